@@ -1,0 +1,114 @@
+#include "Desglose.h"
+
+namespace Desglose {
+
+namespace {
+
+struct Categoria
+{
+    const char16_t *grupo;
+    const char16_t *nombre;
+    const char16_t *color;
+};
+
+constexpr Categoria tabla[] = {
+    {u"Cast", u"Reparto", u"#dc2626"},
+    {u"Cast", u"Extras", u"#eab308"},
+    {u"Cast", u"Bits (Background Actors)", u"#eab308"},
+    {u"Cast", u"Stunts", u"#f97316"},
+    {u"Departamento de Arte", u"Props", u"#9333ea"},
+    {u"Departamento de Arte", u"Departamento de Arte", u"#16a34a"},
+    {u"Departamento de Arte", u"Set Dressing", u"#16a34a"},
+    {u"Departamento de Arte", u"Greenery", u"#16a34a"},
+    {u"Departamento de Arte", u"Wardrobe", u"#38bdf8"},
+    {u"Departamento de Arte", u"Maquillaje/Peinados", u"#ec4899"},
+    {u"Efectos", u"Efectos especiales", u"#1c1917"},
+    {u"Efectos", u"Efectos visuales", u"#0e7490"},
+    {u"Efectos", u"Efectos mecánicos", u"#1c1917"},
+    {u"Vehículos y Animales", u"Vehículos", u"#78350f"},
+    {u"Vehículos y Animales", u"Animales", u"#78350f"},
+    {u"Cámara y Equipo", u"Cámara", u"#57534e"},
+    {u"Cámara y Equipo", u"Equipo especial", u"#57534e"},
+    {u"Sonido y Música", u"Sonido", u"#1e3a8a"},
+    {u"Sonido y Música", u"Música", u"#1e3a8a"},
+    {u"Varios", u"Varios", u"#71717a"},
+};
+
+} // namespace
+
+const QList<Grupo> &grupos()
+{
+    static const QList<Grupo> lista = [] {
+        QList<Grupo> resultado;
+        for (const Categoria &categoria : tabla) {
+            const QString grupo = QString::fromUtf16(categoria.grupo);
+            if (resultado.isEmpty() || resultado.last().nombre != grupo)
+                resultado.append(Grupo{grupo, {}});
+            resultado.last().categorias.append(QString::fromUtf16(categoria.nombre));
+        }
+        return resultado;
+    }();
+    return lista;
+}
+
+const QMap<QString, QString> &colores()
+{
+    static const QMap<QString, QString> mapa = [] {
+        QMap<QString, QString> resultado;
+        for (const Categoria &categoria : tabla)
+            resultado.insert(QString::fromUtf16(categoria.nombre),
+                             QString::fromUtf16(categoria.color));
+        return resultado;
+    }();
+    return mapa;
+}
+
+const QStringList &categoriasTodas()
+{
+    static const QStringList lista = [] {
+        QStringList resultado;
+        for (const Categoria &categoria : tabla)
+            resultado.append(QString::fromUtf16(categoria.nombre));
+        resultado.append(QStringLiteral("Locaciones"));
+        return resultado;
+    }();
+    return lista;
+}
+
+const QStringList &generos()
+{
+    static const QStringList lista{
+        QStringLiteral("Hombre"),       QStringLiteral("Mujer"),       QStringLiteral("No-binario"),
+        QStringLiteral("Hombre trans"), QStringLiteral("Mujer trans"), QStringLiteral("Indefinido"),
+    };
+    return lista;
+}
+
+const QStringList &monedas()
+{
+    static const QStringList lista{QStringLiteral("MXN"), QStringLiteral("USD")};
+    return lista;
+}
+
+const QList<CampoReferencia> &camposReferencia()
+{
+    static const QList<CampoReferencia> lista{
+        {QStringLiteral("locacionCatalogoId"), QStringLiteral("Locaciones")},
+        {QStringLiteral("personalAdicionalCatalogoId"), QStringLiteral("Varios")},
+        {QStringLiteral("seguridadCatalogoId"), QStringLiteral("Varios")},
+    };
+    return lista;
+}
+
+const QStringList &referenciasUnicas()
+{
+    static const QStringList lista = [] {
+        QStringList resultado;
+        for (const CampoReferencia &campo : camposReferencia())
+            resultado.append(campo.campo);
+        return resultado;
+    }();
+    return lista;
+}
+
+} // namespace Desglose

@@ -1,0 +1,232 @@
+#include "NumeracionEscenas.h"
+
+#include <QChar>
+
+#include <limits>
+
+namespace NumeracionEscenas {
+
+namespace {
+
+const QString claveNumero = QStringLiteral("numero_escena");
+const QString encabezado = QStringLiteral("scene_heading");
+
+bool esEncabezado(const Renglon &renglon)
+{
+    return renglon.tipo == encabezado;
+}
+
+void escribir(Renglon &renglon, const QString &numero)
+{
+    renglon.resto.insert(claveNumero, numero);
+}
+
+// The leading integer of a number: blanks trimmed, then the longest prefix of numeric
+// characters read in base 10. Anything that does not read (no prefix, digits of another script,
+// a value past 64 bits) is 0.
+qint64 entero(const std::optional<QString> &texto)
+{
+    if (!texto)
+        return 0;
+    QStringView vista(*texto);
+    while (!vista.isEmpty() && (vista.front() == u' ' || vista.front() == u'\t'))
+        vista = vista.sliced(1);
+    while (!vista.isEmpty() && (vista.back() == u' ' || vista.back() == u'\t'))
+        vista.chop(1);
+
+    qsizetype largo = 0;
+    while (largo < vista.size()) {
+        const char32_t punto = vista[largo].isHighSurrogate() && largo + 1 < vista.size()
+            ? QChar::surrogateToUcs4(vista[largo], vista[largo + 1])
+            : vista[largo].unicode();
+        if (!QChar::isNumber(punto))
+            break;
+        largo += QChar::requiresSurrogates(punto) ? 2 : 1;
+    }
+    const QStringView prefijo = vista.first(largo);
+    if (prefijo.isEmpty())
+        return 0;
+
+    qint64 valor = 0;
+    for (const QChar c : prefijo) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        const int cifra = c.unicode() - u'0';
+        if (valor > (std::numeric_limits<qint64>::max() - cifra) / 10)
+            return 0;
+        valor = valor * 10 + cifra;
+    }
+    return valor;
+}
+
+struct ConLetra
+{
+    QString base;
+    QChar letra;
+};
+
+// "12A" gives (12, A): ASCII digits, then one uppercase ASCII letter as the last character.
+std::optional<ConLetra> conLetra(const QString &texto)
+{
+    if (texto.size() < 2)
+        return std::nullopt;
+    const QChar letra = texto.back();
+    if (letra < u'A' || letra > u'Z')
+        return std::nullopt;
+    const QString base = texto.first(texto.size() - 1);
+    for (const QChar c : base) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return ConLetra{base, letra};
+}
+
+// The suffix after a letter: the next letter, and after Z a second letter ("12Z" is followed by
+// "12ZA"), which is no longer a lettered number, so a later shift stops there.
+QString despuesDe(QChar letra)
+{
+    if (letra == u'Z')
+        return QStringLiteral("ZA");
+    return QString(QChar(letra.unicode() + 1));
+}
+
+std::optional<qsizetype> anterior(const QList<Renglon> &renglones, qsizetype indice,
+                                  const QString &omitir = {})
+{
+    for (qsizetype i = indice - 1; i >= 0; --i) {
+        if (esEncabezado(renglones[i]) && (omitir.isNull() || renglones[i].id != omitir))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> siguiente(const QList<Renglon> &renglones, qsizetype indice)
+{
+    for (qsizetype i = indice + 1; i < renglones.size(); ++i) {
+        if (esEncabezado(renglones[i]))
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString masUno(const std::optional<QString> &numero)
+{
+    const qint64 valor = entero(numero);
+    // The largest 64-bit number has no successor; it is kept rather than wrapped to a negative.
+    return QString::number(valor == std::numeric_limits<qint64>::max() ? valor : valor + 1);
+}
+
+// The number of the neighbour at `indice`, numbering it (from its own predecessor) when it has
+// none. Headings bearing the id being numbered are stepped over.
+std::optional<QString> resolver(QList<Renglon> &renglones, qsizetype indice, const QString &omitir)
+{
+    if (const std::optional<QString> propio = numero(renglones[indice]))
+        return propio;
+    if (renglones[indice].id == omitir)
+        return std::nullopt;
+
+    std::optional<QString> previo;
+    if (const std::optional<qsizetype> i = anterior(renglones, indice, omitir))
+        previo = resolver(renglones, *i, omitir);
+    const QString resultado = masUno(previo);
+    escribir(renglones[indice], resultado);
+    return resultado;
+}
+
+void asignarUno(QList<Renglon> &renglones, qsizetype indice)
+{
+    const QString id = renglones[indice].id;
+    const std::optional<qsizetype> iPrevio = anterior(renglones, indice);
+    const std::optional<qsizetype> iSiguiente = siguiente(renglones, indice);
+
+    std::optional<QString> previo;
+    if (iPrevio)
+        previo = resolver(renglones, *iPrevio, id);
+
+    std::optional<QString> proximo;
+    if (iSiguiente)
+        proximo = resolver(renglones, *iSiguiente, id);
+    if (!proximo) {
+        escribir(renglones[indice], masUno(previo));
+        return;
+    }
+
+    QString candidato;
+    if (!previo)
+        candidato = QString::number(entero(proximo)) + u'A';
+    else if (const std::optional<ConLetra> letra = conLetra(*previo))
+        candidato = letra->base + despuesDe(letra->letra);
+    else
+        candidato = QString::number(entero(previo)) + u'A';
+
+    if (candidato == *proximo) {
+        // Make room: shift the run of consecutive lettered numbers that starts at the next
+        // heading (12A, 12B, ... becomes 12B, 12C, ...).
+        if (const std::optional<ConLetra> lugar = conLetra(candidato)) {
+            QString esperada = lugar->letra;
+            for (qsizetype i = *iSiguiente; i < renglones.size(); ++i) {
+                if (!esEncabezado(renglones[i]))
+                    continue;
+                const std::optional<QString> actual = numero(renglones[i]);
+                if (!actual)
+                    break;
+                const std::optional<ConLetra> partes = conLetra(*actual);
+                if (!partes || partes->base != lugar->base || QString(partes->letra) != esperada)
+                    break;
+                esperada = despuesDe(partes->letra);
+                escribir(renglones[i], lugar->base + esperada);
+            }
+        }
+    }
+    escribir(renglones[indice], candidato);
+}
+
+} // namespace
+
+std::optional<QString> numero(const Renglon &renglon)
+{
+    const QJsonValue valor = renglon.resto.value(claveNumero);
+    if (valor.isString()) {
+        QString texto = valor.toString();
+        if (texto.isEmpty())
+            return std::nullopt;
+        return texto;
+    }
+    if (valor.isDouble()) {
+        const double doble = valor.toDouble();
+        const qint64 entero = valor.toInteger(std::numeric_limits<qint64>::min());
+        if (entero != std::numeric_limits<qint64>::min() || doble == entero)
+            return QString::number(entero);
+        return QString::number(doble, 'g', 17);
+    }
+    return std::nullopt;
+}
+
+void asignar(QList<Renglon> &renglones, const QString &modo, const QSet<QString> &yaEran)
+{
+    if (modo == QLatin1String("manual"))
+        return;
+
+    QList<qsizetype> nuevos;
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        const Renglon &renglon = renglones[i];
+        if (esEncabezado(renglon) && !numero(renglon) && !yaEran.contains(renglon.id))
+            nuevos.append(i);
+    }
+    if (nuevos.isEmpty())
+        return;
+
+    if (modo == QLatin1String("reemplazar")) {
+        qint64 cuenta = 0;
+        for (Renglon &renglon : renglones) {
+            if (esEncabezado(renglon))
+                escribir(renglon, QString::number(++cuenta));
+        }
+        return;
+    }
+
+    for (const qsizetype indice : nuevos)
+        asignarUno(renglones, indice);
+}
+
+} // namespace NumeracionEscenas
