@@ -43,7 +43,7 @@ const QList<Grupo> &grupos()
         for (const Categoria &categoria : tabla) {
             const QString grupo = QString::fromUtf16(categoria.grupo);
             if (resultado.isEmpty() || resultado.last().nombre != grupo)
-                resultado.append(Grupo{grupo, {}});
+                resultado.append(Grupo {grupo, {}});
             resultado.last().categorias.append(QString::fromUtf16(categoria.nombre));
         }
         return resultado;
@@ -77,7 +77,7 @@ const QStringList &categoriasTodas()
 
 const QStringList &generos()
 {
-    static const QStringList lista{
+    static const QStringList lista {
         QStringLiteral("Hombre"),       QStringLiteral("Mujer"),       QStringLiteral("No-binario"),
         QStringLiteral("Hombre trans"), QStringLiteral("Mujer trans"), QStringLiteral("Indefinido"),
     };
@@ -86,13 +86,13 @@ const QStringList &generos()
 
 const QStringList &monedas()
 {
-    static const QStringList lista{QStringLiteral("MXN"), QStringLiteral("USD")};
+    static const QStringList lista {QStringLiteral("MXN"), QStringLiteral("USD")};
     return lista;
 }
 
 const QList<CampoReferencia> &camposReferencia()
 {
-    static const QList<CampoReferencia> lista{
+    static const QList<CampoReferencia> lista {
         {QStringLiteral("locacionCatalogoId"), QStringLiteral("Locaciones")},
         {QStringLiteral("personalAdicionalCatalogoId"), QStringLiteral("Varios")},
         {QStringLiteral("seguridadCatalogoId"), QStringLiteral("Varios")},

@@ -107,7 +107,7 @@ std::optional<QString> etiqueta(const QJsonObject &datos, const QString &palabra
 ConfiguracionGuion::ConfiguracionGuion()
     : coloresTipoEscena(coloresPorDefecto())
     , coloresDesglose(Desglose::colores())
-{}
+{ }
 
 ConfiguracionGuion::ConfiguracionGuion(const QJsonObject &datos)
     : ConfiguracionGuion()
@@ -131,7 +131,7 @@ ConfiguracionGuion::ConfiguracionGuion(const QJsonObject &datos)
 
 const QMap<QString, QString> &ConfiguracionGuion::coloresPorDefecto()
 {
-    static const QMap<QString, QString> mapa{
+    static const QMap<QString, QString> mapa {
         {QStringLiteral("INT-DIA"), QStringLiteral("#f5f5f0")},
         {QStringLiteral("EXT-DIA"), QStringLiteral("#86efac")},
         {QStringLiteral("OTRO-DIA"), QStringLiteral("#fde047")},

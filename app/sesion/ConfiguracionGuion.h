@@ -20,7 +20,7 @@ struct ConfiguracionGuion
     bool autoguardado = true;
     QString formatoReportes = QStringLiteral("pdf");
     QMap<QString, QString> coloresTipoEscena;
-    QStringList idiomasOrtografia{QStringLiteral("es-mx")};
+    QStringList idiomasOrtografia {QStringLiteral("es-mx")};
     bool subrayadoOrtografia = true;
     bool subrayadoDesglose = true;
     QMap<QString, QString> coloresDesglose;

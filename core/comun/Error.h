@@ -13,7 +13,7 @@ public:
     explicit Error(QString descripcion)
         : m_descripcion(std::move(descripcion))
         , m_utf8(m_descripcion.toUtf8())
-    {}
+    { }
 
     const QString &descripcion() const noexcept { return m_descripcion; }
     const char *what() const noexcept override { return m_utf8.constData(); }

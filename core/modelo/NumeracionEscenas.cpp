@@ -78,7 +78,7 @@ std::optional<ConLetra> conLetra(const QString &texto)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    return ConLetra{base, letra};
+    return ConLetra {base, letra};
 }
 
 // The suffix after a letter: the next letter, and after Z a second letter ("12Z" is followed by

@@ -24,7 +24,7 @@ QString unir(const QList<Tramo> &tramos)
 
 QList<Tramo> tramoPlano(const QString &texto)
 {
-    return {Tramo{texto, {}}};
+    return {Tramo {texto, {}}};
 }
 
 bool necesitaHtml(const QList<Tramo> &tramos)
@@ -59,7 +59,7 @@ Renglon::Renglon(QString id, QString tipo, QList<Tramo> tramos, std::optional<QS
     , htmlCrudo(std::move(htmlCrudo))
     , textoOriginal(unir(this->tramos))
     , resto(std::move(resto))
-{}
+{ }
 
 Renglon::Renglon(const QJsonObject &elemento, const TramosDeHtml &tramosDeHtml)
     : resto(elemento)
@@ -158,17 +158,17 @@ QString Renglon::nuevoId()
 
 const QStringList &Renglon::tipos()
 {
-    static const QStringList lista{
-        QStringLiteral("scene_heading"), QStringLiteral("action"),    QStringLiteral("character"),
-        QStringLiteral("parenthetical"), QStringLiteral("dialogue"),  QStringLiteral("transition"),
-        QStringLiteral("shot"),          QStringLiteral("general"),   QStringLiteral("act"),
+    static const QStringList lista {
+        QStringLiteral("scene_heading"), QStringLiteral("action"),   QStringLiteral("character"),
+        QStringLiteral("parenthetical"), QStringLiteral("dialogue"), QStringLiteral("transition"),
+        QStringLiteral("shot"),          QStringLiteral("general"),  QStringLiteral("act"),
     };
     return lista;
 }
 
 const QHash<QString, QString> &Renglon::siguienteAlEnter()
 {
-    static const QHash<QString, QString> tabla{
+    static const QHash<QString, QString> tabla {
         {QStringLiteral("act"), QStringLiteral("action")},
         {QStringLiteral("scene_heading"), QStringLiteral("action")},
         {QStringLiteral("action"), QStringLiteral("action")},

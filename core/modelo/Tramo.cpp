@@ -5,7 +5,7 @@ QJsonObject Tramo::json() const
     QJsonObject estilo;
     for (auto it = formato.constBegin(); it != formato.constEnd(); ++it)
         estilo.insert(it.key(), it.value());
-    return QJsonObject{{QStringLiteral("texto"), texto}, {QStringLiteral("formato"), estilo}};
+    return QJsonObject {{QStringLiteral("texto"), texto}, {QStringLiteral("formato"), estilo}};
 }
 
 std::optional<QList<Tramo>> Tramo::lista(const QJsonArray &json)
@@ -20,7 +20,7 @@ std::optional<QList<Tramo>> Tramo::lista(const QJsonArray &json)
         const QJsonValue estilo = objeto.value(QLatin1String("formato"));
         if (!texto.isString() || !estilo.isObject())
             return std::nullopt;
-        Tramo tramo{texto.toString(), {}};
+        Tramo tramo {texto.toString(), {}};
         const QJsonObject propiedades = estilo.toObject();
         for (auto it = propiedades.constBegin(); it != propiedades.constEnd(); ++it) {
             if (!it.value().isString())

@@ -17,7 +17,8 @@ class tst_NumeracionEscenas : public QObject
         for (const QString &pieza : piezas) {
             const QString id = QStringLiteral("e%1").arg(++contador, 8, 10, QLatin1Char('0'));
             if (pieza == QLatin1String("~")) {
-                renglones.append(Renglon(id, QStringLiteral("action"), {Tramo{QStringLiteral("Acción."), {}}}));
+                renglones.append(
+                    Renglon(id, QStringLiteral("action"), {Tramo {QStringLiteral("Acción."), {}}}));
                 continue;
             }
             QJsonObject resto;
@@ -25,7 +26,8 @@ class tst_NumeracionEscenas : public QObject
                 resto.insert(QStringLiteral("numero_escena"), pieza);
             if (pieza != QLatin1String("+"))
                 yaEran.insert(id);
-            renglones.append(Renglon(id, QStringLiteral("scene_heading"), {Tramo{QStringLiteral("INT. CASA - DÍA"), {}}}, {}, resto));
+            renglones.append(Renglon(id, QStringLiteral("scene_heading"),
+                                     {Tramo {QStringLiteral("INT. CASA - DÍA"), {}}}, {}, resto));
         }
         return renglones;
     }
@@ -48,7 +50,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("despues");
 
         const QString intermedias = QStringLiteral("intermedias");
-        auto fila = [&](const char *nombre, const QString &modo, const QString &antes, const QString &despues) {
+        auto fila = [&](const char *nombre, const QString &modo, const QString &antes,
+                        const QString &despues) {
             QTest::newRow(nombre) << modo << antes.split(u' ') << despues.split(u' ');
         };
         fila("entre 12 y 13", intermedias, "12 + 13", "12 12A 13");
@@ -94,7 +97,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("texto") << QJsonValue(QStringLiteral("12A")) << QStringLiteral("12A");
         QTest::newRow("entero") << QJsonValue(12) << QStringLiteral("12");
-        QTest::newRow("blancos no se recortan") << QJsonValue(QStringLiteral("  ")) << QStringLiteral("  ");
+        QTest::newRow("blancos no se recortan")
+            << QJsonValue(QStringLiteral("  ")) << QStringLiteral("  ");
         QTest::newRow("texto vacío") << QJsonValue(QString()) << QStringLiteral("-");
         QTest::newRow("booleano") << QJsonValue(true) << QStringLiteral("-");
         QTest::newRow("ausente") << QJsonValue(QJsonValue::Undefined) << QStringLiteral("-");
@@ -107,27 +111,33 @@ private Q_SLOTS:
         QJsonObject resto;
         if (!valor.isUndefined())
             resto.insert(QStringLiteral("numero_escena"), valor);
-        const Renglon renglon(QStringLiteral("e00000001"), QStringLiteral("scene_heading"), {}, {}, resto);
+        const Renglon renglon(QStringLiteral("e00000001"), QStringLiteral("scene_heading"), {}, {},
+                              resto);
         QCOMPARE(NumeracionEscenas::numero(renglon).value_or(QStringLiteral("-")), esperado);
     }
 
     void numeroVacioCuentaComoNuevo()
     {
-        QJsonObject vacio{{QStringLiteral("numero_escena"), QString()}};
-        QList<Renglon> renglones{
-            Renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"), {}, {}, {{QStringLiteral("numero_escena"), 4}}),
+        QJsonObject vacio {{QStringLiteral("numero_escena"), QString()}};
+        QList<Renglon> renglones {
+            Renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"), {}, {},
+                    {{QStringLiteral("numero_escena"), 4}}),
             Renglon(QStringLiteral("e2"), QStringLiteral("scene_heading"), {}, {}, vacio),
         };
-        NumeracionEscenas::asignar(renglones, QStringLiteral("intermedias"), {QStringLiteral("e1")});
-        QCOMPARE(NumeracionEscenas::numero(renglones[1]), std::optional<QString>(QStringLiteral("5")));
+        NumeracionEscenas::asignar(renglones, QStringLiteral("intermedias"),
+                                   {QStringLiteral("e1")});
+        QCOMPARE(NumeracionEscenas::numero(renglones[1]),
+                 std::optional<QString>(QStringLiteral("5")));
     }
 
     void escribirConservaLasDemasClaves()
     {
-        QList<Renglon> renglones{Renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"), {}, {},
-                                         {{QStringLiteral("scriptDay"), QStringLiteral("3")}})};
+        QList<Renglon> renglones {Renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"), {},
+                                          {},
+                                          {{QStringLiteral("scriptDay"), QStringLiteral("3")}})};
         NumeracionEscenas::asignar(renglones, QStringLiteral("intermedias"), {});
-        QCOMPARE(renglones[0].resto.value(QStringLiteral("scriptDay")).toString(), QStringLiteral("3"));
+        QCOMPARE(renglones[0].resto.value(QStringLiteral("scriptDay")).toString(),
+                 QStringLiteral("3"));
         QVERIFY(renglones[0].resto.value(QStringLiteral("numero_escena")).isString());
     }
 };
