@@ -35,6 +35,7 @@ while IFS= read -r candado; do
     if [ ! -f "$sello" ] || [ "$(cat "$sello")" != "$suma" ]; then
         echo "npm ci en $carpeta"
         (cd "$carpeta" && npm ci --no-audit --no-fund --loglevel=error)
+        mkdir -p "$carpeta/node_modules"
         echo "$suma" > "$sello"
     fi
 done < <(find . -name package-lock.json -not -path '*/node_modules/*' -not -path './build/*')

@@ -1,0 +1,471 @@
+#include "lectores/LectorGuion.h"
+
+#include "comun/Grafemas.h"
+#include "comun/Numeros.h"
+#include "lectores/LectorGuionContenido.h"
+#include "lectores/LectorGuionValores.h"
+
+#include <QJsonArray>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+using namespace LectorGuion::Valores;
+
+namespace LectorGuion {
+namespace {
+
+[[noreturn]] void rechazar()
+{
+    throw ErrorFormato(u"El archivo no tiene una estructura .guion válida."_s);
+}
+
+// Elements nested deeper than this are never read by name, only their text counts. Keeping them
+// as nodes would let a hostile file nest deep enough to exhaust the stack when the tree is freed.
+constexpr std::size_t profundidadMaxima = 16;
+
+// Whether an ASCII marker occurs in the bytes in any letter case. The XML parser only knows the
+// ASCII spellings, so folding ASCII letters is enough.
+bool contieneMarca(QByteArrayView datos, QByteArrayView marca)
+{
+    const char *inicio = datos.data();
+    const char *fin = inicio + datos.size();
+    for (const char *p = inicio; p + marca.size() <= fin; ++p) {
+        p = static_cast<const char *>(std::memchr(p, marca.front(), fin - p));
+        if (!p || p + marca.size() > fin)
+            return false;
+        if (QByteArrayView(p, marca.size()).compare(marca, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The text of the bytes when the guard accepts them.
+std::optional<QString> textoSeguro(QByteArrayView datos)
+{
+    if (std::memchr(datos.data(), 0, datos.size()))
+        return std::nullopt;
+    QStringDecoder decodificador(QStringDecoder::Utf8,
+                                 QStringDecoder::Flag::Stateless
+                                     | QStringDecoder::Flag::ConvertInitialBom);
+    QString texto = decodificador.decode(datos);
+    if (decodificador.hasError())
+        return std::nullopt;
+    if (contieneMarca(datos, "<!doctype") || contieneMarca(datos, "<!entity"))
+        return std::nullopt;
+    return texto;
+}
+
+// Builds the element tree from the reader's tokens.
+class ConstructorArbol
+{
+public:
+    void abrir(QStringView nombre, const QXmlStreamAttributes &atributos)
+    {
+        if (!abiertos.empty() && (omitidos > 0 || abiertos.size() >= profundidadMaxima)) {
+            ++omitidos;
+            return;
+        }
+        Nodo *nodo = abiertos.empty() ? &documento : &abiertos.back()->elementos.emplace_back();
+        raizVista = true;
+        nodo->nombre = compartido(nombre);
+        nodo->atributos.reserve(atributos.size());
+        for (const QXmlStreamAttribute &atributo : atributos)
+            nodo->atributos.append(
+                {compartido(atributo.qualifiedName()), atributo.value().toString()});
+        abiertos.push_back(nodo);
+    }
+
+    void cerrar()
+    {
+        if (omitidos > 0)
+            --omitidos;
+        else if (!abiertos.empty())
+            abiertos.pop_back();
+    }
+
+    // Text that follows text (a CDATA section after plain text, say) joins the piece before it.
+    void anadirTexto(QStringView texto)
+    {
+        if (abiertos.empty())
+            return;
+        Nodo &nodo = *abiertos.back();
+        const auto antes = static_cast<qsizetype>(nodo.elementos.size());
+        if (!nodo.trozos.isEmpty() && nodo.trozos.last().first == antes)
+            nodo.trozos.last().second += texto;
+        else
+            nodo.trozos.append({antes, texto.toString()});
+    }
+
+    bool tieneRaiz() const { return raizVista; }
+    Nodo tomar() { return std::move(documento); }
+
+private:
+    // A file uses a few dozen element and attribute names thousands of times; each is kept once
+    // and shared. The list is bounded so that a file of endless distinct names stays linear.
+    QString compartido(QStringView nombre)
+    {
+        for (const QString &conocido : std::as_const(nombres)) {
+            if (conocido == nombre)
+                return conocido;
+        }
+        QString nuevo = nombre.toString();
+        if (nombres.size() < 64)
+            nombres.append(nuevo);
+        return nuevo;
+    }
+
+    Nodo documento;
+    std::vector<Nodo *> abiertos;
+    std::size_t omitidos = 0;
+    bool raizVista = false;
+    QList<QString> nombres;
+};
+
+QByteArrayView sinMarcaDeOrden(const QByteArray &datos)
+{
+    QByteArrayView vista(datos);
+    return vista.startsWith("\xEF\xBB\xBF") ? vista.sliced(3) : vista;
+}
+
+QJsonArray idiomas(const QString *valor)
+{
+    QJsonArray lista;
+    if (!valor)
+        return lista;
+    for (const QStringView pieza : QStringView(*valor).split(u',')) {
+        const QString idioma = recortado(pieza);
+        if (!idioma.isEmpty())
+            lista.append(idioma);
+    }
+    return lista;
+}
+
+void leerAjustesFijos(const Nodo *config, const Nodo *portada, QJsonObject &ajustes)
+{
+    const auto de = [config](QStringView nombre) {
+        return atributo(config, nombre);
+    };
+    ajustes.insert(u"mostrar_numero_escena"_s, bandera(de(u"mostrarNumeroEscena"), false));
+    ajustes.insert(u"posicion_numero_escena"_s, noVacioO(de(u"posicionNumeroEscena"), u"ambos"_s));
+    ajustes.insert(u"modo_numeracion_escena"_s,
+                   noVacioO(de(u"modoNumeracionEscena"), u"intermedias"_s));
+    ajustes.insert(u"mostrar_numero_pagina"_s, bandera(de(u"mostrarNumeroPagina"), true));
+    ajustes.insert(u"marca_agua_activa"_s, bandera(de(u"marcaAguaActiva"), false));
+    ajustes.insert(u"marca_agua_texto"_s, texto(de(u"marcaAguaTexto")));
+    ajustes.insert(u"continuacion_mas_activa"_s, bandera(de(u"continuacionMasActiva"), true));
+    const QString *mas = de(u"continuacionMasTexto");
+    ajustes.insert(u"continuacion_mas_texto"_s, mas ? Grafemas::primeros(*mas, 30) : u"(MORE)"_s);
+    ajustes.insert(u"continuacion_contd_activa"_s, bandera(de(u"continuacionContdActiva"), true));
+    const QString *contd = de(u"continuacionContdTexto");
+    ajustes.insert(u"continuacion_contd_texto"_s,
+                   contd ? Grafemas::primeros(*contd, 30) : u"(CONT'D)"_s);
+    const QJsonArray listaIdiomas = idiomas(de(u"ortografiaIdiomas"));
+    if (!listaIdiomas.isEmpty())
+        ajustes.insert(u"ortografia_idiomas"_s, listaIdiomas);
+    const QString orientacion = texto(de(u"dayOutOfDaysOrientacionPdf"));
+    ajustes.insert(u"day_out_of_days_orientacion_pdf"_s,
+                   orientacion == u"portrait" ? orientacion : u"landscape"_s);
+    ajustes.insert(u"portada_alineacion"_s,
+                   noVacioO(atributo(portada, u"alineacion"), u"center"_s));
+    ajustes.insert(u"portada_nota"_s, texto(atributo(portada, u"nota")));
+    ajustes.insert(u"portada_contacto"_s, texto(atributo(portada, u"contacto")));
+    ajustes.insert(u"portada_html"_s, portada ? portada->texto() : QString());
+}
+
+void leerAjustesJson(const Nodo *config, QJsonObject &ajustes)
+{
+    static const std::pair<QString, QString> valores[] = {
+        {u"colores_tipo_escena"_s, u"coloresTipoEscena"_s},
+        {u"colores_desglose"_s, u"coloresDesglose"_s},
+        {u"day_out_of_days_abreviaturas"_s, u"dayOutOfDaysAbreviaturas"_s},
+        {u"grupos_escenas"_s, u"gruposEscenas"_s},
+        {u"personajes"_s, u"personajes"_s},
+    };
+    for (const auto &[clave, nombre] : valores) {
+        if (const std::optional<QJsonValue> valor = json(atributo(config, nombre)))
+            ajustes.insert(clave, *valor);
+    }
+
+    const std::optional<QJsonValue> encabezados = json(atributo(config, u"encabezadosPagina"));
+    if (!encabezados || !encabezados->isObject())
+        return;
+    const QJsonObject objeto = encabezados->toObject();
+    if (objeto.contains(u"encabezado"))
+        ajustes.insert(u"encabezado"_s, objeto.value(u"encabezado"));
+    if (objeto.contains(u"pie"))
+        ajustes.insert(u"pie"_s, objeto.value(u"pie"));
+    const QJsonValue sinPrimera = objeto.value(u"sinPrimeraPagina");
+    ajustes.insert(u"encabezado_sin_primera_pagina"_s, sinPrimera.isBool() ? sinPrimera : true);
+}
+
+QJsonObject leerConfiguracion(const Nodo &documento)
+{
+    const Nodo *config = documento.hijo(u"Configuracion");
+    QJsonObject ajustes;
+    leerAjustesFijos(config, documento.hijo(u"Portada"), ajustes);
+    leerAjustesJson(config, ajustes);
+
+    const QString *estructura = atributo(documento.hijo(u"EstructuraNarrativa"), u"clave");
+    if (noVacio(estructura) && *estructura != u"personalizada")
+        ajustes.insert(u"estructura_narrativa"_s, *estructura);
+    if (const Nodo *calendario = documento.hijo(u"Calendario"))
+        leerCalendario(*calendario, ajustes);
+    const Nodo *extras = documento.hijo(u"DayOutOfDaysExtras");
+    if (const std::optional<QJsonValue> valor = json(atributo(extras, u"datos")))
+        ajustes.insert(u"day_out_of_days_extras"_s, *valor);
+
+    // Settings that have no attribute of their own travel in one JSON object; what the
+    // attributes above gave always wins over it.
+    fusionar(ajustes, objetoJson(atributo(config, u"datos")));
+    return ajustes;
+}
+
+QJsonArray diasLibres(const QString *valor)
+{
+    QJsonArray dias;
+    if (!valor)
+        return dias;
+    for (const QStringView pieza : QStringView(*valor).split(u',', Qt::SkipEmptyParts)) {
+        const std::optional<qint64> dia = Numeros::entero(pieza);
+        if (dia && *dia >= 0 && *dia <= 6)
+            dias.append(*dia);
+    }
+    return dias;
+}
+
+QJsonObject diasEspeciales(const Nodo *lista)
+{
+    QJsonObject dias;
+    if (!lista)
+        return dias;
+    for (const Nodo *dia : lista->hijos(u"Dia")) {
+        const QString *fecha = dia->atributo(u"fecha");
+        const QString *tipo = dia->atributo(u"tipo");
+        if (fecha && tipo && (*tipo == u"feriado" || *tipo == u"viaje" || *tipo == u"libre"))
+            dias.insert(*fecha, *tipo);
+    }
+    return dias;
+}
+
+std::optional<QJsonObject> banner(const Nodo &nodo)
+{
+    const QString *id = nodo.atributo(u"id");
+    const QString *textoBanner = nodo.atributo(u"texto");
+    if (!noVacio(id) || !noVacio(textoBanner))
+        return std::nullopt;
+    QJsonObject banner {
+        {u"id"_s, *id},
+        {u"texto"_s, *textoBanner},
+        {u"tiempoEstimado"_s, texto(nodo.atributo(u"tiempoEstimado"))},
+        {u"color"_s, texto(nodo.atributo(u"color"), u"#8b5e3c"_s)},
+        {u"fecha"_s, textoONulo(nodo.atributo(u"fecha"))},
+        {u"orden"_s, entero(nodo.atributo(u"orden")).value_or(0)},
+    };
+    if (bandera(nodo.atributo(u"comida"), false))
+        banner.insert(u"comida"_s, true);
+    if (bandera(nodo.atributo(u"diaRodaje"), false))
+        banner.insert(u"diaRodaje"_s, true);
+    fusionar(banner, objetoJson(nodo.atributo(u"datos")));
+    return banner;
+}
+
+std::optional<QJsonObject> duplicado(const Nodo &nodo)
+{
+    const QString *id = nodo.atributo(u"id");
+    if (!noVacio(id))
+        return std::nullopt;
+    const QString *escena = nodo.atributo(u"escenaId");
+    QJsonObject duplicado {
+        {u"id"_s, *id},
+        {u"escenaId"_s, noVacio(escena) ? QJsonValue(*escena) : QJsonValue(QJsonValue::Null)},
+        {u"sufijo"_s, texto(nodo.atributo(u"sufijo"))},
+        {u"fecha"_s, textoONulo(nodo.atributo(u"fecha"))},
+        {u"orden"_s, entero(nodo.atributo(u"orden")).value_or(0)},
+    };
+    fusionar(duplicado, objetoJson(nodo.atributo(u"datos")));
+    return duplicado;
+}
+
+} // namespace
+
+const QString *Nodo::atributo(QStringView nombreAtributo) const
+{
+    for (const auto &[nombre, valor] : atributos) {
+        if (nombre == nombreAtributo)
+            return &valor;
+    }
+    return nullptr;
+}
+
+QString Nodo::texto() const
+{
+    if (elementos.empty() && trozos.size() == 1)
+        return trozos.first().second;
+    QString contenido;
+    qsizetype siguiente = 0;
+    const auto hijosHasta = [&](qsizetype limite) {
+        for (; siguiente < limite; ++siguiente)
+            contenido += elementos[siguiente].texto();
+    };
+    for (const auto &[antes, trozo] : trozos) {
+        hijosHasta(antes);
+        contenido += trozo;
+    }
+    hijosHasta(static_cast<qsizetype>(elementos.size()));
+    return contenido;
+}
+
+const Nodo *Nodo::hijo(QStringView nombreHijo) const
+{
+    for (const Nodo &elemento : elementos) {
+        if (elemento.nombre == nombreHijo)
+            return &elemento;
+    }
+    return nullptr;
+}
+
+QList<const Nodo *> Nodo::hijos(QStringView nombreHijo) const
+{
+    QList<const Nodo *> encontrados;
+    for (const Nodo &elemento : elementos) {
+        if (elemento.nombre == nombreHijo)
+            encontrados.append(&elemento);
+    }
+    return encontrados;
+}
+
+bool seguro(QByteArrayView datos)
+{
+    return textoSeguro(datos).has_value();
+}
+
+Nodo raiz(const QByteArray &datos)
+{
+    const std::optional<QString> texto = textoSeguro(sinMarcaDeOrden(datos));
+    if (!texto)
+        rechazar();
+
+    // Given a QString the reader decodes nothing itself, so an encoding declaration in the file
+    // cannot make it read the already checked UTF-8 differently. Names are taken as written
+    // ("x:Guion" is not "Guion").
+    QXmlStreamReader lector(*texto);
+    lector.setNamespaceProcessing(false);
+    ConstructorArbol arbol;
+    while (!lector.atEnd()) {
+        switch (lector.readNext()) {
+        case QXmlStreamReader::StartElement:
+            arbol.abrir(lector.qualifiedName(), lector.attributes());
+            break;
+        case QXmlStreamReader::EndElement:
+            arbol.cerrar();
+            break;
+        case QXmlStreamReader::Characters:
+            arbol.anadirTexto(lector.text());
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            // The guard keeps these out; should one slip through, nothing of it is used.
+            rechazar();
+        default:
+            break;
+        }
+    }
+    if (lector.hasError() || !arbol.tieneRaiz())
+        rechazar();
+    return arbol.tomar();
+}
+
+QJsonObject leer(const QByteArray &datos)
+{
+    const Nodo documento = raiz(datos);
+    if (documento.nombre != u"Guion")
+        rechazar();
+
+    const Nodo *metadatos = documento.hijo(u"Metadatos");
+    const auto metadato = [metadatos](QStringView nombre) {
+        return atributo(metadatos, nombre);
+    };
+    const std::optional<qint64> duracion = entero(metadato(u"duracionObjetivo"));
+
+    QJsonObject ajustes = leerConfiguracion(documento);
+    QJsonArray catalogo = Contenido::catalogo(documento.hijo(u"CatalogoDesglose"));
+    QStringList escenas;
+    const QJsonArray contenido = Contenido::lineas(documento.hijo(u"Contenido"), escenas);
+    Contenido::traducirArcos(catalogo, escenas);
+    Contenido::traducirDuplicados(ajustes, escenas);
+
+    QJsonObject guion {
+        {u"titulo"_s, Grafemas::primeros(recortado(texto(metadato(u"titulo"))), 255)},
+        {u"rol"_s, u"propietario"_s},
+        {u"tieneDocumento"_s, false},
+        {u"autor"_s, Grafemas::primeros(recortado(texto(metadato(u"autor"))), 255)},
+        {u"numeroTratamiento"_s,
+         Grafemas::primeros(recortado(texto(metadato(u"numeroTratamiento"))), 50)},
+        {u"configuracion"_s, ajustes},
+        {u"contenido"_s, contenido},
+        {u"catalogo"_s, catalogo},
+    };
+    if (duracion && *duracion >= 1 && *duracion <= 600)
+        guion.insert(u"duracionMinutos"_s, *duracion);
+    for (const auto &[clave, nombre] : {std::pair {u"formato"_s, u"formato"_s},
+                                        std::pair {u"tipoProyecto"_s, u"tipoProyecto"_s}}) {
+        const QString *valor = metadato(nombre);
+        if (noVacio(valor))
+            guion.insert(clave, *valor);
+    }
+    return guion;
+}
+
+void leerCalendario(const Nodo &calendario, QJsonObject &configuracion)
+{
+    static const std::pair<QString, QString> fechas[] = {
+        {u"calendario_fecha_inicio_prep"_s, u"fechaInicioPrep"_s},
+        {u"calendario_fecha_inicio_prod"_s, u"fechaInicioProd"_s},
+        {u"calendario_fecha_fin_post"_s, u"fechaFinPost"_s},
+        {u"calendario_fecha_fin_rodaje"_s, u"fechaFinRodaje"_s},
+    };
+    static const std::pair<QString, QString> numeros[] = {
+        {u"calendario_jornada_horas"_s, u"jornadaHoras"_s},
+        {u"calendario_comida_minutos"_s, u"comidaMinutos"_s},
+        {u"calendario_meta_octavos"_s, u"metaOctavos"_s},
+    };
+    for (const auto &[clave, nombre] : fechas) {
+        const QString *valor = calendario.atributo(nombre);
+        if (noVacio(valor))
+            configuracion.insert(clave, *valor);
+    }
+    for (const auto &[clave, nombre] : numeros) {
+        const QString *valor = calendario.atributo(nombre);
+        if (const std::optional<double> numero = valor ? Numeros::decimal(*valor) : std::nullopt)
+            configuracion.insert(clave, *numero);
+    }
+    configuracion.insert(u"calendario_dias_libres_semana"_s,
+                         diasLibres(calendario.atributo(u"diasLibresSemana")));
+    configuracion.insert(u"calendario_dias_especiales"_s,
+                         diasEspeciales(calendario.hijo(u"DiasEspeciales")));
+    configuracion.insert(u"calendario_banners"_s,
+                         registros(calendario.hijo(u"Banners"), u"Banner", banner));
+    configuracion.insert(u"calendario_duplicados"_s,
+                         registros(calendario.hijo(u"Duplicados"), u"Duplicado", duplicado));
+}
+
+QJsonObject vacio(const QString &titulo)
+{
+    return QJsonObject {
+        {u"titulo"_s, titulo},
+        {u"rol"_s, u"propietario"_s},
+        {u"tieneDocumento"_s, false},
+        {u"autor"_s, QString()},
+        {u"numeroTratamiento"_s, QString()},
+        {u"configuracion"_s, QJsonObject()},
+        {u"contenido"_s,
+         QJsonArray {QJsonObject {
+             {u"id"_s, idNuevo()}, {u"tipo"_s, u"scene_heading"_s}, {u"texto"_s, QString()}}}},
+        {u"catalogo"_s, QJsonArray()},
+    };
+}
+
+} // namespace LectorGuion

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "lectores/LectorGuion.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+// The ".guion" reader's steps for the breakdown catalogue, the script lines and the scene
+// references between them. Shared by the reader's sources only.
+namespace LectorGuion::Contenido {
+
+// The items of "CatalogoDesglose", in order.
+QJsonArray catalogo(const Nodo *lista);
+
+// The lines of "Contenido", in order, with fresh ids; `escenas` receives the ids of the scene
+// headings in script order.
+QJsonArray lineas(const Nodo *lista, QStringList &escenas);
+
+// Character arcs and calendar duplicates name scenes by 1-based ordinal in the file; these turn
+// the ordinals into the ids this reading gave the scene headings.
+void traducirArcos(QJsonArray &catalogo, const QStringList &escenas);
+void traducirDuplicados(QJsonObject &configuracion, const QStringList &escenas);
+
+} // namespace LectorGuion::Contenido

@@ -1,0 +1,7 @@
+#include "CentroNotificaciones.h"
+
+CentroNotificaciones &CentroNotificaciones::shared()
+{
+    static CentroNotificaciones centro;
+    return centro;
+}

@@ -1,0 +1,87 @@
+'use strict';
+// The stand-in of the Tavorline service for the tests, on loopback only.
+//
+//   node servidor.js [--puerto N] [--llave K] [--secreto S]
+//
+// Port 0 (the default) lets the system pick a free port. When the server listens it prints one
+// line to stdout, {"puerto": N, "base": "http://127.0.0.1:N/", "llave": K}, and nothing else
+// ever: no token, code or body is printed. It exits on SIGTERM, SIGINT, or when its stdin
+// closes, so a test that dies leaves no server behind.
+
+const http = require('node:http');
+const { Servicio } = require('./servicio.js');
+
+function leerArgumentos(argumentos) {
+  const opciones = { puerto: 0, llave: 'llave-prueba', secreto: 'secreto-prueba' };
+  for (let i = 0; i < argumentos.length; i++) {
+    const valor = argumentos[i + 1];
+    switch (argumentos[i]) {
+      case '--puerto':
+        opciones.puerto = Number(valor);
+        i++;
+        break;
+      case '--llave':
+        opciones.llave = valor;
+        i++;
+        break;
+      case '--secreto':
+        opciones.secreto = valor;
+        i++;
+        break;
+      default:
+        throw new Error(`argumento desconocido: ${argumentos[i]}`);
+    }
+  }
+  if (!Number.isInteger(opciones.puerto) || opciones.puerto < 0 || opciones.puerto > 65535)
+    throw new Error('puerto no válido');
+  return opciones;
+}
+
+// Starts a server; resolves with {servidor, servicio, puerto, base} once it listens.
+function iniciar({ puerto = 0, llave, secreto } = {}) {
+  const servicio = new Servicio({ llave, secreto });
+  const servidor = http.createServer((req, res) => servicio.atender(req, res));
+  // Large bodies go through the piece upload; the plain limit only guards against mistakes.
+  servidor.maxHeaderSize = 64 * 1024;
+  return new Promise((resolver, rechazar) => {
+    servidor.once('error', rechazar);
+    servidor.listen(puerto, '127.0.0.1', () => {
+      const asignado = servidor.address().port;
+      servicio.base = `http://127.0.0.1:${asignado}/`;
+      resolver({ servidor, servicio, puerto: asignado, base: servicio.base });
+    });
+  });
+}
+
+function detener(servidor) {
+  return new Promise((resolver) => {
+    servidor.close(() => resolver());
+    servidor.closeAllConnections();
+  });
+}
+
+async function principal() {
+  const opciones = leerArgumentos(process.argv.slice(2));
+  const { servidor, servicio, puerto, base } = await iniciar(opciones);
+  let cerrando = false;
+  const cerrar = () => {
+    if (cerrando) return;
+    cerrando = true;
+    detener(servidor).then(() => process.exit(0));
+  };
+  process.on('SIGTERM', cerrar);
+  process.on('SIGINT', cerrar);
+  process.stdin.on('end', cerrar);
+  process.stdin.on('close', cerrar);
+  process.stdin.resume();
+  process.stdout.write(JSON.stringify({ puerto, base, llave: servicio.llave }) + '\n');
+}
+
+if (require.main === module) {
+  principal().catch((error) => {
+    process.stderr.write(`servicio de prueba: ${error.message}\n`);
+    process.exit(1);
+  });
+}
+
+module.exports = { iniciar, detener };
