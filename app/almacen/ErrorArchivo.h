@@ -1,0 +1,25 @@
+#pragma once
+
+#include "comun/Error.h"
+
+#include <QCoreApplication>
+
+// A failure of the file system while working on local scripts. The description is the system's
+// own text for the failure, which the caller shows as it is.
+class ErrorArchivo : public Error
+{
+public:
+    explicit ErrorArchivo(QString descripcion)
+        : Error(std::move(descripcion))
+    { }
+
+    // The failure of the C library call that set `numero` (errno).
+    static ErrorArchivo deSistema(int numero) { return ErrorArchivo(qt_error_string(numero)); }
+
+    // A name that cannot name a file here: empty, or hidden by its leading dot.
+    static ErrorArchivo nombreInvalido()
+    {
+        return ErrorArchivo(
+            QCoreApplication::translate("ErrorArchivo", "El nombre del archivo no es válido."));
+    }
+};

@@ -1,0 +1,573 @@
+#include "GuardadoLocal.h"
+
+#include "almacen/Archivos.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <functional>
+
+namespace {
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("GuardadoLocal", texto);
+}
+
+const QString prefijoId = QStringLiteral("archivo:");
+const QString extension = QStringLiteral(".guion");
+const QString nombrePapelera = QStringLiteral(".Papelera");
+// When each script entered the local trash, by file name. Linux records no "date added", and a
+// moved file keeps its modification date, so without this an old script would leave the trash
+// the moment it entered it. The leading dot keeps it out of the trash listing.
+const QString nombreIndice = QStringLiteral(".borrados.json");
+constexpr int diasEnPapelera = 30;
+
+GuardadoLocal::Remapeo &remapeoInstalado()
+{
+    static GuardadoLocal::Remapeo remapeo;
+    return remapeo;
+}
+
+void remapear(const QString &anterior, const QString &nuevo)
+{
+    if (const auto &remapeo = remapeoInstalado())
+        remapeo(anterior, nuevo);
+}
+
+QString idDe(const QString &ruta)
+{
+    return prefijoId + ruta;
+}
+
+QString unir(const QString &carpeta, const QString &nombre)
+{
+    if (carpeta.endsWith(u'/'))
+        return carpeta + nombre;
+    return carpeta + u'/' + nombre;
+}
+
+// The root as an absolute path without a trailing "/", links left as they are.
+QString raiz()
+{
+    return QDir::cleanPath(QFileInfo(GuardadoLocal::carpeta()).absoluteFilePath());
+}
+
+QString rutaPapelera()
+{
+    return unir(raiz(), nombrePapelera);
+}
+
+bool esGuion(const QFileInfo &info)
+{
+    return info.suffix().toLower() == QLatin1String("guion");
+}
+
+// Links resolved when the path exists; otherwise only made absolute and clean.
+QString resuelta(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    const QString canonica = info.canonicalFilePath();
+    return canonica.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonica;
+}
+
+void crearConPadres(const QString &carpeta)
+{
+    errno = 0;
+    if (QDir().mkpath(carpeta))
+        return;
+    throw ErrorArchivo::deSistema(errno != 0 ? errno : EIO);
+}
+
+void moverOFallar(const QString &origen, const QString &destino)
+{
+    if (const int error = Archivos::moverSinReemplazar(origen, destino))
+        throw ErrorArchivo::deSistema(error);
+}
+
+// The free names of a base in a folder: "base.guion", "base (2).guion", "base (3).guion" …
+QString candidato(const QString &carpeta, const QString &base, int numero)
+{
+    const QString nombre = numero == 1 ? base : base + QStringLiteral(" (%1)").arg(numero);
+    return unir(carpeta, nombre + extension);
+}
+
+QString libre(const QString &carpeta, const QString &base)
+{
+    for (int numero = 1;; ++numero) {
+        const QString ruta = candidato(carpeta, base, numero);
+        if (!Archivos::existe(ruta))
+            return ruta;
+    }
+}
+
+// Moves a file to the first free name; a name taken between the check and the move is skipped.
+QString moverALibre(const QString &archivo, const QString &carpeta, const QString &base)
+{
+    for (int numero = 1;; ++numero) {
+        const QString ruta = candidato(carpeta, base, numero);
+        if (Archivos::existe(ruta))
+            continue;
+        const int error = Archivos::moverSinReemplazar(archivo, ruta);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            throw ErrorArchivo::deSistema(error);
+        return ruta;
+    }
+}
+
+QString limpiarTitulo(const std::optional<QString> &titulo)
+{
+    QString limpio = titulo && !titulo->isEmpty() ? *titulo : tr("Sin título");
+    limpio.replace(u'/', u'-').replace(u':', u'-');
+    return limpio;
+}
+
+QString limpiarNombre(const QString &nombre)
+{
+    QString limpio = nombre.trimmed();
+    limpio.replace(u'/', u'-').replace(u':', u'-');
+    if (limpio.isEmpty() || limpio.startsWith(u'.'))
+        throw ErrorArchivo::nombreInvalido();
+    return limpio;
+}
+
+QByteArray guionMinimo(QString titulo)
+{
+    titulo.replace(u'&', QLatin1String("&amp;"))
+        .replace(u'"', QLatin1String("&quot;"))
+        .replace(u'<', QLatin1String("&lt;"));
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<Guion version=\"1\" plataforma=\"\"><Metadatos titulo=\"")
+        + titulo.toUtf8()
+        + QByteArrayLiteral("\"/><Contenido><Elemento tipo=\"scene_heading\"><Texto></Texto>"
+                            "</Elemento></Contenido></Guion>");
+}
+
+void escribirAtomico(const QString &ruta, const QByteArray &datos)
+{
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(datos) != datos.size()
+        || !archivo.commit()) {
+        throw ErrorArchivo(archivo.errorString());
+    }
+}
+
+GuionResumen resumenDe(const QFileInfo &info)
+{
+    GuionResumen resumen;
+    resumen.id = idDe(info.filePath());
+    resumen.titulo = info.completeBaseName();
+    resumen.rol = QStringLiteral("propietario");
+    resumen.archivado = false;
+    resumen.canal = QString();
+    resumen.tieneDocumento = true;
+    if (const QDateTime fecha = info.lastModified(); fecha.isValid())
+        resumen.actualizado = fecha.toUTC().toString(Qt::ISODate);
+    return resumen;
+}
+
+QFileInfoList entradas(const QString &carpeta, QDir::Filters filtros)
+{
+    return QDir(carpeta).entryInfoList(filtros | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+// Visits everything under a folder, hidden entries included, parents before their contents.
+// Links to folders are visited but not entered.
+void recorrerTodo(const QString &carpeta, const std::function<void(const QFileInfo &)> &visitar)
+{
+    const auto todas = entradas(carpeta, QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entrada : todas) {
+        visitar(entrada);
+        if (entrada.isDir() && !entrada.isSymLink())
+            recorrerTodo(entrada.filePath(), visitar);
+    }
+}
+
+void listarEn(const QString &carpeta, QList<GuionResumen> &guiones)
+{
+    for (const QFileInfo &entrada : entradas(carpeta, QDir::Files | QDir::Dirs)) {
+        if (entrada.isDir() && !entrada.isSymLink())
+            listarEn(entrada.filePath(), guiones);
+        else if (entrada.isFile() && esGuion(entrada))
+            guiones.append(resumenDe(entrada));
+    }
+}
+
+// Removes a tree that holds only folders; rmdir never takes a file with it.
+void quitarCarpetasVacias(const QString &carpeta)
+{
+    for (const QFileInfo &hija : entradas(carpeta, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+        quitarCarpetasVacias(hija.filePath());
+    errno = 0;
+    if (!QDir().rmdir(carpeta))
+        throw ErrorArchivo::deSistema(errno != 0 ? errno : EIO);
+}
+
+// The file browser's order. The C locale would compare digits as text, so it gives way to a
+// real one there.
+QCollator collatorCarpetas()
+{
+    QLocale idioma;
+    if (idioma.language() == QLocale::C)
+        idioma = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(idioma);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+QJsonObject leerIndice()
+{
+    QFile archivo(unir(rutaPapelera(), nombreIndice));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(archivo.readAll()).object();
+}
+
+// Best effort: when the index cannot be written, the time of the move itself (the file's status
+// change time) still tells when the script entered the trash.
+void escribirIndice(const QJsonObject &indice)
+{
+    QSaveFile archivo(unir(rutaPapelera(), nombreIndice));
+    if (!archivo.open(QIODevice::WriteOnly))
+        return;
+    archivo.write(QJsonDocument(indice).toJson(QJsonDocument::Compact));
+    archivo.commit();
+}
+
+void anotarEnIndice(const QString &nombre, const std::optional<QDateTime> &fecha)
+{
+    QJsonObject indice = leerIndice();
+    if (fecha)
+        indice.insert(nombre, fecha->toUTC().toString(Qt::ISODateWithMs));
+    else if (indice.contains(nombre))
+        indice.remove(nombre);
+    else
+        return;
+    escribirIndice(indice);
+}
+
+QDateTime fechaDeBorrado(const QJsonObject &indice, const QFileInfo &entrada,
+                         const QDateTime &ahora)
+{
+    const QDateTime anotada
+        = QDateTime::fromString(indice.value(entrada.fileName()).toString(), Qt::ISODateWithMs);
+    if (anotada.isValid())
+        return anotada;
+    if (const QDateTime movida = entrada.metadataChangeTime(); movida.isValid())
+        return movida;
+    if (const QDateTime editada = entrada.lastModified(); editada.isValid())
+        return editada;
+    return ahora;
+}
+
+// Whole days from one moment to another on the local calendar: 23:00 to 01:00 the next day is
+// no day yet.
+qint64 diasEntre(const QDateTime &desde, const QDateTime &hasta)
+{
+    const QDateTime inicio = desde.toLocalTime();
+    const QDateTime fin = hasta.toLocalTime();
+    qint64 dias = inicio.date().daysTo(fin.date());
+    if (dias > 0 && inicio.addDays(dias) > fin)
+        --dias;
+    else if (dias < 0 && inicio.addDays(dias) < fin)
+        ++dias;
+    return dias;
+}
+
+// Renames a file to another spelling of its own name on a file system that ignores letter case,
+// where the target "exists" because it is the file itself. Goes through a hidden name.
+int cambiarMayusculas(const QString &archivo, const QString &destino)
+{
+    const QString intermedio = unir(QFileInfo(archivo).path(),
+                                    u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (const int error = Archivos::moverSinReemplazar(archivo, intermedio))
+        return error;
+    const int error = Archivos::moverSinReemplazar(intermedio, destino);
+    if (error != 0)
+        Archivos::moverSinReemplazar(intermedio, archivo);
+    return error;
+}
+
+} // namespace
+
+namespace GuardadoLocal {
+
+size_t qHash(const Carpeta &carpeta, size_t semilla)
+{
+    size_t valor = qHashMulti(semilla, carpeta.id, carpeta.hijas.has_value());
+    if (carpeta.hijas)
+        valor = qHashRange(carpeta.hijas->cbegin(), carpeta.hijas->cend(), valor);
+    return valor;
+}
+
+NombreOcupado::NombreOcupado()
+    : Error(tr("Ya hay un guion con ese nombre en esta carpeta."))
+{ }
+
+void instalarRemapeo(Remapeo remapeo)
+{
+    remapeoInstalado() = std::move(remapeo);
+}
+
+QString carpeta()
+{
+    const QString elegida = QSettings().value(QStringLiteral("carpetaLocal")).toString();
+    if (!elegida.isEmpty())
+        return elegida;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        + QStringLiteral("/Tavorline Dravelin");
+}
+
+bool activo()
+{
+    return QSettings().value(QStringLiteral("modoGuardado")).toString() == QLatin1String("local");
+}
+
+QString urlDeCarpeta(const QString &ruta)
+{
+    return ruta.isEmpty() ? raiz() : unir(raiz(), ruta);
+}
+
+QString relativa(const QString &carpeta)
+{
+    QString prefijo = resuelta(raiz());
+    if (!prefijo.endsWith(u'/'))
+        prefijo += u'/';
+    const QString dada = resuelta(carpeta);
+    if (!dada.startsWith(prefijo))
+        return {};
+    QString ruta = dada.mid(prefijo.size());
+    while (ruta.endsWith(u'/'))
+        ruta.chop(1);
+    return ruta;
+}
+
+QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
+{
+    const QString destino = urlDeCarpeta(enCarpeta);
+    crearConPadres(destino);
+    const QString ruta = libre(destino, limpiarTitulo(titulo));
+    escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
+    return idDe(ruta);
+}
+
+QList<GuionResumen> listar()
+{
+    QList<GuionResumen> guiones;
+    listarEn(raiz(), guiones);
+    return guiones;
+}
+
+QList<Carpeta> carpetas(const QString &enCarpeta)
+{
+    QList<Carpeta> lista;
+    for (const QFileInfo &entrada :
+         entradas(urlDeCarpeta(enCarpeta), QDir::Dirs | QDir::NoSymLinks)) {
+        if (!entrada.suffix().isEmpty())
+            continue;
+        Carpeta carpeta;
+        carpeta.id
+            = enCarpeta.isEmpty() ? entrada.fileName() : enCarpeta + u'/' + entrada.fileName();
+        if (auto hijas = carpetas(carpeta.id); !hijas.isEmpty())
+            carpeta.hijas = std::move(hijas);
+        lista.append(std::move(carpeta));
+    }
+    const QCollator collator = collatorCarpetas();
+    const auto nombre = [](const Carpeta &c) {
+        return c.id.mid(c.id.lastIndexOf(u'/') + 1);
+    };
+    std::stable_sort(lista.begin(), lista.end(), [&](const Carpeta &a, const Carpeta &b) {
+        return collator.compare(nombre(a), nombre(b)) < 0;
+    });
+    return lista;
+}
+
+QString crearCarpeta(const QString &enCarpeta)
+{
+    const QString padre = urlDeCarpeta(enCarpeta);
+    const QString base = tr("Nueva carpeta");
+    for (int numero = 1;; ++numero) {
+        const QString nombre = numero == 1 ? base : base + u' ' + QString::number(numero);
+        if (Archivos::existe(unir(padre, nombre)))
+            continue;
+        crearConPadres(unir(padre, nombre));
+        return enCarpeta.isEmpty() ? nombre : enCarpeta + u'/' + nombre;
+    }
+}
+
+QString renombrarCarpeta(const QString &ruta, const QString &nombre)
+{
+    const QString limpio = limpiarNombre(nombre);
+    const qsizetype barra = ruta.lastIndexOf(u'/');
+    const QString nueva = barra < 0 ? limpio : ruta.left(barra) + u'/' + limpio;
+    if (nueva == ruta)
+        return ruta;
+    moverOFallar(urlDeCarpeta(ruta), urlDeCarpeta(nueva));
+    return nueva;
+}
+
+void eliminarCarpeta(const QString &ruta)
+{
+    if (ruta.isEmpty())
+        return;
+    const QString carpeta = urlDeCarpeta(ruta);
+
+    QStringList guiones;
+    recorrerTodo(carpeta, [&](const QFileInfo &entrada) {
+        if ((!entrada.isDir() || entrada.isSymLink()) && esGuion(entrada))
+            guiones.append(entrada.filePath());
+    });
+    for (const QString &guion : std::as_const(guiones))
+        aLaPapelera(guion);
+
+    bool soloCarpetas = true;
+    recorrerTodo(carpeta, [&](const QFileInfo &entrada) {
+        soloCarpetas = soloCarpetas && entrada.isDir() && !entrada.isSymLink();
+    });
+    if (soloCarpetas) {
+        quitarCarpetasVacias(carpeta);
+        return;
+    }
+    QFile aTirar(carpeta);
+    if (!aTirar.moveToTrash())
+        throw ErrorArchivo(aTirar.errorString());
+}
+
+QString mover(const QString &archivo, const QString &aCarpeta)
+{
+    const QFileInfo info(archivo);
+    const QString destino = urlDeCarpeta(aCarpeta);
+    const QString actual = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!actual.isEmpty() && actual == QFileInfo(destino).canonicalFilePath())
+        return idDe(archivo);
+    if (!QFileInfo(destino).isDir())
+        throw ErrorArchivo::deSistema(ENOENT);
+    return idDe(moverALibre(archivo, destino, info.completeBaseName()));
+}
+
+QString duplicar(const QString &archivo)
+{
+    const QFileInfo info(archivo);
+    const QString base = info.completeBaseName() + u' ' + tr("(copia)");
+    QFile original(archivo);
+    for (int numero = 1;; ++numero) {
+        const QString ruta = candidato(info.path(), base, numero);
+        if (Archivos::existe(ruta))
+            continue;
+        // QFile::copy never replaces an existing file; a name taken meanwhile is skipped.
+        if (original.copy(ruta))
+            return idDe(ruta);
+        if (!Archivos::existe(ruta))
+            throw ErrorArchivo(original.errorString());
+    }
+}
+
+QString renombrar(const QString &archivo, const QString &nombre)
+{
+    const QString limpio = limpiarNombre(nombre);
+    const QString destino = unir(QFileInfo(archivo).path(), limpio + extension);
+    if (destino == archivo)
+        return archivo;
+    int error = Archivos::moverSinReemplazar(archivo, destino);
+    const bool mismoNombre = destino.compare(archivo, Qt::CaseInsensitive) == 0;
+    if (error == EEXIST && mismoNombre && Archivos::mismoArchivo(archivo, destino))
+        error = cambiarMayusculas(archivo, destino);
+    if (error == EEXIST)
+        throw NombreOcupado();
+    if (error != 0)
+        throw ErrorArchivo::deSistema(error);
+    return destino;
+}
+
+void aLaPapelera(const QString &archivo)
+{
+    const QString papelera = rutaPapelera();
+    crearConPadres(papelera);
+    const QString enPapelera
+        = moverALibre(archivo, papelera, QFileInfo(archivo).completeBaseName());
+    anotarEnIndice(QFileInfo(enPapelera).fileName(), QDateTime::currentDateTimeUtc());
+    remapear(idDe(archivo), idDe(enPapelera));
+}
+
+QList<ElementoPapelera> enPapelera()
+{
+    const QString papelera = rutaPapelera();
+    QJsonObject indice = leerIndice();
+    const QJsonObject indiceLeido = indice;
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+
+    QList<ElementoPapelera> lista;
+    QStringList presentes;
+    for (const QFileInfo &entrada : entradas(papelera, QDir::Files)) {
+        if (!esGuion(entrada))
+            continue;
+        presentes.append(entrada.fileName());
+        const QDateTime borrado = fechaDeBorrado(indice, entrada, ahora);
+        const qint64 restantes = diasEnPapelera - diasEntre(borrado, ahora);
+        if (restantes >= 1) {
+            lista.append({idDe(entrada.filePath()), entrada.completeBaseName(), borrado,
+                          static_cast<int>(std::min<qint64>(restantes, INT_MAX)), std::nullopt});
+            continue;
+        }
+        // A failed purge is tried again at the next listing.
+        if (QFile::moveToTrash(entrada.filePath()))
+            presentes.removeLast();
+    }
+    for (const QString &nombre : indice.keys()) {
+        if (!presentes.contains(nombre))
+            indice.remove(nombre);
+    }
+    if (indice != indiceLeido)
+        escribirIndice(indice);
+
+    std::stable_sort(
+        lista.begin(), lista.end(),
+        [](const ElementoPapelera &a, const ElementoPapelera &b) { return a.borrado > b.borrado; });
+    return lista;
+}
+
+void restaurar(const QString &archivo)
+{
+    const QString destino = raiz();
+    crearConPadres(destino);
+    const QString restaurado = moverALibre(archivo, destino, QFileInfo(archivo).completeBaseName());
+    if (QFileInfo(QFileInfo(archivo).path()).fileName() == nombrePapelera)
+        anotarEnIndice(QFileInfo(archivo).fileName(), std::nullopt);
+    remapear(idDe(archivo), idDe(restaurado));
+}
+
+void vaciarPapelera()
+{
+    for (const ElementoPapelera &elemento : enPapelera()) {
+        if (!elemento.id.startsWith(prefijoId))
+            continue;
+        QFile archivo(elemento.id.mid(prefijoId.size()));
+        if (!archivo.moveToTrash())
+            throw ErrorArchivo(archivo.errorString());
+    }
+}
+
+void eliminar(const QString &archivo)
+{
+    QFile aTirar(archivo);
+    if (!aTirar.moveToTrash())
+        throw ErrorArchivo(aTirar.errorString());
+}
+
+} // namespace GuardadoLocal

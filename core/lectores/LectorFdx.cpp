@@ -1,0 +1,375 @@
+#include "LectorFdx.h"
+
+#include "comun/Grafemas.h"
+#include "lectores/ErrorFormato.h"
+#include "lectores/Php.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QXmlStreamReader>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString descripcionError = QStringLiteral("El archivo no tiene una estructura .fdx válida.");
+
+[[noreturn]] void fallar()
+{
+    throw ErrorFormato(descripcionError);
+}
+
+// One XML element. The whole document lives in one flat list, children by index, so that a
+// deeply nested file can neither overflow the stack while it is built nor when it is freed.
+struct Nodo
+{
+    QString nombre;
+    QHash<QString, QString> atributos;
+    QList<qsizetype> hijos;
+    // Character data and CDATA directly inside the element, white space included.
+    QString texto;
+
+    QString atributo(const QString &clave) const { return atributos.value(clave); }
+};
+
+class Arbol
+{
+public:
+    explicit Arbol(std::vector<Nodo> nodos)
+        : m_nodos(std::move(nodos))
+    { }
+
+    const Nodo &raiz() const { return m_nodos.front(); }
+
+    const Nodo *hijo(const Nodo &padre, QStringView nombre) const
+    {
+        for (qsizetype indice : padre.hijos) {
+            if (m_nodos[indice].nombre == nombre)
+                return &m_nodos[indice];
+        }
+        return nullptr;
+    }
+
+    QList<const Nodo *> hijos(const Nodo &padre, QStringView nombre) const
+    {
+        QList<const Nodo *> encontrados;
+        for (qsizetype indice : padre.hijos) {
+            if (m_nodos[indice].nombre == nombre)
+                encontrados.append(&m_nodos[indice]);
+        }
+        return encontrados;
+    }
+
+private:
+    std::vector<Nodo> m_nodos;
+};
+
+void rechazarDoctypeAlInicio(const QByteArray &bytes)
+{
+    const QString inicio = QString::fromUtf8(bytes.first(std::min<qsizetype>(bytes.size(), 4096)));
+    if (inicio.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive))
+        fallar();
+}
+
+Arbol cargar(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    rechazarDoctypeAlInicio(bytes);
+
+    QXmlStreamReader lector(bytes);
+    lector.setNamespaceProcessing(false);
+    std::vector<Nodo> nodos;
+    QList<qsizetype> pila;
+    while (!lector.atEnd()) {
+        switch (lector.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Anywhere in the file: a declaration could define entities that expand without bound
+            // or pull in outside files.
+            fallar();
+        case QXmlStreamReader::EntityReference:
+            // An entity nothing declares: the text would come out with a hole in it.
+            fallar();
+        case QXmlStreamReader::StartElement: {
+            Nodo nodo;
+            nodo.nombre = lector.qualifiedName().toString();
+            const QXmlStreamAttributes atributos = lector.attributes();
+            for (const QXmlStreamAttribute &atributo : atributos)
+                nodo.atributos.insert(atributo.qualifiedName().toString(),
+                                      atributo.value().toString());
+            const qsizetype indice = qsizetype(nodos.size());
+            if (!pila.isEmpty())
+                nodos[pila.last()].hijos.append(indice);
+            nodos.push_back(std::move(nodo));
+            pila.append(indice);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!pila.isEmpty())
+                pila.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!pila.isEmpty())
+                nodos[pila.last()].texto += lector.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (lector.hasError() || nodos.empty())
+        fallar();
+    return Arbol(std::move(nodos));
+}
+
+const QHash<QString, QString> &tipos()
+{
+    static const QHash<QString, QString> tabla {
+        {QStringLiteral("New Act"), QStringLiteral("act")},
+        {QStringLiteral("Scene Heading"), QStringLiteral("scene_heading")},
+        {QStringLiteral("Action"), QStringLiteral("action")},
+        {QStringLiteral("General"), QStringLiteral("general")},
+        {QStringLiteral("Character"), QStringLiteral("character")},
+        {QStringLiteral("Parenthetical"), QStringLiteral("parenthetical")},
+        {QStringLiteral("Dialogue"), QStringLiteral("dialogue")},
+        {QStringLiteral("Transition"), QStringLiteral("transition")},
+        {QStringLiteral("Shot"), QStringLiteral("shot")},
+    };
+    return tabla;
+}
+
+struct Pieza
+{
+    QString texto;
+    bool negrita = false;
+    bool cursiva = false;
+    bool subrayado = false;
+
+    bool tieneFormato() const { return negrita || cursiva || subrayado; }
+
+    QString html() const
+    {
+        QString html = Php::escaparHtml(texto);
+        if (cursiva)
+            html = u"<span style=\"font-style: italic\">" % html % u"</span>";
+        if (negrita)
+            html = u"<span style=\"font-weight: bold\">" % html % u"</span>";
+        if (subrayado)
+            html = u"<span style=\"text-decoration: underline\">" % html % u"</span>";
+        return html;
+    }
+};
+
+Pieza pieza(const Nodo &texto)
+{
+    Pieza pieza {texto.texto};
+    const QStringList partes = texto.atributo(QStringLiteral("Style")).split(u'+');
+    for (const QString &parte : partes) {
+        const QString estilo = Php::trim(parte).toLower();
+        if (estilo == QLatin1String("bold"))
+            pieza.negrita = true;
+        else if (estilo == QLatin1String("italic"))
+            pieza.cursiva = true;
+        else if (estilo == QLatin1String("underline"))
+            pieza.subrayado = true;
+    }
+    return pieza;
+}
+
+// The paragraph's runs with its leading and trailing blanks removed, as if they were one text;
+// runs left empty at either end are dropped.
+void recortar(QList<Pieza> &piezas)
+{
+    while (!piezas.isEmpty()) {
+        piezas.first().texto = Php::ltrim(piezas.first().texto);
+        if (!piezas.first().texto.isEmpty())
+            break;
+        piezas.removeFirst();
+    }
+    while (!piezas.isEmpty()) {
+        piezas.last().texto = Php::rtrim(piezas.last().texto);
+        if (!piezas.last().texto.isEmpty())
+            break;
+        piezas.removeLast();
+    }
+}
+
+struct TextoYHtml
+{
+    QString texto;
+    std::optional<QString> html;
+};
+
+TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFormato)
+{
+    QList<Pieza> piezas;
+    for (const Nodo *texto : arbol.hijos(parrafo, u"Text"))
+        piezas.append(pieza(*texto));
+    recortar(piezas);
+
+    TextoYHtml resultado;
+    bool hayFormato = false;
+    for (const Pieza &pieza : std::as_const(piezas)) {
+        resultado.texto += pieza.texto;
+        hayFormato = hayFormato || pieza.tieneFormato();
+    }
+    if (piezas.isEmpty()) {
+        if (!soloSiHayFormato)
+            resultado.html = QString();
+        return resultado;
+    }
+    if (!hayFormato && soloSiHayFormato)
+        return resultado;
+    QString html;
+    for (const Pieza &pieza : std::as_const(piezas))
+        html += pieza.html();
+    resultado.html = html;
+    return resultado;
+}
+
+std::optional<QJsonObject> elemento(const Arbol &arbol, const Nodo &parrafo)
+{
+    const QString tipoFdx
+        = parrafo.atributos.value(QStringLiteral("Type"), QStringLiteral("Action"));
+    const QString tipo = tipos().value(tipoFdx, QStringLiteral("action"));
+
+    const TextoYHtml contenido = textoYHtml(arbol, parrafo, true);
+    if (contenido.texto.isEmpty())
+        return std::nullopt;
+
+    QJsonObject elemento {
+        {QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e"))},
+        {QStringLiteral("tipo"), tipo},
+        {QStringLiteral("texto"), contenido.texto},
+    };
+    if (contenido.html && !contenido.html->isEmpty())
+        elemento.insert(QStringLiteral("html"), *contenido.html);
+    if (tipo == QLatin1String("scene_heading")) {
+        const QString numero = Php::trim(parrafo.atributo(QStringLiteral("Number")));
+        if (!numero.isEmpty())
+            elemento.insert(QStringLiteral("numero_escena"), Grafemas::primeros(numero, 20));
+    }
+    return elemento;
+}
+
+QList<QJsonObject> dialogoDual(const Arbol &arbol, const Nodo &bloque)
+{
+    const QString claveLado = QStringLiteral("ladoDialogoDual");
+    QList<QJsonObject> elementos;
+    int personajes = 0;
+    QString lado = QStringLiteral("izquierda");
+    for (const Nodo *parrafo : arbol.hijos(bloque, u"Paragraph")) {
+        std::optional<QJsonObject> nuevo = elemento(arbol, *parrafo);
+        if (!nuevo)
+            continue;
+        if (nuevo->value(QStringLiteral("tipo")).toString() == QLatin1String("character")) {
+            ++personajes;
+            // A third speaker stays on the right: the block has only two sides.
+            if (personajes == 2)
+                lado = QStringLiteral("derecha");
+        }
+        nuevo->insert(claveLado, lado);
+        elementos.append(*nuevo);
+    }
+
+    const bool valido = personajes >= 2
+        && elementos.first().value(QStringLiteral("tipo")).toString() == QLatin1String("character");
+    const QString grupo = LectorFdx::idNuevo(QStringLiteral("g"));
+    for (QJsonObject &elemento : elementos) {
+        if (valido)
+            elemento.insert(QStringLiteral("grupoDialogoDual"), grupo);
+        else
+            elemento.remove(claveLado);
+    }
+    return elementos;
+}
+
+QString alineacion(const Nodo &parrafo)
+{
+    const QString valor = parrafo.atributo(QStringLiteral("Alignment")).toLower();
+    if (valor == QLatin1String("center"))
+        return QStringLiteral("center");
+    if (valor == QLatin1String("right"))
+        return QStringLiteral("right");
+    if (valor == QLatin1String("full"))
+        return QStringLiteral("justify");
+    return QStringLiteral("left");
+}
+
+QString portadaHtml(const Arbol &arbol)
+{
+    const Nodo *portada = arbol.hijo(arbol.raiz(), u"TitlePage");
+    const Nodo *contenido = portada ? arbol.hijo(*portada, u"Content") : nullptr;
+    if (!contenido)
+        return {};
+
+    QStringList bloques;
+    for (const Nodo *parrafo : arbol.hijos(*contenido, u"Paragraph")) {
+        QString html = textoYHtml(arbol, *parrafo, false).html.value_or(QString());
+        if (html.isEmpty())
+            html = QStringLiteral("<br>");
+        bloques.append(u"<div style=\"text-align: " % alineacion(*parrafo) % u";\">" % html
+                       % u"</div>");
+    }
+    // Empty paragraphs at the end only push the page down; they are not part of the title page.
+    while (!bloques.isEmpty() && bloques.last().endsWith(QLatin1String("<br></div>")))
+        bloques.removeLast();
+    return bloques.join(QString());
+}
+
+} // namespace
+
+namespace LectorFdx {
+
+Resultado leer(const QByteArray &bytes)
+{
+    const Arbol arbol = cargar(bytes);
+    const Nodo *contenido = arbol.hijo(arbol.raiz(), u"Content");
+    if (!contenido)
+        fallar();
+
+    const QString claveSalto = QStringLiteral("saltoPaginaForzado");
+    QJsonArray elementos;
+    bool saltoPendiente = false;
+    for (const Nodo *parrafo : arbol.hijos(*contenido, u"Paragraph")) {
+        const bool empiezaPagina = saltoPendiente
+            || parrafo->atributo(QStringLiteral("StartsNewPage")).toLower() == QLatin1String("yes");
+
+        if (const Nodo *dual = arbol.hijo(*parrafo, u"DualDialogue")) {
+            QList<QJsonObject> bloque = dialogoDual(arbol, *dual);
+            if (!bloque.isEmpty() && empiezaPagina)
+                bloque.first().insert(claveSalto, true);
+            for (const QJsonObject &elemento : std::as_const(bloque))
+                elementos.append(elemento);
+            saltoPendiente = bloque.isEmpty() && empiezaPagina;
+            continue;
+        }
+
+        std::optional<QJsonObject> nuevo = elemento(arbol, *parrafo);
+        if (!nuevo) {
+            // An empty paragraph hands its page break on to the next one with text.
+            saltoPendiente = empiezaPagina;
+            continue;
+        }
+        if (empiezaPagina)
+            nuevo->insert(claveSalto, true);
+        elementos.append(*nuevo);
+        saltoPendiente = false;
+    }
+    return {elementos, portadaHtml(arbol)};
+}
+
+QString idNuevo(const QString &prefijo)
+{
+    static constexpr char16_t cifras[] = u"0123456789abcdef";
+    QString id = prefijo;
+    id.reserve(prefijo.size() + 8);
+    // Four random bytes, taken from one 32-bit draw.
+    const quint32 bytes = QRandomGenerator::global()->generate();
+    for (int desplazamiento = 28; desplazamiento >= 0; desplazamiento -= 4)
+        id += QChar(cifras[(bytes >> desplazamiento) & 0xf]);
+    return id;
+}
+
+} // namespace LectorFdx

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Reads a Fountain screenplay (plain text) into element records {"id", "tipo", "texto",
+// optional "html", "numero_escena", "grupoDialogoDual", "ladoDialogoDual",
+// "saltoPaginaForzado"}, in one pass over its lines. A title page at the head of the file is
+// skipped. Reading never fails: any text, however malformed, gives a list, possibly empty.
+//
+// Characters are user-perceived characters (grapheme clusters) throughout: "\r\n" is one, and
+// a "." that carries a combining accent is not a ".".
+namespace LectorFountain {
+
+// A paragraph's plain text, without emphasis marks, and its HTML when it has emphasis or hard
+// line breaks (an element without HTML gets no "html").
+struct TextoYHtml
+{
+    QString texto;
+    std::optional<QString> html;
+
+    bool operator==(const TextoYHtml &) const = default;
+};
+
+QJsonArray leer(const QByteArray &bytes);
+
+// Whether an action paragraph with this text would read as some other element if it were
+// written without a leading "!".
+bool necesitaForzarAccion(const QString &texto);
+
+// The pieces `leer` is made of, public so that their rules can be checked one by one.
+
+// The raw lines of one paragraph: their texts joined by spaces; in the HTML a line that ends in
+// two spaces is followed by "<br>".
+TextoYHtml procesarParrafo(const QStringList &lineas);
+// Emphasis marks of one text: *italic*, **bold**, ***bold italic***, _underline_, with "\*" and
+// "\_" for literal marks.
+TextoYHtml enfasis(const QString &texto);
+// Whether the trimmed text is all upper case and holds at least one letter.
+bool esMayusculas(const QString &texto);
+// Whether a trimmed line starts an element of its own whatever surrounds it (a page break, a
+// forced heading, centred text or transition, a forced action or character), so that it ends
+// the paragraph before it.
+bool esInicioForzado(const QString &linea);
+
+} // namespace LectorFountain

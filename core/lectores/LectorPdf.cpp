@@ -1,0 +1,258 @@
+#include "LectorPdf.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <QCoroFuture>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A character's box with y growing upwards, as in PDF user space.
+struct Caja
+{
+    double minX = 0;
+    double minY = 0;
+    double ancho = 0;
+    double alto = 0;
+
+    double maxX() const { return minX + ancho; }
+};
+
+// Groups the characters of one page, walked in the order of the page's text, into runs.
+//
+// The thresholds are proportions of a character's height, and they suit boxes as tall as the
+// line (ascent plus descent), which is what poppler gives for every character of a font: with
+// tight glyph boxes a hyphen or a full stop would look like a character off its line.
+//
+// A space has no box of its own, yet it takes room on the line: in Courier at 12 points one
+// space leaves a gap of 7.2 points, more than half the 13.6-point line box, and every word would
+// become a run of its own. So each space met since the last character widens the gap allowed
+// by that character's width (exactly a space in a monospaced font, more than one in any other),
+// while a margin several characters wide still separates a scene number from its heading.
+class Agrupador
+{
+public:
+    void finDeLinea()
+    {
+        cerrar();
+        m_previa.reset();
+        m_restoDescartado = false;
+    }
+
+    void espacio()
+    {
+        if (!m_enCurso)
+            return;
+        m_enCurso->str += u' ';
+        ++m_espacios;
+    }
+
+    void caracter(QStringView c, const Caja &r)
+    {
+        if (r.ancho <= 0 || r.alto <= 0)
+            return;
+        if (fueraDeLinea(r)) {
+            // A character right after the previous one but above or below it (a superscript, a
+            // revision mark): what is left of this line of text is not script text.
+            m_enCurso.reset();
+            m_restoDescartado = true;
+            m_previa = r;
+            return;
+        }
+        m_previa = r;
+        if (m_restoDescartado)
+            return;
+        if (m_enCurso && continua(r)) {
+            m_enCurso->str += c;
+            m_enCurso->ancho = r.maxX() - m_enCurso->x;
+            m_anchoUltimo = r.ancho;
+            m_espacios = 0;
+            return;
+        }
+        cerrar();
+        m_enCurso = LectorPdf::Tramo {c.toString(), r.minX, r.minY, r.ancho, r.alto};
+        m_anchoUltimo = r.ancho;
+    }
+
+    QList<LectorPdf::Tramo> terminar()
+    {
+        cerrar();
+        return m_tramos;
+    }
+
+private:
+    bool fueraDeLinea(const Caja &r) const
+    {
+        if (!m_previa)
+            return false;
+        const Caja &p = *m_previa;
+        return std::abs(r.minY - p.minY) > 0.4 * p.alto && r.minX >= p.maxX() - 0.2 * p.alto
+            && r.minX - p.maxX() < p.alto;
+    }
+
+    bool continua(const Caja &r) const
+    {
+        const LectorPdf::Tramo &tramo = *m_enCurso;
+        const double hueco = r.minX - (tramo.x + tramo.ancho) - m_espacios * m_anchoUltimo;
+        return std::abs(r.minY - tramo.y) < 0.4 * tramo.alto && hueco < 0.5 * tramo.alto
+            && hueco > -tramo.alto;
+    }
+
+    // Keeps the run in progress unless it holds only blanks.
+    void cerrar()
+    {
+        if (m_enCurso && !m_enCurso->str.trimmed().isEmpty())
+            m_tramos.append(*m_enCurso);
+        m_enCurso.reset();
+        m_espacios = 0;
+    }
+
+    std::optional<LectorPdf::Tramo> m_enCurso;
+    // Spaces appended to the run since its last character, and that character's width.
+    int m_espacios = 0;
+    double m_anchoUltimo = 0;
+    std::optional<Caja> m_previa;
+    bool m_restoDescartado = false;
+    QList<LectorPdf::Tramo> m_tramos;
+};
+
+// poppler measures boxes from the top-left corner of the page's visible box (the crop box, which
+// is the media box unless the file crops it), y growing downwards; the box's own origin in the
+// file is already taken out.
+Caja cajaPdf(const QRectF &caja, double altoPagina)
+{
+    return {caja.left(), altoPagina - caja.bottom(), caja.width(), caja.height()};
+}
+
+LectorPdf::Pagina pagina(const Poppler::Page &pagina)
+{
+    const QSizeF tamano = pagina.pageSizeF();
+    Agrupador agrupador;
+    // The words come in reading order, each knowing the next word on its line; together they
+    // spell the page's text, with a line end after the last word of every line.
+    const std::vector<std::unique_ptr<Poppler::TextBox>> palabras = pagina.textList();
+    for (const std::unique_ptr<Poppler::TextBox> &palabra : palabras) {
+        const QString texto = palabra->text();
+        int indice = 0;
+        for (qsizetype i = 0; i < texto.size(); ++indice) {
+            const qsizetype largo = texto[i].isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
+            const QStringView c = QStringView(texto).sliced(i, largo);
+            i += largo;
+            if (c == u" " || c == u"\t")
+                agrupador.espacio();
+            else
+                agrupador.caracter(c, cajaPdf(palabra->charBoundingBox(indice), tamano.height()));
+        }
+        if (!palabra->nextWord())
+            agrupador.finDeLinea();
+        else if (palabra->hasSpaceAfter())
+            agrupador.espacio();
+    }
+    return {tamano.width(), tamano.height(), agrupador.terminar()};
+}
+
+void silenciar(const QString &, const QVariant &) { }
+
+QByteArray texto(const QString &texto)
+{
+    QByteArray salida = "\"";
+    const QByteArray utf8 = texto.toUtf8();
+    for (const char byte : utf8) {
+        const auto unidad = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
+            salida += '\\';
+            salida += byte;
+        } else if (unidad < 0x20) {
+            salida += "\\u00" % QByteArray::number(unidad, 16).rightJustified(2, '0');
+        } else {
+            salida += byte;
+        }
+    }
+    salida += '"';
+    return salida;
+}
+
+// Shortest text that reads back as the same double: full precision, no rounding.
+QByteArray numero(double valor)
+{
+    return QByteArray::number(valor, 'g', QLocale::FloatingPointShortest);
+}
+
+bool esFinita(const LectorPdf::Pagina &pagina)
+{
+    return std::isfinite(pagina.ancho) && std::isfinite(pagina.alto)
+        && std::all_of(pagina.items.begin(), pagina.items.end(), [](const LectorPdf::Tramo &t) {
+               return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.ancho)
+                   && std::isfinite(t.alto);
+           });
+}
+
+} // namespace
+
+namespace LectorPdf {
+
+std::optional<QByteArray> paginas(const QByteArray &bytes)
+{
+    // poppler reports every oddity of a damaged file on the console; the caller tells the user.
+    static std::once_flag silencio;
+    std::call_once(silencio, [] { Poppler::setDebugErrorFunction(&silenciar, QVariant()); });
+
+    const std::unique_ptr<Poppler::Document> documento = Poppler::Document::loadFromData(bytes);
+    // Nothing else may be asked of a locked document: poppler has not read its pages.
+    if (!documento || documento->isLocked())
+        return std::nullopt;
+
+    QList<Pagina> resultado;
+    for (int indice = 0; indice < documento->numPages(); ++indice) {
+        const std::unique_ptr<Poppler::Page> leida = documento->page(indice);
+        if (leida)
+            resultado.append(pagina(*leida));
+    }
+    return json(resultado);
+}
+
+QCoro::Task<std::optional<QByteArray>> paginasAparte(QByteArray bytes)
+{
+    auto promesa = std::make_shared<QPromise<std::optional<QByteArray>>>();
+    QFuture<std::optional<QByteArray>> futuro = promesa->future();
+    promesa->start();
+    QThreadPool::globalInstance()->start([promesa, bytes = std::move(bytes)] {
+        promesa->addResult(paginas(bytes));
+        promesa->finish();
+    });
+    co_return co_await futuro;
+}
+
+std::optional<QByteArray> json(const QList<Pagina> &paginas)
+{
+    if (!std::all_of(paginas.begin(), paginas.end(), esFinita))
+        return std::nullopt;
+    QByteArray salida = "[";
+    for (const Pagina &pagina : paginas) {
+        if (salida.size() > 1)
+            salida += ',';
+        salida += "{\"ancho\":" % numero(pagina.ancho) % ",\"alto\":" % numero(pagina.alto)
+            % ",\"items\":[";
+        for (qsizetype t = 0; t < pagina.items.size(); ++t) {
+            const Tramo &tramo = pagina.items[t];
+            if (t > 0)
+                salida += ',';
+            salida += "{\"str\":" % texto(tramo.str) % ",\"x\":" % numero(tramo.x) % ",\"y\":"
+                % numero(tramo.y) % ",\"ancho\":" % numero(tramo.ancho) % ",\"alto\":"
+                % numero(tramo.alto) % '}';
+        }
+        salida += "]}";
+    }
+    salida += ']';
+    return salida;
+}
+
+} // namespace LectorPdf

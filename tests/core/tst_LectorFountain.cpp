@@ -1,0 +1,272 @@
+#include "ElementosLeidos.h"
+#include "lectores/LectorFountain.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray leerArchivo(const QString &nombre)
+{
+    QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/fountain/") + nombre);
+    if (!archivo.open(QIODevice::ReadOnly))
+        qFatal("Falta el archivo de prueba %s", qPrintable(nombre));
+    return archivo.readAll();
+}
+
+const QString cursiva = QStringLiteral("<span style=\"font-style: italic\">");
+const QString negrita = QStringLiteral("<span style=\"font-weight: bold\">");
+const QString subrayado = QStringLiteral("<span style=\"text-decoration: underline\">");
+const QString cierre = QStringLiteral("</span>");
+
+// The expected HTML column: a null text stands for "no HTML".
+void compararHtml(const std::optional<QString> &obtenido, const QString &esperado)
+{
+    QCOMPARE(obtenido.has_value(), !esperado.isNull());
+    if (obtenido)
+        QCOMPARE(*obtenido, esperado);
+}
+
+} // namespace
+
+class tst_LectorFountain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void leeUnGuionConCadaTipoDeElemento()
+    {
+        const QByteArray guion = leerArchivo(QStringLiteral("completo.fountain"));
+        QVERIFY(guion.contains("\r\n"));
+        const QJsonArray esperado
+            = QJsonDocument::fromJson(leerArchivo(QStringLiteral("completo.json"))).array();
+        QCOMPARE(textoJson(elementosSinIds(LectorFountain::leer(guion))), textoJson(esperado));
+    }
+
+    void finesDeLineaYMarcaDeOrdenDanLoMismo()
+    {
+        const QByteArray crlf = leerArchivo(QStringLiteral("completo.fountain"));
+        QByteArray lf = crlf;
+        lf.replace("\r\n", "\n");
+        QByteArray cr = lf;
+        cr.replace('\n', '\r');
+        const QByteArray esperado = textoJson(elementosSinIds(LectorFountain::leer(crlf)));
+        QCOMPARE(textoJson(elementosSinIds(LectorFountain::leer(lf))), esperado);
+        QCOMPARE(textoJson(elementosSinIds(LectorFountain::leer(cr))), esperado);
+        QCOMPARE(textoJson(elementosSinIds(LectorFountain::leer("\xEF\xBB\xBF" + lf))), esperado);
+    }
+
+    // Each case of casos.json: a script ("texto") and the elements it reads to.
+    void leeCadaCaso_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QJsonArray>("elementos");
+        const QJsonArray casos
+            = QJsonDocument::fromJson(leerArchivo(QStringLiteral("casos.json"))).array();
+        QVERIFY(!casos.isEmpty());
+        for (const QJsonValue &valor : casos) {
+            const QJsonObject caso = valor.toObject();
+            QTest::newRow(qPrintable(caso.value(QStringLiteral("caso")).toString()))
+                << caso.value(QStringLiteral("texto")).toString()
+                << caso.value(QStringLiteral("elementos")).toArray();
+        }
+    }
+
+    void leeCadaCaso()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QJsonArray, elementos);
+        QCOMPARE(textoJson(elementosSinIds(LectorFountain::leer(texto.toUtf8()))),
+                 textoJson(elementos));
+    }
+
+    void losBytesQueNoSonUtf8SeReparan()
+    {
+        const QJsonArray elementos = LectorFountain::leer("Ana \xff\xfe entra.\n\n\xc3");
+        QCOMPARE(elementos.size(), 2);
+        const QString primero = elementos[0].toObject().value(QStringLiteral("texto")).toString();
+        QVERIFY2(primero.startsWith(QStringLiteral("Ana \uFFFD")), qPrintable(primero));
+        QVERIFY(primero.endsWith(QStringLiteral(" entra.")));
+        QCOMPARE(elementos[1].toObject().value(QStringLiteral("texto")).toString(),
+                 QStringLiteral("\uFFFD"));
+    }
+
+    void enfasis_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("plano");
+        QTest::addColumn<QString>("html");
+
+        QTest::newRow("cursiva") << "*hola*"
+                                 << "hola" << cursiva + "hola" + cierre;
+        QTest::newRow("negrita") << "**hola**"
+                                 << "hola" << negrita + "hola" + cierre;
+        QTest::newRow("negrita cursiva") << "***hola***"
+                                         << "hola" << negrita + cursiva + "hola" + cierre + cierre;
+        QTest::newRow("cuatro o más es cursiva") << "****hola****"
+                                                 << "hola" << cursiva + "hola" + cierre;
+        QTest::newRow("subrayado") << "_hola_"
+                                   << "hola" << subrayado + "hola" + cierre;
+        QTest::newRow("asteriscos escapados") << "\\*hola\\*"
+                                              << "*hola*" << QString();
+        QTest::newRow("subrayado escapado") << "\\_hola\\_"
+                                            << "_hola_" << QString();
+        QTest::newRow("barra ante otra cosa") << "a\\b"
+                                              << "a\\b" << QString();
+        QTest::newRow("las marcas de dentro se quedan")
+            << "**una *palabra* dentro**"
+            << "una *palabra* dentro" << negrita + "una *palabra* dentro" + cierre;
+        QTest::newRow("cierre de otra longitud se salta")
+            << "*uno** dos*"
+            << "uno** dos" << cursiva + "uno** dos" + cierre;
+        QTest::newRow("asterisco sin cerrar") << "*sin cerrar"
+                                              << "*sin cerrar" << QString();
+        QTest::newRow("subrayado sin cerrar") << "sin_cerrar"
+                                              << "sin_cerrar" << QString();
+        QTest::newRow("subrayado doble se salta") << "_uno__dos_"
+                                                  << "uno__dos" << subrayado + "uno__dos" + cierre;
+        QTest::newRow("ampersand con énfasis") << "A & *B*"
+                                               << "A & B"
+                                               << "A &amp; " + cursiva + "B" + cierre;
+        QTest::newRow("el resto se escapa")
+            << "Una *palabra* <aquí> \"y\" 'ya'"
+            << "Una palabra <aquí> \"y\" 'ya'"
+            << "Una " + cursiva + "palabra" + cierre + " &lt;aquí&gt; &quot;y&quot; &#039;ya&#039;";
+        QTest::newRow("lo de dentro se escapa") << "*<b>*"
+                                                << "<b>" << cursiva + "&lt;b&gt;" + cierre;
+        QTest::newRow("sin énfasis no hay html") << "sin <énfasis>"
+                                                 << "sin <énfasis>" << QString();
+        QTest::newRow("varios") << "*a* y _b_"
+                                << "a y b"
+                                << cursiva + "a" + cierre + " y " + subrayado + "b" + cierre;
+        QTest::newRow("letra compuesta dentro") << "*e\u0301*"
+                                                << "e\u0301" << cursiva + "e\u0301" + cierre;
+        QTest::newRow("asterisco con acento no es marca") << "*\u0301a*"
+                                                          << "*\u0301a*" << QString();
+        QTest::newRow("vacío") << ""
+                               << "" << QString();
+    }
+
+    void enfasis()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, plano);
+        QFETCH(QString, html);
+        const LectorFountain::TextoYHtml resultado = LectorFountain::enfasis(texto);
+        QCOMPARE(resultado.texto, plano);
+        compararHtml(resultado.html, html);
+    }
+
+    void procesarParrafo_data()
+    {
+        QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("html");
+
+        QTest::newRow("sin líneas") << QStringList() << "" << QString();
+        QTest::newRow("una línea sin énfasis") << QStringList {"Hola."} << "Hola." << QString();
+        QTest::newRow("una línea con énfasis") << QStringList {"Hola *tú* & yo"} << "Hola tú & yo"
+                                               << "Hola " + cursiva + "tú" + cierre + " &amp; yo";
+        QTest::newRow("salto duro") << QStringList {"Uno.  ", "Dos."} << "Uno. Dos."
+                                    << "Uno.<br>Dos.";
+        QTest::newRow("sin salto duro") << QStringList {"Uno.", "Dos."} << "Uno. Dos."
+                                        << "Uno. Dos.";
+        QTest::newRow("la última línea no salta") << QStringList {"Uno.", "Dos.  "} << "Uno. Dos."
+                                                  << "Uno. Dos.";
+        QTest::newRow("retornos al final") << QStringList {"Uno.  \r\r", "Dos."} << "Uno. Dos."
+                                           << "Uno.<br>Dos.";
+        QTest::newRow("varias líneas se escapan")
+            << QStringList {"a < b", "*c*", "d"} << "a < b c d"
+            << "a &lt; b " + cursiva + "c" + cierre + " d";
+        QTest::newRow("blancos recortados") << QStringList {"  Uno  ", "\tDos\t"} << "Uno Dos"
+                                            << "Uno<br>Dos";
+    }
+
+    void procesarParrafo()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QString, texto);
+        QFETCH(QString, html);
+        const LectorFountain::TextoYHtml resultado = LectorFountain::procesarParrafo(lineas);
+        QCOMPARE(resultado.texto, texto);
+        compararHtml(resultado.html, html);
+    }
+
+    void esMayusculas_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("mayusculas");
+        QTest::newRow("transición") << "CUT TO:" << true;
+        QTest::newRow("con acento") << "CAMIÓN" << true;
+        QTest::newRow("con blancos") << "  ANA (O.S.)\t" << true;
+        QTest::newRow("número romano") << "\u216B" << true;
+        QTest::newRow("letras sin caja") << "\u65E5\u672C" << true;
+        QTest::newRow("cifras") << "123" << false;
+        QTest::newRow("signos") << "!!!!" << false;
+        QTest::newRow("mezcla") << "Cut to:" << false;
+        QTest::newRow("ese aguda") << "STRAßE" << false;
+        QTest::newRow("vacío") << "" << false;
+        QTest::newRow("blancos") << " \t " << false;
+    }
+
+    void esMayusculas()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, mayusculas);
+        QCOMPARE(LectorFountain::esMayusculas(texto), mayusculas);
+    }
+
+    void esInicioForzado_data()
+    {
+        QTest::addColumn<QString>("linea");
+        QTest::addColumn<bool>("forzado");
+        QTest::newRow("vacía") << "" << false;
+        QTest::newRow("salto") << "===" << true;
+        QTest::newRow("salto largo") << "======" << true;
+        QTest::newRow("dos iguales") << "==" << false;
+        QTest::newRow("encabezado") << ".FLASHBACK" << true;
+        QTest::newRow("puntos suspensivos") << "...y" << false;
+        QTest::newRow("punto con acento") << ".\u0301y" << false;
+        QTest::newRow("centrado o transición") << ">FIN" << true;
+        QTest::newRow("acción") << "!Ana" << true;
+        QTest::newRow("personaje") << "@ana" << true;
+        QTest::newRow("paréntesis") << "(pausa)" << false;
+        QTest::newRow("texto") << "Ana entra." << false;
+    }
+
+    void esInicioForzado()
+    {
+        QFETCH(QString, linea);
+        QFETCH(bool, forzado);
+        QCOMPARE(LectorFountain::esInicioForzado(linea), forzado);
+    }
+
+    void necesitaForzarAccion_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("necesita");
+        QTest::newRow("vacío") << "" << false;
+        QTest::newRow("blancos") << "  \t" << false;
+        for (const char *marca : {"@ana", "> x", ".x", "!x", "=x", "~x", "#x"})
+            QTest::newRow(marca) << QString::fromUtf8(marca) << true;
+        QTest::newRow("nota") << "[[nota]]" << true;
+        QTest::newRow("corchete") << "[nota]" << false;
+        QTest::newRow("encabezado") << "INT. CASA" << true;
+        QTest::newRow("encabezado con blancos") << "  int casa" << true;
+        QTest::newRow("transición") << "CORTE A:" << true;
+        QTest::newRow("transición con blancos") << "  CUT TO:  " << true;
+        QTest::newRow("transición en minúsculas") << "Cut to:" << false;
+        QTest::newRow("plano") << "CLOSE ON THE GUN" << false;
+        QTest::newRow("acción") << "Ana corre." << false;
+    }
+
+    void necesitaForzarAccion()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, necesita);
+        QCOMPARE(LectorFountain::necesitaForzarAccion(texto), necesita);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LectorFountain)
+#include "tst_LectorFountain.moc"
