@@ -1,0 +1,132 @@
+// Character and word differences (Myers' O(ND) algorithm). Texts are compared by code point, so
+// a surrogate pair is never cut in two: yjs would turn half a pair into U+FFFD.
+
+// Past this many differences the middle is simply replaced: the result stays correct, only less
+// fine-grained, and a pathological pair of texts cannot take quadratic memory.
+const MAXIMO_D = 1000
+
+// Differences between two arrays: a list of {tipo: 'igual' | 'borrado' | 'agregado', desde, hasta}
+// where desde/hasta index `a` for 'igual' and 'borrado' and `b` for 'agregado'.
+export function diferenciaListas(a, b, igual = (x, y) => x === y) {
+  let inicio = 0
+  while (inicio < a.length && inicio < b.length && igual(a[inicio], b[inicio])) inicio++
+  let finA = a.length
+  let finB = b.length
+  while (finA > inicio && finB > inicio && igual(a[finA - 1], b[finB - 1])) {
+    finA--
+    finB--
+  }
+  const ops = []
+  if (inicio > 0) ops.push({ tipo: 'igual', desde: 0, hasta: inicio })
+  medio(a, b, inicio, finA, inicio, finB, igual, ops)
+  if (finA < a.length) ops.push({ tipo: 'igual', desde: finA, hasta: a.length })
+  return juntar(ops)
+}
+
+function medio(a, b, a0, a1, b0, b1, igual, ops) {
+  const n = a1 - a0
+  const m = b1 - b0
+  if (n === 0 && m === 0) return
+  if (n === 0 || m === 0 || !myers(a, b, a0, n, b0, m, igual, ops)) {
+    if (n > 0) ops.push({ tipo: 'borrado', desde: a0, hasta: a1 })
+    if (m > 0) ops.push({ tipo: 'agregado', desde: b0, hasta: b1 })
+  }
+}
+
+function myers(a, b, a0, n, b0, m, igual, ops) {
+  const max = Math.min(n + m, MAXIMO_D)
+  const desplazamiento = max + 1
+  const v = new Int32Array(2 * max + 3)
+  const rastro = []
+  for (let d = 0; d <= max; d++) {
+    rastro.push(v.slice())
+    for (let k = -d; k <= d; k += 2) {
+      let x
+      if (k === -d || (k !== d && v[desplazamiento + k - 1] < v[desplazamiento + k + 1])) {
+        x = v[desplazamiento + k + 1]
+      } else {
+        x = v[desplazamiento + k - 1] + 1
+      }
+      let y = x - k
+      while (x < n && y < m && igual(a[a0 + x], b[b0 + y])) {
+        x++
+        y++
+      }
+      v[desplazamiento + k] = x
+      if (x >= n && y >= m) {
+        retroceder(rastro, desplazamiento, n, m, a0, b0, ops)
+        return true
+      }
+    }
+  }
+  return false
+}
+
+function retroceder(rastro, desplazamiento, n, m, a0, b0, ops) {
+  const pasos = []
+  let x = n
+  let y = m
+  for (let d = rastro.length - 1; d > 0; d--) {
+    const v = rastro[d]
+    const k = x - y
+    const arriba = k === -d || (k !== d && v[desplazamiento + k - 1] < v[desplazamiento + k + 1])
+    const kPrevio = arriba ? k + 1 : k - 1
+    const xPrevio = v[desplazamiento + kPrevio]
+    const yPrevio = xPrevio - kPrevio
+    if (x > xPrevio + (arriba ? 0 : 1)) {
+      const iguales = x - (xPrevio + (arriba ? 0 : 1))
+      pasos.push({ tipo: 'igual', desde: a0 + x - iguales, hasta: a0 + x })
+    }
+    if (arriba) pasos.push({ tipo: 'agregado', desde: b0 + yPrevio, hasta: b0 + yPrevio + 1 })
+    else pasos.push({ tipo: 'borrado', desde: a0 + xPrevio, hasta: a0 + xPrevio + 1 })
+    x = xPrevio
+    y = yPrevio
+  }
+  if (x > 0) pasos.push({ tipo: 'igual', desde: a0, hasta: a0 + x })
+  for (let i = pasos.length - 1; i >= 0; i--) ops.push(pasos[i])
+}
+
+// Joins neighbouring pieces of one kind into one.
+function juntar(ops) {
+  const resultado = []
+  for (const op of ops) {
+    const ultima = resultado[resultado.length - 1]
+    if (ultima && ultima.tipo === op.tipo && ultima.hasta === op.desde) ultima.hasta = op.hasta
+    else resultado.push({ ...op })
+  }
+  return resultado
+}
+
+// A text as its code points, with the UTF-16 offset where each one starts (one more entry at the
+// end, the text's length).
+export function puntos(texto) {
+  const codigos = []
+  const posiciones = []
+  for (let i = 0; i < texto.length; ) {
+    const c = texto.codePointAt(i)
+    codigos.push(c)
+    posiciones.push(i)
+    i += c > 0xffff ? 2 : 1
+  }
+  posiciones.push(texto.length)
+  return { codigos, posiciones }
+}
+
+// The character-level difference of two texts, in UTF-16 offsets of each text.
+export function diferenciaTextos(a, b) {
+  const pa = puntos(a)
+  const pb = puntos(b)
+  return diferenciaListas(pa.codigos, pb.codigos).map((op) => {
+    const p = op.tipo === 'agregado' ? pb.posiciones : pa.posiciones
+    return { tipo: op.tipo, desde: p[op.desde], hasta: p[op.hasta] }
+  })
+}
+
+// As "diferenciaCaracteres" answers it: the 'igual' and 'borrado' texts give a, the 'igual' and
+// 'agregado' texts give b.
+export function piezas(a, b) {
+  return diferenciaTextos(a, b).map((op) => ({
+    tipo: op.tipo,
+    texto: (op.tipo === 'agregado' ? b : a).slice(op.desde, op.hasta),
+  }))
+}

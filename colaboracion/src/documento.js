@@ -1,0 +1,510 @@
+// One open script inside the core: a yjs document and everything the core keeps beside it.
+//
+// Layout of the shared document (a stored format: offline copies and the service keep states and
+// updates for as long as a script lives, so change it only by adding):
+// - "renglones": Y.Map from line id to a Y.Map of the line. In it "texto" is a Y.Text whose
+//   formatting attributes are the runs' styles (so two writers typing in one line keep both),
+//   "html" is present only for raw HTML that could not be read into runs, and every other key of
+//   the element record ("tipo" included) is its own entry, so concurrent changes of different
+//   keys of one line both survive.
+// - "orden": Y.Array of line ids in script order. A move is a delete and an insert, so a line
+//   moved by two writers at once appears twice: the first place wins, and entries whose line is
+//   gone are skipped.
+// - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
+import * as Y from 'yjs'
+import { aBase64 } from './base64.js'
+import { diferenciaTextos } from './diferencia.js'
+import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
+import { iguales } from './json.js'
+
+// Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
+// their own changes, never a merged update.
+export const ORIGEN_LOCAL = { origen: 'local' }
+export const ORIGEN_REMOTO = { origen: 'remoto' }
+
+const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
+// The number of keys of a cached line record, kept under a symbol so that neither JSON nor key
+// loops see it.
+const CUANTAS_CLAVES = Symbol('cuantasClaves')
+
+function plano(texto) {
+  return texto === '' ? [] : [{ texto, formato: {} }]
+}
+
+function textoDe(tramos) {
+  let texto = ''
+  for (const t of tramos) texto += t.texto
+  return texto
+}
+
+function tramosDe(ytext) {
+  return fusionar(ytext.toDelta().map((op) => ({ texto: op.insert, formato: op.attributes ?? {} })))
+}
+
+function clavesOrdenadas(objeto) {
+  return Array.from(objeto.keys()).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
+}
+
+export class Documento {
+  constructor(doc) {
+    this.doc = doc
+    this.renglones = doc.getMap('renglones')
+    this.orden = doc.getArray('orden')
+    this.catalogo = doc.getMap('catalogo')
+    this.ordenCatalogo = doc.getArray('ordenCatalogo')
+    this.historial = null
+
+    // Reads are cached between changes: the session reads the content after every change.
+    this.lineas = new Map()
+    this.sucias = new Set()
+    this.todoSucio = true
+    this.ordenSucio = true
+    this.catalogoSucio = true
+    this.lista = []
+    this.posiciones = new Map()
+    this.jsonLineas = []
+    this.listaCatalogo = []
+    this.json = null
+
+    this.renglones.observeDeep((eventos) => {
+      for (const e of eventos) {
+        if (e.target === this.renglones) for (const id of e.keysChanged) this.sucias.add(id)
+        else this.sucias.add(e.path[0])
+      }
+      this.json = null
+    })
+    this.orden.observe(() => {
+      this.ordenSucio = true
+      this.json = null
+    })
+    const catalogoCambiado = () => {
+      this.catalogoSucio = true
+      this.json = null
+    }
+    this.catalogo.observeDeep(catalogoCambiado)
+    this.ordenCatalogo.observe(catalogoCambiado)
+
+    this.actualizaciones = []
+    doc.on('update', (actualizacion) => this.actualizaciones.push(actualizacion))
+  }
+
+  // Starts the own history; what was applied before (the opening state and lists) is not in it.
+  empezarHistorial() {
+    this.historial = new Y.UndoManager(
+      [this.renglones, this.orden, this.catalogo, this.ordenCatalogo],
+      { trackedOrigins: new Set([ORIGEN_LOCAL]), captureTimeout: 0 },
+    )
+  }
+
+  destruir() {
+    if (this.historial) this.historial.destroy()
+    this.doc.destroy()
+  }
+
+  // Runs a change and answers its update as Base64, or "" when nothing changed.
+  cambiar(origen, cambio) {
+    this.actualizaciones = []
+    this.doc.transact(cambio, origen)
+    return this.tomarActualizacion()
+  }
+
+  tomarActualizacion() {
+    const hechas = this.actualizaciones
+    this.actualizaciones = []
+    if (hechas.length === 0) return ''
+    return aBase64(hechas.length === 1 ? hechas[0] : Y.mergeUpdates(hechas))
+  }
+
+  deshacer() {
+    this.actualizaciones = []
+    this.historial.undo()
+    return this.tomarActualizacion()
+  }
+
+  rehacer() {
+    this.actualizaciones = []
+    this.historial.redo()
+    return this.tomarActualizacion()
+  }
+
+  // ---- reading
+
+  leerLinea(id, mapa) {
+    const texto = mapa.get('texto')
+    const tramos = texto instanceof Y.Text ? tramosDe(texto) : []
+    const registro = { id, tipo: mapa.get('tipo'), texto: textoDe(tramos) }
+    const crudo = mapa.get('html')
+    if (typeof crudo === 'string') registro.html = crudo
+    else if (tramos.some((t) => Object.keys(t.formato).length > 0 || t.texto.includes('\n'))) {
+      registro.html = escribirHtml(tramos, true)
+    }
+    for (const clave of clavesOrdenadas(mapa)) {
+      if (!CLAVES_DE_TEXTO.has(clave) && clave !== 'tipo') registro[clave] = mapa.get(clave)
+    }
+    if (typeof registro.tipo !== 'string') registro.tipo = 'action'
+    registro[CUANTAS_CLAVES] = Object.keys(registro).length
+    return registro
+  }
+
+  refrescar() {
+    if (this.todoSucio) {
+      this.lineas = new Map()
+      this.renglones.forEach((mapa, id) => this.lineas.set(id, this.leerLinea(id, mapa)))
+      this.todoSucio = false
+      this.sucias.clear()
+      this.ordenSucio = true
+    }
+    if (this.sucias.size > 0) {
+      for (const id of this.sucias) {
+        const mapa = this.renglones.get(id)
+        const tenia = this.lineas.has(id)
+        if (!(mapa instanceof Y.Map)) {
+          this.lineas.delete(id)
+          if (tenia) this.ordenSucio = true
+          continue
+        }
+        const registro = this.leerLinea(id, mapa)
+        this.lineas.set(id, registro)
+        // A line changed in place keeps its place: no need to walk the whole order again.
+        const posicion = this.posiciones.get(id)
+        if (!tenia || posicion === undefined) this.ordenSucio = true
+        else if (!this.ordenSucio) {
+          this.lista[posicion] = registro
+          this.jsonLineas[posicion] = JSON.stringify(registro)
+        }
+      }
+      this.sucias.clear()
+    }
+    if (this.ordenSucio) {
+      this.lista = enOrden(this.orden, this.lineas)
+      this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
+      this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
+      this.ordenSucio = false
+    }
+    if (this.catalogoSucio) {
+      const items = new Map()
+      this.catalogo.forEach((mapa, id) => {
+        if (!(mapa instanceof Y.Map)) return
+        const item = { id }
+        for (const clave of clavesOrdenadas(mapa)) if (clave !== 'id') item[clave] = mapa.get(clave)
+        items.set(id, item)
+      })
+      this.listaCatalogo = enOrden(this.ordenCatalogo, items)
+      this.catalogoSucio = false
+    }
+  }
+
+  elementos() {
+    this.refrescar()
+    return this.lista
+  }
+
+  catalogoActual() {
+    this.refrescar()
+    return this.listaCatalogo
+  }
+
+  contenido() {
+    this.refrescar()
+    if (this.json === null) {
+      // Joined from each line's own JSON, kept between changes: most reads follow a change of
+      // one line.
+      this.json = `{"elementos":[${this.jsonLineas.join(',')}],"catalogo":${JSON.stringify(
+        this.listaCatalogo,
+      )}}`
+    }
+    return this.json
+  }
+
+  // ---- writing (inside a transaction)
+
+  // Turns the lines into exactly `registros` (already checked): deleted, inserted, reordered,
+  // changed keys written and text changed by characters.
+  escribirElementos(registros) {
+    this.refrescar()
+    const actuales = this.lista.map((r) => r.id)
+    const deseados = registros.map((r) => r.id)
+    const mismoOrden = this.lineas.size === actuales.length && mismasListas(actuales, deseados)
+    if (!mismoOrden) {
+      const nuevos = new Set(deseados)
+      for (const id of Array.from(this.renglones.keys())) {
+        if (!nuevos.has(id)) this.renglones.delete(id)
+      }
+    }
+    for (const registro of registros) {
+      const actual = this.lineas.get(registro.id)
+      // Most lines are unchanged: they are compared with the cached record before their map is
+      // even looked up.
+      if (actual && !lineaCambiada(registro, actual)) continue
+      const mapa = this.renglones.get(registro.id)
+      if (actual && mapa instanceof Y.Map) this.actualizarLinea(mapa, registro, actual)
+      else this.crearLinea(registro)
+    }
+    if (!mismoOrden) reordenar(this.orden, deseados)
+  }
+
+  crearLinea(registro) {
+    const mapa = new Y.Map()
+    this.renglones.set(registro.id, mapa)
+    escribirClaves(mapa, registro, {}, CLAVES_DE_TEXTO)
+    const { tramos, crudo } = decidirTexto(registro, null, null)
+    if (crudo !== null) mapa.set('html', crudo)
+    const texto = new Y.Text()
+    mapa.set('texto', texto)
+    insertarTramos(texto, 0, tramos, 0, textoDe(tramos).length)
+  }
+
+  actualizarLinea(mapa, registro, actual) {
+    escribirClaves(mapa, registro, actual, CLAVES_DE_TEXTO)
+    const texto = textoDelRegistro(registro)
+    const html = htmlDelRegistro(registro)
+    if (texto === actual.texto && html === (actual.html ?? null)) return
+    const crudoActual = typeof mapa.get('html') === 'string' ? mapa.get('html') : null
+    const { tramos, crudo } = decidirTexto(registro, crudoActual, actual.texto)
+    if (crudo !== crudoActual) {
+      if (crudo === null) mapa.delete('html')
+      else mapa.set('html', crudo)
+    }
+    let ytext = mapa.get('texto')
+    if (!(ytext instanceof Y.Text)) {
+      ytext = new Y.Text()
+      mapa.set('texto', ytext)
+    }
+    escribirTramos(ytext, tramos)
+  }
+
+  escribirCatalogo(items) {
+    this.refrescar()
+    const actuales = new Map(this.listaCatalogo.map((item) => [item.id, item]))
+    const nuevos = new Set(items.map((item) => item.id))
+    for (const id of Array.from(this.catalogo.keys())) {
+      if (!nuevos.has(id)) this.catalogo.delete(id)
+    }
+    for (const item of items) {
+      let mapa = this.catalogo.get(item.id)
+      if (!(mapa instanceof Y.Map)) {
+        mapa = new Y.Map()
+        this.catalogo.set(item.id, mapa)
+      }
+      escribirClaves(mapa, item, actuales.get(item.id) ?? {}, new Set(['id']))
+    }
+    const ids = items.map((item) => item.id)
+    if (!mismasListas(this.listaCatalogo.map((item) => item.id), ids)) {
+      reordenar(this.ordenCatalogo, ids)
+    }
+  }
+}
+
+// ---- helpers
+
+function textoDelRegistro(registro) {
+  return typeof registro.texto === 'string' ? registro.texto : ''
+}
+
+function htmlDelRegistro(registro) {
+  return typeof registro.html === 'string' && registro.html !== '' ? registro.html : null
+}
+
+// "texto" is authoritative: an "html" is taken only when its text is the record's text (or that
+// text with its line breaks written as spaces), or when it is the line's unchanged raw HTML.
+// HTML that cannot be read into runs is kept raw beside the plain text.
+function decidirTexto(registro, crudoActual, textoActual) {
+  const texto = textoDelRegistro(registro)
+  const html = htmlDelRegistro(registro)
+  if (html === null) return { tramos: plano(texto), crudo: null }
+  if (html === crudoActual) {
+    return { tramos: plano(texto), crudo: texto === textoActual ? html : null }
+  }
+  const leidos = leerHtml(quitarSaltosHtml(html))
+  if (leidos === null) return { tramos: plano(texto), crudo: html }
+  const unido = textoDe(leidos)
+  if (unido === texto || unido.replace(/\n/g, ' ') === texto) return { tramos: leidos, crudo: null }
+  return { tramos: plano(texto), crudo: null }
+}
+
+// Whether a record differs from the line's cached record in any way `actualizarLinea` would write.
+function lineaCambiada(registro, actual) {
+  if (textoDelRegistro(registro) !== actual.texto) return true
+  if (htmlDelRegistro(registro) !== (actual.html ?? null)) return true
+  let claves = 0
+  for (const clave in registro) {
+    claves++
+    if (clave === 'id' || clave === 'texto' || clave === 'html') continue
+    const valor = registro[clave]
+    const antes = actual[clave]
+    if (valor !== antes && (falta(actual, clave) || !iguales(valor, antes))) return true
+  }
+  // Every key of the record is in the cached one: the same count means the same keys.
+  return claves !== actual[CUANTAS_CLAVES]
+}
+
+// A key the record lacks. JSON values are never undefined nor functions, so a look-up that finds
+// either (an inherited "constructor", say) means the record does not hold the key.
+function falta(registro, clave) {
+  const valor = registro[clave]
+  return valor === undefined || typeof valor === 'function'
+}
+
+// Writes the keys of `registro` that differ from `actual` and removes those it no longer has.
+// This runs for every line on every edit, so it stays with plain loops.
+function escribirClaves(mapa, registro, actual, excluidas) {
+  for (const clave in registro) {
+    if (excluidas.has(clave)) continue
+    const valor = registro[clave]
+    if (falta(actual, clave) || !iguales(valor, actual[clave])) mapa.set(clave, valor)
+  }
+  for (const clave in actual) {
+    if (!excluidas.has(clave) && falta(registro, clave)) mapa.delete(clave)
+  }
+}
+
+// Inserts the part [desde, hasta) of the text of `tramos` at `posicion`, each piece with exactly
+// its run's style.
+function insertarTramos(ytext, posicion, tramos, desde, hasta) {
+  let inicio = 0
+  for (const tramo of tramos) {
+    const fin = inicio + tramo.texto.length
+    const a = Math.max(inicio, desde)
+    const b = Math.min(fin, hasta)
+    if (a < b) {
+      ytext.insert(posicion, tramo.texto.slice(a - inicio, b - inicio), { ...tramo.formato })
+      posicion += b - a
+    }
+    inicio = fin
+  }
+}
+
+// Makes the line's text and styles those of `deseados`: the text by minimal character edits, then
+// the styles only where they differ.
+function escribirTramos(ytext, deseados) {
+  const actuales = tramosDe(ytext)
+  const a = textoDe(actuales)
+  const b = textoDe(deseados)
+  if (a !== b) {
+    let posicion = 0
+    for (const op of diferenciaTextos(a, b)) {
+      const largo = op.hasta - op.desde
+      if (op.tipo === 'igual') posicion += largo
+      else if (op.tipo === 'borrado') ytext.delete(posicion, largo)
+      else {
+        insertarTramos(ytext, posicion, deseados, op.desde, op.hasta)
+        posicion += largo
+      }
+    }
+  }
+  darFormato(ytext, tramosDe(ytext), deseados)
+}
+
+function darFormato(ytext, actuales, deseados) {
+  let i = 0
+  let j = 0
+  let restoI = actuales.length > 0 ? actuales[0].texto.length : 0
+  let restoJ = deseados.length > 0 ? deseados[0].texto.length : 0
+  let posicion = 0
+  while (i < actuales.length && j < deseados.length) {
+    const largo = Math.min(restoI, restoJ)
+    const antes = actuales[i].formato
+    const despues = deseados[j].formato
+    if (!formatosIguales(antes, despues)) {
+      const atributos = { ...despues }
+      for (const clave of Object.keys(antes)) if (!(clave in atributos)) atributos[clave] = null
+      ytext.format(posicion, largo, atributos)
+    }
+    posicion += largo
+    restoI -= largo
+    restoJ -= largo
+    if (restoI === 0 && ++i < actuales.length) restoI = actuales[i].texto.length
+    if (restoJ === 0 && ++j < deseados.length) restoJ = deseados[j].texto.length
+  }
+}
+
+// The items in the order of `orden`: the first place of each id wins, ids without an item are
+// skipped, and items the order lacks (which no edit leaves behind) follow by id.
+function enOrden(orden, items) {
+  const lista = []
+  const vistos = new Set()
+  for (const id of orden.toArray()) {
+    if (vistos.has(id) || !items.has(id)) continue
+    vistos.add(id)
+    lista.push(items.get(id))
+  }
+  if (vistos.size < items.size) {
+    const sueltos = Array.from(items.keys()).filter((id) => !vistos.has(id)).sort()
+    for (const id of sueltos) lista.push(items.get(id))
+  }
+  return lista
+}
+
+function mismasListas(a, b) {
+  if (a.length !== b.length) return false
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false
+  return true
+}
+
+// Rewrites a Y.Array of ids into `deseados` touching as few entries as possible: the longest run
+// of ids already in the right relative order stays, every other entry is deleted and the missing
+// ids are inserted where they belong.
+function reordenar(orden, deseados) {
+  const indice = new Map(deseados.map((id, i) => [id, i]))
+  const fisico = orden.toArray()
+  const candidatos = []
+  const vistos = new Set()
+  fisico.forEach((id, posicion) => {
+    if (!indice.has(id) || vistos.has(id)) return
+    vistos.add(id)
+    candidatos.push(posicion)
+  })
+  const quedan = new Set(
+    subsecuenciaCreciente(candidatos.map((p) => indice.get(fisico[p]))).map((k) => candidatos[k]),
+  )
+  for (let fin = fisico.length - 1; fin >= 0; ) {
+    if (quedan.has(fin)) {
+      fin--
+      continue
+    }
+    let inicio = fin
+    while (inicio > 0 && !quedan.has(inicio - 1)) inicio--
+    orden.delete(inicio, fin - inicio + 1)
+    fin = inicio - 1
+  }
+  const idsQuedan = new Set(Array.from(quedan, (p) => fisico[p]))
+  let posicion = 0
+  let pendientes = []
+  const volcar = () => {
+    if (pendientes.length === 0) return
+    orden.insert(posicion, pendientes)
+    posicion += pendientes.length
+    pendientes = []
+  }
+  for (const id of deseados) {
+    if (idsQuedan.has(id)) {
+      volcar()
+      posicion++
+    } else {
+      pendientes.push(id)
+    }
+  }
+  volcar()
+}
+
+// Indexes (into `valores`) of one longest strictly increasing subsequence.
+function subsecuenciaCreciente(valores) {
+  const colas = []
+  const previo = new Array(valores.length)
+  for (let k = 0; k < valores.length; k++) {
+    let bajo = 0
+    let alto = colas.length
+    while (bajo < alto) {
+      const medio = (bajo + alto) >> 1
+      if (valores[colas[medio]] < valores[k]) bajo = medio + 1
+      else alto = medio
+    }
+    previo[k] = bajo > 0 ? colas[bajo - 1] : -1
+    colas[bajo] = k
+  }
+  const resultado = []
+  for (let k = colas.length > 0 ? colas[colas.length - 1] : -1; k >= 0; k = previo[k]) {
+    resultado.push(k)
+  }
+  return resultado.reverse()
+}

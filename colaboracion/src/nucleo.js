@@ -1,0 +1,335 @@
+// The collaboration core: the functions of the global `Nucleo`. Every function checks its
+// arguments before it changes anything, so a throw leaves every document as it was.
+import * as Y from 'yjs'
+import { aBase64, deBase64 } from './base64.js'
+import { piezas } from './diferencia.js'
+import { Documento, ORIGEN_LOCAL, ORIGEN_REMOTO } from './documento.js'
+import { confirmar, tomarBase } from './escritura.js'
+import { escribirHtml, leerHtml, validarTramos } from './html.js'
+import { esObjeto, leerJson, listaDeObjetos } from './json.js'
+
+const documentos = new Map()
+let ultimoHandle = 0
+
+function documento(handle) {
+  const abierto = typeof handle === 'number' ? documentos.get(handle) : undefined
+  if (!abierto) throw new Error(`Documento no abierto: ${handle}`)
+  return abierto
+}
+
+const ALFABETO = 'abcdefghijklmnopqrstuvwxyz0123456789'
+// Draws at or above this bound would favour the first letters of the alphabet.
+const LIMITE_SIN_SESGO = Math.floor(0x100000000 / ALFABETO.length) * ALFABETO.length
+
+export function idNuevo() {
+  let id = 'e'
+  const sorteo = new Uint32Array(1)
+  while (id.length < 9) {
+    crypto.getRandomValues(sorteo)
+    if (sorteo[0] < LIMITE_SIN_SESGO) id += ALFABETO[sorteo[0] % ALFABETO.length]
+  }
+  return id
+}
+
+// ---- checking arguments
+
+// `actuales`: the ids of the document's lines in order. When the list keeps exactly those, its ids
+// are known to be unique and the set that would check them (most of an edit's cost after the JSON
+// reading) is skipped.
+function elementosValidos(texto, actuales = []) {
+  const elementos = leerJson(texto, 'La lista de elementos')
+  if (!Array.isArray(elementos)) throw new Error('La lista de elementos no es una lista')
+  let mismos = elementos.length === actuales.length
+  for (let i = 0; i < elementos.length; i++) {
+    const e = elementos[i]
+    if (!esObjeto(e)) throw new Error('Un elemento no es un objeto')
+    if (typeof e.id !== 'string') throw new Error('Un elemento no tiene "id"')
+    if (typeof e.tipo !== 'string') throw new Error(`El elemento ${e.id} no tiene "tipo"`)
+    if (mismos && e.id !== actuales[i]) mismos = false
+  }
+  if (!mismos) {
+    const ids = new Set()
+    for (const e of elementos) {
+      if (ids.has(e.id)) throw new Error(`Id repetido: ${e.id}`)
+      ids.add(e.id)
+    }
+  }
+  return elementos
+}
+
+function idsDe(abierto) {
+  return abierto.elementos().map((e) => e.id)
+}
+
+function catalogoValido(texto) {
+  const items = listaDeObjetos(texto, 'El catálogo')
+  const ids = new Set()
+  for (const item of items) {
+    if (typeof item.id !== 'string') throw new Error('Un elemento del catálogo no tiene "id"')
+    if (ids.has(item.id)) throw new Error(`Id repetido en el catálogo: ${item.id}`)
+    ids.add(item.id)
+  }
+  return items
+}
+
+// Seeds come from readers and from the service: a record without a usable id gets a new one.
+function conIds(registros, completar) {
+  const ids = new Set()
+  return registros.map((r) => {
+    const copia = { ...r }
+    if (typeof copia.id !== 'string' || ids.has(copia.id)) copia.id = idNuevo()
+    ids.add(copia.id)
+    if (completar && typeof copia.tipo !== 'string') copia.tipo = 'action'
+    return copia
+  })
+}
+
+function actualizacionValida(texto, que) {
+  const bytes = deBase64(texto, que)
+  try {
+    Y.decodeUpdate(bytes)
+  } catch {
+    throw new Error(`${que} no se puede leer`)
+  }
+  return bytes
+}
+
+// The list given to `abrir` and `contenidoDesdeEstado`: update texts, or the service's records
+// {"actualizacion", "rol", "autorId"}.
+function listaDeActualizaciones(texto) {
+  const lista = leerJson(texto, 'La lista de actualizaciones')
+  if (!Array.isArray(lista)) throw new Error('La lista de actualizaciones no es una lista')
+  return lista.map((entrada) => {
+    if (typeof entrada === 'string') return actualizacionValida(entrada, 'Una actualización')
+    if (esObjeto(entrada) && typeof entrada.actualizacion === 'string') {
+      return actualizacionValida(entrada.actualizacion, 'Una actualización')
+    }
+    throw new Error('Una entrada de la lista de actualizaciones no es válida')
+  })
+}
+
+function estadoValido(estado) {
+  return estado === '' ? null : actualizacionValida(estado, 'El estado')
+}
+
+// ---- documents
+
+function crearDocumento(estado, actualizaciones) {
+  const doc = new Y.Doc()
+  const abierto = new Documento(doc)
+  if (estado) Y.applyUpdate(doc, estado, ORIGEN_REMOTO)
+  for (const u of actualizaciones) Y.applyUpdate(doc, u, ORIGEN_REMOTO)
+  return abierto
+}
+
+function sembrar(elementos, catalogo) {
+  const lineas = elementos.length > 0 ? elementos : [{ id: idNuevo(), tipo: 'scene_heading', texto: '' }]
+  const semilla = crearDocumento(null, [])
+  semilla.doc.transact(() => {
+    semilla.escribirElementos(lineas)
+    semilla.escribirCatalogo(catalogo)
+  }, ORIGEN_LOCAL)
+  const estado = aBase64(Y.encodeStateAsUpdate(semilla.doc))
+  semilla.destruir()
+  return estado
+}
+
+export function semillaBase64(elementos, catalogo) {
+  const lineas = listaDeObjetos(elementos, 'La lista de elementos')
+  const items = listaDeObjetos(catalogo, 'El catálogo')
+  return sembrar(conIds(lineas, true), conIds(items, false))
+}
+
+export function semillaDeRespuesta(respuesta) {
+  let guion
+  try {
+    guion = JSON.parse(respuesta)
+  } catch {
+    return ''
+  }
+  if (!esObjeto(guion)) return ''
+  const lineas = Array.isArray(guion.contenido) ? guion.contenido.filter(esObjeto) : []
+  const items = Array.isArray(guion.catalogo) ? guion.catalogo.filter(esObjeto) : []
+  return sembrar(conIds(lineas, true), conIds(items, false))
+}
+
+export function abrir(estado, lista) {
+  const inicial = estadoValido(estado)
+  const actualizaciones = listaDeActualizaciones(lista)
+  const abierto = crearDocumento(inicial, actualizaciones)
+  abierto.empezarHistorial()
+  abierto.base = tomarBase(abierto.elementos())
+  const handle = ++ultimoHandle
+  documentos.set(handle, abierto)
+  return handle
+}
+
+export function contenidoDesdeEstado(estado, lista) {
+  const inicial = estadoValido(estado)
+  const actualizaciones = listaDeActualizaciones(lista)
+  const temporal = crearDocumento(inicial, actualizaciones)
+  const contenido = temporal.contenido()
+  temporal.destruir()
+  return contenido
+}
+
+export function contenido(handle) {
+  return documento(handle).contenido()
+}
+
+export function editar(handle, elementos) {
+  const abierto = documento(handle)
+  const lineas = elementosValidos(elementos, idsDe(abierto))
+  return abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirElementos(lineas))
+}
+
+export function deshacer(handle) {
+  return documento(handle).deshacer()
+}
+
+export function rehacer(handle) {
+  return documento(handle).rehacer()
+}
+
+export function reemplazar(handle, elementos, catalogo) {
+  const abierto = documento(handle)
+  const lineas = elementosValidos(elementos)
+  const items = catalogo === '' ? null : catalogoValido(catalogo)
+  return abierto.cambiar(ORIGEN_LOCAL, () => {
+    abierto.escribirElementos(lineas)
+    if (items !== null) abierto.escribirCatalogo(items)
+  })
+}
+
+export function editarDesglose(handle, elementos, catalogo) {
+  const abierto = documento(handle)
+  const lineas = elementosValidos(elementos, idsDe(abierto))
+  const items = catalogoValido(catalogo)
+  return abierto.cambiar(ORIGEN_LOCAL, () => {
+    abierto.escribirElementos(lineas)
+    abierto.escribirCatalogo(items)
+  })
+}
+
+function cambiosDeReparto(texto) {
+  const cambios = listaDeObjetos(texto, 'La lista de cambios del reparto')
+  for (const c of cambios) {
+    if (typeof c.nombre !== 'string') throw new Error('Un cambio del reparto no tiene "nombre"')
+    if (!esObjeto(c.claves)) throw new Error('Un cambio del reparto no tiene "claves"')
+  }
+  return cambios
+}
+
+export function editarReparto(handle, texto) {
+  const abierto = documento(handle)
+  const cambios = cambiosDeReparto(texto)
+  return abierto.cambiar(ORIGEN_LOCAL, () => {
+    const items = abierto.catalogoActual().map((item) => ({ ...item }))
+    for (const cambio of cambios) {
+      const nombre = cambio.nombre.toUpperCase()
+      let item = items.find(
+        (i) => i.categoria === 'Reparto' && typeof i.nombre === 'string' && i.nombre.toUpperCase() === nombre,
+      )
+      if (!item) {
+        item = { id: idNuevo(), categoria: 'Reparto', nombre: cambio.nombre }
+        items.push(item)
+      }
+      for (const [clave, valor] of Object.entries(cambio.claves)) {
+        if (clave === 'id') continue
+        if (valor === null) delete item[clave]
+        else item[clave] = valor
+      }
+    }
+    abierto.escribirCatalogo(items)
+  })
+}
+
+export function aplicar(handle, actualizacion) {
+  const abierto = documento(handle)
+  const bytes = actualizacionValida(actualizacion, 'La actualización')
+  // The writer's role and number are not looked at: rights are the service's to enforce, and
+  // leaving out an update would make documents diverge.
+  Y.applyUpdate(abierto.doc, bytes, ORIGEN_REMOTO)
+  return abierto.contenido()
+}
+
+export function estado(handle) {
+  return aBase64(Y.encodeStateAsUpdate(documento(handle).doc))
+}
+
+export function cerrar(handle) {
+  const abierto = documentos.get(handle)
+  if (abierto) {
+    documentos.delete(handle)
+    abierto.destruir()
+  }
+  return ''
+}
+
+export function cuerpoGuardar(handle, base) {
+  const abierto = documento(handle)
+  if (base !== null && !Number.isInteger(base)) throw new Error('La base no es un número entero')
+  return JSON.stringify({
+    base,
+    estado: aBase64(Y.encodeStateAsUpdate(abierto.doc)),
+    contenido: abierto.elementos(),
+    catalogo: abierto.catalogoActual(),
+  })
+}
+
+export function tramos(html) {
+  if (typeof html !== 'string') throw new Error('El HTML no es texto')
+  const leidos = leerHtml(html)
+  return leidos === null ? 'null' : JSON.stringify(leidos)
+}
+
+export function html(texto) {
+  return escribirHtml(validarTramos(leerJson(texto, 'Los tramos')), false)
+}
+
+export function escrituraAdoptar(handle) {
+  const abierto = documento(handle)
+  abierto.base = tomarBase(abierto.elementos())
+  return ''
+}
+
+export function escrituraConfirmar(handle) {
+  const abierto = documento(handle)
+  const elementos = abierto.elementos()
+  const cambio = confirmar(abierto.base, elementos)
+  abierto.base = tomarBase(elementos)
+  return JSON.stringify(cambio)
+}
+
+export function diferenciaCaracteres(a, b) {
+  if (typeof a !== 'string' || typeof b !== 'string') throw new Error('Los textos no son texto')
+  return JSON.stringify(piezas(a, b))
+}
+
+// Functions whose answers are fixed together with the tools that read them; until then they say
+// so instead of answering something a tool could take for a result.
+function pendiente(nombre) {
+  return () => {
+    throw new Error(`No implementado: ${nombre}`)
+  }
+}
+
+export const exportar = pendiente('exportar')
+export const revision = pendiente('revision')
+export const textosPortada = pendiente('textosPortada')
+export const importarPdf = pendiente('importarPdf')
+export const resultadoImportarPdf = pendiente('resultadoImportarPdf')
+export const estadisticas = pendiente('estadisticas')
+export const estadisticasPdf = pendiente('estadisticasPdf')
+export const personajes = pendiente('personajes')
+export const configuracionPersonajes = pendiente('configuracionPersonajes')
+export const compararPersonajes = pendiente('compararPersonajes')
+export const personajesPdf = pendiente('personajesPdf')
+export const accionCorvalis = pendiente('accionCorvalis')
+export const reemplazarConVersion = pendiente('reemplazarConVersion')
+export const notasDiagnostico = pendiente('notasDiagnostico')
+export const notasTemporada = pendiente('notasTemporada')
+export const notasPorRevisar = pendiente('notasPorRevisar')
+export const aparicionesPersonaje = pendiente('aparicionesPersonaje')
+export const lectura = pendiente('lectura')
+export const vocesLectura = pendiente('vocesLectura')

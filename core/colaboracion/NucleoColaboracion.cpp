@@ -1,0 +1,583 @@
+#include "colaboracion/NucleoColaboracion.h"
+
+#include "colaboracion/ErrorJSON.h"
+#include "colaboracion/RespuestasNucleo.h"
+#include "comun/Numeros.h"
+#include "modelo/Renglon.h"
+#include "servicio/RegistrosServicio.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <jsc/jsc.h>
+
+#include <vector>
+
+namespace {
+
+Q_LOGGING_CATEGORY(registroNucleo, "dravelin.nucleo")
+
+const char *const recursoNucleo = ":/colaboracion/colaboracion.js";
+const char *const urlNucleo = "qrc:/colaboracion/colaboracion.js";
+
+// Runs the core's function inside a try, so that the exception comes back as String(e) (the
+// engine's own "Name: message"), and a name the core lacks raises the engine's TypeError.
+const char *const codigoLlamador = R"JS((function (nucleo, nombre, argumentos) {
+  try {
+    return [true, String(nucleo[nombre](...argumentos))]
+  } catch (e) {
+    try { return [false, String(e)] } catch (_) { return [false, 'Error'] }
+  }
+}))JS";
+
+template<typename T>
+struct SoltarObjeto
+{
+    void operator()(T *p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template<typename T>
+using Ref = std::unique_ptr<T, SoltarObjeto<T>>;
+
+struct SoltarBytes
+{
+    void operator()(GBytes *b) const
+    {
+        if (b)
+            g_bytes_unref(b);
+    }
+};
+
+// Strings cross the boundary as UTF-8 bytes with a length, never as C strings, so U+0000
+// survives both ways.
+QByteArray bytesDe(JSCValue *valor)
+{
+    std::unique_ptr<GBytes, SoltarBytes> bytes(jsc_value_to_string_as_bytes(valor));
+    // No bytes when the conversion itself threw; the exception stays pending in the context.
+    if (!bytes)
+        return {};
+    gsize largo = 0;
+    const auto *datos = static_cast<const char *>(g_bytes_get_data(bytes.get(), &largo));
+    return QByteArray(datos, qsizetype(largo));
+}
+
+JSCValue *cadenaJs(JSCContext *contexto, const QByteArray &utf8)
+{
+    std::unique_ptr<GBytes, SoltarBytes> bytes(g_bytes_new(utf8.constData(), gsize(utf8.size())));
+    return jsc_value_new_string_from_bytes(contexto, bytes.get());
+}
+
+QString textoDeExcepcion(JSCException *excepcion)
+{
+    const QString nombre = QString::fromUtf8(jsc_exception_get_name(excepcion));
+    const QString mensaje = QString::fromUtf8(jsc_exception_get_message(excepcion));
+    return nombre.isEmpty() ? mensaje : nombre + QStringLiteral(": ") + mensaje;
+}
+
+// ---- The three browser facilities the core needs and JavaScriptCore lacks.
+
+JSCValue *obtenerValoresAleatorios(JSCValue *arreglo, gpointer)
+{
+    Ref<JSCValue> largo(jsc_value_object_get_property(arreglo, "length"));
+    const int n = jsc_value_to_int32(largo.get());
+    if (n > 0) {
+        std::vector<quint32> valores(static_cast<size_t>(n));
+        QRandomGenerator::system()->fillRange(valores.data(), qsizetype(n));
+        JSCContext *contexto = jsc_value_get_context(arreglo);
+        for (int i = 0; i < n; ++i) {
+            Ref<JSCValue> numero(jsc_value_new_number(contexto, valores[size_t(i)]));
+            jsc_value_object_set_property_at_index(arreglo, guint(i), numero.get());
+        }
+    }
+    return JSC_VALUE(g_object_ref(arreglo));
+}
+
+// Each scalar is cut to its low byte, never refused.
+JSCValue *btoaNativo(JSCValue *valor, gpointer)
+{
+    const QString texto = QString::fromUtf8(bytesDe(valor));
+    QByteArray binario;
+    binario.reserve(texto.size());
+    for (char32_t escalar : texto.toUcs4())
+        binario.append(char(escalar & 0xff));
+    return cadenaJs(jsc_value_get_context(valor), binario.toBase64());
+}
+
+// Standard Base64 with padding and nothing else: no blanks, no line breaks, no missing "=".
+bool esBase64Estricto(const QByteArray &texto)
+{
+    if (texto.size() % 4 != 0)
+        return false;
+    const qsizetype relleno = texto.endsWith("==") ? 2 : texto.endsWith('=') ? 1 : 0;
+    for (qsizetype i = 0; i < texto.size() - relleno; ++i) {
+        const char c = texto.at(i);
+        const bool valido = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+            || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        if (!valido)
+            return false;
+    }
+    return true;
+}
+
+JSCValue *atobNativo(JSCValue *valor, gpointer)
+{
+    const QByteArray texto = bytesDe(valor);
+    QByteArray binario;
+    if (esBase64Estricto(texto))
+        binario = QByteArray::fromBase64(texto);
+    // Each byte becomes the character with the same code.
+    return cadenaJs(jsc_value_get_context(valor), QString::fromLatin1(binario).toUtf8());
+}
+
+void instalarGlobales(JSCContext *contexto)
+{
+    Ref<JSCValue> crypto(jsc_value_new_object(contexto, nullptr, nullptr));
+    Ref<JSCValue> aleatorios(jsc_value_new_function(contexto, "getRandomValues",
+                                                    G_CALLBACK(obtenerValoresAleatorios), nullptr,
+                                                    nullptr, JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
+    jsc_value_object_set_property(crypto.get(), "getRandomValues", aleatorios.get());
+    jsc_context_set_value(contexto, "crypto", crypto.get());
+
+    Ref<JSCValue> btoa(jsc_value_new_function(contexto, "btoa", G_CALLBACK(btoaNativo), nullptr,
+                                              nullptr, JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
+    jsc_context_set_value(contexto, "btoa", btoa.get());
+    Ref<JSCValue> atob(jsc_value_new_function(contexto, "atob", G_CALLBACK(atobNativo), nullptr,
+                                              nullptr, JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
+    jsc_context_set_value(contexto, "atob", atob.get());
+}
+
+QByteArray leerRecurso()
+{
+    QFile archivo(QString::fromLatin1(recursoNucleo));
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw ErrorJS(QStringLiteral("No se pudo leer %1: %2")
+                          .arg(QString::fromLatin1(urlNucleo), archivo.errorString()));
+    return archivo.readAll();
+}
+
+QString listaJson(const QStringList &textos)
+{
+    return RespuestasNucleo::compacto(QJsonArray::fromStringList(textos));
+}
+
+// A byte buffer as text: its UTF-8 as it is, or with each invalid sequence made U+FFFD.
+QByteArray comoTexto(const QByteArray &bytes)
+{
+    return bytes.isValidUtf8() ? bytes : QString::fromUtf8(bytes).toUtf8();
+}
+
+std::optional<QString> opcional(const QString &texto)
+{
+    if (texto.isEmpty())
+        return std::nullopt;
+    return texto;
+}
+
+} // namespace
+
+struct NucleoColaboracion::Privado
+{
+    Ref<JSCVirtualMachine> maquina;
+    Ref<JSCContext> contexto;
+    Ref<JSCValue> nucleo;
+    Ref<JSCValue> llamador;
+};
+
+NucleoColaboracion::NucleoColaboracion()
+    : NucleoColaboracion(leerRecurso(), QString::fromLatin1(urlNucleo))
+{ }
+
+NucleoColaboracion::NucleoColaboracion(const QByteArray &codigo, const QString &urlFuente)
+    : d(std::make_unique<Privado>())
+{
+    d->maquina.reset(jsc_virtual_machine_new());
+    d->contexto.reset(jsc_context_new_with_virtual_machine(d->maquina.get()));
+    JSCContext *contexto = d->contexto.get();
+    instalarGlobales(contexto);
+
+    const QByteArray url = urlFuente.toUtf8();
+    Ref<JSCValue> resultado(jsc_context_evaluate_with_source_uri(
+        contexto, codigo.constData(), codigo.size(), url.constData(), 1));
+    if (JSCException *excepcion = jsc_context_get_exception(contexto))
+        throw ErrorJS(textoDeExcepcion(excepcion));
+
+    d->nucleo.reset(jsc_context_get_value(contexto, "Nucleo"));
+    if (!jsc_value_is_object(d->nucleo.get()))
+        throw ErrorJS(QStringLiteral("%1 no define el objeto Nucleo").arg(urlFuente));
+    d->llamador.reset(jsc_context_evaluate(contexto, codigoLlamador, -1));
+}
+
+NucleoColaboracion::~NucleoColaboracion() = default;
+
+NucleoColaboracion *NucleoColaboracion::compartido()
+{
+    static std::unique_ptr<NucleoColaboracion> instancia;
+    static bool intentado = false;
+    if (!intentado) {
+        intentado = true;
+        try {
+            instancia = std::make_unique<NucleoColaboracion>();
+        } catch (const Error &error) {
+            // Not shown to the user: sessions report "No se pudo cargar el núcleo" when they need
+            // it.
+            qCWarning(registroNucleo).noquote() << error.descripcion();
+        }
+    }
+    return instancia.get();
+}
+
+NucleoColaboracion &NucleoColaboracion::compartidoOError()
+{
+    if (NucleoColaboracion *nucleo = compartido())
+        return *nucleo;
+    throw ErrorJS(QStringLiteral("No se pudo cargar el núcleo"));
+}
+
+QByteArray NucleoColaboracion::llamar(const char *nombre, const QList<Argumento> &argumentos)
+{
+    JSCContext *contexto = d->contexto.get();
+    jsc_context_clear_exception(contexto);
+
+    GPtrArray *valores = g_ptr_array_new_with_free_func(g_object_unref);
+    for (const Argumento &argumento : argumentos) {
+        JSCValue *valor = std::visit(
+            [contexto](const auto &v) -> JSCValue * {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::nullptr_t>)
+                    return jsc_value_new_null(contexto);
+                else if constexpr (std::is_same_v<T, bool>)
+                    return jsc_value_new_boolean(contexto, v);
+                else if constexpr (std::is_same_v<T, std::int64_t>)
+                    return jsc_value_new_number(contexto, double(v));
+                else if constexpr (std::is_same_v<T, QString>)
+                    return cadenaJs(contexto, v.toUtf8());
+                else
+                    return cadenaJs(contexto, v);
+            },
+            argumento);
+        g_ptr_array_add(valores, valor);
+    }
+    Ref<JSCValue> lista(jsc_value_new_array_from_garray(contexto, valores));
+    g_ptr_array_unref(valores);
+
+    Ref<JSCValue> respuesta(jsc_value_function_call(d->llamador.get(), JSC_TYPE_VALUE,
+                                                    d->nucleo.get(), G_TYPE_STRING, nombre,
+                                                    JSC_TYPE_VALUE, lista.get(), G_TYPE_NONE));
+    if (JSCException *excepcion = jsc_context_get_exception(contexto)) {
+        const QString texto = textoDeExcepcion(excepcion);
+        jsc_context_clear_exception(contexto);
+        throw ErrorJS(texto);
+    }
+    Ref<JSCValue> bien(jsc_value_object_get_property_at_index(respuesta.get(), 0));
+    Ref<JSCValue> texto(jsc_value_object_get_property_at_index(respuesta.get(), 1));
+    QByteArray resultado = bytesDe(texto.get());
+    if (!jsc_value_to_boolean(bien.get()))
+        throw ErrorJS(QString::fromUtf8(resultado));
+    return resultado;
+}
+
+QString NucleoColaboracion::texto(const char *nombre, const QList<Argumento> &argumentos)
+{
+    return QString::fromUtf8(llamar(nombre, argumentos));
+}
+
+std::optional<QString> NucleoColaboracion::textoOpcional(const char *nombre,
+                                                         const QList<Argumento> &argumentos)
+{
+    return opcional(texto(nombre, argumentos));
+}
+
+// ---- Opening, seeds and reading
+
+QString NucleoColaboracion::semilla(const QByteArray &elementos, const QByteArray &catalogo)
+{
+    return texto("semillaBase64", {comoTexto(elementos), comoTexto(catalogo)});
+}
+
+std::optional<QString> NucleoColaboracion::semilla(const QByteArray &respuesta)
+{
+    return textoOpcional("semillaDeRespuesta", {comoTexto(respuesta)});
+}
+
+namespace {
+
+int handleDe(const QByteArray &respuesta)
+{
+    const auto numero = Numeros::entero(QString::fromUtf8(respuesta));
+    if (!numero || *numero < std::numeric_limits<int>::min()
+        || *numero > std::numeric_limits<int>::max())
+        throw ErrorJS(QStringLiteral("abrir no devolvió un número"));
+    return int(*numero);
+}
+
+} // namespace
+
+int NucleoColaboracion::abrir(const QString &estado, const QStringList &actualizaciones)
+{
+    return handleDe(llamar("abrir", {estado, listaJson(actualizaciones)}));
+}
+
+int NucleoColaboracion::abrir(const QString &estado, const QList<ActualizacionRemota> &remotas)
+{
+    QJsonArray lista;
+    for (const ActualizacionRemota &remota : remotas) {
+        if (!remota.actualizacion)
+            continue;
+        lista.append(QJsonObject {{QStringLiteral("actualizacion"), *remota.actualizacion},
+                                  {QStringLiteral("rol"), remota.rol.value_or(QString())},
+                                  {QStringLiteral("autorId"), qint64(remota.autorId.value_or(0))}});
+    }
+    return handleDe(llamar("abrir", {estado, RespuestasNucleo::compacto(lista)}));
+}
+
+QByteArray NucleoColaboracion::contenido(const QString &estado, const QStringList &actualizaciones)
+{
+    return llamar("contenidoDesdeEstado", {estado, listaJson(actualizaciones)});
+}
+
+QByteArray NucleoColaboracion::contenido(int documento)
+{
+    return llamar("contenido", {std::int64_t(documento)});
+}
+
+// ---- Editing and history
+
+std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos)
+{
+    return textoOpcional("editar", {std::int64_t(documento), comoTexto(elementos)});
+}
+
+std::optional<QString> NucleoColaboracion::deshacer(int documento)
+{
+    return textoOpcional("deshacer", {std::int64_t(documento)});
+}
+
+std::optional<QString> NucleoColaboracion::rehacer(int documento)
+{
+    return textoOpcional("rehacer", {std::int64_t(documento)});
+}
+
+std::optional<QString> NucleoColaboracion::reemplazar(int documento, const QByteArray &elementos,
+                                                      const std::optional<QByteArray> &catalogo)
+{
+    return textoOpcional("reemplazar",
+                         {std::int64_t(documento), comoTexto(elementos),
+                          catalogo ? comoTexto(*catalogo) : QByteArray()});
+}
+
+std::optional<QString> NucleoColaboracion::editarDesglose(int documento,
+                                                          const QByteArray &elementos,
+                                                          const QJsonArray &catalogo)
+{
+    return textoOpcional(
+        "editarDesglose",
+        {std::int64_t(documento), comoTexto(elementos), RespuestasNucleo::compacto(catalogo)});
+}
+
+std::optional<QString> NucleoColaboracion::editarReparto(int documento, const QJsonArray &cambios)
+{
+    return textoOpcional("editarReparto",
+                         {std::int64_t(documento), RespuestasNucleo::compacto(cambios)});
+}
+
+// ---- Merging, state and saving
+
+QByteArray NucleoColaboracion::aplicar(int documento, const QString &actualizacion)
+{
+    return llamar("aplicar", {std::int64_t(documento), actualizacion});
+}
+
+std::optional<QByteArray> NucleoColaboracion::aplicar(int documento,
+                                                      const ActualizacionRemota &remota)
+{
+    if (!remota.actualizacion)
+        return std::nullopt;
+    return llamar("aplicar",
+                  {std::int64_t(documento), *remota.actualizacion, remota.rol.value_or(QString()),
+                   std::int64_t(remota.autorId.value_or(0))});
+}
+
+QString NucleoColaboracion::estado(int documento)
+{
+    return texto("estado", {std::int64_t(documento)});
+}
+
+void NucleoColaboracion::cerrar(int documento) noexcept
+{
+    try {
+        llamar("cerrar", {std::int64_t(documento)});
+    } catch (const Error &error) {
+        // Closing never fails towards the caller; the document is gone either way.
+        qCDebug(registroNucleo).noquote() << error.descripcion();
+    }
+}
+
+QByteArray NucleoColaboracion::cuerpoGuardar(int documento, std::optional<std::int64_t> base)
+{
+    return llamar("cuerpoGuardar",
+                  {std::int64_t(documento), base ? Argumento(*base) : Argumento(nullptr)});
+}
+
+QString NucleoColaboracion::exportar(int documento, const QString &formato, const QByteArray &datos,
+                                     bool completo)
+{
+    return texto("exportar", {std::int64_t(documento), formato, comoTexto(datos), completo});
+}
+
+QJsonValue NucleoColaboracion::revision(const QString &operacion, const QJsonArray &argumentos)
+{
+    return RespuestasNucleo::json(
+        llamar("revision", {operacion, RespuestasNucleo::compacto(argumentos)}));
+}
+
+// ---- HTML of a line
+
+std::optional<QByteArray> NucleoColaboracion::tramos(const QString &html)
+{
+    QByteArray respuesta = llamar("tramos", {Renglon::saltosAntesDeLeer(html)});
+    if (respuesta == "null")
+        return std::nullopt;
+    return respuesta;
+}
+
+namespace {
+
+const QString claveTexto = QStringLiteral("texto");
+const QChar marcaSalto(0xE000);
+
+bool algunSalto(const QJsonArray &tramos)
+{
+    return std::any_of(tramos.begin(), tramos.end(), [](const QJsonValue &tramo) {
+        const QJsonValue texto = tramo.toObject().value(claveTexto);
+        return texto.isString() && texto.toString().contains(u'\n');
+    });
+}
+
+} // namespace
+
+std::optional<QString> NucleoColaboracion::html(const QByteArray &tramos)
+{
+    const QJsonValue leido = RespuestasNucleo::json(tramos);
+    QJsonArray lista = leido.toArray();
+    if (!RespuestasNucleo::esListaDeObjetos(leido) || lista.isEmpty() || !algunSalto(lista))
+        return textoOpcional("html", {comoTexto(tramos)});
+
+    // A break inside a line travels as U+E000, which the core writes as it is.
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        QJsonObject tramo = lista.at(i).toObject();
+        tramo.insert(claveTexto, tramo.value(claveTexto).toString().replace(u'\n', marcaSalto));
+        lista.replace(i, tramo);
+    }
+    QString html = texto("html", {RespuestasNucleo::compacto(lista)});
+    if (html.isEmpty()) {
+        for (const QJsonValue &tramo : std::as_const(lista)) {
+            QString parte = tramo.toObject().value(claveTexto).toString();
+            parte.replace(u'&', QStringLiteral("&amp;"));
+            parte.replace(u'<', QStringLiteral("&lt;"));
+            parte.replace(u'>', QStringLiteral("&gt;"));
+            html += parte;
+        }
+    }
+    return Renglon::saltosDespuesDeEscribir(html);
+}
+
+// ---- Title page, PDF import, writing activity, ids
+
+QMap<QString, QString> NucleoColaboracion::textosPortada(const QByteArray &configuracion,
+                                                         const std::optional<QString> &formato,
+                                                         const std::optional<QString> &tipo)
+{
+    const QJsonValue respuesta = RespuestasNucleo::json(
+        llamar("textosPortada",
+               {comoTexto(configuracion), formato.value_or(QString()), tipo.value_or(QString())}));
+    QMap<QString, QString> textos;
+    const QJsonObject objeto = respuesta.toObject();
+    if (!respuesta.isObject())
+        return textos;
+    for (auto it = objeto.begin(); it != objeto.end(); ++it) {
+        if (!it.value().isString())
+            return {};
+        textos.insert(it.key(), it.value().toString());
+    }
+    return textos;
+}
+
+NucleoColaboracion::ImportacionPdf NucleoColaboracion::importarPdf(const QByteArray &paginas)
+{
+    llamar("importarPdf", {comoTexto(paginas)});
+    const QJsonObject resultado
+        = RespuestasNucleo::objeto(RespuestasNucleo::json(llamar("resultadoImportarPdf", {})));
+    const QJsonValue error = resultado.value(QStringLiteral("error"));
+    if (error.isString())
+        throw ErrorJS(error.toString());
+
+    ImportacionPdf importacion;
+    const QJsonValue contenido = resultado.value(QStringLiteral("contenido"));
+    if (contenido.isUndefined())
+        importacion.elementos = "[]";
+    else if (contenido.isArray())
+        importacion.elementos = QJsonDocument(contenido.toArray()).toJson(QJsonDocument::Compact);
+    else if (contenido.isObject())
+        importacion.elementos = QJsonDocument(contenido.toObject()).toJson(QJsonDocument::Compact);
+    else
+        throw ErrorJSON(QStringLiteral("el contenido importado no es una lista"));
+
+    const QJsonValue avisos = resultado.value(QStringLiteral("avisos"));
+    const QJsonArray lista = avisos.toArray();
+    if (avisos.isArray() && std::all_of(lista.begin(), lista.end(), [](const QJsonValue &v) {
+            return v.isString();
+        })) {
+        for (const QJsonValue &aviso : lista)
+            importacion.avisos.append(aviso.toString());
+    }
+    return importacion;
+}
+
+void NucleoColaboracion::escrituraAdoptar(int documento)
+{
+    llamar("escrituraAdoptar", {std::int64_t(documento)});
+}
+
+namespace {
+
+std::int64_t enteroRequerido(const QJsonObject &objeto, const QString &clave)
+{
+    const QJsonValue valor = objeto.value(clave);
+    const double numero = valor.toDouble();
+    if (!valor.isDouble() || numero != double(std::int64_t(numero)))
+        throw ErrorJSON(QStringLiteral("falta el número entero «%1»").arg(clave));
+    return std::int64_t(numero);
+}
+
+} // namespace
+
+NucleoColaboracion::Cambio NucleoColaboracion::escrituraConfirmar(int documento)
+{
+    const QJsonValue respuesta
+        = RespuestasNucleo::json(llamar("escrituraConfirmar", {std::int64_t(documento)}));
+    if (!respuesta.isObject())
+        throw ErrorJSON(QStringLiteral("el cambio de escritura no es un objeto"));
+    const QJsonObject objeto = respuesta.toObject();
+    Cambio cambio;
+    cambio.agregadas = enteroRequerido(objeto, QStringLiteral("agregadas"));
+    cambio.borradas = enteroRequerido(objeto, QStringLiteral("borradas"));
+    const QJsonValue ids = objeto.value(QStringLiteral("ids"));
+    if (!ids.isArray())
+        throw ErrorJSON(QStringLiteral("falta la lista «ids»"));
+    for (const QJsonValue &id : ids.toArray()) {
+        if (!id.isString())
+            throw ErrorJSON(QStringLiteral("un elemento de «ids» no es texto"));
+        cambio.ids.append(id.toString());
+    }
+    return cambio;
+}
+
+QString NucleoColaboracion::idNuevo()
+{
+    return texto("idNuevo", {});
+}

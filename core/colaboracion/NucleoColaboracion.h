@@ -1,0 +1,148 @@
+#pragma once
+
+#include "colaboracion/ErrorJS.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+
+struct ActualizacionRemota;
+
+// The host of the collaboration core `colaboracion.js`: one JavaScriptCore context with its own
+// virtual machine in which the core keeps every open document. Each operation encodes its
+// arguments, calls one function of the core's global `Nucleo` by name and reads the answer.
+//
+// Calls are synchronous and made from the GUI thread only, one at a time: the host takes no lock.
+// Documents are named by the whole-number handle that `abrir` gives; states and updates are the
+// core's opaque Base64 texts.
+class NucleoColaboracion
+{
+public:
+    // Words added and removed since the writing-activity baseline, and the lines concerned.
+    struct Cambio
+    {
+        std::int64_t agregadas = 0;
+        std::int64_t borradas = 0;
+        QStringList ids;
+        bool operator==(const Cambio &) const = default;
+    };
+
+    // One piece of a character-level difference: "igual", "borrado" or "agregado".
+    struct Pieza
+    {
+        QString tipo;
+        QString texto;
+        bool operator==(const Pieza &) const = default;
+    };
+
+    struct ImportacionPdf
+    {
+        QByteArray elementos; // JSON list of element records
+        QStringList avisos;
+    };
+
+    // Loads the core from the resource ":/colaboracion/colaboracion.js". Throws ErrorJS when it
+    // cannot be read or evaluated, or defines no object "Nucleo".
+    NucleoColaboracion();
+    // Loads another script in its place; for tests, which load a small stub core.
+    NucleoColaboracion(const QByteArray &codigo, const QString &urlFuente);
+    ~NucleoColaboracion();
+    NucleoColaboracion(const NucleoColaboracion &) = delete;
+    NucleoColaboracion &operator=(const NucleoColaboracion &) = delete;
+
+    // The one host of the process, created on first need. When that creation fails the process
+    // has no host for good: it is never tried again, and this gives nullptr.
+    static NucleoColaboracion *compartido();
+    // As `compartido`, but throws ErrorJS "No se pudo cargar el núcleo" when there is no host.
+    static NucleoColaboracion &compartidoOError();
+
+    // Document operations.
+    QString semilla(const QByteArray &elementos, const QByteArray &catalogo);
+    std::optional<QString> semilla(const QByteArray &respuesta);
+    int abrir(const QString &estado, const QStringList &actualizaciones);
+    int abrir(const QString &estado, const QList<ActualizacionRemota> &remotas);
+    QByteArray contenido(const QString &estado, const QStringList &actualizaciones);
+    QByteArray contenido(int documento);
+    std::optional<QString> editar(int documento, const QByteArray &elementos);
+    std::optional<QString> deshacer(int documento);
+    std::optional<QString> rehacer(int documento);
+    std::optional<QString> reemplazar(int documento, const QByteArray &elementos,
+                                      const std::optional<QByteArray> &catalogo);
+    std::optional<QString> editarDesglose(int documento, const QByteArray &elementos,
+                                          const QJsonArray &catalogo);
+    std::optional<QString> editarReparto(int documento, const QJsonArray &cambios);
+    QByteArray aplicar(int documento, const QString &actualizacion);
+    std::optional<QByteArray> aplicar(int documento, const ActualizacionRemota &remota);
+    QString estado(int documento);
+    void cerrar(int documento) noexcept;
+    QByteArray cuerpoGuardar(int documento, std::optional<std::int64_t> base);
+    QString exportar(int documento, const QString &formato, const QByteArray &datos, bool completo);
+    QJsonValue revision(const QString &operacion, const QJsonArray &argumentos);
+    std::optional<QByteArray> tramos(const QString &html);
+    std::optional<QString> html(const QByteArray &tramos);
+    QMap<QString, QString> textosPortada(const QByteArray &configuracion,
+                                         const std::optional<QString> &formato,
+                                         const std::optional<QString> &tipo);
+    ImportacionPdf importarPdf(const QByteArray &paginas);
+    void escrituraAdoptar(int documento);
+    Cambio escrituraConfirmar(int documento);
+    QString idNuevo();
+
+    // Analyses and reports.
+    QJsonObject estadisticas(int documento, const QJsonArray &filas);
+    QString estadisticasPdf(int documento, const QJsonArray &filas, const QStringList &secciones,
+                            const QJsonObject &imagenes);
+    QList<QJsonObject> personajes(int documento, const QJsonArray &filas, bool soloLosQueAparecen);
+    QJsonObject configuracionPersonajes(const std::optional<QJsonObject> &guardada);
+    QJsonObject compararPersonajes(int documento, const QJsonArray &filas,
+                                   const QStringList &nombres, const QString &modo,
+                                   const std::optional<QJsonObject> &carril,
+                                   bool soloLosQueAparecen);
+    QString personajesPdf(int documento, const QJsonArray &filas,
+                          const std::optional<QJsonObject> &configuracion,
+                          const QStringList &nombres, const QJsonObject &incluir,
+                          const std::optional<QJsonObject> &carril, bool soloLosQueAparecen);
+    QJsonObject accionCorvalis(int documento, const QJsonObject &accion,
+                               const QJsonObject &configuracion);
+    QJsonObject reemplazarConVersion(int documento, const QJsonObject &reescritura,
+                                     std::int64_t indice);
+    QJsonObject notasDiagnostico(int documento, const QJsonObject &diagnostico,
+                                 const QString &pregunta);
+    QJsonObject notasTemporada(int documento, const QJsonObject &temporada,
+                               const QStringList &agregar, bool archivar, const QString &prefijo,
+                               const QString &pregunta);
+    QJsonObject notasPorRevisar(int documento, const QStringList &cambiadas);
+    std::int64_t aparicionesPersonaje(int documento, const QString &nombre);
+    QJsonObject lectura(int documento, const QJsonObject &opciones,
+                        const std::optional<QString> &desde, const QString &idioma);
+    QJsonObject vocesLectura(const QJsonArray &personajes, const QJsonArray &voces,
+                             const QString &idioma, const QJsonObject &previas, bool soloLocales);
+    QList<Pieza> diferenciaCaracteres(const QString &a, const QString &b);
+
+private:
+    // The host's tests reach the calling routine directly, with a stub core.
+    friend class tst_NucleoColaboracion;
+
+    // One argument of a call: JavaScript null, a boolean, a number or a string (a QByteArray is a
+    // string already in UTF-8: large JSON texts skip a round trip through QString).
+    using Argumento = std::variant<std::nullptr_t, bool, std::int64_t, QString, QByteArray>;
+
+    // Calls `Nucleo[nombre]` and answers String(result) as UTF-8; throws ErrorJS with
+    // String(exception) when the core throws.
+    QByteArray llamar(const char *nombre, const QList<Argumento> &argumentos);
+    QString texto(const char *nombre, const QList<Argumento> &argumentos);
+    std::optional<QString> textoOpcional(const char *nombre, const QList<Argumento> &argumentos);
+
+    struct Privado;
+    std::unique_ptr<Privado> d;
+};

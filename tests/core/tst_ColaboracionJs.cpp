@@ -1,0 +1,773 @@
+// The real collaboration core (the colaboracion.js bundle embedded in the application) run inside
+// JavaScriptCore through its host: documents converging under concurrent edits, the own undo
+// history, HTML and runs, and the document operations' guarantees.
+#include "colaboracion/ErrorJSON.h"
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/JsonIgual.h"
+#include "modelo/Renglon.h"
+#include "servicio/RegistrosServicio.h"
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// A service record with only what the core reads.
+ActualizacionRemota remota(std::optional<QString> actualizacion, std::optional<QString> rol = {},
+                           std::optional<qint64> autorId = {})
+{
+    return ActualizacionRemota {.id = 0,
+                                .autorId = autorId,
+                                .rol = std::move(rol),
+                                .actualizacion = std::move(actualizacion)};
+}
+
+NucleoColaboracion &nucleo()
+{
+    NucleoColaboracion *compartido = NucleoColaboracion::compartido();
+    if (!compartido)
+        qFatal("No se pudo cargar colaboracion.js");
+    return *compartido;
+}
+
+QByteArray compacto(const QJsonArray &lista)
+{
+    return QJsonDocument(lista).toJson(QJsonDocument::Compact);
+}
+
+// The two HTML conversions as the script session hands them to the line model.
+std::optional<QList<Tramo>> tramosDeHtml(const QString &html)
+{
+    try {
+        const std::optional<QByteArray> json = nucleo().tramos(html);
+        if (!json)
+            return std::nullopt;
+        return Tramo::lista(QJsonDocument::fromJson(*json).array());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> htmlDeTramos(const QList<Tramo> &tramos)
+{
+    try {
+        return nucleo().html(compacto(Tramo::json(tramos)));
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+QJsonObject contenido(int documento)
+{
+    return QJsonDocument::fromJson(nucleo().contenido(documento)).object();
+}
+
+QJsonArray elementos(int documento)
+{
+    return contenido(documento).value("elementos").toArray();
+}
+
+QList<Renglon> lineas(int documento)
+{
+    QList<Renglon> resultado;
+    for (const QJsonValue &e : elementos(documento))
+        resultado.append(Renglon(e.toObject(), tramosDeHtml));
+    return resultado;
+}
+
+QByteArray registros(const QList<Renglon> &renglones)
+{
+    QJsonArray lista;
+    for (const Renglon &r : renglones)
+        lista.append(r.elemento(htmlDeTramos));
+    return compacto(lista);
+}
+
+std::optional<QString> editar(int documento, const QList<Renglon> &renglones)
+{
+    return nucleo().editar(documento, registros(renglones));
+}
+
+QJsonObject linea(const char *id, const QString &texto, QJsonObject extra = {})
+{
+    extra.insert("id", QString::fromLatin1(id));
+    extra.insert("tipo", QStringLiteral("action"));
+    extra.insert("texto", texto);
+    return extra;
+}
+
+int abrirCon(const QJsonArray &lineas, const QJsonArray &catalogo = {})
+{
+    const QString estado = nucleo().semilla(compacto(lineas), compacto(catalogo));
+    return nucleo().abrir(estado, QStringList());
+}
+
+QStringList textos(int documento)
+{
+    QStringList resultado;
+    for (const QJsonValue &e : elementos(documento))
+        resultado.append(e.toObject().value("texto").toString());
+    return resultado;
+}
+
+// ---- Random edits for the convergence test.
+
+const QStringList palabras {"casa",   "noche", "Ana",      "corre", "luz",  "mar",
+                            "puerta", "grita", "silencio", "ñandú", "café", "🎬"};
+const QList<QMap<QString, QString>> estilos {
+    {{"font-weight", "bold"}},
+    {{"font-style", "italic"}},
+    {{"text-decoration", "underline"}},
+    {{"color", "#aa0000"}},
+    {{"font-weight", "bold"}, {"font-style", "italic"}},
+};
+
+class Editor
+{
+public:
+    explicit Editor(QRandomGenerator &azar)
+        : azar(azar)
+    { }
+
+    void editarAlAzar(QList<Renglon> &renglones)
+    {
+        switch (azar.bounded(7)) {
+        case 0:
+            insertar(renglones);
+            break;
+        case 1:
+            borrar(renglones);
+            break;
+        case 2:
+        case 3:
+            reescribir(renglones);
+            break;
+        case 4:
+            mover(renglones);
+            break;
+        case 5:
+            atributo(renglones);
+            break;
+        default:
+            formato(renglones);
+            break;
+        }
+    }
+
+private:
+    QRandomGenerator &azar;
+
+    qsizetype indice(qsizetype n) { return qsizetype(azar.bounded(int(n))); }
+    QString palabra() { return palabras.at(indice(palabras.size())); }
+
+    void insertar(QList<Renglon> &renglones)
+    {
+        const QString tipo = Renglon::tipos().at(indice(Renglon::tipos().size()));
+        renglones.insert(indice(renglones.size() + 1),
+                         Renglon(Renglon::nuevoId(), tipo, {Tramo {palabra(), {}}}));
+    }
+
+    void borrar(QList<Renglon> &renglones)
+    {
+        if (renglones.size() > 1)
+            renglones.removeAt(indice(renglones.size()));
+    }
+
+    // Types or deletes inside one run, at a place that never cuts a surrogate pair.
+    void reescribir(QList<Renglon> &renglones)
+    {
+        Renglon &r = renglones[indice(renglones.size())];
+        Tramo &tramo = r.tramos[indice(r.tramos.size())];
+        QList<qsizetype> cortes;
+        for (qsizetype i = 0; i <= tramo.texto.size(); ++i) {
+            if (i == 0 || i == tramo.texto.size() || !tramo.texto.at(i).isLowSurrogate())
+                cortes.append(i);
+        }
+        const qsizetype a = cortes.at(indice(cortes.size()));
+        if (azar.bounded(3) > 0 || tramo.texto.isEmpty()) {
+            const QString nuevo = azar.bounded(8) == 0 ? QStringLiteral("\n") : palabra() + u' ';
+            tramo.texto.insert(a, nuevo);
+        } else {
+            const qsizetype b = cortes.at(indice(cortes.size()));
+            tramo.texto.remove(std::min(a, b), std::abs(b - a));
+        }
+        r.tramos = Renglon::fusionar(r.tramos);
+    }
+
+    void mover(QList<Renglon> &renglones)
+    {
+        renglones.move(indice(renglones.size()), indice(renglones.size()));
+    }
+
+    void atributo(QList<Renglon> &renglones)
+    {
+        Renglon &r = renglones[indice(renglones.size())];
+        const QString clave = azar.bounded(2) ? QStringLiteral("nota") : QStringLiteral("escena");
+        if (azar.bounded(3) == 0)
+            r.resto.remove(clave);
+        else
+            r.resto.insert(clave, QJsonObject {{"valor", int(azar.bounded(100))}});
+        if (azar.bounded(4) == 0)
+            r.tipo = Renglon::tipos().at(indice(Renglon::tipos().size()));
+    }
+
+    // Gives one stretch of a line a style (or takes every style away).
+    void formato(QList<Renglon> &renglones)
+    {
+        Renglon &r = renglones[indice(renglones.size())];
+        const QString texto = r.texto();
+        if (azar.bounded(5) == 0 || texto.isEmpty()) {
+            r.tramos = {Tramo {texto, {}}};
+            return;
+        }
+        qsizetype a = indice(texto.size());
+        qsizetype b = a + 1 + indice(texto.size() - a);
+        if (texto.at(a).isLowSurrogate())
+            --a;
+        if (b < texto.size() && texto.at(b).isLowSurrogate())
+            ++b;
+        QList<Tramo> nuevos;
+        qsizetype inicio = 0;
+        for (const Tramo &t : std::as_const(r.tramos)) {
+            const qsizetype fin = inicio + t.texto.size();
+            for (auto [desde, hasta, dentro] :
+                 {std::tuple {inicio, std::min(fin, a), false},
+                  std::tuple {std::max(inicio, a), std::min(fin, b), true},
+                  std::tuple {std::max(inicio, b), fin, false}}) {
+                if (desde < hasta)
+                    nuevos.append(Tramo {t.texto.mid(desde - inicio, hasta - desde),
+                                         dentro ? estilos.at(indice(estilos.size())) : t.formato});
+            }
+            inicio = fin;
+        }
+        r.tramos = Renglon::fusionar(nuevos);
+    }
+};
+
+} // namespace
+
+class tst_ColaboracionJs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void elNucleoSeCargaDeLosRecursos()
+    {
+        QVERIFY(NucleoColaboracion::compartido() != nullptr);
+        QCOMPARE(NucleoColaboracion::compartido(), &NucleoColaboracion::compartidoOError());
+        static const QRegularExpression formaId(QStringLiteral("^e[a-z0-9]{8}$"));
+        const QString id = nucleo().idNuevo();
+        QVERIFY2(formaId.match(id).hasMatch(), qPrintable(id));
+        QVERIFY(nucleo().idNuevo() != id);
+    }
+
+    // ---- convergence
+
+    void tresDocumentosConvergen_data()
+    {
+        QTest::addColumn<quint32>("semilla");
+        QTest::newRow("semilla 1") << 1u;
+        QTest::newRow("semilla 2") << 2u;
+        QTest::newRow("semilla 3") << 3u;
+    }
+
+    void tresDocumentosConvergen()
+    {
+        QFETCH(quint32, semilla);
+        QRandomGenerator azar(semilla);
+        Editor editor(azar);
+        const QJsonArray inicio {linea("a", "INT. CASA - NOCHE"), linea("b", "Ana entra."),
+                                 linea("c", "ANA"), linea("d", "Hola.")};
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        struct Escritor
+        {
+            int documento;
+            QStringList bandeja;
+        };
+        QList<Escritor> escritores;
+        for (int i = 0; i < 3; ++i)
+            escritores.append(Escritor {nucleo().abrir(estado, QStringList()), {}});
+
+        auto entregar = [&](Escritor &e, qsizetype cuantas) {
+            for (qsizetype k = 0; k < cuantas && !e.bandeja.isEmpty(); ++k) {
+                const QString u = e.bandeja.takeAt(azar.bounded(int(e.bandeja.size())));
+                nucleo().aplicar(e.documento, remota(u, QStringLiteral("editor"), 1));
+            }
+        };
+        const int rondas = 100;
+        for (int ronda = 1; ronda <= rondas; ++ronda) {
+            for (int i = 0; i < escritores.size(); ++i) {
+                QList<Renglon> renglones = lineas(escritores[i].documento);
+                editor.editarAlAzar(renglones);
+                const std::optional<QString> u = editar(escritores[i].documento, renglones);
+                if (!u)
+                    continue;
+                for (int j = 0; j < escritores.size(); ++j) {
+                    if (j == i)
+                        continue;
+                    escritores[j].bandeja.append(*u);
+                    if (azar.bounded(5) == 0)
+                        escritores[j].bandeja.append(*u); // delivered twice
+                }
+            }
+            const bool todo = ronda % 20 == 0;
+            for (Escritor &e : escritores)
+                entregar(e, todo ? e.bandeja.size() : azar.bounded(int(e.bandeja.size()) + 1));
+            if (!todo)
+                continue;
+            const QByteArray primero = nucleo().contenido(escritores[0].documento);
+            for (const Escritor &e : escritores)
+                QCOMPARE(nucleo().contenido(e.documento), primero);
+            QVERIFY(!elementos(escritores[0].documento).isEmpty());
+        }
+        for (const Escritor &e : escritores)
+            nucleo().cerrar(e.documento);
+    }
+
+    void escribirEnLaMismaLineaConservaAmbosTextos()
+    {
+        const int a = abrirCon({linea("l", "Hola")});
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const auto ua = nucleo().editar(a, compacto({linea("l", "Hola mundo")}));
+        const auto ub = nucleo().editar(b, compacto({linea("l", "Oh, Hola")}));
+        QVERIFY(ua && ub);
+        nucleo().aplicar(a, *ub);
+        nucleo().aplicar(b, *ua);
+        QCOMPARE(textos(a), QStringList {"Oh, Hola mundo"});
+        QCOMPARE(nucleo().contenido(a), nucleo().contenido(b));
+    }
+
+    void clavesDistintasDeUnaLineaSobrevivenJuntas()
+    {
+        const int a = abrirCon({linea("l", "Hola", {{"desconocida", QJsonArray {1, "x"}}})});
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const QJsonObject base = elementos(a).first().toObject();
+        QJsonObject enA = base;
+        enA.insert("nota", "de A");
+        QJsonObject enB = base;
+        enB.insert("numero_escena", "12");
+        const auto ua = nucleo().editar(a, compacto({enA}));
+        const auto ub = nucleo().editar(b, compacto({enB}));
+        nucleo().aplicar(a, *ub);
+        nucleo().aplicar(b, *ua);
+        const QJsonObject fusion = elementos(a).first().toObject();
+        QCOMPARE(fusion.value("nota").toString(), QStringLiteral("de A"));
+        QCOMPARE(fusion.value("numero_escena").toString(), QStringLiteral("12"));
+        QVERIFY(JsonIgual::iguales(fusion.value("desconocida"), QJsonArray {1, "x"}));
+        QCOMPARE(nucleo().contenido(a), nucleo().contenido(b));
+    }
+
+    // ---- undo and redo
+
+    void deshacerTrasUnaFusionQuitaSoloLoPropio()
+    {
+        const int a = abrirCon({linea("l", "Hola"), linea("m", "Adiós")});
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const auto propio
+            = nucleo().editar(a, compacto({linea("l", "Hola mundo"), linea("m", "Adiós")}));
+        const auto ajeno
+            = nucleo().editar(b, compacto({linea("l", "Oh, Hola"), linea("m", "Adiós, amigo")}));
+        QVERIFY(propio && ajeno);
+        nucleo().aplicar(a, remota(*ajeno, QStringLiteral("editor"), 2));
+        QCOMPARE(textos(a), QStringList({"Oh, Hola mundo", "Adiós, amigo"}));
+
+        const auto deshecho = nucleo().deshacer(a);
+        QVERIFY(deshecho);
+        QCOMPARE(textos(a), QStringList({"Oh, Hola", "Adiós, amigo"}));
+        QCOMPARE(nucleo().deshacer(a), std::nullopt); // the merged change is not ours to undo
+
+        const auto rehecho = nucleo().rehacer(a);
+        QVERIFY(rehecho);
+        QCOMPARE(textos(a), QStringList({"Oh, Hola mundo", "Adiós, amigo"}));
+        QCOMPARE(nucleo().rehacer(a), std::nullopt);
+
+        for (const QString &u : {*propio, *deshecho, *rehecho})
+            nucleo().aplicar(b, u);
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+    }
+
+    void unCambioNuevoBorraLoQueSePodiaRehacer()
+    {
+        const int d = abrirCon({linea("l", "uno")});
+        QCOMPARE(nucleo().deshacer(d), std::nullopt); // opening leaves no history
+        nucleo().editar(d, compacto({linea("l", "uno dos")}));
+        nucleo().editar(d, compacto({linea("l", "uno dos tres")}));
+        QVERIFY(nucleo().deshacer(d));
+        QCOMPARE(textos(d), QStringList {"uno dos"});
+        nucleo().editar(d, compacto({linea("l", "uno dos cuatro")}));
+        QCOMPARE(nucleo().rehacer(d), std::nullopt);
+        QVERIFY(nucleo().deshacer(d));
+        QVERIFY(nucleo().deshacer(d));
+        QCOMPARE(textos(d), QStringList {"uno"});
+    }
+
+    void deshacerDevuelveLineasBorradasYMovidasConSusClaves()
+    {
+        const QJsonObject conNota = linea("b", "dos", {{"nota", QJsonObject {{"texto", "ojo"}}}});
+        const int d = abrirCon({linea("a", "uno"), conNota, linea("c", "tres")});
+        const QByteArray antes = nucleo().contenido(d);
+        QVERIFY(nucleo().editar(d, compacto({linea("c", "tres"), linea("a", "uno")})));
+        QCOMPARE(textos(d), QStringList({"tres", "uno"}));
+        QVERIFY(nucleo().deshacer(d));
+        QCOMPARE(nucleo().contenido(d), antes);
+        QVERIFY(nucleo().rehacer(d));
+        QCOMPARE(textos(d), QStringList({"tres", "uno"}));
+    }
+
+    // ---- HTML and runs
+
+    void htmlYTramosIdaYVuelta_data()
+    {
+        QTest::addColumn<QList<Tramo>>("tramos");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("negrita") << QList<Tramo> {{"Hola ", {}},
+                                                  {"mundo", {{"font-weight", "bold"}}}}
+                                 << R"(Hola <span style="font-weight: bold">mundo</span>)";
+        QTest::newRow("cursiva y subrayado")
+            << QList<Tramo> {{"a", {{"font-style", "italic"}}},
+                             {"b", {{"text-decoration", "underline"}}}}
+            << R"(<span style="font-style: italic">a</span><span style="text-decoration: underline">b</span>)";
+        QTest::newRow("color y todo junto")
+            << QList<Tramo> {{"x<y",
+                              {{"color", "#ff0000"},
+                               {"font-weight", "bold"},
+                               {"font-style", "italic"}}}}
+            << R"(<span style="font-weight: bold; font-style: italic; color: #ff0000">x&lt;y</span>)";
+        QTest::newRow("salto de línea") << QList<Tramo> {{"uno\ndos", {}}} << "uno<br>dos";
+        QTest::newRow("salto dentro de un estilo")
+            << QList<Tramo> {{"A\n", {{"font-weight", "bold"}}},
+                             {"b & c", {{"text-decoration", "underline"}}}}
+            << R"(<span style="font-weight: bold">A<br></span><span style="text-decoration: underline">b &amp; c</span>)";
+    }
+
+    void htmlYTramosIdaYVuelta()
+    {
+        QFETCH(QList<Tramo>, tramos);
+        QFETCH(QString, html);
+        const std::optional<QString> escrito = nucleo().html(compacto(Tramo::json(tramos)));
+        QCOMPARE(escrito, html);
+        QCOMPARE(tramosDeHtml(*escrito), tramos);
+
+        // And through a document, as the session writes and reads lines.
+        Renglon r(QStringLiteral("l1"), QStringLiteral("action"), tramos);
+        const int d = abrirCon({linea("l1", "")});
+        QVERIFY(editar(d, {r}));
+        const QList<Renglon> leidas = lineas(d);
+        QCOMPARE(leidas.first().tramos, tramos);
+        QCOMPARE(leidas.first().htmlCrudo, std::nullopt);
+        QCOMPARE(elementos(d).first().toObject().value("html").toString(), html);
+        QCOMPARE(editar(d, leidas), std::nullopt); // read back unchanged: no update
+    }
+
+    void tramosLeeLasEtiquetasDeTexto_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QByteArray>("tramos");
+        QTest::newRow("etiquetas simples")
+            << "<b>a</b><I>b</I><u>c</u><strong>d</strong>"
+            << QByteArray(
+                   R"([{"texto":"a","formato":{"font-weight":"bold"}},{"texto":"b","formato":{"font-style":"italic"}},{"texto":"c","formato":{"text-decoration":"underline"}},{"texto":"d","formato":{"font-weight":"bold"}}])");
+        QTest::newRow("decoraciones que se suman")
+            << "<u><s>x</s></u>"
+            << QByteArray(
+                   R"([{"texto":"x","formato":{"text-decoration":"underline line-through"}}])");
+        QTest::newRow("estilo interior gana")
+            << R"(<span style="color: red"><span style='color: blue'>x</span>y</span>)"
+            << QByteArray(
+                   R"([{"texto":"x","formato":{"color":"blue"}},{"texto":"y","formato":{"color":"red"}}])");
+        QTest::newRow("entidades y espacios literales")
+            << "&amp;&lt;&#65;&#x42;&nbsp; <span>z</span>"
+            << QByteArray("[{\"texto\":\"&<AB\u00a0 z\",\"formato\":{}}]");
+        QTest::newRow("vacío") << "" << QByteArray("[]");
+        QTest::newRow("etiqueta desconocida") << "<p>x</p>" << QByteArray();
+        QTest::newRow("sin cerrar") << "<b>x" << QByteArray();
+        QTest::newRow("mal anidado") << "<b><i>x</b></i>" << QByteArray();
+        QTest::newRow("entidad desconocida") << "&foo;" << QByteArray();
+    }
+
+    void tramosLeeLasEtiquetasDeTexto()
+    {
+        QFETCH(QString, html);
+        QFETCH(QByteArray, tramos);
+        const std::optional<QByteArray> leidos = nucleo().tramos(html);
+        if (tramos.isEmpty()) {
+            QCOMPARE(leidos, std::nullopt);
+            return;
+        }
+        QVERIFY(leidos);
+        QVERIFY2(JsonIgual::iguales(QJsonDocument::fromJson(*leidos).array(),
+                                    QJsonDocument::fromJson(tramos).array()),
+                 leidos->constData());
+    }
+
+    void textoMandaSobreUnHtmlQueNoCoincide()
+    {
+        const int d = abrirCon({linea("l", "viejo")});
+        nucleo().editar(d, compacto({linea("l", "nuevo", {{"html", "<b>viejo</b>"}})}));
+        const QJsonObject e = elementos(d).first().toObject();
+        QCOMPARE(e.value("texto").toString(), QStringLiteral("nuevo"));
+        QVERIFY(!e.contains("html"));
+        // An HTML whose breaks stand for the text's spaces is taken, breaks and all.
+        nucleo().editar(d, compacto({linea("l", "a b", {{"html", "<b>a</b><br>b"}})}));
+        QCOMPARE(elementos(d).first().toObject().value("texto").toString(), QStringLiteral("a\nb"));
+    }
+
+    void unHtmlIlegibleSeGuardaCrudo()
+    {
+        const int d = abrirCon({linea("l", "x")});
+        nucleo().editar(d, compacto({linea("l", "x", {{"html", "<p>x</p>"}})}));
+        QCOMPARE(elementos(d).first().toObject().value("html").toString(),
+                 QStringLiteral("<p>x</p>"));
+        Renglon r = lineas(d).first();
+        QCOMPARE(r.htmlCrudo, QStringLiteral("<p>x</p>"));
+        QCOMPARE(editar(d, {r}), std::nullopt);
+        // Once the text changes the raw HTML is stale: the record still carries it, the core drops
+        // it.
+        r.tramos = {Tramo {QStringLiteral("xy"), {}}};
+        QVERIFY(editar(d, {r}));
+        const QJsonObject e = elementos(d).first().toObject();
+        QCOMPARE(e.value("texto").toString(), QStringLiteral("xy"));
+        QVERIFY(!e.contains("html"));
+    }
+
+    // ---- document operations
+
+    void editarSinCambiosNoDaActualizacion()
+    {
+        const int d
+            = abrirCon({linea("a", "uno", {{"x", QJsonObject {{"y", 1.5}}}}), linea("b", "dos")});
+        QCOMPARE(nucleo().editar(d, compacto(elementos(d))), std::nullopt);
+        QCOMPARE(editar(d, lineas(d)), std::nullopt);
+    }
+
+    void editarInsertaBorraYReordena()
+    {
+        const int d
+            = abrirCon({linea("a", "1"), linea("b", "2"), linea("c", "3"), linea("e", "5")});
+        QVERIFY(nucleo().editar(
+            d, compacto({linea("c", "3"), linea("a", "1"), linea("d", "4"), linea("e", "5")})));
+        QStringList ids;
+        for (const QJsonValue &e : elementos(d))
+            ids.append(e.toObject().value("id").toString());
+        QCOMPARE(ids, QStringList({"c", "a", "d", "e"}));
+    }
+
+    void editarRechazaListasMalFormadasSinCambiarNada_data()
+    {
+        QTest::addColumn<QByteArray>("lista");
+        QTest::newRow("no es JSON") << QByteArray("[{");
+        QTest::newRow("no es lista") << QByteArray("{}");
+        QTest::newRow("sin id") << QByteArray(R"([{"tipo":"action","texto":"x"}])");
+        QTest::newRow("sin tipo") << QByteArray(R"([{"id":"a","texto":"x"}])");
+        QTest::newRow("id repetido")
+            << QByteArray(R"([{"id":"a","tipo":"action"},{"id":"a","tipo":"action"}])");
+    }
+
+    void editarRechazaListasMalFormadasSinCambiarNada()
+    {
+        QFETCH(QByteArray, lista);
+        const int d = abrirCon({linea("a", "uno")});
+        const QByteArray antes = nucleo().contenido(d);
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().editar(d, lista));
+        QCOMPARE(nucleo().contenido(d), antes);
+        QCOMPARE(nucleo().deshacer(d), std::nullopt);
+    }
+
+    void reaplicarUnaActualizacionNoCambiaNada()
+    {
+        const int a = abrirCon({linea("l", "uno")});
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const auto u = nucleo().editar(a, compacto({linea("l", "uno dos")}));
+        const QByteArray despues = nucleo().aplicar(b, *u);
+        const QString estado = nucleo().estado(b);
+        QCOMPARE(nucleo().aplicar(b, *u), despues);
+        QCOMPARE(nucleo().aplicar(a, *u), nucleo().contenido(a));
+        QCOMPARE(nucleo().estado(b), estado);
+        QCOMPARE(despues, nucleo().contenido(a));
+    }
+
+    void unaActualizacionSinSusDependenciasEspera()
+    {
+        const int a = abrirCon({linea("l", "uno")});
+        const QString inicial = nucleo().estado(a);
+        const auto u1 = nucleo().editar(a, compacto({linea("l", "uno dos")}));
+        const auto u2 = nucleo().editar(a, compacto({linea("l", "uno dos tres")}));
+        const int b = nucleo().abrir(inicial, QStringList());
+        nucleo().aplicar(b, *u2);
+        QCOMPARE(textos(b), QStringList {"uno"});
+        // The held update travels in the state and is integrated once its dependency arrives.
+        const int c = nucleo().abrir(nucleo().estado(b), QStringList {*u1});
+        QCOMPARE(textos(c), QStringList {"uno dos tres"});
+        nucleo().aplicar(b, *u1);
+        QCOMPARE(textos(b), QStringList {"uno dos tres"});
+    }
+
+    void abrirConRegistrosRemotosYContenidoDesdeEstado()
+    {
+        const int a = abrirCon({linea("l", "uno")});
+        const QString inicial = nucleo().estado(a);
+        const auto u = nucleo().editar(a, compacto({linea("l", "uno dos")}));
+        const int b = nucleo().abrir(
+            inicial,
+            QList<ActualizacionRemota> {remota(*u), remota({}, QStringLiteral("editor"), 1),
+                                        remota(*u, QStringLiteral("editor"), 4)});
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        QCOMPARE(nucleo().deshacer(b), std::nullopt);
+        QCOMPARE(nucleo().contenido(inicial, QStringList {*u}), nucleo().contenido(a));
+    }
+
+    void entradasInvalidasLanzanSinTocarElDocumento()
+    {
+        const int d = abrirCon({linea("l", "uno")});
+        const QByteArray antes = nucleo().contenido(d);
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().aplicar(d, QStringLiteral("no es base64")));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().aplicar(d, QStringLiteral("/////w==")));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(QStringLiteral("%%"), QStringList()));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(nucleo().estado(d), QStringList {"@"}));
+        QCOMPARE(nucleo().contenido(d), antes);
+
+        nucleo().cerrar(d);
+        nucleo().cerrar(d);
+        try {
+            nucleo().contenido(d);
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: Documento no abierto: %1").arg(d));
+        }
+        QVERIFY(abrirCon({linea("l", "uno")}) > d); // handles are never reused
+    }
+
+    void semillas()
+    {
+        static const QRegularExpression formaId(QStringLiteral("^e[a-z0-9]{8}$"));
+        const int vacio = nucleo().abrir(nucleo().semilla("[]", "[]"), QStringList());
+        const QJsonObject unica = elementos(vacio).first().toObject();
+        QCOMPARE(elementos(vacio).size(), 1);
+        QCOMPARE(unica.value("tipo").toString(), QStringLiteral("scene_heading"));
+        QVERIFY(formaId.match(unica.value("id").toString()).hasMatch());
+
+        QCOMPARE(nucleo().semilla(QByteArray("[1]")), std::nullopt);
+        QCOMPARE(nucleo().semilla(QByteArray("no es JSON")), std::nullopt);
+        const std::optional<QString> estado = nucleo().semilla(QByteArray(
+            R"({"tieneDocumento":false,"contenido":[{"tipo":"action","texto":"x"}],"catalogo":[{"id":"k","categoria":"Reparto","nombre":"ANA"}]})"));
+        QVERIFY(estado);
+        const int d = nucleo().abrir(*estado, QStringList());
+        QCOMPARE(textos(d), QStringList {"x"});
+        QVERIFY(formaId.match(elementos(d).first().toObject().value("id").toString()).hasMatch());
+        QCOMPARE(
+            contenido(d).value("catalogo").toArray().first().toObject().value("nombre").toString(),
+            QStringLiteral("ANA"));
+    }
+
+    void cuerpoGuardarLlevaBaseEstadoYContenido()
+    {
+        const int d = abrirCon({linea("l", "uno")},
+                               {QJsonObject {{"id", "k"}, {"categoria", "Vestuario"}}});
+        const QJsonObject cuerpo = QJsonDocument::fromJson(nucleo().cuerpoGuardar(d, 42)).object();
+        QCOMPARE(cuerpo.keys(), QStringList({"base", "catalogo", "contenido", "estado"}));
+        QCOMPARE(cuerpo.value("base").toInt(), 42);
+        QCOMPARE(cuerpo.value("estado").toString(), nucleo().estado(d));
+        QVERIFY(JsonIgual::iguales(cuerpo.value("contenido"), contenido(d).value("elementos")));
+        QVERIFY(JsonIgual::iguales(cuerpo.value("catalogo"), contenido(d).value("catalogo")));
+        const QJsonObject sinBase
+            = QJsonDocument::fromJson(nucleo().cuerpoGuardar(d, std::nullopt)).object();
+        QVERIFY(sinBase.value("base").isNull());
+    }
+
+    void catalogoReemplazarYDesglose()
+    {
+        const QJsonObject vestuario {
+            {"id", "k1"}, {"categoria", "Vestuario"}, {"desconocida", true}};
+        const int d = abrirCon({linea("l", "uno")}, {vestuario});
+        QVERIFY(nucleo().reemplazar(d, compacto({linea("n", "nuevo")}), std::nullopt));
+        QCOMPARE(textos(d), QStringList {"nuevo"});
+        QVERIFY(JsonIgual::iguales(contenido(d).value("catalogo"), QJsonArray {vestuario}));
+
+        const QJsonObject utileria {{"id", "k2"}, {"categoria", "Utilería"}};
+        QVERIFY(nucleo().editarDesglose(
+            d, compacto({linea("n", "nuevo", {{"elementosDesglose", QJsonArray {"k2"}}})}),
+            QJsonArray {utileria}));
+        QVERIFY(JsonIgual::iguales(contenido(d).value("catalogo"), QJsonArray {utileria}));
+        QVERIFY(JsonIgual::iguales(elementos(d).first().toObject().value("elementosDesglose"),
+                                   QJsonArray {"k2"}));
+        QVERIFY(nucleo().deshacer(d));
+        QVERIFY(JsonIgual::iguales(contenido(d).value("catalogo"), QJsonArray {vestuario}));
+    }
+
+    void editarRepartoEscribeEnLaFichaDelPersonaje()
+    {
+        const int d = abrirCon({linea("l", "ANA")});
+        QVERIFY(nucleo().editarReparto(
+            d,
+            QJsonArray {
+                QJsonObject {{"nombre", "Ana"}, {"claves", QJsonObject {{"ficha_edad", "30"}}}}}));
+        QVERIFY(nucleo().editarReparto(
+            d,
+            QJsonArray {QJsonObject {{"nombre", "ANA"},
+                                     {"claves",
+                                      QJsonObject {{"ficha_edad", QJsonValue::Null},
+                                                   {"arco_1", QJsonObject {{"texto", "t"}}}}}}}));
+        const QJsonArray catalogo = contenido(d).value("catalogo").toArray();
+        QCOMPARE(catalogo.size(), 1);
+        const QJsonObject ficha = catalogo.first().toObject();
+        QCOMPARE(ficha.value("categoria").toString(), QStringLiteral("Reparto"));
+        QCOMPARE(ficha.value("nombre").toString(), QStringLiteral("Ana"));
+        QVERIFY(!ficha.contains("ficha_edad"));
+        QCOMPARE(ficha.value("arco_1").toObject().value("texto").toString(), QStringLiteral("t"));
+        QCOMPARE(nucleo().editarReparto(
+                     d,
+                     QJsonArray {
+                         QJsonObject {{"nombre", "ana"},
+                                      {"claves", QJsonObject {{"ficha_edad", QJsonValue::Null}}}}}),
+                 std::nullopt);
+    }
+
+    void escrituraCuentaPalabrasDesdeLaBase()
+    {
+        const int d = abrirCon({linea("a", "uno dos"), linea("b", "l'amour medio-día")});
+        nucleo().editar(d, compacto({linea("a", "uno tres cuatro"), linea("c", "nueva línea")}));
+        const NucleoColaboracion::Cambio cambio = nucleo().escrituraConfirmar(d);
+        QCOMPARE(cambio.agregadas, 4);
+        QCOMPARE(cambio.borradas, 3);
+        QCOMPARE(cambio.ids, QStringList({"a", "c", "b"}));
+        QCOMPARE(nucleo().escrituraConfirmar(d), NucleoColaboracion::Cambio {});
+
+        nucleo().editar(d, compacto({linea("a", "uno")}));
+        nucleo().escrituraAdoptar(d);
+        QCOMPARE(nucleo().escrituraConfirmar(d), NucleoColaboracion::Cambio {});
+    }
+
+    void diferenciaCaracteres()
+    {
+        const QList<NucleoColaboracion::Pieza> piezas = nucleo().diferenciaCaracteres(
+            QStringLiteral("el gato 🎬"), QStringLiteral("un gato 🎥"));
+        QString a;
+        QString b;
+        for (const auto &p : piezas) {
+            if (p.tipo != QLatin1String("agregado"))
+                a += p.texto;
+            if (p.tipo != QLatin1String("borrado"))
+                b += p.texto;
+        }
+        QCOMPARE(a, QStringLiteral("el gato 🎬"));
+        QCOMPARE(b, QStringLiteral("un gato 🎥"));
+        QVERIFY(piezas.contains(NucleoColaboracion::Pieza {"igual", " gato "}));
+    }
+
+    void lasFuncionesPendientesLoDicen()
+    {
+        const int d = abrirCon({linea("l", "uno")});
+        try {
+            nucleo().exportar(d, QStringLiteral("fountain"), "{}", true);
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: No implementado: exportar"));
+        }
+        QCOMPARE(textos(d), QStringList {"uno"});
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ColaboracionJs)
+#include "tst_ColaboracionJs.moc"
