@@ -105,6 +105,16 @@ public:
 
     // Login (ClienteAPISesion.cpp).
 
+    // POST "token": exchanges the browser's authorization code and the attempt's verifier for
+    // the account token. Made on a client without a token.
+    QCoro::Task<RespuestaToken> cambiarCodigo(QString codigo, QString verificador) const;
+    // POST "sesion-web": an address that opens the web app already signed in at `destino`.
+    QCoro::Task<QUrl> sesionWeb(std::optional<QString> destino) const;
+    // POST "app-mac/uso": the usage report. The reply is not looked at; only what the builder
+    // throws (a transfer failure, 401, 426) comes out.
+    QCoro::Task<> avisarUso(QString instalacion, QString version, std::optional<qint64> build,
+                            QString sistema, QString idioma) const;
+
     // Real time (ClienteAPITiempoReal.cpp).
 
 private:

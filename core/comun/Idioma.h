@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The interface language as the service knows it.
+namespace Idioma {
+
+// "en" when the first preferred language of the user begins with "en"; "es" otherwise, and
+// when there is none.
+QString actual();
+
+} // namespace Idioma

@@ -1,0 +1,205 @@
+#include "Cuenta.h"
+
+#include "servicio/ClienteAPI.h"
+#include "servicio/HojaInicioSesion.h"
+#include "servicio/Llavero.h"
+#include "servicio/UsoApp.h"
+#include "web/Web.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+Cuenta::FabricaHojas &fabricaHojas()
+{
+    static Cuenta::FabricaHojas fabrica;
+    return fabrica;
+}
+
+QString descripcion(const std::exception &fallo)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&fallo))
+        return error->descripcion();
+    return QString::fromUtf8(fallo.what());
+}
+
+} // namespace
+
+Cuenta::Cuenta(QUrl servidor, QObject *parent)
+    : QObject(parent)
+    , m_token(Llavero::leer(servidor))
+    , m_servidor(std::move(servidor))
+{ }
+
+Cuenta::~Cuenta() = default;
+
+Cuenta &Cuenta::shared()
+{
+    // Owned by the application object, so it goes before the event loop does.
+    static QPointer<Cuenta> cuenta;
+    if (!cuenta)
+        cuenta = new Cuenta(Web::servidor(), QCoreApplication::instance());
+    return *cuenta;
+}
+
+void Cuenta::usarHojas(FabricaHojas fabrica)
+{
+    fabricaHojas() = std::move(fabrica);
+}
+
+void Cuenta::setToken(std::optional<QString> token)
+{
+    if (m_token == token)
+        return;
+    m_token = std::move(token);
+    Q_EMIT tokenCambiado();
+}
+
+void Cuenta::iniciarEnNavegador()
+{
+    // 1-3.
+    m_inicio.emplace(m_servidor);
+    setEsperandoNavegador(true);
+    setError(std::nullopt);
+
+    // 4-7: an earlier window is let go without being closed.
+    m_hoja.reset();
+    if (const FabricaHojas &fabrica = fabricaHojas())
+        m_hoja = fabrica();
+    if (!m_hoja) {
+        alTerminarHoja(nullptr, std::nullopt, textoSinNavegador());
+        return;
+    }
+
+    // The window may answer from inside `abrir` or from another thread's callback: its answer
+    // is always handled on a later turn of this object's event loop.
+    HojaInicioSesion *hoja = m_hoja.get();
+    connect(
+        hoja, &HojaInicioSesion::devuelta, this,
+        [this, hoja](const QUrl &url) { alTerminarHoja(hoja, url, std::nullopt); },
+        Qt::QueuedConnection);
+    connect(
+        hoja, &HojaInicioSesion::cancelada, this,
+        [this, hoja] { alTerminarHoja(hoja, std::nullopt, std::nullopt); }, Qt::QueuedConnection);
+    connect(
+        hoja, &HojaInicioSesion::fallida, this,
+        [this, hoja](const QString &fallo) { alTerminarHoja(hoja, std::nullopt, fallo); },
+        Qt::QueuedConnection);
+
+    // 8.
+    hoja->abrir(m_inicio->urlAutorizar());
+}
+
+void Cuenta::alTerminarHoja(HojaInicioSesion *hoja, std::optional<QUrl> url,
+                            std::optional<QString> fallo)
+{
+    // 1: the window is done (unless a newer attempt has replaced it meanwhile).
+    if (hoja && m_hoja.get() == hoja)
+        m_hoja.release()->deleteLater();
+    // 2.
+    if (url) {
+        recibir(*url);
+        return;
+    }
+    // 3: closing the window is the user's choice and needs no message.
+    setEsperandoNavegador(false);
+    if (fallo)
+        setError(*fallo);
+}
+
+void Cuenta::recibir(const QUrl &url)
+{
+    // 1: anything that is not the answer to our pending attempt changes nothing but the text.
+    const std::optional<QString> codigo = m_inicio ? m_inicio->codigo(url) : std::nullopt;
+    if (!codigo) {
+        setError(textoNoPedido());
+        return;
+    }
+
+    // 2.
+    const InicioSesion inicio = *m_inicio;
+    m_inicio.reset();
+    setEsperandoNavegador(false);
+    canjear(QPointer<Cuenta>(this), *codigo, inicio);
+}
+
+QCoro::Task<> Cuenta::canjear(QPointer<Cuenta> cuenta, QString codigo, InicioSesion inicio)
+{
+    const QUrl servidor = cuenta->m_servidor;
+
+    // 2.1.
+    ClienteAPI::RespuestaToken respuesta;
+    try {
+        const ClienteAPI cliente(servidor, std::nullopt);
+        respuesta = co_await cliente.cambiarCodigo(codigo, inicio.verificador());
+    } catch (const std::exception &fallo) {
+        if (cuenta)
+            cuenta->setError(descripcion(fallo));
+        co_return;
+    }
+    if (!cuenta)
+        co_return;
+
+    // 2.2: without the keychain the user stays signed out.
+    try {
+        Llavero::guardar(respuesta.token, servidor);
+    } catch (const std::exception &fallo) {
+        cuenta->setError(descripcion(fallo));
+        co_return;
+    }
+
+    // 2.3-2.5: the user record of the reply is not kept.
+    cuenta->setToken(respuesta.token);
+    ++cuenta->m_version;
+    Q_EMIT cuenta->versionCambiada();
+    co_await UsoApp::avisar(servidor, respuesta.token);
+}
+
+QCoro::Task<std::optional<QUrl>> Cuenta::urlSesionWeb(std::optional<QString> destino)
+{
+    if (!m_token)
+        co_return std::nullopt;
+    const QPointer<Cuenta> cuenta(this);
+    const QUrl servidor = m_servidor;
+    const ClienteAPI cliente(servidor, m_token);
+    try {
+        co_return co_await cliente.sesionWeb(std::move(destino));
+    } catch (const ErrorAPI &fallo) {
+        if (fallo.caso() != ErrorAPI::Caso::noAutenticado)
+            throw;
+    }
+    Llavero::borrar(servidor);
+    if (cuenta)
+        cuenta->setToken(std::nullopt);
+    co_return std::nullopt;
+}
+
+QString Cuenta::textoNoPedido()
+{
+    return QCoreApplication::translate(
+        "Cuenta",
+        "El navegador devolvió un inicio de sesión que la app no pidió. Vuelve a intentarlo.");
+}
+
+QString Cuenta::textoSinNavegador()
+{
+    return QCoreApplication::translate("Cuenta",
+                                       "No se pudo abrir el navegador para iniciar sesión.");
+}
+
+void Cuenta::setEsperandoNavegador(bool esperando)
+{
+    if (m_esperandoNavegador == esperando)
+        return;
+    m_esperandoNavegador = esperando;
+    Q_EMIT esperandoNavegadorCambiado();
+}
+
+void Cuenta::setError(std::optional<QString> error)
+{
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    Q_EMIT errorCambiado();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "servicio/InicioSesion.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HojaInicioSesion;
+
+// The account of the person using the application: whether somebody is signed in to the
+// service, with which token, against which base URL, and whether a browser login is under way.
+// One shared instance lives on the main thread for the whole run; views watch its properties.
+//
+// Signing in: `iniciarEnNavegador` makes a new attempt and opens its authorization page; the
+// browser comes back to "tavorline://auth", and whoever receives that address (the login
+// window, or the scheme handler through the single-instance forwarder) hands it to `recibir`,
+// which exchanges the code for the token, stores it in the keychain and raises `version`.
+class Cuenta : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool esperandoNavegador READ esperandoNavegador NOTIFY esperandoNavegadorCambiado)
+    Q_PROPERTY(int version READ version NOTIFY versionCambiada)
+    Q_PROPERTY(QString error READ textoError NOTIFY errorCambiado)
+    Q_PROPERTY(bool conSesion READ conSesion NOTIFY tokenCambiado)
+
+public:
+    using FabricaHojas = std::function<std::unique_ptr<HojaInicioSesion>()>;
+
+    // The token is read from the keychain for `servidor`: no request is made.
+    explicit Cuenta(QUrl servidor, QObject *parent = nullptr);
+    ~Cuenta() override;
+
+    // The one account of the application, created on first use from `Web::servidor()`.
+    static Cuenta &shared();
+
+    // How login windows are made: the application installs its browser-login layer here at
+    // start-up. Without one, a login fails at once with an error text.
+    static void usarHojas(FabricaHojas fabrica);
+
+    const QUrl &servidor() const { return m_servidor; }
+    bool esperandoNavegador() const { return m_esperandoNavegador; }
+    int version() const { return m_version; }
+    const std::optional<QString> &error() const { return m_error; }
+    QString textoError() const { return m_error.value_or(QString()); }
+    const std::optional<QString> &token() const { return m_token; }
+    bool conSesion() const { return m_token.has_value(); }
+
+    // Callers that meet a not-authenticated reply delete the keychain entry and then clear the
+    // token here, which sends the user to the login screen.
+    void setToken(std::optional<QString> token);
+
+    void iniciarEnNavegador();
+    // A callback address from the browser. The exchange continues asynchronously.
+    void recibir(const QUrl &url);
+
+    // An address that opens the web app already signed in at `destino`; nothing without a
+    // token, or when the service no longer accepts it (the account is then signed out). Other
+    // failures are thrown.
+    QCoro::Task<std::optional<QUrl>> urlSesionWeb(std::optional<QString> destino = std::nullopt);
+
+    // The text for a callback that answers no login of ours.
+    static QString textoNoPedido();
+    // The text when no login window could be opened.
+    static QString textoSinNavegador();
+
+Q_SIGNALS:
+    void esperandoNavegadorCambiado();
+    void versionCambiada();
+    void errorCambiado();
+    void tokenCambiado();
+
+private:
+    void setEsperandoNavegador(bool esperando);
+    void setError(std::optional<QString> error);
+    void alTerminarHoja(HojaInicioSesion *hoja, std::optional<QUrl> url,
+                        std::optional<QString> fallo);
+    static QCoro::Task<> canjear(QPointer<Cuenta> cuenta, QString codigo, InicioSesion inicio);
+
+    bool m_esperandoNavegador = false;
+    int m_version = 0;
+    std::optional<QString> m_error;
+    std::optional<QString> m_token;
+    const QUrl m_servidor;
+    std::optional<InicioSesion> m_inicio;
+    std::unique_ptr<HojaInicioSesion> m_hoja;
+};

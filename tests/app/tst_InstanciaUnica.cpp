@@ -1,0 +1,251 @@
+#include "aplicacion/InstanciaUnica.h"
+#include "servicio/Cuenta.h"
+#include "servicio/Llavero.h"
+
+#include "NavegadorPrueba.h"
+#include "ServicioPrueba.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLocalServer>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Set in the environment of a second launch: the socket to hand the arguments to.
+constexpr char variableSegundo[] = "DRAVELIN_SEGUNDO_LANZAMIENTO";
+
+const QString noPedido
+    = u"El navegador devolvió un inicio de sesión que la app no pidió. Vuelve a intentarlo."_s;
+
+} // namespace
+
+class tst_InstanciaUnica : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_carpeta;
+    ServicioPrueba m_servicio;
+    QPointer<HojaPrueba> m_hoja;
+    int m_numero = 0;
+
+    QString nombreNuevo()
+    {
+        return m_carpeta.filePath(u"instancia-"_s + QString::number(++m_numero));
+    }
+
+    // Launches this program again as the desktop would launch the application for a
+    // "tavorline://" address: it hands its arguments over and exits; 0 when they were taken.
+    int segundoLanzamiento(const QString &nombre, const QStringList &argumentos)
+    {
+        QProcess proceso;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(variableSegundo), nombre);
+        proceso.setProcessEnvironment(entorno);
+        proceso.setProcessChannelMode(QProcess::ForwardedChannels);
+        proceso.start(QCoreApplication::applicationFilePath(), argumentos);
+        // The running instance answers from this event loop while the other process waits.
+        if (!QTest::qWaitFor([&] { return proceso.state() == QProcess::NotRunning; }, 15000))
+            return -1;
+        return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_carpeta.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_carpeta.path());
+        QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
+        QCoreApplication::setApplicationName(u"tst_InstanciaUnica"_s);
+        QVERIFY2(m_servicio.iniciar(), qPrintable(m_servicio.error()));
+        Cuenta::usarHojas([this] {
+            auto hoja = std::make_unique<HojaPrueba>();
+            m_hoja = hoja.get();
+            return hoja;
+        });
+    }
+    void init()
+    {
+        m_servicio.reiniciar();
+        m_servicio.crearUsuario({{"nombre", "Ana"}});
+        Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+    }
+    void cleanupTestCase() { m_servicio.detener(); }
+
+    void elNombrePorDefectoEsDelUsuario()
+    {
+        const QString nombre = InstanciaUnica::nombrePorDefecto();
+        const QString privada = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!privada.isEmpty())
+            QCOMPARE(nombre, privada + u"/tavorline-dravelin"_s);
+        else
+            QVERIFY(nombre.startsWith(u"tavorline-dravelin-"_s));
+    }
+
+    void unSegundoLanzamientoEntregaSusDirecciones()
+    {
+        const QString nombre = nombreNuevo();
+        InstanciaUnica primera(nombre);
+        QVERIFY(primera.escuchar());
+        QSignalSpy recibidas(&primera, &InstanciaUnica::urlRecibida);
+
+        const int salida
+            = segundoLanzamiento(nombre,
+                                 {u"tavorline://auth?code=a%20b&state=x"_s,
+                                  u"no es una dirección"_s, u"https://t.test/pro/x"_s});
+        QCOMPARE(salida, 0);
+        QTRY_COMPARE(recibidas.size(), 2);
+        QCOMPARE(recibidas.at(0).at(0).toUrl(),
+                 QUrl(u"tavorline://auth?code=a%20b&state=x"_s, QUrl::StrictMode));
+        QCOMPARE(recibidas.at(1).at(0).toUrl(), QUrl(u"https://t.test/pro/x"_s));
+    }
+
+    void lasLineasDemasiadoLargasSeDescartanEnteras()
+    {
+        const QString nombre = nombreNuevo();
+        InstanciaUnica primera(nombre);
+        QVERIFY(primera.escuchar());
+        QSignalSpy recibidas(&primera, &InstanciaUnica::urlRecibida);
+        const QString larga = u"tavorline://auth?code="_s
+            + QString(InstanciaUnica::maximoLinea, u'a') + u"&state=x"_s;
+        QCOMPARE(segundoLanzamiento(nombre, {larga, u"tavorline://auth?corta"_s}), 0);
+        QTRY_COMPARE(recibidas.size(), 1);
+        QCOMPARE(recibidas.at(0).at(0).toUrl(), QUrl(u"tavorline://auth?corta"_s));
+    }
+
+    void sinInstanciaEnMarchaNoHayAQuienEntregar()
+    {
+        QCOMPARE(segundoLanzamiento(nombreNuevo(), {u"tavorline://auth"_s}), 1);
+    }
+
+    void noLeQuitaElSocketAUnaInstanciaViva()
+    {
+        const QString nombre = nombreNuevo();
+        InstanciaUnica primera(nombre);
+        QVERIFY(primera.escuchar());
+        InstanciaUnica segunda(nombre);
+        QVERIFY(!segunda.escuchar());
+        QVERIFY(primera.escuchando());
+    }
+
+    void reemplazaElSocketQueDejoUnaInstanciaCaida()
+    {
+        // What a crashed instance leaves: the socket file, with nobody listening.
+        const QString nombre = nombreNuevo();
+        {
+            QFile resto(nombre);
+            QVERIFY(resto.open(QIODevice::WriteOnly));
+        }
+        InstanciaUnica nueva(nombre);
+        QVERIFY(nueva.escuchar());
+        QSignalSpy recibidas(&nueva, &InstanciaUnica::urlRecibida);
+        QCOMPARE(segundoLanzamiento(nombre, {u"tavorline://auth?x"_s}), 0);
+        QTRY_COMPARE(recibidas.size(), 1);
+    }
+
+    void soloElMismoUsuarioPuedeConectarse()
+    {
+        const QString nombre = nombreNuevo();
+        InstanciaUnica primera(nombre);
+        QVERIFY(primera.escuchar());
+        const QFile::Permissions permisos = QFile(nombre).permissions();
+        QVERIFY(permisos & QFile::WriteOwner);
+        QVERIFY(!(permisos & (QFile::WriteGroup | QFile::WriteOther)));
+    }
+
+    // The whole road of a browser login on this desktop: the page opens, the browser follows
+    // the service's redirect to "tavorline://auth", the desktop launches the application again
+    // with that address, the second launch hands it to the running one, and the account signs in.
+    void unInicioDeSesionCompletoLlegaPorElSegundoLanzamiento()
+    {
+        const QString nombre = nombreNuevo();
+        InstanciaUnica instancia(nombre);
+        QVERIFY(instancia.escuchar());
+        Cuenta cuenta(m_servicio.base());
+        connect(&instancia, &InstanciaUnica::urlRecibida, &cuenta, &Cuenta::recibir);
+
+        cuenta.iniciarEnNavegador();
+        QVERIFY(cuenta.esperandoNavegador());
+        QVERIFY(m_hoja);
+        const QString devolucion = NavegadorPrueba::redireccion(m_hoja->paginas.constLast());
+        QVERIFY(devolucion.startsWith(u"tavorline://auth?"_s));
+
+        QSignalSpy version(&cuenta, &Cuenta::versionCambiada);
+        QCOMPARE(segundoLanzamiento(nombre, {devolucion}), 0);
+        QVERIFY(version.wait(10000));
+        QCOMPARE(cuenta.version(), 1);
+        QVERIFY(cuenta.conSesion());
+        QVERIFY(!cuenta.esperandoNavegador());
+        QCOMPARE(cuenta.error(), std::nullopt);
+        QCOMPARE(Llavero::leer(m_servicio.base()), cuenta.token());
+
+        // The usage report follows, signed.
+        QTRY_COMPARE(m_servicio.peticiones(u"app-mac/uso"_s).size(), 1);
+        QCOMPARE(m_servicio.peticiones(u"app-mac/uso"_s)
+                     .at(0)[u"cabeceras"][u"authorization"]
+                     .toString(),
+                 u"Bearer "_s + *cuenta.token());
+
+        // The same address again (a replay) is refused and changes nothing.
+        QCOMPARE(segundoLanzamiento(nombre, {devolucion}), 0);
+        QTRY_COMPARE(cuenta.error(), std::optional<QString>(noPedido));
+        QCOMPARE(cuenta.version(), 1);
+        QVERIFY(cuenta.conSesion());
+
+        // A restart is signed in without a single request.
+        m_servicio.borrarPeticiones();
+        const Cuenta reiniciada(m_servicio.base());
+        QCOMPARE(reiniciada.token(), cuenta.token());
+        QCOMPARE(m_servicio.peticiones().size(), 0);
+    }
+
+    void unaDevolucionFalsificadaNoIniciaSesion()
+    {
+        const QString nombre = nombreNuevo();
+        InstanciaUnica instancia(nombre);
+        QVERIFY(instancia.escuchar());
+        Cuenta cuenta(m_servicio.base());
+        connect(&instancia, &InstanciaUnica::urlRecibida, &cuenta, &Cuenta::recibir);
+        cuenta.iniciarEnNavegador();
+        const QUrl buena(NavegadorPrueba::redireccion(m_hoja->paginas.constLast()));
+
+        // Another local program opens an address with a code of its own and a guessed state.
+        QUrlQuery consulta(buena);
+        consulta.removeAllQueryItems(u"state"_s);
+        consulta.addQueryItem(u"state"_s, u"adivinado-0000000000000"_s);
+        QUrl falsa = buena;
+        falsa.setQuery(consulta);
+        m_servicio.borrarPeticiones();
+        QCOMPARE(segundoLanzamiento(nombre, {falsa.toString(QUrl::FullyEncoded)}), 0);
+        QTRY_COMPARE(cuenta.error(), std::optional<QString>(noPedido));
+        QVERIFY(cuenta.esperandoNavegador());
+        QVERIFY(!cuenta.conSesion());
+        QCOMPARE(cuenta.version(), 0);
+        QTest::qWait(50);
+        QCOMPARE(m_servicio.peticiones(u"token"_s).size(), 0);
+        QCOMPARE(Llavero::leer(m_servicio.base()), std::nullopt);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(variableSegundo)) {
+        QCoreApplication aplicacion(argc, argv);
+        InstanciaUnica instancia(qEnvironmentVariable(variableSegundo));
+        return instancia.reenviar(aplicacion.arguments().mid(1)) ? 0 : 1;
+    }
+    QApplication aplicacion(argc, argv);
+    tst_InstanciaUnica prueba;
+    return QTest::qExec(&prueba, argc, argv);
+}
+
+#include "tst_InstanciaUnica.moc"

@@ -1,0 +1,128 @@
+'use strict';
+// The stand-in's login routes: node --test pruebas-sesion.js
+
+const { test, describe, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert/strict');
+const { iniciar, detener } = require('./servidor.js');
+const { desafio } = require('./rutas/sesion.js');
+
+// RFC 7636, appendix B.
+const VERIFICADOR_RFC = 'dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk';
+const DESAFIO_RFC = 'E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM';
+
+describe('inicio de sesión del servicio de prueba', () => {
+  let servidor;
+  let base;
+  let ana;
+
+  const gancho = async (metodo, ruta, cuerpo) => {
+    const respuesta = await fetch(new URL(`prueba/${ruta}`, base), {
+      method: metodo,
+      body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
+    });
+    assert.equal(respuesta.status, 200);
+    return respuesta.json();
+  };
+  const api = async (metodo, ruta, cuerpo, token) => {
+    const respuesta = await fetch(new URL(`api/v1/${ruta}`, base), {
+      method: metodo,
+      headers: token ? { Authorization: `Bearer ${token}` } : {},
+      body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
+    });
+    const texto = await respuesta.text();
+    return { estado: respuesta.status, cuerpo: texto ? JSON.parse(texto) : undefined };
+  };
+  const autorizar = async (elementos) => {
+    const direccion = new URL('oauth/autorizar', base);
+    for (const [nombre, valor] of Object.entries(elementos)) direccion.searchParams.set(nombre, valor);
+    const respuesta = await fetch(direccion, { redirect: 'manual' });
+    return { estado: respuesta.status, destino: respuesta.headers.get('location') };
+  };
+  const pedirCodigo = async (verificador, estado = 'E1') => {
+    const { estado: status, destino } = await autorizar({
+      redirect_uri: 'tavorline://auth',
+      state: estado,
+      code_challenge: desafio(verificador),
+      code_challenge_method: 'S256',
+    });
+    assert.equal(status, 302);
+    const url = new URL(destino);
+    assert.equal(url.protocol, 'tavorline:');
+    assert.equal(url.host, 'auth');
+    assert.equal(url.searchParams.get('state'), estado);
+    return url.searchParams.get('code');
+  };
+
+  before(async () => {
+    ({ servidor, base } = await iniciar());
+  });
+  after(() => detener(servidor));
+  beforeEach(async () => {
+    await gancho('POST', 'reiniciar');
+    ana = await gancho('POST', 'usuarios', { nombre: 'Ana', correo: 'ana@t.test' });
+  });
+
+  test('el desafío S256 es el del apéndice B de RFC 7636', () => {
+    assert.equal(desafio(VERIFICADOR_RFC), DESAFIO_RFC);
+  });
+
+  test('el código se cambia una sola vez por un token del usuario que inició sesión', async () => {
+    const codigo = await pedirCodigo(VERIFICADOR_RFC);
+    const primero = await api('POST', 'token', { code: codigo, code_verifier: VERIFICADOR_RFC });
+    assert.equal(primero.estado, 200);
+    assert.deepEqual(primero.cuerpo.usuario, { id: ana.id, nombre: 'Ana', correo: 'ana@t.test' });
+    assert.equal((await api('GET', 'yo', undefined, primero.cuerpo.token)).estado, 200);
+    const otraVez = await api('POST', 'token', { code: codigo, code_verifier: VERIFICADOR_RFC });
+    assert.deepEqual(otraVez, { estado: 400, cuerpo: { message: 'Código de acceso no válido.' } });
+  });
+
+  test('un verificador que no corresponde gasta el código', async () => {
+    const codigo = await pedirCodigo(VERIFICADOR_RFC);
+    const malo = await api('POST', 'token', { code: codigo, code_verifier: `${VERIFICADOR_RFC}x` });
+    assert.equal(malo.estado, 400);
+    const bueno = await api('POST', 'token', { code: codigo, code_verifier: VERIFICADOR_RFC });
+    assert.equal(bueno.estado, 400);
+  });
+
+  test('la página de autorización exige S256 y la redirección de la app', async () => {
+    const completos = {
+      redirect_uri: 'tavorline://auth',
+      state: 'E',
+      code_challenge: DESAFIO_RFC,
+      code_challenge_method: 'S256',
+    };
+    for (const cambio of [
+      { code_challenge_method: 'plain' },
+      { redirect_uri: 'https://otro.test/' },
+      { state: '' },
+      { code_challenge: '' },
+    ]) {
+      assert.equal((await autorizar({ ...completos, ...cambio })).estado, 400);
+    }
+  });
+
+  test('en modo de rechazo devuelve access_denied con el mismo estado', async () => {
+    await gancho('POST', 'inicio', { rechazar: true });
+    const { estado, destino } = await autorizar({
+      redirect_uri: 'tavorline://auth',
+      state: 'E9',
+      code_challenge: DESAFIO_RFC,
+      code_challenge_method: 'S256',
+    });
+    assert.equal(estado, 302);
+    assert.equal(destino, 'tavorline://auth?error=access_denied&state=E9');
+  });
+
+  test('inicia la sesión del usuario elegido con /prueba/inicio', async () => {
+    const beto = await gancho('POST', 'usuarios', { nombre: 'Beto' });
+    await gancho('POST', 'inicio', { usuario: beto.id });
+    const codigo = await pedirCodigo(VERIFICADOR_RFC);
+    const { cuerpo } = await api('POST', 'token', { code: codigo, code_verifier: VERIFICADOR_RFC });
+    assert.equal(cuerpo.usuario.id, beto.id);
+  });
+
+  test('el informe de uso se acepta con y sin token', async () => {
+    assert.equal((await api('POST', 'app-mac/uso', { identificador: 'x' })).estado, 204);
+    assert.equal((await api('POST', 'app-mac/uso', { identificador: 'x' }, ana.token)).estado, 204);
+  });
+});

@@ -1,0 +1,94 @@
+'use strict';
+// Login routes of the stand-in service: the browser authorization page (PKCE, S256) with its
+// single-use codes, the token exchange and the usage report.
+// The hook POST /prueba/inicio chooses who the authorization page signs in, or makes it refuse.
+//
+// Nothing here prints a code, a verifier or a token.
+
+const crypto = require('node:crypto');
+const { ErrorServicio } = require('../servicio.js');
+
+const REDIRECCION = 'tavorline://auth';
+
+function base64url(bytes) {
+  return Buffer.from(bytes).toString('base64url');
+}
+
+// Base64url without padding of the SHA-256 of the verifier's UTF-8 bytes.
+function desafio(verificador) {
+  return base64url(crypto.createHash('sha256').update(verificador, 'utf8').digest());
+}
+
+// The redirect to the application: "tavorline://auth?code=…&state=…" (the encoded values).
+function devolucion(elementos) {
+  const consulta = Object.entries(elementos)
+    .map(([nombre, valor]) => `${nombre}=${encodeURIComponent(valor)}`)
+    .join('&');
+  return `${REDIRECCION}?${consulta}`;
+}
+
+function registrar(servicio) {
+  servicio.alReiniciar((almacen) => {
+    // code -> {desafio, estado, usuario}; a code leaves the map at its first exchange.
+    almacen.codigosAcceso = new Map();
+    almacen.inicio = { usuario: null, rechazar: false };
+  });
+
+  servicio.ruta(
+    'GET',
+    'oauth/autorizar',
+    (ctx) => {
+      const redireccion = ctx.consulta.get('redirect_uri');
+      const estado = ctx.consulta.get('state');
+      const reto = ctx.consulta.get('code_challenge');
+      const metodo = ctx.consulta.get('code_challenge_method');
+      if (redireccion !== REDIRECCION || !estado || !reto || metodo !== 'S256')
+        throw new ErrorServicio(400, 'Solicitud de autorización no válida.');
+
+      const { almacen } = ctx;
+      if (almacen.inicio.rechazar) {
+        const destino = devolucion({ error: 'access_denied', state: estado });
+        return { estado: 302, cabeceras: { Location: destino } };
+      }
+      const id = almacen.inicio.usuario ?? [...almacen.usuarios.keys()][0];
+      const usuario = almacen.usuarios.get(id);
+      if (!usuario) throw new ErrorServicio(400, 'No hay nadie con quien iniciar sesión.');
+
+      const codigo = base64url(crypto.randomBytes(24));
+      almacen.codigosAcceso.set(codigo, { desafio: reto, estado, usuario: usuario.id });
+      return { estado: 302, cabeceras: { Location: devolucion({ code: codigo, state: estado }) } };
+    },
+    { raiz: true, sinToken: true },
+  );
+
+  servicio.ruta(
+    'POST',
+    'token',
+    (ctx) => {
+      const { code: codigo, code_verifier: verificador } = ctx.objeto();
+      const { almacen } = ctx;
+      const noValido = new ErrorServicio(400, 'Código de acceso no válido.');
+      if (typeof codigo !== 'string' || typeof verificador !== 'string') throw noValido;
+      const pendiente = almacen.codigosAcceso.get(codigo);
+      // A code is spent by its first exchange, whether or not the verifier matches.
+      almacen.codigosAcceso.delete(codigo);
+      if (!pendiente || desafio(verificador) !== pendiente.desafio) throw noValido;
+      const usuario = almacen.usuarios.get(pendiente.usuario);
+      if (!usuario) throw noValido;
+      const token = servicio.nuevoToken(usuario);
+      return { estado: 200, cuerpo: { token, usuario: servicio.constructor.usuarioPublico(usuario) } };
+    },
+    { sinToken: true },
+  );
+
+  // The token is optional: the request log keeps who sent the report.
+  servicio.ruta('POST', 'app-mac/uso', () => ({ estado: 204 }), { sinToken: true });
+
+  servicio.gancho('POST', 'inicio', (ctx) => {
+    const { usuario, rechazar } = ctx.objeto(true);
+    ctx.almacen.inicio = { usuario: usuario ?? null, rechazar: rechazar === true };
+    return { estado: 200, cuerpo: {} };
+  });
+}
+
+module.exports = { registrar, desafio };

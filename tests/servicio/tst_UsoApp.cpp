@@ -1,0 +1,233 @@
+#include "comun/Idioma.h"
+#include "servicio/CentroNotificaciones.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
+#include "servicio/Llavero.h"
+#include "servicio/UsoApp.h"
+
+#include "ServicioPrueba.h"
+#include "Tareas.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/utsname.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class tst_UsoApp : public QObject
+{
+    Q_OBJECT
+
+    ServicioPrueba m_servicio;
+    QTemporaryDir m_ajustes;
+
+    QJsonArray informes() { return m_servicio.peticiones(u"app-mac/uso"_s, u"POST"_s); }
+    static QJsonObject cuerpo(const QJsonValue &peticion)
+    {
+        return QJsonDocument::fromJson(peticion[u"cuerpo"].toString().toUtf8()).object();
+    }
+
+    // The running kernel as the kernel itself names it, to compare with what is sent.
+    static QString kernel()
+    {
+        utsname nombre {};
+        uname(&nombre);
+        return QString::fromUtf8(nombre.release);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_ajustes.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_ajustes.path());
+        QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
+        QCoreApplication::setApplicationName(u"tst_UsoApp"_s);
+        QCoreApplication::setApplicationVersion(u"1.4"_s);
+        QVERIFY2(m_servicio.iniciar(), qPrintable(m_servicio.error()));
+        // The shared account reads its base URL from the settings when first used.
+        QSettings().setValue(u"servidor"_s, m_servicio.base().toString());
+        Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+        QCOMPARE(Cuenta::shared().servidor(), m_servicio.base());
+    }
+    void init()
+    {
+        m_servicio.reiniciar();
+        Cuenta::shared().setToken(std::nullopt);
+    }
+    void cleanup() { UsoApp::detener(); }
+    void cleanupTestCase() { m_servicio.detener(); }
+
+    void unInformeLlevaLosDatosDeEstaInstalacion()
+    {
+        QSettings().remove(u"instalacion"_s);
+        Tareas::esperar(UsoApp::avisar());
+        Tareas::esperar(UsoApp::avisar());
+        const QJsonArray enviados = informes();
+        QCOMPARE(enviados.size(), 2);
+
+        const QJsonObject primero = cuerpo(enviados.at(0));
+        const QString id = primero[u"identificador"].toString();
+        QVERIFY(
+            QRegularExpression(u"^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"_s)
+                .match(id)
+                .hasMatch());
+        QCOMPARE(QSettings().value(u"instalacion"_s).toString(), id);
+        QCOMPARE(cuerpo(enviados.at(1))[u"identificador"].toString(), id);
+        QCOMPARE(UsoApp::instalacion(), id);
+
+        QCOMPARE(primero[u"version"].toString(), u"1.4"_s);
+        QCOMPARE(primero[u"idioma"].toString(), Idioma::actual());
+        QVERIFY(primero[u"idioma"] == u"es"_s || primero[u"idioma"] == u"en"_s);
+        // This build declares no build number, so the key is left out.
+        QVERIFY(!primero.contains(u"build"));
+        QCOMPARE(primero.keys(), (QStringList {"identificador", "idioma", "sistema", "version"}));
+    }
+
+    void elSistemaYElAgenteNombranElSistemaReal()
+    {
+        const QStringList partes = kernel().split(u'.');
+        QVERIFY(partes.size() >= 2);
+        QString menor = partes.at(1);
+        menor.truncate(
+            int(std::find_if(menor.begin(), menor.end(), [](QChar c) { return !c.isDigit(); })
+                - menor.begin()));
+#ifdef Q_OS_LINUX
+        const QString nombre = u"Linux"_s;
+#else
+        const QString nombre = QSysInfo::kernelType();
+#endif
+        const QString sistema = nombre + u' ' + partes.at(0) + u'.' + menor;
+        QCOMPARE(UsoApp::sistema(), sistema);
+        QVERIFY(!sistema.contains(u"macOS"_s));
+
+        Tareas::esperar(UsoApp::avisar());
+        const QJsonValue enviado = informes().at(0);
+        QCOMPARE(cuerpo(enviado)[u"sistema"].toString(), sistema);
+        QCOMPARE(enviado[u"cabeceras"][u"user-agent"].toString(),
+                 u"Tavorline Dravelin/1.4 ("_s + nombre + u' ' + partes.at(0) + u')');
+    }
+
+    void elNumeroDeBuild_data()
+    {
+        QTest::addColumn<std::optional<QString>>("texto");
+        QTest::addColumn<std::optional<qint64>>("build");
+        QTest::newRow("123") << std::optional<QString>(u"123"_s) << std::optional<qint64>(123);
+        QTest::newRow("con signo") << std::optional<QString>(u"+7"_s) << std::optional<qint64>(7);
+        QTest::newRow("negativo") << std::optional<QString>(u"-3"_s) << std::optional<qint64>(-3);
+        QTest::newRow("1.2.3") << std::optional<QString>(u"1.2.3"_s) << std::optional<qint64>();
+        QTest::newRow("blanco") << std::optional<QString>(u" 1"_s) << std::optional<qint64>();
+        QTest::newRow("vacío") << std::optional<QString>(u""_s) << std::optional<qint64>();
+        QTest::newRow("ninguno") << std::optional<QString>() << std::optional<qint64>();
+    }
+    void elNumeroDeBuild()
+    {
+        QFETCH(std::optional<QString>, texto);
+        QFETCH(std::optional<qint64>, build);
+        QCOMPARE(UsoApp::build(texto), build);
+    }
+
+    void unBuildSeMandaComoEntero()
+    {
+        const ClienteAPI cliente(m_servicio.base(), std::nullopt);
+        Tareas::esperar(cliente.avisarUso(u"id"_s, u"2.0"_s, 123, u"Linux 6.1"_s, u"en"_s));
+        QCOMPARE(informes().at(0)[u"cuerpo"].toString(),
+                 QString::fromUtf8(QJsonDocument(QJsonObject {{"identificador", "id"},
+                                                              {"version", "2.0"},
+                                                              {"sistema", "Linux 6.1"},
+                                                              {"idioma", "en"},
+                                                              {"build", 123}})
+                                       .toJson(QJsonDocument::Compact)));
+    }
+
+    void sinVersionSeMandaCero()
+    {
+        QCoreApplication::setApplicationVersion(QString());
+        QCOMPARE(UsoApp::version(), u"0"_s);
+        QCoreApplication::setApplicationVersion(u"1.4"_s);
+        QCOMPARE(UsoApp::version(), u"1.4"_s);
+    }
+
+    void elTokenVaSoloConSesion()
+    {
+        const ServicioPrueba::Usuario ana = m_servicio.crearUsuario();
+        Tareas::esperar(UsoApp::avisar());
+        Cuenta::shared().setToken(ana.token);
+        Tareas::esperar(UsoApp::avisar());
+        const QJsonArray enviados = informes();
+        QCOMPARE(enviados.size(), 2);
+        QVERIFY(!enviados.at(0)[u"cabeceras"].toObject().contains(u"authorization"));
+        QCOMPARE(enviados.at(1)[u"cabeceras"][u"authorization"].toString(),
+                 u"Bearer "_s + ana.token);
+    }
+
+    void losFallosSeDescartan_data()
+    {
+        QTest::addColumn<QJsonObject>("fallo");
+        QTest::newRow("500") << QJsonObject {{"ruta", "app-mac/uso"}, {"estado", 500}};
+        QTest::newRow("404") << QJsonObject {{"ruta", "app-mac/uso"}, {"estado", 404}};
+        QTest::newRow("401") << QJsonObject {{"ruta", "app-mac/uso"}, {"estado", 401}};
+        QTest::newRow("sin respuesta")
+            << QJsonObject {{"ruta", "app-mac/uso"}, {"cortar", true}, {"veces", 3}};
+    }
+    void losFallosSeDescartan()
+    {
+        QFETCH(QJsonObject, fallo);
+        Cuenta::shared().setToken(u"caducado"_s);
+        m_servicio.fallar(fallo);
+        Tareas::esperar(UsoApp::avisar());
+        // A lost report does nothing to the account.
+        QCOMPARE(Cuenta::shared().token(), std::optional<QString>(u"caducado"_s));
+    }
+
+    void un426AvisaDeLaActualizacion()
+    {
+        QSignalSpy aviso(&CentroNotificaciones::shared(),
+                         &CentroNotificaciones::tavorlineDebeActualizarse);
+        m_servicio.fallar({{"ruta", "app-mac/uso"}, {"estado", 426}});
+        Tareas::esperar(UsoApp::avisar());
+        QCOMPARE(aviso.size(), 1);
+    }
+
+    void elBucleInformaEnSeguidaYLuegoCadaIntervalo()
+    {
+        UsoApp::iniciar(300ms);
+        QCOMPARE(informes().size(), 0);
+        QTRY_COMPARE(informes().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(informes().size(), 2, 5000);
+        // Even a failed report keeps the loop going.
+        m_servicio.fallar({{"ruta", "app-mac/uso"}, {"estado", 500}});
+        QTRY_COMPARE_WITH_TIMEOUT(informes().size(), 4, 5000);
+    }
+
+    void iniciarOtraVezReemplazaElBucle()
+    {
+        // The first loop is cancelled before its first turn and sends nothing.
+        UsoApp::iniciar(1h);
+        UsoApp::iniciar(1h);
+        QTRY_COMPARE(informes().size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(informes().size(), 1);
+
+        // A running loop, once replaced, sends nothing more; the new one reports at once.
+        UsoApp::iniciar(200ms);
+        QTRY_COMPARE(informes().size(), 2);
+        UsoApp::iniciar(1h);
+        QTRY_COMPARE(informes().size(), 3);
+        QTest::qWait(600);
+        QCOMPARE(informes().size(), 3);
+
+        UsoApp::detener();
+        QTest::qWait(100);
+        QCOMPARE(informes().size(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_UsoApp)
+#include "tst_UsoApp.moc"
