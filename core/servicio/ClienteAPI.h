@@ -1,9 +1,13 @@
 #pragma once
 
 #include "servicio/ErrorAPI.h"
+#include "servicio/ErrorIa.h"
+#include "servicio/RegistrosProduccion.h"
+#include "servicio/RegistrosGuion.h"
 #include "servicio/RegistrosServicio.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -99,9 +103,173 @@ public:
 
     // Scripts, collaboration, trash, copies, shared scripts and collaborators
     // (ClienteAPIGuiones.cpp).
+    using Colaborador = ::Colaborador;
+    using RespuestaCompartir = ::RespuestaCompartir;
+
+    QCoro::Task<Usuario> yo() const;
+    QCoro::Task<QList<GuionResumen>> guiones() const;
+    QCoro::Task<QList<Proyecto>> proyectos() const;
+    // Creates an empty cloud script and answers its code.
+    QCoro::Task<QString> nuevoGuion() const;
+    // The script's JSON document, unchanged.
+    QCoro::Task<QByteArray> guion(QString codigo) const;
+    QCoro::Task<EstadoColaboracion> estadoColaboracion(QString codigo) const;
+    // Seeds the shared document with a core state; the service answers the document it keeps.
+    QCoro::Task<EstadoColaboracion> inicializar(QString codigo, QString estado) const;
+    // One update, with the sender's base, generation and relay socket when it has them. 409 and
+    // 410 are outcomes, not failures.
+    QCoro::Task<ResultadoEnvio> enviar(QString codigo, QString actualizacion,
+                                       std::optional<qint64> desde = std::nullopt,
+                                       std::optional<QString> generacion = std::nullopt,
+                                       std::optional<QString> socket = std::nullopt) const;
+    QCoro::Task<Pendientes> pendientes(QString codigo,
+                                       std::optional<qint64> desde = std::nullopt) const;
+    // The core's save body, sent unchanged; 409 is the outcome `atrasado`.
+    QCoro::Task<ResultadoGuardado> guardar(QString codigo, QByteArray cuerpo) const;
+    // An absolute address, usually an image the service gave. The token goes only to the
+    // service's own scheme, host and port; only status 200 gives the bytes.
+    QCoro::Task<QByteArray> datos(QUrl de) const;
+
+    // A copy of the script owned by the user; answers the copy's code.
+    QCoro::Task<QString> duplicar(QString codigo, bool enLaSerie) const;
+    QCoro::Task<> mandarAPapelera(QString codigo) const;
+    QCoro::Task<QList<EntradaPapelera>> papelera() const;
+    QCoro::Task<> eliminarDefinitivo(QString codigo) const;
+    QCoro::Task<> vaciarPapelera() const;
+    QCoro::Task<> restaurar(QString codigo) const;
+    QCoro::Task<AvisoCompartido> avisoQuitarDeCompartidos(QString codigo) const;
+    QCoro::Task<> quitarDeCompartidos(QString codigo) const;
+    // The script's PDF with a forensic watermark drawn by the service; the bytes unchecked.
+    QCoro::Task<QByteArray> pdfConMarcaForense(QString codigo,
+                                               std::optional<Ubicacion> ubicacion
+                                               = std::nullopt) const;
+    // `notas`: line id to the list of that line's note records.
+    QCoro::Task<> notasComentador(QString codigo, QJsonObject notas) const;
+    QCoro::Task<> propuestaResuelta(QString codigo, qint64 autor, bool aceptada,
+                                    std::optional<QString> texto = std::nullopt) const;
+    // The value of "X-Tavorline-Ubicacion": "%.5f,%.5f,%.0f" with a full stop whatever the
+    // locale; a negative or not-a-number precision is sent as 0.
+    static QString cabeceraUbicacion(double lat, double lng, double precision);
+
+    // The access list, without the service's notice.
+    QCoro::Task<QList<Colaborador>> colaboradores(QString codigo) const;
+    QCoro::Task<RespuestaCompartir> invitar(QString codigo, QString correo, QString rol) const;
+    // Changing or removing an entry that lacks the id its path needs throws before sending.
+    QCoro::Task<RespuestaCompartir> cambiarRol(QString codigo, Colaborador colaborador,
+                                               QString rol) const;
+    QCoro::Task<RespuestaCompartir> quitar(QString codigo, Colaborador colaborador) const;
+    QCoro::Task<RespuestaCompartir> reenviarInvitacion(QString codigo, qint64 invitacion) const;
+    QCoro::Task<> transferir(QString codigo, qint64 usuario) const;
+    // The path of one entry, chosen by its pending flag alone: ".../invitaciones/<id>" or
+    // ".../colaboradores/<userId>". None when the entry lacks that id: an action on it would
+    // address an entry that does not exist.
+    static std::optional<QString> ruta(const QString &codigo, const Colaborador &colaborador);
 
     // Files, images, photos, production data, revisions, configuration, structures, AI, reports,
-    // writing activity, preferences and dictionary (ClienteAPIProduccion.cpp).
+    // writing activity, preferences and dictionary (ClienteAPIArchivos.cpp,
+    // ClienteAPIProduccion.cpp, ClienteAPIEstructuras.cpp, ClienteAPIEscritura.cpp).
+    using RevisionAnterior = ::RevisionAnterior;
+    using Hoy = ::Hoy;
+    using ErrorIa = ::ErrorIa;
+
+    // A script's details ("titulo", "autor", "numeroTratamiento", "formato", "tipoProyecto",
+    // "duracionMinutos"; null allowed), sent as given.
+    QCoro::Task<> cambiarGuion(QString codigo, QJsonObject cambios) const;
+    // Imports a file of the given format ("guion", "fdx", "fountain") into a cloud script.
+    QCoro::Task<QJsonObject> importar(QString codigo, QString formato, QString nombre,
+                                      QByteArray archivo) const;
+    // The multipart upload of every file operation: text fields first, then the files in order,
+    // in one request (never in pieces). The reply's JSON object, {} for another JSON value.
+    QCoro::Task<QJsonObject> subirArchivo(QString ruta, ArchivoMultiparte principal,
+                                          QList<ArchivoMultiparte> otros = {},
+                                          CamposMultiparte campos = {}) const;
+    // The same request with the status screened by `comprobar` and left to the caller.
+    QCoro::Task<Respuesta> peticionMultiparte(QString ruta, CamposMultiparte campos,
+                                              QList<ArchivoMultiparte> archivos) const;
+    // "Tavorline-" + a new upper-case UUID.
+    static QString limiteNuevo();
+    static QByteArray cuerpoMultiparte(const QString &limite, const CamposMultiparte &campos,
+                                       const QList<ArchivoMultiparte> &archivos);
+    // The address of the script's cover image, or "" when the reply names none.
+    QCoro::Task<QString> subirImagenGuion(QString codigo, QByteArray datos) const;
+    QCoro::Task<> quitarImagenGuion(QString codigo) const;
+    QCoro::Task<FotoElemento> subirFotoElemento(QString codigo, QByteArray datos,
+                                                QString nombre) const;
+    QCoro::Task<> quitarFotoElemento(QString codigo, QString ruta) const;
+    QCoro::Task<QJsonObject> subirFotoLocacion(QString codigo, qint64 locacion, QByteArray foto,
+                                               std::optional<QByteArray> video = std::nullopt,
+                                               std::optional<QString> tomadaEn = std::nullopt,
+                                               std::optional<QJsonObject> exif
+                                               = std::nullopt) const;
+    // A private file of the service by its path there; a path with a "." or ".." segment is
+    // refused before anything is sent.
+    QCoro::Task<QByteArray> archivoPrivado(QString ruta) const;
+    // The generic request of the locations tools below "guiones/<code>/locaciones"; an empty
+    // reply gives {}.
+    QCoro::Task<QJsonObject> locaciones(QString metodo, QString codigo, QString subruta,
+                                        std::optional<QJsonObject> json = std::nullopt) const;
+
+    QCoro::Task<QJsonObject> disponibilidad(QString codigo) const;
+    // Report layouts travel as bytes, unread.
+    QCoro::Task<QByteArray> disenoReporte(QString tipo) const;
+    QCoro::Task<QByteArray> guardarDisenoReporte(QString tipo, QByteArray json) const;
+    QCoro::Task<QByteArray> restaurarDisenoReporte(QString tipo) const;
+    QCoro::Task<QList<QJsonObject>> sidesDias(QString codigo) const;
+    // The weather of a place on a date ("yyyy-MM-dd"), as the service's bytes.
+    QCoro::Task<QByteArray> clima(double lat, double lon, QString fecha) const;
+    // The shortest text that reads back as the same double: "40.0", "40.4168", "1e-05".
+    static QString textoCoordenada(double valor);
+    QCoro::Task<QJsonObject> logos() const;
+    QCoro::Task<QJsonObject> subirLogo(QByteArray datos, QString nombre) const;
+
+    QCoro::Task<QList<RevisionAnterior>> revisiones(QString codigo) const;
+    QCoro::Task<QJsonObject> contenidoRevision(QString codigo, QString revision) const;
+    QCoro::Task<QJsonObject> modoRevision(QString codigo, bool activo,
+                                          std::optional<QString> color = std::nullopt) const;
+    QCoro::Task<QJsonObject> baseRevision(QString codigo, QList<QJsonObject> operaciones) const;
+    // These three answer the code of the script to open.
+    QCoro::Task<QString> restaurarRevision(QString codigo, QString revision) const;
+    QCoro::Task<QString> copiaDeRevision(QString codigo, QString revision) const;
+    QCoro::Task<QString> restaurarBloqueada(QString codigo) const;
+    // The whole configuration after the change. A 2xx reply without an object "configuracion"
+    // is a failure, so the caller rolls its change back instead of adopting an empty one.
+    QCoro::Task<QJsonObject> cambiarConfiguracion(QString codigo, QJsonObject cambios,
+                                                  std::optional<QJsonObject> base = std::nullopt,
+                                                  std::optional<QString> socket
+                                                  = std::nullopt) const;
+
+    QCoro::Task<EstructurasNarrativas> estructurasNarrativas() const;
+    QCoro::Task<EstructuraGuardada>
+    guardarEstructura(std::optional<QString> id, QString nombre, QList<QJsonObject> puntos,
+                      std::optional<QList<QJsonObject>> carriles = std::nullopt) const;
+    QCoro::Task<QList<QJsonObject>> eliminarEstructura(QString id) const;
+    // The one door to the AI features: 422 throws `ErrorIa`; a 2xx reply that is not a JSON
+    // object reads as {}.
+    QCoro::Task<QJsonObject> nexvia(QString metodo, QString ruta,
+                                    std::optional<QJsonObject> json = std::nullopt,
+                                    Consulta consulta = {}) const;
+    QCoro::Task<QMap<QString, QString>> iaFicha(QString codigo, QString nombre,
+                                                QStringList campos) const;
+    QCoro::Task<ArcoIa> iaArco(QString codigo, QString nombre) const;
+    // A PDF the service renders from `datos`, sent as {campo: datos}.
+    QCoro::Task<QByteArray> reportePdf(QString codigo, QString reporte, QString campo,
+                                       QString datos) const;
+
+    QCoro::Task<Hoy> escrituraHoy() const;
+    // True when the batch may be dropped (2xx, or 422: the service will never take it); false
+    // keeps it for a later try. 401 and 426 still throw.
+    QCoro::Task<bool> enviarActividad(QString id, QList<QJsonObject> entradas) const;
+    QCoro::Task<std::optional<QJsonObject>> preferenciasSprint() const;
+    QCoro::Task<QJsonObject> preferenciasEnfoque() const;
+    QCoro::Task<> guardarPreferenciasSprint(QJsonObject preferencias) const;
+    QCoro::Task<> guardarPreferenciasEnfoque(QJsonObject preferencias) const;
+    // The dictionary operations answer the whole list after the change.
+    QCoro::Task<QStringList> diccionario() const;
+    QCoro::Task<QStringList> agregarAlDiccionario(QString palabra) const;
+    QCoro::Task<QStringList> quitarDelDiccionario(QString palabra) const;
+    QCoro::Task<QStringList> aceptarPalabras(QString codigo, QStringList palabras) const;
+    // "es" or "en".
+    QCoro::Task<> cambiarIdioma(QString idioma) const;
 
     // Login (ClienteAPISesion.cpp).
 

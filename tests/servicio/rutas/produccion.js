@@ -1,0 +1,189 @@
+'use strict';
+// Files, images and photos of scripts, private files and the public media they are served
+// from, report logos, the script's details and its availability. Script routes go through
+// `servicio.rutaGuion` (rutas/guiones.js), which finds the script and checks the caller's rights.
+
+const { ErrorServicio } = require('../servicio.js');
+const multiparte = require('../multiparte.js');
+const { leerGuion, ErrorGuion } = require('../guion-xml.js');
+
+const noExiste = () => new ErrorServicio(404, 'No existe.');
+
+function registrar(servicio) {
+  if (typeof servicio.rutaGuion !== 'function')
+    throw new Error('rutas/produccion.js necesita que rutas/guiones.js se cargue antes');
+
+  servicio.alReiniciar((almacen) => {
+    almacen.medios = new Map(); // file name -> {datos, tipo}: served without a token
+    almacen.archivos = new Map(); // private path -> Buffer: served with a token
+    almacen.siguienteArchivo = 1;
+    almacen.logos = new Map(); // user id -> [{id, nombre, url}]
+    almacen.fotosLocacion = []; // {codigo, locacion, foto, video?, tomadaEn?, exif?}
+    almacen.disponibilidad = new Map(); // code -> object
+  });
+
+  // Keeps the bytes as a public medium "medios/<n>.<extension>" and answers its address.
+  const guardarMedio = (ctx, datos, extension = 'jpg') => {
+    const nombre = `${ctx.almacen.siguienteArchivo++}.${extension}`;
+    ctx.almacen.medios.set(nombre, datos);
+    return { nombre, url: `${servicio.base}medios/${nombre}` };
+  };
+  const partes = (ctx) => multiparte.leer(ctx.cabeceras, ctx.cuerpo);
+  const escribir = { derecho: 'escribir' };
+
+  servicio.rutaGuion(
+    'PATCH',
+    '',
+    (ctx) => {
+      Object.assign(ctx.guion.registro, ctx.objeto());
+      return { estado: 204 };
+    },
+    escribir,
+  );
+
+  // Only ".guion" files: the real service's other converters are beyond a stand-in. While the
+  // script has no shared document, the file becomes its content, so the next seed holds it.
+  servicio.rutaGuion(
+    'POST',
+    'importar/:formato',
+    (ctx) => {
+      if (ctx.parametros.formato !== 'guion') throw new ErrorServicio(422, 'Formato no admitido.');
+      const archivo = multiparte.archivo(partes(ctx), 'archivo');
+      let leido;
+      try {
+        leido = leerGuion(archivo.datos);
+      } catch (error) {
+        if (error instanceof ErrorGuion) throw new ErrorServicio(422, error.message);
+        throw error;
+      }
+      const { metadatos, configuracion, catalogo, contenido } = leido;
+      const titulo = metadatos.titulo || archivo.archivo.replace(/\.guion$/i, '');
+      const cuerpo = { titulo, contenido, catalogo, configuracion };
+      if (metadatos.duracionMinutos !== undefined) cuerpo.duracionMinutos = metadatos.duracionMinutos;
+      const guion = ctx.guion;
+      if (!guion.documento) {
+        Object.assign(guion.registro, metadatos, { titulo, configuracion });
+        guion.contenido = contenido;
+        guion.catalogo = catalogo;
+      }
+      return { estado: 200, cuerpo };
+    },
+    escribir,
+  );
+
+  servicio.rutaGuion(
+    'POST',
+    'imagen',
+    (ctx) => {
+      const { url } = guardarMedio(ctx, multiparte.archivo(partes(ctx), 'imagen').datos);
+      ctx.guion.registro.imagen = url;
+      return { estado: 200, cuerpo: { imagen: url } };
+    },
+    escribir,
+  );
+  servicio.rutaGuion(
+    'DELETE',
+    'imagen',
+    (ctx) => {
+      delete ctx.guion.registro.imagen;
+      return { estado: 204 };
+    },
+    escribir,
+  );
+
+  // An element photo is private ("fotos/<n>.jpg", read back through "archivos/") and public.
+  servicio.rutaGuion(
+    'POST',
+    'elementos/foto',
+    (ctx) => {
+      const { datos } = multiparte.archivo(partes(ctx), 'foto');
+      const { nombre, url } = guardarMedio(ctx, datos);
+      const ruta = `fotos/${nombre}`;
+      ctx.almacen.archivos.set(ruta, datos);
+      return { estado: 200, cuerpo: { ruta, url } };
+    },
+    escribir,
+  );
+  servicio.rutaGuion(
+    'DELETE',
+    'elementos/foto',
+    (ctx) => {
+      const { ruta } = ctx.objeto();
+      if (typeof ruta !== 'string' || !ctx.almacen.archivos.delete(ruta)) throw noExiste();
+      return { estado: 204 };
+    },
+    escribir,
+  );
+
+  servicio.rutaGuion(
+    'POST',
+    'locaciones/:id/fotos',
+    (ctx) => {
+      if (!/^\d+$/.test(ctx.parametros.id)) throw noExiste();
+      const locacion = Number(ctx.parametros.id);
+      const lista = partes(ctx);
+      const foto = { id: ctx.almacen.fotosLocacion.length + 1, locacion };
+      foto.url = guardarMedio(ctx, multiparte.archivo(lista, 'foto').datos).url;
+      const video = lista.find((p) => p.nombre === 'video' && p.archivo !== undefined);
+      if (video) foto.video = guardarMedio(ctx, video.datos, 'mp4').url;
+      const tomadaEn = multiparte.campo(lista, 'tomadaEn');
+      if (tomadaEn !== undefined) foto.tomadaEn = tomadaEn;
+      const exif = multiparte.campo(lista, 'exif');
+      if (exif !== undefined) {
+        try {
+          foto.exif = JSON.parse(exif);
+        } catch {
+          throw new ErrorServicio(422, '"exif" no es JSON.');
+        }
+      }
+      ctx.almacen.fotosLocacion.push({ codigo: ctx.guion.codigo, ...foto });
+      return { estado: 200, cuerpo: { foto } };
+    },
+    escribir,
+  );
+
+  servicio.rutaGuion('GET', 'disponibilidad', (ctx) => ({
+    estado: 200,
+    cuerpo: ctx.almacen.disponibilidad.get(ctx.guion.codigo) ?? {},
+  }));
+
+  servicio.ruta('GET', 'archivos/*ruta', (ctx) => {
+    const datos = ctx.almacen.archivos.get(ctx.parametros.ruta);
+    if (!datos) throw noExiste();
+    return { estado: 200, cuerpo: datos };
+  });
+
+  // What the image addresses point to; the real service serves them from a public store too.
+  servicio.ruta(
+    'GET',
+    'medios/:archivo',
+    (ctx) => {
+      const datos = ctx.almacen.medios.get(ctx.parametros.archivo);
+      if (!datos) throw noExiste();
+      const tipo = ctx.parametros.archivo.endsWith('.mp4') ? 'video/mp4' : 'image/jpeg';
+      return { estado: 200, cuerpo: datos, cabeceras: { 'Content-Type': tipo } };
+    },
+    { sinToken: true, raiz: true },
+  );
+
+  const logosDe = (ctx) => ctx.almacen.logos.get(ctx.usuario.id) ?? [];
+  servicio.ruta('GET', 'yo/logos', (ctx) => ({ estado: 200, cuerpo: { logos: logosDe(ctx) } }));
+  servicio.ruta('POST', 'yo/logos', (ctx) => {
+    const { datos, archivo } = multiparte.archivo(partes(ctx), 'logo');
+    const extension = /\.png$/i.test(archivo) ? 'png' : 'jpg';
+    const logo = { id: ctx.almacen.siguienteArchivo, nombre: archivo };
+    logo.url = guardarMedio(ctx, datos, extension).url;
+    ctx.almacen.logos.set(ctx.usuario.id, [...logosDe(ctx), logo]);
+    return { estado: 200, cuerpo: { logo, logos: logosDe(ctx) } };
+  });
+
+  // {"disponibilidad": object} for GET guiones/{c}/disponibilidad.
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad$/, (ctx) => {
+    const { disponibilidad } = ctx.objeto();
+    if (!ctx.almacen.guiones.has(ctx.parametros.c)) throw noExiste();
+    ctx.almacen.disponibilidad.set(ctx.parametros.c, disponibilidad);
+    return { estado: 200, cuerpo: {} };
+  });
+}
+
+module.exports = { registrar };

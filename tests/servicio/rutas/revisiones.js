@@ -1,0 +1,172 @@
+'use strict';
+// Earlier revisions of a script, revision mode and its base, the scripts made from a revision,
+// and the per-script configuration. Revision data comes from the hook
+// POST /prueba/guiones/{c}/revisiones.
+
+const { ErrorServicio } = require('../servicio.js');
+
+const noExiste = () => new ErrorServicio(404, 'No existe.');
+const invalido = (mensaje) => new ErrorServicio(422, mensaje);
+
+function esObjeto(valor) {
+  return valor !== null && typeof valor === 'object' && !Array.isArray(valor);
+}
+
+function revisionesDe(guion) {
+  guion.revisiones ??= { lista: [], contenidos: {}, nuevaEnModo: false };
+  return guion.revisiones;
+}
+
+// One operation of "base-revision" on the base: "poner" replaces or appends an entry by id,
+// "quitar" removes the ids given.
+function aplicarOperacion(base, operacion) {
+  if (!esObjeto(operacion)) throw invalido('Operación no válida.');
+  if (operacion.op === 'poner') {
+    const { id, tipo, texto } = operacion;
+    if (typeof id !== 'string' || typeof tipo !== 'string' || typeof texto !== 'string')
+      throw invalido('Operación "poner" no válida.');
+    const entrada = { id, tipo, texto };
+    const indice = base.findIndex((e) => e.id === id);
+    if (indice < 0) base.push(entrada);
+    else base[indice] = entrada;
+    return base;
+  }
+  if (operacion.op === 'quitar') {
+    if (!Array.isArray(operacion.ids)) throw invalido('Operación "quitar" no válida.');
+    return base.filter((e) => !operacion.ids.includes(e.id));
+  }
+  throw invalido('Operación no válida.');
+}
+
+function registrar(servicio) {
+  if (typeof servicio.rutaGuion !== 'function')
+    throw new Error('rutas/revisiones.js necesita que rutas/guiones.js se cargue antes');
+  const guiones = servicio.guiones;
+  const rutaGuion = servicio.rutaGuion;
+  const escribir = { derecho: 'escribir' };
+
+  // A new script owned by the caller, with the source's details and the given content.
+  const guionNuevo = (ctx, contenido) =>
+    guiones.crear({
+      dueno: ctx.usuario.id,
+      registro: structuredClone(ctx.guion.registro),
+      contenido: structuredClone(contenido ?? ctx.guion.contenido),
+      catalogo: structuredClone(ctx.guion.catalogo),
+    });
+  const revisionConocida = (ctx) => {
+    const datos = revisionesDe(ctx.guion);
+    const id = ctx.parametros.r;
+    const enLista = datos.lista.some((r) => r && r.id === id);
+    if (!enLista && !(id in datos.contenidos)) throw noExiste();
+    return datos.contenidos[id];
+  };
+
+  rutaGuion('GET', 'revisiones', (ctx) => ({
+    estado: 200,
+    cuerpo: { revisiones: revisionesDe(ctx.guion).lista },
+  }));
+
+  rutaGuion('GET', 'revisiones/:r/contenido', (ctx) => {
+    const contenido = revisionesDe(ctx.guion).contenidos[ctx.parametros.r];
+    if (contenido === undefined) throw noExiste();
+    return { estado: 200, cuerpo: { contenido } };
+  });
+
+  rutaGuion(
+    'PATCH',
+    'modo-revision',
+    (ctx) => {
+      const { activo, color } = ctx.objeto();
+      if (typeof activo !== 'boolean') throw invalido('"activo" no es un booleano.');
+      if (color !== undefined && typeof color !== 'string') throw invalido('"color" no es un texto.');
+      const registro = ctx.guion.registro;
+      if (activo && revisionesDe(ctx.guion).nuevaEnModo) {
+        const copia = guionNuevo(ctx);
+        guiones.avisar(ctx, ctx.guion, 'revision-nueva', {
+          url: `${servicio.base}pro/dravelin/${copia.codigo}`,
+          autorNombre: ctx.usuario.nombre,
+        });
+        return { estado: 200, cuerpo: { nueva: copia.codigo } };
+      }
+      if (color !== undefined) registro.colorRevision = color;
+      registro.revisionPausada = !activo;
+      registro.baseRevision ??= [];
+      return {
+        estado: 200,
+        cuerpo: {
+          colorRevision: registro.colorRevision ?? null,
+          revisionPausada: registro.revisionPausada,
+          baseRevision: registro.baseRevision,
+        },
+      };
+    },
+    escribir,
+  );
+
+  rutaGuion(
+    'POST',
+    'base-revision',
+    (ctx) => {
+      const { operaciones } = ctx.objeto();
+      if (!Array.isArray(operaciones)) throw invalido('"operaciones" no es una lista.');
+      const registro = ctx.guion.registro;
+      // All or nothing: a bad operation leaves the base as it was.
+      const base = operaciones.reduce(aplicarOperacion, structuredClone(registro.baseRevision ?? []));
+      registro.baseRevision = base;
+      return { estado: 200, cuerpo: { baseRevision: base } };
+    },
+    escribir,
+  );
+
+  rutaGuion(
+    'POST',
+    'revisiones/:r/restaurar',
+    (ctx) => ({ estado: 200, cuerpo: { id: guionNuevo(ctx, revisionConocida(ctx)).codigo } }),
+    escribir,
+  );
+  rutaGuion('POST', 'revisiones/:r/copia', (ctx) => ({
+    estado: 200,
+    cuerpo: { id: guionNuevo(ctx, revisionConocida(ctx)).codigo },
+  }));
+  rutaGuion(
+    'POST',
+    'restaurar-bloqueada',
+    (ctx) => ({ estado: 200, cuerpo: { id: guionNuevo(ctx).codigo } }),
+    escribir,
+  );
+
+  // Each key of "cambios" replaces the stored value and null removes it; "base" is what the
+  // client held before its change, which the stand-in does not merge against.
+  rutaGuion(
+    'PATCH',
+    'configuracion',
+    (ctx) => {
+      const { cambios, base } = ctx.objeto();
+      if (!esObjeto(cambios)) throw invalido('"cambios" no es un objeto.');
+      if (base !== undefined && !esObjeto(base)) throw invalido('"base" no es un objeto.');
+      const registro = ctx.guion.registro;
+      const configuracion = esObjeto(registro.configuracion) ? registro.configuracion : {};
+      for (const [clave, valor] of Object.entries(cambios)) {
+        if (valor === null) delete configuracion[clave];
+        else configuracion[clave] = valor;
+      }
+      registro.configuracion = configuracion;
+      guiones.avisar(ctx, ctx.guion, 'configuracion', {});
+      return { estado: 200, cuerpo: { configuracion } };
+    },
+    escribir,
+  );
+
+  // {"revisiones": [...], "contenidos"?: {id: contenido}, "nuevaEnModo"?: bool}
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/revisiones$/, (ctx) => {
+    const guion = ctx.almacen.guiones.get(ctx.parametros.c);
+    if (!guion) throw noExiste();
+    const { revisiones, contenidos = {}, nuevaEnModo = false } = ctx.objeto();
+    if (!Array.isArray(revisiones) || !esObjeto(contenidos))
+      throw invalido('Datos de revisiones no válidos.');
+    guion.revisiones = { lista: revisiones, contenidos, nuevaEnModo: nuevaEnModo === true };
+    return { estado: 200, cuerpo: {} };
+  });
+}
+
+module.exports = { registrar };
