@@ -1,0 +1,62 @@
+#include "Avisos.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("Avisos", texto);
+}
+
+} // namespace
+
+namespace Avisos {
+
+bool confirmar(const QString &titulo, const QString &mensaje, const QString &boton)
+{
+    QMessageBox alerta(QApplication::activeWindow());
+    alerta.setWindowModality(Qt::ApplicationModal);
+    alerta.setText(titulo);
+    alerta.setInformativeText(mensaje);
+    QPushButton *confirma = alerta.addButton(boton, QMessageBox::AcceptRole);
+    alerta.addButton(tr("Cancelar"), QMessageBox::RejectRole);
+    alerta.setDefaultButton(confirma);
+    alerta.exec();
+    return alerta.clickedButton() == confirma;
+}
+
+std::optional<QString> pedir(const QString &titulo, const QString &valor)
+{
+    QDialog alerta(QApplication::activeWindow());
+    alerta.setWindowModality(Qt::ApplicationModal);
+    auto *disposicion = new QVBoxLayout(&alerta);
+    auto *mensaje = new QLabel(titulo, &alerta);
+    mensaje->setWordWrap(true);
+    disposicion->addWidget(mensaje);
+    auto *campo = new QLineEdit(valor, &alerta);
+    campo->setFixedSize(220, 24);
+    disposicion->addWidget(campo);
+    auto *botones = new QDialogButtonBox(&alerta);
+    QPushButton *acepta = botones->addButton(tr("Aceptar"), QDialogButtonBox::AcceptRole);
+    botones->addButton(tr("Cancelar"), QDialogButtonBox::RejectRole);
+    acepta->setDefault(true);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &alerta, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &alerta, &QDialog::reject);
+    disposicion->addWidget(botones);
+    // The user types at once into the field.
+    campo->setFocus();
+    if (alerta.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return campo->text();
+}
+
+} // namespace Avisos

@@ -1,0 +1,343 @@
+#include "DisposicionGuion.h"
+
+#include "EstiloGuion.h"
+
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+// The layout's own data on a block: it moves with the block through edits above it.
+struct DatosBloque : QTextBlockUserData
+{
+    DisposicionGuion::Ajuste ajuste;
+};
+
+constexpr qreal separacionColumnas = 10.8;
+
+bool corteValido(const QTextBlock &bloque, int corte)
+{
+    const QString texto = bloque.text();
+    if (corte < 1 || corte >= texto.size())
+        return false;
+    const QChar antes = texto.at(corte - 1);
+    return antes == u' ' || antes == u'\t' || antes == QChar::LineSeparator;
+}
+
+} // namespace
+
+DisposicionGuion::DisposicionGuion(QTextDocument *documento)
+    : QAbstractTextDocumentLayout(documento)
+    , dispositivo_(1, 1, QImage::Format_ARGB32_Premultiplied)
+{
+    // 2835 dots per metre round to 72 dots per inch: one device pixel is one point.
+    dispositivo_.setDotsPerMeterX(2835);
+    dispositivo_.setDotsPerMeterY(2835);
+    setPaintDevice(&dispositivo_);
+    // The document announces an edit with this signal just before it tells the layout; a
+    // listener that asks for geometry in between must not flush display formats into it.
+    connect(documento, &QTextDocument::contentsChange, this, [this] { cambioAnunciado_ = true; });
+}
+
+void DisposicionGuion::ponerDecorador(Decorador decorador)
+{
+    decorador_ = std::move(decorador);
+    invalidarTodo();
+}
+
+void DisposicionGuion::invalidarTodo()
+{
+    for (QTextBlock bloque = document()->begin(); bloque.isValid(); bloque = bloque.next())
+        bloque.clearLayout();
+    marcarDesde(0);
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update();
+}
+
+DisposicionGuion::Ajuste DisposicionGuion::ajuste(const QTextBlock &bloque) const
+{
+    if (const auto *datos = dynamic_cast<const DatosBloque *>(bloque.userData()))
+        return datos->ajuste;
+    return {};
+}
+
+void DisposicionGuion::ponerAjuste(const QTextBlock &bloque, const Ajuste &nuevo)
+{
+    if (!bloque.isValid() || ajuste(bloque) == nuevo)
+        return;
+    QTextBlock destino = bloque;
+    auto *datos = dynamic_cast<DatosBloque *>(destino.userData());
+    if (!datos) {
+        datos = new DatosBloque;
+        destino.setUserData(datos);
+    }
+    datos->ajuste = nuevo;
+    invalidar(bloque);
+}
+
+void DisposicionGuion::invalidar(const QTextBlock &bloque)
+{
+    if (!bloque.isValid())
+        return;
+    bloque.layout()->clearLayout();
+    marcarDesde(bloque.blockNumber());
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update();
+}
+
+void DisposicionGuion::marcarDesde(int numeroBloque) const
+{
+    primeraSucia_ = std::min(primeraSucia_, std::max(numeroBloque, 0));
+}
+
+void DisposicionGuion::asegurar() const
+{
+    QTextDocument *documento = document();
+    const int cuantos = documento->blockCount();
+    if (primeraSucia_ >= cuantos && static_cast<int>(cajas_.size()) == cuantos)
+        return;
+    const int desde = std::min({primeraSucia_, cuantos, static_cast<int>(cajas_.size())});
+    cajas_.resize(cuantos);
+    qreal flujo = desde > 0 ? cajas_[desde - 1].fondo : 0;
+    bool decorado = false;
+    int numero = desde;
+    for (QTextBlock bloque = documento->findBlockByNumber(desde); bloque.isValid();
+         bloque = bloque.next(), ++numero) {
+        Caja &caja = cajas_[numero];
+        if (!bloque.isVisible()) {
+            caja = {flujo, 0, flujo};
+            continue;
+        }
+        QTextLayout *disposicion = bloque.layout();
+        if (disposicion->lineCount() == 0)
+            disponer(bloque, decorado);
+        const Ajuste a = ajuste(bloque);
+        const qreal antes = a.espacioAntes.value_or(bloque.blockFormat().topMargin());
+        const int lineas = disposicion->lineCount();
+        const qreal texto = lineas > 0
+            ? disposicion->lineAt(lineas - 1).y() + EstiloGuion::altoRenglon
+            : EstiloGuion::altoRenglon;
+        caja.arriba = flujo + antes - a.subir;
+        caja.altoTexto = texto;
+        caja.fondo = caja.arriba + texto + a.extra + a.espacioDespues;
+        disposicion->setPosition(QPointF(0, caja.arriba));
+        flujo = caja.fondo;
+    }
+    primeraSucia_ = cuantos;
+    if (decorado && !dentroDeCambio_ && !cambioAnunciado_) {
+        // Display formats leave a pending change in the document; an empty edit block delivers
+        // it now instead of letting it widen the next real edit.
+        decorando_ = true;
+        QTextCursor cursor(documento);
+        cursor.beginEditBlock();
+        cursor.endEditBlock();
+        decorando_ = false;
+    }
+}
+
+void DisposicionGuion::disponer(QTextBlock bloque, bool &decorado) const
+{
+    QTextLayout *disposicion = bloque.layout();
+    if (decorador_) {
+        const QList<QTextLayout::FormatRange> formatos = decorador_(bloque);
+        if (disposicion->formats() != formatos) {
+            disposicion->setFormats(formatos);
+            decorado = true;
+        }
+    }
+    const QTextBlockFormat formato = bloque.blockFormat();
+    const Ajuste a = ajuste(bloque);
+    qreal izquierda = formato.leftMargin();
+    qreal derecha = formato.rightMargin();
+    Qt::Alignment alineacion = formato.alignment();
+    const qreal mitad = EstiloGuion::anchoColumna / 2;
+    if (a.columna == QLatin1String("izquierda")) {
+        izquierda = 0;
+        derecha = mitad + separacionColumnas;
+        alineacion = Qt::AlignHCenter;
+    } else if (a.columna == QLatin1String("derecha")) {
+        izquierda = mitad + separacionColumnas;
+        derecha = 0;
+        alineacion = Qt::AlignHCenter;
+    }
+    const qreal ancho = std::max(EstiloGuion::anchoColumna - izquierda - derecha, 1.0);
+    QTextOption opcion(alineacion);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    opcion.setUseDesignMetrics(true);
+    disposicion->setTextOption(opcion);
+
+    const int corte = corteValido(bloque, a.corte) ? a.corte : -1;
+    qreal y = 0;
+    disposicion->beginLayout();
+    for (QTextLine linea = disposicion->createLine(); linea.isValid();
+         linea = disposicion->createLine()) {
+        linea.setLineWidth(ancho);
+        if (corte > linea.textStart() && corte < linea.textStart() + linea.textLength())
+            linea.setNumColumns(corte - linea.textStart(), ancho);
+        if (corte > 0 && linea.textStart() == corte)
+            y += a.espacioCorte;
+        linea.setPosition(QPointF(izquierda, y));
+        y += EstiloGuion::altoRenglon;
+    }
+    disposicion->endLayout();
+}
+
+void DisposicionGuion::documentChanged(int desde, int quitados, int agregados)
+{
+    Q_UNUSED(quitados);
+    if (decorando_)
+        return;
+    cambioAnunciado_ = false;
+    dentroDeCambio_ = true;
+    QTextDocument *documento = document();
+    QTextBlock bloque = documento->findBlock(std::max(desde, 0));
+    const QTextBlock ultimo = documento->findBlock(std::max(desde, 0) + agregados);
+    marcarDesde(bloque.isValid() ? bloque.blockNumber() : 0);
+    for (; bloque.isValid(); bloque = bloque.next()) {
+        bloque.clearLayout();
+        if (bloque == ultimo)
+            break;
+    }
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update();
+    dentroDeCambio_ = false;
+}
+
+void DisposicionGuion::draw(QPainter *pintor, const PaintContext &contexto)
+{
+    asegurar();
+    const QRectF recorte = contexto.clip;
+    const int anchoCursor = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
+    int numero = 0;
+    pintor->save();
+    for (QTextBlock bloque = document()->begin(); bloque.isValid();
+         bloque = bloque.next(), ++numero) {
+        const Caja &caja = cajas_[numero];
+        if (!bloque.isVisible())
+            continue;
+        const QRectF marco(0, caja.arriba, EstiloGuion::anchoColumna, caja.altoTexto);
+        if (recorte.isValid() && !recorte.intersects(marco.adjusted(-20, -4, 20, 4)))
+            continue;
+        const int inicio = bloque.position();
+        const int largo = bloque.length();
+        QList<QTextLayout::FormatRange> selecciones;
+        for (const Selection &seleccion : contexto.selections) {
+            const int desde = std::max(seleccion.cursor.selectionStart() - inicio, 0);
+            const int hasta = std::min(seleccion.cursor.selectionEnd() - inicio, largo);
+            if (hasta <= desde)
+                continue;
+            QTextLayout::FormatRange tramo;
+            tramo.start = desde;
+            tramo.length = hasta - desde;
+            tramo.format = seleccion.format;
+            selecciones.append(tramo);
+        }
+        pintor->setPen(contexto.palette.color(QPalette::Text));
+        QTextLayout *disposicion = bloque.layout();
+        disposicion->draw(pintor, QPointF(), selecciones, recorte);
+        const int cursor = contexto.cursorPosition;
+        if (cursor >= inicio && cursor < inicio + largo)
+            disposicion->drawCursor(pintor, QPointF(), cursor - inicio, anchoCursor);
+    }
+    pintor->restore();
+}
+
+int DisposicionGuion::hitTest(const QPointF &punto, Qt::HitTestAccuracy precision) const
+{
+    asegurar();
+    QTextBlock elegido;
+    QTextBlock anterior; // the last paragraph that starts above the point
+    int numero = 0;
+    for (QTextBlock bloque = document()->begin(); bloque.isValid();
+         bloque = bloque.next(), ++numero) {
+        if (!bloque.isVisible())
+            continue;
+        const Caja &caja = cajas_[numero];
+        if (caja.arriba <= punto.y())
+            anterior = bloque;
+        if (punto.y() < caja.arriba || punto.y() >= caja.arriba + caja.altoTexto)
+            continue;
+        // The two columns of a dual dialogue share their heights: the column under x wins.
+        const QString columna = ajuste(bloque).columna;
+        const bool aLaDerecha = punto.x() >= EstiloGuion::anchoColumna / 2;
+        if (!elegido.isValid() || columna == (aLaDerecha ? u"derecha" : u"izquierda"))
+            elegido = bloque;
+    }
+    if (!elegido.isValid()) {
+        if (precision == Qt::ExactHit)
+            return -1;
+        elegido = anterior.isValid() ? anterior : document()->begin();
+        while (elegido.isValid() && !elegido.isVisible())
+            elegido = elegido.next();
+        if (!elegido.isValid())
+            return 0;
+    }
+    const QTextLayout *disposicion = elegido.layout();
+    const qreal y = punto.y() - disposicion->position().y();
+    QTextLine linea;
+    for (int i = 0; i < disposicion->lineCount(); ++i) {
+        linea = disposicion->lineAt(i);
+        if (y < linea.y() + EstiloGuion::altoRenglon)
+            break;
+    }
+    if (!linea.isValid())
+        return elegido.position();
+    const int columna = linea.xToCursor(punto.x(), QTextLine::CursorBetweenCharacters);
+    return elegido.position() + std::min(columna, elegido.length() - 1);
+}
+
+int DisposicionGuion::pageCount() const
+{
+    const qreal paso = EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas;
+    return std::max(1, static_cast<int>(std::ceil(alto() / paso)));
+}
+
+QSizeF DisposicionGuion::documentSize() const
+{
+    return QSizeF(EstiloGuion::anchoColumna, alto());
+}
+
+QRectF DisposicionGuion::frameBoundingRect(QTextFrame *) const
+{
+    return QRectF(QPointF(), documentSize());
+}
+
+QRectF DisposicionGuion::blockBoundingRect(const QTextBlock &bloque) const
+{
+    if (!bloque.isValid())
+        return {};
+    asegurar();
+    const Caja &caja = cajas_[bloque.blockNumber()];
+    return QRectF(0, caja.arriba, EstiloGuion::anchoColumna, caja.altoTexto);
+}
+
+std::optional<QRectF> DisposicionGuion::marcoRenglon(int posicion) const
+{
+    const QTextBlock bloque = document()->findBlock(posicion);
+    if (!bloque.isValid() || !bloque.isVisible())
+        return std::nullopt;
+    asegurar();
+    const QTextLayout *disposicion = bloque.layout();
+    QTextLine linea = disposicion->lineForTextPosition(posicion - bloque.position());
+    if (!linea.isValid() && disposicion->lineCount() > 0)
+        linea = disposicion->lineAt(disposicion->lineCount() - 1);
+    const qreal y = disposicion->position().y() + (linea.isValid() ? linea.y() : 0);
+    return QRectF(0, y, EstiloGuion::anchoColumna, EstiloGuion::altoRenglon);
+}
+
+qreal DisposicionGuion::arriba(const QTextBlock &bloque) const
+{
+    if (!bloque.isValid())
+        return 0;
+    asegurar();
+    return cajas_[bloque.blockNumber()].arriba;
+}
+
+qreal DisposicionGuion::alto() const
+{
+    asegurar();
+    return cajas_.empty() ? 0 : std::max(cajas_.back().fondo, EstiloGuion::altoRenglon);
+}

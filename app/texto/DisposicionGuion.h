@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The layout of the script text: one paragraph per block, measured in points on a 72-dpi device
+// so that line breaks and heights are the same at every zoom and in a PDF. Every text line is
+// `EstiloGuion::altoRenglon` tall. The stored text is never changed for display: what the screen
+// shows differently comes from display-only formats (the decorator, applied through
+// `QTextLayout::setFormats`) and from per-paragraph layout adjustments (`Ajuste`). Blocks that are
+// not visible take no room at all.
+//
+// Coordinates are those of the text column: x from 0 to 432 and y down from the top of the first
+// line of the script.
+class DisposicionGuion : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+
+public:
+    // What pagination and dual dialogue change in the layout of one paragraph.
+    struct Ajuste
+    {
+        // Replaces the space before of the paragraph's format (a gap or a push to the next sheet).
+        std::optional<qreal> espacioAntes;
+        // Added after the paragraph.
+        qreal espacioDespues = 0;
+        // Offset inside the paragraph where its shown text continues on a new line, and the extra
+        // space before that line; used only where the character before the offset is a blank.
+        int corte = -1;
+        qreal espacioCorte = 0;
+        // Dual-dialogue column, "izquierda" or "derecha"; empty outside a pair.
+        QString columna;
+        // The paragraph is drawn this far above its place in the flow, and its box is this much
+        // taller than its text (the two keep the columns of a pair side by side).
+        qreal subir = 0;
+        qreal extra = 0;
+
+        bool operator==(const Ajuste &) const = default;
+    };
+
+    // The display-only formats of a paragraph; empty when it is shown as stored.
+    using Decorador = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)>;
+
+    explicit DisposicionGuion(QTextDocument *documento);
+
+    void ponerDecorador(Decorador decorador);
+    Ajuste ajuste(const QTextBlock &bloque) const;
+    void ponerAjuste(const QTextBlock &bloque, const Ajuste &ajuste);
+
+    // Decorates and lays out the paragraph again, and places everything below it.
+    void invalidar(const QTextBlock &bloque);
+    void invalidarTodo();
+    // Lays out whatever is pending now.
+    void asegurar() const;
+
+    // The frame of the text line that holds a position; nothing for a hidden paragraph.
+    std::optional<QRectF> marcoRenglon(int posicion) const;
+    // The top of the paragraph's first line.
+    qreal arriba(const QTextBlock &bloque) const;
+    qreal alto() const;
+
+    void draw(QPainter *pintor, const PaintContext &contexto) override;
+    int hitTest(const QPointF &punto, Qt::HitTestAccuracy precision) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *marco) const override;
+    QRectF blockBoundingRect(const QTextBlock &bloque) const override;
+
+protected:
+    void documentChanged(int desde, int quitados, int agregados) override;
+
+private:
+    struct Caja
+    {
+        qreal arriba = 0; // top of the first line
+        qreal altoTexto = 0; // height of the lines
+        qreal fondo = 0; // where the next paragraph's flow starts
+    };
+
+    void disponer(QTextBlock bloque, bool &decorado) const;
+    void marcarDesde(int numeroBloque) const;
+
+    // Fonts are resolved for this 1-pixel image of 72 dpi, so one unit is one point.
+    QImage dispositivo_;
+    Decorador decorador_;
+    mutable std::vector<Caja> cajas_;
+    mutable int primeraSucia_ = 0;
+    // Display formats reach the document as a change of their own; these flags keep that change
+    // from being mistaken for an edit, and from being flushed in the middle of a real one.
+    mutable bool decorando_ = false;
+    bool dentroDeCambio_ = false;
+    bool cambioAnunciado_ = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QGraphicsTextItem>
+
+class VistaGuion;
+
+// The script text inside the graphics scene. Its hidden text control is never allowed to edit:
+// it draws the caret and selection through our layout, moves the caret and selects. Every key,
+// input-method commit, middle-click paste, drop and menu choice that would change the text is
+// turned here into an editing operation of `VistaGuion`, which passes it through its gate. Undo
+// and redo are left to the window: the script's history belongs to its session.
+class TextoGuion : public QGraphicsTextItem
+{
+    Q_OBJECT
+
+public:
+    explicit TextoGuion(VistaGuion &vista);
+
+    void paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion, QWidget *widget) override;
+
+protected:
+    bool sceneEvent(QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    void inputMethodEvent(QInputMethodEvent *evento) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery consulta) const override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *evento) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *evento) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *evento) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *evento) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *evento) override;
+
+private:
+    // True when the key is one this item handles itself rather than the text control.
+    bool esTeclaDeEdicion(QKeyEvent *evento) const;
+    int posicionEn(const QPointF &punto) const;
+    // Clears the text of the caret's paragraph.
+    void borrarParrafo();
+    // Moves the caret out of a hidden paragraph it was walked into from `antes`.
+    void salirDeOcultos(int antes);
+
+    VistaGuion &vista_;
+};

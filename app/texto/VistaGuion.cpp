@@ -1,0 +1,538 @@
+#include "VistaGuion.h"
+
+#include "DisposicionGuion.h"
+#include "EstiloGuion.h"
+#include "TextoGuion.h"
+#include "sesion/ConfiguracionGuion.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QJsonValue>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QVariantAnimation>
+
+namespace {
+
+using namespace EstiloGuion;
+
+// Gap of the scene around the sheets, and where the text column starts on the first sheet.
+constexpr qreal margenEscena = 32;
+constexpr qreal pasoHoja = altoHoja + espacioEntreHojas;
+
+QString textoDe(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
+}
+
+bool verdadero(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::Bool && valor.toBool();
+}
+
+bool verdadero(const QJsonObject &resto, const QString &clave)
+{
+    const QJsonValue valor = resto.value(clave);
+    return valor.isBool() && valor.toBool();
+}
+
+QTextLayout::FormatRange tramo(int inicio, int largo, const QTextCharFormat &formato)
+{
+    QTextLayout::FormatRange rango;
+    rango.start = inicio;
+    rango.length = largo;
+    rango.format = formato;
+    return rango;
+}
+
+QColor colorDe(const QTextCharFormat &formato)
+{
+    return formato.hasProperty(QTextFormat::ForegroundBrush) ? formato.foreground().color()
+                                                             : colorTexto();
+}
+
+} // namespace
+
+VistaGuion::VistaGuion(QWidget *padre)
+    : QGraphicsView(padre)
+    , documento_(new QTextDocument(this))
+    , disposicion_(new DisposicionGuion(documento_))
+    , desplazamiento_(new QVariantAnimation(this))
+{
+    // Undo belongs to the script session; the text keeps no history of its own.
+    documento_->setUndoRedoEnabled(false);
+    documento_->setUseDesignMetrics(true);
+    documento_->setDocumentMargin(0);
+    documento_->setTextWidth(anchoColumna);
+    documento_->setDefaultFont(fuente());
+    documento_->setDocumentLayout(disposicion_);
+    disposicion_->ponerDecorador(
+        [this](const QTextBlock &bloque) { return parrafoMostrado(bloque); });
+
+    setScene(new QGraphicsScene(this));
+    texto_ = new TextoGuion(*this);
+    scene()->addItem(texto_);
+    texto_->setPos(margenEscena + margenIzquierdo, margenEscena + margenSuperior);
+    connect(disposicion_, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &VistaGuion::ajustarEscena);
+    ajustarEscena();
+
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    desplazamiento_->setDuration(250);
+    connect(desplazamiento_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &valor) { verticalScrollBar()->setValue(valor.toInt()); });
+    ponerZoom(1);
+}
+
+VistaGuion::~VistaGuion()
+{
+    // The text item and its control go before the document they show.
+    delete texto_;
+}
+
+QTextDocument *VistaGuion::documento() const
+{
+    return documento_;
+}
+
+DisposicionGuion *VistaGuion::disposicion() const
+{
+    return disposicion_;
+}
+
+QTextCursor VistaGuion::cursor() const
+{
+    return texto_->textCursor();
+}
+
+void VistaGuion::ponerCursor(const QTextCursor &cursor)
+{
+    texto_->setTextCursor(cursor);
+}
+
+void VistaGuion::ponerEditable(bool editable)
+{
+    editable_ = editable;
+}
+
+void VistaGuion::ponerZoom(qreal zoom)
+{
+    zoom_ = std::clamp(zoom, 0.15, 2.5);
+    const qreal aumento = zoom_ * 96.0 / 72.0;
+    setTransform(QTransform::fromScale(aumento, aumento));
+}
+
+void VistaGuion::ponerConfiguracion(const ConfiguracionGuion &configuracion)
+{
+    textoMas = configuracion.textoMas;
+    textoContd = configuracion.textoContd;
+}
+
+void VistaGuion::ajustarEscena()
+{
+    const int hojas = disposicion_->pageCount();
+    scene()->setSceneRect(0, 0, anchoHoja + 2 * margenEscena,
+                          2 * margenEscena + hojas * pasoHoja - espacioEntreHojas);
+}
+
+void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
+{
+    // Until the page canvas stands behind the text, the view draws plain sheets itself.
+    const bool noche = modoNoche();
+    pintor->fillRect(area, noche ? zonaNoche() : zonaDia());
+    const int hojas = disposicion_->pageCount();
+    for (int k = 0; k < hojas; ++k) {
+        const QRectF hoja(margenEscena, margenEscena + k * pasoHoja, anchoHoja, altoHoja);
+        if (!hoja.intersects(area))
+            continue;
+        pintor->fillRect(hoja, noche || imprimiendo ? hojaNoche() : Qt::white);
+        if (imprimiendo)
+            continue;
+        pintor->setPen(QPen(QColor(0, 0, 0, 20), 0));
+        pintor->drawRect(hoja.adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
+}
+
+void VistaGuion::focusInEvent(QFocusEvent *evento)
+{
+    QGraphicsView::focusInEvent(evento);
+    scene()->setFocusItem(texto_);
+}
+
+void VistaGuion::mostrar(const QList<Renglon> &renglones)
+{
+    // 1. The caret is remembered by its line's id and its offset inside the line.
+    const int posicionAnterior = cursor().position();
+    const QTextBlock bloqueAnterior = documento_->findBlock(posicionAnterior);
+    const QString idRecordado = textoDe(bloqueAnterior.blockFormat(), renglonId);
+    const int desplazamiento = posicionAnterior - bloqueAnterior.position();
+
+    // 2-3. The text is rebuilt in one edit, one block per line.
+    QTextCursor escritor(documento_);
+    escritor.beginEditBlock();
+    escritor.select(QTextCursor::Document);
+    escritor.removeSelectedText();
+    QTextBlock primero = escritor.block();
+    primero.setUserData(nullptr);
+    primero.setVisible(true);
+    if (renglones.isEmpty()) {
+        // The document always keeps one paragraph; an empty script leaves it without a line.
+        escritor.setBlockFormat(parrafo(QStringLiteral("action"), true));
+        escritor.setBlockCharFormat(atributos({}, QStringLiteral("action"), {}, true).caracter);
+    }
+    for (qsizetype f = 0; f < renglones.size(); ++f) {
+        const Renglon &renglon = renglones.at(f);
+        const Atributos base = atributos({}, renglon.tipo, renglon.id, f == 0);
+        QTextBlockFormat bloque = base.parrafo;
+        const bool conTexto = std::any_of(renglon.tramos.cbegin(), renglon.tramos.cend(),
+                                          [](const Tramo &t) { return !t.texto.isEmpty(); });
+        if (conTexto && verdadero(renglon.resto, QStringLiteral("saltoPaginaForzado")))
+            bloque.setProperty(saltoForzado, true);
+        if (conTexto && renglon.tipo == QLatin1String("scene_heading")
+            && verdadero(renglon.resto, QStringLiteral("omitida")))
+            bloque.setProperty(omitida, true);
+        const QJsonValue grupo = renglon.resto.value(QStringLiteral("grupoDialogoDual"));
+        const QJsonValue lado = renglon.resto.value(QStringLiteral("ladoDialogoDual"));
+        if (grupo.isString() && lado.isString()) {
+            bloque.setProperty(grupoDual, grupo.toString());
+            bloque.setProperty(ladoDual, lado.toString());
+        }
+        if (f == 0) {
+            escritor.setBlockFormat(bloque);
+            escritor.setBlockCharFormat(base.caracter);
+        } else {
+            escritor.insertBlock(bloque, base.caracter);
+        }
+        for (const Tramo &t : renglon.tramos) {
+            if (t.texto.isEmpty())
+                continue;
+            QString texto = t.texto;
+            texto.replace(u'\n', QChar::LineSeparator);
+            escritor.insertText(texto, atributos(t, renglon.tipo, renglon.id, f == 0).caracter);
+        }
+    }
+    escritor.endEditBlock();
+
+    // 4. Omitted scenes hide their paragraphs.
+    actualizarOmitidas();
+
+    // 5. The caret goes back to its line, or stays where it was.
+    int destino = std::min(posicionAnterior, documento_->characterCount() - 1);
+    if (!idRecordado.isEmpty()) {
+        if (const QTextBlock bloque = bloqueDe(idRecordado); bloque.isValid())
+            destino = bloque.position() + std::clamp(desplazamiento, 0, bloque.length() - 1);
+    }
+    QTextCursor nuevo(documento_);
+    nuevo.setPosition(std::max(destino, 0));
+    texto_->setTextCursor(nuevo);
+}
+
+QTextBlock VistaGuion::bloqueDe(const QString &id) const
+{
+    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+        if (textoDe(bloque.blockFormat(), renglonId) == id)
+            return bloque;
+    }
+    return {};
+}
+
+std::optional<VistaGuion::FinalVacio> VistaGuion::finalVacio() const
+{
+    const QTextBlock ultimo = documento_->lastBlock();
+    if (ultimo.length() > 1)
+        return std::nullopt;
+    const QString id = textoDe(ultimo.blockFormat(), renglonId);
+    if (id.isEmpty())
+        return std::nullopt;
+    return FinalVacio {id, textoDe(ultimo.blockFormat(), renglonTipo)};
+}
+
+QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bloque) const
+{
+    const QTextBlockFormat formato = bloque.blockFormat();
+    const QString tipo = textoDe(formato, renglonTipo);
+    if (tipo.isEmpty())
+        return {};
+    const bool esOmitida = verdadero(formato, omitida);
+    const bool capitales = mayusculas().contains(tipo);
+    const bool noche = modoNoche();
+    const bool atenuar = atenuarEnfoque_.has_value();
+    const bool conMarcas = subrayadoDesglose && (!imprimiendo || conSubrayadoDesglose);
+    const bool conSugerencias = sugerencias != nullptr;
+    if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias)
+        return {};
+
+    const int inicio = bloque.position();
+    QList<QTextLayout::FormatRange> formatos;
+    if (esOmitida) {
+        // The heading keeps its row; its label is drawn beside the text.
+        QTextCharFormat invisible;
+        invisible.setForeground(Qt::transparent);
+        invisible.setFontPointSize(0.1);
+        formatos.append(tramo(0, bloque.length(), invisible));
+        return formatos;
+    }
+    if (capitales) {
+        // Upper case is shown only where it keeps the run's length ("ß" would grow to "SS"),
+        // so positions in the shown text are positions in the stored text.
+        QTextCharFormat mayuscula;
+        mayuscula.setFontCapitalization(QFont::AllUppercase);
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment pedazo = it.fragment();
+            const QString texto = pedazo.text();
+            const QString alto = texto.toUpper();
+            if (alto != texto && alto.size() == texto.size())
+                formatos.append(tramo(pedazo.position() - inicio, pedazo.length(), mayuscula));
+        }
+    }
+    if (conMarcas)
+        formatos.append(subrayadoDesglose(bloque));
+    if (conSugerencias)
+        formatos.append(sugerencias(bloque));
+    if (atenuar && !(resaltadoEnfoque_ && resaltadoEnfoque_->contiene(inicio))) {
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment pedazo = it.fragment();
+            QColor color = colorDe(pedazo.charFormat());
+            if (noche && color == colorTexto())
+                color = textoNoche();
+            color.setAlphaF(color.alphaF() * 0.25);
+            QTextCharFormat tenue;
+            tenue.setForeground(color);
+            formatos.append(tramo(pedazo.position() - inicio, pedazo.length(), tenue));
+        }
+        return formatos;
+    }
+    if (noche) {
+        QTextCharFormat claro;
+        claro.setForeground(textoNoche());
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextFragment pedazo = it.fragment();
+            if (colorDe(pedazo.charFormat()) == colorTexto())
+                formatos.append(tramo(pedazo.position() - inicio, pedazo.length(), claro));
+        }
+    }
+    return formatos;
+}
+
+void VistaGuion::refrescar(const QList<int> &posiciones)
+{
+    if (posiciones.isEmpty())
+        return;
+    const int largo = documento_->characterCount();
+    for (const int posicion : posiciones) {
+        if (posicion >= 0 && posicion < largo)
+            disposicion_->invalidar(documento_->findBlock(posicion));
+    }
+    viewport()->update();
+}
+
+void VistaGuion::refrescarTodo()
+{
+    disposicion_->invalidarTodo();
+    viewport()->update();
+}
+
+void VistaGuion::ponerAtenuado(const std::optional<QString> &modo,
+                               const std::optional<Rango> &resaltado)
+{
+    if (modo == atenuarEnfoque_ && resaltado == resaltadoEnfoque_)
+        return;
+    atenuarEnfoque_ = modo;
+    resaltadoEnfoque_ = resaltado;
+    refrescarTodo();
+}
+
+void VistaGuion::actualizarOmitidas()
+{
+    QList<Rango> nuevasOmitidas;
+    QSet<int> nuevosOcultos;
+    bool dentro = false;
+    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+        const QTextBlockFormat formato = bloque.blockFormat();
+        if (textoDe(formato, renglonTipo) == QLatin1String("scene_heading")) {
+            dentro = verdadero(formato, omitida);
+            if (dentro)
+                nuevasOmitidas.append({bloque.position(), bloque.length()});
+        } else if (dentro) {
+            nuevosOcultos.insert(bloque.position());
+        }
+    }
+    if (nuevasOmitidas == omitidas_ && nuevosOcultos == ocultos_)
+        return;
+    QList<int> cambiados;
+    for (const Rango &rango : std::as_const(omitidas_))
+        cambiados.append(rango.inicio);
+    for (const Rango &rango : std::as_const(nuevasOmitidas))
+        cambiados.append(rango.inicio);
+    cambiados += QList<int>(ocultos_.cbegin(), ocultos_.cend());
+    cambiados += QList<int>(nuevosOcultos.cbegin(), nuevosOcultos.cend());
+    omitidas_ = nuevasOmitidas;
+    ocultos_ = nuevosOcultos;
+    // A hidden block takes no room in the layout at all.
+    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+        const bool visible = !ocultos_.contains(bloque.position());
+        if (bloque.isVisible() != visible)
+            bloque.setVisible(visible);
+    }
+    refrescar(cambiados);
+}
+
+void VistaGuion::ir(const QString &id)
+{
+    const QTextBlock bloque = bloqueDe(id);
+    if (!bloque.isValid())
+        return;
+    QTextCursor cursor(documento_);
+    cursor.setPosition(bloque.position());
+    texto_->setTextCursor(cursor);
+    setFocus();
+    texto_->setFocus();
+
+    const auto marco = disposicion_->marcoRenglon(bloque.position());
+    if (!marco) {
+        texto_->ensureVisible();
+        return;
+    }
+    const qreal arribaLinea = texto_->mapToScene(marco->topLeft()).y();
+    const qreal arribaVisible = mapToScene(viewport()->rect().topLeft()).y();
+    QScrollBar *barra = verticalScrollBar();
+    const int actual = barra->value();
+    const int objetivo
+        = std::clamp(actual + qRound((arribaLinea - 24 - arribaVisible) * transform().m22()),
+                     barra->minimum(), barra->maximum());
+    desplazamiento_->stop();
+    if (!isVisible()) {
+        barra->setValue(objetivo);
+        return;
+    }
+    desplazamiento_->setStartValue(actual);
+    desplazamiento_->setEndValue(objetivo);
+    desplazamiento_->start();
+}
+
+std::optional<VistaGuion::Escena> VistaGuion::escenaEnCursor() const
+{
+    if (documento_->isEmpty())
+        return std::nullopt;
+    const int posicion = std::min(cursor().position(), documento_->characterCount() - 1);
+    const QTextBlock delCursor = documento_->findBlock(posicion);
+    for (QTextBlock bloque = delCursor; bloque.isValid(); bloque = bloque.previous()) {
+        const QTextBlockFormat formato = bloque.blockFormat();
+        if (textoDe(formato, renglonTipo) != QLatin1String("scene_heading"))
+            continue;
+        const QString id = textoDe(formato, renglonId);
+        if (id.isEmpty())
+            return std::nullopt;
+        return Escena {id, bloque == delCursor};
+    }
+    return std::nullopt;
+}
+
+bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo)
+{
+    // The one gate of every change to the text; omitted scenes and suggestion mode add their
+    // refusals here.
+    Q_UNUSED(inicio);
+    Q_UNUSED(largo);
+    Q_UNUSED(reemplazo);
+    return editable_;
+}
+
+void VistaGuion::textoCambiado()
+{
+    actualizarOmitidas();
+    editado = true;
+    if (alCambiarTexto)
+        alCambiarTexto();
+}
+
+bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)
+{
+    const int inicio = rango.selectionStart();
+    if (!permitirCambio(inicio, rango.selectionEnd() - inicio, texto))
+        return false;
+    rango.insertText(texto);
+    texto_->setTextCursor(rango);
+    textoCambiado();
+    return true;
+}
+
+void VistaGuion::insertarTexto(const QString &texto)
+{
+    reemplazar(cursor(), texto);
+}
+
+void VistaGuion::insertarParrafo()
+{
+    reemplazar(cursor(), QStringLiteral("\n"));
+}
+
+void VistaGuion::insertarSaltoDeLinea()
+{
+    reemplazar(cursor(), QString(QChar::LineSeparator));
+}
+
+void VistaGuion::borrar(QTextCursor::MoveOperation hasta)
+{
+    QTextCursor rango = cursor();
+    if (!rango.hasSelection()) {
+        rango.movePosition(hasta, QTextCursor::KeepAnchor);
+        // Deleting to the end of a line that is already there takes its break instead.
+        if (!rango.hasSelection() && hasta == QTextCursor::EndOfLine)
+            rango.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    }
+    if (rango.hasSelection())
+        reemplazar(rango, QString());
+}
+
+void VistaGuion::tabular(bool atras)
+{
+    // A tab never enters the script's text; the element rules give it a meaning.
+    Q_UNUSED(atras);
+}
+
+void VistaGuion::copiar(QClipboard::Mode modo)
+{
+    const QTextCursor seleccion = cursor();
+    if (!seleccion.hasSelection())
+        return;
+    QString texto = seleccion.selectedText();
+    texto.replace(QChar::ParagraphSeparator, u'\n');
+    texto.replace(QChar::LineSeparator, u'\n');
+    // Plain text only: the formats are this view's business.
+    QApplication::clipboard()->setText(texto, modo);
+}
+
+void VistaGuion::cortar()
+{
+    if (!cursor().hasSelection() || !editable_)
+        return;
+    copiar();
+    reemplazar(cursor(), QString());
+}
+
+void VistaGuion::pegar(QClipboard::Mode modo)
+{
+    if (!editable_)
+        return;
+    QString texto = QApplication::clipboard()->text(modo);
+    if (texto.isEmpty())
+        return;
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(u'\r', u'\n');
+    insertarTexto(texto);
+}
+
+void VistaGuion::soltar(const QString &texto, int posicion)
+{
+    QTextCursor rango(documento_);
+    rango.setPosition(std::clamp(posicion, 0, documento_->characterCount() - 1));
+    QString limpio = texto;
+    limpio.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    reemplazar(rango, limpio);
+}

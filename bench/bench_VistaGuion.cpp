@@ -1,0 +1,86 @@
+#include "lectores/LectorFountain.h"
+#include "texto/DisposicionGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The yardstick script as lines, read once. Emphasis HTML is not needed here: the plain text of
+// each element stands in for its runs.
+const QList<Renglon> &guion120()
+{
+    static const QList<Renglon> renglones = [] {
+        QList<Renglon> lista;
+        QFile archivo(QStringLiteral(DRAVELIN_DATOS_BANCO "/guion120.fountain"));
+        if (!archivo.open(QIODevice::ReadOnly))
+            return lista;
+        const auto sinHtml = [](const QString &) {
+            return std::optional<QList<Tramo>>();
+        };
+        for (const QJsonValue &elemento : LectorFountain::leer(archivo.readAll()))
+            lista.append(Renglon(elemento.toObject(), sinHtml));
+        return lista;
+    }();
+    return renglones;
+}
+
+} // namespace
+
+// Showing the whole script in the text view and laying all of it out, as opening a script or
+// adopting a remote change does. Goal: under 100 ms.
+static void mostrarGuion120(benchmark::State &estado)
+{
+    const QList<Renglon> &renglones = guion120();
+    if (renglones.isEmpty()) {
+        estado.SkipWithError("No se puede leer guion120.fountain");
+        return;
+    }
+    VistaGuion vista;
+    for (auto _ : estado) {
+        vista.mostrar(renglones);
+        vista.disposicion()->asegurar();
+    }
+    estado.counters["renglones"] = double(renglones.size());
+    estado.counters["alto_pt"] = vista.disposicion()->alto();
+}
+BENCHMARK(mostrarGuion120)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the middle of the script: the edit, and the layout of what it moved.
+static void escribirEnMedio(benchmark::State &estado)
+{
+    const QList<Renglon> &renglones = guion120();
+    if (renglones.isEmpty()) {
+        estado.SkipWithError("No se puede leer guion120.fountain");
+        return;
+    }
+    VistaGuion vista;
+    vista.mostrar(renglones);
+    vista.disposicion()->asegurar();
+    QTextCursor cursor(vista.documento()->findBlockByNumber(vista.documento()->blockCount() / 2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    vista.ponerCursor(cursor);
+    for (auto _ : estado) {
+        vista.insertarTexto(QStringLiteral("x"));
+        vista.disposicion()->asegurar();
+        vista.borrar(QTextCursor::PreviousCharacter);
+        vista.disposicion()->asegurar();
+    }
+}
+BENCHMARK(escribirEnMedio)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

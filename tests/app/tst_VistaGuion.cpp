@@ -1,0 +1,641 @@
+#include "texto/DisposicionGuion.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyleHints>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace EstiloGuion;
+
+namespace {
+
+Renglon renglon(const QString &id, const QString &tipo, const QString &texto,
+                const QJsonObject &resto = {})
+{
+    return Renglon(id, tipo, {Tramo {texto, {}}}, {}, resto);
+}
+
+QString lineaLarga()
+{
+    return QStringLiteral("La lluvia golpea el techo de lamina mientras Marta cuenta las "
+                          "monedas sobre la mesa de la cocina, una por una, sin prisa.");
+}
+
+QList<Renglon> escenaCorta()
+{
+    return {
+        renglon(QStringLiteral("e00000001"), QStringLiteral("scene_heading"),
+                QStringLiteral("int. cocina - noche")),
+        renglon(QStringLiteral("e00000002"), QStringLiteral("action"), lineaLarga()),
+        renglon(QStringLiteral("e00000003"), QStringLiteral("character"), QStringLiteral("marta")),
+        renglon(QStringLiteral("e00000004"), QStringLiteral("dialogue"),
+                QStringLiteral("No alcanza."))};
+}
+
+QGraphicsItem *textoDe(VistaGuion &vista)
+{
+    return vista.scene()->items().constFirst();
+}
+
+// Where a character of a paragraph stands in the viewport.
+QPoint puntoDe(VistaGuion &vista, int bloque, int columna)
+{
+    const QTextBlock b = vista.documento()->findBlockByNumber(bloque);
+    vista.disposicion()->asegurar();
+    const QTextLayout *disposicion = b.layout();
+    const QTextLine linea = disposicion->lineForTextPosition(columna);
+    const QPointF enTexto(linea.cursorToX(columna) + 0.5,
+                          disposicion->position().y() + linea.y() + altoRenglon / 2);
+    return vista.mapFromScene(textoDe(vista)->mapToScene(enTexto));
+}
+
+QList<QList<int>> cortesDeLinea(VistaGuion &vista)
+{
+    vista.disposicion()->asegurar();
+    QList<QList<int>> cortes;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next()) {
+        QList<int> inicios;
+        for (int i = 0; i < b.layout()->lineCount(); ++i)
+            inicios.append(b.layout()->lineAt(i).textStart());
+        cortes.append(inicios);
+    }
+    return cortes;
+}
+
+void clic(VistaGuion &vista, QPoint punto, Qt::KeyboardModifiers modificadores = {})
+{
+    // Far enough apart in time that two clicks never make a double click.
+    const int pausa = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20;
+    QTest::mouseClick(vista.viewport(), Qt::LeftButton, modificadores, punto, pausa);
+}
+
+// The text of an area of the column as the layout paints it.
+QImage imagen(VistaGuion &vista, const QRectF &area)
+{
+    QImage lienzo(area.size().toSize(), QImage::Format_ARGB32);
+    lienzo.fill(Qt::white);
+    QPainter pintor(&lienzo);
+    pintor.translate(-area.topLeft());
+    QAbstractTextDocumentLayout::PaintContext contexto;
+    contexto.clip = area;
+    vista.disposicion()->draw(&pintor, contexto);
+    return lienzo;
+}
+
+QImage imagen(VistaGuion &&vista, const QRectF &area)
+{
+    return imagen(vista, area);
+}
+
+bool tieneMayusculas(const QTextBlock &bloque)
+{
+    const auto formatos = bloque.layout()->formats();
+    return std::any_of(formatos.cbegin(), formatos.cend(), [](const auto &f) {
+        return f.format.fontCapitalization() == QFont::AllUppercase;
+    });
+}
+
+} // namespace
+
+class tst_VistaGuion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().remove(QStringLiteral("modoNoche"));
+    }
+
+    void sesentaCaracteresCabenEnUnaLineaDeAccion()
+    {
+        VistaGuion vista;
+        vista.mostrar({renglon(QStringLiteral("e1"), QStringLiteral("action"), QString(60, u'M')),
+                       renglon(QStringLiteral("e2"), QStringLiteral("action"), QString(61, u'M'))});
+        const auto cortes = cortesDeLinea(vista);
+        QCOMPARE(cortes.at(0), QList<int>({0}));
+        QCOMPARE(cortes.at(1), QList<int>({0, 60}));
+        // Lines are 13.8 pt whatever the font, and an action line has 12 pt before it.
+        QCOMPARE(vista.disposicion()->arriba(vista.documento()->findBlockByNumber(1)), 13.8 + 12);
+    }
+
+    void mostrarConstruyeUnParrafoPorRenglon()
+    {
+        VistaGuion vista;
+        vista.mostrar({});
+        QVERIFY(vista.documento()->isEmpty());
+        QCOMPARE(vista.finalVacio(), std::nullopt);
+
+        Renglon conSalto(
+            QStringLiteral("e1"), QStringLiteral("dialogue"),
+            {Tramo {QStringLiteral("a"), {}}, Tramo {QString(), {}},
+             Tramo {QStringLiteral("b\nc"), {{QStringLiteral("color"), QStringLiteral("#f00")}}}});
+        vista.mostrar({conSalto, renglon(QStringLiteral("e2"), QStringLiteral("character"), {})});
+        QTextDocument *doc = vista.documento();
+        QCOMPARE(doc->blockCount(), 2);
+        QCOMPARE(doc->firstBlock().text(), QStringLiteral("ab") + QChar::LineSeparator + u'c');
+        QCOMPARE(doc->firstBlock().blockFormat().property(renglonId).toString(),
+                 QStringLiteral("e1"));
+        QCOMPARE(doc->firstBlock().blockFormat().property(renglonTipo).toString(),
+                 QStringLiteral("dialogue"));
+        QCOMPARE(doc->firstBlock().blockFormat().topMargin(), 0.0);
+        QCOMPARE(vista.finalVacio(),
+                 (VistaGuion::FinalVacio {QStringLiteral("e2"), QStringLiteral("character")}));
+        // The empty last line types in its own type.
+        QTextCursor alFinal(doc);
+        alFinal.movePosition(QTextCursor::End);
+        QCOMPARE(alFinal.blockFormat().property(renglonTipo).toString(),
+                 QStringLiteral("character"));
+    }
+
+    void mostrarDevuelveElCursorASuRenglon_data()
+    {
+        QTest::addColumn<QString>("idAntes");
+        QTest::addColumn<int>("desplazamiento");
+        QTest::addColumn<int>("esperado");
+        // Second script: e1 "abc", e2 "defgh", e3 "ij"; positions 0-2, 4-8, 10-11.
+        QTest::newRow("renglon mas corto: al final de su texto") << "e1" << 5 << 3;
+        QTest::newRow("mismo desplazamiento") << "e2" << 2 << 6;
+        QTest::newRow("renglon que ya no existe: misma posicion") << "e9" << 0 << 11;
+        QTest::newRow("final del ultimo renglon") << "e3" << 2 << 12;
+    }
+
+    void mostrarDevuelveElCursorASuRenglon()
+    {
+        QFETCH(QString, idAntes);
+        QFETCH(int, desplazamiento);
+        QFETCH(int, esperado);
+        VistaGuion vista;
+        const QString accion = QStringLiteral("action");
+        vista.mostrar({renglon(QStringLiteral("e0"), accion, QStringLiteral("0123456789")),
+                       renglon(idAntes, accion, QStringLiteral("abcdefghij"))});
+        QTextCursor cursor(vista.documento());
+        cursor.setPosition(11 + desplazamiento);
+        vista.ponerCursor(cursor);
+        vista.mostrar({renglon(QStringLiteral("e1"), accion, QStringLiteral("abc")),
+                       renglon(QStringLiteral("e2"), accion, QStringLiteral("defgh")),
+                       renglon(QStringLiteral("e3"), accion, QStringLiteral("ij"))});
+        QCOMPARE(vista.cursor().position(), std::min(esperado, 12));
+    }
+
+    void encabezadoEnMinusculasSeMuestraEnMayusculas()
+    {
+        VistaGuion vista;
+        vista.mostrar(
+            {renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"),
+                     QStringLiteral("int. casa - dia")),
+             renglon(QStringLiteral("e2"), QStringLiteral("character"), QStringLiteral("straße")),
+             renglon(QStringLiteral("e3"), QStringLiteral("action"), QStringLiteral("hola"))});
+        vista.disposicion()->asegurar();
+        const QTextBlock encabezado = vista.documento()->firstBlock();
+        QCOMPARE(encabezado.text(), QStringLiteral("int. casa - dia"));
+        QVERIFY(tieneMayusculas(encabezado));
+        // It paints exactly as a heading typed in capitals.
+        VistaGuion enMayusculas;
+        enMayusculas.mostrar({renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"),
+                                      QStringLiteral("INT. CASA - DIA"))});
+        const QRectF renglonUno(0, 0, anchoColumna, altoRenglon);
+        QCOMPARE(imagen(vista, renglonUno), imagen(enMayusculas, renglonUno));
+        QVERIFY(imagen(vista, renglonUno) != imagen(VistaGuion(), renglonUno));
+        // "ß" has no one-letter capital: that run stays as typed.
+        QVERIFY(!tieneMayusculas(encabezado.next()));
+        QVERIFY(!tieneMayusculas(encabezado.next().next()));
+
+        // A heading turned into action is shown as typed again.
+        QTextCursor cambio(encabezado);
+        QTextBlockFormat formato = encabezado.blockFormat();
+        formato.setProperty(renglonTipo, QStringLiteral("action"));
+        cambio.setBlockFormat(formato);
+        vista.disposicion()->asegurar();
+        QVERIFY(!tieneMayusculas(encabezado));
+        QVERIFY(imagen(vista, renglonUno) != imagen(enMayusculas, renglonUno));
+    }
+
+    void escenaOmitidaOcupaSuRenglonYOcultaSuCuerpo()
+    {
+        VistaGuion vista;
+        const QJsonObject omitida {{QStringLiteral("omitida"), true}};
+        vista.mostrar(
+            {renglon(QStringLiteral("e1"), QStringLiteral("scene_heading"),
+                     QStringLiteral("INT. CASA - DIA"), omitida),
+             renglon(QStringLiteral("e2"), QStringLiteral("action"), lineaLarga()),
+             renglon(QStringLiteral("e3"), QStringLiteral("dialogue"), QStringLiteral("Hola.")),
+             renglon(QStringLiteral("e4"), QStringLiteral("scene_heading"),
+                     QStringLiteral("EXT. CALLE - DIA"))});
+        QTextDocument *doc = vista.documento();
+        DisposicionGuion *disposicion = vista.disposicion();
+        const QTextBlock encabezado = doc->firstBlock();
+        QCOMPARE(disposicion->blockBoundingRect(encabezado).height(), altoRenglon);
+        QCOMPARE(vista.ocultos(),
+                 (QSet<int> {encabezado.next().position(), encabezado.next().next().position()}));
+        QCOMPARE(disposicion->blockBoundingRect(encabezado.next()).height(), 0.0);
+        QCOMPARE(disposicion->blockBoundingRect(encabezado.next().next()).height(), 0.0);
+        // The next scene follows the omitted heading's row directly.
+        QCOMPARE(disposicion->arriba(doc->lastBlock()), altoRenglon + 12);
+
+        // Nothing of the heading is painted.
+        QImage blanca(QSize(432, 13), QImage::Format_ARGB32);
+        blanca.fill(Qt::white);
+        QCOMPARE(imagen(vista, QRectF(0, 0, 432, 13)), blanca);
+
+        // The arrows step over the hidden paragraphs.
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        vista.ponerCursor(QTextCursor(encabezado));
+        QTest::keyClick(vista.viewport(), Qt::Key_Down);
+        QCOMPARE(vista.cursor().blockNumber(), 3);
+        QTest::keyClick(vista.viewport(), Qt::Key_Left);
+        QCOMPARE(vista.cursor().position(), encabezado.position() + encabezado.length() - 1);
+        QTest::keyClick(vista.viewport(), Qt::Key_Right);
+        QCOMPARE(vista.cursor().position(), doc->lastBlock().position());
+        QTest::keyClick(vista.viewport(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(vista.cursor().anchor(), doc->lastBlock().position());
+        QCOMPARE(vista.cursor().position(), encabezado.position() + encabezado.length() - 1);
+
+        // Restoring the scene shows its body again.
+        QTextCursor quitar(encabezado);
+        QTextBlockFormat formato = encabezado.blockFormat();
+        formato.setProperty(EstiloGuion::omitida, false);
+        quitar.setBlockFormat(formato);
+        vista.actualizarOmitidas();
+        QVERIFY(vista.ocultos().isEmpty());
+        QVERIFY(disposicion->blockBoundingRect(encabezado.next()).height() > altoRenglon);
+    }
+
+    void escribirSeleccionarYTocarAlZoom_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("0.5") << 0.5;
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("2.0") << 2.0;
+    }
+
+    void escribirSeleccionarYTocarAlZoom()
+    {
+        QFETCH(qreal, zoom);
+        VistaGuion referencia;
+        referencia.mostrar(escenaCorta());
+        const auto cortesReferencia = cortesDeLinea(referencia);
+
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.ponerZoom(zoom);
+        vista.mostrar(escenaCorta());
+        int cambios = 0;
+        vista.alCambiarTexto = [&cambios] {
+            ++cambios;
+        };
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QCOMPARE(cortesDeLinea(vista), cortesReferencia);
+        QVERIFY(cortesReferencia.at(1).size() >= 2);
+
+        // A click on the second line of the action puts the caret under the pointer.
+        const QTextBlock accion = vista.documento()->findBlockByNumber(1);
+        const int segunda = accion.layout()->lineAt(1).textStart();
+        clic(vista, puntoDe(vista, 1, segunda + 4));
+        QCOMPARE(vista.cursor().position(), accion.position() + segunda + 4);
+
+        QTest::keyClicks(vista.viewport(), QStringLiteral("xy"));
+        QCOMPARE(accion.text().mid(segunda + 4, 2), QStringLiteral("xy"));
+        QCOMPARE(vista.cursor().position(), accion.position() + segunda + 6);
+        QVERIFY(vista.editado);
+        QCOMPARE(cambios, 2);
+        // The edited paragraph breaks as the same text does in a fresh view.
+        QList<Renglon> editado = escenaCorta();
+        editado[1].tramos[0].texto = accion.text();
+        VistaGuion igual;
+        igual.mostrar(editado);
+        QCOMPARE(cortesDeLinea(vista), cortesDeLinea(igual));
+
+        // Shift-click selects up to the pointer, across paragraphs.
+        clic(vista, puntoDe(vista, 3, 2), Qt::ShiftModifier);
+        QCOMPARE(vista.cursor().selectionStart(), accion.position() + segunda + 6);
+        QCOMPARE(vista.cursor().selectionEnd(),
+                 vista.documento()->findBlockByNumber(3).position() + 2);
+
+        // Typing replaces the selection; Up moves into the line above.
+        QTest::keyClick(vista.viewport(), Qt::Key_Z);
+        QCOMPARE(vista.documento()->blockCount(), 2);
+        clic(vista, puntoDe(vista, 0, 3));
+        QTest::keyClick(vista.viewport(), Qt::Key_Down);
+        QCOMPARE(vista.cursor().blockNumber(), 1);
+    }
+
+    void todosLosCaminosDeEdicionPasanPorLaPuerta()
+    {
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.mostrar(escenaCorta());
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QTextCursor cursor(vista.documento()->findBlockByNumber(2));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        vista.ponerCursor(cursor);
+        QApplication::clipboard()->setText(QStringLiteral("PEGADO"));
+        const QString antes = vista.documento()->toPlainText();
+
+        const auto caminos = [&vista] {
+            QTest::keyClicks(vista.viewport(), QStringLiteral("abc"));
+            QTest::keyClick(vista.viewport(), Qt::Key_Backspace);
+            QTest::keyClick(vista.viewport(), Qt::Key_Return);
+            QTest::keyClick(vista.viewport(), Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+            QInputMethodEvent metodo(QString(), {});
+            metodo.setCommitString(QStringLiteral("ñ"));
+            QApplication::sendEvent(&vista, &metodo);
+            vista.soltar(QStringLiteral("soltado"), 0);
+            QTextCursor todo = vista.cursor();
+            todo.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            vista.ponerCursor(todo);
+            QTest::keyClick(vista.viewport(), Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(vista.viewport(), Qt::Key_Delete);
+            QTest::keyClick(vista.viewport(), Qt::Key_Tab);
+        };
+
+        vista.ponerEditable(false);
+        caminos();
+        QCOMPARE(vista.documento()->toPlainText(), antes);
+        QVERIFY(!vista.editado);
+
+        vista.ponerEditable(true);
+        vista.ponerCursor(cursor);
+        caminos();
+        const QString despues = vista.documento()->toPlainText();
+        QVERIFY(despues.contains(QStringLiteral("martaab\n")));
+        QVERIFY(despues.contains(QStringLiteral("PEGADOñ")));
+        // Dropped at the start; the cut took its last letter and Delete the next one.
+        QVERIFY(despues.startsWith(QStringLiteral("soltadnt. cocina")));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("o"));
+        QVERIFY(!despues.contains(u'\t'));
+        QVERIFY(vista.editado);
+    }
+
+    void composicionSeMuestraSinSerTexto()
+    {
+        VistaGuion vista;
+        vista.mostrar(
+            {renglon(QStringLiteral("e1"), QStringLiteral("action"), QStringLiteral("ab"))});
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QTRY_VERIFY(vista.scene()->focusItem());
+        QTextCursor cursor(vista.documento());
+        cursor.setPosition(1);
+        vista.ponerCursor(cursor);
+        QInputMethodEvent composicion(QStringLiteral("ñu"), {});
+        QApplication::sendEvent(&vista, &composicion);
+        const QTextBlock bloque = vista.documento()->firstBlock();
+        QCOMPARE(bloque.text(), QStringLiteral("ab"));
+        vista.disposicion()->asegurar();
+        QCOMPARE(bloque.layout()->preeditAreaText(), QStringLiteral("ñu"));
+        QVERIFY(!vista.editado);
+
+        QInputMethodEvent fin;
+        fin.setCommitString(QStringLiteral("ñ"));
+        QApplication::sendEvent(&vista, &fin);
+        QCOMPARE(bloque.text(), QStringLiteral("añb"));
+        QVERIFY(bloque.layout()->preeditAreaText().isEmpty());
+        QVERIFY(vista.editado);
+    }
+
+    void copiarDaTextoLlano()
+    {
+        VistaGuion vista;
+        vista.mostrar(
+            {renglon(QStringLiteral("e1"), QStringLiteral("dialogue"), QStringLiteral("uno\ndos")),
+             renglon(QStringLiteral("e2"), QStringLiteral("action"), QStringLiteral("tres"))});
+        QTextCursor todo(vista.documento());
+        todo.select(QTextCursor::Document);
+        vista.ponerCursor(todo);
+        vista.copiar();
+        const QMimeData *datos = QApplication::clipboard()->mimeData();
+        QCOMPARE(datos->text(), QStringLiteral("uno\ndos\ntres"));
+        QVERIFY(!datos->hasHtml());
+    }
+
+    void irPoneElRenglon24PuntosBajoElBorde()
+    {
+        VistaGuion vista;
+        vista.resize(900, 600);
+        vista.ponerZoom(1.0);
+        QList<Renglon> renglones;
+        for (int i = 0; i < 200; ++i)
+            renglones.append(renglon(QStringLiteral("e%1").arg(i, 8, 10, QLatin1Char('0')),
+                                     QStringLiteral("action"), QStringLiteral("Linea %1.").arg(i)));
+        vista.mostrar(renglones);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+
+        const QString destino = QStringLiteral("e00000120");
+        vista.ir(destino);
+        const QTextBlock bloque = vista.documento()->findBlockByNumber(120);
+        QCOMPARE(vista.cursor().position(), bloque.position());
+        const qreal arribaLinea
+            = textoDe(vista)->mapToScene(QPointF(0, vista.disposicion()->arriba(bloque))).y();
+        const qreal tolerancia = 1 / vista.transform().m22();
+        QTRY_VERIFY(std::abs(vista.mapToScene(QPoint(0, 0)).y() - (arribaLinea - 24))
+                    <= tolerancia);
+
+        // An unknown id changes nothing; near the end the scroll stops at the edge.
+        vista.ir(QStringLiteral("e99999999"));
+        QCOMPARE(vista.cursor().position(), bloque.position());
+        vista.ir(QStringLiteral("e00000199"));
+        const qreal arribaUltima
+            = textoDe(vista)
+                  ->mapToScene(
+                      QPointF(0, vista.disposicion()->arriba(vista.documento()->lastBlock())))
+                  .y();
+        QTRY_VERIFY(std::abs(vista.mapToScene(QPoint(0, 0)).y() - (arribaUltima - 24))
+                    <= tolerancia);
+    }
+
+    void escenaEnCursor_data()
+    {
+        QTest::addColumn<int>("bloque");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("enEncabezado");
+        QTest::newRow("antes del primer encabezado") << 0 << QString() << false;
+        QTest::newRow("en el encabezado") << 1 << "e2" << true;
+        QTest::newRow("en su dialogo") << 3 << "e2" << false;
+    }
+
+    void escenaEnCursor()
+    {
+        QFETCH(int, bloque);
+        QFETCH(QString, id);
+        QFETCH(bool, enEncabezado);
+        VistaGuion vista;
+        vista.mostrar(
+            {renglon(QStringLiteral("e1"), QStringLiteral("action"), QStringLiteral("Antes.")),
+             renglon(QStringLiteral("e2"), QStringLiteral("scene_heading"),
+                     QStringLiteral("INT. A")),
+             renglon(QStringLiteral("e3"), QStringLiteral("character"), QStringLiteral("ANA")),
+             renglon(QStringLiteral("e4"), QStringLiteral("dialogue"), QStringLiteral("Si."))});
+        QTextCursor cursor(vista.documento()->findBlockByNumber(bloque));
+        cursor.movePosition(QTextCursor::NextCharacter);
+        vista.ponerCursor(cursor);
+        const auto escena = vista.escenaEnCursor();
+        if (id.isEmpty()) {
+            QCOMPARE(escena, std::nullopt);
+            return;
+        }
+        QCOMPARE(escena, (VistaGuion::Escena {id, enEncabezado}));
+    }
+
+    void nocheYAtenuadoSonSoloDeLaPantalla()
+    {
+        VistaGuion vista;
+        Renglon mixto(
+            QStringLiteral("e1"), QStringLiteral("action"),
+            {Tramo {QStringLiteral("rojo"), {{QStringLiteral("color"), QStringLiteral("#ff0000")}}},
+             Tramo {QStringLiteral(" llano"), {}}});
+        vista.mostrar(
+            {mixto,
+             renglon(QStringLiteral("e2"), QStringLiteral("action"), QStringLiteral("otro"))});
+        const QTextBlock bloque = vista.documento()->firstBlock();
+        const auto colores = [&bloque, &vista] {
+            vista.disposicion()->asegurar();
+            QList<QColor> lista;
+            for (const auto &f : bloque.layout()->formats()) {
+                if (f.format.hasProperty(QTextFormat::ForegroundBrush))
+                    lista.append(f.format.foreground().color());
+            }
+            return lista;
+        };
+        QVERIFY(colores().isEmpty());
+
+        QSettings().setValue(QStringLiteral("modoNoche"), true);
+        Q_EMIT avisoModoNoche().cambiado();
+        vista.refrescarTodo();
+        QCOMPARE(colores(), QList<QColor>({textoNoche()}));
+        imprimiendo = true;
+        vista.refrescarTodo();
+        QVERIFY(colores().isEmpty());
+        imprimiendo = false;
+
+        vista.ponerAtenuado(QStringLiteral("renglon"),
+                            VistaGuion::Rango {bloque.next().position(), bloque.next().length()});
+        QColor rojo(Qt::red);
+        rojo.setAlphaF(0.25);
+        QColor noche = textoNoche();
+        noche.setAlphaF(0.25);
+        QCOMPARE(colores(), QList<QColor>({rojo, noche}));
+        QSettings().remove(QStringLiteral("modoNoche"));
+        Q_EMIT avisoModoNoche().cambiado();
+        vista.ponerAtenuado(std::nullopt, std::nullopt);
+        QVERIFY(colores().isEmpty());
+        QCOMPARE(vista.documento()->toPlainText(), QStringLiteral("rojo llano\notro"));
+    }
+
+    void corteYColumnasSonAjustesDeLaDisposicion()
+    {
+        VistaGuion vista;
+        vista.mostrar(
+            {renglon(QStringLiteral("e1"), QStringLiteral("dialogue"),
+                     QStringLiteral("Uno dos tres cuatro")),
+             renglon(QStringLiteral("e2"), QStringLiteral("action"), QStringLiteral("Fin."))});
+        DisposicionGuion *disposicion = vista.disposicion();
+        const QTextBlock dialogo = vista.documento()->firstBlock();
+        const qreal finAntes = disposicion->arriba(dialogo.next());
+
+        DisposicionGuion::Ajuste corte;
+        corte.corte = 8; // after "Uno dos "
+        corte.espacioCorte = 100;
+        disposicion->ponerAjuste(dialogo, corte);
+        QCOMPARE(cortesDeLinea(vista).constFirst(), QList<int>({0, 8}));
+        // Line positions are kept in 1/64 pt.
+        QVERIFY(std::abs(dialogo.layout()->lineAt(1).y() - (altoRenglon + 100)) < 1.0 / 64);
+        QVERIFY(std::abs(disposicion->arriba(dialogo.next()) - (finAntes + altoRenglon + 100))
+                < 1.0 / 64);
+        QCOMPARE(vista.documento()->toPlainText(), QStringLiteral("Uno dos tres cuatro\nFin."));
+
+        corte.corte = 6; // inside "dos": no break there
+        disposicion->ponerAjuste(dialogo, corte);
+        QCOMPARE(cortesDeLinea(vista).constFirst(), QList<int>({0}));
+
+        DisposicionGuion::Ajuste derecha;
+        derecha.columna = QStringLiteral("derecha");
+        derecha.subir = 20;
+        disposicion->ponerAjuste(dialogo, derecha);
+        disposicion->asegurar();
+        QVERIFY(std::abs(dialogo.layout()->lineAt(0).x() - (anchoColumna / 2 + 10.8)) < 1.0 / 64);
+        QCOMPARE(disposicion->arriba(dialogo), -20.0);
+        // A point on the right half at that height lands in the right column.
+        QCOMPARE(
+            disposicion->hitTest(QPointF(300, -15), Qt::FuzzyHit),
+            dialogo.position()
+                + dialogo.layout()->lineAt(0).xToCursor(300, QTextLine::CursorBetweenCharacters));
+    }
+
+    void captura()
+    {
+        const QByteArray destino = qgetenv("DRAVELIN_CAPTURA");
+        if (destino.isEmpty())
+            QSKIP("Set DRAVELIN_CAPTURA to a PNG path to save a screenshot of the view.");
+        VistaGuion vista;
+        vista.resize(760, 560);
+        vista.ponerZoom(0.75);
+        QList<Renglon> renglones = escenaCorta();
+        renglones.append(renglon(QStringLiteral("e00000005"), QStringLiteral("parenthetical"),
+                                 QStringLiteral("(sin mirarla)")));
+        renglones.append(
+            renglon(QStringLiteral("e00000006"), QStringLiteral("dialogue"),
+                    QStringLiteral("Nunca alcanza, y aun asi las cuentas cada noche.")));
+        renglones.append(renglon(QStringLiteral("e00000007"), QStringLiteral("transition"),
+                                 QStringLiteral("corte a:")));
+        renglones.append(renglon(QStringLiteral("e00000008"), QStringLiteral("scene_heading"),
+                                 QStringLiteral("ext. patio - noche"),
+                                 QJsonObject {{QStringLiteral("omitida"), true}}));
+        renglones.append(renglon(QStringLiteral("e00000009"), QStringLiteral("action"),
+                                 QStringLiteral("Esto queda oculto.")));
+        renglones.append(renglon(QStringLiteral("e00000010"), QStringLiteral("scene_heading"),
+                                 QStringLiteral("int. recamara - noche")));
+        renglones.append(renglon(QStringLiteral("e00000011"), QStringLiteral("action"),
+                                 QStringLiteral("Marta apaga la luz.")));
+        vista.mostrar(renglones);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        // The caret after "alcanza", and a selection over "las monedas" shown by a second capture.
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QTextCursor cursor(vista.documento()->findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+        vista.ponerCursor(cursor);
+        QTest::qWait(100);
+        const QString archivo = QString::fromLocal8Bit(destino);
+        QVERIFY(vista.grab().save(archivo));
+        QTextCursor seleccion(vista.documento()->findBlockByNumber(1));
+        seleccion.setPosition(seleccion.position() + 60);
+        seleccion.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor, 2);
+        vista.ponerCursor(seleccion);
+        vista.ponerZoom(1.5);
+        QTest::qWait(100);
+        QVERIFY(vista.grab().save(
+            QString(archivo).replace(QLatin1String(".png"), QLatin1String("-zoom150.png"))));
+    }
+};
+
+QTEST_MAIN(tst_VistaGuion)
+#include "tst_VistaGuion.moc"
