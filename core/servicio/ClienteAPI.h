@@ -5,6 +5,7 @@
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosGuion.h"
 #include "servicio/RegistrosServicio.h"
+#include "servicio/RegistrosTiempoReal.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -284,6 +285,14 @@ public:
                             QString sistema, QString idioma) const;
 
     // Real time (ClienteAPITiempoReal.cpp).
+    using TiempoReal = ::TiempoReal;
+    using FirmaCanal = ::FirmaCanal;
+
+    // Where the relay is. A status outside 2xx is a service without a relay just now: none, not
+    // an error.
+    QCoro::Task<std::optional<TiempoReal>> tiempoReal() const;
+    // The service's signature for a private or presence channel on the given socket.
+    QCoro::Task<FirmaCanal> firmarCanal(QString socket, QString canal) const;
 
 private:
     // Sends the body ahead in pieces and returns the reference for "X-Cuerpo-En-Trozos".
