@@ -2,25 +2,7 @@
 
 #include "ServicioPrueba.h"
 
-#include <QDeadlineTimer>
 #include <QJsonDocument>
-#include <QStandardPaths>
-
-namespace {
-
-constexpr int esperaArranqueMs = 15000;
-
-QString programaNode()
-{
-    for (const char *nombre : {"node", "nodejs"}) {
-        const QString ruta = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
-        if (!ruta.isEmpty())
-            return ruta;
-    }
-    return {};
-}
-
-} // namespace
 
 RelevoPrueba::~RelevoPrueba()
 {
@@ -30,35 +12,15 @@ RelevoPrueba::~RelevoPrueba()
 bool RelevoPrueba::iniciar(ServicioPrueba &servicio, const QString &secreto)
 {
     detener();
+    const std::optional<QJsonObject> anuncio = m_programa.iniciar(
+        QStringLiteral(DRAVELIN_RAIZ "/tests/servicio/relevo/servidor.js"),
+        {QStringLiteral("--llave"), servicio.llave(), QStringLiteral("--secreto"), secreto});
+    if (!anuncio) {
+        m_error = m_programa.error();
+        return false;
+    }
     m_error.clear();
-    const QString node = programaNode();
-    if (node.isEmpty()) {
-        m_error = QStringLiteral("node no está instalado");
-        return false;
-    }
-    m_proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proceso.start(node,
-                    {QStringLiteral(DRAVELIN_RAIZ "/tests/servicio/relevo/servidor.js"),
-                     QStringLiteral("--llave"), servicio.llave(), QStringLiteral("--secreto"),
-                     secreto});
-    if (!m_proceso.waitForStarted(esperaArranqueMs)) {
-        m_error = QStringLiteral("no arrancó: ") + m_proceso.errorString();
-        return false;
-    }
-
-    // The program prints exactly one line when it listens.
-    const QDeadlineTimer plazo(esperaArranqueMs);
-    while (!m_proceso.canReadLine()) {
-        if (m_proceso.state() != QProcess::Running || plazo.hasExpired()
-            || !m_proceso.waitForReadyRead(int(qMax<qint64>(1, plazo.remainingTime())))) {
-            if (m_proceso.canReadLine())
-                break;
-            m_error = QStringLiteral("no anunció su puerto");
-            detener();
-            return false;
-        }
-    }
-    m_puerto = QJsonDocument::fromJson(m_proceso.readLine()).object().value(u"puerto").toInt();
+    m_puerto = anuncio->value(u"puerto").toInt();
     if (m_puerto <= 0) {
         m_error = QStringLiteral("anuncio ilegible");
         detener();
@@ -81,16 +43,7 @@ void RelevoPrueba::detener()
 {
     m_puerto = 0;
     m_servicio = nullptr;
-    if (m_proceso.state() == QProcess::NotRunning)
-        return;
-    m_proceso.closeWriteChannel();
-    if (m_proceso.waitForFinished(5000))
-        return;
-    m_proceso.terminate();
-    if (!m_proceso.waitForFinished(3000)) {
-        m_proceso.kill();
-        m_proceso.waitForFinished(3000);
-    }
+    m_programa.detener();
 }
 
 void RelevoPrueba::reiniciar()

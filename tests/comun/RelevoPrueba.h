@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ProgramaNode.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QProcess>
 #include <QString>
 
 class ServicioPrueba;
@@ -44,7 +45,7 @@ public:
 
 private:
     ServicioPrueba *m_servicio = nullptr;
-    QProcess m_proceso;
+    ProgramaNode m_programa;
     int m_puerto = 0;
     QString m_error;
 };

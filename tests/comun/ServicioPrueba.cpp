@@ -1,27 +1,14 @@
 #include "ServicioPrueba.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStandardPaths>
 #include <QUrlQuery>
 
 namespace {
 
-constexpr int esperaArranqueMs = 15000;
 constexpr int esperaGanchoMs = 15000;
-
-QString programaNode()
-{
-    for (const char *nombre : {"node", "nodejs"}) {
-        const QString ruta = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
-        if (!ruta.isEmpty())
-            return ruta;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -33,37 +20,16 @@ ServicioPrueba::~ServicioPrueba()
 bool ServicioPrueba::iniciar(const QStringList &argumentos)
 {
     detener();
+    const std::optional<QJsonObject> anuncio = m_programa.iniciar(
+        QStringLiteral(DRAVELIN_RAIZ "/tests/servicio/servidor.js"), argumentos);
+    if (!anuncio) {
+        m_error = m_programa.error();
+        return false;
+    }
     m_error.clear();
-    const QString node = programaNode();
-    if (node.isEmpty()) {
-        m_error = QStringLiteral("node no está instalado");
-        return false;
-    }
-    m_proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proceso.start(node,
-                    QStringList {QStringLiteral(DRAVELIN_RAIZ "/tests/servicio/servidor.js")}
-                        + argumentos);
-    if (!m_proceso.waitForStarted(esperaArranqueMs)) {
-        m_error = QStringLiteral("no arrancó: ") + m_proceso.errorString();
-        return false;
-    }
-
-    // The program prints exactly one line when it listens.
-    const QDeadlineTimer plazo(esperaArranqueMs);
-    while (!m_proceso.canReadLine()) {
-        if (m_proceso.state() != QProcess::Running || plazo.hasExpired()
-            || !m_proceso.waitForReadyRead(int(qMax<qint64>(1, plazo.remainingTime())))) {
-            if (m_proceso.canReadLine())
-                break;
-            m_error = QStringLiteral("no anunció su puerto");
-            detener();
-            return false;
-        }
-    }
-    const QJsonObject anuncio = QJsonDocument::fromJson(m_proceso.readLine()).object();
-    m_puerto = anuncio.value(u"puerto").toInt();
-    m_base = QUrl(anuncio.value(u"base").toString());
-    m_llave = anuncio.value(u"llave").toString();
+    m_puerto = anuncio->value(u"puerto").toInt();
+    m_base = QUrl(anuncio->value(u"base").toString());
+    m_llave = anuncio->value(u"llave").toString();
     if (m_puerto <= 0 || !m_base.isValid()) {
         m_error = QStringLiteral("anuncio ilegible");
         detener();
@@ -75,17 +41,7 @@ bool ServicioPrueba::iniciar(const QStringList &argumentos)
 void ServicioPrueba::detener()
 {
     m_puerto = 0;
-    if (m_proceso.state() == QProcess::NotRunning)
-        return;
-    // Closing stdin is the program's own way out; the signals are for a program that hangs.
-    m_proceso.closeWriteChannel();
-    if (m_proceso.waitForFinished(5000))
-        return;
-    m_proceso.terminate();
-    if (!m_proceso.waitForFinished(3000)) {
-        m_proceso.kill();
-        m_proceso.waitForFinished(3000);
-    }
+    m_programa.detener();
 }
 
 QJsonValue ServicioPrueba::gancho(const QByteArray &metodo, const QString &ruta,

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ProgramaNode.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QString>
 #include <QUrl>
 
@@ -42,13 +43,10 @@ public:
     // Starts the program and waits for its ready line. False, with `error()`, when it could not.
     bool iniciar(const QStringList &argumentos = {});
     void detener();
-    bool enMarcha() const { return m_proceso.state() == QProcess::Running && m_puerto > 0; }
+    bool enMarcha() const { return m_programa.enMarcha() && m_puerto > 0; }
     const QString &error() const { return m_error; }
     // After `detener`: whether the program ended by itself with status 0.
-    bool terminoLimpio() const
-    {
-        return m_proceso.exitStatus() == QProcess::NormalExit && m_proceso.exitCode() == 0;
-    }
+    bool terminoLimpio() const { return m_programa.terminoLimpio(); }
 
     // "http://127.0.0.1:N/": the base URL a `ClienteAPI` is built with.
     QUrl base() const { return m_base; }
@@ -72,7 +70,7 @@ public:
     void borrarPeticiones();
 
 private:
-    QProcess m_proceso;
+    ProgramaNode m_programa;
     QNetworkAccessManager m_red;
     QUrl m_base;
     int m_puerto = 0;
