@@ -198,3 +198,8 @@ export function validarTramos(valor) {
 export function quitarSaltosHtml(html) {
   return html.replace(/<br\s*\/?>/gi, '\n')
 }
+
+// The runs of a line's "html" (line breaks as "<br>"), or null when it has none or cannot be read.
+export function tramosDeLinea(html) {
+  return typeof html === 'string' && html !== '' ? leerHtml(quitarSaltosHtml(html)) : null
+}

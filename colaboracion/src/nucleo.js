@@ -5,8 +5,15 @@ import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
 import { Documento, ORIGEN_LOCAL, ORIGEN_REMOTO } from './documento.js'
 import { confirmar, tomarBase } from './escritura.js'
+import { exportarDocx } from './exportarDocx.js'
+import { exportarFdx } from './exportarFdx.js'
+import { exportarFountain } from './exportarFountain.js'
+import { exportarGuion } from './exportarGuion.js'
 import { escribirHtml, leerHtml, validarTramos } from './html.js'
+import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
+import { textosPortada as textosDePortada } from './portada.js'
+import { revision as operacionRevision } from './revision.js'
 
 const documentos = new Map()
 let ultimoHandle = 0
@@ -306,6 +313,51 @@ export function diferenciaCaracteres(a, b) {
   return JSON.stringify(piezas(a, b))
 }
 
+// ---- export, revisions, title page, PDF import
+
+export function exportar(handle, formato, datos, completo) {
+  const abierto = documento(handle)
+  const registro = leerJson(datos, 'El registro de la exportación')
+  if (!esObjeto(registro)) throw new Error('El registro de la exportación no es un objeto')
+  const elementos = abierto.elementos()
+  switch (formato) {
+    case 'guion':
+      return exportarGuion(elementos, abierto.catalogoActual(), registro, completo === true)
+    case 'fdx':
+      return exportarFdx(elementos, registro)
+    case 'fountain':
+      return exportarFountain(elementos, registro)
+    case 'docx':
+      return exportarDocx(elementos, registro)
+    default:
+      throw new Error(`Formato de exportación desconocido: ${formato}`)
+  }
+}
+
+export function revision(operacion, argumentos) {
+  return JSON.stringify(operacionRevision(operacion, leerJson(argumentos, 'Los argumentos')))
+}
+
+export function textosPortada(configuracion, formato, tipo) {
+  return textosDePortada(configuracion, formato, tipo)
+}
+
+// One pending result: a new classification replaces it.
+let resultadoPdf = null
+
+export function importarPdf(paginas) {
+  try {
+    resultadoPdf = importarPaginas(paginas, idNuevo)
+  } catch (e) {
+    resultadoPdf = { error: e instanceof Error ? e.message : String(e) }
+  }
+  return ''
+}
+
+export function resultadoImportarPdf() {
+  return resultadoPdf === null ? '{}' : JSON.stringify(resultadoPdf)
+}
+
 // Functions whose answers are fixed together with the tools that read them; until then they say
 // so instead of answering something a tool could take for a result.
 function pendiente(nombre) {
@@ -314,11 +366,6 @@ function pendiente(nombre) {
   }
 }
 
-export const exportar = pendiente('exportar')
-export const revision = pendiente('revision')
-export const textosPortada = pendiente('textosPortada')
-export const importarPdf = pendiente('importarPdf')
-export const resultadoImportarPdf = pendiente('resultadoImportarPdf')
 export const estadisticas = pendiente('estadisticas')
 export const estadisticasPdf = pendiente('estadisticasPdf')
 export const personajes = pendiente('personajes')

@@ -760,10 +760,10 @@ private Q_SLOTS:
     {
         const int d = abrirCon({linea("l", "uno")});
         try {
-            nucleo().exportar(d, QStringLiteral("fountain"), "{}", true);
+            nucleo().estadisticas(d, {});
             QFAIL("se esperaba ErrorJS");
         } catch (const ErrorJS &error) {
-            QCOMPARE(error.mensaje(), QStringLiteral("Error: No implementado: exportar"));
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: No implementado: estadisticas"));
         }
         QCOMPARE(textos(d), QStringList {"uno"});
     }

@@ -1,0 +1,262 @@
+// A screenplay PDF drawn here in the usual layout (Courier 12, action at 1.5 in, dialogue at
+// 2.5 in, parentheticals at 3.1 in, cues at 3.7 in, transitions against the right margin, scene
+// numbers in both margins), read by LectorPdf and classified by the real collaboration core.
+#include "colaboracion/ErrorJS.h"
+#include "colaboracion/NucleoColaboracion.h"
+#include "lectores/LectorPdf.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr double avance = 7.2; // Courier at 12 points
+constexpr double accion = 108;
+constexpr double dialogo = 180;
+constexpr double acotacion = 223;
+constexpr double personaje = 266;
+constexpr double margenDerecho = 540;
+
+const QString avisoSinTexto = QStringLiteral(
+    "El PDF no tiene texto seleccionable; si es un documento escaneado como imagen, no se puede "
+    "leer.");
+const QString avisoSinEscenas = QStringLiteral("No se encontraron encabezados de escena: revisa "
+                                               "que el PDF sea un guion con el formato habitual.");
+
+NucleoColaboracion &nucleo()
+{
+    NucleoColaboracion *compartido = NucleoColaboracion::compartido();
+    if (!compartido)
+        qFatal("No se pudo cargar colaboracion.js");
+    return *compartido;
+}
+
+QFont courier()
+{
+    QFont fuente(QStringLiteral("Courier New"));
+    fuente.setPixelSize(12);
+    return fuente;
+}
+
+using Pagina = std::function<void(QPainter &)>;
+
+// A US Letter PDF drawn in points, y from the top of the page.
+QByteArray pdf(const QList<Pagina> &paginas)
+{
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    destino.open(QIODevice::WriteOnly);
+    QPdfWriter escritor(&destino);
+    escritor.setPageSize(QPageSize(QPageSize::Letter));
+    escritor.setPageMargins(QMarginsF(0, 0, 0, 0));
+    escritor.setResolution(72);
+    QPainter pintor(&escritor);
+    for (qsizetype i = 0; i < paginas.size(); ++i) {
+        if (i > 0)
+            escritor.newPage();
+        pintor.setFont(courier());
+        paginas[i](pintor);
+    }
+    pintor.end();
+    return bytes;
+}
+
+void centrado(QPainter &pintor, double y, const QString &texto)
+{
+    pintor.drawText(QPointF((612 - avance * texto.size()) / 2, y), texto);
+}
+
+void encabezado(QPainter &pintor, double y, const QString &numero, const QString &texto)
+{
+    pintor.drawText(QPointF(72, y), numero);
+    pintor.drawText(QPointF(accion, y), texto);
+    pintor.drawText(QPointF(549, y), numero);
+}
+
+void transicion(QPainter &pintor, double y, const QString &texto)
+{
+    pintor.drawText(QPointF(margenDerecho - avance * texto.size(), y), texto);
+}
+
+NucleoColaboracion::ImportacionPdf importar(const QByteArray &bytes)
+{
+    const std::optional<QByteArray> paginas = LectorPdf::paginas(bytes);
+    if (!paginas)
+        qFatal("LectorPdf no leyó el PDF de la prueba");
+    return nucleo().importarPdf(*paginas);
+}
+
+QStringList resumen(const QByteArray &elementos)
+{
+    QStringList lineas;
+    for (const QJsonValue &valor : QJsonDocument::fromJson(elementos).array()) {
+        const QJsonObject e = valor.toObject();
+        QString linea = e["tipo"].toString() + u": " + e["texto"].toString();
+        if (e.contains("numero_escena"))
+            linea += u" #" + e["numero_escena"].toString();
+        if (e["saltoPaginaForzado"].toBool())
+            linea += QStringLiteral(" (página nueva)");
+        lineas.append(linea);
+    }
+    return lineas;
+}
+
+} // namespace
+
+class tst_ImportacionPdf : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cadaLineaTomaSuTipo()
+    {
+        const QByteArray bytes = pdf({
+            [](QPainter &p) {
+                centrado(p, 300, QStringLiteral("LA CASA DEL RÍO"));
+                centrado(p, 336, QStringLiteral("Escrito por"));
+                centrado(p, 360, QStringLiteral("Ana Pérez"));
+            },
+            [](QPainter &p) {
+                encabezado(p, 84, QStringLiteral("1"), QStringLiteral("INT. CASA - DÍA"));
+                p.drawText(QPointF(accion, 108),
+                           QStringLiteral("María entra en la casa vacía y mira a su"));
+                p.drawText(QPointF(accion, 120), QStringLiteral("alrededor sin prisa."));
+                p.drawText(QPointF(personaje, 144), QStringLiteral("MARÍA"));
+                p.drawText(QPointF(acotacion, 156), QStringLiteral("(en voz baja)"));
+                p.drawText(QPointF(dialogo, 168), QStringLiteral("¿Hay alguien en casa? Llevo"));
+                p.drawText(QPointF(dialogo, 180), QStringLiteral("horas esperando."));
+                transicion(p, 204, QStringLiteral("CORTE A:"));
+                encabezado(p, 228, QStringLiteral("2A"), QStringLiteral("EXT. RÍO - NOCHE"));
+                p.drawText(QPointF(accion, 252), QStringLiteral("Llueve."));
+                p.drawText(QPointF(personaje, 276), QStringLiteral("LUIS"));
+                p.drawText(QPointF(dialogo, 288), QStringLiteral("¡María!"));
+            },
+            [](QPainter &p) {
+                encabezado(p, 84, QStringLiteral("3"), QStringLiteral("INT. COCHE - NOCHE"));
+                p.drawText(QPointF(accion, 108), QStringLiteral("Silencio."));
+            },
+        });
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        const QStringList esperado {
+            "scene_heading: INT. CASA - DÍA #1",
+            "action: María entra en la casa vacía y mira a su alrededor sin prisa.",
+            "character: MARÍA",
+            "parenthetical: (en voz baja)",
+            "dialogue: ¿Hay alguien en casa? Llevo horas esperando.",
+            "transition: CORTE A:",
+            "scene_heading: EXT. RÍO - NOCHE #2A",
+            "action: Llueve.",
+            "character: LUIS",
+            "dialogue: ¡María!",
+            // The page before ended half-way down: the writer broke the page there.
+            "scene_heading: INT. COCHE - NOCHE #3 (página nueva)",
+            "action: Silencio.",
+        };
+        QCOMPARE(resumen(importacion.elementos), esperado);
+        QCOMPARE(importacion.avisos, QStringList());
+
+        for (const QJsonValue &e : QJsonDocument::fromJson(importacion.elementos).array())
+            QVERIFY(QRegularExpression(QStringLiteral("^e[a-z0-9]{8}$"))
+                        .match(e["id"].toString())
+                        .hasMatch());
+    }
+
+    void laContinuacionDeUnDialogoEntrePaginasSeJunta()
+    {
+        const QByteArray bytes = pdf({
+            [](QPainter &p) {
+                encabezado(p, 84, QStringLiteral("1"), QStringLiteral("INT. CASA - DÍA"));
+                p.drawText(QPointF(personaje, 108), QStringLiteral("MARÍA"));
+                for (int i = 0; i < 48; ++i)
+                    p.drawText(QPointF(dialogo, 120 + 12 * i), QStringLiteral("Bla."));
+                p.drawText(QPointF(personaje, 708), QStringLiteral("(MORE)"));
+            },
+            [](QPainter &p) {
+                p.drawText(QPointF(personaje, 84), QStringLiteral("MARÍA (CONT'D)"));
+                p.drawText(QPointF(dialogo, 96), QStringLiteral("Fin."));
+            },
+        });
+        const QStringList elementos = resumen(importar(bytes).elementos);
+        QCOMPARE(elementos.size(), 3);
+        QCOMPARE(elementos[1], QStringLiteral("character: MARÍA"));
+        QVERIFY(elementos[2].startsWith(QLatin1String("dialogue: Bla. Bla.")));
+        QVERIFY(elementos[2].endsWith(QLatin1String("Bla. Fin.")));
+    }
+
+    void elDialogoDualTomaSusLados()
+    {
+        const QByteArray bytes = pdf({[](QPainter &p) {
+            encabezado(p, 84, QStringLiteral("4"), QStringLiteral("INT. PASILLO - NOCHE"));
+            p.drawText(QPointF(170, 108), QStringLiteral("MARÍA"));
+            p.drawText(QPointF(392, 108), QStringLiteral("LUIS"));
+            p.drawText(QPointF(140, 120), QStringLiteral("(asustada)"));
+            p.drawText(QPointF(330, 120), QStringLiteral("¡María! ¿Dónde"));
+            p.drawText(QPointF(130, 132), QStringLiteral("¡Luis!"));
+            p.drawText(QPointF(330, 132), QStringLiteral("estás?"));
+            p.drawText(QPointF(accion, 156), QStringLiteral("Se abrazan."));
+        }});
+        const QJsonArray elementos = QJsonDocument::fromJson(importar(bytes).elementos).array();
+        QStringList lados;
+        for (const QJsonValue &e : elementos)
+            lados.append(e["tipo"].toString() + u": " + e["texto"].toString() + u" "
+                         + e["ladoDialogoDual"].toString());
+        const QStringList esperado {
+            "scene_heading: INT. PASILLO - NOCHE ",
+            "character: MARÍA izquierda",
+            "parenthetical: (asustada) izquierda",
+            "dialogue: ¡Luis! izquierda",
+            "character: LUIS derecha",
+            "dialogue: ¡María! ¿Dónde estás? derecha",
+            "action: Se abrazan. ",
+        };
+        QCOMPARE(lados.join(u'\n'), esperado.join(u'\n'));
+        const QString grupo = elementos[1]["grupoDialogoDual"].toString();
+        QVERIFY(!grupo.isEmpty());
+        for (qsizetype i = 1; i <= 5; ++i)
+            QCOMPARE(elementos[i]["grupoDialogoDual"].toString(), grupo);
+        QVERIFY(!elementos[6].toObject().contains("grupoDialogoDual"));
+    }
+
+    void unPdfSinTextoDaSoloElPrimerAviso()
+    {
+        const QByteArray bytes = pdf({[](QPainter &p) {
+            p.drawRect(QRectF(100, 100, 200, 100));
+        }});
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        QCOMPARE(QJsonDocument::fromJson(importacion.elementos).array(), QJsonArray());
+        QCOMPARE(importacion.avisos, QStringList {avisoSinTexto});
+    }
+
+    void textoSinEncabezadosLoAvisa()
+    {
+        const QByteArray bytes = pdf({[](QPainter &p) {
+            p.drawText(QPointF(accion, 84), QStringLiteral("Una carta sin escenas."));
+            p.drawText(QPointF(accion, 108), QStringLiteral("Saludos."));
+        }});
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        QCOMPARE(resumen(importacion.elementos),
+                 QStringList({"action: Una carta sin escenas.", "action: Saludos."}));
+        QCOMPARE(importacion.avisos, QStringList {avisoSinEscenas});
+    }
+
+    void paginasQueNoSonJsonSonUnError()
+    {
+        try {
+            nucleo().importarPdf("no es json");
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), QStringLiteral("Las páginas del PDF no son JSON válido"));
+        }
+    }
+};
+
+QTEST_MAIN(tst_ImportacionPdf)
+#include "tst_ImportacionPdf.moc"
