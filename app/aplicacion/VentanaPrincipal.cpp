@@ -1,9 +1,140 @@
 #include "VentanaPrincipal.h"
 
+#include "aplicacion/Navegacion.h"
+#include "servicio/Cuenta.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A plain page that says what the main window has been asked to show, for the views that are
+// not part of this build yet.
+QWidget *pagina(const QString &objeto, const QString &titulo, const QString &detalle)
+{
+    auto *contenido = new QWidget;
+    contenido->setObjectName(objeto);
+    auto *columna = new QVBoxLayout(contenido);
+    columna->addStretch();
+    auto *encabezado = new QLabel(titulo);
+    encabezado->setObjectName(QStringLiteral("titulo"));
+    encabezado->setAlignment(Qt::AlignCenter);
+    encabezado->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont letra = encabezado->font();
+    letra.setPointSizeF(letra.pointSizeF() * 1.6);
+    letra.setBold(true);
+    encabezado->setFont(letra);
+    auto *texto = new QLabel(detalle);
+    texto->setObjectName(QStringLiteral("detalle"));
+    texto->setAlignment(Qt::AlignCenter);
+    texto->setWordWrap(true);
+    texto->setForegroundRole(QPalette::PlaceholderText);
+    columna->addWidget(encabezado);
+    columna->addWidget(texto);
+    columna->addStretch();
+    return contenido;
+}
+
+// The native editor fades in once when a script opens.
+void aparecer(QWidget *contenido)
+{
+    auto *opacidad = new QGraphicsOpacityEffect(contenido);
+    opacidad->setOpacity(0);
+    contenido->setGraphicsEffect(opacidad);
+    auto *animacion = new QPropertyAnimation(opacidad, "opacity", contenido);
+    animacion->setDuration(220);
+    animacion->setStartValue(0.0);
+    animacion->setEndValue(1.0);
+    animacion->setEasingCurve(QEasingCurve::OutCubic);
+    // The effect goes when it is done: a widget painted through an effect loses subpixel text.
+    QObject::connect(animacion, &QPropertyAnimation::finished, contenido,
+                     [contenido] { contenido->setGraphicsEffect(nullptr); });
+    animacion->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
 VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("principal"));
     setWindowTitle(QStringLiteral("Tavorline Dravelin"));
     resize(1180, 820);
+
+    auto *barra = addToolBar(tr("Navegación"));
+    barra->setObjectName(QStringLiteral("barraPrincipal"));
+    barra->setMovable(false);
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_guiones = barra->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Guiones"));
+    m_guiones->setObjectName(QStringLiteral("guiones"));
+    m_guiones->setToolTip(tr("Volver a tus guiones"));
+    connect(m_guiones, &QAction::triggered, this,
+            [] { Navegacion::shared().setGuion(std::nullopt); });
+    m_actualizar
+        = barra->addAction(style()->standardIcon(QStyle::SP_BrowserReload), tr("Actualizar"));
+    m_actualizar->setObjectName(QStringLiteral("actualizar"));
+    m_actualizar->setToolTip(tr("Actualizar"));
+
+    Navegacion &navegacion = Navegacion::shared();
+    connect(&navegacion, &Navegacion::guionCambiado, this, &VentanaPrincipal::mostrar);
+    connect(&navegacion, &Navegacion::webCambiado, this, &VentanaPrincipal::mostrar);
+    connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &VentanaPrincipal::actualizarBarra);
+    mostrar();
+}
+
+void VentanaPrincipal::closeEvent(QCloseEvent *evento)
+{
+    // The window closes when the application ends, once every open script has agreed.
+    evento->ignore();
+    Q_EMIT cierrePedido();
+}
+
+void VentanaPrincipal::mostrar()
+{
+    const Navegacion &navegacion = Navegacion::shared();
+    const std::optional<QString> &guion = navegacion.guion();
+    const bool web = guion && navegacion.web();
+    const QString identidad = !guion ? QString() : web ? QStringLiteral("web-") + *guion : *guion;
+    actualizarBarra();
+    if (m_conContenido && identidad == m_identidad)
+        return;
+    m_identidad = identidad;
+    m_conContenido = true;
+    QWidget *contenido = crearContenido(guion, web);
+    // The old content goes with its state, as a new script must start afresh.
+    setCentralWidget(contenido);
+    if (guion && !web)
+        aparecer(contenido);
+}
+
+void VentanaPrincipal::actualizarBarra()
+{
+    const bool conGuion = Navegacion::shared().guion().has_value();
+    m_guiones->setVisible(conGuion);
+    m_actualizar->setVisible(!conGuion);
+    // The library it would reload comes with the home window; until then there is nothing to
+    // reload, signed in or not.
+    m_actualizar->setEnabled(false);
+}
+
+QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, bool web)
+{
+    if (!guion)
+        return pagina(QStringLiteral("inicio"), tr("Tus guiones"),
+                      tr("Ningún guion elegido. La ventana de inicio con tu biblioteca todavía "
+                         "no forma parte de esta versión."));
+    if (web)
+        return pagina(QStringLiteral("editorWeb"), tr("Editor web"),
+                      tr("Guion elegido: %1\nEl editor web todavía no forma parte de esta "
+                         "versión.")
+                          .arg(*guion));
+    return pagina(
+        QStringLiteral("editorNativo"), tr("Editor"),
+        tr("Guion elegido: %1\nEl editor todavía no forma parte de esta versión.").arg(*guion));
 }

@@ -1,12 +1,48 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
 
-// The main window "principal" of the application.
+#include <optional>
+
+class QAction;
+class QCloseEvent;
+
+// The main window "principal" (1180 × 820). It shows what the navigation state has chosen:
+// the home window while no script is chosen, otherwise the chosen script in the native editor
+// or, when web editing is on, in the service's web editor. It only reads `Navegacion` and
+// reacts to it; a change of what is shown discards the old content with all its state.
+//
+// Closing it asks to quit the application (`cierrePedido`): the window stays open until the
+// open scripts have agreed.
 class VentanaPrincipal : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit VentanaPrincipal(QWidget *parent = nullptr);
+
+    // What the content is: empty for the home window, "web-" and the code for the web editor, the
+    // code for the native editor.
+    const QString &identidad() const { return m_identidad; }
+
+    // The toolbar's buttons: back to the scripts, and reload the library.
+    QAction *accionGuiones() const { return m_guiones; }
+    QAction *accionActualizar() const { return m_actualizar; }
+
+Q_SIGNALS:
+    void cierrePedido();
+
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void mostrar();
+    void actualizarBarra();
+    QWidget *crearContenido(const std::optional<QString> &guion, bool web);
+
+    QString m_identidad;
+    bool m_conContenido = false;
+    QAction *m_guiones = nullptr;
+    QAction *m_actualizar = nullptr;
 };

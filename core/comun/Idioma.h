@@ -5,8 +5,8 @@
 // The interface language as the service knows it.
 namespace Idioma {
 
-// "en" when the first preferred language of the user begins with "en"; "es" otherwise, and
-// when there is none.
+// "en" when the first preferred language of the user (the setting "AppleLanguages", else the
+// desktop's) begins with "en"; "es" otherwise, and when there is none.
 QString actual();
 
 } // namespace Idioma

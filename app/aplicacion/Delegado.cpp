@@ -1,0 +1,86 @@
+#include "Delegado.h"
+
+#include "ajustes/Apariencia.h"
+#include "aplicacion/Actualizaciones.h"
+#include "aplicacion/InstanciaUnica.h"
+#include "aplicacion/SesionesAbiertas.h"
+#include "servicio/Cuenta.h"
+#include "servicio/UsoApp.h"
+
+#include <QPointer>
+
+#include <exception>
+
+Delegado::Delegado(SesionesAbiertas &sesiones, QObject *parent)
+    : QObject(parent)
+    , m_sesiones(sesiones)
+{ }
+
+Delegado::~Delegado() = default;
+
+void Delegado::alPorTerminarDeLanzar(InstanciaUnica &instancia)
+{
+    connect(&instancia, &InstanciaUnica::urlRecibida, this, &Delegado::abrirURL);
+}
+
+void Delegado::alTerminarDeLanzar()
+{
+    Apariencia::aplicar();
+    Actualizaciones::shared().iniciar();
+    UsoApp::iniciar();
+}
+
+void Delegado::abrirURL(const QUrl &url)
+{
+    if (!url.isValid())
+        return;
+    Cuenta::shared().recibir(url);
+    Q_EMIT activacionPedida();
+}
+
+void Delegado::salir()
+{
+    if (m_negociando)
+        return;
+    if (m_sesiones.vacia()) {
+        responder(true);
+        return;
+    }
+    m_negociando = true;
+    negociar();
+}
+
+void Delegado::reiniciar()
+{
+    m_reiniciar = true;
+    salir();
+}
+
+QCoro::Task<> Delegado::negociar()
+{
+    const QPointer<Delegado> yo(this);
+    // The event loop keeps running while a script answers: its alert, its pending sends and
+    // the rest of the application go on.
+    bool aceptada = false;
+    try {
+        aceptada = co_await m_sesiones.negociarSalida();
+    } catch (const std::exception &fallo) {
+        // A script that cannot answer has not agreed: staying keeps its work, and a later quit
+        // asks again.
+        qWarning("Tavorline Dravelin: un guion no pudo responder al salir: %s", fallo.what());
+    }
+    if (!yo)
+        co_return;
+    m_negociando = false;
+    responder(aceptada);
+}
+
+void Delegado::responder(bool salir)
+{
+    if (salir) {
+        Q_EMIT salidaAceptada();
+        return;
+    }
+    m_reiniciar = false;
+    Q_EMIT salidaCancelada();
+}

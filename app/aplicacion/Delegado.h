@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QUrl>
+
+class InstanciaUnica;
+class SesionesAbiertas;
+
+// The start-up and quit work of the application. Before the first window it takes the
+// "tavorline://" addresses that later launches hand over (the browser login's callback goes to
+// the account); once launching has finished it applies the appearance and starts the
+// self-update hook and the daily usage report. Quitting goes through `salir`, which asks every
+// open script first.
+class Delegado : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Delegado(SesionesAbiertas &sesiones, QObject *parent = nullptr);
+    ~Delegado() override;
+
+    // Addresses handed over by later launches reach `abrirURL`.
+    void alPorTerminarDeLanzar(InstanciaUnica &instancia);
+    void alTerminarDeLanzar();
+
+    // An address the application was asked to open: it goes to the account, which checks that it
+    // answers a login of its own. No check of scheme or host is made here.
+    void abrirURL(const QUrl &url);
+
+    // The quit negotiation. With no open script the answer comes at once; otherwise the open
+    // scripts are asked one at a time, and the first refusal cancels the quit. A request while
+    // one is under way joins it.
+    void salir();
+    bool negociando() const { return m_negociando; }
+
+    // Quits as `salir` does, and asks `main` to launch the application again once this instance
+    // has let go of its socket; a cancelled quit cancels the restart too.
+    void reiniciar();
+    bool reiniciarAlTerminar() const { return m_reiniciar; }
+
+Q_SIGNALS:
+    // The application should come to the front (after the browser, say).
+    void activacionPedida();
+    // Every open script agreed: the application may end.
+    void salidaAceptada();
+    // An open script refused; nothing was closed.
+    void salidaCancelada();
+
+private:
+    QCoro::Task<> negociar();
+    void responder(bool salir);
+
+    SesionesAbiertas &m_sesiones;
+    bool m_negociando = false;
+    bool m_reiniciar = false;
+};

@@ -1,0 +1,60 @@
+#include "Navegacion.h"
+
+#include "aplicacion/Recientes.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+Navegacion::Navegacion(QObject *parent)
+    : QObject(parent)
+{ }
+
+Navegacion::~Navegacion() = default;
+
+Navegacion &Navegacion::shared()
+{
+    static QPointer<Navegacion> navegacion;
+    if (!navegacion)
+        navegacion = new Navegacion(QCoreApplication::instance());
+    return *navegacion;
+}
+
+void Navegacion::setGuion(std::optional<QString> guion)
+{
+    if (m_guion == guion)
+        return;
+    m_guion = std::move(guion);
+    // `web` is reset before anyone hears of the new script, so the main window never shows the
+    // new script in the web editor for a moment.
+    const bool eraWeb = m_web;
+    m_web = false;
+    if (m_guion)
+        Recientes::anotar(*m_guion);
+    Q_EMIT guionCambiado();
+    if (eraWeb)
+        Q_EMIT webCambiado();
+}
+
+void Navegacion::setWeb(bool web)
+{
+    if (m_web == web)
+        return;
+    m_web = web;
+    Q_EMIT webCambiado();
+}
+
+void Navegacion::setAccionWebPendiente(std::optional<QString> accion)
+{
+    if (m_accionWebPendiente == accion)
+        return;
+    m_accionWebPendiente = std::move(accion);
+    Q_EMIT accionWebPendienteCambiada();
+}
+
+void Navegacion::setImportarAlAbrir(std::optional<Importacion> importacion)
+{
+    if (m_importarAlAbrir == importacion)
+        return;
+    m_importarAlAbrir = std::move(importacion);
+    Q_EMIT importarAlAbrirCambiado();
+}

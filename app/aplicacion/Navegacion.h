@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// What the main window shows: the script chosen (its service code, or "archivo:" and the path
+// of a local file), whether it is shown in the service's web editor, a web action waiting for a
+// web view and a file waiting to be imported into the script that opens. One shared instance on
+// the main thread; the main window only reads it.
+//
+// Choosing another script (or none) always ends web editing, and records the new script as the
+// most recently opened one. Choosing the same script again changes nothing.
+class Navegacion : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Importacion
+    {
+        QString formato;
+        QUrl url;
+        bool operator==(const Importacion &) const = default;
+    };
+
+    explicit Navegacion(QObject *parent = nullptr);
+    ~Navegacion() override;
+
+    static Navegacion &shared();
+
+    const std::optional<QString> &guion() const { return m_guion; }
+    bool web() const { return m_web; }
+    const std::optional<QString> &accionWebPendiente() const { return m_accionWebPendiente; }
+    const std::optional<Importacion> &importarAlAbrir() const { return m_importarAlAbrir; }
+
+    void setGuion(std::optional<QString> guion);
+    void setWeb(bool web);
+    void setAccionWebPendiente(std::optional<QString> accion);
+    void setImportarAlAbrir(std::optional<Importacion> importacion);
+
+Q_SIGNALS:
+    void guionCambiado();
+    void webCambiado();
+    void accionWebPendienteCambiada();
+    void importarAlAbrirCambiado();
+
+private:
+    std::optional<QString> m_guion;
+    bool m_web = false;
+    std::optional<QString> m_accionWebPendiente;
+    std::optional<Importacion> m_importarAlAbrir;
+};

@@ -1,0 +1,126 @@
+#include "TavorlineDravelinApp.h"
+
+#include "ajustes/AjustesGenerales.h"
+#include "aplicacion/Actualizaciones.h"
+#include "aplicacion/Delegado.h"
+#include "aplicacion/GrupoVentanasWeb.h"
+#include "aplicacion/SesionesAbiertas.h"
+#include "aplicacion/VentanaPrincipal.h"
+#include "aplicacion/VentanaReportarProblema.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *parent)
+    : QObject(parent)
+    , m_delegado(new Delegado(SesionesAbiertas::shared(), this))
+    , m_ventanasWeb(new GrupoVentanasWeb(this))
+{
+    // Closing the last window is no reason to end: quitting asks the open scripts first.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_delegado->alPorTerminarDeLanzar(instancia);
+
+    m_principal = new VentanaPrincipal;
+    m_principal->setAttribute(Qt::WA_DeleteOnClose, false);
+    crearMenus(m_principal->menuBar());
+    connect(m_principal, &VentanaPrincipal::cierrePedido, m_delegado, &Delegado::salir);
+    connect(m_delegado, &Delegado::activacionPedida, this, &TavorlineDravelinApp::traerPrincipal);
+    // Queued: the answer may come from inside a menu's or a window's own event handling. The
+    // loop is ended with `exit`, not `quit`: `quit` first asks every window to close, and the
+    // main window answers a close by asking the open scripts all over again.
+    connect(
+        m_delegado, &Delegado::salidaAceptada, qApp, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+}
+
+TavorlineDravelinApp::~TavorlineDravelinApp()
+{
+    delete m_ajustes.data();
+    delete m_reporte.data();
+    delete m_principal.data();
+}
+
+int TavorlineDravelinApp::ejecutar(const QStringList &direcciones)
+{
+    m_principal->show();
+    m_delegado->alTerminarDeLanzar();
+    for (const QString &direccion : direcciones) {
+        const QUrl url(direccion, QUrl::StrictMode);
+        if (url.isValid() && !url.isRelative())
+            m_delegado->abrirURL(url);
+    }
+    return QApplication::exec();
+}
+
+VentanaPrincipal *TavorlineDravelinApp::principal() const
+{
+    return m_principal;
+}
+
+void TavorlineDravelinApp::abrirVentana(const QString &identificador)
+{
+    if (identificador == u"principal") {
+        traerPrincipal();
+        return;
+    }
+    if (identificador == u"reportar-problema") {
+        if (!m_reporte)
+            m_reporte = new VentanaReportarProblema;
+        m_reporte->mostrar();
+        return;
+    }
+    const QUuid uuid(identificador);
+    if (!uuid.isNull())
+        m_ventanasWeb->abrir(uuid);
+}
+
+void TavorlineDravelinApp::abrirAjustes()
+{
+    if (!m_ajustes) {
+        m_ajustes = new AjustesGenerales;
+        m_ajustes->setWindowFlag(Qt::Window);
+        connect(m_ajustes, &AjustesGenerales::reinicioPedido, m_delegado, &Delegado::reiniciar);
+    }
+    m_ajustes->show();
+    m_ajustes->raise();
+    m_ajustes->activateWindow();
+}
+
+void TavorlineDravelinApp::traerPrincipal()
+{
+    m_principal->show();
+    m_principal->raise();
+    m_principal->activateWindow();
+}
+
+void TavorlineDravelinApp::crearMenus(QMenuBar *barra)
+{
+    QMenu *archivo = barra->addMenu(tr("&Archivo"));
+    archivo->setObjectName(QStringLiteral("menuArchivo"));
+    QAction *ajustes
+        = archivo->addAction(tr("Ajustes…"), this, &TavorlineDravelinApp::abrirAjustes);
+    ajustes->setObjectName(QStringLiteral("ajustes"));
+    ajustes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    ajustes->setMenuRole(QAction::PreferencesRole);
+    archivo->addSeparator();
+    QAction *salir
+        = archivo->addAction(tr("Salir de Tavorline Dravelin"), m_delegado, &Delegado::salir);
+    salir->setObjectName(QStringLiteral("salir"));
+    salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    salir->setMenuRole(QAction::QuitRole);
+
+    QMenu *ayuda = barra->addMenu(tr("A&yuda"));
+    ayuda->setObjectName(QStringLiteral("menuAyuda"));
+    QAction *buscar = ayuda->addAction(tr("Buscar actualizaciones…"), &Actualizaciones::shared(),
+                                       &Actualizaciones::buscarAhora);
+    buscar->setObjectName(QStringLiteral("buscarActualizaciones"));
+    QAction *reportar = ayuda->addAction(tr("Reportar un problema…"), this, [this] {
+        abrirVentana(QStringLiteral("reportar-problema"));
+    });
+    reportar->setObjectName(QStringLiteral("reportarProblema"));
+}
