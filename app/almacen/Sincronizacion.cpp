@@ -1,0 +1,626 @@
+#include "Sincronizacion.h"
+
+#include "almacen/ErrorArchivo.h"
+#include "almacen/GuardadoLocal.h"
+#include "almacen/GuionesAbiertos.h"
+#include "colaboracion/ErrorJS.h"
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/TemporizadorContinuo.h"
+#include "servicio/Cuenta.h"
+#include "servicio/ErrorAPI.h"
+#include "servicio/ErrorRed.h"
+#include "servicio/Llavero.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkInformation>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.sincronizacion")
+
+const QString claveGuardarTodos = QStringLiteral("guardarTavorlineEnMac");
+const QString prefijoArchivo = QStringLiteral("archivo:");
+
+// Not a failure: the pass must stop at once (`todo`: the engine or the account is gone, or the
+// account now holds another token), or leave this one script to the session that opened it.
+struct Abandono
+{
+    bool todo;
+};
+
+// One document of the engine in the core, closed on every way out, so that the core holds at
+// most one of them at a time.
+class Documento
+{
+public:
+    Documento(NucleoColaboracion &nucleo, int documento)
+        : m_nucleo(nucleo)
+        , m_documento(documento)
+    { }
+    ~Documento() { m_nucleo.cerrar(m_documento); }
+    Documento(const Documento &) = delete;
+    Documento &operator=(const Documento &) = delete;
+
+    operator int() const { return m_documento; }
+
+private:
+    NucleoColaboracion &m_nucleo;
+    int m_documento;
+};
+
+QString descripcion(const std::exception &fallo)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&fallo))
+        return error->descripcion();
+    return QString::fromUtf8(fallo.what());
+}
+
+// The service refused this user the script: withdrawn access, or a script that is gone.
+bool esRechazo(int estado)
+{
+    return estado == 403 || estado == 404 || estado == 410;
+}
+
+QJsonObject objetoDe(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return {};
+    return QJsonDocument::fromJson(*bytes).object();
+}
+
+// The script record says the script has no shared document yet: "tieneDocumento" is false.
+bool sinDocumento(const QByteArray &respuesta)
+{
+    const QJsonDocument documento = QJsonDocument::fromJson(respuesta);
+    if (!documento.isObject())
+        return false;
+    const QJsonValue tiene = documento.object().value(QStringLiteral("tieneDocumento"));
+    return tiene.isBool() && !tiene.toBool();
+}
+
+QString tituloSinAcceso(const std::optional<QByteArray> &guion)
+{
+    return objetoDe(guion).value(QStringLiteral("titulo")).toString();
+}
+
+// Who may export the script only as the service's watermarked PDF has nothing to rescue.
+bool soloPdfPorMarca(const QJsonObject &registro)
+{
+    const QJsonValue marca = registro.value(QStringLiteral("configuracion"))
+                                 .toObject()
+                                 .value(QStringLiteral("marca_forense"));
+    return marca.isBool() && marca.toBool()
+        && registro.value(QStringLiteral("rol")).toString() != QLatin1String("propietario");
+}
+
+// Keeps the copy's content, unsent updates included, as a new local script titled "<title> (sin
+// enviar)" at the top of the local scripts folder, and answers its file's path. None when the
+// script may not be exported; throws when the core or the disk fails (nothing is left behind).
+std::optional<QString> rescatar(const CopiaLocal &copia, NucleoColaboracion &nucleo)
+{
+    const QJsonObject registro = objetoDe(copia.guion);
+    if (soloPdfPorMarca(registro))
+        return std::nullopt;
+    QString titulo = registro.value(QStringLiteral("titulo")).toString();
+    if (titulo.isEmpty())
+        titulo = QCoreApplication::translate("Sincronizacion", "Sin título");
+
+    const Documento temporal(nucleo, nucleo.abrir(copia.estado, copia.pendientes));
+    QJsonObject datos {{QStringLiteral("titulo"), titulo}};
+    if (const QJsonValue autor = registro.value(QStringLiteral("autor")); !autor.isUndefined())
+        datos.insert(QStringLiteral("autor"), autor);
+    if (const QJsonValue config = registro.value(QStringLiteral("configuracion"));
+        config.isObject())
+        datos.insert(QStringLiteral("config"), config);
+    const QString texto
+        = nucleo.exportar(temporal, QStringLiteral("guion"),
+                          QJsonDocument(datos).toJson(QJsonDocument::Compact), true);
+
+    const QString ruta = GuardadoLocal::nuevo(QString(), titulo + QStringLiteral(" (sin enviar)"))
+                             .mid(prefijoArchivo.size());
+    QSaveFile archivo(ruta);
+    const QByteArray bytes = texto.toUtf8();
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()
+        || !archivo.commit()) {
+        const QString fallo = archivo.errorString();
+        QFile::remove(ruta);
+        throw ErrorArchivo(fallo);
+    }
+    return ruta;
+}
+
+} // namespace
+
+// What one pass (or one download asked for by the user) works with. The engine is reached only
+// through it, so that work that outlives the engine, or the account it began with, stops.
+struct Sincronizacion::Paso
+{
+    QPointer<Sincronizacion> motor;
+    int era = 0;
+    ClienteAPI api;
+    NucleoColaboracion &nucleo;
+
+    // The engine is still there and its account holds the token the work began with.
+    bool vigente() const { return motor && motor->m_cuenta && motor->m_era == era; }
+
+    // Throws `Abandono` when the pass must stop, or when a session has opened the script.
+    void seguir(const QString &codigo) const
+    {
+        if (!vigente())
+            throw Abandono {true};
+        if (GuionesAbiertos::abierto(codigo))
+            throw Abandono {false};
+    }
+
+    void escribir(const QString &codigo, const CopiaLocal &copia) const
+    {
+        seguir(codigo);
+        copia.guardar(codigo, CopiaLocal::carpeta());
+    }
+};
+
+Sincronizacion::Sincronizacion(Cuenta &cuenta, QObject *parent)
+    : QObject(parent)
+    , m_cuenta(&cuenta)
+{
+    connect(&cuenta, &Cuenta::tokenCambiado, this, [this] { ++m_era; });
+}
+
+Sincronizacion::~Sincronizacion() = default;
+
+Sincronizacion &Sincronizacion::shared()
+{
+    // Owned by the application object, so it goes before the event loop does.
+    static QPointer<Sincronizacion> motor;
+    if (!motor)
+        motor = new Sincronizacion(Cuenta::shared(), QCoreApplication::instance());
+    return *motor;
+}
+
+void Sincronizacion::usarGuionesBiblioteca(std::function<QList<GuionResumen>()> guiones)
+{
+    m_guionesBiblioteca = std::move(guiones);
+}
+
+void Sincronizacion::usarSubida(Subida subida)
+{
+    m_subida = std::move(subida);
+}
+
+int Sincronizacion::sinEnviar() const
+{
+    int total = 0;
+    for (const EstadoCopia &estado : m_copias) {
+        if (estado.caso == EstadoCopia::Caso::porSubir)
+            total += estado.pendientes;
+    }
+    return total;
+}
+
+void Sincronizacion::arrancar()
+{
+    // 1-2.
+    refrescar();
+    if (m_arrancado)
+        return;
+    m_arrancado = true;
+
+    // 3. Without a backend the machine counts as online, and transfer failures tell.
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        QNetworkInformation *informacion = QNetworkInformation::instance();
+        const auto enLinea = [](QNetworkInformation::Reachability alcance) {
+            return alcance != QNetworkInformation::Reachability::Disconnected;
+        };
+        connect(informacion, &QNetworkInformation::reachabilityChanged, this,
+                [this, enLinea](QNetworkInformation::Reachability alcance) {
+                    alCambiarConexion(enLinea(alcance));
+                });
+        // The monitor also reports the state it starts in.
+        QTimer::singleShot(0, this, [this, informacion, enLinea] {
+            alCambiarConexion(enLinea(informacion->reachability()));
+        });
+    }
+
+    // 4.
+    m_reloj = new TemporizadorContinuo(this);
+    connect(m_reloj, &TemporizadorContinuo::vencido, this, &Sincronizacion::vueltaPeriodica);
+    m_reloj->iniciar(m_intervalo);
+}
+
+void Sincronizacion::vueltaPeriodica()
+{
+    // The next wait starts only once this pass has returned.
+    QCoro::connect(sincronizar(false), this, [this] { m_reloj->iniciar(m_intervalo); });
+}
+
+QCoro::Task<> Sincronizacion::alCambiarConexion(bool enLinea)
+{
+    const bool volvio = enLinea && m_sinConexion;
+    setSinConexion(!enLinea);
+    if (volvio)
+        co_await sincronizar(false);
+}
+
+QCoro::Task<> Sincronizacion::sincronizar(bool subirLocales)
+{
+    // 1-2.
+    if (m_sincronizando || !m_cuenta || !m_cuenta->token())
+        co_return;
+    NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
+    if (!nucleo)
+        co_return;
+
+    // 3.
+    setSincronizando(true);
+    Paso paso {this, m_era, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo};
+
+    // 4.
+    if (subirLocales && m_subida) {
+        const Subida subida = m_subida;
+        for (const GuionResumen &local : GuardadoLocal::listar()) {
+            if (!paso.vigente())
+                break;
+            try {
+                co_await subida(local, paso.api, paso.nucleo);
+            } catch (const std::exception &fallo) {
+                qCWarning(registro) << "subida:" << descripcion(fallo);
+            }
+        }
+        if (!paso.motor)
+            co_return;
+    }
+
+    // 5-6.
+    const QStringList codigos = codigosAVisitar();
+    for (const QString &codigo : codigos) {
+        if (GuionesAbiertos::abierto(codigo))
+            continue;
+        const Final final = co_await visitar(codigo, paso);
+        if (!paso.motor)
+            co_return;
+        if (final != Final::siguiente) {
+            if (final == Final::noAutenticado && paso.era == m_era && m_cuenta) {
+                Llavero::borrar(m_cuenta->servidor());
+                m_cuenta->setToken(std::nullopt);
+            }
+            terminar(final);
+            co_return;
+        }
+    }
+    // 7.
+    terminar(m_era == paso.era ? Final::siguiente : Final::detenido);
+}
+
+void Sincronizacion::terminar(Final final)
+{
+    if (final == Final::siguiente) {
+        setSinConexion(false);
+        m_ultima = QDateTime::currentDateTime();
+        Q_EMIT ultimaCambiada();
+    } else if (final == Final::sinRed) {
+        setSinConexion(true);
+    }
+    setSincronizando(false);
+    refrescar();
+}
+
+QStringList Sincronizacion::codigosAVisitar() const
+{
+    QStringList lista;
+    for (const QString &codigo : CopiaLocal::codigos(CopiaLocal::carpeta())) {
+        if (!GuionesAbiertos::abierto(codigo))
+            lista.append(codigo);
+    }
+    if (!QSettings().value(claveGuardarTodos, false).toBool() || !m_guionesBiblioteca)
+        return lista;
+    for (const GuionResumen &guion : m_guionesBiblioteca()) {
+        if (!GuionesAbiertos::abierto(guion.id) && !lista.contains(guion.id))
+            lista.append(guion.id);
+    }
+    return lista;
+}
+
+QCoro::Task<Sincronizacion::Final> Sincronizacion::visitar(QString codigo, Paso &paso)
+{
+    std::exception_ptr fallo;
+    try {
+        if (std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta()))
+            co_await sincronizar(codigo, *std::move(copia), paso);
+        else
+            co_await descargar(codigo, paso);
+    } catch (...) {
+        // Judged below, outside the handler, where the classification may touch the copy.
+        fallo = std::current_exception();
+    }
+    co_return clasificar(codigo, fallo, paso);
+}
+
+Sincronizacion::Final Sincronizacion::clasificar(const QString &codigo, std::exception_ptr fallo,
+                                                 Paso &paso)
+{
+    if (!fallo)
+        return Final::siguiente;
+    try {
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const ErrorAPI &error) {
+            if (error.caso() == ErrorAPI::Caso::noAutenticado)
+                return Final::noAutenticado;
+            qCInfo(registro) << codigo << error.descripcion();
+            if (esRechazo(error.estado()))
+                perdioAcceso(codigo, paso);
+            return Final::siguiente;
+        } catch (const ErrorRed &error) {
+            qCInfo(registro) << error.descripcion();
+            return Final::sinRed;
+        } catch (const std::exception &error) {
+            // The copy keeps what was last written; the next pass tries again.
+            qCWarning(registro) << codigo << descripcion(error);
+            return Final::siguiente;
+        }
+    } catch (const Abandono &abandono) {
+        return abandono.todo ? Final::detenido : Final::siguiente;
+    }
+}
+
+QCoro::Task<> Sincronizacion::sincronizar(QString codigo, CopiaLocal copia, Paso &paso)
+{
+    // 1.
+    if (copia.sinAcceso)
+        co_return;
+    // 2-3.
+    NucleoColaboracion &nucleo = paso.nucleo;
+    const Documento documento(nucleo, nucleo.abrir(copia.estado, QStringList()));
+    const qsizetype inicial = copia.pendientes.size();
+
+    // 4. Push, writing the copy after every accepted update so an interrupted pass loses none.
+    bool sembrado = false;
+    while (!copia.pendientes.isEmpty()) {
+        paso.seguir(codigo);
+        const ResultadoEnvio resultado = co_await paso.api.enviar(codigo, copia.pendientes.first(),
+                                                                  copia.base, copia.generacion);
+        paso.seguir(codigo);
+        if (resultado.caso == ResultadoEnvio::Caso::sinSembrar) {
+            // The service holds no document: seed it once per pass, then send again.
+            if (sembrado)
+                co_return;
+            sembrado = true;
+            const bool nuestro = co_await sembrar(codigo, copia, documento, paso);
+            if (!nuestro)
+                co_return;
+            continue;
+        }
+        if (resultado.caso == ResultadoEnvio::Caso::regenerado) {
+            // Updates of the old generation would never merge into the new document.
+            copia.estado = nucleo.estado(documento);
+            co_await rescatarYReemplazar(codigo, std::move(copia), paso);
+            co_return;
+        }
+        const ResultadoEnvio::Enviado &enviado = *resultado.enviado;
+        copia.pendientes.removeFirst();
+        for (const ActualizacionRemota &faltante : enviado.faltantes)
+            nucleo.aplicar(documento, faltante);
+        if (!copia.base)
+            copia.base = std::max<qint64>(0, enviado.id);
+        else if (!enviado.borradoHasta || *copia.base >= *enviado.borradoHasta)
+            copia.base = std::max(*copia.base, enviado.id);
+        if (enviado.generacion)
+            copia.generacion = enviado.generacion;
+        copia.estado = nucleo.estado(documento);
+        paso.escribir(codigo, copia);
+    }
+
+    // 5. Pull.
+    paso.seguir(codigo);
+    const Pendientes pendientes = co_await paso.api.pendientes(codigo, copia.base);
+    paso.seguir(codigo);
+    if (pendientes.borradoHasta && copia.base && *copia.base < *pendientes.borradoHasta) {
+        co_await descargar(codigo, paso);
+        co_return;
+    }
+    for (const ActualizacionRemota &remota : pendientes.actualizaciones) {
+        if (remota.id > copia.base.value_or(0))
+            nucleo.aplicar(documento, remota);
+    }
+    if (!pendientes.actualizaciones.isEmpty())
+        copia.base = std::max(copia.base.value_or(0), pendientes.actualizaciones.last().id);
+
+    // 6. Snapshot, only when something was pushed.
+    if (inicial > 0) {
+        try {
+            paso.seguir(codigo);
+            QByteArray cuerpo = nucleo.cuerpoGuardar(documento, copia.base);
+            co_await paso.api.guardar(codigo, std::move(cuerpo));
+        } catch (const std::exception &fallo) {
+            // The updates are on the service already; the snapshot only spares others a replay.
+            qCInfo(registro) << codigo << descripcion(fallo);
+        }
+    }
+
+    // 7.
+    copia.estado = nucleo.estado(documento);
+    paso.escribir(codigo, copia);
+}
+
+QCoro::Task<bool> Sincronizacion::sembrar(QString codigo, CopiaLocal &copia, int documento,
+                                          Paso &paso)
+{
+    // The copy's own state is the seed: a seed made from the script record would be another
+    // history, into which the copy's updates could never merge.
+    const QString estado = paso.nucleo.estado(documento);
+    const EstadoColaboracion sembrado = co_await paso.api.inicializar(codigo, estado);
+    paso.seguir(codigo);
+    if (sembrado.estado != estado) {
+        // Somebody seeded it first: the service keeps their document, not ours.
+        copia.estado = estado;
+        co_await rescatarYReemplazar(codigo, copia, paso);
+        co_return false;
+    }
+    for (const ActualizacionRemota &remota : sembrado.actualizaciones)
+        paso.nucleo.aplicar(documento, remota);
+    copia.generacion = sembrado.generacion;
+    copia.base = sembrado.actualizaciones.isEmpty() ? sembrado.compactadoHasta
+                                                    : sembrado.actualizaciones.last().id;
+    copia.estado = paso.nucleo.estado(documento);
+    paso.escribir(codigo, copia);
+    co_return true;
+}
+
+QCoro::Task<> Sincronizacion::rescatarYReemplazar(QString codigo, CopiaLocal copia, Paso &paso)
+{
+    paso.seguir(codigo);
+    const std::optional<QString> archivo = rescatar(copia, paso.nucleo);
+    // Without a rescue the copy stays as it is: its updates are all there is of that work.
+    if (!archivo)
+        co_return;
+    if (paso.motor)
+        Q_EMIT paso.motor->guionRescatado(codigo, *archivo);
+    // The copy goes before the download, so that a failed download never rescues twice.
+    paso.seguir(codigo);
+    CopiaLocal::eliminar(codigo, CopiaLocal::carpeta());
+    co_await descargar(codigo, paso);
+}
+
+QCoro::Task<CopiaLocal> Sincronizacion::descargar(QString codigo, Paso &paso)
+{
+    // 1.
+    paso.seguir(codigo);
+    const QByteArray respuesta = co_await paso.api.guion(codigo);
+    paso.seguir(codigo);
+
+    // 2.
+    std::optional<QString> semilla;
+    if (sinDocumento(respuesta))
+        semilla = paso.nucleo.semilla(respuesta);
+    if (semilla && semilla->isEmpty())
+        semilla.reset();
+    EstadoColaboracion estado;
+    if (semilla)
+        estado = co_await paso.api.inicializar(codigo, *semilla);
+    else
+        estado = co_await paso.api.estadoColaboracion(codigo);
+    paso.seguir(codigo);
+
+    // 3.
+    if (!estado.estado)
+        throw ErrorJS(QCoreApplication::translate(
+            "Sincronizacion", "Este guion todavía no tiene documento compartido."));
+
+    // 4-6.
+    const Documento documento(paso.nucleo,
+                              paso.nucleo.abrir(*estado.estado, estado.actualizaciones));
+    CopiaLocal copia;
+    copia.generacion = estado.generacion;
+    copia.base = estado.actualizaciones.isEmpty() ? estado.compactadoHasta
+                                                  : estado.actualizaciones.last().id;
+    copia.estado = paso.nucleo.estado(documento);
+    copia.guion = respuesta;
+    paso.escribir(codigo, copia);
+    co_return copia;
+}
+
+void Sincronizacion::perdioAcceso(const QString &codigo, Paso &paso)
+{
+    paso.seguir(codigo);
+    const QString carpeta = CopiaLocal::carpeta();
+    std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, carpeta);
+    if (!copia)
+        return;
+    if (copia->pendientes.isEmpty()) {
+        CopiaLocal::eliminar(codigo, carpeta);
+        return;
+    }
+    copia->sinAcceso = true;
+    copia->guardar(codigo, carpeta);
+}
+
+void Sincronizacion::refrescar()
+{
+    QMap<QString, EstadoCopia> copias;
+    QMap<QString, QString> titulos;
+    const QString carpeta = CopiaLocal::carpeta();
+    for (const QString &codigo : CopiaLocal::codigos(carpeta)) {
+        const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, carpeta);
+        if (!copia)
+            continue;
+        if (copia->sinAcceso) {
+            copias.insert(codigo, EstadoCopia::sinAcceso());
+            titulos.insert(codigo, tituloSinAcceso(copia->guion));
+        } else if (!copia->pendientes.isEmpty()) {
+            copias.insert(codigo, EstadoCopia::porSubir(int(copia->pendientes.size())));
+        } else {
+            copias.insert(codigo, EstadoCopia::disponible());
+        }
+    }
+    if (copias != m_copias) {
+        m_copias = std::move(copias);
+        Q_EMIT copiasCambiadas();
+    }
+    if (titulos != m_titulosSinAcceso) {
+        m_titulosSinAcceso = std::move(titulos);
+        Q_EMIT titulosSinAccesoCambiados();
+    }
+}
+
+QCoro::Task<> Sincronizacion::guardarSinConexion(QString codigo)
+{
+    // 1-2.
+    NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
+    if (!nucleo || !m_cuenta)
+        co_return;
+    Paso paso {this, m_era, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo};
+
+    // 3.
+    std::optional<QString> fallo;
+    try {
+        co_await descargar(codigo, paso);
+    } catch (const Abandono &) {
+        // The script was opened, or the account changed: neither is a failure to show.
+    } catch (const std::exception &error) {
+        fallo = descripcion(error);
+    }
+    if (!paso.motor)
+        co_return;
+    if (fallo)
+        Q_EMIT error(*fallo);
+    // 4.
+    refrescar();
+}
+
+void Sincronizacion::quitarCopia(const QString &codigo)
+{
+    const QString carpeta = CopiaLocal::carpeta();
+    const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, carpeta);
+    if (copia && !copia->pendientes.isEmpty()) {
+        Q_EMIT error(
+            tr("Este guion tiene cambios sin enviar. Sincroniza antes de quitar su copia."));
+        return;
+    }
+    CopiaLocal::eliminar(codigo, carpeta);
+    refrescar();
+}
+
+void Sincronizacion::setSinConexion(bool sinConexion)
+{
+    if (m_sinConexion == sinConexion)
+        return;
+    m_sinConexion = sinConexion;
+    Q_EMIT sinConexionCambiada();
+}
+
+void Sincronizacion::setSincronizando(bool sincronizando)
+{
+    if (m_sincronizando == sincronizando)
+        return;
+    m_sincronizando = sincronizando;
+    Q_EMIT sincronizandoCambiado();
+}
