@@ -181,7 +181,8 @@ private Q_SLOTS:
 
         QSignalSpy version(&cuenta, &Cuenta::versionCambiada);
         QCOMPARE(segundoLanzamiento(nombre, {devolucion}), 0);
-        QVERIFY(version.wait(10000));
+        // The second launch's wait spins the event loop, so the change may already be here.
+        QTRY_COMPARE_WITH_TIMEOUT(version.count(), 1, 10000);
         QCOMPARE(cuenta.version(), 1);
         QVERIFY(cuenta.conSesion());
         QVERIFY(!cuenta.esperandoNavegador());
