@@ -1,0 +1,73 @@
+#include "EscrituraGuion.h"
+
+#include "sesion/SesionGuion.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+
+EscrituraGuion::EscrituraGuion(QObject *parent)
+    : QObject(parent)
+{ }
+
+std::optional<int> EscrituraGuion::documento() const
+{
+    return m_sesion ? m_sesion->documento() : std::nullopt;
+}
+
+QCoro::Task<> EscrituraGuion::iniciar(qint64 usuarioId, bool puedeEditar)
+{
+    m_usuarioId = usuarioId;
+    m_puedeEditar = puedeEditar;
+    m_activo = true;
+    m_escribio = false;
+    adoptar();
+    co_return;
+}
+
+void EscrituraGuion::confirmar(bool final)
+{
+    Q_UNUSED(final);
+    if (!m_activo || !m_escribio)
+        return;
+    if (m_sesion)
+        m_sesion->vaciarEditorSiHay();
+    NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
+    const std::optional<int> doc = documento();
+    if (nucleo && doc) {
+        try {
+            const NucleoColaboracion::Cambio cambio = nucleo->escrituraConfirmar(*doc);
+            m_pendiente.agregadas += cambio.agregadas;
+            m_pendiente.borradas += cambio.borradas;
+        } catch (const Error &) {
+            // A count the core cannot give is lost; the writing itself is not.
+        }
+    }
+    m_escribio = false;
+}
+
+void EscrituraGuion::adoptar()
+{
+    if (!m_activo)
+        return;
+    if (m_sesion)
+        m_sesion->vaciarEditorSiHay();
+    NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
+    const std::optional<int> doc = documento();
+    if (nucleo && doc) {
+        try {
+            nucleo->escrituraAdoptar(*doc);
+        } catch (const Error &) {
+            // The next baseline the core takes will do.
+        }
+    }
+    m_escribio = false;
+}
+
+void EscrituraGuion::detenerReloj()
+{
+    m_activo = false;
+}
+
+QCoro::Task<> EscrituraGuion::enviar()
+{
+    co_return;
+}

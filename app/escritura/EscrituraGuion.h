@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <optional>
+
+class SesionGuion;
+
+// The writing-activity tracker of one open script: how many words the user added and deleted,
+// counted by the collaboration core against a baseline of the document. Words that arrive from
+// other writers, undo or imports are adopted into the baseline, so they never count as the
+// user's.
+//
+// This tracker counts words only and keeps them here: the day's totals, sprints and the clock of
+// active time, and sending the activity to the service, are not part of it yet, so `enviar`
+// sends nothing and the counts stay pending.
+class EscrituraGuion : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Activity counted and not yet sent.
+    struct Actividad
+    {
+        std::int64_t agregadas = 0;
+        std::int64_t borradas = 0;
+        bool operator==(const Actividad &) const = default;
+    };
+
+    explicit EscrituraGuion(QObject *parent = nullptr);
+
+    SesionGuion *sesion() const { return m_sesion; }
+    void setSesion(SesionGuion *sesion) { m_sesion = sesion; }
+    // The script's number on the service, from its live channel's name.
+    std::optional<qint64> guionNumero() const { return m_guionNumero; }
+    void setGuionNumero(std::optional<qint64> numero) { m_guionNumero = numero; }
+
+    bool activo() const { return m_activo; }
+    std::optional<qint64> usuarioId() const { return m_usuarioId; }
+    const Actividad &pendiente() const { return m_pendiente; }
+
+    // Starts counting for the user from the document as it is now.
+    QCoro::Task<> iniciar(qint64 usuarioId, bool puedeEditar);
+    // The text view reports typed keys here; only then does `confirmar` ask the core.
+    void marcarEscritura() { m_escribio = true; }
+    // Adds the words typed since the baseline to the pending activity. Never fails.
+    void confirmar(bool final);
+    // Takes the document as it is now as the new baseline. Never fails.
+    void adoptar();
+    // Stops the clock of active time.
+    void detenerReloj();
+    QCoro::Task<> enviar();
+
+private:
+    std::optional<int> documento() const;
+
+    QPointer<SesionGuion> m_sesion;
+    std::optional<qint64> m_guionNumero;
+    std::optional<qint64> m_usuarioId;
+    bool m_activo = false;
+    bool m_puedeEditar = false;
+    bool m_escribio = false;
+    Actividad m_pendiente;
+};

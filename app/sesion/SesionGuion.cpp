@@ -1,0 +1,230 @@
+#include "SesionGuion.h"
+
+#include "almacen/CopiaLocal.h"
+#include "almacen/EnVivoGuion.h"
+#include "escritura/EscrituraGuion.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/TemporizadorContinuo.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
+#include "servicio/Llavero.h"
+
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString prefijoLocal = QStringLiteral("archivo:");
+
+QList<SesionGuion *> &listaAbiertas()
+{
+    static QList<SesionGuion *> lista;
+    return lista;
+}
+
+} // namespace
+
+SesionGuion::SesionGuion(QString codigo, QObject *parent)
+    : QObject(parent)
+    , m_codigo(std::move(codigo))
+    , m_escritura(new EscrituraGuion(this))
+    , m_enVivo(new EnVivoGuion([] { return cliente(); }, nullptr, this))
+    , m_copiaLocal(new TemporizadorContinuo(this))
+    , m_reintentoEdicion(new QTimer(this))
+{
+    connect(m_copiaLocal, &TemporizadorContinuo::vencido, this, &SesionGuion::escribirCopia);
+    m_reintentoEdicion->setSingleShot(true);
+    m_reintentoEdicion->setInterval(1s);
+    connect(m_reintentoEdicion, &QTimer::timeout, this, &SesionGuion::entregarAlNucleo);
+    listaAbiertas().append(this);
+}
+
+SesionGuion::~SesionGuion()
+{
+    listaAbiertas().removeAll(this);
+    cancelarSondeo();
+}
+
+QList<SesionGuion *> SesionGuion::abiertas()
+{
+    return listaAbiertas();
+}
+
+NucleoColaboracion *SesionGuion::nucleo()
+{
+    return NucleoColaboracion::compartido();
+}
+
+bool SesionGuion::esLocal() const
+{
+    return m_codigo.startsWith(prefijoLocal);
+}
+
+ClienteAPI SesionGuion::cliente()
+{
+    const Cuenta &cuenta = Cuenta::shared();
+    return ClienteAPI(cuenta.servidor(), cuenta.token());
+}
+
+void SesionGuion::sesionPerdida()
+{
+    Cuenta &cuenta = Cuenta::shared();
+    Llavero::borrar(cuenta.servidor());
+    cuenta.setToken(std::nullopt);
+}
+
+QList<QJsonObject> SesionGuion::foto(const QList<Renglon> &renglones)
+{
+    QList<QJsonObject> lista;
+    lista.reserve(renglones.size());
+    for (const Renglon &renglon : renglones) {
+        lista.append({{QStringLiteral("id"), renglon.id},
+                      {QStringLiteral("tipo"), renglon.tipo},
+                      {QStringLiteral("texto"), renglon.texto()}});
+    }
+    return lista;
+}
+
+void SesionGuion::vaciarEditorSiHay()
+{
+    if (m_vaciarEditor)
+        m_vaciarEditor();
+}
+
+void SesionGuion::cerrar()
+{
+    cancelarSondeo();
+    m_reintentoEdicion->stop();
+    vaciarEditorSiHay();
+
+    m_escritura->confirmar(false);
+    m_escritura->detenerReloj();
+    // Detached: it finishes on its own, even after the session is gone.
+    m_escritura->enviar();
+
+    m_enVivo->cerrar();
+    m_copiaLocal->detener();
+    if (!esLocal() && m_documento)
+        escribirCopia();
+
+    if (NucleoColaboracion *n = nucleo(); n && m_documento)
+        n->cerrar(*m_documento);
+    m_documento.reset();
+}
+
+void SesionGuion::guardarLocal(bool ya)
+{
+    m_copiaLocal->detener();
+    if (esLocal() || !m_documento)
+        return;
+    if (ya)
+        escribirCopia();
+    else
+        m_copiaLocal->iniciar(1s);
+}
+
+void SesionGuion::escribirCopia()
+{
+    NucleoColaboracion *n = nucleo();
+    if (esLocal() || !m_documento || !n)
+        return;
+    QString estado;
+    try {
+        estado = n->estado(*m_documento);
+    } catch (const Error &) {
+        // Without the core's state there is nothing sound to write; the previous copy stays.
+        return;
+    }
+    const QString carpeta = CopiaLocal::carpeta();
+    bool sinAcceso = m_sinAccesoServidor;
+    if (!sinAcceso) {
+        const std::optional<CopiaLocal> anterior = CopiaLocal::leer(m_codigo, carpeta);
+        sinAcceso = anterior && anterior->sinAcceso;
+    }
+    const CopiaLocal copia {m_codigo,    m_generacion,     m_base,   estado,
+                            m_porEnviar, m_respuestaGuion, sinAcceso};
+    copia.guardar(m_codigo, carpeta);
+}
+
+QCoro::Task<> SesionGuion::refrescarDisponibilidad()
+{
+    if (esLocal())
+        co_return;
+    QPointer<SesionGuion> yo(this);
+    const ClienteAPI api = cliente();
+    try {
+        const QJsonObject json = co_await api.disponibilidad(m_codigo);
+        if (yo)
+            asignar(m_disponibilidad, Disponibilidad::desdeJson(json),
+                    &SesionGuion::disponibilidadCambiada);
+    } catch (const std::exception &) {
+        // The availability shown stays as it was; the next refresh tries again.
+    }
+}
+
+// ---- Writers of the observed state
+
+void SesionGuion::setEstado(Estado estado)
+{
+    asignar(m_estado, std::move(estado), &SesionGuion::estadoCambiado);
+}
+
+void SesionGuion::setTitulo(QString titulo)
+{
+    asignar(m_titulo, std::move(titulo), &SesionGuion::tituloCambiado);
+}
+
+void SesionGuion::setSoloLectura(bool solo)
+{
+    asignar(m_soloLectura, solo, &SesionGuion::soloLecturaCambiado);
+}
+
+void SesionGuion::setPuedeComentar(bool puede)
+{
+    asignar(m_puedeComentar, puede, &SesionGuion::puedeComentarCambiado);
+}
+
+void SesionGuion::setSinConexion(bool sin)
+{
+    asignar(m_sinConexion, sin, &SesionGuion::sinConexionCambiado);
+}
+
+void SesionGuion::setRenglones(QList<Renglon> renglones)
+{
+    asignar(m_renglones, std::move(renglones), &SesionGuion::renglonesCambiados);
+}
+
+void SesionGuion::subirVersionRemota()
+{
+    ++m_versionRemota;
+    Q_EMIT versionRemotaCambiada();
+}
+
+void SesionGuion::setSinEnviar(bool sin)
+{
+    asignar(m_sinEnviar, sin, &SesionGuion::sinEnviarCambiado);
+}
+
+void SesionGuion::setConfiguracion(QJsonObject datos)
+{
+    m_datosConfiguracion = std::move(datos);
+    asignar(m_configuracion, ConfiguracionGuion(m_datosConfiguracion),
+            &SesionGuion::configuracionCambiada);
+}
+
+void SesionGuion::setAviso(std::optional<QString> aviso)
+{
+    asignar(m_aviso, std::move(aviso), &SesionGuion::avisoCambiado);
+}
+
+void SesionGuion::setAvisoCambio(std::optional<QString> aviso)
+{
+    asignar(m_avisoCambio, std::move(aviso), &SesionGuion::avisoCambioCambiado);
+}
+
+void SesionGuion::setCompartido(bool compartido)
+{
+    asignar(m_compartido, compartido, &SesionGuion::compartidoCambiado);
+}

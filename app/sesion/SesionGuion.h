@@ -1,0 +1,405 @@
+#pragma once
+
+#include "calendario/Disponibilidad.h"
+#include "modelo/Renglon.h"
+#include "servicio/RegistrosServicio.h"
+#include "sesion/ConfiguracionGuion.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClienteAPI;
+class ErrorAPI;
+class EnVivoGuion;
+class EscrituraGuion;
+class NucleoColaboracion;
+class TemporizadorContinuo;
+class QTimer;
+
+// The session of one open script in one editor window: its document in the collaboration core,
+// its lines, metadata, settings and role, the queue of core updates the service has not accepted
+// yet, and the background work that keeps it in step with the other writers (the send loop and
+// the poll loop). Views read its properties and change the script only through its operations.
+//
+// A script is either a cloud script (`codigo` is the service's code) or a local ".guion" file
+// (`codigo` is "archivo:" and the file's absolute path). Everything runs on the main thread; the
+// tasks it starts hold it weakly and do nothing once it is gone.
+//
+// Operations that a view triggers never throw: a failure becomes the notice `aviso`.
+class SesionGuion : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString codigo READ codigo NOTIFY codigoCambiado)
+    Q_PROPERTY(SesionGuion::Estado estado READ estado NOTIFY estadoCambiado)
+    Q_PROPERTY(QString titulo READ titulo NOTIFY tituloCambiado)
+    Q_PROPERTY(QString autor READ autor NOTIFY autorCambiado)
+    Q_PROPERTY(QString numeroTratamiento READ numeroTratamiento NOTIFY numeroTratamientoCambiado)
+    Q_PROPERTY(
+        std::optional<int> duracionMinutos READ duracionMinutos NOTIFY duracionMinutosCambiada)
+    Q_PROPERTY(std::optional<QString> colorRevision READ colorRevision NOTIFY colorRevisionCambiado)
+    Q_PROPERTY(bool revisionPausada READ revisionPausada NOTIFY revisionPausadaCambiada)
+    Q_PROPERTY(int versionRevision READ versionRevision NOTIFY versionRevisionCambiada)
+    Q_PROPERTY(int versionDesglose READ versionDesglose NOTIFY versionDesgloseCambiada)
+    Q_PROPERTY(
+        std::optional<QString> siguienteColor READ siguienteColor NOTIFY siguienteColorCambiado)
+    Q_PROPERTY(bool planRevisionesColor READ planRevisionesColor NOTIFY planRevisionesColorCambiado)
+    Q_PROPERTY(bool hayRevisionesAnteriores READ hayRevisionesAnteriores NOTIFY
+                   hayRevisionesAnterioresCambiado)
+    Q_PROPERTY(std::optional<QJsonObject> revisionBloqueada READ revisionBloqueada NOTIFY
+                   revisionBloqueadaCambiada)
+    Q_PROPERTY(bool soloLectura READ soloLectura NOTIFY soloLecturaCambiado)
+    Q_PROPERTY(bool puedeComentar READ puedeComentar NOTIFY puedeComentarCambiado)
+    Q_PROPERTY(QString rol READ rol NOTIFY rolCambiado)
+    Q_PROPERTY(std::optional<Usuario> usuario READ usuario NOTIFY usuarioCambiado)
+    Q_PROPERTY(bool sinConexion READ sinConexion NOTIFY sinConexionCambiado)
+    Q_PROPERTY(QStringList diccionario READ diccionario NOTIFY diccionarioCambiado)
+    Q_PROPERTY(QList<Renglon> renglones READ renglones NOTIFY renglonesCambiados)
+    Q_PROPERTY(int versionRemota READ versionRemota NOTIFY versionRemotaCambiada)
+    Q_PROPERTY(bool sinEnviar READ sinEnviar NOTIFY sinEnviarCambiado)
+    Q_PROPERTY(ConfiguracionGuion configuracion READ configuracion NOTIFY configuracionCambiada)
+    Q_PROPERTY(
+        int versionConfiguracion READ versionConfiguracion NOTIFY versionConfiguracionCambiada)
+    Q_PROPERTY(int versionReparto READ versionReparto NOTIFY versionRepartoCambiada)
+    Q_PROPERTY(std::optional<QString> aviso READ aviso WRITE setAviso NOTIFY avisoCambiado)
+    Q_PROPERTY(bool importandoPdf READ importandoPdf NOTIFY importandoPdfCambiado)
+    Q_PROPERTY(SesionGuion::LogoReportes logoReportes READ logoReportes NOTIFY logoReportesCambiado)
+    Q_PROPERTY(Disponibilidad disponibilidad READ disponibilidad NOTIFY disponibilidadCambiada)
+    Q_PROPERTY(std::optional<QString> avisoCambio READ avisoCambio WRITE setAvisoCambio NOTIFY
+                   avisoCambioCambiado)
+    Q_PROPERTY(std::optional<QString> revisionNueva READ revisionNueva NOTIFY revisionNuevaCambiada)
+    Q_PROPERTY(std::optional<QString> autorRevisionNueva READ autorRevisionNueva NOTIFY
+                   autorRevisionNuevaCambiado)
+    Q_PROPERTY(bool compartido READ compartido WRITE setCompartido NOTIFY compartidoCambiado)
+
+public:
+    // The loading state: opening has not finished, it failed (with the text the user reads), or a
+    // document is open and its lines have been read.
+    struct Estado
+    {
+        enum class Caso { error, cargando, listo };
+
+        Caso caso = Caso::cargando;
+        // Only for `error`.
+        QString texto;
+
+        static Estado error(QString texto) { return {Caso::error, std::move(texto)}; }
+        static Estado cargando() { return {}; }
+        static Estado listo() { return {Caso::listo, {}}; }
+        bool operator==(const Estado &) const = default;
+    };
+
+    struct Dueno
+    {
+        qint64 id = 0;
+        QString nombre;
+        bool operator==(const Dueno &) const = default;
+    };
+
+    struct LogoReportes
+    {
+        std::optional<QUrl> url;
+        bool derecha = false;
+        bool operator==(const LogoReportes &) const = default;
+    };
+
+    // How long the poll loop waits between passes, in seconds.
+    struct EsperasSondeo
+    {
+        double conectado = 15;
+        double desconectado = 3;
+    };
+
+    explicit SesionGuion(QString codigo, QObject *parent = nullptr);
+    ~SesionGuion() override;
+
+    // Every live session, in order of creation.
+    static QList<SesionGuion *> abiertas();
+
+    // The one collaboration core of the process, or nullptr when it could not be loaded.
+    static NucleoColaboracion *nucleo();
+
+    bool esLocal() const;
+
+    // Opening (SesionGuionApertura.cpp).
+    QCoro::Task<> abrir();
+    void abrirLocal(const QString &ruta);
+    void cerrar();
+
+    // Editing and sending (SesionGuionEnvio.cpp).
+    void editar(QList<Renglon> lineas);
+    QCoro::Task<> enviar();
+    void aplicar(const QList<ActualizacionRemota> &remotas);
+    void rechazado(int estadoHttp);
+    std::optional<QString> rescatar(const QString &estado, const QStringList &pendientes);
+    // The script may only leave as the watermarked PDF the service makes.
+    bool soloPdfPorMarca() const;
+
+    // Polling (SesionGuionSondeo.cpp).
+    void despertarSondeo();
+    QCoro::Task<> recargarCompleto();
+    // For tests, whose waits are short. Takes effect from the next wait.
+    void setEsperasSondeo(EsperasSondeo esperas) { m_esperas = esperas; }
+    // Whether the poll loop is waiting right now.
+    bool sondeoEsperando() const { return bool(m_sondearYa); }
+
+    // The offline copy: written one second after the last change, or at once.
+    void guardarLocal(bool ya);
+
+    QCoro::Task<> refrescarDisponibilidad();
+
+    // One {"id", "tipo", "texto"} per line, in order.
+    static QList<QJsonObject> foto(const QList<Renglon> &renglones);
+
+    // Hooks of the text view.
+    void setVaciarEditor(std::function<void()> vaciar) { m_vaciarEditor = std::move(vaciar); }
+    void vaciarEditorSiHay();
+    void setAvisoOrtografia(std::function<void(const QStringList &)> aviso)
+    {
+        m_avisoOrtografia = std::move(aviso);
+    }
+
+    // Observed state.
+    const QString &codigo() const { return m_codigo; }
+    const Estado &estado() const { return m_estado; }
+    const QString &titulo() const { return m_titulo; }
+    const QString &autor() const { return m_autor; }
+    const QString &numeroTratamiento() const { return m_numeroTratamiento; }
+    std::optional<int> duracionMinutos() const { return m_duracionMinutos; }
+    const std::optional<QString> &colorRevision() const { return m_colorRevision; }
+    bool revisionPausada() const { return m_revisionPausada; }
+    int versionRevision() const { return m_versionRevision; }
+    int versionDesglose() const { return m_versionDesglose; }
+    const std::optional<QString> &siguienteColor() const { return m_siguienteColor; }
+    bool planRevisionesColor() const { return m_planRevisionesColor; }
+    bool hayRevisionesAnteriores() const { return m_hayRevisionesAnteriores; }
+    const std::optional<QJsonObject> &revisionBloqueada() const { return m_revisionBloqueada; }
+    bool soloLectura() const { return m_soloLectura; }
+    bool puedeComentar() const { return m_puedeComentar; }
+    const QString &rol() const { return m_rol; }
+    const std::optional<Usuario> &usuario() const { return m_usuario; }
+    bool sinConexion() const { return m_sinConexion; }
+    const QStringList &diccionario() const { return m_diccionario; }
+    const QList<Renglon> &renglones() const { return m_renglones; }
+    int versionRemota() const { return m_versionRemota; }
+    bool sinEnviar() const { return m_sinEnviar; }
+    const ConfiguracionGuion &configuracion() const { return m_configuracion; }
+    int versionConfiguracion() const { return m_versionConfiguracion; }
+    int versionReparto() const { return m_versionReparto; }
+    const std::optional<QString> &aviso() const { return m_aviso; }
+    bool importandoPdf() const { return m_importandoPdf; }
+    const LogoReportes &logoReportes() const { return m_logoReportes; }
+    const Disponibilidad &disponibilidad() const { return m_disponibilidad; }
+    const std::optional<QString> &avisoCambio() const { return m_avisoCambio; }
+    const std::optional<QString> &revisionNueva() const { return m_revisionNueva; }
+    const std::optional<QString> &autorRevisionNueva() const { return m_autorRevisionNueva; }
+    bool compartido() const { return m_compartido; }
+
+    // The script's data as the service or the file gave it.
+    const QJsonValue &formato() const { return m_formato; }
+    const QJsonValue &tipoProyecto() const { return m_tipoProyecto; }
+    const QList<QJsonObject> &baseRevision() const { return m_baseRevision; }
+    const std::optional<QString> &encabezadoRevision() const { return m_encabezadoRevision; }
+    const std::optional<QList<QJsonObject>> &fotoRevision() const { return m_fotoRevision; }
+    const std::optional<Dueno> &dueno() const { return m_dueno; }
+    const std::optional<QByteArray> &respuestaGuion() const { return m_respuestaGuion; }
+    const QJsonObject &datosConfiguracion() const { return m_datosConfiguracion; }
+
+    // The collaboration state.
+    std::optional<int> documento() const { return m_documento; }
+    std::optional<qint64> base() const { return m_base; }
+    const std::optional<QString> &generacion() const { return m_generacion; }
+    const QStringList &porEnviar() const { return m_porEnviar; }
+    bool enviando() const { return m_enviando; }
+    int confirmados() const { return m_confirmados; }
+    bool sinAccesoServidor() const { return m_sinAccesoServidor; }
+    bool forzarRecarga() const { return m_forzarRecarga; }
+    bool regenerado() const { return m_regenerado; }
+    bool cambiosLocales() const { return m_cambiosLocales; }
+
+    EscrituraGuion *escritura() const { return m_escritura; }
+    EnVivoGuion *enVivo() const { return m_enVivo; }
+
+    // Writers of the observed state. The session's operations use them; a view binds only to the
+    // fields it may change (`aviso`, `avisoCambio`, `compartido`).
+    void setAviso(std::optional<QString> aviso);
+    void setAvisoCambio(std::optional<QString> aviso);
+    void setCompartido(bool compartido);
+
+Q_SIGNALS:
+    void codigoCambiado();
+    void estadoCambiado();
+    void tituloCambiado();
+    void autorCambiado();
+    void numeroTratamientoCambiado();
+    void duracionMinutosCambiada();
+    void colorRevisionCambiado();
+    void revisionPausadaCambiada();
+    void versionRevisionCambiada();
+    void versionDesgloseCambiada();
+    void siguienteColorCambiado();
+    void planRevisionesColorCambiado();
+    void hayRevisionesAnterioresCambiado();
+    void revisionBloqueadaCambiada();
+    void soloLecturaCambiado();
+    void puedeComentarCambiado();
+    void rolCambiado();
+    void usuarioCambiado();
+    void sinConexionCambiado();
+    void diccionarioCambiado();
+    void renglonesCambiados();
+    void versionRemotaCambiada();
+    void sinEnviarCambiado();
+    void configuracionCambiada();
+    void versionConfiguracionCambiada();
+    void versionRepartoCambiada();
+    void avisoCambiado();
+    void importandoPdfCambiado();
+    void logoReportesCambiado();
+    void disponibilidadCambiada();
+    void avisoCambioCambiado();
+    void revisionNuevaCambiada();
+    void autorRevisionNuevaCambiado();
+    void compartidoCambiado();
+
+private:
+    // Writes a field and tells its observers when the value changed.
+    template<class T>
+    void asignar(T &campo, T valor, void (SesionGuion::*senal)())
+    {
+        if (campo == valor)
+            return;
+        campo = std::move(valor);
+        Q_EMIT(this->*senal)();
+    }
+
+    void setEstado(Estado estado);
+    void setTitulo(QString titulo);
+    void setSoloLectura(bool solo);
+    void setPuedeComentar(bool puede);
+    void setSinConexion(bool sin);
+    void setRenglones(QList<Renglon> renglones);
+    void subirVersionRemota();
+    void setSinEnviar(bool sin);
+    void setConfiguracion(QJsonObject datos);
+
+    // A service client from the account as it is now.
+    static ClienteAPI cliente();
+    // The account's token is no longer accepted: forget it, which shows the sign-in screen.
+    static void sesionPerdida();
+
+    // Opening (SesionGuionApertura.cpp).
+    // The shared document's state: seeded on the service when it has none yet.
+    static QCoro::Task<EstadoColaboracion> estadoCompartido(QString codigo, QByteArray respuesta,
+                                                            bool tieneDocumento);
+    // The user and the personal dictionary; their failures leave them empty.
+    QCoro::Task<> leerUsuario();
+    void fallaApertura(const ErrorAPI &error);
+    void abrirDocumento(const EstadoColaboracion &estado);
+    void leerContenido(const std::optional<QByteArray> &contenido = std::nullopt);
+    QList<Renglon> renglonesDe(const QByteArray &contenido) const;
+    void leerDatos(const QByteArray &datos);
+    void leerLogo(const QJsonObject &guion);
+    void leerRol(const QString &rol, bool bloqueado);
+    void conectarEnVivo(const QString &canal);
+    void recuperarPendientes();
+    bool abrirSinConexion();
+    void iniciarSondeo();
+
+    // Editing (SesionGuionEnvio.cpp).
+    QByteArray elementosDe(const QList<Renglon> &renglones) const;
+    // Hands the current lines to the core and queues the update; false when the core failed.
+    bool entregarAlNucleo();
+    QList<Renglon> soloNotas(const QList<Renglon> &lineas) const;
+
+    // Polling (SesionGuionSondeo.cpp).
+    struct FichaSondeo;
+    QCoro::Task<> sondear(std::shared_ptr<FichaSondeo> ficha);
+    QCoro::Task<bool> pasada();
+    QCoro::Task<> esperarSondeo(double segundos);
+    void cancelarSondeo();
+
+    void escribirCopia();
+
+    QString m_codigo;
+    Estado m_estado;
+    QString m_titulo;
+    QString m_autor;
+    QString m_numeroTratamiento;
+    std::optional<int> m_duracionMinutos;
+    QJsonValue m_formato = QJsonValue::Null;
+    std::optional<QString> m_colorRevision;
+    bool m_revisionPausada = false;
+    QList<QJsonObject> m_baseRevision;
+    std::optional<QString> m_encabezadoRevision;
+    int m_versionRevision = 0;
+    int m_versionDesglose = 0;
+    std::optional<QString> m_siguienteColor;
+    bool m_planRevisionesColor = false;
+    bool m_hayRevisionesAnteriores = false;
+    std::optional<QJsonObject> m_revisionBloqueada;
+    std::optional<QList<QJsonObject>> m_fotoRevision;
+    QJsonValue m_tipoProyecto = QJsonValue::Null;
+    bool m_soloLectura = true;
+    bool m_puedeComentar = false;
+    QString m_rol;
+    std::optional<Usuario> m_usuario;
+    std::optional<Dueno> m_dueno;
+    EscrituraGuion *m_escritura;
+    EnVivoGuion *m_enVivo;
+    // The suspended wait of the poll loop; resuming it wakes the loop early.
+    std::coroutine_handle<> m_sondearYa;
+    bool m_sinConexion = false;
+    std::optional<QByteArray> m_respuestaGuion;
+    // The pending write of the offline copy.
+    TemporizadorContinuo *m_copiaLocal;
+    QStringList m_diccionario;
+    QList<Renglon> m_renglones;
+    int m_versionRemota = 0;
+    bool m_sinEnviar = false;
+    ConfiguracionGuion m_configuracion;
+    QJsonObject m_datosConfiguracion;
+    int m_versionConfiguracion = 0;
+    int m_versionReparto = 0;
+    std::optional<QString> m_aviso;
+    bool m_importandoPdf = false;
+    std::function<void()> m_vaciarEditor;
+    std::optional<int> m_documento;
+    std::optional<qint64> m_base;
+    std::optional<QString> m_generacion;
+    QStringList m_porEnviar;
+    bool m_enviando = false;
+    int m_confirmados = 0;
+    bool m_sinAccesoServidor = false;
+    bool m_forzarRecarga = false;
+    bool m_regenerado = false;
+    // The poll loop running now; cancelling it marks its ticket.
+    std::shared_ptr<FichaSondeo> m_sondeo;
+    bool m_cambiosLocales = false;
+    LogoReportes m_logoReportes;
+    Disponibilidad m_disponibilidad;
+    std::function<void(const QStringList &)> m_avisoOrtografia;
+    std::optional<QString> m_avisoCambio;
+    std::optional<QString> m_revisionNueva;
+    std::optional<QString> m_autorRevisionNueva;
+    bool m_compartido = false;
+
+    // The current lines are not in the core yet: the core failed to take the last edit. Until
+    // it takes them, the session offers them again.
+    bool m_edicionSinNucleo = false;
+    QString m_falloEdicion;
+    QTimer *m_reintentoEdicion;
+    EsperasSondeo m_esperas;
+};

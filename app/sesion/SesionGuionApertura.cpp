@@ -1,0 +1,465 @@
+// Opening a script: from the service, from a local ".guion" file, or from the offline copy of a
+// cloud script; and the reading steps that later operations reuse (the document, its lines, the
+// script's data).
+
+#include "SesionGuion.h"
+
+#include "almacen/CopiaLocal.h"
+#include "almacen/EnVivoGuion.h"
+#include "escritura/EscrituraGuion.h"
+
+#include "colaboracion/ErrorJSON.h"
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Numeros.h"
+#include "comun/TemporizadorContinuo.h"
+#include "lectores/LectorGuion.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/DecodificacionEstricta.h"
+#include "servicio/ErrorRed.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const QString prefijoLocal = QStringLiteral("archivo:");
+
+const QString avisoSinAccesoCopia = QStringLiteral(
+    "Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este Mac, con lo que no se "
+    "llegó a enviar: copia lo que necesites.");
+const QString avisoRescatePendientes = QStringLiteral(
+    "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
+    "mezclaron: los guardé en tus guiones de este Mac como «%1».");
+const QString avisoPendientesEnCopia = QStringLiteral(
+    "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
+    "mezclaron y se conservan en la copia de este Mac.");
+
+// The few keys of the script record that opening cannot do without.
+struct Resumen
+{
+    QString titulo;
+    QString rol;
+    bool tieneDocumento = false;
+    bool bloqueado = false;
+};
+
+Resumen resumenDe(const QByteArray &datos)
+{
+    const QJsonDocument documento = QJsonDocument::fromJson(datos);
+    const CamposEstrictos campos(documento.isObject() ? QJsonValue(documento.object())
+                                                      : QJsonValue(),
+                                 QStringLiteral("guion"));
+    return {campos.texto(u"titulo"), campos.texto(u"rol"), campos.booleano(u"tieneDocumento"),
+            campos.booleanoOpcional(u"bloqueado").value_or(false)};
+}
+
+QByteArray compacto(const QJsonValue &valor)
+{
+    if (valor.isObject())
+        return QJsonDocument(valor.toObject()).toJson(QJsonDocument::Compact);
+    return QJsonDocument(valor.toArray()).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QString> textoDe(const QJsonObject &objeto, const QString &clave)
+{
+    const QJsonValue valor = objeto.value(clave);
+    return valor.isString() ? std::optional(valor.toString()) : std::nullopt;
+}
+
+bool booleanoDe(const QJsonObject &objeto, const QString &clave)
+{
+    const QJsonValue valor = objeto.value(clave);
+    return valor.isBool() && valor.toBool();
+}
+
+QJsonValue cualquieraDe(const QJsonObject &objeto, const QString &clave)
+{
+    const QJsonValue valor = objeto.value(clave);
+    return valor.isUndefined() ? QJsonValue(QJsonValue::Null) : valor;
+}
+
+std::optional<QList<QJsonObject>> listaDeObjetos(const QJsonValue &valor)
+{
+    if (!valor.isArray())
+        return std::nullopt;
+    QList<QJsonObject> lista;
+    for (const QJsonValue &entrada : valor.toArray()) {
+        if (!entrada.isObject())
+            return std::nullopt;
+        lista.append(entrada.toObject());
+    }
+    return lista;
+}
+
+// The script number at the end of the live channel's name ("presence-guion.42").
+std::optional<qint64> numeroDeCanal(const QString &canal)
+{
+    const QStringList piezas = canal.split(u'.', Qt::SkipEmptyParts);
+    if (piezas.isEmpty())
+        return std::nullopt;
+    return Numeros::entero(piezas.last());
+}
+
+Renglon encabezadoVacio()
+{
+    return Renglon(Renglon::nuevoId(), QStringLiteral("scene_heading"), {Tramo {}});
+}
+
+} // namespace
+
+QCoro::Task<> SesionGuion::abrir()
+{
+    if (esLocal()) {
+        abrirLocal(m_codigo.mid(prefijoLocal.size()));
+        co_return;
+    }
+
+    QPointer<SesionGuion> yo(this);
+    const QString codigo = m_codigo;
+    try {
+        const QByteArray respuesta = co_await cliente().guion(codigo);
+        if (!yo)
+            co_return;
+        const EstadoColaboracion compartido
+            = co_await estadoCompartido(codigo, respuesta, resumenDe(respuesta).tieneDocumento);
+        if (!yo)
+            co_return;
+        abrirDocumento(compartido);
+        m_fotoRevision = foto(m_renglones);
+        co_await leerUsuario();
+        if (!yo)
+            co_return;
+        leerDatos(respuesta);
+    } catch (const ErrorAPI &error) {
+        if (yo)
+            fallaApertura(error);
+        co_return;
+    } catch (const ErrorRed &error) {
+        if (yo && !abrirSinConexion())
+            setEstado(Estado::error(error.descripcion()));
+        co_return;
+    } catch (const Error &error) {
+        if (yo)
+            setEstado(Estado::error(error.descripcion()));
+        co_return;
+    }
+
+    recuperarPendientes();
+    setEstado(Estado::listo());
+
+    iniciarSondeo();
+    refrescarDisponibilidad();
+    if (m_usuario)
+        m_escritura->iniciar(m_usuario->id, !m_soloLectura);
+}
+
+QCoro::Task<EstadoColaboracion> SesionGuion::estadoCompartido(QString codigo, QByteArray respuesta,
+                                                              bool tieneDocumento)
+{
+    if (!tieneDocumento) {
+        if (const std::optional<QString> semilla
+            = NucleoColaboracion::compartidoOError().semilla(respuesta))
+            co_return co_await cliente().inicializar(codigo, *semilla);
+    }
+    co_return co_await cliente().estadoColaboracion(codigo);
+}
+
+QCoro::Task<> SesionGuion::leerUsuario()
+{
+    QPointer<SesionGuion> yo(this);
+    std::optional<Usuario> usuario;
+    try {
+        usuario = co_await cliente().yo();
+    } catch (const std::exception &) {
+        // Opening goes on without the user; what needs it (the writing tracker) stays off.
+    }
+    if (!yo)
+        co_return;
+    asignar(m_usuario, usuario, &SesionGuion::usuarioCambiado);
+
+    QStringList palabras;
+    try {
+        palabras = co_await cliente().diccionario();
+    } catch (const std::exception &) {
+        // An empty personal dictionary only means more words underlined.
+    }
+    if (yo)
+        asignar(m_diccionario, palabras, &SesionGuion::diccionarioCambiado);
+}
+
+void SesionGuion::fallaApertura(const ErrorAPI &error)
+{
+    if (error.caso() == ErrorAPI::Caso::noAutenticado) {
+        sesionPerdida();
+        return;
+    }
+    const int estado = error.estado();
+    const bool retirado = estado == 403 || estado == 404 || estado == 410;
+    const std::optional<CopiaLocal> copia = CopiaLocal::leer(m_codigo, CopiaLocal::carpeta());
+    if (retirado && copia && copia->sinAcceso && abrirSinConexion()) {
+        // The service withdrew access: the poll loop ends, nothing is sent and no note can be
+        // added where it would never arrive.
+        m_sinAccesoServidor = true;
+        setSoloLectura(true);
+        setPuedeComentar(false);
+        setAviso(avisoSinAccesoCopia);
+        return;
+    }
+    setEstado(Estado::error(error.descripcion()));
+}
+
+void SesionGuion::abrirLocal(const QString &ruta)
+{
+    try {
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly))
+            throw Error(archivo.errorString());
+        QJsonObject guion = LectorGuion::leer(archivo.readAll());
+        guion.insert(QStringLiteral("titulo"), QFileInfo(ruta).completeBaseName());
+        const QByteArray elementos = compacto(guion.value(QStringLiteral("contenido")).toArray());
+        const QByteArray catalogo = compacto(guion.value(QStringLiteral("catalogo")).toArray());
+
+        NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+        const QString estado = n.semilla(elementos, catalogo);
+        m_documento = n.abrir(estado, QStringList());
+        leerContenido();
+
+        guion.remove(QStringLiteral("contenido"));
+        guion.remove(QStringLiteral("catalogo"));
+        leerDatos(compacto(guion));
+    } catch (const Error &error) {
+        setEstado(Estado::error(error.descripcion()));
+        return;
+    }
+    m_fotoRevision = foto(m_renglones);
+    setEstado(Estado::listo());
+}
+
+void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
+{
+    if (!compartido.estado)
+        throw ErrorJS(QStringLiteral("Este guion todavía no tiene documento compartido."));
+    NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+
+    // The new document opens and is read before the old one closes, so a reload that fails
+    // leaves the session with the document it had.
+    const int nuevo = n.abrir(*compartido.estado, compartido.actualizaciones);
+    QList<Renglon> lineas;
+    try {
+        lineas = renglonesDe(n.contenido(nuevo));
+    } catch (const Error &) {
+        n.cerrar(nuevo);
+        throw;
+    }
+    if (m_documento)
+        n.cerrar(*m_documento);
+    m_documento = nuevo;
+    m_base = compartido.actualizaciones.isEmpty()
+        ? compartido.compactadoHasta
+        : std::optional(compartido.actualizaciones.last().id);
+    m_generacion = compartido.generacion;
+    setRenglones(std::move(lineas));
+}
+
+void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)
+{
+    if (!m_documento)
+        return;
+    const QByteArray datos
+        = contenido ? *contenido : NucleoColaboracion::compartidoOError().contenido(*m_documento);
+    setRenglones(renglonesDe(datos));
+}
+
+QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const
+{
+    QJsonParseError fallo;
+    const QJsonDocument documento = QJsonDocument::fromJson(contenido, &fallo);
+    if (fallo.error != QJsonParseError::NoError)
+        throw ErrorJSON(fallo.errorString());
+    const std::optional<QList<QJsonObject>> elementos
+        = listaDeObjetos(documento.object().value(QStringLiteral("elementos")));
+
+    NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+    const Renglon::TramosDeHtml tramosDeHtml = [&n](const QString &html) {
+        std::optional<QByteArray> json;
+        try {
+            json = n.tramos(html);
+        } catch (const Error &) {
+            // The line keeps its HTML as raw HTML and shows its plain text.
+        }
+        return json ? Tramo::lista(QJsonDocument::fromJson(*json).array()) : std::nullopt;
+    };
+
+    QList<Renglon> renglones;
+    for (const QJsonObject &elemento : elementos.value_or(QList<QJsonObject>()))
+        renglones.append(Renglon(elemento, tramosDeHtml));
+    if (renglones.isEmpty())
+        renglones.append(encabezadoVacio());
+    return renglones;
+}
+
+void SesionGuion::leerDatos(const QByteArray &datos)
+{
+    const Resumen resumen = resumenDe(datos);
+    m_respuestaGuion = datos;
+    setTitulo(resumen.titulo);
+    const QJsonObject guion = QJsonDocument::fromJson(datos).object();
+
+    setConfiguracion(guion.value(QStringLiteral("configuracion")).toObject());
+    asignar(m_autor, textoDe(guion, QStringLiteral("autor")).value_or(QString()),
+            &SesionGuion::autorCambiado);
+    const QJsonValue dueno = guion.value(QStringLiteral("dueno"));
+    if (dueno.isObject() && dueno.toObject().value(QStringLiteral("id")).isDouble()) {
+        const QJsonObject objeto = dueno.toObject();
+        m_dueno = Dueno {qint64(objeto.value(QStringLiteral("id")).toDouble()),
+                         textoDe(objeto, QStringLiteral("nombre")).value_or(QString())};
+    }
+    asignar(m_numeroTratamiento,
+            textoDe(guion, QStringLiteral("numeroTratamiento")).value_or(QString()),
+            &SesionGuion::numeroTratamientoCambiado);
+    leerLogo(guion);
+    const QJsonValue duracion = guion.value(QStringLiteral("duracionMinutos"));
+    asignar(m_duracionMinutos, duracion.isDouble() ? std::optional(duracion.toInt()) : std::nullopt,
+            &SesionGuion::duracionMinutosCambiada);
+    m_formato = cualquieraDe(guion, QStringLiteral("formato"));
+    asignar(m_colorRevision, textoDe(guion, QStringLiteral("colorRevision")),
+            &SesionGuion::colorRevisionCambiado);
+    asignar(m_revisionPausada, booleanoDe(guion, QStringLiteral("revisionPausada")),
+            &SesionGuion::revisionPausadaCambiada);
+    m_baseRevision = listaDeObjetos(guion.value(QStringLiteral("baseRevision")))
+                         .value_or(QList<QJsonObject>());
+    m_encabezadoRevision = textoDe(guion, QStringLiteral("encabezadoRevision"));
+    asignar(m_siguienteColor, textoDe(guion, QStringLiteral("siguienteColor")),
+            &SesionGuion::siguienteColorCambiado);
+    asignar(m_planRevisionesColor, booleanoDe(guion, QStringLiteral("planRevisionesColor")),
+            &SesionGuion::planRevisionesColorCambiado);
+    const QJsonValue anteriores = guion.value(QStringLiteral("revisionesAnteriores"));
+    asignar(m_hayRevisionesAnteriores, anteriores.isDouble() && anteriores.toDouble() > 0,
+            &SesionGuion::hayRevisionesAnterioresCambiado);
+    const QJsonValue bloqueada = guion.value(QStringLiteral("revisionBloqueada"));
+    asignar(m_revisionBloqueada,
+            bloqueada.isObject() ? std::optional(bloqueada.toObject()) : std::nullopt,
+            &SesionGuion::revisionBloqueadaCambiada);
+    m_tipoProyecto = cualquieraDe(guion, QStringLiteral("tipoProyecto"));
+
+    leerRol(resumen.rol, resumen.bloqueado);
+
+    const std::optional<QString> canal = textoDe(guion, QStringLiteral("canal"));
+    m_escritura->setGuionNumero(canal ? numeroDeCanal(*canal) : std::nullopt);
+    m_escritura->setSesion(this);
+    if (canal)
+        conectarEnVivo(*canal);
+}
+
+void SesionGuion::leerLogo(const QJsonObject &guion)
+{
+    const QJsonValue valor = guion.value(QStringLiteral("logoReportes"));
+    if (!valor.isObject()) {
+        asignar(m_logoReportes, LogoReportes(), &SesionGuion::logoReportesCambiado);
+        return;
+    }
+    const QJsonObject logo = valor.toObject();
+    LogoReportes nuevo;
+    if (const std::optional<QString> texto = textoDe(logo, QStringLiteral("url"))) {
+        const QUrl url(*texto, QUrl::StrictMode);
+        if (url.isValid() && !url.isEmpty())
+            nuevo.url = url;
+    }
+    nuevo.derecha = logo.value(QStringLiteral("posicion")) == QStringLiteral("derecha");
+    asignar(m_logoReportes, nuevo, &SesionGuion::logoReportesCambiado);
+}
+
+void SesionGuion::leerRol(const QString &rol, bool bloqueado)
+{
+    const bool escritor = rol == u"propietario" || rol == u"editor";
+    setSoloLectura(!escritor || bloqueado);
+    setPuedeComentar((escritor || rol == u"comentador") && !bloqueado);
+    asignar(m_rol, rol, &SesionGuion::rolCambiado);
+}
+
+void SesionGuion::conectarEnVivo(const QString &canal)
+{
+    m_enVivo->setYo(m_usuario ? std::optional(m_usuario->id) : std::nullopt);
+    m_enVivo->setAlActualizacion([yo = QPointer(this)] {
+        if (yo)
+            yo->despertarSondeo();
+    });
+    // Detached: the link lives until `cerrar`, and the session never waits for it.
+    m_enVivo->conectar(canal);
+}
+
+void SesionGuion::recuperarPendientes()
+{
+    const std::optional<CopiaLocal> copia = CopiaLocal::leer(m_codigo, CopiaLocal::carpeta());
+    NucleoColaboracion *n = nucleo();
+    if (!copia || copia->pendientes.isEmpty() || !m_documento || !n)
+        return;
+
+    if (copia->generacion == m_generacion) {
+        for (const QString &pendiente : copia->pendientes) {
+            try {
+                n->aplicar(*m_documento, pendiente);
+            } catch (const Error &) {
+                // The update still goes to the service, which holds the authoritative merge.
+            }
+        }
+        m_porEnviar.append(copia->pendientes);
+        guardarLocal(false);
+        setSinEnviar(true);
+        try {
+            leerContenido();
+        } catch (const Error &) {
+            // The lines catch up with the next merge.
+        }
+        // Detached: the send loop holds the session weakly.
+        enviar();
+        return;
+    }
+
+    if (const std::optional<QString> titulo = rescatar(copia->estado, copia->pendientes)) {
+        setAviso(avisoRescatePendientes.arg(*titulo));
+        m_copiaLocal->detener();
+        escribirCopia();
+    } else {
+        setAviso(avisoPendientesEnCopia);
+    }
+}
+
+bool SesionGuion::abrirSinConexion()
+{
+    const std::optional<CopiaLocal> copia = CopiaLocal::leer(m_codigo, CopiaLocal::carpeta());
+    if (!copia || !copia->guion)
+        return false;
+    NucleoColaboracion *n = nucleo();
+    if (!n)
+        return false;
+    if (m_documento) {
+        n->cerrar(*m_documento);
+        m_documento.reset();
+    }
+
+    try {
+        m_documento = n->abrir(copia->estado, QStringList());
+        m_base = copia->base;
+        m_generacion = copia->generacion;
+        m_porEnviar = copia->pendientes;
+        guardarLocal(false);
+        setSinEnviar(!m_porEnviar.isEmpty());
+        leerContenido();
+        leerDatos(*copia->guion);
+    } catch (const Error &) {
+        if (m_documento)
+            n->cerrar(*m_documento);
+        m_documento.reset();
+        m_copiaLocal->detener();
+        return false;
+    }
+    m_fotoRevision = foto(m_renglones);
+    setSinConexion(true);
+    m_escritura->setSesion(this);
+    setEstado(Estado::listo());
+    iniciarSondeo();
+    return true;
+}

@@ -1,0 +1,318 @@
+// The write path: turning the editor's lines into core updates, sending them to the service one
+// at a time, merging what other writers sent, and what happens when the service refuses them.
+
+#include "SesionGuion.h"
+
+#include "almacen/EnVivoGuion.h"
+#include "almacen/GuardadoLocal.h"
+#include "escritura/EscrituraGuion.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+#include "modelo/NumeracionEscenas.h"
+#include "servicio/ClienteAPI.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString prefijoLocal = QStringLiteral("archivo:");
+const QString claveNotas = QStringLiteral("notas");
+
+const QString avisoSinSembrar
+    = QStringLiteral("El documento del guion no existe en el servidor. Vuelve a abrirlo.");
+const QString avisoRegenerado = QStringLiteral(
+    "El guion se volvió a armar en el servidor mientras escribías. Tus últimos cambios no se "
+    "mezclaron: copia lo que necesites y vuelve a abrirlo.");
+const QString avisoRechazoRescatado = QStringLiteral(
+    "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este Mac como «%1» y "
+    "el guion vuelve a como está en Tavorline.");
+const QString avisoRechazo = QStringLiteral(
+    "El servidor no aceptó tus últimos cambios y el guion vuelve a como está en Tavorline.");
+const QString avisoSinAcceso = QStringLiteral(
+    "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
+    "copia de este Mac: copia lo que necesites.");
+
+bool esRechazo(int estado)
+{
+    return estado == 403 || estado == 404 || estado == 410 || estado == 422;
+}
+
+} // namespace
+
+bool SesionGuion::soloPdfPorMarca() const
+{
+    const QJsonValue marca = m_datosConfiguracion.value(QStringLiteral("marca_forense"));
+    return marca.isBool() && marca.toBool() && m_rol != u"propietario";
+}
+
+void SesionGuion::editar(QList<Renglon> lineas)
+{
+    QSet<QString> yaEran;
+    for (const Renglon &renglon : std::as_const(m_renglones)) {
+        if (renglon.tipo == u"scene_heading")
+            yaEran.insert(renglon.id);
+    }
+    NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion, yaEran);
+
+    if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
+        return;
+    if (m_soloLectura) {
+        // A commenter changes notes only. Whatever else the text view let through goes back to
+        // the script as it is.
+        const QList<Renglon> conNotas = soloNotas(lineas);
+        if (conNotas != lineas)
+            subirVersionRemota();
+        lineas = conNotas;
+    }
+    if (lineas == m_renglones && !m_edicionSinNucleo)
+        return;
+
+    setRenglones(std::move(lineas));
+    entregarAlNucleo();
+}
+
+QList<Renglon> SesionGuion::soloNotas(const QList<Renglon> &lineas) const
+{
+    QHash<QString, const Renglon *> porId;
+    for (const Renglon &linea : lineas)
+        porId.insert(linea.id, &linea);
+
+    QList<Renglon> resultado = m_renglones;
+    for (Renglon &renglon : resultado) {
+        const Renglon *nueva = porId.value(renglon.id);
+        if (!nueva)
+            continue;
+        const QJsonValue notas = nueva->resto.value(claveNotas);
+        if (notas.isUndefined())
+            renglon.resto.remove(claveNotas);
+        else
+            renglon.resto.insert(claveNotas, notas);
+    }
+    return resultado;
+}
+
+bool SesionGuion::entregarAlNucleo()
+{
+    m_reintentoEdicion->stop();
+    if (!m_documento || m_regenerado) {
+        m_edicionSinNucleo = false;
+        return true;
+    }
+
+    std::optional<QString> actualizacion;
+    try {
+        NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+        actualizacion = n.editar(*m_documento, elementosDe(m_renglones));
+    } catch (const Error &error) {
+        // The lines stay as the user wrote them and are offered to the core again until it takes
+        // them, so the change is never dropped.
+        m_falloEdicion = error.descripcion();
+        setAviso(m_falloEdicion);
+        m_edicionSinNucleo = true;
+        m_reintentoEdicion->start();
+        return false;
+    }
+    if (m_edicionSinNucleo && m_aviso == m_falloEdicion)
+        setAviso(std::nullopt);
+    m_edicionSinNucleo = false;
+    if (!actualizacion)
+        return true;
+
+    m_porEnviar.append(*actualizacion);
+    guardarLocal(false);
+    setSinEnviar(true);
+    // Detached: edits made meanwhile coalesce into the loop that is already running.
+    enviar();
+    return true;
+}
+
+QByteArray SesionGuion::elementosDe(const QList<Renglon> &renglones) const
+{
+    NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+    const Renglon::HtmlDeTramos htmlDeTramos
+        = [&n](const QList<Tramo> &tramos) -> std::optional<QString> {
+        try {
+            return n.html(QJsonDocument(Tramo::json(tramos)).toJson(QJsonDocument::Compact));
+        } catch (const Error &) {
+            // The line then goes without HTML: its text still carries the change.
+            return std::nullopt;
+        }
+    };
+    QJsonArray elementos;
+    for (const Renglon &renglon : renglones)
+        elementos.append(renglon.elemento(htmlDeTramos));
+    return QJsonDocument(elementos).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<> SesionGuion::enviar()
+{
+    if (esLocal()) {
+        if (!m_porEnviar.isEmpty())
+            m_cambiosLocales = true;
+        m_porEnviar.clear();
+        guardarLocal(false);
+        setSinEnviar(m_cambiosLocales);
+        co_return;
+    }
+
+    if (m_enviando)
+        co_return;
+    m_enviando = true;
+    QPointer<SesionGuion> yo(this);
+    try {
+        while (!m_porEnviar.isEmpty() && !m_regenerado) {
+            const std::optional<qint64> baseAlEnviar = m_base;
+            const ClienteAPI api = cliente();
+            const ResultadoEnvio resultado = co_await api.enviar(
+                m_codigo, m_porEnviar.first(), m_base, m_generacion, m_enVivo->socket());
+            if (!yo)
+                co_return;
+
+            if (resultado.caso == ResultadoEnvio::Caso::sinSembrar) {
+                setAviso(avisoSinSembrar);
+                m_enviando = false;
+                co_return;
+            }
+            if (resultado.caso == ResultadoEnvio::Caso::regenerado) {
+                // Nothing typed from now on could reach the service.
+                m_regenerado = true;
+                setAviso(avisoRegenerado);
+                setSoloLectura(true);
+                setPuedeComentar(false);
+                continue;
+            }
+
+            const ResultadoEnvio::Enviado &enviado = *resultado.enviado;
+            m_porEnviar.removeFirst();
+            guardarLocal(false);
+            ++m_confirmados;
+            setSinConexion(false);
+            aplicar(enviado.faltantes);
+            // A document without a base holds no service update at all, so it lacks every
+            // update the service compacted away as much as one with an older base does.
+            if (!enviado.borradoHasta || baseAlEnviar.value_or(0) >= *enviado.borradoHasta)
+                m_base = std::max(m_base.value_or(0), enviado.id);
+            else
+                despertarSondeo();
+            if (enviado.generacion)
+                m_generacion = enviado.generacion;
+        }
+        setSinEnviar(!m_porEnviar.isEmpty());
+        m_enviando = false;
+    } catch (const ErrorAPI &error) {
+        if (!yo)
+            co_return;
+        m_enviando = false;
+        if (error.caso() == ErrorAPI::Caso::noAutenticado)
+            sesionPerdida();
+        else if (esRechazo(error.estado()))
+            rechazado(error.estado());
+    } catch (const Error &) {
+        // No network, or a merge the core refused: the queue stays, and the next edit or poll
+        // pass sends again.
+        if (yo)
+            m_enviando = false;
+    }
+}
+
+void SesionGuion::aplicar(const QList<ActualizacionRemota> &remotas)
+{
+    QList<ActualizacionRemota> conDatos;
+    for (const ActualizacionRemota &remota : remotas) {
+        if (remota.actualizacion)
+            conDatos.append(remota);
+    }
+    if (!m_documento || conDatos.isEmpty())
+        return;
+
+    vaciarEditorSiHay();
+    // Reading the merged content back would overwrite lines the core has not taken yet.
+    if (m_edicionSinNucleo && !entregarAlNucleo())
+        throw Error(m_falloEdicion);
+
+    m_escritura->confirmar(false);
+    std::exception_ptr fallo;
+    try {
+        NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+        std::optional<QByteArray> contenido;
+        for (const ActualizacionRemota &remota : std::as_const(conDatos)) {
+            if (std::optional<QByteArray> nuevo = n.aplicar(*m_documento, remota))
+                contenido = std::move(nuevo);
+        }
+        leerContenido(contenido);
+        subirVersionRemota();
+    } catch (const Error &) {
+        fallo = std::current_exception();
+    }
+    m_escritura->adoptar();
+    if (fallo)
+        std::rethrow_exception(fallo);
+}
+
+void SesionGuion::rechazado(int estadoHttp)
+{
+    if (estadoHttp == 422) {
+        std::optional<QString> nombre;
+        if (NucleoColaboracion *n = nucleo(); n && m_documento) {
+            try {
+                nombre = rescatar(n->estado(*m_documento), {});
+            } catch (const Error &) {
+                // Without the core's state there is nothing to keep; the notice says so.
+            }
+        }
+        m_porEnviar.clear();
+        guardarLocal(false);
+        setSinEnviar(false);
+        m_forzarRecarga = true;
+        setAviso(nombre ? avisoRechazoRescatado.arg(*nombre) : avisoRechazo);
+        guardarLocal(true);
+        despertarSondeo();
+        return;
+    }
+
+    m_sinAccesoServidor = true;
+    setSoloLectura(true);
+    setPuedeComentar(false);
+    guardarLocal(true);
+    setAviso(avisoSinAcceso);
+}
+
+std::optional<QString> SesionGuion::rescatar(const QString &estado, const QStringList &pendientes)
+{
+    NucleoColaboracion *n = nucleo();
+    if (soloPdfPorMarca() || !n)
+        return std::nullopt;
+
+    std::optional<int> temporal;
+    std::optional<QString> nombre;
+    try {
+        temporal = n->abrir(estado, pendientes);
+        const QJsonObject datos {{QStringLiteral("titulo"), m_titulo},
+                                 {QStringLiteral("autor"), m_autor},
+                                 {QStringLiteral("config"), m_datosConfiguracion}};
+        const QString texto
+            = n->exportar(*temporal, QStringLiteral("guion"),
+                          QJsonDocument(datos).toJson(QJsonDocument::Compact), true);
+        const QString codigo
+            = GuardadoLocal::nuevo(QString(), m_titulo + QStringLiteral(" (sin enviar)"));
+        const QString ruta = codigo.mid(prefijoLocal.size());
+        QSaveFile archivo(ruta);
+        if (archivo.open(QIODevice::WriteOnly) && archivo.write(texto.toUtf8()) >= 0
+            && archivo.commit())
+            nombre = QFileInfo(ruta).completeBaseName();
+    } catch (const Error &) {
+        // The caller's notice tells the user where the work stayed instead.
+    }
+    if (temporal)
+        n->cerrar(*temporal);
+    return nombre;
+}

@@ -1,0 +1,587 @@
+#include "sesion/SesionGuion.h"
+
+#include "EntornoSesion.h"
+
+#include "almacen/CopiaLocal.h"
+#include "almacen/EnVivoGuion.h"
+#include "almacen/GuardadoLocal.h"
+#include "lectores/LectorGuion.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using E = EntornoSesion;
+
+namespace {
+
+const QString avisoSinSembrar
+    = QStringLiteral("El documento del guion no existe en el servidor. Vuelve a abrirlo.");
+const QString avisoRegenerado = QStringLiteral(
+    "El guion se volvió a armar en el servidor mientras escribías. Tus últimos cambios no se "
+    "mezclaron: copia lo que necesites y vuelve a abrirlo.");
+const QString avisoSinAcceso = QStringLiteral(
+    "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
+    "copia de este Mac: copia lo que necesites.");
+
+// The local scripts in the test's folder, by file name without extension.
+QStringList guionesLocales(const QString &carpeta)
+{
+    QStringList nombres;
+    QDirIterator it(carpeta, {QStringLiteral("*.guion")}, QDir::Files);
+    while (it.hasNext())
+        nombres.append(QFileInfo(it.next()).completeBaseName());
+    return nombres;
+}
+
+QStringList textosDelArchivo(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    QStringList textos;
+    for (const QJsonValue &e : LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
+        textos.append(e.toObject().value("texto").toString());
+    return textos;
+}
+
+} // namespace
+
+// Editing, the send loop, merging, refusals, the poll loop, full reloads and unsent work kept
+// in the offline copy.
+class tst_SesionGuionEnvio : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+    QString rutaEnviar(const QString &codigo) { return E::ruta(codigo, "/colaboracion/enviar"); }
+    QString rutaEstado(const QString &codigo) { return E::ruta(codigo, "/colaboracion/estado"); }
+
+    // Leaves an offline copy of the script holding one edit the service never got.
+    QString dejarPendiente(const QString &codigo, const QString &texto)
+    {
+        auto sesion = E::abrir(codigo);
+        m_entorno.servicio.fallar({{"ruta", rutaEnviar(codigo)}, {"cortar", true}, {"veces", 100}});
+        sesion->editar(E::conTexto(sesion->renglones(), 1, texto));
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando(), 10000);
+        }();
+        sesion->cerrar();
+        m_entorno.servicio.gancho("DELETE", "fallos");
+        return sesion->porEnviar().value(0);
+    }
+
+    // Until the live link is up and the poll loop waits its long wait: nothing then sends or
+    // fetches unless the test makes it.
+    static void esperarEnReposo(SesionGuion &sesion)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(sesion.enVivo()->conectado(), 10000);
+        // The subscription wakes the first wait early; that wait's own timer, chosen while the
+        // link was still down, may end the next wait as well.
+        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString fallo = m_entorno.iniciar(QStringLiteral("tst_SesionGuionEnvio"));
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    }
+    void init() { m_entorno.reiniciar(); }
+
+    void unaEdicionSeEnviaYElServicioLaGuarda()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        auto sesion = E::abrir(codigo);
+        esperarEnReposo(*sesion);
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, despacio."));
+        QCOMPARE(sesion->porEnviar().size(), 1);
+        QVERIFY(sesion->sinEnviar());
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QVERIFY(!sesion->sinEnviar());
+        QCOMPARE(sesion->confirmados(), 1);
+        QCOMPARE(m_entorno.textosDelServicio(codigo),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana, despacio."}));
+        const QJsonArray log = m_entorno.documentoDelServicio(codigo).value("log").toArray();
+        QCOMPARE(sesion->base(), log.last().toObject().value("id").toInteger());
+        // The relay's socket of the session goes with the update.
+        const QJsonArray enviadas = m_entorno.servicio.peticiones(rutaEnviar(codigo), "POST");
+        QCOMPARE(enviadas.size(), 1);
+        QCOMPARE(enviadas.first().toObject().value("cabeceras").toObject().value("x-socket-id"),
+                 *sesion->enVivo()->socket());
+    }
+
+    void lasLineasIgualesNoLlamanANada()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
+        auto sesion = E::abrir(codigo);
+        const int version = sesion->versionRemota();
+        sesion->editar(sesion->renglones());
+        QVERIFY(sesion->porEnviar().isEmpty());
+        QVERIFY(!sesion->sinEnviar());
+        QCOMPARE(sesion->versionRemota(), version);
+    }
+
+    void unaEscenaNuevaSeNumeraAntesDeEnviarse()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DÍA"},
+            {{"configuracion", QJsonObject {{"modo_numeracion", "reemplazar"}}}});
+        auto sesion = E::abrir(codigo);
+        QList<Renglon> lineas = sesion->renglones();
+        lineas.append(
+            Renglon(Renglon::nuevoId(), "scene_heading", {Tramo {"EXT. CALLE - NOCHE", {}}}));
+        sesion->editar(lineas);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QCOMPARE(sesion->renglones().last().resto.value("numero_escena").toVariant().toString(),
+                 "2");
+    }
+
+    void unComentadorSoloMandaNotas()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DÍA", "Entra Ana."},
+            {{"roles", QJsonObject {{QString::number(m_entorno.beto.id), "comentador"}}}});
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        auto sesion = E::abrir(codigo);
+        QVERIFY(sesion->soloLectura());
+        QVERIFY(sesion->puedeComentar());
+
+        // Text and a note together: only the note goes, and the view is told to rebuild.
+        const int version = sesion->versionRemota();
+        QList<Renglon> lineas = E::conTexto(sesion->renglones(), 1, "Texto que no debe llegar.");
+        const QJsonArray notas {QJsonObject {{"id", "n1"}, {"texto", "¿Más corto?"}}};
+        lineas[1].resto.insert("notas", notas);
+        sesion->editar(lineas);
+        QCOMPARE(sesion->versionRemota(), version + 1);
+        QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
+        QCOMPARE(sesion->renglones().at(1).resto.value("notas"), QJsonValue(notas));
+        QCOMPARE(sesion->porEnviar().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana."}));
+
+        // Text alone queues nothing.
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Otro texto."));
+        QVERIFY(sesion->porEnviar().isEmpty());
+        QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
+    }
+
+    void unaEdicionQueElNucleoRechazaNoSePierde()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        auto sesion = E::abrir(codigo);
+        // Two lines with one id: the core refuses the whole list.
+        QList<Renglon> lineas = E::conTexto(sesion->renglones(), 1, "Entra Ana, con prisa.");
+        lineas[1].id = lineas[0].id;
+        sesion->editar(lineas);
+        QVERIFY(sesion->aviso());
+        QVERIFY(sesion->aviso()->startsWith("JavaScript: "));
+        QVERIFY(sesion->porEnviar().isEmpty());
+        QCOMPARE(E::textos(sesion->renglones()), E::textos(lineas));
+
+        // The same lines again are not taken as "nothing changed": the core is asked again.
+        sesion->setAviso(std::nullopt);
+        sesion->editar(lineas);
+        QVERIFY(sesion->aviso());
+
+        // It keeps retrying by itself, and the notice stays until the core takes the lines.
+        sesion->setAviso(std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(sesion->aviso(), 5000);
+
+        // Lines the core can take go through, and the notice goes away.
+        lineas[1].id = Renglon::nuevoId();
+        sesion->editar(lineas);
+        QVERIFY(!sesion->aviso());
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana, con prisa."}));
+    }
+
+    void dosSesionesEscribiendoALaVezConvergen()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno.", "Dos."});
+        auto a = E::abrir(codigo, E::rapidas);
+        auto b = E::abrir(codigo, E::rapidas);
+        QCOMPARE(a->estado(), SesionGuion::Estado::listo());
+        QCOMPARE(b->estado(), SesionGuion::Estado::listo());
+
+        const int rondas = 25;
+        for (int i = 0; i < rondas; ++i) {
+            // Both append to the same line; each also changes a line of its own now and then.
+            a->editar(E::conTexto(a->renglones(), 1,
+                                  a->renglones().at(1).texto() + QString(" a%1").arg(i)));
+            b->editar(E::conTexto(b->renglones(), 1,
+                                  b->renglones().at(1).texto() + QString(" b%1").arg(i)));
+            if (i % 5 == 0) {
+                QList<Renglon> lineas = a->renglones();
+                lineas.append(
+                    Renglon(Renglon::nuevoId(), "action", {Tramo {QString("A%1.").arg(i), {}}}));
+                a->editar(lineas);
+                b->editar(E::conTexto(b->renglones(), 2,
+                                      b->renglones().at(2).texto() + QString(" b%1").arg(i)));
+            }
+            QTest::qWait(i % 3 == 0 ? 0 : 40);
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            E::quieta(*a) && E::quieta(*b) && E::textos(a->renglones()) == E::textos(b->renglones())
+                && E::textos(a->renglones()) == m_entorno.textosDelServicio(codigo),
+            30000);
+        const QString linea = a->renglones().at(1).texto();
+        for (int i = 0; i < rondas; ++i) {
+            QCOMPARE(linea.count(QRegularExpression(QString("\\ba%1\\b").arg(i))), 1);
+            QCOMPARE(linea.count(QRegularExpression(QString("\\bb%1\\b").arg(i))), 1);
+        }
+        for (int i = 0; i < rondas; i += 5) {
+            QCOMPARE(E::textos(a->renglones()).count(QString("A%1.").arg(i)), 1);
+            QCOMPARE(
+                a->renglones().at(2).texto().count(QRegularExpression(QString("\\bb%1\\b").arg(i))),
+                1);
+        }
+        QVERIFY(!a->sinEnviar());
+        QVERIFY(!b->sinEnviar());
+        QVERIFY(!a->aviso());
+        QVERIFY(!b->aviso());
+    }
+
+    void unaActualizacionEnVivoDespiertaAlSondeo()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno."});
+        auto a = E::abrir(codigo, E::largas);
+        auto b = E::abrir(codigo, E::largas);
+        QTRY_VERIFY_WITH_TIMEOUT(a->enVivo()->conectado() && b->enVivo()->conectado(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->sondeoEsperando(), 10000);
+        const int version = a->versionRemota();
+        b->editar(E::conTexto(b->renglones(), 1, "Uno, dicho por Beto."));
+        // With a two-minute wait, only the relay's signal can bring the change this soon.
+        QTRY_COMPARE_WITH_TIMEOUT(E::textos(a->renglones()), E::textos(b->renglones()), 10000);
+        QVERIFY(a->versionRemota() > version);
+    }
+
+    void unaFusionRecogeAntesLoQueElEditorTeniaPendiente()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno.", "Dos."});
+        auto a = E::abrir(codigo, E::rapidas);
+        auto b = E::abrir(codigo);
+        // Typing A's text view has not handed over yet.
+        bool pendiente = true;
+        SesionGuion *sesionA = a.get();
+        a->setVaciarEditor([&pendiente, sesionA] {
+            if (!std::exchange(pendiente, false))
+                return;
+            sesionA->editar(E::conTexto(sesionA->renglones(), 2, "Dos, tecleado por Ana."));
+        });
+        b->editar(E::conTexto(b->renglones(), 1, "Uno, de Beto."));
+        QTRY_VERIFY_WITH_TIMEOUT(!pendiente, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a) && E::quieta(*b)
+                                     && E::textos(a->renglones()) == E::textos(b->renglones()),
+                                 10000);
+        QCOMPARE(E::textos(a->renglones()),
+                 QStringList({"INT. CASA - DÍA", "Uno, de Beto.", "Dos, tecleado por Ana."}));
+    }
+
+    void laEsperaSeEligeSegunElCanalAntesDeCadaPasada()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
+        auto sesion = E::abrir(codigo, {120, 0.2});
+        esperarEnReposo(*sesion);
+        const QString pendientes = E::ruta(codigo, "/colaboracion/pendientes");
+        m_entorno.servicio.borrarPeticiones();
+        QTest::qWait(800);
+        QCOMPARE(m_entorno.peticiones(pendientes, "GET"), 0);
+
+        sesion->enVivo()->cerrar();
+        QVERIFY(!sesion->enVivo()->conectado());
+        sesion->despertarSondeo();
+        QTRY_VERIFY_WITH_TIMEOUT(m_entorno.peticiones(pendientes, "GET") >= 3, 5000);
+    }
+
+    void rechazosDelServicio_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::newRow("409") << 409;
+        QTest::newRow("410") << 410;
+        QTest::newRow("422") << 422;
+        QTest::newRow("403") << 403;
+        QTest::newRow("404") << 404;
+    }
+    void rechazosDelServicio()
+    {
+        QFETCH(int, estado);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        auto sesion = E::abrir(codigo, estado == 422 ? E::rapidas : E::largas);
+        esperarEnReposo(*sesion);
+        m_entorno.servicio.fallar(
+            {{"metodo", "POST"}, {"ruta", rutaEnviar(codigo)}, {"estado", estado}});
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, rechazada."));
+        QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando() && sesion->aviso(), 10000);
+
+        switch (estado) {
+        case 409:
+            QCOMPARE(sesion->aviso(), avisoSinSembrar);
+            QCOMPARE(sesion->porEnviar().size(), 1);
+            QVERIFY(sesion->sinEnviar());
+            QVERIFY(!sesion->soloLectura());
+            // The next edit sends both.
+            sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, por fin."));
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+            QCOMPARE(m_entorno.textosDelServicio(codigo).last(), "Entra Ana, por fin.");
+            break;
+        case 410:
+            QCOMPARE(sesion->aviso(), avisoRegenerado);
+            QVERIFY(sesion->regenerado());
+            QVERIFY(sesion->soloLectura());
+            QVERIFY(!sesion->puedeComentar());
+            QCOMPARE(sesion->porEnviar().size(), 1);
+            sesion->editar(E::conTexto(sesion->renglones(), 1, "Nada de esto se guarda."));
+            QCOMPARE(sesion->porEnviar().size(), 1);
+            QCOMPARE(sesion->renglones().at(1).texto(), "Entra Ana, rechazada.");
+            // The poll loop only waits from now on.
+            m_entorno.servicio.borrarPeticiones();
+            sesion->despertarSondeo();
+            QTRY_VERIFY_WITH_TIMEOUT(sesion->sondeoEsperando(), 10000);
+            QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/colaboracion")), 0);
+            break;
+        case 422: {
+            QCOMPARE(sesion->aviso(),
+                     "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este "
+                     "Mac como «Prueba (sin enviar)» y el guion vuelve a como está en Tavorline.");
+            QVERIFY(sesion->porEnviar().isEmpty());
+            QVERIFY(!sesion->sinEnviar());
+            QCOMPARE(textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
+                     QStringList({"INT. CASA - DÍA", "Entra Ana, rechazada."}));
+            // The poll pass it woke brings the script back to what the service holds.
+            QTRY_VERIFY_WITH_TIMEOUT(!sesion->forzarRecarga(), 10000);
+            QCOMPARE(E::textos(sesion->renglones()),
+                     QStringList({"INT. CASA - DÍA", "Entra Ana."}));
+            break;
+        }
+        default: {
+            QCOMPARE(sesion->aviso(), avisoSinAcceso);
+            QVERIFY(sesion->sinAccesoServidor());
+            QVERIFY(sesion->soloLectura());
+            QVERIFY(!sesion->puedeComentar());
+            const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
+            QVERIFY(copia);
+            QVERIFY(copia->sinAcceso);
+            QCOMPARE(copia->pendientes, sesion->porEnviar());
+            QCOMPARE(copia->pendientes.size(), 1);
+        }
+        }
+    }
+
+    void unaSesionPerdidaAlEnviarConservaLaCola()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
+        auto sesion = E::abrir(codigo);
+        esperarEnReposo(*sesion);
+        m_entorno.servicio.fallar(
+            {{"metodo", "POST"}, {"ruta", rutaEnviar(codigo)}, {"estado", 401}});
+        sesion->editar(E::conTexto(sesion->renglones(), 0, "EXT. CASA - DÍA"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Cuenta::shared().token(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando(), 10000);
+        QCOMPARE(sesion->porEnviar().size(), 1);
+        QVERIFY(sesion->sinEnviar());
+        QVERIFY(!sesion->aviso());
+    }
+
+    void elRolQueInformaElSondeo_data()
+    {
+        QTest::addColumn<QString>("rol");
+        QTest::addColumn<bool>("puedeComentar");
+        QTest::newRow("comentador") << "comentador" << true;
+        QTest::newRow("lector") << "lector" << false;
+    }
+    void elRolQueInformaElSondeo()
+    {
+        QFETCH(QString, rol);
+        QFETCH(bool, puedeComentar);
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DÍA"},
+            {{"roles", QJsonObject {{QString::number(m_entorno.beto.id), "editor"}}}});
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        auto sesion = E::abrir(codigo, E::rapidas);
+        QVERIFY(!sesion->soloLectura());
+        m_entorno.servicio.gancho("POST", E::ruta(codigo, "/roles"),
+                                  QJsonObject {{"usuario", m_entorno.beto.id}, {"rol", rol}});
+        QTRY_VERIFY_WITH_TIMEOUT(sesion->soloLectura(), 10000);
+        QCOMPARE(sesion->puedeComentar(), puedeComentar);
+        sesion->editar(E::conTexto(sesion->renglones(), 0, "EXT. CASA - DÍA"));
+        QVERIFY(sesion->porEnviar().isEmpty());
+    }
+
+    void laCopiaSinRedSeEnviaAlVolverLaRed()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        dejarPendiente(codigo, "Entra Ana, sin red.");
+        m_entorno.servicio.fallar(
+            {{"metodo", "GET"}, {"ruta", E::ruta(codigo)}, {"cortar", true}, {"veces", 5}});
+        auto sesion = E::abrir(codigo, E::rapidas);
+        QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
+        QVERIFY(sesion->sinConexion());
+        QVERIFY(sesion->sinEnviar());
+        QCOMPARE(E::textos(sesion->renglones()),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana, sin red."}));
+
+        // The poll loop sends the queue as soon as the service answers; the first accepted
+        // send ends the offline mode.
+        m_entorno.servicio.gancho("DELETE", "fallos");
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion) && !sesion->sinConexion(), 10000);
+        QVERIFY(!sesion->sinEnviar());
+        QCOMPARE(m_entorno.textosDelServicio(codigo),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana, sin red."}));
+    }
+
+    void elRechazoSinCopiaPosibleLoDice()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DÍA"},
+            {{"dueno", m_entorno.beto.id},
+             {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "editor"}}},
+             {"configuracion", QJsonObject {{"marca_forense", true}}}});
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.ana.token);
+        auto sesion = E::abrir(codigo);
+        QVERIFY(sesion->soloPdfPorMarca());
+        m_entorno.servicio.fallar(
+            {{"metodo", "POST"}, {"ruta", rutaEnviar(codigo)}, {"estado", 422}});
+        sesion->editar(E::conTexto(sesion->renglones(), 0, "EXT. CALLE - DÍA"));
+        QTRY_VERIFY_WITH_TIMEOUT(sesion->aviso(), 10000);
+        QCOMPARE(sesion->aviso(),
+                 "El servidor no aceptó tus últimos cambios y el guion vuelve a como está en "
+                 "Tavorline.");
+        QVERIFY(guionesLocales(m_entorno.locales.path()).isEmpty());
+    }
+
+    void unHuecoDeCompactacionRecargaUnaSolaVezYSinNadaEnCola()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno.", "Dos."});
+        auto a = E::abrir(codigo, E::largas);
+        // Without its live link and with a long wait, A hears nothing of what B does next.
+        a->enVivo()->cerrar();
+        {
+            auto b = E::abrir(codigo);
+            b->editar(E::conTexto(b->renglones(), 1, "Uno, de Beto."));
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*b), 10000);
+            b->editar(E::conTexto(b->renglones(), 0, "EXT. CASA - NOCHE"));
+            QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*b), 10000);
+            b->cerrar();
+        }
+        m_entorno.servicio.gancho("POST", E::ruta(codigo, "/compactar"), QJsonObject {});
+
+        // A's own update cannot get through, and its loop keeps passing.
+        m_entorno.servicio.fallar(
+            {{"metodo", "POST"}, {"ruta", rutaEnviar(codigo)}, {"estado", 500}, {"veces", 1000}});
+        a->editar(E::conTexto(a->renglones(), 2, "Dos, de Ana."));
+        QTRY_VERIFY_WITH_TIMEOUT(!a->enviando(), 10000);
+        m_entorno.servicio.borrarPeticiones();
+        a->setEsperasSondeo(E::rapidas);
+        a->despertarSondeo();
+
+        // While it waits in the queue, nothing reloads.
+        QTRY_VERIFY_WITH_TIMEOUT(m_entorno.peticiones(rutaEnviar(codigo), "POST") >= 3, 10000);
+        QCOMPARE(a->porEnviar().size(), 1);
+        QCOMPARE(m_entorno.peticiones(rutaEstado(codigo), "GET"), 0);
+        QCOMPARE(E::textos(a->renglones()),
+                 QStringList({"INT. CASA - DÍA", "Uno.", "Dos, de Ana."}));
+
+        // Once it goes through, the gap is found and the document reloaded, exactly once.
+        m_entorno.servicio.gancho("DELETE", "fallos");
+        QTRY_VERIFY_WITH_TIMEOUT(m_entorno.peticiones(rutaEstado(codigo), "GET") == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a), 10000);
+        QTest::qWait(1000);
+        QCOMPARE(m_entorno.peticiones(rutaEstado(codigo), "GET"), 1);
+        QCOMPARE(E::textos(a->renglones()),
+                 QStringList({"EXT. CASA - NOCHE", "Uno, de Beto.", "Dos, de Ana."}));
+        QCOMPARE(m_entorno.textosDelServicio(codigo), E::textos(a->renglones()));
+        QVERIFY(m_entorno.peticiones(E::ruta(codigo, "/colaboracion/pendientes"), "GET") > 1);
+    }
+
+    void unaRecargaQueFallaConservaElDocumento()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
+        auto sesion = E::abrir(codigo);
+        const std::optional<int> documento = sesion->documento();
+        const std::optional<qint64> base = sesion->base();
+        m_entorno.servicio.fallar(
+            {{"metodo", "GET"},
+             {"ruta", rutaEstado(codigo)},
+             {"estado", 200},
+             {"cuerpo",
+              QJsonObject {{"estado", "no es base64"}, {"actualizaciones", QJsonArray()}}}});
+        QVERIFY(Tareas::error<Error>(sesion->recargarCompleto()));
+        QCOMPARE(sesion->documento(), documento);
+        QCOMPARE(sesion->base(), base);
+        QVERIFY(sesion->aviso());
+        QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA"}));
+
+        // The document still works.
+        sesion->editar(E::conTexto(sesion->renglones(), 0, "EXT. CASA - DÍA"));
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo), QStringList({"EXT. CASA - DÍA"}));
+    }
+
+    void unaRecargaCambiaDeDocumento()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
+        auto sesion = E::abrir(codigo);
+        const int documento = *sesion->documento();
+        const int version = sesion->versionRemota();
+        Tareas::esperar(sesion->recargarCompleto());
+        QVERIFY(sesion->documento() != documento);
+        QCOMPARE(sesion->versionRemota(), version + 1);
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, NucleoColaboracion::compartido()->contenido(documento));
+    }
+
+    void losPendientesDeLaMismaGeneracionSeEnvianAlAbrir()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        const QString pendiente = dejarPendiente(codigo, "Entra Ana, sin red.");
+        QVERIFY(!pendiente.isEmpty());
+        QCOMPARE(m_entorno.textosDelServicio(codigo),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana."}));
+
+        auto sesion = E::abrir(codigo);
+        QCOMPARE(E::textos(sesion->renglones()),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana, sin red."}));
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion) && !sesion->sinEnviar(), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana, sin red."}));
+        QVERIFY(!sesion->aviso());
+        // The copy forgets them once they are through.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            CopiaLocal::leer(codigo, CopiaLocal::carpeta())->pendientes.isEmpty(), 5000);
+    }
+
+    void losPendientesDeOtraGeneracionSeRescatan()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        dejarPendiente(codigo, "Entra Ana, de antes.");
+        m_entorno.servicio.gancho("POST", E::ruta(codigo, "/regenerar"), QJsonObject {});
+
+        auto sesion = E::abrir(codigo);
+        QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
+        QCOMPARE(sesion->aviso(),
+                 "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de "
+                 "antes. No se mezclaron: los guardé en tus guiones de este Mac como «Prueba (sin "
+                 "enviar)».");
+        QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
+        QVERIFY(sesion->porEnviar().isEmpty());
+        QCOMPARE(textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana, de antes."}));
+        // The copy now holds the new generation and nothing unsent.
+        const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
+        QCOMPARE(copia->generacion, sesion->generacion());
+        QVERIFY(copia->pendientes.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SesionGuionEnvio)
+#include "tst_SesionGuionEnvio.moc"
