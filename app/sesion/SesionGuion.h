@@ -160,6 +160,12 @@ public:
 
     QCoro::Task<> refrescarDisponibilidad();
 
+    // Saving, offline copy, quitting, undo, redo and adopting core changes
+    // (SesionGuionGuardado.cpp, SesionGuionHistorial.cpp).
+
+    // Breakdown and cast changes, live notices and commenter notes
+    // (SesionGuionDesglose.cpp, SesionGuionAvisos.cpp).
+
     // One {"id", "tipo", "texto"} per line, in order.
     static QList<QJsonObject> foto(const QList<Renglon> &renglones);
 
@@ -332,6 +338,10 @@ private:
     void cancelarSondeo();
 
     void escribirCopia();
+
+    // Saving, offline copy, quitting, undo, redo and adopting core changes (private part).
+
+    // Breakdown and cast changes, live notices and commenter notes (private part).
 
     QString m_codigo;
     Estado m_estado;
