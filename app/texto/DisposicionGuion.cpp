@@ -78,6 +78,33 @@ void DisposicionGuion::ponerAjuste(const QTextBlock &bloque, const Ajuste &nuevo
     invalidar(bloque);
 }
 
+void DisposicionGuion::ponerAjustes(const QList<QPair<QTextBlock, Ajuste>> &ajustes)
+{
+    int primera = -1;
+    for (const auto &[bloque, nuevo] : ajustes) {
+        const Ajuste viejo = ajuste(bloque);
+        if (!bloque.isValid() || viejo == nuevo)
+            continue;
+        QTextBlock destino = bloque;
+        auto *datos = dynamic_cast<DatosBloque *>(destino.userData());
+        if (!datos) {
+            datos = new DatosBloque;
+            destino.setUserData(datos);
+        }
+        datos->ajuste = nuevo;
+        if (viejo.corte != nuevo.corte || viejo.espacioCorte != nuevo.espacioCorte
+            || viejo.columna != nuevo.columna)
+            bloque.layout()->clearLayout();
+        const int numero = bloque.blockNumber();
+        primera = primera < 0 ? numero : std::min(primera, numero);
+    }
+    if (primera < 0)
+        return;
+    marcarDesde(primera);
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update();
+}
+
 void DisposicionGuion::invalidar(const QTextBlock &bloque)
 {
     if (!bloque.isValid())
@@ -116,10 +143,11 @@ void DisposicionGuion::asegurar() const
             disponer(bloque, decorado);
         const Ajuste a = ajuste(bloque);
         const qreal antes = a.espacioAntes.value_or(bloque.blockFormat().topMargin());
-        const int lineas = disposicion->lineCount();
-        const qreal texto = lineas > 0
-            ? disposicion->lineAt(lineas - 1).y() + EstiloGuion::altoRenglon
-            : EstiloGuion::altoRenglon;
+        // Counted, not read back from the lines: a line's position is kept in 1/64 pt, and
+        // the rounding would add up down a long script and move the sheet breaks.
+        const int lineas = std::max(disposicion->lineCount(), 1);
+        const qreal texto = lineas * EstiloGuion::altoRenglon
+            + (corteValido(bloque, a.corte) ? a.espacioCorte : 0);
         caja.arriba = flujo + antes - a.subir;
         caja.altoTexto = texto;
         caja.fondo = caja.arriba + texto + a.extra + a.espacioDespues;

@@ -52,6 +52,9 @@ public:
     void ponerDecorador(Decorador decorador);
     Ajuste ajuste(const QTextBlock &bloque) const;
     void ponerAjuste(const QTextBlock &bloque, const Ajuste &ajuste);
+    // Many adjustments in one pass (pagination's). A paragraph is laid out again only where its
+    // line breaks change (split or column); the others are only placed again.
+    void ponerAjustes(const QList<QPair<QTextBlock, Ajuste>> &ajustes);
 
     // Decorates and lays out the paragraph again, and places everything below it.
     void invalidar(const QTextBlock &bloque);

@@ -2,6 +2,9 @@
 
 #include "DisposicionGuion.h"
 #include "EstiloGuion.h"
+#include "FormatoTramos.h"
+#include "LecturaRenglones.h"
+#include "Lienzo.h"
 #include "TextoGuion.h"
 #include "sesion/ConfiguracionGuion.h"
 
@@ -61,6 +64,7 @@ VistaGuion::VistaGuion(QWidget *padre)
     , documento_(new QTextDocument(this))
     , disposicion_(new DisposicionGuion(documento_))
     , desplazamiento_(new QVariantAnimation(this))
+    , paginacion_(new Paginacion(*this))
 {
     // Undo belongs to the script session; the text keeps no history of its own.
     documento_->setUndoRedoEnabled(false);
@@ -125,6 +129,30 @@ void VistaGuion::ponerZoom(qreal zoom)
     zoom_ = std::clamp(zoom, 0.15, 2.5);
     const qreal aumento = zoom_ * 96.0 / 72.0;
     setTransform(QTransform::fromScale(aumento, aumento));
+    if (lienzo_)
+        lienzo_->ajustarAncho();
+}
+
+void VistaGuion::ponerLienzo(Lienzo *lienzo)
+{
+    lienzo_ = lienzo;
+    ajustarEscena();
+    viewport()->update();
+}
+
+Lienzo *VistaGuion::lienzo() const
+{
+    return lienzo_;
+}
+
+QPointF VistaGuion::origenTexto() const
+{
+    return texto_->pos();
+}
+
+void VistaGuion::ponerOrigenTexto(const QPointF &origen)
+{
+    texto_->setPos(origen);
 }
 
 void VistaGuion::ponerConfiguracion(const ConfiguracionGuion &configuracion)
@@ -135,6 +163,8 @@ void VistaGuion::ponerConfiguracion(const ConfiguracionGuion &configuracion)
 
 void VistaGuion::ajustarEscena()
 {
+    if (lienzo_)
+        return; // the canvas sizes the scene
     const int hojas = disposicion_->pageCount();
     scene()->setSceneRect(0, 0, anchoHoja + 2 * margenEscena,
                           2 * margenEscena + hojas * pasoHoja - espacioEntreHojas);
@@ -145,6 +175,8 @@ void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
     // Until the page canvas stands behind the text, the view draws plain sheets itself.
     const bool noche = modoNoche();
     pintor->fillRect(area, noche ? zonaNoche() : zonaDia());
+    if (lienzo_)
+        return;
     const int hojas = disposicion_->pageCount();
     for (int k = 0; k < hojas; ++k) {
         const QRectF hoja(margenEscena, margenEscena + k * pasoHoja, anchoHoja, altoHoja);
@@ -230,6 +262,46 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     QTextCursor nuevo(documento_);
     nuevo.setPosition(std::max(destino, 0));
     texto_->setTextCursor(nuevo);
+}
+
+QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
+{
+    return LecturaRenglones::leer(*documento_, anteriores);
+}
+
+void VistaGuion::alternarFormato(const QString &propiedad)
+{
+    FormatoTramos::alternar(*this, propiedad);
+}
+
+void VistaGuion::aplicarFormato(const QString &propiedad, const std::optional<QString> &valor)
+{
+    FormatoTramos::aplicar(*this, propiedad, valor);
+}
+
+void VistaGuion::limpiarFormato()
+{
+    FormatoTramos::limpiar(*this);
+}
+
+void VistaGuion::programarPaginacion()
+{
+    paginacion_->programar();
+}
+
+int VistaGuion::repaginar()
+{
+    return paginacion_->repaginar();
+}
+
+bool VistaGuion::paginasEnOrden() const
+{
+    return paginacion_->enOrden();
+}
+
+void VistaGuion::correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo)
+{
+    paginacion_->correrCortes(inicio, largo, reemplazo);
 }
 
 QTextBlock VistaGuion::bloqueDe(const QString &id) const
@@ -456,6 +528,7 @@ bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)
     const int inicio = rango.selectionStart();
     if (!permitirCambio(inicio, rango.selectionEnd() - inicio, texto))
         return false;
+    correrCortes(inicio, rango.selectionEnd() - inicio, texto);
     rango.insertText(texto);
     texto_->setTextCursor(rango);
     textoCambiado();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Paginacion.h"
 #include "modelo/Renglon.h"
 
 #include <QClipboard>
 #include <QGraphicsView>
+#include <QPointer>
 #include <QSet>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -12,6 +14,7 @@
 #include <optional>
 
 class DisposicionGuion;
+class Lienzo;
 class QTextDocument;
 class QVariantAnimation;
 class TextoGuion;
@@ -79,11 +82,20 @@ public:
     qreal zoom() const { return zoom_; }
     void ponerZoom(qreal zoom);
 
+    // The page canvas, once it stands behind the text: it then sizes the scene, draws the sheets
+    // and places the text column's top-left corner (scene points).
+    void ponerLienzo(Lienzo *lienzo);
+    Lienzo *lienzo() const;
+    QPointF origenTexto() const;
+    void ponerOrigenTexto(const QPointF &origen);
+
     // The script settings that the text view reads: the continuation labels.
     void ponerConfiguracion(const ConfiguracionGuion &configuracion);
 
     // Rebuilds the whole text from lines and puts the caret back on the same line and offset.
     void mostrar(const QList<Renglon> &renglones);
+    // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
+    QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);
     void refrescarTodo();
@@ -110,6 +122,27 @@ public:
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
 
+    // Run formatting of the selection (see `FormatoTramos`).
+    void alternarFormato(const QString &propiedad);
+    void aplicarFormato(const QString &propiedad, const std::optional<QString> &valor);
+    void limpiarFormato();
+
+    // Pagination (see `Paginacion`): debounced after changes that can move text, or now.
+    void programarPaginacion();
+    int repaginar();
+    bool paginasEnOrden() const;
+    // Called once a change of [inicio, inicio + largo) is accepted, before it is made.
+    void correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo);
+    const QMap<int, Paginacion::Corte> &cortes() const { return paginacion_->cortes(); }
+    const QList<Paginacion::Continuacion> &continuaciones() const
+    {
+        return paginacion_->continuaciones();
+    }
+    // Top of every scene heading, in text order; top and start of every line by id.
+    const QList<Paginacion::Escena> &escenas() const { return paginacion_->escenas(); }
+    const QHash<QString, qreal> &posiciones() const { return paginacion_->posiciones(); }
+    const QHash<QString, int> &inicios() const { return paginacion_->inicios(); }
+
     // Editing operations, each through the gate.
     bool reemplazar(QTextCursor rango, const QString &texto);
     void insertarTexto(const QString &texto);
@@ -124,12 +157,25 @@ public:
 
     // The text changed since the lines were last read back.
     bool editado = false;
+    // Suggestion mode: only text is proposed, never formats.
+    bool sugiriendo = false;
+    // Hears the sheet count after every debounced pagination.
+    std::function<void(int)> alPaginar;
     std::function<void()> alCambiarTexto;
     std::function<void(const QString &)> alAvisar;
     std::optional<QString> textoMas = QStringLiteral("(MORE)");
     std::optional<QString> textoContd = QStringLiteral("(CONT'D)");
     Decoracion subrayadoDesglose;
     Decoracion sugerencias;
+    // Hooks of focus mode and suggestion mode, each inert until its part installs or sets it:
+    // Esc asks `alEscape` first (true consumes the key); `renglonCentrado` keeps the caret's line
+    // centred; `aplicandoSugerencia` lets a proposal's own edits through the gate; the author of
+    // new proposals; the name of whoever else proposed a change of a line, if anyone did.
+    std::function<bool()> alEscape;
+    bool renglonCentrado = false;
+    bool aplicandoSugerencia = false;
+    std::optional<QPair<qint64, QString>> autorSugerencias;
+    std::function<std::optional<QString>(const QString &)> propuestaAjena;
 
 protected:
     void drawBackground(QPainter *pintor, const QRectF &area) override;
@@ -144,10 +190,12 @@ private:
     DisposicionGuion *disposicion_;
     TextoGuion *texto_;
     QVariantAnimation *desplazamiento_;
+    Paginacion *paginacion_;
     bool editable_ = true;
     qreal zoom_ = 1;
     std::optional<QString> atenuarEnfoque_;
     std::optional<Rango> resaltadoEnfoque_;
+    QPointer<Lienzo> lienzo_;
     QList<Rango> omitidas_;
     QSet<int> ocultos_;
 };

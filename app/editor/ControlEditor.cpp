@@ -1,0 +1,380 @@
+#include "ControlEditor.h"
+
+#include "comun/Numeros.h"
+#include "editor/Avisos.h"
+#include "modelo/NumeracionEscenas.h"
+#include "sesion/SesionGuion.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString claveZoom = QStringLiteral("zoomEditor");
+const QString clavePanelEscenas = QStringLiteral("panelEscenasAbierto");
+const QString claveBarraFormato = QStringLiteral("mostrarBarraFormato");
+
+// The ini back end reads values back as the texts it wrote, so a stored number or Boolean may
+// come back as text; anything else counts as absent.
+std::optional<double> real(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return valor.toDouble();
+    case QMetaType::QString:
+        return Numeros::decimal(valor.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> booleano(const QVariant &valor)
+{
+    if (valor.typeId() == QMetaType::Bool)
+        return valor.toBool();
+    if (valor.typeId() != QMetaType::QString)
+        return std::nullopt;
+    if (valor.toString() == QLatin1String("true"))
+        return true;
+    if (valor.toString() == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+double limitarZoom(double porcentaje)
+{
+    return std::min(std::max(porcentaje / 100, 0.15), 2.5);
+}
+
+bool verdadero(const QJsonObject &resto, const QString &clave)
+{
+    return resto.value(clave).isBool() && resto.value(clave).toBool();
+}
+
+// Trims spaces and tabs only; line breaks stay.
+QString recortarBlancos(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    auto blanco = [](QChar c) {
+        return c == u' ' || c == u'\t';
+    };
+    while (inicio < fin && blanco(texto.at(inicio)))
+        ++inicio;
+    while (fin > inicio && blanco(texto.at(fin - 1)))
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+QAction *agregarElemento(QMenu &menu, const QString &titulo, std::function<void()> accion)
+{
+    QAction *elemento = menu.addAction(titulo);
+    elemento->setEnabled(static_cast<bool>(accion));
+    if (accion)
+        QObject::connect(elemento, &QAction::triggered, &menu, std::move(accion));
+    return elemento;
+}
+
+} // namespace
+
+ControlEditor::ControlEditor(QObject *padre)
+    : QObject(padre)
+{
+    QSettings ajustes;
+    zoom_ = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
+    indiceAbierto_ = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
+    mostrarBarraFormato_ = booleano(ajustes.value(claveBarraFormato)).value_or(false);
+
+    alertar = [](const QString &mensaje) {
+        QMessageBox alerta(QApplication::activeWindow());
+        alerta.setWindowModality(Qt::ApplicationModal);
+        alerta.setText(mensaje);
+        alerta.exec();
+    };
+    pedir = &Avisos::pedir;
+
+    tareaAviso_.setSingleShot(true);
+    tareaAviso_.setTimerType(Qt::PreciseTimer);
+    connect(&tareaAviso_, &QTimer::timeout, this, [this] { avisoBreve = std::nullopt; });
+}
+
+ControlEditor::~ControlEditor() = default;
+
+void ControlEditor::ponerZoom(double zoom)
+{
+    const bool cambia = zoom != zoom_;
+    zoom_ = zoom;
+    QSettings().setValue(claveZoom, zoom);
+    if (cambia)
+        Q_EMIT zoomCambiado();
+}
+
+void ControlEditor::ponerIndiceAbierto(bool abierto)
+{
+    const bool cambia = abierto != indiceAbierto_;
+    indiceAbierto_ = abierto;
+    QSettings().setValue(clavePanelEscenas, abierto);
+    if (cambia)
+        Q_EMIT indiceAbiertoCambiado();
+}
+
+void ControlEditor::ponerMostrarBarraFormato(bool mostrar)
+{
+    const bool cambia = mostrar != mostrarBarraFormato_;
+    mostrarBarraFormato_ = mostrar;
+    QSettings().setValue(claveBarraFormato, mostrar);
+    if (cambia)
+        Q_EMIT mostrarBarraFormatoCambiado();
+}
+
+void ControlEditor::establecerZoom(std::optional<double> porcentaje)
+{
+    // std::round takes halves away from zero.
+    const double p = std::round(porcentaje.value_or(100));
+    ponerZoom(std::isnan(p) ? 1.0 : limitarZoom(p));
+}
+
+void ControlEditor::seguirAmpliacion(double ampliacion)
+{
+    // The pages are shown at zoom × 4/3.
+    const double p = std::round(ampliacion / (4.0 / 3.0) * 100);
+    if (std::isnan(p) || std::abs(p - zoom_ * 100) < 1)
+        return;
+    ponerZoom(limitarZoom(p));
+}
+
+bool ControlEditor::zoomAlPellizcar()
+{
+    return booleano(QSettings().value(QStringLiteral("zoomAlPellizcar"))).value_or(true);
+}
+
+void ControlEditor::avisar(const QString &texto)
+{
+    avisoBreve = texto;
+    // Restarting the timer drops the pending clear: the notice goes a full wait after the last
+    // call.
+    tareaAviso_.start(esperaAviso);
+}
+
+QList<ControlEditor::OpcionPropuesta>
+ControlEditor::opcionesPropuesta(const QList<Renglon> &renglones, const QString &elementoId,
+                                 const std::optional<QString> &propuestaId, bool soloLectura,
+                                 bool puedeComentar, std::optional<qint64> usuarioId)
+{
+    // 2-3. The proposal record: the new line's entry with that id, else the line's own one.
+    const auto linea = std::find_if(renglones.cbegin(), renglones.cend(),
+                                    [&](const Renglon &r) { return r.id == elementoId; });
+    QJsonObject propuesta;
+    bool hallada = false;
+    if (linea != renglones.cend() && propuestaId) {
+        for (const QJsonValue &entrada : linea->resto.value(u"propuestasNuevas").toArray()) {
+            if (entrada.isObject() && entrada.toObject().value(u"id") == QJsonValue(*propuestaId)) {
+                propuesta = entrada.toObject();
+                hallada = true;
+                break;
+            }
+        }
+    }
+    if (linea != renglones.cend() && !hallada && linea->resto.value(u"propuesta").isObject())
+        propuesta = linea->resto.value(u"propuesta").toObject();
+    // 4. The author, as a whole number when it is a number; a missing author is only the
+    // missing user's.
+    std::optional<qint64> autor;
+    if (propuesta.value(u"autorId").isDouble())
+        autor = static_cast<qint64>(propuesta.value(u"autorId").toDouble());
+    const bool propia = autor == usuarioId;
+    // 5.
+    if (soloLectura) {
+        if (propia && puedeComentar)
+            return {OpcionPropuesta::retirar};
+        return {};
+    }
+    // 6.
+    return {OpcionPropuesta::aceptar, OpcionPropuesta::rechazar, OpcionPropuesta::aceptarTodas,
+            OpcionPropuesta::rechazarTodas};
+}
+
+QMenu *ControlEditor::menuPropuesta(const QString &elementoId,
+                                    const std::optional<QString> &propuestaId)
+{
+    // 1.
+    auto *menu = new QMenu;
+    if (!sesion)
+        return menu;
+    const std::optional<qint64> yo
+        = sesion->usuario() ? std::optional<qint64>(sesion->usuario()->id) : std::nullopt;
+    auto resolver = [this, elementoId, propuestaId](bool aceptar) -> std::function<void()> {
+        if (!alResolverPropuesta)
+            return {};
+        return [this, elementoId, propuestaId, aceptar] {
+            if (alResolverPropuesta)
+                alResolverPropuesta(elementoId, propuestaId, aceptar);
+        };
+    };
+    auto resolverTodas = [this](bool aceptar) -> std::function<void()> {
+        if (!alResolverTodas)
+            return {};
+        return [this, aceptar] {
+            if (alResolverTodas)
+                alResolverTodas(aceptar);
+        };
+    };
+    for (const OpcionPropuesta opcion :
+         opcionesPropuesta(sesion->renglones(), elementoId, propuestaId, sesion->soloLectura(),
+                           sesion->puedeComentar(), yo)) {
+        switch (opcion) {
+        case OpcionPropuesta::retirar:
+            agregarElemento(*menu, tr("Retirar"), resolver(false));
+            break;
+        case OpcionPropuesta::aceptar:
+            agregarElemento(*menu, QStringLiteral("✓ ") + tr("Aceptar"), resolver(true));
+            break;
+        case OpcionPropuesta::rechazar:
+            agregarElemento(*menu, QStringLiteral("✕ ") + tr("Rechazar"), resolver(false));
+            menu->addSeparator();
+            break;
+        case OpcionPropuesta::aceptarTodas:
+            agregarElemento(*menu, tr("Aceptar todas"), resolverTodas(true));
+            break;
+        case OpcionPropuesta::rechazarTodas:
+            agregarElemento(*menu, tr("Rechazar todas"), resolverTodas(false));
+            break;
+        }
+    }
+    return menu;
+}
+
+void ControlEditor::agregarNota()
+{
+    // 1.
+    if (!permisosNotas.puedeComentar || !vista)
+        return;
+    const QTextCursor seleccion = vista->cursor();
+    const QTextDocument *documento = vista->documento();
+    // 2.
+    QString texto;
+    if (seleccion.hasSelection())
+        texto = seleccion.selectedText()
+                    .replace(QChar::LineSeparator, u'\n')
+                    .replace(QChar::ParagraphSeparator, u'\n')
+                    .trimmed();
+    // 3.
+    const int inicio = seleccion.selectionStart();
+    const QTextBlock bloque = documento->findBlock(inicio);
+    const QVariant id = bloque.blockFormat().property(EstiloGuion::renglonId);
+    if (!texto.isEmpty() && inicio < documento->characterCount() - 1
+        && id.typeId() == QMetaType::QString) {
+        notaNueva = NotaPendiente {QUuid::createUuid(), id.toString(), texto};
+        return;
+    }
+    // 4.
+    alertar(tr("Selecciona un texto en el guion antes de añadir una nota."));
+}
+
+void ControlEditor::guardarNota(const NotaPendiente &nota, const QString &contenido)
+{
+    if (contenido.isEmpty() || !usuario)
+        return;
+    const QJsonObject registro {
+        {QStringLiteral("id"), Renglon::nuevoId()},
+        {QStringLiteral("texto"), nota.texto},
+        {QStringLiteral("contenido"), contenido},
+        {QStringLiteral("autorId"), usuario->id},
+        {QStringLiteral("autorNombre"), usuario->nombre},
+        {QStringLiteral("fecha"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+    };
+    cambiarNotas(nota.renglonId,
+                 [&registro](QList<QJsonObject> &notas) { notas.append(registro); });
+}
+
+void ControlEditor::cambiarNotas(const QString &renglonId, const CambioNotas &cambio)
+{
+    if (!alCambiarRenglon)
+        return;
+    alCambiarRenglon(renglonId, [&cambio](Renglon &linea) {
+        QList<QJsonObject> notas;
+        for (const QJsonValue &nota : linea.resto.value(u"notas").toArray()) {
+            if (nota.isObject())
+                notas.append(nota.toObject());
+        }
+        cambio(notas);
+        QJsonArray guardadas;
+        for (const QJsonObject &nota : std::as_const(notas))
+            guardadas.append(nota);
+        linea.resto.insert(QStringLiteral("notas"), guardadas);
+    });
+}
+
+void ControlEditor::alternarMarcador()
+{
+    const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
+    if (!escena) {
+        alertar(tr("Coloca el cursor dentro de una escena antes de insertar un marcador."));
+        return;
+    }
+    if (!alCambiarRenglon)
+        return;
+    alCambiarRenglon(escena->id, [](Renglon &linea) {
+        if (verdadero(linea.resto, QStringLiteral("marcador")))
+            linea.resto.remove(QStringLiteral("marcador"));
+        else
+            linea.resto.insert(QStringLiteral("marcador"), true);
+    });
+}
+
+bool ControlEditor::hayMarcadorEnCursor() const
+{
+    const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
+    if (!escena || !renglon)
+        return false;
+    const std::optional<Renglon> linea = renglon(escena->id);
+    return linea && verdadero(linea->resto, QStringLiteral("marcador"));
+}
+
+void ControlEditor::editarNumeroEscena()
+{
+    // 1.
+    const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
+    if (!escena || !escena->enEncabezado) {
+        alertar(tr("Pon el cursor en un encabezado de escena primero."));
+        return;
+    }
+    // 2.
+    QString actual;
+    if (renglon) {
+        if (const std::optional<Renglon> linea = renglon(escena->id))
+            actual = NumeracionEscenas::numero(*linea).value_or(QString());
+    }
+    // 3-4.
+    const std::optional<QString> respuesta = pedir(tr("Número de escena:"), actual);
+    if (!respuesta || !alCambiarRenglon)
+        return;
+    const QString numero = recortarBlancos(*respuesta);
+    alCambiarRenglon(escena->id, [numero](Renglon &linea) {
+        linea.resto.insert(QStringLiteral("numero_escena"),
+                           numero.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(numero));
+    });
+}
+
+QList<FilaEscena> ControlEditor::filasActuales()
+{
+    if (!vista || !sesion || !calcularFilas)
+        return filasEscenas.value();
+    if (alVaciar)
+        alVaciar();
+    return calcularFilas(*vista, sesion->renglones());
+}

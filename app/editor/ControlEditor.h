@@ -1,0 +1,349 @@
+#pragma once
+
+#include "editor/FilaEscena.h"
+#include "editor/PrefsEnfoque.h"
+#include "modelo/Renglon.h"
+#include "servicio/RegistrosProduccion.h"
+#include "servicio/RegistrosServicio.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProperty>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class EscrituraGuion;
+class QAbstractScrollArea;
+class QMenu;
+class SesionGuion;
+class VistaGuion;
+
+// Requests that open a sheet for one item; `id` tells two requests for the same item apart.
+struct PeticionElemento
+{
+    QUuid id;
+    QString texto;
+    QString escenaId;
+
+    bool operator==(const PeticionElemento &) const = default;
+};
+struct HojaPedida
+{
+    QUuid id;
+    QString escenaId;
+
+    bool operator==(const HojaPedida &) const = default;
+};
+struct EdicionGrupo
+{
+    QUuid id;
+    std::optional<QString> grupo; // nothing for a new group
+    QStringList escenas;
+
+    bool operator==(const EdicionGrupo &) const = default;
+};
+struct ElementoEditando
+{
+    QUuid id;
+    std::optional<QString> catalogoId;
+    QString categoria;
+    QString nombre;
+
+    bool operator==(const ElementoEditando &) const = default;
+};
+// A note being started: its line and the selected text it quotes.
+struct NotaPendiente
+{
+    QUuid id;
+    QString renglonId;
+    QString texto;
+
+    bool operator==(const NotaPendiente &) const = default;
+};
+// The note thread being shown.
+struct NotaAbierta
+{
+    QString id;
+    QString renglonId;
+
+    bool operator==(const NotaAbierta &) const = default;
+};
+struct PermisosNotas
+{
+    bool puedeEditar = false;
+    bool puedeComentar = false;
+    std::optional<qint64> usuarioId;
+
+    bool operator==(const PermisosNotas &) const = default;
+};
+
+// The observable state of one editor window, handed to every bar, panel, sheet and tool as its
+// `control`: which panels and sheets are open, the requests that open a sheet for one item, the
+// page zoom, the brief notice, and the links through which the tools reach the text view and the
+// session without knowing them (installed by the editor bridge). Every observed field emits its
+// signal when its value changes; plain fields are ordinary members. Main thread only.
+//
+// Other parts of the editor add operations of their own that work on these fields.
+class ControlEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A change of one line in place, and of a line's list of note records in place.
+    using CambioRenglon = std::function<void(Renglon &)>;
+    using CambioNotas = std::function<void(QList<QJsonObject> &)>;
+
+    static constexpr double zoomPorDefecto = 0.85;
+
+    explicit ControlEditor(QObject *padre = nullptr);
+    ~ControlEditor() override;
+
+Q_SIGNALS:
+    void tipoActualCambiado();
+    void hojasCambiadas();
+    void palabrasHoyCambiadas();
+    void zoomCambiado();
+    void configuracionAbiertaCambiada();
+    void vistaRevisionCambiada();
+    void panelRevisionesCambiado();
+    void panelNotasCambiado();
+    void detallesAbiertosCambiado();
+    void peticionElementoCambiada();
+    void hojaBreakdownCambiada();
+    void elementosAbiertosCambiado();
+    void locacionesAbiertasCambiado();
+    void gruposAbiertosCambiado();
+    void sidesAbiertasCambiado();
+    void edicionGrupoCambiada();
+    void agendaPedidaCambiada();
+    void stripboardAbiertoCambiado();
+    void calendarioAbiertoCambiado();
+    void stripboardCalendarioAbiertoCambiado();
+    void dayOutOfDaysAbiertoCambiado();
+    void reportesAbiertosCambiado();
+    void seccionConfiguracionCambiada();
+    void elementoEditandoCambiado();
+    void compartirAbiertoCambiado();
+    void estadisticasAbiertasCambiado();
+    void notasPdfAbiertoCambiado();
+    void estructurasAbiertasCambiado();
+    void personajesAbiertosCambiado();
+    void modoRevisionAbiertoCambiado();
+    void enfoqueCambiado();
+    void menusEnfoqueCambiado();
+    void avisoEnfoqueCambiado();
+    void prefsEnfoqueCambiadas();
+    void anchoEditorCambiado();
+    void indiceAbiertoCambiado();
+    void filasEscenasCambiadas();
+    void encabezadosAbiertosCambiado();
+    void marcaAguaAbiertaCambiado();
+    void portadaAbiertaCambiado();
+    void atajosAbiertosCambiado();
+    void configOrtografiaAbiertaCambiado();
+    void diccionarioAbiertoCambiado();
+    void mostrarBarraFormatoCambiado();
+    void revisandoOrtografiaCambiado();
+    void sugiriendoCambiado();
+    void avisoBreveCambiado();
+    void notaNuevaCambiada();
+    void notaAbiertaCambiada();
+
+public:
+    // Caret, pages and words.
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, QString, tipoActual,
+                                         QStringLiteral("action"),
+                                         &ControlEditor::tipoActualCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, int, hojas, 1,
+                                         &ControlEditor::hojasCambiadas)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, int, palabrasHoy,
+                               &ControlEditor::palabrasHoyCambiadas)
+    std::optional<qint64> palabrasAlAbrir;
+
+    // Page zoom, 1.0 = 100 %; every write also stores it under "zoomEditor".
+    double zoom() const { return zoom_; }
+    void ponerZoom(double zoom);
+
+    QPointer<VistaGuion> vista;
+
+    // Sheets and panels.
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,
+                               &ControlEditor::configuracionAbiertaCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<RevisionAnterior>, vistaRevision,
+                               &ControlEditor::vistaRevisionCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, panelRevisiones,
+                               &ControlEditor::panelRevisionesCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, panelNotas, &ControlEditor::panelNotasCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, detallesAbiertos,
+                               &ControlEditor::detallesAbiertosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<PeticionElemento>, peticionElemento,
+                               &ControlEditor::peticionElementoCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<HojaPedida>, hojaBreakdown,
+                               &ControlEditor::hojaBreakdownCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, elementosAbiertos,
+                               &ControlEditor::elementosAbiertosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, locacionesAbiertas,
+                               &ControlEditor::locacionesAbiertasCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, gruposAbiertos,
+                               &ControlEditor::gruposAbiertosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, sidesAbiertas,
+                               &ControlEditor::sidesAbiertasCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<EdicionGrupo>, edicionGrupo,
+                               &ControlEditor::edicionGrupoCambiada)
+    // The shooting calendar opens its automatic scheduling, and clears this when it does.
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, agendaPedida,
+                               &ControlEditor::agendaPedidaCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, stripboardAbierto,
+                               &ControlEditor::stripboardAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, calendarioAbierto,
+                               &ControlEditor::calendarioAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, stripboardCalendarioAbierto,
+                               &ControlEditor::stripboardCalendarioAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, dayOutOfDaysAbierto,
+                               &ControlEditor::dayOutOfDaysAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, reportesAbiertos,
+                               &ControlEditor::reportesAbiertosCambiado)
+    // The section the script settings show first; nothing for their default one.
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<QString>, seccionConfiguracion,
+                               &ControlEditor::seccionConfiguracionCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<ElementoEditando>, elementoEditando,
+                               &ControlEditor::elementoEditandoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, compartirAbierto,
+                               &ControlEditor::compartirAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, estadisticasAbiertas,
+                               &ControlEditor::estadisticasAbiertasCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, notasPdfAbierto,
+                               &ControlEditor::notasPdfAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, estructurasAbiertas,
+                               &ControlEditor::estructurasAbiertasCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, personajesAbiertos,
+                               &ControlEditor::personajesAbiertosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, modoRevisionAbierto,
+                               &ControlEditor::modoRevisionAbiertoCambiado)
+
+    // Links installed by the editor bridge; each may be missing.
+    QPointer<SesionGuion> sesion;
+    std::function<void(const QList<Renglon> &)> alMostrar;
+    std::function<void()> alVaciar;
+
+    // Focus mode.
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, enfoque, &ControlEditor::enfoqueCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, menusEnfoque,
+                               &ControlEditor::menusEnfoqueCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, avisoEnfoque,
+                               &ControlEditor::avisoEnfoqueCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, PrefsEnfoque, prefsEnfoque,
+                               &ControlEditor::prefsEnfoqueCambiadas)
+    bool enfoqueEnPantallaCompleta = false;
+
+    // Width in points of the editor area, measured by the window on every layout.
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, double, anchoEditor, 1200.0,
+                                         &ControlEditor::anchoEditorCambiado)
+    // Every write also stores it under "panelEscenasAbierto".
+    bool indiceAbierto() const { return indiceAbierto_; }
+    void ponerIndiceAbierto(bool abierto);
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, QList<FilaEscena>, filasEscenas,
+                               &ControlEditor::filasEscenasCambiadas)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, encabezadosAbiertos,
+                               &ControlEditor::encabezadosAbiertosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, marcaAguaAbierta,
+                               &ControlEditor::marcaAguaAbiertaCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, portadaAbierta,
+                               &ControlEditor::portadaAbiertaCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, atajosAbiertos,
+                               &ControlEditor::atajosAbiertosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configOrtografiaAbierta,
+                               &ControlEditor::configOrtografiaAbiertaCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, diccionarioAbierto,
+                               &ControlEditor::diccionarioAbiertoCambiado)
+    // Every write also stores it under "mostrarBarraFormato".
+    bool mostrarBarraFormato() const { return mostrarBarraFormato_; }
+    void ponerMostrarBarraFormato(bool mostrar);
+
+    // The scroll area that holds the pages, and whether the bridge itself is setting its
+    // magnification from `zoom` (so that change is not carried back).
+    QPointer<QAbstractScrollArea> desplazable;
+    bool aplicandoZoom = false;
+    std::function<void()> alGuardar;
+    std::function<void(bool rehacer)> alDeshacer;
+    std::function<void(const QString &renglonId, const CambioRenglon &)> alCambiarRenglon;
+    std::function<std::optional<Renglon>(const QString &renglonId)> renglon;
+    std::function<void(const QString &formato)> alExportar;
+    std::function<void(const QString &accion)> alArchivo;
+    bool esDueno = true;
+    QPointer<EscrituraGuion> escritura;
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, revisandoOrtografia,
+                               &ControlEditor::revisandoOrtografiaCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, sugiriendo, &ControlEditor::sugiriendoCambiado)
+
+    // The brief notice; see `avisar`.
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<QString>, avisoBreve,
+                               &ControlEditor::avisoBreveCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<NotaPendiente>, notaNueva,
+                               &ControlEditor::notaNuevaCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<NotaAbierta>, notaAbierta,
+                               &ControlEditor::notaAbiertaCambiada)
+
+    // User and rights, set by the bridge.
+    std::optional<Usuario> usuario;
+    PermisosNotas permisosNotas;
+    QString nombreDueno;
+    std::optional<qint64> idDueno;
+
+    // Resolving proposals through the session, installed by the bridge; a proposal menu offers
+    // its items disabled while they are missing.
+    std::function<void(const QString &elementoId, const std::optional<QString> &propuestaId,
+                       bool aceptar)>
+        alResolverPropuesta;
+    std::function<void(bool aceptar)> alResolverTodas;
+    // Scene rows of the current layout from the text view and the lines (the scene index
+    // installs it); without it `filasActuales` gives the stored rows.
+    std::function<QList<FilaEscena>(const VistaGuion &, const QList<Renglon> &)> calcularFilas;
+
+    // The modal alert with one button and the one-line prompt; replaced only where no user can
+    // answer them.
+    std::function<void(const QString &mensaje)> alertar;
+    std::function<std::optional<QString>(const QString &titulo, const QString &valor)> pedir;
+    // How long a brief notice stays.
+    std::chrono::milliseconds esperaAviso {4000};
+
+    // Operations of the editor window.
+    void establecerZoom(std::optional<double> porcentaje);
+    void seguirAmpliacion(double ampliacion);
+    static bool zoomAlPellizcar();
+    void avisar(const QString &texto);
+    // The menu of one tracked change; the caller owns it.
+    QMenu *menuPropuesta(const QString &elementoId, const std::optional<QString> &propuestaId);
+    // What that menu offers, in order, given the script's lines and the user's rights: one's own
+    // proposal can be withdrawn by a read-only user who may comment; an editor resolves any.
+    enum class OpcionPropuesta { retirar, aceptar, rechazar, aceptarTodas, rechazarTodas };
+    static QList<OpcionPropuesta> opcionesPropuesta(const QList<Renglon> &renglones,
+                                                    const QString &elementoId,
+                                                    const std::optional<QString> &propuestaId,
+                                                    bool soloLectura, bool puedeComentar,
+                                                    std::optional<qint64> usuarioId);
+    void agregarNota();
+    void guardarNota(const NotaPendiente &nota, const QString &contenido);
+    void cambiarNotas(const QString &renglonId, const CambioNotas &cambio);
+    void alternarMarcador();
+    bool hayMarcadorEnCursor() const;
+    void editarNumeroEscena();
+    // The scene rows of the open editor after flushing its text; the stored rows without a text
+    // view or session.
+    QList<FilaEscena> filasActuales();
+
+private:
+    double zoom_ = zoomPorDefecto;
+    bool indiceAbierto_ = false;
+    bool mostrarBarraFormato_ = false;
+    // Clears `avisoBreve`; restarted by every notice.
+    QTimer tareaAviso_;
+};

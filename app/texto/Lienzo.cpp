@@ -1,0 +1,516 @@
+#include "Lienzo.h"
+
+#include "DisposicionGuion.h"
+#include "EstiloGuion.h"
+#include "VistaGuion.h"
+#include "editor/ControlEditor.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace EstiloGuion;
+
+constexpr qreal pasoHoja = altoHoja + espacioEntreHojas;
+constexpr qreal anchoMinimo = anchoHoja + 2 * Lienzo::margen;
+const QString prefijoPropuesta = QStringLiteral("propuesta:");
+
+// Scene units are points, so a font is sized in pixels of the scene, not in screen points.
+QFont enPuntos(QFont fuente)
+{
+    if (fuente.pointSizeF() > 0)
+        fuente.setPixelSize(qRound(fuente.pointSizeF()));
+    return fuente;
+}
+
+QFont negrita(QFont fuente)
+{
+    fuente.setBold(true);
+    return enPuntos(fuente);
+}
+
+QColor colorDeTextos()
+{
+    return imprimiendo || !modoNoche() ? colorTexto() : textoNoche();
+}
+
+// Draws with the text's top-left corner at `punto`; answers the text's frame.
+QRectF escribir(QPainter &pintor, const QString &texto, const QPointF &punto)
+{
+    const QFontMetricsF medidas(pintor.font());
+    const QRectF marco(punto, QSizeF(medidas.horizontalAdvance(texto), medidas.height()));
+    pintor.drawText(marco, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, texto);
+    return marco;
+}
+
+// Draws with the text's top-right corner at `punto`.
+QRectF escribirHastaDerecha(QPainter &pintor, const QString &texto, const QPointF &punto)
+{
+    const qreal ancho = QFontMetricsF(pintor.font()).horizontalAdvance(texto);
+    return escribir(pintor, texto, QPointF(punto.x() - ancho, punto.y()));
+}
+
+void dibujarSombra(QPainter &pintor, const QRectF &hoja)
+{
+    // A soft shadow, black at 0.1, about 30 pt of blur and 10 pt below the sheet, drawn as a few
+    // widening translucent layers.
+    constexpr int capas = 10;
+    const QRectF base = hoja.translated(0, 10);
+    for (int i = capas; i >= 1; --i) {
+        const qreal crecer = 30.0 * i / capas;
+        QColor color(0, 0, 0);
+        color.setAlphaF(0.1 / capas);
+        QPainterPath camino;
+        camino.addRoundedRect(base.adjusted(-crecer / 2, -crecer / 2, crecer / 2, crecer / 2),
+                              crecer / 2, crecer / 2);
+        pintor.fillPath(camino, color);
+    }
+}
+
+void dibujarMarcador(QPainter &pintor, const QRectF &cuadro)
+{
+    // A filled bookmark ribbon in amber, the size of an 11-pt symbol.
+    const qreal ancho = 7.5;
+    const qreal izquierda = cuadro.center().x() - ancho / 2;
+    const qreal arriba = cuadro.top() + 1.5;
+    const qreal abajo = cuadro.bottom() - 1.5;
+    QPainterPath cinta;
+    cinta.moveTo(izquierda, arriba);
+    cinta.lineTo(izquierda + ancho, arriba);
+    cinta.lineTo(izquierda + ancho, abajo);
+    cinta.lineTo(izquierda + ancho / 2, abajo - 3);
+    cinta.lineTo(izquierda, abajo);
+    cinta.closeSubpath();
+    pintor.fillPath(cinta, QColor(245, 158, 11));
+}
+
+QFont fuenteSides()
+{
+    // Courier New 9 pt bold; the script font made bold (at its own size) where it is missing.
+    QFont fuente = EstiloGuion::fuente();
+    if (fuente.family() == QLatin1String("Courier New"))
+        fuente.setPointSizeF(9);
+    return negrita(fuente);
+}
+
+bool verdadero(const QJsonObject &datos, const QString &clave)
+{
+    return datos.value(clave).isBool() && datos.value(clave).toBool();
+}
+
+} // namespace
+
+Lienzo::Lienzo(VistaGuion &vista)
+    : vista_(vista)
+    , ancho_(anchoMinimo)
+    , alto_(altoHoja + 2 * margen)
+{
+    setZValue(-1);
+    // The exposed rectangle tells which sheets to draw again.
+    setFlag(ItemUsesExtendedStyleOption);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    vista_.scene()->addItem(this);
+    // A click on the canvas must not take the caret's focus away from the text.
+    vista_.scene()->setStickyFocus(true);
+    vista_.ponerLienzo(this);
+    vista_.viewport()->installEventFilter(this);
+    // The sheets follow the laid-out text until pagination reports its own count.
+    DisposicionGuion *disposicion = vista_.disposicion();
+    connect(disposicion, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this, disposicion] { ponerHojas(disposicion->pageCount()); });
+    connect(&avisoModoNoche(), &AvisoModoNoche::cambiado, this, [this] { update(); });
+    ponerHojas(disposicion->pageCount());
+    cambiarTamano(ancho_, alto_);
+    ajustarAncho();
+}
+
+// The scene deletes the canvas while the view is being destroyed: nothing of the view may be
+// touched here (a deleted filter object leaves the viewport's filters by itself).
+Lienzo::~Lienzo() = default;
+
+void Lienzo::ponerHojas(int hojas)
+{
+    hojas = std::max(1, hojas);
+    if (hojas == hojas_)
+        return;
+    hojas_ = hojas;
+    const qreal alto = 2 * margen + pasoHoja * hojas_ - espacioEntreHojas;
+    if (alto != alto_)
+        cambiarTamano(ancho_, alto);
+    update();
+}
+
+void Lienzo::ponerNotasVisibles(bool visibles)
+{
+    if (visibles == notasVisibles_)
+        return;
+    notasVisibles_ = visibles;
+    ajustarAncho();
+    disponer();
+    update();
+}
+
+void Lienzo::ponerHayPropuestas(bool hay)
+{
+    if (hay == hayPropuestas_)
+        return;
+    hayPropuestas_ = hay;
+    ajustarAncho();
+    disponer();
+    update();
+}
+
+qreal Lienzo::xHoja() const
+{
+    qreal x = std::round((ancho_ - anchoHoja) / 2);
+    if (columnaTarjetas())
+        x = std::min(x, ancho_ - anchoHoja - extraTarjetas - margen);
+    return std::max(x, margen);
+}
+
+void Lienzo::ajustarAncho()
+{
+    const qreal escala = vista_.transform().m11() > 0 ? vista_.transform().m11() : 1;
+    const qreal visible = vista_.viewport()->width() / escala;
+    const qreal deseado = std::max(visible, anchoMinimo + (columnaTarjetas() ? extraTarjetas : 0));
+    if (std::abs(deseado - ancho_) <= 0.5)
+        return;
+    cambiarTamano(deseado, alto_);
+}
+
+QSet<int> Lienzo::paginasConCambios() const
+{
+    QSet<int> paginas;
+    for (const MarcaRevision &marca : marcasRevision)
+        paginas.insert(static_cast<int>(marca.y / pasoHoja));
+    return paginas;
+}
+
+QRectF Lienzo::boundingRect() const
+{
+    return QRectF(0, 0, ancho_, alto_);
+}
+
+void Lienzo::cambiarTamano(qreal ancho, qreal alto)
+{
+    prepareGeometryChange();
+    ancho_ = ancho;
+    alto_ = alto;
+    vista_.scene()->setSceneRect(boundingRect());
+    disponer();
+}
+
+void Lienzo::disponer()
+{
+    vista_.ponerOrigenTexto(QPointF(xHoja() + margenIzquierdo, margen + margenSuperior));
+}
+
+qreal Lienzo::arribaTexto() const
+{
+    return vista_.origenTexto().y();
+}
+
+bool Lienzo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == vista_.viewport() && evento->type() == QEvent::Resize)
+        ajustarAncho();
+    return QGraphicsObject::eventFilter(objeto, evento);
+}
+
+void Lienzo::paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion, QWidget *)
+{
+    const QRectF sucio = opcion->exposedRect.isEmpty() ? boundingRect() : opcion->exposedRect;
+    pintor->save();
+    // 1. The zone, only where something has to be drawn again.
+    if (!imprimiendo)
+        pintor->fillRect(sucio, modoNoche() ? zonaNoche() : zonaDia());
+    // 3. Only the sheets that meet the dirty area, grown enough for the shadow.
+    const QRectF alcance = sucio.adjusted(-40, -40, 40, 40);
+    for (int k = 0; k < hojas_; ++k) {
+        const QRectF hoja(xHoja(), margen + pasoHoja * k, anchoHoja, altoHoja);
+        if (hoja.intersects(alcance))
+            dibujarHoja(*pintor, k, hoja);
+    }
+    // 4. The card column.
+    if (!imprimiendo)
+        dibujarNotas(*pintor);
+    pintor->restore();
+}
+
+void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
+{
+    const bool noche = !imprimiendo && modoNoche();
+    // 1. The paper: tinted for the revision where this sheet changed, else white or night.
+    if (!imprimiendo)
+        dibujarSombra(pintor, hoja);
+    QColor papel = noche ? hojaNoche() : QColor(Qt::white);
+    if (revisionActiva && colorRevision && !noche && paginasConCambios().contains(k))
+        papel = *colorRevision;
+    pintor.fillRect(hoja, papel);
+    // 2. The outline.
+    if (!imprimiendo) {
+        pintor.setPen(QPen(QColor(0, 0, 0, qRound(255 * 0.08)), 0));
+        pintor.setBrush(Qt::NoBrush);
+        pintor.drawRect(hoja.adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
+    // 3. Watermark.
+    std::optional<QString> marca;
+    if (sides)
+        marca = sides->marca;
+    else if (datosConfiguracion.value(u"marca_agua_texto").isString()
+             && verdadero(datosConfiguracion, QStringLiteral("marca_agua_activa")))
+        marca = datosConfiguracion.value(u"marca_agua_texto").toString();
+    if (marca && dibujo.marcaAgua)
+        dibujo.marcaAgua(pintor, *marca, hoja);
+    // 4. Scene-group bands.
+    if (!imprimiendo && dibujo.grupos)
+        dibujo.grupos(pintor, tramosGrupos, arribaTexto(), hoja);
+    // 5. Scene numbers and bookmarks.
+    dibujarEscenas(pintor, hoja);
+    // 6. Header and footer, or the sides header.
+    dibujarEncabezado(pintor, k, hoja);
+    // 7. Revision asterisks.
+    dibujarAsteriscos(pintor, hoja);
+}
+
+void Lienzo::dibujarEncabezado(QPainter &pintor, int k, const QRectF &hoja)
+{
+    if (sides) {
+        pintor.setPen(colorDeTextos());
+        pintor.setFont(fuenteSides());
+        escribir(pintor, sides->encabezado, hoja.topLeft() + QPointF(margenIzquierdo, 30));
+        const QJsonValue numero = datosConfiguracion.value(u"mostrar_numero_pagina");
+        if (numero.isBool() && !numero.toBool())
+            return;
+        pintor.setFont(enPuntos(fuente()));
+        escribirHastaDerecha(pintor, QString::number(k + 1) + u'.',
+                             QPointF(hoja.left() + 583, hoja.top() + 27));
+        return;
+    }
+    if (!dibujo.encabezados)
+        return;
+    DatosDocumento datos = datosDocumento ? datosDocumento() : DatosDocumento();
+    if (colorRevision && paginasConCambios().contains(k))
+        datos.revision = encabezadoRevision;
+    dibujo.encabezados(pintor, k, datosConfiguracion, datos, hoja);
+}
+
+void Lienzo::dibujarAsteriscos(QPainter &pintor, const QRectF &hoja)
+{
+    // Only this sheet's asterisks are drawn again, so only they leave the click list.
+    if (!imprimiendo)
+        asteriscos.removeIf([&](const Asterisco &a) { return a.marco.intersects(hoja); });
+    pintor.setFont(enPuntos(fuente()));
+    pintor.setPen(colorDeTextos());
+    const qreal arriba = arribaTexto();
+    for (const MarcaRevision &marca : marcasRevision) {
+        const qreal y = marca.y + arriba;
+        if (y < hoja.top() || y >= hoja.bottom())
+            continue;
+        const QRectF marco
+            = escribirHastaDerecha(pintor, QStringLiteral("*"), QPointF(hoja.right() - 36, y));
+        if (!imprimiendo)
+            asteriscos.append({marca, marco});
+    }
+}
+
+void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
+{
+    // A printed sheet leaves the click lists of the screen alone.
+    if (!imprimiendo)
+        marcadores.removeIf([&](const Marcador &m) { return m.marco.intersects(hoja); });
+    pintor.setFont(negrita(fuente()));
+    pintor.setPen(colorDeTextos());
+    const qreal arriba = arribaTexto();
+    const bool izquierda = configuracion.posicionNumeros != QLatin1String("derecha");
+    const bool derecha = configuracion.posicionNumeros != QLatin1String("izquierda");
+    int cuenta = 0;
+    for (const Paginacion::Escena &escena : vista_.escenas()) {
+        ++cuenta;
+        const qreal y = escena.y + arriba;
+        if (y < hoja.top() || y >= hoja.bottom())
+            continue;
+        const DatosEscena datos = datosEscena ? datosEscena(escena.id) : DatosEscena();
+        if (configuracion.mostrarNumeros) {
+            const QString etiqueta = datos.numero.value_or(QString::number(cuenta));
+            if (izquierda)
+                escribir(pintor, etiqueta, QPointF(hoja.left() + 43.2, y));
+            if (derecha)
+                escribirHastaDerecha(pintor, etiqueta, QPointF(hoja.right() - 43.2, y));
+        }
+        if (datos.marcador && !imprimiendo) {
+            const QRectF cuadro(hoja.right() - 10.8 - 14, y, 14, 14);
+            dibujarMarcador(pintor, cuadro);
+            marcadores.append({escena.id, cuadro});
+        }
+    }
+}
+
+void Lienzo::dibujarNotas(QPainter &pintor)
+{
+    // 1.
+    tarjetas.clear();
+    if (ocultarNotas)
+        return;
+    const qreal arriba = arribaTexto();
+    const QHash<QString, qreal> &posiciones = vista_.posiciones();
+
+    // 2. Open notes, numbered per line, on lines that have a place.
+    struct ItemNota
+    {
+        QString renglonId;
+        QJsonObject nota;
+        qreal y;
+        int k;
+    };
+    QList<ItemNota> itemsNotas;
+    if (notas) {
+        for (const NotasDeRenglon &renglon : notas()) {
+            const auto posicion = posiciones.constFind(renglon.renglonId);
+            int k = 0;
+            for (const QJsonObject &nota : renglon.notas) {
+                if (nota.value(u"resuelta").isObject())
+                    continue;
+                if (posicion != posiciones.constEnd())
+                    itemsNotas.append({renglon.renglonId, nota, *posicion + arriba, k});
+                ++k;
+            }
+        }
+    }
+    // 3. Proposals with a place.
+    QList<QPair<ItemPropuesta, qreal>> itemsPropuestas;
+    if (propuestas) {
+        for (const ItemPropuesta &propuesta : propuestas()) {
+            const QString clave = propuesta.propuestaId.value_or(propuesta.elementoId);
+            const auto posicion = posiciones.constFind(clave);
+            if (posicion != posiciones.constEnd())
+                itemsPropuestas.append({propuesta, *posicion + arriba});
+        }
+    }
+
+    // 4-5. One column of cards, sorted by y, each below the one before.
+    struct ItemTarjeta
+    {
+        qreal y;
+        QString renglonId;
+        QString notaId;
+        std::function<QRectF(const QPointF &)> dibujar;
+    };
+    QList<ItemTarjeta> cartas;
+    if (notasVisibles_ && dibujo.tarjeta) {
+        for (const ItemNota &item : itemsNotas) {
+            cartas.append({item.y, item.renglonId, item.nota.value(u"id").toString(),
+                           [&, nota = item.nota](const QPointF &en) {
+                               return dibujo.tarjeta(pintor, nota, en, control.data());
+                           }});
+        }
+    }
+    if (dibujo.tarjetaPropuesta) {
+        for (const auto &[propuesta, y] : itemsPropuestas) {
+            cartas.append({y, propuesta.elementoId,
+                           prefijoPropuesta + propuesta.propuestaId.value_or(QString()),
+                           [&, propuesta](const QPointF &en) {
+                               return dibujo.tarjetaPropuesta(pintor, propuesta, en,
+                                                              control.data());
+                           }});
+        }
+    }
+    std::stable_sort(cartas.begin(), cartas.end(),
+                     [](const ItemTarjeta &a, const ItemTarjeta &b) { return a.y < b.y; });
+    const qreal x = xHoja() + anchoHoja + 12;
+    std::optional<qreal> fondoAnterior;
+    for (const ItemTarjeta &carta : cartas) {
+        const qreal y = fondoAnterior ? std::max(carta.y, *fondoAnterior + huecoTarjetas) : carta.y;
+        pintor.save();
+        const QRectF marco = carta.dibujar(QPointF(x, y));
+        pintor.restore();
+        tarjetas.append({carta.renglonId, carta.notaId, marco});
+        fondoAnterior = marco.bottom();
+    }
+
+    // 6. Without cards, a small icon per open note, stacked 12 pt per note of the line.
+    if (notasVisibles_ || !dibujo.icono)
+        return;
+    for (const ItemNota &item : itemsNotas) {
+        const QRectF marco(xHoja() + anchoHoja - 25.2 - 10.5, item.y + 12 * item.k, 10.5, 10.5);
+        pintor.save();
+        dibujo.icono(pintor, marco);
+        pintor.restore();
+        tarjetas.append({item.renglonId, item.nota.value(u"id").toString(), marco});
+    }
+}
+
+QMenu *Lienzo::menuEn(const QPointF &punto)
+{
+    // 1. An asterisk: clearing the revision of its line.
+    for (const Asterisco &asterisco : std::as_const(asteriscos)) {
+        if (!asterisco.marco.adjusted(-4, -3, 4, 3).contains(punto))
+            continue;
+        if (!alLimpiarRevision)
+            break;
+        auto *menu = new QMenu;
+        const MarcaRevision marca = asterisco.marca;
+        connect(menu->addAction(tr("Limpiar revisión en la línea")), &QAction::triggered, this,
+                [this, marca] {
+                    if (alLimpiarRevision)
+                        alLimpiarRevision(marca);
+                });
+        return menu;
+    }
+    // 2. A proposal card: its menu.
+    for (const Tarjeta &tarjeta : std::as_const(tarjetas)) {
+        if (!tarjeta.marco.adjusted(-2, -2, 2, 2).contains(punto))
+            continue;
+        if (!tarjeta.notaId.startsWith(prefijoPropuesta))
+            return nullptr;
+        const QString resto = tarjeta.notaId.mid(prefijoPropuesta.size());
+        const std::optional<QString> propuestaId
+            = resto.isEmpty() ? std::nullopt : std::optional<QString>(resto);
+        return control ? control->menuPropuesta(tarjeta.renglonId, propuestaId) : new QMenu;
+    }
+    // 3. A bookmark: removing it.
+    for (const Marcador &marcador : std::as_const(marcadores)) {
+        if (!marcador.marco.adjusted(-4, -4, 4, 4).contains(punto))
+            continue;
+        auto *menu = new QMenu;
+        const QString id = marcador.id;
+        connect(menu->addAction(tr("Eliminar marcador")), &QAction::triggered, this, [this, id] {
+            if (alQuitarMarcador)
+                alQuitarMarcador(id);
+        });
+        return menu;
+    }
+    return nullptr;
+}
+
+void Lienzo::mousePressEvent(QGraphicsSceneMouseEvent *evento)
+{
+    const QPointF punto = evento->pos();
+    evento->accept();
+    if (QMenu *menu = menuEn(punto)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(evento->screenPos());
+        return;
+    }
+    // A note card or icon opens its thread.
+    for (const Tarjeta &tarjeta : std::as_const(tarjetas)) {
+        if (!tarjeta.marco.adjusted(-2, -2, 2, 2).contains(punto))
+            continue;
+        if (control)
+            control->notaAbierta = NotaAbierta {tarjeta.notaId, tarjeta.renglonId};
+        return;
+    }
+    // A click on an asterisk without a clearing action falls through to the text, as any other.
+    vista_.setFocus(Qt::MouseFocusReason);
+}

@@ -1,0 +1,645 @@
+#include "Paginacion.h"
+
+#include "DisposicionGuion.h"
+#include "EstiloGuion.h"
+#include "VistaGuion.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace EstiloGuion;
+
+constexpr qreal H = Paginacion::altoTexto;
+constexpr qreal P = Paginacion::paso;
+constexpr qreal R = altoRenglon;
+// Below a split speech's last kept line, beside the room for "(MORE)".
+constexpr qreal holguraCorte = 10;
+
+using Ajustes = QList<QPair<QTextBlock, DisposicionGuion::Ajuste>>;
+
+QString textoDe(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
+}
+
+bool verdadero(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::Bool && valor.toBool();
+}
+
+bool esHabla(const QString &tipo)
+{
+    return tipo == QLatin1String("dialogue") || tipo == QLatin1String("parenthetical");
+}
+
+// Types that must not end a sheet without the first line of what follows them.
+bool guardaSiguiente(const QString &tipo)
+{
+    static const QSet<QString> tipos {QStringLiteral("scene_heading"), QStringLiteral("character"),
+                                      QStringLiteral("shot"), QStringLiteral("act"),
+                                      QStringLiteral("parenthetical")};
+    return tipos.contains(tipo);
+}
+
+// One laid-out paragraph, and where the walk puts it.
+struct Registro
+{
+    QTextBlock bloque;
+    int inicio = 0;
+    qreal alto = R;
+    QString tipo;
+    bool forzado = false;
+
+    qreal llenoAntes = 0;
+    qreal espacio = 0;
+    qreal y = 0;
+};
+
+struct Linea
+{
+    qreal arriba = 0;
+    qreal abajo = 0;
+    int inicio = 0;
+};
+
+std::vector<Linea> lineasDe(const QTextBlock &bloque)
+{
+    std::vector<Linea> lineas;
+    const QTextLayout *disposicion = bloque.layout();
+    const int cuantas = disposicion->lineCount();
+    if (cuantas == 0)
+        return lineas;
+    // Measured unsplit, the lines follow each other one line height apart.
+    for (int i = 0; i < cuantas; ++i)
+        lineas.push_back({i * R, (i + 1) * R, disposicion->lineAt(i).textStart()});
+    return lineas;
+}
+
+Registro registroDe(const QTextBlock &bloque)
+{
+    const QTextBlockFormat formato = bloque.blockFormat();
+    Registro registro;
+    registro.bloque = bloque;
+    registro.inicio = bloque.position();
+    registro.alto = std::max(bloque.layout()->lineCount(), 1) * R;
+    registro.tipo = textoDe(formato, renglonTipo);
+    if (registro.tipo.isEmpty())
+        registro.tipo = QStringLiteral("action");
+    registro.forzado = verdadero(formato, saltoForzado);
+    return registro;
+}
+
+// None of the paragraph's runs carries a format of its own: a formatted speech is never split.
+bool sinFormato(const Registro &registro)
+{
+    for (auto it = registro.bloque.begin(); !it.atEnd(); ++it) {
+        if (!formato(it.fragment().charFormat(), registro.tipo).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// The sheets to skip so that the next paragraph opens a sheet, and the space that takes. A
+// paragraph taller than a whole sheet pitch leaves a fill beyond the next sheet: the push goes
+// on to the first sheet below it rather than turning negative.
+QPair<int, qreal> empuje(qreal lleno)
+{
+    int hojas = 1;
+    while (hojas * P < lleno)
+        ++hojas;
+    return {hojas, hojas * P - lleno};
+}
+
+struct Recorrido
+{
+    QList<Registro> registros;
+    QMap<int, Paginacion::Corte> cortes;
+    QList<Paginacion::Continuacion> continuaciones;
+    QHash<int, QPair<qreal, qreal>> duales; // record index → (subir, extra)
+    int hojas = 1;
+};
+
+class Paginador
+{
+public:
+    Paginador(QList<Registro> registros, const QMap<int, Paginacion::BloqueDual> &bloques,
+              const std::optional<QString> &textoMas, const std::optional<QString> &textoContd)
+        : bloques_(bloques)
+        , textoMas_(textoMas)
+        , textoContd_(textoContd)
+    {
+        r_.registros = std::move(registros);
+    }
+
+    Recorrido recorrer()
+    {
+        QList<Registro> &lista = r_.registros;
+        if (!bloques_.isEmpty()) {
+            for (qsizetype i = 0; i < lista.size(); ++i)
+                indicePorInicio_.insert(lista.at(i).inicio, int(i));
+        }
+        for (int i = 0; i < lista.size();) {
+            if (const int despues = bloqueDual(i); despues > i) {
+                i = despues;
+                continue;
+            }
+            ordinario(i);
+            ++i;
+        }
+        r_.hojas = s_ + 1;
+        return std::move(r_);
+    }
+
+private:
+    qreal espacioEntre(const QString &tipo) const { return pegado().contains(tipo) ? 0 : 12; }
+
+    QList<int> columna(const QList<int> &inicios) const
+    {
+        QList<int> indices;
+        for (const int inicio : inicios) {
+            if (const auto it = indicePorInicio_.constFind(inicio); it != indicePorInicio_.cend())
+                indices.append(*it);
+        }
+        return indices;
+    }
+
+    qreal cuerpo(const QList<int> &indices) const
+    {
+        qreal alto = 0;
+        for (qsizetype k = 0; k < indices.size(); ++k) {
+            const Registro &registro = r_.registros.at(indices.at(k));
+            alto += registro.alto + (k > 0 ? espacioEntre(registro.tipo) : 0);
+        }
+        return alto;
+    }
+
+    // A dual-dialogue block is placed whole; the index after it, or `i` when there is none.
+    int bloqueDual(int i)
+    {
+        const Registro &primero = r_.registros.at(i);
+        const auto bloque = bloques_.constFind(primero.inicio);
+        if (bloque == bloques_.cend())
+            return i;
+        const QList<int> izquierda = columna(bloque->izquierda);
+        const QList<int> derecha = columna(bloque->derecha);
+        if (izquierda.isEmpty() || derecha.isEmpty())
+            return i;
+        const qreal hL = cuerpo(izquierda);
+        const qreal hR = cuerpo(derecha);
+        const qreal h = std::max(hL, hR);
+        qreal g = i > 0 && f_ != 0 ? 12 : 0;
+        if (f_ > 0 && (f_ + g + h > H || primero.forzado)) {
+            const auto [hojas, espacio] = empuje(f_);
+            s_ += hojas;
+            g = espacio;
+            f_ = h;
+        } else {
+            f_ += g + h;
+        }
+        const qreal arriba = f_ - h;
+        const qreal y = s_ * P + arriba;
+        for (const QList<int> *lado : {&izquierda, &derecha}) {
+            for (qsizetype k = 0; k < lado->size(); ++k) {
+                Registro &registro = r_.registros[lado->at(k)];
+                registro.llenoAntes = arriba;
+                registro.espacio = k == 0 ? g : espacioEntre(registro.tipo);
+                registro.y = y;
+            }
+        }
+        // The right column is drawn up beside the left one, and the taller of the two decides
+        // where the flow goes on.
+        const qreal sobra = std::max(hL - hR, 0.0);
+        r_.duales.insert(derecha.first(), {g + hL, derecha.size() == 1 ? sobra : 0});
+        if (derecha.size() > 1)
+            r_.duales.insert(derecha.last(), {0, sobra});
+        return std::max(*std::max_element(izquierda.cbegin(), izquierda.cend()),
+                        *std::max_element(derecha.cbegin(), derecha.cend()))
+            + 1;
+    }
+
+    void ordinario(int i)
+    {
+        Registro &registro = r_.registros[i];
+        registro.llenoAntes = f_;
+        const qreal gap = i == 0 || f_ == 0 ? 0 : espacioEntre(registro.tipo);
+        const qreal fin = f_ + gap + registro.alto;
+        enum { colocar, nuevaHoja, desborde } accion;
+        if (fin <= H) {
+            const bool siguiente = i + 1 < r_.registros.size();
+            if (guardaSiguiente(registro.tipo) && siguiente && f_ > 0
+                && fin + espacioEntre(r_.registros.at(i + 1).tipo) + R > H)
+                accion = desborde;
+            else
+                accion = f_ > 0 && registro.forzado ? nuevaHoja : colocar;
+        } else {
+            // A paragraph taller than the text area stays at the top of its sheet.
+            accion = f_ == 0 ? colocar : registro.forzado ? nuevaHoja : desborde;
+        }
+        if (accion == desborde) {
+            if (registro.forzado)
+                accion = nuevaHoja;
+            else if (partirHabla(i, gap) || llevarEncabezado(i, gap) || continuarHabla(i))
+                return;
+            else
+                accion = nuevaHoja;
+        }
+        if (accion == colocar) {
+            registro.espacio = gap;
+            f_ = fin;
+            registro.y = s_ * P + f_ - registro.alto;
+            return;
+        }
+        const auto [hojas, espacio] = empuje(f_);
+        registro.espacio = espacio;
+        s_ += hojas;
+        f_ = registro.alto;
+        registro.y = s_ * P;
+    }
+
+    QString etiqueta(int i) const
+    {
+        QStringList partes;
+        const QString nombre = personajeContinuado(i);
+        if (!nombre.isEmpty())
+            partes.append(nombre);
+        const QString contd = textoContd_.value_or(QString());
+        if (!contd.isEmpty())
+            partes.append(contd);
+        return partes.join(u' ');
+    }
+
+    // The speech is split after the last line that fits, at a blank, with "(MORE)" under it and
+    // the name and "(CONT'D)" over the rest at the top of the next sheet.
+    bool partirHabla(int i, qreal gap)
+    {
+        Registro &registro = r_.registros[i];
+        if (!esHabla(registro.tipo) || !sinFormato(registro))
+            return false;
+        const std::vector<Linea> lineas = lineasDe(registro.bloque);
+        if (lineas.empty())
+            return false;
+        const qreal sitio = H - f_ - gap - (textoMas_ ? R : 0) - holguraCorte;
+        int c = int(lineas.size()) - 1;
+        while (c >= 0 && lineas.at(c).abajo > sitio)
+            --c;
+        if (c < 0 || c == int(lineas.size()) - 1)
+            return false;
+        const int k = lineas.at(c + 1).inicio;
+        const QString texto = registro.bloque.text();
+        if (k < 1 || k > texto.size())
+            return false;
+        const QChar antes = texto.at(k - 1);
+        if (antes != u'\t' && antes != u' ' && antes != QChar::LineSeparator)
+            return false;
+        const qreal yCorte = f_ + gap + lineas.at(c).abajo;
+        if (textoMas_)
+            r_.continuaciones.append(
+                {s_ * P + yCorte, QStringLiteral("parenthetical"), *textoMas_});
+        ++s_;
+        r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i)});
+        r_.cortes.insert(registro.inicio, {k, P - yCorte + R});
+        registro.espacio = gap;
+        registro.y = (s_ - 1) * P + f_ + gap;
+        f_ = registro.alto + R - lineas.at(c + 1).arriba;
+        return true;
+    }
+
+    // A character or scene heading never stays behind at a sheet's foot without what follows.
+    bool llevarEncabezado(int i, qreal gap)
+    {
+        if (i == 0)
+            return false;
+        Registro &anterior = r_.registros[i - 1];
+        if (anterior.tipo != QLatin1String("character")
+            && anterior.tipo != QLatin1String("scene_heading"))
+            return false;
+        if (anterior.llenoAntes <= 0)
+            return false;
+        const auto [hojas, espacio] = empuje(anterior.llenoAntes);
+        anterior.espacio = espacio;
+        s_ += hojas;
+        anterior.y = s_ * P;
+        Registro &registro = r_.registros[i];
+        registro.espacio = gap;
+        f_ = anterior.alto + gap + registro.alto;
+        registro.y = s_ * P + f_ - registro.alto;
+        return true;
+    }
+
+    // A speech that cannot be split goes whole to the next sheet, still labelled as continued.
+    bool continuarHabla(int i)
+    {
+        if (personajeContinuado(i).isEmpty())
+            return false;
+        Registro &registro = r_.registros[i];
+        if (textoMas_)
+            r_.continuaciones.append({s_ * P + f_, QStringLiteral("parenthetical"), *textoMas_});
+        const auto [hojas, espacio] = empuje(f_);
+        s_ += hojas;
+        r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i)});
+        registro.espacio = espacio + R;
+        f_ = registro.alto + R;
+        registro.y = s_ * P + R;
+        return true;
+    }
+
+    // The upper-cased name of the character whose speech this paragraph continues.
+    QString personajeContinuado(int i) const
+    {
+        if (!esHabla(r_.registros.at(i).tipo))
+            return {};
+        for (int j = i - 1; j >= 0; --j) {
+            const Registro &registro = r_.registros.at(j);
+            if (registro.tipo == QLatin1String("character")) {
+                QString nombre = registro.bloque.text();
+                const auto salto = [](QChar c) {
+                    return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+                        || c == u'\r';
+                };
+                while (!nombre.isEmpty() && salto(nombre.front()))
+                    nombre.remove(0, 1);
+                while (!nombre.isEmpty() && salto(nombre.back()))
+                    nombre.chop(1);
+                return nombre.toUpper();
+            }
+            if (!esHabla(registro.tipo))
+                return {};
+        }
+        return {};
+    }
+
+    const QMap<int, Paginacion::BloqueDual> &bloques_;
+    const std::optional<QString> &textoMas_;
+    const std::optional<QString> &textoContd_;
+    QHash<int, int> indicePorInicio_;
+    Recorrido r_;
+    int s_ = 0; // sheet
+    qreal f_ = 0; // height used on the sheet's text area
+};
+
+void aplicar(DisposicionGuion &disposicion, const Ajustes &ajustes)
+{
+    if (!ajustes.isEmpty())
+        disposicion.ponerAjustes(ajustes);
+}
+
+} // namespace
+
+Paginacion::Paginacion(VistaGuion &vista)
+    : QObject(&vista)
+    , vista_(vista)
+{
+    temporizador_.setSingleShot(true);
+    temporizador_.setInterval(espera);
+    connect(&temporizador_, &QTimer::timeout, this, [this] { correr(generacion_, 0); });
+}
+
+void Paginacion::programar()
+{
+    ++generacion_;
+    temporizador_.start();
+}
+
+void Paginacion::correr(quint64 generacion, int comprobacion)
+{
+    if (generacion != generacion_)
+        return;
+    if (comprobacion > 0 && enOrden())
+        return;
+    const int hojas = repaginar();
+    if (vista_.alPaginar)
+        vista_.alPaginar(hojas);
+    if (comprobacion >= comprobaciones)
+        return;
+    // Each check waits for the events the run queued (repaints, the owner's reaction to the
+    // count) before it measures again.
+    QPointer<Paginacion> yo(this);
+    QTimer::singleShot(0, this, [yo, generacion, comprobacion] {
+        if (yo)
+            yo->correr(generacion, comprobacion + 1);
+    });
+}
+
+bool Paginacion::enOrden() const
+{
+    const DisposicionGuion &disposicion = *vista_.disposicion();
+    disposicion.asegurar();
+    for (QTextBlock bloque = vista_.documento()->begin(); bloque.isValid();
+         bloque = bloque.next()) {
+        if (!bloque.isVisible() || !disposicion.ajuste(bloque).columna.isEmpty())
+            continue;
+        const QTextLayout *capa = bloque.layout();
+        for (int i = 0; i < capa->lineCount(); ++i) {
+            const qreal arriba = capa->position().y() + capa->lineAt(i).y();
+            const qreal abajo = arriba + R;
+            const qreal hoja = std::floor((arriba + 1) / P) * P;
+            if (abajo > hoja + H + 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+int Paginacion::repaginar()
+{
+    QTextDocument &documento = *vista_.documento();
+    DisposicionGuion &disposicion = *vista_.disposicion();
+    // 1. An empty text is one sheet, and the earlier results stand.
+    if (documento.characterCount() <= 1)
+        return 1;
+
+    // 2-3. Paragraphs are measured unsplit, and dual dialogue in its columns.
+    const QMap<int, BloqueDual> bloques = bloquesDuales(documento);
+    QHash<int, QString> columnas;
+    for (const BloqueDual &bloque : bloques) {
+        for (const int inicio : bloque.izquierda)
+            columnas.insert(inicio, QStringLiteral("izquierda"));
+        for (const int inicio : bloque.derecha)
+            columnas.insert(inicio, QStringLiteral("derecha"));
+    }
+    Ajustes previos;
+    for (QTextBlock bloque = documento.begin(); bloque.isValid(); bloque = bloque.next()) {
+        DisposicionGuion::Ajuste ajuste = disposicion.ajuste(bloque);
+        const QString columna = columnas.value(bloque.position());
+        if (ajuste.corte < 0 && ajuste.columna == columna)
+            continue;
+        ajuste.corte = -1;
+        ajuste.espacioCorte = 0;
+        ajuste.columna = columna;
+        previos.append({bloque, ajuste});
+    }
+    aplicar(disposicion, previos);
+
+    // 4. One record per laid-out paragraph.
+    disposicion.asegurar();
+    QList<Registro> registros;
+    registros.reserve(documento.blockCount());
+    for (QTextBlock bloque = documento.begin(); bloque.isValid(); bloque = bloque.next()) {
+        if (bloque.isVisible())
+            registros.append(registroDe(bloque));
+    }
+
+    // 5-6. The walk down the sheets.
+    Recorrido recorrido
+        = Paginador(std::move(registros), bloques, vista_.textoMas, vista_.textoContd).recorrer();
+
+    // 7. Positions. The empty last paragraph only stands for typing to come.
+    posiciones_.clear();
+    inicios_.clear();
+    escenas_.clear();
+    const int finTexto = documento.characterCount() - 1;
+    for (const Registro &registro : std::as_const(recorrido.registros)) {
+        if (registro.inicio >= finTexto)
+            continue;
+        const QString id = textoDe(registro.bloque.blockFormat(), renglonId);
+        if (id.isEmpty())
+            continue;
+        if (!posiciones_.contains(id)) {
+            posiciones_.insert(id, registro.y);
+            inicios_.insert(id, registro.inicio);
+        }
+        if (registro.tipo == QLatin1String("scene_heading"))
+            escenas_.append({registro.y, id});
+    }
+
+    // 8-11. Gaps, splits and columns go into the layout's adjustments; only the paragraphs whose
+    // line breaks change are laid out again, the rest are only moved.
+    Ajustes nuevos;
+    for (qsizetype i = 0; i < recorrido.registros.size(); ++i) {
+        const Registro &registro = recorrido.registros.at(i);
+        DisposicionGuion::Ajuste ajuste = disposicion.ajuste(registro.bloque);
+        const DisposicionGuion::Ajuste antes = ajuste;
+        ajuste.espacioAntes = registro.espacio;
+        if (const auto corte = recorrido.cortes.constFind(registro.inicio);
+            corte != recorrido.cortes.cend()) {
+            ajuste.corte = corte->offset;
+            ajuste.espacioCorte = corte->espacio;
+        }
+        const auto dual = recorrido.duales.value(int(i), {0, 0});
+        ajuste.subir = dual.first;
+        ajuste.extra = dual.second;
+        if (ajuste != antes)
+            nuevos.append({registro.bloque, ajuste});
+    }
+    aplicar(disposicion, nuevos);
+    cortes_ = recorrido.cortes;
+
+    // 12.
+    continuaciones_ = recorrido.continuaciones;
+    vista_.viewport()->update();
+    return recorrido.hojas;
+}
+
+void Paginacion::correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo)
+{
+    if (cortes_.isEmpty())
+        return;
+    QTextDocument &documento = *vista_.documento();
+    const int a = inicio;
+    const int n = largo;
+    const int d = int(reemplazo ? reemplazo->size() : 0) - n;
+    const int fin = std::clamp(a + n, 0, documento.characterCount() - 1);
+    bool cruza = documento.findBlock(std::max(a, 0)) != documento.findBlock(fin);
+    if (reemplazo)
+        cruza
+            = cruza || reemplazo->contains(u'\n') || reemplazo->contains(QChar::ParagraphSeparator);
+
+    QMap<int, Corte> nuevos;
+    Ajustes cambios;
+    DisposicionGuion &disposicion = *vista_.disposicion();
+    for (auto it = cortes_.cbegin(); it != cortes_.cend(); ++it) {
+        const int M = it.key();
+        const Corte corte = it.value();
+        // The split lives in its paragraph's layout adjustment, which moves with the block; an
+        // entry whose paragraph no longer shows it (the text was rebuilt since) is stale.
+        const QTextBlock bloque = documento.findBlock(M);
+        if (!bloque.isValid() || bloque.position() != M
+            || disposicion.ajuste(bloque).corte != corte.offset)
+            continue;
+        std::optional<Corte> queda = corte;
+        int clave = M;
+        if (a < M) {
+            if (M < a + n)
+                queda.reset(); // its paragraph's start was replaced
+            else
+                clave = M + d;
+        } else if (a < M + corte.offset) {
+            if (a + n >= M + corte.offset || cruza)
+                queda.reset();
+            else
+                queda->offset += d;
+        }
+        if (queda != corte) {
+            DisposicionGuion::Ajuste ajuste = disposicion.ajuste(bloque);
+            ajuste.corte = queda ? queda->offset : -1;
+            ajuste.espacioCorte = queda ? queda->espacio : 0;
+            cambios.append({bloque, ajuste});
+        }
+        if (queda)
+            nuevos.insert(clave, *queda);
+    }
+    cortes_ = nuevos;
+    aplicar(disposicion, cambios);
+}
+
+QMap<int, Paginacion::BloqueDual> Paginacion::bloquesDuales(const QTextDocument &documento)
+{
+    struct Datos
+    {
+        int inicio;
+        QString tipo;
+        QString grupo;
+        QString lado;
+    };
+    QMap<int, BloqueDual> bloques;
+    if (documento.characterCount() <= 1)
+        return bloques;
+    std::vector<Datos> parrafos;
+    bool alguno = false;
+    for (QTextBlock bloque = documento.begin(); bloque.isValid(); bloque = bloque.next()) {
+        const QTextBlockFormat formato = bloque.blockFormat();
+        Datos datos {bloque.position(), textoDe(formato, renglonTipo), textoDe(formato, grupoDual),
+                     textoDe(formato, ladoDual)};
+        if (datos.tipo.isEmpty())
+            datos.tipo = QStringLiteral("action");
+        alguno = alguno || !datos.grupo.isEmpty();
+        parrafos.push_back(std::move(datos));
+    }
+    if (!alguno)
+        return bloques;
+    const auto cuantos = parrafos.size();
+    for (size_t i = 0; i < cuantos;) {
+        const Datos &primero = parrafos.at(i);
+        const bool empieza = !primero.grupo.isEmpty() && primero.lado == QLatin1String("izquierda")
+            && primero.tipo == QLatin1String("character")
+            && (i == 0 || parrafos.at(i - 1).grupo != primero.grupo);
+        if (!empieza) {
+            ++i;
+            continue;
+        }
+        BloqueDual bloque;
+        size_t j = i;
+        while (j < cuantos && parrafos.at(j).grupo == primero.grupo
+               && parrafos.at(j).lado == QLatin1String("izquierda"))
+            bloque.izquierda.append(parrafos.at(j++).inicio);
+        const size_t primeroDerecha = j;
+        while (j < cuantos && parrafos.at(j).grupo == primero.grupo
+               && parrafos.at(j).lado == QLatin1String("derecha"))
+            bloque.derecha.append(parrafos.at(j++).inicio);
+        if (!bloque.derecha.isEmpty()
+            && parrafos.at(primeroDerecha).tipo == QLatin1String("character")
+            && (j >= cuantos || parrafos.at(j).grupo != primero.grupo))
+            bloques.insert(primero.inicio, bloque);
+        i = std::max(i + 1, j);
+    }
+    return bloques;
+}

@@ -1,0 +1,491 @@
+#include "sesion/ConfiguracionGuion.h"
+#include "texto/DisposicionGuion.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+using Continuacion = Paginacion::Continuacion;
+using Posiciones = QList<QPair<int, qreal>>; // line index → top of its paragraph
+
+constexpr qreal P = 828;
+
+QString idDe(int indice)
+{
+    return QStringLiteral("e%1").arg(indice, 8, 10, QLatin1Char('0'));
+}
+
+// Words of five characters with their space: 12 fill an action line, 7 a dialogue line and 5
+// a dual-dialogue column, so the number of lines of a paragraph is known.
+QString palabras(int cuantas)
+{
+    QStringList lista;
+    for (int i = 0; i < cuantas; ++i)
+        lista.append(QStringLiteral("abcd"));
+    return lista.join(u' ');
+}
+
+// A script built line by line; each line's id is its index.
+class Guion
+{
+public:
+    Guion &linea(const QString &tipo, const QString &texto, const QJsonObject &resto = {})
+    {
+        renglones_.append(
+            Renglon(idDe(int(renglones_.size())), tipo, {Tramo {texto, {}}}, {}, resto));
+        return *this;
+    }
+    Guion &acciones(int cuantas, int lineas = 1)
+    {
+        for (int i = 0; i < cuantas; ++i)
+            linea(QStringLiteral("action"),
+                  lineas == 1 ? QStringLiteral("Pasa algo.") : palabras(12 * (lineas - 1) + 2));
+        return *this;
+    }
+    Guion &personaje(const QString &nombre) { return linea(QStringLiteral("character"), nombre); }
+    Guion &dialogo(int lineas) { return linea(QStringLiteral("dialogue"), palabras(7 * lineas)); }
+    Guion &negritaAlFinal()
+    {
+        renglones_.last().tramos.append(Tramo {
+            QStringLiteral(" fin"), {{QStringLiteral("font-weight"), QStringLiteral("bold")}}});
+        return *this;
+    }
+    QList<Renglon> renglones() const { return renglones_; }
+
+private:
+    QList<Renglon> renglones_;
+};
+
+QJsonObject dual(const QString &lado)
+{
+    return {{QStringLiteral("grupoDialogoDual"), QStringLiteral("g1")},
+            {QStringLiteral("ladoDialogoDual"), lado}};
+}
+
+QJsonObject forzado()
+{
+    return {{QStringLiteral("saltoPaginaForzado"), true}};
+}
+
+QTextBlock bloque(VistaGuion &vista, int indice)
+{
+    return vista.documento()->findBlockByNumber(indice);
+}
+
+// Lines keep their place inside a paragraph in 1/64 pt.
+bool cerca(qreal a, qreal b)
+{
+    return std::abs(a - b) < 0.02;
+}
+
+// What pagination publishes is where the layout really puts the paragraphs (a dual-dialogue
+// block publishes its top for all of its paragraphs).
+void comprobarDisposicion(VistaGuion &vista)
+{
+    QVERIFY(vista.paginasEnOrden());
+    QSet<QString> vistos;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next()) {
+        const QString id = b.blockFormat().property(EstiloGuion::renglonId).toString();
+        if (!vista.posiciones().contains(id) || vistos.contains(id))
+            continue;
+        vistos.insert(id);
+        // Both names of a dual block stand side by side at its top; their speeches run below.
+        if (!vista.disposicion()->ajuste(b).columna.isEmpty()
+            && b.blockFormat().property(EstiloGuion::renglonTipo).toString() != u"character")
+            continue;
+        QVERIFY2(
+            qFuzzyCompare(vista.disposicion()->arriba(b) + 1, vista.posiciones().value(id) + 1),
+            qPrintable(id));
+        QCOMPARE(vista.inicios().value(id), b.position());
+    }
+}
+
+const QString mas = QStringLiteral("(MORE)");
+
+} // namespace
+
+class tst_Paginacion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().remove(QStringLiteral("modoNoche"));
+    }
+
+    void paginacionDeReferencia_data()
+    {
+        QTest::addColumn<QList<Renglon>>("renglones");
+        QTest::addColumn<QJsonObject>("ajustes"); // the script settings
+        QTest::addColumn<int>("hojas");
+        QTest::addColumn<Posiciones>("posiciones");
+        QTest::addColumn<QList<Continuacion>>("continuaciones");
+
+        const QJsonObject normales;
+        // 25 one-line actions fill a sheet: 13.8 + 24 × 25.8 = 633.
+        QTest::newRow("acción larga")
+            << Guion().acciones(60).renglones() << normales << 3
+            << Posiciones {{0, 0}, {24, 633 - 13.8}, {25, P}, {26, P + 25.8}, {50, 2 * P}}
+            << QList<Continuacion> {};
+        // 12 three-line actions: 41.4 + 11 × 53.4 = 628.8.
+        QTest::newRow("acción de tres líneas")
+            << Guion().acciones(30, 3).renglones() << normales << 3
+            << Posiciones {{11, 628.8 - 41.4}, {12, P}, {24, 2 * P}} << QList<Continuacion> {};
+
+        // The speech starts at 529.8; room 648 − 529.8 − 13.8 − 10 = 94.4 keeps 6 lines, so the
+        // split is at 612.6 and the rest starts one line under the next sheet's top.
+        const QList<Renglon> discurso = Guion()
+                                            .acciones(20)
+                                            .personaje(QStringLiteral("marta"))
+                                            .dialogo(20)
+                                            .acciones(1)
+                                            .renglones();
+        const qreal resto = 20 * 13.8 + 13.8 - 6 * 13.8;
+        QTest::newRow("discurso largo")
+            << discurso << normales << 2
+            << Posiciones {{20, 516}, {21, 529.8}, {22, P + resto + 12}}
+            << QList<Continuacion> {
+                   {612.6, QStringLiteral("parenthetical"), mas},
+                   {P, QStringLiteral("character"), QStringLiteral("MARTA (CONT'D)")}};
+        // Without "(MORE)" one more line fits.
+        QTest::newRow("discurso largo sin (MORE)")
+            << discurso << QJsonObject {{QStringLiteral("continuacion_mas_activa"), false}} << 2
+            << Posiciones {{21, 529.8}, {22, P + 20 * 13.8 + 13.8 - 7 * 13.8 + 12}}
+            << QList<Continuacion> {
+                   {P, QStringLiteral("character"), QStringLiteral("MARTA (CONT'D)")}};
+        QTest::newRow("discurso largo sin (CONT'D)")
+            << discurso << QJsonObject {{QStringLiteral("continuacion_contd_activa"), false}} << 2
+            << Posiciones {{21, 529.8}, {22, P + resto + 12}}
+            << QList<Continuacion> {{612.6, QStringLiteral("parenthetical"), mas},
+                                    {P, QStringLiteral("character"), QStringLiteral("MARTA")}};
+        QTest::newRow("discurso largo con etiquetas propias")
+            << discurso
+            << QJsonObject {{QStringLiteral("continuacion_mas_texto"), QStringLiteral(" (SIGUE) ")},
+                            {QStringLiteral("continuacion_contd_texto"), QStringLiteral("(CONT.)")}}
+            << 2 << Posiciones {{22, P + resto + 12}}
+            << QList<Continuacion> {
+                   {612.6, QStringLiteral("parenthetical"), QStringLiteral("(SIGUE)")},
+                   {P, QStringLiteral("character"), QStringLiteral("MARTA (CONT.)")}};
+
+        // A formatted speech is not split: it goes whole, labelled, after its parenthetical.
+        QTest::newRow("discurso con formato")
+            << Guion()
+                   .acciones(20)
+                   .personaje(QStringLiteral("marta"))
+                   .linea(QStringLiteral("parenthetical"), QStringLiteral("(bajo)"))
+                   .dialogo(20)
+                   .negritaAlFinal()
+                   .renglones()
+            << normales << 2 << Posiciones {{21, 529.8}, {22, P + 13.8}}
+            << QList<Continuacion> {
+                   {543.6, QStringLiteral("parenthetical"), mas},
+                   {P, QStringLiteral("character"), QStringLiteral("MARTA (CONT'D)")}};
+        // Right after its character, an unsplittable speech takes the character along.
+        QTest::newRow("discurso con formato tras su personaje")
+            << Guion()
+                   .acciones(20)
+                   .personaje(QStringLiteral("marta"))
+                   .dialogo(20)
+                   .negritaAlFinal()
+                   .renglones()
+            << normales << 2 << Posiciones {{20, P}, {21, P + 13.8}} << QList<Continuacion> {};
+
+        // The parenthetical fits at 646.8 but leaves no room for the speech's first line: it
+        // goes to the next sheet, and its character with it.
+        QTest::newRow("paréntesis al pie")
+            << Guion()
+                   .acciones(24)
+                   .personaje(QStringLiteral("marta"))
+                   .linea(QStringLiteral("parenthetical"), QStringLiteral("(bajo)"))
+                   .dialogo(1)
+                   .renglones()
+            << normales << 2 << Posiciones {{23, 593.4}, {24, P}, {25, P + 13.8}, {26, P + 27.6}}
+            << QList<Continuacion> {};
+
+        QTest::newRow("salto forzado")
+            << Guion()
+                   .linea(QStringLiteral("action"), QStringLiteral("Uno."), forzado())
+                   .acciones(1)
+                   .linea(QStringLiteral("action"), QStringLiteral("Tres."), forzado())
+                   .acciones(1)
+                   .renglones()
+            << normales << 2 << Posiciones {{0, 0}, {1, 25.8}, {2, P}, {3, P + 25.8}}
+            << QList<Continuacion> {};
+
+        // A heading at 633 would leave no room for its action's first line.
+        QTest::newRow("encabezado al pie")
+            << Guion()
+                   .acciones(24)
+                   .linea(QStringLiteral("scene_heading"), QStringLiteral("int. casa - dia"))
+                   .acciones(1)
+                   .renglones()
+            << normales << 2 << Posiciones {{24, P}, {25, P + 25.8}} << QList<Continuacion> {};
+        // A heading that fits goes along with an action that does not.
+        QTest::newRow("encabezado con acción que no cabe")
+            << Guion()
+                   .acciones(23)
+                   .linea(QStringLiteral("scene_heading"), QStringLiteral("int. casa - dia"))
+                   .acciones(1, 3)
+                   .renglones()
+            << normales << 2 << Posiciones {{22, 567.6}, {23, P}, {24, P + 25.8}}
+            << QList<Continuacion> {};
+
+        // The block needs 12 + 55.2 from 607.2: it moves whole, both columns at the top.
+        QTest::newRow("diálogo dual nunca se parte")
+            << Guion()
+                   .acciones(24)
+                   .linea(QStringLiteral("character"), QStringLiteral("ana"),
+                          dual(QStringLiteral("izquierda")))
+                   .linea(QStringLiteral("dialogue"), palabras(15),
+                          dual(QStringLiteral("izquierda")))
+                   .linea(QStringLiteral("character"), QStringLiteral("luis"),
+                          dual(QStringLiteral("derecha")))
+                   .linea(QStringLiteral("dialogue"), palabras(2), dual(QStringLiteral("derecha")))
+                   .acciones(1)
+                   .renglones()
+            << normales << 2 << Posiciones {{24, P}, {25, P}, {26, P}, {27, P}, {28, P + 55.2 + 12}}
+            << QList<Continuacion> {};
+        // A block that fits stays, both columns side by side under the action before it.
+        QTest::newRow("diálogo dual que cabe")
+            << Guion()
+                   .acciones(2)
+                   .linea(QStringLiteral("character"), QStringLiteral("ana"),
+                          dual(QStringLiteral("izquierda")))
+                   .linea(QStringLiteral("dialogue"), palabras(15),
+                          dual(QStringLiteral("izquierda")))
+                   .linea(QStringLiteral("character"), QStringLiteral("luis"),
+                          dual(QStringLiteral("derecha")))
+                   .linea(QStringLiteral("dialogue"), palabras(2), dual(QStringLiteral("derecha")))
+                   .acciones(1)
+                   .renglones()
+            << normales << 1
+            << Posiciones {{2, 51.6}, {3, 51.6}, {4, 51.6}, {5, 51.6}, {6, 51.6 + 55.2 + 12}}
+            << QList<Continuacion> {};
+        QJsonObject dualForzado = dual(QStringLiteral("izquierda"));
+        dualForzado.insert(QStringLiteral("saltoPaginaForzado"), true);
+        QTest::newRow("diálogo dual con salto forzado")
+            << Guion()
+                   .acciones(2)
+                   .linea(QStringLiteral("character"), QStringLiteral("ana"), dualForzado)
+                   .linea(QStringLiteral("dialogue"), palabras(15),
+                          dual(QStringLiteral("izquierda")))
+                   .linea(QStringLiteral("character"), QStringLiteral("luis"),
+                          dual(QStringLiteral("derecha")))
+                   .linea(QStringLiteral("dialogue"), palabras(2), dual(QStringLiteral("derecha")))
+                   .renglones()
+            << normales << 2 << Posiciones {{1, 25.8}, {2, P}, {4, P}} << QList<Continuacion> {};
+        // A forced break where a sheet starts anyway changes nothing.
+        QTest::newRow("salto forzado al principio de una hoja")
+            << Guion()
+                   .acciones(25)
+                   .linea(QStringLiteral("action"), QStringLiteral("Otra."), forzado())
+                   .acciones(1)
+                   .renglones()
+            << normales << 2 << Posiciones {{25, P}, {26, P + 25.8}} << QList<Continuacion> {};
+    }
+
+    void paginacionDeReferencia()
+    {
+        QFETCH(QList<Renglon>, renglones);
+        QFETCH(QJsonObject, ajustes);
+        QFETCH(int, hojas);
+        QFETCH(Posiciones, posiciones);
+        QFETCH(QList<Continuacion>, continuaciones);
+
+        VistaGuion vista;
+        vista.ponerConfiguracion(ConfiguracionGuion(ajustes));
+        vista.mostrar(renglones);
+        QCOMPARE(vista.repaginar(), hojas);
+        for (const auto &[indice, y] : posiciones)
+            QCOMPARE(vista.posiciones().value(idDe(indice), -1), y);
+        QCOMPARE(vista.continuaciones().size(), continuaciones.size());
+        for (qsizetype i = 0; i < continuaciones.size(); ++i) {
+            const Continuacion &hecha = vista.continuaciones().at(i);
+            const Continuacion &esperada = continuaciones.at(i);
+            QCOMPARE(hecha.y, esperada.y);
+            QCOMPARE(hecha.tipo, esperada.tipo);
+            QCOMPARE(hecha.texto, esperada.texto);
+        }
+        comprobarDisposicion(vista);
+        QCOMPARE(vista.disposicion()->pageCount(), hojas);
+        // A second run finds everything in place and changes nothing.
+        const QList<Continuacion> antes = vista.continuaciones();
+        const auto posicionesAntes = vista.posiciones();
+        QCOMPARE(vista.repaginar(), hojas);
+        QCOMPARE(vista.continuaciones(), antes);
+        QCOMPARE(vista.posiciones(), posicionesAntes);
+    }
+
+    void discursoPartidoSigueBajoElNombre()
+    {
+        VistaGuion vista;
+        vista.mostrar(Guion()
+                          .acciones(20)
+                          .personaje(QStringLiteral("marta"))
+                          .dialogo(20)
+                          .acciones(1)
+                          .renglones());
+        vista.repaginar();
+        const QTextBlock habla = bloque(vista, 21);
+        // Six lines of seven words stay; the seventh line opens the next sheet under the label.
+        QCOMPARE(vista.cortes().keys(), QList<int>({habla.position()}));
+        const Paginacion::Corte corte = vista.cortes().value(habla.position());
+        QCOMPARE(corte.offset, 6 * 35);
+        QCOMPARE(corte.espacio, P - 612.6 + 13.8);
+        const auto ultimaQueQueda = vista.disposicion()->marcoRenglon(habla.position() + 5 * 35);
+        const auto primeraQueSigue = vista.disposicion()->marcoRenglon(habla.position() + 6 * 35);
+        QVERIFY(cerca(ultimaQueQueda->bottom(), 612.6));
+        QVERIFY(cerca(primeraQueSigue->top(), P + 13.8));
+        const Continuacion &nombre = vista.continuaciones().last();
+        QCOMPARE(nombre.y, P);
+        QCOMPARE(nombre.texto, QStringLiteral("MARTA (CONT'D)"));
+        // The stored text is untouched and the paragraph keeps its own format.
+        QCOMPARE(habla.text(), palabras(140));
+        QCOMPARE(habla.blockFormat().topMargin(), 0.0);
+    }
+
+    void editarAntesDelCorte_data()
+    {
+        QTest::addColumn<int>("desde"); // offset inside the split speech
+        QTest::addColumn<int>("quitados");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("corte"); // -1: dropped
+
+        QTest::newRow("escribir antes lo mueve") << 3 << 0 << QStringLiteral("xy") << 6 * 35 + 2;
+        QTest::newRow("borrar antes lo mueve") << 10 << 5 << QString() << 6 * 35 - 5;
+        QTest::newRow("escribir después no lo toca")
+            << 6 * 35 + 3 << 0 << QStringLiteral("xy") << 6 * 35;
+        QTest::newRow("borrar a través lo quita") << 6 * 35 - 2 << 4 << QString() << -1;
+        QTest::newRow("un salto de párrafo lo quita") << 3 << 0 << QStringLiteral("\n") << -1;
+    }
+
+    void editarAntesDelCorte()
+    {
+        QFETCH(int, desde);
+        QFETCH(int, quitados);
+        QFETCH(QString, texto);
+        QFETCH(int, corte);
+
+        VistaGuion vista;
+        vista.mostrar(Guion()
+                          .acciones(20)
+                          .personaje(QStringLiteral("marta"))
+                          .dialogo(20)
+                          .acciones(1)
+                          .renglones());
+        vista.repaginar();
+        const int inicio = bloque(vista, 21).position();
+        QTextCursor cursor(vista.documento());
+        cursor.setPosition(inicio + desde);
+        cursor.setPosition(inicio + desde + quitados, QTextCursor::KeepAnchor);
+        vista.ponerCursor(cursor);
+        vista.insertarTexto(texto);
+
+        if (corte < 0) {
+            QVERIFY(vista.cortes().isEmpty());
+            QCOMPARE(vista.disposicion()->ajuste(bloque(vista, 21)).corte, -1);
+            return;
+        }
+        QCOMPARE(vista.cortes().value(inicio).offset, corte);
+        // Until the next run the shown speech still breaks there, at the next sheet's top.
+        const QTextLayout *capa = bloque(vista, 21).layout();
+        QCOMPARE(capa->lineForTextPosition(corte).textStart(), corte);
+        QVERIFY(vista.disposicion()->marcoRenglon(inicio + corte)->top() > P);
+        QVERIFY(vista.disposicion()->marcoRenglon(inicio + corte - 1)->top() < 648);
+        // A new run measures again and splits at the blank after six full lines.
+        vista.repaginar();
+        comprobarDisposicion(vista);
+        QCOMPARE(vista.continuaciones().last().y, P);
+    }
+
+    void textoVacioEsUnaHojaSinCambios()
+    {
+        VistaGuion vista;
+        vista.mostrar({});
+        QCOMPARE(vista.repaginar(), 1);
+        QVERIFY(vista.posiciones().isEmpty());
+        QVERIFY(vista.escenas().isEmpty());
+        QCOMPARE(vista.disposicion()->ajuste(vista.documento()->begin()),
+                 DisposicionGuion::Ajuste {});
+    }
+
+    void escenasPosicionesEInicios()
+    {
+        VistaGuion vista;
+        vista.mostrar(
+            Guion()
+                .linea(QStringLiteral("scene_heading"), QStringLiteral("int. casa - dia"))
+                .acciones(24)
+                .linea(QStringLiteral("scene_heading"), QStringLiteral("ext. patio - noche"))
+                .acciones(1)
+                .linea(QStringLiteral("action"), QString())
+                .renglones());
+        QCOMPARE(vista.repaginar(), 2);
+        QCOMPARE(vista.escenas().size(), 2);
+        QCOMPARE(vista.escenas().at(0), (Paginacion::Escena {0, idDe(0)}));
+        QCOMPARE(vista.escenas().at(1), (Paginacion::Escena {P, idDe(25)}));
+        QCOMPARE(vista.inicios().value(idDe(25)), bloque(vista, 25).position());
+        // The empty last paragraph is laid out but is no line to point at yet.
+        QVERIFY(!vista.posiciones().contains(idDe(27)));
+        QCOMPARE(vista.posiciones().size(), 27);
+        comprobarDisposicion(vista);
+    }
+
+    void paginacionProgramadaEsperaYComprueba()
+    {
+        VistaGuion vista;
+        vista.mostrar(Guion().acciones(60).renglones());
+        QList<int> cuentas;
+        vista.alPaginar = [&](int hojas) {
+            cuentas.append(hojas);
+        };
+        vista.programarPaginacion();
+        QTest::qWait(50);
+        vista.programarPaginacion();
+        vista.programarPaginacion();
+        QTest::qWait(100);
+        // 150 ms after the last trigger, not after the first.
+        QVERIFY(cuentas.isEmpty());
+        QTRY_COMPARE(cuentas, QList<int>({3}));
+        // Everything is in order after the run: the checks repaginate nothing more.
+        QTest::qWait(100);
+        QCOMPARE(cuentas, QList<int>({3}));
+        QCOMPARE(vista.posiciones().value(idDe(25)), P);
+
+        // An edit that moves text: the next trigger follows it.
+        QTextCursor cursor(bloque(vista, 0));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        vista.ponerCursor(cursor);
+        vista.insertarTexto(QStringLiteral("\nOtra cosa."));
+        vista.programarPaginacion();
+        QTRY_COMPARE(cuentas.size(), 2);
+        QCOMPARE(vista.posiciones().value(idDe(24)), P);
+        comprobarDisposicion(vista);
+    }
+
+    void parrafoMasAltoQueUnaHojaNoEmpujaHaciaAtras()
+    {
+        // 70 lines of action: taller than a sheet pitch. It stays at the top of its sheet, runs
+        // into the next one, and the next paragraph opens the first sheet below its end.
+        VistaGuion vista;
+        vista.mostrar(Guion().acciones(1).acciones(1, 70).acciones(1).renglones());
+        const int hojas = vista.repaginar();
+        QCOMPARE(vista.posiciones().value(idDe(1)), P);
+        QCOMPARE(vista.posiciones().value(idDe(2)), 3 * P);
+        QCOMPARE(hojas, 4);
+        QVERIFY(!vista.paginasEnOrden());
+        QCOMPARE(vista.disposicion()->arriba(bloque(vista, 2)), 3 * P);
+    }
+};
+
+QTEST_MAIN(tst_Paginacion)
+#include "tst_Paginacion.moc"
