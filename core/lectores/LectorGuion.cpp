@@ -3,13 +3,16 @@
 #include "comun/Grafemas.h"
 #include "comun/Numeros.h"
 #include "lectores/LectorGuionContenido.h"
+#include "lectores/LectorGuionRegistro.h"
 #include "lectores/LectorGuionValores.h"
 
 #include <QJsonArray>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 using namespace LectorGuion::Valores;
@@ -26,18 +29,23 @@ namespace {
 // as nodes would let a hostile file nest deep enough to exhaust the stack when the tree is freed.
 constexpr std::size_t profundidadMaxima = 16;
 
-// Whether an ASCII marker occurs in the bytes in any letter case. The XML parser only knows the
-// ASCII spellings, so folding ASCII letters is enough.
-bool contieneMarca(QByteArrayView datos, QByteArrayView marca)
+// Whether one of the "<!" markers occurs in the bytes in any letter case. The XML parser only
+// knows the ASCII spellings, so folding ASCII letters is enough.
+bool contieneMarca(QByteArrayView datos, std::initializer_list<QByteArrayView> marcas)
 {
     const char *inicio = datos.data();
     const char *fin = inicio + datos.size();
-    for (const char *p = inicio; p + marca.size() <= fin; ++p) {
-        p = static_cast<const char *>(std::memchr(p, marca.front(), fin - p));
-        if (!p || p + marca.size() > fin)
+    for (const char *p = inicio; p + 2 <= fin; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '<', fin - p));
+        if (!p || p + 2 > fin)
             return false;
-        if (QByteArrayView(p, marca.size()).compare(marca, Qt::CaseInsensitive) == 0)
-            return true;
+        if (p[1] != '!')
+            continue;
+        for (const QByteArrayView marca : marcas) {
+            if (p + marca.size() <= fin
+                && QByteArrayView(p, marca.size()).compare(marca, Qt::CaseInsensitive) == 0)
+                return true;
+        }
     }
     return false;
 }
@@ -53,15 +61,23 @@ std::optional<QString> textoSeguro(QByteArrayView datos)
     QString texto = decodificador.decode(datos);
     if (decodificador.hasError())
         return std::nullopt;
-    if (contieneMarca(datos, "<!doctype") || contieneMarca(datos, "<!entity"))
+    if (contieneMarca(datos, {"<!doctype", "<!entity"}))
         return std::nullopt;
     return texto;
 }
 
 // Builds the element tree from the reader's tokens.
+//
+// With `lineas`, each "Elemento" of the root's first "Contenido" goes to the lines as soon as it
+// closes and leaves the tree: a script's lines are read one small subtree at a time instead of
+// being held all at once.
 class ConstructorArbol
 {
 public:
+    explicit ConstructorArbol(Contenido::Lineas *lineas = nullptr)
+        : lineas(lineas)
+    { }
+
     void abrir(QStringView nombre, const QXmlStreamAttributes &atributos)
     {
         if (!abiertos.empty() && (omitidos > 0 || abiertos.size() >= profundidadMaxima)) {
@@ -71,25 +87,44 @@ public:
         Nodo *nodo = abiertos.empty() ? &documento : &abiertos.back()->elementos.emplace_back();
         raizVista = true;
         nodo->nombre = compartido(nombre);
-        nodo->atributos.reserve(atributos.size());
+        if (!atributos.isEmpty())
+            nodo->atributos.reserve(atributos.size());
         for (const QXmlStreamAttribute &atributo : atributos)
             nodo->atributos.append(
                 {compartido(atributo.qualifiedName()), atributo.value().toString()});
         abiertos.push_back(nodo);
+        if (lineas && !contenidoVisto && abiertos.size() == 2 && nodo->nombre == u"Contenido") {
+            contenidoVisto = true;
+            contenido = nodo;
+        }
     }
 
     void cerrar()
     {
-        if (omitidos > 0)
+        if (omitidos > 0) {
             --omitidos;
-        else if (!abiertos.empty())
-            abiertos.pop_back();
+            return;
+        }
+        if (abiertos.empty())
+            return;
+        Nodo *cerrado = abiertos.back();
+        abiertos.pop_back();
+        if (cerrado == contenido) {
+            contenido = nullptr;
+        } else if (contenido && !abiertos.empty() && abiertos.back() == contenido
+                   && cerrado->nombre == u"Elemento") {
+            lineas->agregar(*cerrado);
+            // Just closed, so it is the last child.
+            contenido->elementos.pop_back();
+        }
     }
 
     // Text that follows text (a CDATA section after plain text, say) joins the piece before it.
     void anadirTexto(QStringView texto)
     {
-        if (abiertos.empty())
+        // Text directly inside a "Contenido" whose lines leave the tree is never read, and its
+        // place among the children would no longer hold.
+        if (abiertos.empty() || (contenido && abiertos.back() == contenido))
             return;
         Nodo &nodo = *abiertos.back();
         const auto antes = static_cast<qsizetype>(nodo.elementos.size());
@@ -107,9 +142,15 @@ private:
     // and shared. The list is bounded so that a file of endless distinct names stays linear.
     QString compartido(QStringView nombre)
     {
+        // A name mostly comes back to the slot it had last time, which spares the scan.
+        QString &reciente = recientes[ranura(nombre)];
+        if (reciente == nombre)
+            return reciente;
         for (const QString &conocido : std::as_const(nombres)) {
-            if (conocido == nombre)
+            if (conocido == nombre) {
+                reciente = conocido;
                 return conocido;
+            }
         }
         QString nuevo = nombre.toString();
         if (nombres.size() < 64)
@@ -117,11 +158,26 @@ private:
         return nuevo;
     }
 
+    static std::size_t ranura(QStringView nombre)
+    {
+        if (nombre.isEmpty())
+            return 0;
+        const auto mezcla = std::size_t(nombre.size()) * 31 + nombre.front().unicode() * 7
+            + nombre.back().unicode();
+        return mezcla % cantidadRecientes;
+    }
+
     Nodo documento;
     std::vector<Nodo *> abiertos;
     std::size_t omitidos = 0;
     bool raizVista = false;
     QList<QString> nombres;
+    Contenido::Lineas *lineas;
+    bool contenidoVisto = false;
+    // The "Contenido" whose lines leave the tree, while it is open.
+    Nodo *contenido = nullptr;
+    static constexpr std::size_t cantidadRecientes = 61;
+    std::array<QString, cantidadRecientes> recientes;
 };
 
 QByteArrayView sinMarcaDeOrden(const QByteArray &datos)
@@ -250,43 +306,85 @@ QJsonObject diasEspeciales(const Nodo *lista)
     return dias;
 }
 
-std::optional<QJsonObject> banner(const Nodo &nodo)
+void insertarTextoONulo(Registro &registro, QStringView clave, const QString *valor)
+{
+    if (valor)
+        registro.insertar(clave, *valor);
+    else
+        registro.insertar(clave, nullptr);
+}
+
+std::optional<Registro> banner(const Nodo &nodo)
 {
     const QString *id = nodo.atributo(u"id");
     const QString *textoBanner = nodo.atributo(u"texto");
     if (!noVacio(id) || !noVacio(textoBanner))
         return std::nullopt;
-    QJsonObject banner {
-        {u"id"_s, *id},
-        {u"texto"_s, *textoBanner},
-        {u"tiempoEstimado"_s, texto(nodo.atributo(u"tiempoEstimado"))},
-        {u"color"_s, texto(nodo.atributo(u"color"), u"#8b5e3c"_s)},
-        {u"fecha"_s, textoONulo(nodo.atributo(u"fecha"))},
-        {u"orden"_s, entero(nodo.atributo(u"orden")).value_or(0)},
-    };
+    Registro banner;
+    banner.insertar(u"id", *id);
+    banner.insertar(u"texto", *textoBanner);
+    banner.insertar(u"tiempoEstimado", vista(nodo.atributo(u"tiempoEstimado")));
+    banner.insertar(u"color", texto(nodo.atributo(u"color"), u"#8b5e3c"_s));
+    insertarTextoONulo(banner, u"fecha", nodo.atributo(u"fecha"));
+    banner.insertar(u"orden", entero(nodo.atributo(u"orden")).value_or(0));
     if (bandera(nodo.atributo(u"comida"), false))
-        banner.insert(u"comida"_s, true);
+        banner.insertar(u"comida", true);
     if (bandera(nodo.atributo(u"diaRodaje"), false))
-        banner.insert(u"diaRodaje"_s, true);
-    fusionar(banner, objetoJson(nodo.atributo(u"datos")));
+        banner.insertar(u"diaRodaje", true);
+    banner.fusionar(objetoJson(nodo.atributo(u"datos")));
     return banner;
 }
 
-std::optional<QJsonObject> duplicado(const Nodo &nodo)
+std::optional<Registro> duplicado(const Nodo &nodo)
 {
     const QString *id = nodo.atributo(u"id");
     if (!noVacio(id))
         return std::nullopt;
     const QString *escena = nodo.atributo(u"escenaId");
-    QJsonObject duplicado {
-        {u"id"_s, *id},
-        {u"escenaId"_s, noVacio(escena) ? QJsonValue(*escena) : QJsonValue(QJsonValue::Null)},
-        {u"sufijo"_s, texto(nodo.atributo(u"sufijo"))},
-        {u"fecha"_s, textoONulo(nodo.atributo(u"fecha"))},
-        {u"orden"_s, entero(nodo.atributo(u"orden")).value_or(0)},
-    };
-    fusionar(duplicado, objetoJson(nodo.atributo(u"datos")));
+    Registro duplicado;
+    duplicado.insertar(u"id", *id);
+    insertarTextoONulo(duplicado, u"escenaId", noVacio(escena) ? escena : nullptr);
+    duplicado.insertar(u"sufijo", vista(nodo.atributo(u"sufijo")));
+    insertarTextoONulo(duplicado, u"fecha", nodo.atributo(u"fecha"));
+    duplicado.insertar(u"orden", entero(nodo.atributo(u"orden")).value_or(0));
+    duplicado.fusionar(objetoJson(nodo.atributo(u"datos")));
     return duplicado;
+}
+
+Nodo leerArbol(const QByteArray &datos, Contenido::Lineas *lineas)
+{
+    const std::optional<QString> texto = textoSeguro(sinMarcaDeOrden(datos));
+    if (!texto)
+        rechazar();
+
+    // Given a QString the reader decodes nothing itself, so an encoding declaration in the file
+    // cannot make it read the already checked UTF-8 differently. Names are taken as written
+    // ("x:Guion" is not "Guion").
+    QXmlStreamReader lector(*texto);
+    lector.setNamespaceProcessing(false);
+    ConstructorArbol arbol(lineas);
+    while (!lector.atEnd()) {
+        switch (lector.readNext()) {
+        case QXmlStreamReader::StartElement:
+            arbol.abrir(lector.qualifiedName(), lector.attributes());
+            break;
+        case QXmlStreamReader::EndElement:
+            arbol.cerrar();
+            break;
+        case QXmlStreamReader::Characters:
+            arbol.anadirTexto(lector.text());
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            // The guard keeps these out; should one slip through, nothing of it is used.
+            rechazar();
+        default:
+            break;
+        }
+    }
+    if (lector.hasError() || !arbol.tieneRaiz())
+        rechazar();
+    return arbol.tomar();
 }
 
 } // namespace
@@ -344,43 +442,13 @@ bool seguro(QByteArrayView datos)
 
 Nodo raiz(const QByteArray &datos)
 {
-    const std::optional<QString> texto = textoSeguro(sinMarcaDeOrden(datos));
-    if (!texto)
-        rechazar();
-
-    // Given a QString the reader decodes nothing itself, so an encoding declaration in the file
-    // cannot make it read the already checked UTF-8 differently. Names are taken as written
-    // ("x:Guion" is not "Guion").
-    QXmlStreamReader lector(*texto);
-    lector.setNamespaceProcessing(false);
-    ConstructorArbol arbol;
-    while (!lector.atEnd()) {
-        switch (lector.readNext()) {
-        case QXmlStreamReader::StartElement:
-            arbol.abrir(lector.qualifiedName(), lector.attributes());
-            break;
-        case QXmlStreamReader::EndElement:
-            arbol.cerrar();
-            break;
-        case QXmlStreamReader::Characters:
-            arbol.anadirTexto(lector.text());
-            break;
-        case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
-            // The guard keeps these out; should one slip through, nothing of it is used.
-            rechazar();
-        default:
-            break;
-        }
-    }
-    if (lector.hasError() || !arbol.tieneRaiz())
-        rechazar();
-    return arbol.tomar();
+    return leerArbol(datos, nullptr);
 }
 
 QJsonObject leer(const QByteArray &datos)
 {
-    const Nodo documento = raiz(datos);
+    Contenido::Lineas lineas;
+    const Nodo documento = leerArbol(datos, &lineas);
     if (documento.nombre != u"Guion")
         rechazar();
 
@@ -392,10 +460,9 @@ QJsonObject leer(const QByteArray &datos)
 
     QJsonObject ajustes = leerConfiguracion(documento);
     QJsonArray catalogo = Contenido::catalogo(documento.hijo(u"CatalogoDesglose"));
-    QStringList escenas;
-    const QJsonArray contenido = Contenido::lineas(documento.hijo(u"Contenido"), escenas);
-    Contenido::traducirArcos(catalogo, escenas);
-    Contenido::traducirDuplicados(ajustes, escenas);
+    const QJsonArray contenido = lineas.arreglo();
+    Contenido::traducirArcos(catalogo, lineas.escenas());
+    Contenido::traducirDuplicados(ajustes, lineas.escenas());
 
     QJsonObject guion {
         {u"titulo"_s, Grafemas::primeros(recortado(texto(metadato(u"titulo"))), 255)},

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +44,24 @@ struct Nodo
     const Nodo *hijo(QStringView nombreHijo) const;
     // Every direct child element with that name, in document order.
     QList<const Nodo *> hijos(QStringView nombreHijo) const;
+
+    // The same for names written as literals, whose length is then known when compiling (a
+    // QStringView made from an array looks for the end at run time, on every call).
+    template<std::size_t N>
+    const QString *atributo(const char16_t (&nombreAtributo)[N]) const
+    {
+        return atributo(QStringView(nombreAtributo, N - 1));
+    }
+    template<std::size_t N>
+    const Nodo *hijo(const char16_t (&nombreHijo)[N]) const
+    {
+        return hijo(QStringView(nombreHijo, N - 1));
+    }
+    template<std::size_t N>
+    QList<const Nodo *> hijos(const char16_t (&nombreHijo)[N]) const
+    {
+        return hijos(QStringView(nombreHijo, N - 1));
+    }
 };
 
 // The safety guard on the bytes (byte order mark already removed): no zero byte, valid UTF-8,

@@ -1,6 +1,7 @@
 #include "lectores/LectorGuionContenido.h"
 
 #include "comun/Numeros.h"
+#include "lectores/LectorGuionRegistro.h"
 #include "lectores/LectorGuionValores.h"
 #include "modelo/Renglon.h"
 
@@ -49,30 +50,29 @@ const QSet<QString> &clavesCatalogo()
     return conjunto;
 }
 
-std::optional<QJsonObject> itemCatalogo(const Nodo &nodo)
+std::optional<Registro> itemCatalogo(const Nodo &nodo)
 {
     const QString *id = nodo.atributo(u"id");
     if (!noVacio(id))
         return std::nullopt;
-    QJsonObject item {
-        {u"id"_s, *id},
-        {u"categoria"_s, texto(nodo.atributo(u"categoria"))},
-        {u"nombre"_s, texto(nodo.atributo(u"nombre"))},
-    };
-    static const QString contactos[]
-        = {u"personajeId"_s, u"actor"_s,          u"telefono"_s,  u"mail"_s,
-           u"agente"_s,      u"telefonoAgente"_s, u"mailAgente"_s};
-    for (const QString &clave : contactos) {
+    Registro item;
+    item.insertar(u"id", *id);
+    item.insertar(u"categoria", vista(nodo.atributo(u"categoria")));
+    item.insertar(u"nombre", vista(nodo.atributo(u"nombre")));
+    static constexpr QStringView contactos[]
+        = {u"personajeId", u"actor",          u"telefono",  u"mail",
+           u"agente",      u"telefonoAgente", u"mailAgente"};
+    for (const QStringView clave : contactos) {
         const QString *valor = nodo.atributo(clave);
         if (noVacio(valor))
-            item.insert(clave, *valor);
+            item.insertar(clave, *valor);
     }
     const QJsonObject datos = objetoJson(nodo.atributo(u"datos"));
-    fusionar(item, camposSimples(datos, clavesCatalogo()));
+    item.fusionar(camposSimples(datos, clavesCatalogo()));
     for (auto it = datos.begin(); it != datos.end(); ++it) {
         const bool arcoORelacion = it.key().startsWith(u"arco_") || it.key().startsWith(u"rel_");
         if (arcoORelacion && it.value().isObject())
-            item.insert(it.key(), it.value());
+            item.insertarValor(it.key(), it.value());
     }
     return item;
 }
@@ -98,88 +98,156 @@ QString grupoEscenas(const QString &valor)
     return grupo;
 }
 
-QJsonArray marcasDesglose(const Nodo *lista)
+std::optional<Registro> marcaDesglose(const Nodo &nodo)
 {
-    return registros(lista, u"Item", [](const Nodo &nodo) -> std::optional<QJsonObject> {
-        const QString *catalogoId = nodo.atributo(u"catalogoId");
-        if (!noVacio(catalogoId))
-            return std::nullopt;
-        QJsonObject marca {
-            {u"id"_s, idONuevo(nodo.atributo(u"id"))},
-            {u"catalogoId"_s, *catalogoId},
-            {u"categoria"_s, texto(nodo.atributo(u"categoria"))},
-            {u"texto"_s, texto(nodo.atributo(u"texto"))},
-        };
-        QJsonArray textos;
-        for (const Nodo *pieza : nodo.hijos(u"Texto"))
-            textos.append(pieza->texto());
-        if (!textos.isEmpty())
-            marca.insert(u"textos"_s, textos);
-        return marca;
-    });
+    const QString *catalogoId = nodo.atributo(u"catalogoId");
+    if (!noVacio(catalogoId))
+        return std::nullopt;
+    Registro marca;
+    marca.insertar(u"id", idONuevo(nodo.atributo(u"id")));
+    marca.insertar(u"catalogoId", *catalogoId);
+    marca.insertar(u"categoria", vista(nodo.atributo(u"categoria")));
+    marca.insertar(u"texto", vista(nodo.atributo(u"texto")));
+    QStringList textos;
+    for (const Nodo &pieza : nodo.elementos) {
+        if (pieza.nombre == u"Texto")
+            textos.append(pieza.texto());
+    }
+    if (!textos.isEmpty())
+        marca.insertar(u"textos", textos);
+    return marca;
 }
 
-void leerAtributosElemento(const Nodo &nodo, const QString &tipo, QJsonObject &elemento)
+void leerAutor(const Nodo &nodo, Registro &registro)
+{
+    if (const std::optional<qint64> id = entero(nodo.atributo(u"autorId")))
+        registro.insertar(u"autorId", *id);
+    for (const QStringView clave : {u"autorNombre", u"fecha"}) {
+        const QString *valor = nodo.atributo(clave);
+        if (noVacio(valor))
+            registro.insertar(clave, *valor);
+    }
+}
+
+Registro hallazgo(const Nodo &nodo)
+{
+    Registro hallazgo;
+    hallazgo.insertar(u"diagnosticoId", entero(nodo.atributo(u"cvDiagnostico")).value_or(0));
+    hallazgo.insertar(u"hallazgoId", *nodo.atributo(u"cvHallazgo"));
+    hallazgo.insertar(u"tipo", texto(nodo.atributo(u"cvTipo"), u"escena"_s));
+    hallazgo.insertar(u"severidad", texto(nodo.atributo(u"cvSeveridad"), u"media"_s));
+    hallazgo.insertar(u"estado", texto(nodo.atributo(u"cvEstado"), u"vigente"_s));
+    const std::optional<qint64> temporada = entero(nodo.atributo(u"cvTemporada"));
+    if (temporada && *temporada > 0)
+        hallazgo.insertar(u"temporadaId", *temporada);
+    return hallazgo;
+}
+
+std::optional<Registro> respuesta(const Nodo &nodo)
+{
+    const QString *contenido = nodo.atributo(u"contenido");
+    if (!noVacio(contenido))
+        return std::nullopt;
+    Registro respuesta;
+    respuesta.insertar(u"id", idONuevo(nodo.atributo(u"id")));
+    respuesta.insertar(u"contenido", *contenido);
+    leerAutor(nodo, respuesta);
+    return respuesta;
+}
+
+std::optional<Registro> registroNota(const Nodo &elemento)
+{
+    const QString *contenido = elemento.atributo(u"contenido");
+    if (!noVacio(contenido))
+        return std::nullopt;
+    Registro nota;
+    nota.insertar(u"id", idONuevo(elemento.atributo(u"id")));
+    nota.insertar(u"texto", vista(elemento.atributo(u"texto")));
+    nota.insertar(u"contenido", *contenido);
+    leerAutor(elemento, nota);
+    if (noVacio(elemento.atributo(u"cvHallazgo")))
+        nota.insertar(u"corvalis", hallazgo(elemento));
+    const QList<Registro> respuestas = registrosDe(&elemento, u"Respuesta", respuesta);
+    if (!respuestas.isEmpty())
+        nota.insertar(u"respuestas", respuestas);
+    const QString *resueltaEn = elemento.atributo(u"resueltaEn");
+    const QString *resueltaPor = elemento.atributo(u"resueltaPorNombre");
+    if (noVacio(resueltaEn) || noVacio(resueltaPor)) {
+        Registro resuelta;
+        resuelta.insertar(u"porId", entero(elemento.atributo(u"resueltaPorId")).value_or(0));
+        resuelta.insertar(u"porNombre", vista(resueltaPor));
+        resuelta.insertar(u"fecha", vista(resueltaEn));
+        nota.insertar(u"resuelta", resuelta);
+    }
+    return nota;
+}
+
+void leerAtributosElemento(const Nodo &nodo, const QString &tipo, Registro &elemento)
 {
     const QString *numero = nodo.atributo(u"numeroEscena");
     if (noVacio(numero))
-        elemento.insert(u"numero_escena"_s, *numero);
+        elemento.insertar(u"numero_escena", *numero);
     if (bandera(nodo.atributo(u"omitida"), false))
-        elemento.insert(u"omitida"_s, true);
+        elemento.insertar(u"omitida", true);
     if (bandera(nodo.atributo(u"saltoPaginaForzado"), false))
-        elemento.insert(u"saltoPaginaForzado"_s, true);
+        elemento.insertar(u"saltoPaginaForzado", true);
     const QString *grupoDual = nodo.atributo(u"grupoDialogoDual");
     const QString *ladoDual = nodo.atributo(u"ladoDialogoDual");
     if (noVacio(grupoDual) && noVacio(ladoDual)) {
-        elemento.insert(u"grupoDialogoDual"_s, *grupoDual);
-        elemento.insert(u"ladoDialogoDual"_s, *ladoDual);
+        elemento.insertar(u"grupoDialogoDual", *grupoDual);
+        elemento.insertar(u"ladoDialogoDual", *ladoDual);
     }
     const QString *resumen = nodo.atributo(u"resumen");
     if (noVacio(resumen))
-        elemento.insert(u"resumen"_s, *resumen);
+        elemento.insertar(u"resumen", *resumen);
     const QString *grupo = nodo.atributo(u"grupoEscenas");
     if (tipo == u"scene_heading" && noVacio(grupo))
-        elemento.insert(u"grupoEscenas"_s, grupoEscenas(*grupo));
-    static const QString referencias[] = {u"locacionCatalogoId"_s, u"personalAdicionalCatalogoId"_s,
-                                          u"seguridadCatalogoId"_s, u"fechaRodaje"_s};
-    for (const QString &clave : referencias) {
+        elemento.insertar(u"grupoEscenas", grupoEscenas(*grupo));
+    static constexpr QStringView referencias[]
+        = {u"locacionCatalogoId", u"personalAdicionalCatalogoId", u"seguridadCatalogoId",
+           u"fechaRodaje"};
+    for (const QStringView clave : referencias) {
         const QString *valor = nodo.atributo(clave);
         if (noVacio(valor))
-            elemento.insert(clave, *valor);
+            elemento.insertar(clave, *valor);
     }
     if (const std::optional<qint64> orden = entero(nodo.atributo(u"ordenCalendario")))
-        elemento.insert(u"ordenCalendario"_s, *orden);
+        elemento.insertar(u"ordenCalendario", *orden);
 }
 
 // Simple values of the free data, then the object and list values the system itself keeps there
 // (a suggestion's "propuesta", "propuestasNuevas"), which would otherwise be lost on a reopen.
-void leerDatosElemento(const Nodo &nodo, QJsonObject &elemento)
+void leerDatosElemento(const Nodo &nodo, Registro &elemento)
 {
-    const QJsonObject datos = objetoJson(nodo.atributo(u"datos"));
-    fusionar(elemento, camposSimples(datos, clavesElemento()));
+    const QString *texto = nodo.atributo(u"datos");
+    if (!texto)
+        return;
+    const QJsonObject datos = objetoJson(texto);
+    elemento.fusionar(camposSimples(datos, clavesElemento()));
     for (auto it = datos.begin(); it != datos.end(); ++it) {
         const bool compuesto = it.value().isObject() || it.value().isArray();
-        if (compuesto && claveAdmitida(it.key(), clavesElemento()) && !elemento.contains(it.key()))
-            elemento.insert(it.key(), it.value());
+        if (compuesto && claveAdmitida(it.key(), clavesElemento()) && !elemento.contiene(it.key()))
+            elemento.insertarValor(it.key(), it.value());
     }
 }
 
-void leerHijosElemento(const Nodo &nodo, QJsonObject &elemento)
+void leerHijosElemento(const Nodo &nodo, Registro &elemento)
 {
     if (const Nodo *alternativas = nodo.hijo(u"Alternativas")) {
         const QString texto = alternativas->texto();
         const QJsonObject objeto = objetoJson(&texto);
         for (const QString &clave : {u"alternativas"_s, u"alternativasDialogo"_s}) {
             if (objeto.value(clave).isArray())
-                elemento.insert(clave, objeto.value(clave));
+                elemento.insertarValor(clave, objeto.value(clave));
         }
     }
-    const QJsonArray marcas = marcasDesglose(nodo.hijo(u"ElementosDesglose"));
+    const QList<Registro> marcas
+        = registrosDe(nodo.hijo(u"ElementosDesglose"), u"Item", marcaDesglose);
     if (!marcas.isEmpty())
-        elemento.insert(u"elementosDesglose"_s, marcas);
-    const QJsonArray notas = registros(nodo.hijo(u"Notas"), u"Nota", nota);
+        elemento.insertar(u"elementosDesglose", marcas);
+    const QList<Registro> notas = registrosDe(nodo.hijo(u"Notas"), u"Nota", registroNota);
     if (!notas.isEmpty())
-        elemento.insert(u"notas"_s, notas);
+        elemento.insertar(u"notas", notas);
 }
 
 QString tipoDeLinea(const Nodo &nodo)
@@ -190,61 +258,21 @@ QString tipoDeLinea(const Nodo &nodo)
 }
 
 // The line of one "Elemento"; an id in the file is never read, every reading gives fresh ones.
-QJsonObject elemento(const Nodo &nodo, const QString &id, const QString &tipo)
+void leerElemento(const Nodo &nodo, const QString &id, const QString &tipo, Registro &elemento)
 {
+    elemento.insertar(u"id", id);
+    elemento.insertar(u"tipo", tipo);
     const Nodo *textoHijo = nodo.hijo(u"Texto");
-    QJsonObject elemento {
-        {u"id"_s, id},
-        {u"tipo"_s, tipo},
-        {u"texto"_s, textoHijo ? recortadoConSaltos(textoHijo->texto()) : QString()},
-    };
-    const Nodo *html = nodo.hijo(u"Html");
-    const QString textoHtml = html ? html->texto() : QString();
-    if (!recortar(QStringView(textoHtml), esBlancoOSalto).isEmpty())
-        elemento.insert(u"html"_s, textoHtml);
+    const QString texto = textoHijo ? textoHijo->texto() : QString();
+    elemento.insertar(u"texto", recortar(texto, esBlancoOSalto));
+    if (const Nodo *html = nodo.hijo(u"Html")) {
+        const QString textoHtml = html->texto();
+        if (!recortar(textoHtml, esBlancoOSalto).isEmpty())
+            elemento.insertar(u"html", textoHtml);
+    }
     leerAtributosElemento(nodo, tipo, elemento);
     leerDatosElemento(nodo, elemento);
     leerHijosElemento(nodo, elemento);
-    return elemento;
-}
-
-void leerAutor(const Nodo &nodo, QJsonObject &registro)
-{
-    if (const std::optional<qint64> id = entero(nodo.atributo(u"autorId")))
-        registro.insert(u"autorId"_s, *id);
-    for (const QString &clave : {u"autorNombre"_s, u"fecha"_s}) {
-        const QString *valor = nodo.atributo(clave);
-        if (noVacio(valor))
-            registro.insert(clave, *valor);
-    }
-}
-
-QJsonObject hallazgo(const Nodo &nodo)
-{
-    QJsonObject hallazgo {
-        {u"diagnosticoId"_s, entero(nodo.atributo(u"cvDiagnostico")).value_or(0)},
-        {u"hallazgoId"_s, *nodo.atributo(u"cvHallazgo")},
-        {u"tipo"_s, texto(nodo.atributo(u"cvTipo"), u"escena"_s)},
-        {u"severidad"_s, texto(nodo.atributo(u"cvSeveridad"), u"media"_s)},
-        {u"estado"_s, texto(nodo.atributo(u"cvEstado"), u"vigente"_s)},
-    };
-    const std::optional<qint64> temporada = entero(nodo.atributo(u"cvTemporada"));
-    if (temporada && *temporada > 0)
-        hallazgo.insert(u"temporadaId"_s, *temporada);
-    return hallazgo;
-}
-
-std::optional<QJsonObject> respuesta(const Nodo &nodo)
-{
-    const QString *contenido = nodo.atributo(u"contenido");
-    if (!noVacio(contenido))
-        return std::nullopt;
-    QJsonObject respuesta {
-        {u"id"_s, idONuevo(nodo.atributo(u"id"))},
-        {u"contenido"_s, *contenido},
-    };
-    leerAutor(nodo, respuesta);
-    return respuesta;
 }
 
 // An arc names its scene by ordinal: numbers count by their integer part, true as 1, texts when
@@ -273,35 +301,8 @@ std::optional<QString> escenaPorOrdinal(qint64 ordinal, const QStringList &escen
 
 std::optional<QJsonObject> nota(const Nodo &elemento)
 {
-    const QString *contenido = elemento.atributo(u"contenido");
-    if (!noVacio(contenido))
-        return std::nullopt;
-    QJsonObject nota {
-        {u"id"_s, idONuevo(elemento.atributo(u"id"))},
-        {u"texto"_s, texto(elemento.atributo(u"texto"))},
-        {u"contenido"_s, *contenido},
-    };
-    leerAutor(elemento, nota);
-    if (noVacio(elemento.atributo(u"cvHallazgo")))
-        nota.insert(u"corvalis"_s, hallazgo(elemento));
-    QJsonArray respuestas;
-    for (const Nodo *hijo : elemento.hijos(u"Respuesta")) {
-        if (const std::optional<QJsonObject> leida = respuesta(*hijo))
-            respuestas.append(*leida);
-    }
-    if (!respuestas.isEmpty())
-        nota.insert(u"respuestas"_s, respuestas);
-    const QString *resueltaEn = elemento.atributo(u"resueltaEn");
-    const QString *resueltaPor = elemento.atributo(u"resueltaPorNombre");
-    if (noVacio(resueltaEn) || noVacio(resueltaPor)) {
-        nota.insert(u"resuelta"_s,
-                    QJsonObject {
-                        {u"porId"_s, entero(elemento.atributo(u"resueltaPorId")).value_or(0)},
-                        {u"porNombre"_s, texto(resueltaPor)},
-                        {u"fecha"_s, texto(resueltaEn)},
-                    });
-    }
-    return nota;
+    const std::optional<Registro> registro = registroNota(elemento);
+    return registro ? std::optional(registro->objeto()) : std::nullopt;
 }
 
 namespace Contenido {
@@ -311,19 +312,20 @@ QJsonArray catalogo(const Nodo *lista)
     return registros(lista, u"Item", itemCatalogo);
 }
 
-QJsonArray lineas(const Nodo *lista, QStringList &escenas)
+void Lineas::agregar(const Nodo &elemento)
 {
-    QJsonArray contenido;
-    if (!lista)
-        return contenido;
-    for (const Nodo *nodo : lista->hijos(u"Elemento")) {
-        const QString id = idNuevo();
-        const QString tipo = tipoDeLinea(*nodo);
-        if (tipo == u"scene_heading")
-            escenas.append(id);
-        contenido.append(elemento(*nodo, id, tipo));
-    }
-    return contenido;
+    const QString id = idNuevo();
+    const QString tipo = tipoDeLinea(elemento);
+    if (tipo == u"scene_heading")
+        idsEscenas.append(id);
+    linea.vaciar();
+    leerElemento(elemento, id, tipo, linea);
+    lista.agregar(linea);
+}
+
+QJsonArray Lineas::arreglo() const
+{
+    return lista.arreglo();
 }
 
 void traducirArcos(QJsonArray &catalogo, const QStringList &escenas)

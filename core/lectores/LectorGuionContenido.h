@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lectores/LectorGuion.h"
+#include "lectores/LectorGuionRegistro.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,9 +14,21 @@ namespace LectorGuion::Contenido {
 // The items of "CatalogoDesglose", in order.
 QJsonArray catalogo(const Nodo *lista);
 
-// The lines of "Contenido", in order, with fresh ids; `escenas` receives the ids of the scene
-// headings in script order.
-QJsonArray lineas(const Nodo *lista, QStringList &escenas);
+// The lines of "Contenido", fed one "Elemento" at a time in script order, with fresh ids.
+class Lineas
+{
+public:
+    void agregar(const Nodo &elemento);
+    QJsonArray arreglo() const;
+    // The ids of the scene headings, in script order.
+    const QStringList &escenas() const { return idsEscenas; }
+
+private:
+    ListaRegistros lista;
+    // Kept from line to line so that its room is reused.
+    Registro linea;
+    QStringList idsEscenas;
+};
 
 // Character arcs and calendar duplicates name scenes by 1-based ordinal in the file; these turn
 // the ordinals into the ids this reading gave the scene headings.

@@ -7,6 +7,8 @@
 #include <QJsonParseError>
 #include <QRandomGenerator>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace LectorGuion::Valores {
@@ -40,6 +42,11 @@ const QString *atributo(const Nodo *nodo, QStringView nombre)
 bool noVacio(const QString *valor)
 {
     return valor && !valor->isEmpty();
+}
+
+QStringView vista(const QString *valor)
+{
+    return valor ? QStringView(*valor) : QStringView();
 }
 
 QString texto(const QString *valor, const QString &siFalta)
@@ -86,11 +93,18 @@ QJsonObject objetoJson(const QString *valor)
 }
 
 // The first 8 hexadecimal digits of a random (version 4) UUID are 32 random bits, so they are
-// drawn directly from the same secure source instead of building a whole UUID per line.
+// drawn directly from the same secure source instead of building a whole UUID per line. The
+// source is asked for many at once: one request per id cost more than the rest of the id.
 QString idNuevo()
 {
     static constexpr char16_t cifras[] = u"0123456789abcdef";
-    quint32 bits = QRandomGenerator::system()->generate();
+    thread_local std::array<quint32, 256> reserva;
+    thread_local std::size_t usados = reserva.size();
+    if (usados == reserva.size()) {
+        QRandomGenerator::system()->fillRange(reserva.data(), reserva.size());
+        usados = 0;
+    }
+    quint32 bits = reserva[usados++];
     QString id(9, u'e');
     for (qsizetype i = 8; i >= 1; --i, bits >>= 4)
         id[i] = cifras[bits & 0xF];
@@ -108,11 +122,6 @@ void fusionar(QJsonObject &destino, const QJsonObject &origen)
         if (!destino.contains(it.key()))
             destino.insert(it.key(), it.value());
     }
-}
-
-QJsonValue textoONulo(const QString *valor)
-{
-    return valor ? QJsonValue(*valor) : QJsonValue(QJsonValue::Null);
 }
 
 namespace {
@@ -141,17 +150,18 @@ bool claveAdmitida(const QString &clave, const QSet<QString> &conocidas)
         && !clave.endsWith(u"html", Qt::CaseInsensitive);
 }
 
-QJsonObject camposSimples(const QJsonObject &datos, const QSet<QString> &conocidas)
+QList<std::pair<QString, QJsonValue>> camposSimples(const QJsonObject &datos,
+                                                    const QSet<QString> &conocidas)
 {
-    QJsonObject campos;
+    QList<std::pair<QString, QJsonValue>> campos;
     for (auto it = datos.begin(); it != datos.end(); ++it) {
         if (!claveAdmitida(it.key(), conocidas))
             continue;
         const QJsonValue valor = it.value();
         if (valor.isString())
-            campos.insert(it.key(), Grafemas::primeros(valor.toString(), 5000));
+            campos.append({it.key(), Grafemas::primeros(valor.toString(), 5000)});
         else if (valor.isDouble() || valor.isBool())
-            campos.insert(it.key(), valor);
+            campos.append({it.key(), valor});
     }
     return campos;
 }

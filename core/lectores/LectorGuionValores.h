@@ -5,11 +5,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 // How the ".guion" reader turns attribute values and text content into record values. Shared by
 // the reader's sources only.
@@ -37,6 +39,8 @@ QString recortadoConSaltos(QStringView texto);
 // The attribute of an element that may itself be missing.
 const QString *atributo(const Nodo *nodo, QStringView nombre);
 bool noVacio(const QString *valor);
+// The value as a view, empty when the attribute is absent.
+QStringView vista(const QString *valor);
 // The value, or `siFalta` when the attribute is absent (an empty value stays empty).
 QString texto(const QString *valor, const QString &siFalta = {});
 // The value, or `siVacio` when the attribute is absent or empty.
@@ -44,7 +48,6 @@ QString noVacioO(const QString *valor, const QString &siVacio);
 // True exactly for "1"; `siFalta` stands in for an absent attribute.
 bool bandera(const QString *valor, bool siFalta);
 std::optional<qint64> entero(const QString *valor);
-QJsonValue textoONulo(const QString *valor);
 
 // Absent or empty text gives nothing; otherwise the text parsed as one JSON value of any type.
 std::optional<QJsonValue> json(const QString *valor);
@@ -64,20 +67,7 @@ void fusionar(QJsonObject &destino, const QJsonObject &origen);
 bool claveAdmitida(const QString &clave, const QSet<QString> &conocidas);
 // The text, number and boolean members of free data under admitted keys; texts cut to 5000
 // characters.
-QJsonObject camposSimples(const QJsonObject &datos, const QSet<QString> &conocidas);
-
-// The records read from the children of `lista` named `nombre`, skipping those `lector` refuses.
-template<typename Lector>
-QJsonArray registros(const Nodo *lista, QStringView nombre, Lector lector)
-{
-    QJsonArray resultado;
-    if (!lista)
-        return resultado;
-    for (const Nodo *hijo : lista->hijos(nombre)) {
-        if (const std::optional<QJsonObject> registro = lector(*hijo))
-            resultado.append(*registro);
-    }
-    return resultado;
-}
+QList<std::pair<QString, QJsonValue>> camposSimples(const QJsonObject &datos,
+                                                    const QSet<QString> &conocidas);
 
 } // namespace LectorGuion::Valores
