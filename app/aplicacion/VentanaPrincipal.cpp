@@ -1,6 +1,7 @@
 #include "VentanaPrincipal.h"
 
 #include "aplicacion/Navegacion.h"
+#include "editor/EditorNativo.h"
 #include "servicio/Cuenta.h"
 
 #include <QAction>
@@ -134,7 +135,5 @@ QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, b
                       tr("Guion elegido: %1\nEl editor web todavía no forma parte de esta "
                          "versión.")
                           .arg(*guion));
-    return pagina(
-        QStringLiteral("editorNativo"), tr("Editor"),
-        tr("Guion elegido: %1\nEl editor todavía no forma parte de esta versión.").arg(*guion));
+    return new EditorNativo(*guion);
 }

@@ -96,6 +96,7 @@ void SesionGuion::vaciarEditorSiHay()
 void SesionGuion::cerrar()
 {
     cancelarSondeo();
+    cancelarGuardado();
     m_reintentoEdicion->stop();
     vaciarEditorSiHay();
 
@@ -108,6 +109,8 @@ void SesionGuion::cerrar()
     m_copiaLocal->detener();
     if (!esLocal() && m_documento)
         escribirCopia();
+    escribirArchivo();
+    soltarRegistros();
 
     if (NucleoColaboracion *n = nucleo(); n && m_documento)
         n->cerrar(*m_documento);
@@ -122,7 +125,7 @@ void SesionGuion::guardarLocal(bool ya)
     if (ya)
         escribirCopia();
     else
-        m_copiaLocal->iniciar(1s);
+        m_copiaLocal->iniciar(m_esperasGuardado.copia);
 }
 
 void SesionGuion::escribirCopia()

@@ -1,21 +1,27 @@
 #pragma once
 
+#include "almacen/GuionesAbiertos.h"
 #include "calendario/Disponibilidad.h"
+#include "impresion/PdfReporte.h"
 #include "modelo/Renglon.h"
+#include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
 #include "sesion/ConfiguracionGuion.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -163,8 +169,122 @@ public:
     // Saving, offline copy, quitting, undo, redo and adopting core changes
     // (SesionGuionGuardado.cpp, SesionGuionHistorial.cpp).
 
+    // How long the debounces and the quit race wait. Tests shorten them.
+    struct EsperasGuardado
+    {
+        std::chrono::milliseconds guardado {3000};
+        std::chrono::milliseconds copia {1000};
+        std::chrono::milliseconds salida {3000};
+    };
+    // The answer to the quit question about a local script's unsaved changes.
+    enum class RespuestaSalida { guardar, noGuardar, cancelar };
+    // Asks the user, given the script's title; the default is an application-modal alert.
+    using PreguntaSalida = std::function<RespuestaSalida(const QString &titulo)>;
+    // Tells the user, given the text, that quitting stopped; the default is an application-modal
+    // alert.
+    using AlertaSalida = std::function<void(const QString &texto)>;
+
+    void setEsperasGuardado(EsperasGuardado esperas) { m_esperasGuardado = esperas; }
+    void setPreguntaSalida(PreguntaSalida pregunta) { m_preguntaSalida = std::move(pregunta); }
+    void setAlertaSalida(AlertaSalida alerta) { m_alertaSalida = std::move(alerta); }
+
+    // Schedules an automatic save once changes have paused; nothing when automatic saving is off.
+    void programarGuardado();
+    // Whether an automatic save is scheduled now.
+    bool guardadoProgramado() const;
+    // Saves the cloud script's snapshot on the service, or writes the local script's file.
+    // Never throws.
+    QCoro::Task<> guardar(bool reintento = false);
+    // Writes a local script's file when it has unwritten changes. False when the write failed
+    // (the notice says why).
+    bool escribirArchivo();
+    // This session's part of quitting: true agrees to quit, false stops it.
+    QCoro::Task<bool> alSalir();
+
+    // Undo (false) or redo (true) through the core's history; the result travels as an update.
+    void cambiarHistorial(bool rehacer);
+    // Queues an update another tool made directly in the core document and re-reads the lines.
+    void adoptarDelNucleo(const std::optional<QString> &actualizacion);
+    // The lines of an earlier revision, for display only; none after a failure (see `aviso`).
+    QCoro::Task<std::optional<QList<Renglon>>> contenidoDe(RevisionAnterior revision);
+
+    // Settings and project details, import and export, personal dictionary and report logo
+    // (SesionGuionAjustes.cpp, SesionGuionImportacion.cpp).
+
+    // Merges the given settings keys into the configuration at once (a given value replaces the
+    // old one; keys not given stay). A cloud script then asks the service and adopts the whole
+    // configuration it answers; when the service fails, the keys this change set go back to what
+    // they were (a key that another change wrote meanwhile keeps that value) and the error is
+    // thrown to the caller. A local script schedules its save. Nothing happens for no keys.
+    QCoro::Task<> cambiarConfiguracion(QJsonObject cambios);
+    // The project details that live in the script record. False after a service failure, which
+    // puts the earlier values back and sets `aviso`.
+    QCoro::Task<bool> cambiarDetalles(QString numero, std::optional<QString> formato,
+                                      std::optional<QString> tipo, std::optional<int> duracion);
+    // Only the running time; a service failure puts the earlier value back and sets `aviso`.
+    QCoro::Task<> cambiarDuracion(std::optional<int> minutos);
+
+    // Replaces the whole content of the script with a file's: "fdx", "fountain" and "guion" are
+    // read on this machine, any other format is converted by the service. Every import ends by
+    // sending and saving. Nothing happens in a read-only session or before the document is open.
+    QCoro::Task<> importar(QString formato, QString ruta);
+    // The same for a PDF: its text runs are read off the main thread and classified by the core;
+    // `importandoPdf` is true meanwhile.
+    QCoro::Task<> importarPdf(QString ruta);
+    // Tells the user, given the text, what became of an import; the default is an
+    // application-modal alert with only that message.
+    using AlertaImportacion = std::function<void(const QString &texto)>;
+    void setAlertaImportacion(AlertaImportacion alerta) { m_alertaImportacion = std::move(alerta); }
+
+    // The file's bytes in "guion", "fdx", "fountain" or "docx"; `completo` asks a ".guion" for the
+    // whole production data. Throws on every failure.
+    QByteArray exportar(const QString &formato, bool completo);
+    // The base name of exported files: the title without diacritics, in lower case, with every
+    // other run of characters as one "-"; "guion" when nothing is left.
+    QString nombreArchivo() const;
+
+    // The personal dictionary: the working copy changes at once, the service in the background
+    // (a failure there is not shown).
+    void setDiccionario(QStringList palabras);
+    void agregarAlDiccionario(const QString &palabra);
+    void quitarDelDiccionario(const QString &palabra);
+
+    // Reads the report logo settings again from the script record. Nothing for a local script.
+    QCoro::Task<> refrescarLogo();
+    // The report logo image, fetched once per address; none when there is no logo or it could not
+    // be fetched. Only http and https addresses are fetched.
+    QCoro::Task<std::optional<QImage>> imagenLogoReportes();
+    // The document with the report logo and its side applied.
+    QCoro::Task<PdfReporte::Documento> conLogo(PdfReporte::Documento documento);
+
     // Breakdown and cast changes, live notices and commenter notes
     // (SesionGuionDesglose.cpp, SesionGuionAvisos.cpp).
+
+    // A production tool's change: it receives copies of the lines and of the breakdown catalogue,
+    // may change both in place, and answers whether it changed anything.
+    using CambioDesglose = std::function<bool(QList<Renglon> &, QList<QJsonObject> &)>;
+    // Turns a production tool's change into one core update that travels like a typed edit.
+    // Raises `versionDesglose` when the core made an update, and `versionRemota` as well when
+    // the text of the lines changed, so the text view rebuilds. A read-only session ignores it.
+    void cambiarDesglose(const CambioDesglose &cambio);
+    // Writes character-sheet keys into the cast items: each change is
+    // {"nombre": character name, "claves": {key: value, or null to remove it}}.
+    void editarReparto(const QList<QJsonObject> &cambios);
+    // Read from the core document on every call, never cached; empty when unavailable. Views
+    // that show it read it again whenever `versionDesglose` moves.
+    QList<QJsonObject> catalogoDesglose() const;
+    // The core document holds a catalogue with at least one entry, of any kind.
+    bool tieneCatalogo() const;
+    // The calendar tools replace the availability whole.
+    void setDisponibilidad(Disponibilidad disponibilidad);
+    // The assistant's reload of its breakdown suggestions, which an "ia" notice runs.
+    void setRecargarIa(std::function<QCoro::Task<>()> recargar)
+    {
+        m_recargarIa = std::move(recargar);
+    }
+    // How long commenter notes wait for a further change before they are posted; tests shorten
+    // it. Takes effect from the next change of notes.
+    void setEsperaNotas(std::chrono::milliseconds espera) { m_esperaNotas = espera; }
 
     // One {"id", "tipo", "texto"} per line, in order.
     static QList<QJsonObject> foto(const QList<Renglon> &renglones);
@@ -340,8 +460,84 @@ private:
     void escribirCopia();
 
     // Saving, offline copy, quitting, undo, redo and adopting core changes (private part).
+    // The quit question of the session, which the quit registry holds weakly.
+    static QCoro::Task<bool> alSalirDe(QPointer<SesionGuion> sesion);
+    void registrarSalida();
+    // From opening a cloud script until its last copy write, the sync engine leaves its offline
+    // copy alone.
+    void tomarRegistroCopia();
+    // After the last copy write of a closing session: the copy is the sync engine's again, and
+    // the closed session takes no part in quitting.
+    void soltarRegistros();
+    void cancelarGuardado();
+    // Merges what the service holds beyond the base after a save came back `atrasado`; false
+    // when a full reload took the place of the merge.
+    QCoro::Task<bool> ponerseAlDia();
+    // Until the send loop has ended, or for at most `limite`.
+    static QCoro::Task<> esperarEnvio(QPointer<SesionGuion> sesion,
+                                      std::chrono::milliseconds limite);
+    // Cancels this script's update request in flight; its send loop then keeps the queue.
+    void cancelarEnvioEnCurso();
+    // The common tail of a change that did not come from typing: queue, copy, send, save.
+    void encolarYEnviar(const QString &actualizacion);
+
+    EsperasGuardado m_esperasGuardado;
+    // The pending automatic save.
+    TemporizadorContinuo *m_guardado = nullptr;
+    PreguntaSalida m_preguntaSalida;
+    AlertaSalida m_alertaSalida;
+    std::optional<GuionesAbiertos::Registro> m_registroCopia;
+
+    // Settings and project details, import and export, personal dictionary and report logo
+    // (private part).
+    QCoro::Task<> importarSinServidor(QString formato, QString ruta);
+    QCoro::Task<> importarGuion(QString ruta);
+    QCoro::Task<> importarPorServicio(QString formato, QString ruta);
+    QCoro::Task<> importarPaginasPdf(QString ruta);
+    // Replaces the document's content (and the catalogue, when given) with the imported one,
+    // queues the update and re-reads the lines. Throws the core's errors.
+    void aplicarImportado(int documento, const QByteArray &elementos,
+                          const std::optional<QByteArray> &catalogo);
+    // The end of every import that went well: the pending save gives way to sending and saving.
+    QCoro::Task<> terminarImportacion();
+    void alertarImportacion(const QString &texto);
+    void setImportandoPdf(bool importando);
+    // The script's details as the core's export reads them.
+    QJsonObject datosExportacion() const;
+
+    AlertaImportacion m_alertaImportacion;
+    // The one report logo image kept, with the address it came from.
+    struct ImagenLogo
+    {
+        QUrl url;
+        QImage imagen;
+    };
+    std::optional<ImagenLogo> m_imagenLogo;
 
     // Breakdown and cast changes, live notices and commenter notes (private part).
+    // The common second half of every breakdown change.
+    void editarDesglose(QList<Renglon> lineas, const QList<QJsonObject> &catalogo);
+    // Queues an update made by a production tool, as a typed edit's is queued.
+    void encolarCambio(const QString &actualizacion);
+    // The value under "catalogo" in the core document's content; none when unreadable.
+    std::optional<QJsonValue> catalogoDelNucleo() const;
+    void subirVersionConfiguracion();
+    // A notice of the live channel: its type and details.
+    void atenderAviso(const QString &tipo, const QJsonObject &datos);
+    bool esParaMi(const QJsonObject &datos) const;
+    void avisoRevisionNueva(const QJsonObject &datos);
+    QCoro::Task<> releerConfiguracion();
+    QCoro::Task<> releerDatos();
+    // Called by `editar` for a commenter, with the current and the new lines.
+    void anotarNotasComentador(const QList<Renglon> &antes, const QList<Renglon> &despues);
+    QCoro::Task<> mandarNotas();
+
+    // Ids of the lines whose notes a commenter changed and the service has not received yet.
+    QSet<QString> m_notasPorMandar;
+    // The pending send of commenter notes; each change of notes starts its wait again.
+    QTimer *m_envioNotas = nullptr;
+    std::chrono::milliseconds m_esperaNotas {1500};
+    std::function<QCoro::Task<>()> m_recargarIa;
 
     QString m_codigo;
     Estado m_estado;

@@ -111,6 +111,8 @@ Renglon encabezadoVacio()
 
 QCoro::Task<> SesionGuion::abrir()
 {
+    registrarSalida();
+    tomarRegistroCopia();
     if (esLocal()) {
         abrirLocal(m_codigo.mid(prefijoLocal.size()));
         co_return;
@@ -212,6 +214,7 @@ void SesionGuion::fallaApertura(const ErrorAPI &error)
 
 void SesionGuion::abrirLocal(const QString &ruta)
 {
+    registrarSalida();
     try {
         QFile archivo(ruta);
         if (!archivo.open(QIODevice::ReadOnly))
@@ -385,6 +388,10 @@ void SesionGuion::conectarEnVivo(const QString &canal)
     m_enVivo->setAlActualizacion([yo = QPointer(this)] {
         if (yo)
             yo->despertarSondeo();
+    });
+    m_enVivo->setAlAviso([yo = QPointer(this)](const QString &tipo, const QJsonObject &datos) {
+        if (yo)
+            yo->atenderAviso(tipo, datos);
     });
     // Detached: the link lives until `cerrar`, and the session never waits for it.
     m_enVivo->conectar(canal);

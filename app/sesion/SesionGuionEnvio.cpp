@@ -76,6 +76,9 @@ void SesionGuion::editar(QList<Renglon> lineas)
     if (lineas == m_renglones && !m_edicionSinNucleo)
         return;
 
+    // Only a commenter is read-only here: a reader returned above.
+    if (m_soloLectura)
+        anotarNotasComentador(m_renglones, lineas);
     setRenglones(std::move(lineas));
     entregarAlNucleo();
 }
@@ -132,6 +135,7 @@ bool SesionGuion::entregarAlNucleo()
     setSinEnviar(true);
     // Detached: edits made meanwhile coalesce into the loop that is already running.
     enviar();
+    programarGuardado();
     return true;
 }
 

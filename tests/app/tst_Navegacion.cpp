@@ -1,11 +1,13 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/Recientes.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/EditorNativo.h"
+#include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
+#include "sesion/SesionGuion.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,12 +22,6 @@ class tst_Navegacion : public QObject
 
     QTemporaryDir m_carpeta;
 
-    static QString detalle(const QWidget *contenido)
-    {
-        const auto *etiqueta = contenido->findChild<QLabel *>(u"detalle"_s);
-        return etiqueta ? etiqueta->text() : QString();
-    }
-
     // The clock has moved past the last recorded time.
     static void pasaElTiempo() { QThread::msleep(5); }
 
@@ -39,6 +35,9 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(u"tst_Navegacion"_s);
         // The main window reads the account; no keychain of the machine is touched.
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+        // The editors these tests open talk to a closed loopback port, never to the service.
+        QSettings().setValue(u"servidor"_s, u"http://127.0.0.1:9"_s);
+        QCOMPARE(Cuenta::shared().servidor(), QUrl(u"http://127.0.0.1:9"_s));
     }
     void init()
     {
@@ -165,7 +164,7 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(u"abc123"_s);
         QWidget *editor = ventana.centralWidget();
         QCOMPARE(editor->objectName(), u"editorNativo"_s);
-        QVERIFY(detalle(editor).contains(u"abc123"_s));
+        QCOMPARE(qobject_cast<EditorNativo *>(editor)->sesion().codigo(), u"abc123"_s);
         QCOMPARE(ventana.identidad(), u"abc123"_s);
         QVERIFY(ventana.accionGuiones()->isVisible());
         QCOMPARE(ventana.accionGuiones()->toolTip(), u"Volver a tus guiones"_s);
@@ -185,7 +184,8 @@ private Q_SLOTS:
         // Another script opens natively.
         Navegacion::shared().setGuion(u"otro"_s);
         QCOMPARE(ventana.centralWidget()->objectName(), u"editorNativo"_s);
-        QVERIFY(detalle(ventana.centralWidget()).contains(u"otro"_s));
+        QCOMPARE(qobject_cast<EditorNativo *>(ventana.centralWidget())->sesion().codigo(),
+                 u"otro"_s);
 
         // "Guiones" goes home.
         ventana.accionGuiones()->trigger();

@@ -1,0 +1,273 @@
+// Changing the script's settings and project details, the personal dictionary, and the report
+// logo that the report tools stamp onto their documents.
+
+#include "SesionGuion.h"
+
+#include "almacen/EnVivoGuion.h"
+
+#include "comun/JsonIgual.h"
+#include "servicio/ClienteAPI.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace {
+
+// A larger logo is refused: the header draws it at most 160 by 36 points.
+constexpr qint64 maximoLogo = 5'000'000;
+
+QJsonValue textoONulo(const std::optional<QString> &texto)
+{
+    return texto ? QJsonValue(*texto) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue enteroONulo(const std::optional<int> &numero)
+{
+    return numero ? QJsonValue(*numero) : QJsonValue(QJsonValue::Null);
+}
+
+// Dictionary changes run detached: nobody waits for them and their failure is not shown, since
+// the working copy already holds the change for this session.
+QCoro::Task<> mandarPalabra(ClienteAPI api, QString palabra, bool agregar)
+{
+    try {
+        if (agregar)
+            co_await api.agregarAlDiccionario(palabra);
+        else
+            co_await api.quitarDelDiccionario(palabra);
+    } catch (const std::exception &) {
+        // The next opening of a script reads the service's list again.
+    }
+}
+
+struct BorrarDespues
+{
+    void operator()(QNetworkReply *respuesta) const { respuesta->deleteLater(); }
+};
+
+// The bytes of the logo at `url`: only an http or https address, a plain GET without the
+// account's token (the address may point anywhere), only a reply of exactly 200 and at most
+// `maximoLogo` bytes.
+QCoro::Task<std::optional<QByteArray>> bytesLogo(QUrl url)
+{
+    const QString esquema = url.scheme();
+    if (esquema != u"http" && esquema != u"https")
+        co_return std::nullopt;
+
+    QNetworkRequest peticion(url);
+    peticion.setTransferTimeout(ClienteAPI::tiempoLimiteMs);
+    std::unique_ptr<QNetworkReply, BorrarDespues> respuesta(
+        ClienteAPI::sesionCompartida()->get(peticion));
+    QNetworkReply *r = respuesta.get();
+    // Shared with the handler, which the reply may outlive this frame to call.
+    auto demasiado = std::make_shared<bool>(false);
+    QObject::connect(r, &QNetworkReply::downloadProgress, r,
+                     [r, demasiado](qint64 recibidos, qint64 total) {
+                         if (recibidos > maximoLogo || total > maximoLogo) {
+                             *demasiado = true;
+                             r->abort();
+                         }
+                     });
+    co_await r;
+    if (*demasiado || r->error() != QNetworkReply::NoError
+        || r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        co_return std::nullopt;
+    const QByteArray bytes = r->readAll();
+    if (bytes.size() > maximoLogo)
+        co_return std::nullopt;
+    co_return bytes;
+}
+
+} // namespace
+
+// ---- Settings and project details
+
+QCoro::Task<> SesionGuion::cambiarConfiguracion(QJsonObject cambios)
+{
+    if (cambios.isEmpty())
+        co_return;
+
+    const QJsonObject base = m_datosConfiguracion;
+    QJsonObject nuevos = m_datosConfiguracion;
+    for (auto it = cambios.constBegin(); it != cambios.constEnd(); ++it)
+        nuevos.insert(it.key(), it.value());
+    setConfiguracion(std::move(nuevos));
+    subirVersionConfiguracion();
+
+    if (esLocal()) {
+        m_cambiosLocales = true;
+        setSinEnviar(true);
+        programarGuardado();
+        co_return;
+    }
+
+    QPointer<SesionGuion> yo(this);
+    try {
+        const QJsonObject configuracion
+            = co_await cliente().cambiarConfiguracion(m_codigo, cambios, base, m_enVivo->socket());
+        if (!yo)
+            co_return;
+        setConfiguracion(configuracion);
+        subirVersionConfiguracion();
+    } catch (...) {
+        if (yo) {
+            // Only the keys this change set go back, and only while they still hold what it set:
+            // a live notice or another change that arrived meanwhile keeps what it brought.
+            QJsonObject actuales = m_datosConfiguracion;
+            for (auto it = cambios.constBegin(); it != cambios.constEnd(); ++it) {
+                if (!JsonIgual::iguales(actuales.value(it.key()), it.value()))
+                    continue;
+                if (base.contains(it.key()))
+                    actuales.insert(it.key(), base.value(it.key()));
+                else
+                    actuales.remove(it.key());
+            }
+            setConfiguracion(std::move(actuales));
+            subirVersionConfiguracion();
+        }
+        throw;
+    }
+}
+
+QCoro::Task<bool> SesionGuion::cambiarDetalles(QString numero, std::optional<QString> formato,
+                                               std::optional<QString> tipo,
+                                               std::optional<int> duracion)
+{
+    const QString numeroAntes = m_numeroTratamiento;
+    const QJsonValue formatoAntes = m_formato;
+    const QJsonValue tipoAntes = m_tipoProyecto;
+    const std::optional<int> duracionAntes = m_duracionMinutos;
+
+    asignar(m_numeroTratamiento, numero, &SesionGuion::numeroTratamientoCambiado);
+    m_formato = textoONulo(formato);
+    m_tipoProyecto = textoONulo(tipo);
+    asignar(m_duracionMinutos, duracion, &SesionGuion::duracionMinutosCambiada);
+
+    if (esLocal()) {
+        m_cambiosLocales = true;
+        setSinEnviar(true);
+        programarGuardado();
+        co_return true;
+    }
+
+    const QJsonObject cambios {
+        {QStringLiteral("numeroTratamiento"),
+         numero.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(numero)},
+        {QStringLiteral("formato"), textoONulo(formato)},
+        {QStringLiteral("tipoProyecto"), textoONulo(tipo)},
+        {QStringLiteral("duracionMinutos"), enteroONulo(duracion)}};
+    QPointer<SesionGuion> yo(this);
+    try {
+        co_await cliente().cambiarGuion(m_codigo, cambios);
+        co_return true;
+    } catch (const Error &error) {
+        if (!yo)
+            co_return false;
+        asignar(m_numeroTratamiento, numeroAntes, &SesionGuion::numeroTratamientoCambiado);
+        m_formato = formatoAntes;
+        m_tipoProyecto = tipoAntes;
+        asignar(m_duracionMinutos, duracionAntes, &SesionGuion::duracionMinutosCambiada);
+        setAviso(error.descripcion());
+    }
+    co_return false;
+}
+
+QCoro::Task<> SesionGuion::cambiarDuracion(std::optional<int> minutos)
+{
+    const std::optional<int> antes = m_duracionMinutos;
+    asignar(m_duracionMinutos, minutos, &SesionGuion::duracionMinutosCambiada);
+
+    if (esLocal()) {
+        m_cambiosLocales = true;
+        setSinEnviar(true);
+        programarGuardado();
+        co_return;
+    }
+
+    const QJsonObject cambios {{QStringLiteral("duracionMinutos"), enteroONulo(minutos)}};
+    QPointer<SesionGuion> yo(this);
+    try {
+        co_await cliente().cambiarGuion(m_codigo, cambios);
+    } catch (const Error &error) {
+        if (!yo)
+            co_return;
+        asignar(m_duracionMinutos, antes, &SesionGuion::duracionMinutosCambiada);
+        setAviso(error.descripcion());
+    }
+}
+
+// ---- Personal dictionary
+
+void SesionGuion::setDiccionario(QStringList palabras)
+{
+    asignar(m_diccionario, std::move(palabras), &SesionGuion::diccionarioCambiado);
+}
+
+void SesionGuion::agregarAlDiccionario(const QString &palabra)
+{
+    QStringList palabras = m_diccionario;
+    palabras.append(palabra);
+    setDiccionario(std::move(palabras));
+    mandarPalabra(cliente(), palabra, true);
+}
+
+void SesionGuion::quitarDelDiccionario(const QString &palabra)
+{
+    QStringList palabras = m_diccionario;
+    palabras.removeAll(palabra);
+    setDiccionario(std::move(palabras));
+    mandarPalabra(cliente(), palabra, false);
+}
+
+// ---- Report logo
+
+QCoro::Task<> SesionGuion::refrescarLogo()
+{
+    if (esLocal())
+        co_return;
+    QPointer<SesionGuion> yo(this);
+    QByteArray respuesta;
+    try {
+        respuesta = co_await cliente().guion(m_codigo);
+    } catch (const std::exception &) {
+        // The logo stays as it was; reports are drawn with it.
+        co_return;
+    }
+    const QJsonDocument documento = QJsonDocument::fromJson(respuesta);
+    if (yo && documento.isObject())
+        leerLogo(documento.object());
+}
+
+QCoro::Task<std::optional<QImage>> SesionGuion::imagenLogoReportes()
+{
+    const std::optional<QUrl> url = m_logoReportes.url;
+    if (!url)
+        co_return std::nullopt;
+    if (m_imagenLogo && m_imagenLogo->url == *url)
+        co_return m_imagenLogo->imagen;
+
+    QPointer<SesionGuion> yo(this);
+    const std::optional<QByteArray> bytes = co_await bytesLogo(*url);
+    if (!bytes)
+        co_return std::nullopt;
+    QImage imagen = QImage::fromData(*bytes);
+    if (imagen.isNull())
+        co_return std::nullopt;
+    if (yo)
+        m_imagenLogo = ImagenLogo {*url, imagen};
+    co_return imagen;
+}
+
+QCoro::Task<PdfReporte::Documento> SesionGuion::conLogo(PdfReporte::Documento documento)
+{
+    QPointer<SesionGuion> yo(this);
+    documento.logo = co_await imagenLogoReportes();
+    if (yo)
+        documento.logoDerecha = m_logoReportes.derecha;
+    co_return documento;
+}

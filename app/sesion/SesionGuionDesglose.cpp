@@ -1,0 +1,146 @@
+// Changes of the production tools: breakdown data and the catalogue, cast sheets. None of them
+// goes through the text view; each becomes one core update that is queued, sent and kept in the
+// offline copy like a typed edit.
+
+#include "SesionGuion.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QStringList textosDe(const QList<Renglon> &renglones)
+{
+    QStringList textos;
+    textos.reserve(renglones.size());
+    for (const Renglon &renglon : renglones)
+        textos.append(renglon.texto());
+    return textos;
+}
+
+QJsonArray arregloDe(const QList<QJsonObject> &registros)
+{
+    QJsonArray arreglo;
+    for (const QJsonObject &registro : registros)
+        arreglo.append(registro);
+    return arreglo;
+}
+
+} // namespace
+
+void SesionGuion::cambiarDesglose(const CambioDesglose &cambio)
+{
+    // Text typed in the last moments must be in the lines the change starts from.
+    vaciarEditorSiHay();
+    if (m_soloLectura)
+        return;
+
+    QList<Renglon> lineas = m_renglones;
+    QList<QJsonObject> catalogo = catalogoDesglose();
+    if (!cambio(lineas, catalogo))
+        return;
+
+    const bool otroTexto = textosDe(lineas) != textosDe(m_renglones);
+    editarDesglose(std::move(lineas), catalogo);
+    if (otroTexto)
+        subirVersionRemota();
+}
+
+void SesionGuion::editarDesglose(QList<Renglon> lineas, const QList<QJsonObject> &catalogo)
+{
+    if (!m_documento)
+        return;
+    setRenglones(std::move(lineas));
+
+    std::optional<QString> actualizacion;
+    try {
+        NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+        actualizacion
+            = n.editarDesglose(*m_documento, elementosDe(m_renglones), arregloDe(catalogo));
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+        return;
+    }
+    if (!actualizacion)
+        return;
+
+    encolarCambio(*actualizacion);
+    ++m_versionDesglose;
+    Q_EMIT versionDesgloseCambiada();
+}
+
+void SesionGuion::editarReparto(const QList<QJsonObject> &cambios)
+{
+    if (m_soloLectura || !m_documento)
+        return;
+
+    std::optional<QString> actualizacion;
+    try {
+        NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+        actualizacion = n.editarReparto(*m_documento, arregloDe(cambios));
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+        return;
+    }
+    if (!actualizacion)
+        return;
+
+    encolarCambio(*actualizacion);
+    ++m_versionReparto;
+    Q_EMIT versionRepartoCambiada();
+}
+
+void SesionGuion::encolarCambio(const QString &actualizacion)
+{
+    m_porEnviar.append(actualizacion);
+    guardarLocal(false);
+    setSinEnviar(true);
+    // Detached: changes made meanwhile coalesce into the send loop that is already running.
+    enviar();
+    programarGuardado();
+}
+
+std::optional<QJsonValue> SesionGuion::catalogoDelNucleo() const
+{
+    NucleoColaboracion *n = nucleo();
+    if (!m_documento || !n)
+        return std::nullopt;
+    QByteArray contenido;
+    try {
+        contenido = n->contenido(*m_documento);
+    } catch (const Error &) {
+        // Readers of the catalogue show it empty; the next change reads it again.
+        return std::nullopt;
+    }
+    const QJsonDocument documento = QJsonDocument::fromJson(contenido);
+    if (!documento.isObject())
+        return std::nullopt;
+    return documento.object().value(QStringLiteral("catalogo"));
+}
+
+QList<QJsonObject> SesionGuion::catalogoDesglose() const
+{
+    const std::optional<QJsonValue> valor = catalogoDelNucleo();
+    if (!valor || !valor->isArray())
+        return {};
+    QList<QJsonObject> catalogo;
+    for (const QJsonValue &entrada : valor->toArray()) {
+        if (!entrada.isObject())
+            return {};
+        catalogo.append(entrada.toObject());
+    }
+    return catalogo;
+}
+
+bool SesionGuion::tieneCatalogo() const
+{
+    const std::optional<QJsonValue> valor = catalogoDelNucleo();
+    return valor && valor->isArray() && !valor->toArray().isEmpty();
+}
+
+void SesionGuion::setDisponibilidad(Disponibilidad disponibilidad)
+{
+    asignar(m_disponibilidad, std::move(disponibilidad), &SesionGuion::disponibilidadCambiada);
+}

@@ -1,0 +1,288 @@
+// Saving: the automatic snapshot save of a cloud script and its catch-up after a 409, the file of
+// a local script, and the session's part of quitting the application.
+
+#include "SesionGuion.h"
+
+#include "aplicacion/SesionesAbiertas.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/TemporizadorContinuo.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/ErrorRed.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QString prefijoLocal = QStringLiteral("archivo:");
+
+// After the quit's clock ended the race and the request was cancelled, how long the send gets to
+// notice before quitting goes on without it.
+constexpr std::chrono::milliseconds graciaCancelacion {100};
+
+QString avisoArchivo(const QString &descripcion)
+{
+    return QCoreApplication::translate("SesionGuion", "No se pudo guardar el archivo")
+        + QStringLiteral(": ") + descripcion;
+}
+
+SesionGuion::RespuestaSalida preguntaModal(const QString &titulo)
+{
+    QMessageBox caja;
+    caja.setIcon(QMessageBox::Warning);
+    caja.setWindowModality(Qt::ApplicationModal);
+    caja.setText(QStringLiteral("¿Guardar los cambios de «") + titulo + QStringLiteral("»?"));
+    caja.setInformativeText(QStringLiteral("Si no los guardas, se pierden."));
+    QPushButton *guardar = caja.addButton(QStringLiteral("Guardar"), QMessageBox::AcceptRole);
+    QPushButton *noGuardar
+        = caja.addButton(QStringLiteral("No guardar"), QMessageBox::DestructiveRole);
+    caja.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja.setDefaultButton(guardar);
+    caja.exec();
+    if (caja.clickedButton() == guardar)
+        return SesionGuion::RespuestaSalida::guardar;
+    if (caja.clickedButton() == noGuardar)
+        return SesionGuion::RespuestaSalida::noGuardar;
+    return SesionGuion::RespuestaSalida::cancelar;
+}
+
+void alertaModal(const QString &texto)
+{
+    QMessageBox caja;
+    caja.setIcon(QMessageBox::Critical);
+    caja.setWindowModality(Qt::ApplicationModal);
+    caja.setText(texto);
+    caja.setInformativeText(QStringLiteral(
+        "Tavorline Dravelin sigue abierto para que no pierdas los cambios. Guárdalos en otro "
+        "lugar o vuelve a intentarlo."));
+    caja.exec();
+}
+
+// How often the quit looks whether its send has ended.
+constexpr std::chrono::milliseconds pasoSalida {20};
+
+} // namespace
+
+void SesionGuion::programarGuardado()
+{
+    if (!m_configuracion.autoguardado)
+        return;
+    if (!m_guardado) {
+        m_guardado = new TemporizadorContinuo(this);
+        connect(m_guardado, &TemporizadorContinuo::vencido, this, [this] {
+            // Detached: the save holds the session weakly.
+            guardar(false);
+        });
+    }
+    m_guardado->iniciar(m_esperasGuardado.guardado);
+}
+
+bool SesionGuion::guardadoProgramado() const
+{
+    return m_guardado && m_guardado->activo();
+}
+
+void SesionGuion::cancelarGuardado()
+{
+    if (m_guardado)
+        m_guardado->detener();
+}
+
+QCoro::Task<> SesionGuion::guardar(bool reintento)
+{
+    if (esLocal()) {
+        QPointer<SesionGuion> yo(this);
+        co_await enviar();
+        if (yo)
+            escribirArchivo();
+        co_return;
+    }
+
+    if (m_soloLectura || m_sinAccesoServidor)
+        co_return;
+    // A snapshot is taken only once the service holds every local update.
+    if (!m_documento || !m_porEnviar.isEmpty() || m_enviando) {
+        programarGuardado();
+        co_return;
+    }
+
+    QPointer<SesionGuion> yo(this);
+    bool reintentar = false;
+    try {
+        const QByteArray cuerpo
+            = NucleoColaboracion::compartidoOError().cuerpoGuardar(*m_documento, m_base);
+        const ResultadoGuardado resultado = co_await cliente().guardar(m_codigo, cuerpo);
+        if (!yo || resultado.caso == ResultadoGuardado::Caso::guardado)
+            co_return;
+        if (reintento) {
+            programarGuardado();
+            co_return;
+        }
+        reintentar = co_await ponerseAlDia();
+        if (yo && !reintentar)
+            programarGuardado();
+    } catch (const ErrorRed &) {
+        if (yo)
+            programarGuardado();
+    } catch (const std::exception &) {
+        // Refused, or a core or merge failure: the next change schedules another save.
+    }
+    if (reintentar && yo)
+        co_await guardar(true);
+}
+
+QCoro::Task<bool> SesionGuion::ponerseAlDia()
+{
+    QPointer<SesionGuion> yo(this);
+    const Pendientes pendientes = co_await cliente().pendientes(m_codigo, m_base);
+    if (!yo)
+        co_return false;
+    // A document without a base lacks every compacted update as much as one with an older base;
+    // merging only the log would save a snapshot without them.
+    if (pendientes.borradoHasta && m_base.value_or(0) < *pendientes.borradoHasta) {
+        co_await recargarCompleto();
+        co_return false;
+    }
+    QList<ActualizacionRemota> nuevas;
+    for (const ActualizacionRemota &remota : pendientes.actualizaciones) {
+        if (remota.id > m_base.value_or(0))
+            nuevas.append(remota);
+    }
+    aplicar(nuevas);
+    if (!pendientes.actualizaciones.isEmpty())
+        m_base = std::max(m_base.value_or(0), pendientes.actualizaciones.last().id);
+    co_return true;
+}
+
+bool SesionGuion::escribirArchivo()
+{
+    if (!esLocal() || !m_cambiosLocales)
+        return true;
+    std::optional<QString> fallo;
+    try {
+        const QByteArray bytes = exportar(QStringLiteral("guion"), true);
+        QSaveFile archivo(m_codigo.mid(prefijoLocal.size()));
+        if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()
+            || !archivo.commit())
+            fallo = archivo.errorString();
+    } catch (const Error &error) {
+        fallo = error.descripcion();
+    }
+    if (fallo) {
+        setAviso(avisoArchivo(*fallo));
+        return false;
+    }
+    m_cambiosLocales = false;
+    setSinEnviar(false);
+    return true;
+}
+
+QCoro::Task<bool> SesionGuion::alSalirDe(QPointer<SesionGuion> sesion)
+{
+    if (!sesion)
+        co_return true;
+    co_return co_await sesion->alSalir();
+}
+
+void SesionGuion::registrarSalida()
+{
+    SesionesAbiertas::shared().registrar(
+        this, [sesion = QPointer<SesionGuion>(this)] { return alSalirDe(sesion); });
+}
+
+void SesionGuion::tomarRegistroCopia()
+{
+    if (!esLocal() && !m_registroCopia)
+        m_registroCopia.emplace(m_codigo);
+}
+
+void SesionGuion::soltarRegistros()
+{
+    m_registroCopia.reset();
+    SesionesAbiertas::shared().quitar(this);
+}
+
+QCoro::Task<bool> SesionGuion::alSalir()
+{
+    vaciarEditorSiHay();
+
+    if (esLocal()) {
+        if (!m_cambiosLocales)
+            co_return true;
+        if (!m_configuracion.autoguardado) {
+            const RespuestaSalida respuesta
+                = m_preguntaSalida ? m_preguntaSalida(m_titulo) : preguntaModal(m_titulo);
+            if (respuesta == RespuestaSalida::noGuardar) {
+                m_cambiosLocales = false;
+                co_return true;
+            }
+            if (respuesta != RespuestaSalida::guardar)
+                co_return false;
+        }
+        if (escribirArchivo())
+            co_return true;
+        // Quitting now would lose the changes: the application stays open and says why.
+        const QString texto = m_aviso.value_or(QString());
+        if (m_alertaSalida)
+            m_alertaSalida(texto);
+        else
+            alertaModal(texto);
+        co_return false;
+    }
+
+    guardarLocal(true);
+    if (m_porEnviar.isEmpty() || m_soloLectura)
+        co_return true;
+
+    // A send loop already running is not waited for: its update in flight is still queued, so
+    // the copy holds it.
+    QPointer<SesionGuion> yo(this);
+    if (!m_enviando) {
+        // Detached: the send holds the session weakly; the race only watches `enviando`.
+        enviar();
+        co_await esperarEnvio(yo, m_esperasGuardado.salida);
+        if (yo && m_enviando) {
+            cancelarEnvioEnCurso();
+            co_await esperarEnvio(yo, graciaCancelacion);
+        }
+    }
+    // Whatever is still unsent stays in the copy's "pendientes".
+    if (yo)
+        guardarLocal(true);
+    co_return true;
+}
+
+QCoro::Task<> SesionGuion::esperarEnvio(QPointer<SesionGuion> sesion,
+                                        std::chrono::milliseconds limite)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (sesion && sesion->m_enviando && std::chrono::milliseconds(reloj.elapsed()) < limite)
+        co_await QCoro::sleepFor(pasoSalida);
+}
+
+void SesionGuion::cancelarEnvioEnCurso()
+{
+    const QUrl direccion = cliente().direccion(QStringLiteral("guiones/") + m_codigo
+                                               + QStringLiteral("/colaboracion/enviar"));
+    // Replies are children of the manager that made them.
+    const QList<QNetworkReply *> respuestas
+        = ClienteAPI::sesionCompartida()->findChildren<QNetworkReply *>();
+    for (QNetworkReply *respuesta : respuestas) {
+        if (respuesta->isRunning() && respuesta->request().url() == direccion)
+            respuesta->abort();
+    }
+}

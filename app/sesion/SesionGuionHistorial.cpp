@@ -1,0 +1,125 @@
+// Changes that do not come from typing: undo and redo through the core's history, changes other
+// tools made directly in the core document, and the lines of an earlier revision.
+
+#include "SesionGuion.h"
+
+#include "escritura/EscrituraGuion.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+#include "modelo/NumeracionEscenas.h"
+#include "servicio/ClienteAPI.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+
+const QString avisoRevision = QStringLiteral("No se pudo cargar esa revisión. Intenta de nuevo.");
+
+} // namespace
+
+void SesionGuion::encolarYEnviar(const QString &actualizacion)
+{
+    m_porEnviar.append(actualizacion);
+    guardarLocal(false);
+    setSinEnviar(true);
+    // Detached: the send loop holds the session weakly.
+    enviar();
+    programarGuardado();
+}
+
+void SesionGuion::cambiarHistorial(bool rehacer)
+{
+    if (m_soloLectura || m_regenerado || !m_documento)
+        return;
+    NucleoColaboracion *n = nullptr;
+    try {
+        n = &NucleoColaboracion::compartidoOError();
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+        return;
+    }
+    // Re-reading the core after moving its history would overwrite lines it has not taken yet.
+    if (m_edicionSinNucleo && !entregarAlNucleo())
+        return;
+
+    m_escritura->confirmar(false);
+    std::optional<QString> actualizacion;
+    try {
+        actualizacion = rehacer ? n->rehacer(*m_documento) : n->deshacer(*m_documento);
+    } catch (const Error &error) {
+        m_escritura->adoptar();
+        setAviso(error.descripcion());
+        return;
+    }
+    if (!actualizacion) {
+        m_escritura->adoptar();
+        return;
+    }
+
+    // The core has moved either way: its update goes to the service even when the lines could
+    // not be read back, or every later update would build on a change the service never got.
+    std::optional<QString> fallo;
+    try {
+        leerContenido();
+    } catch (const Error &error) {
+        fallo = error.descripcion();
+    }
+    if (!fallo)
+        subirVersionRemota();
+    encolarYEnviar(*actualizacion);
+    m_escritura->adoptar();
+    if (fallo)
+        setAviso(*fallo);
+}
+
+void SesionGuion::adoptarDelNucleo(const std::optional<QString> &actualizacion)
+{
+    if (!actualizacion || actualizacion->isEmpty())
+        return;
+    // A session that may not write never sends, whatever a tool did to the core document.
+    if (m_soloLectura || m_regenerado)
+        return;
+
+    QSet<QString> yaEran;
+    for (const Renglon &renglon : std::as_const(m_renglones)) {
+        if (renglon.tipo == u"scene_heading")
+            yaEran.insert(renglon.id);
+    }
+    encolarYEnviar(*actualizacion);
+    try {
+        leerContenido();
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+    }
+
+    QList<Renglon> lineas = m_renglones;
+    NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion, yaEran);
+    if (lineas != m_renglones)
+        editar(std::move(lineas));
+    subirVersionRemota();
+}
+
+QCoro::Task<std::optional<QList<Renglon>>> SesionGuion::contenidoDe(RevisionAnterior revision)
+{
+    QPointer<SesionGuion> yo(this);
+    const QString codigo = m_codigo;
+    QJsonObject respuesta;
+    try {
+        respuesta = co_await cliente().contenidoRevision(codigo, revision.id);
+        NucleoColaboracion::compartidoOError();
+    } catch (const std::exception &) {
+        if (yo)
+            setAviso(avisoRevision);
+        co_return std::nullopt;
+    }
+    if (!yo)
+        co_return std::nullopt;
+
+    const QJsonValue contenido = respuesta.value(QStringLiteral("contenido"));
+    const QJsonObject elementos {
+        {QStringLiteral("elementos"), contenido.isArray() ? contenido : QJsonArray()}};
+    // The same reading as the document's own lines, one empty scene heading when none.
+    co_return renglonesDe(QJsonDocument(elementos).toJson(QJsonDocument::Compact));
+}

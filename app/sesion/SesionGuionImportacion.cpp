@@ -1,0 +1,458 @@
+// Import and export: a file's content replaces the script's (read here, or converted by the
+// service), and the core document leaves as the bytes of a script file.
+
+#include "SesionGuion.h"
+
+#include "escritura/EscrituraGuion.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+#include "lectores/LectorFdx.h"
+#include "lectores/LectorFountain.h"
+#include "lectores/LectorGuion.h"
+#include "lectores/LectorPdf.h"
+#include "servicio/ClienteAPI.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <climits>
+
+namespace {
+
+const QString alertaDanado
+    = QStringLiteral("Error, el archivo no se pudo importar. Probablemente está dañado.");
+const QString alertaPdf = QStringLiteral(
+    "Error, el archivo no se pudo importar. Probablemente esté dañado, protegido, o no tenga "
+    "texto seleccionable (un PDF escaneado como imagen no se puede leer).");
+const QString alertaPdfSinTexto = QStringLiteral("No se pudo reconocer texto en este PDF.");
+const QString avisoLocalPorServicio
+    = QStringLiteral("Este formato sólo se puede importar en un guion de Tavorline.");
+
+QByteArray compacto(const QJsonArray &arreglo)
+{
+    return QJsonDocument(arreglo).toJson(QJsonDocument::Compact);
+}
+
+// The file's bytes; throws with the system's description when it cannot be read.
+QByteArray leerArchivo(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw Error(archivo.errorString());
+    QByteArray bytes = archivo.readAll();
+    if (archivo.error() != QFileDevice::NoError)
+        throw Error(archivo.errorString());
+    return bytes;
+}
+
+QJsonArray objetosDe(const QJsonValue &valor)
+{
+    QJsonArray objetos;
+    for (const QJsonValue &entrada : valor.toArray()) {
+        if (!entrada.isObject())
+            return {};
+        objetos.append(entrada);
+    }
+    return objetos;
+}
+
+std::optional<int> enteroDe(const QJsonValue &valor)
+{
+    if (!valor.isDouble())
+        return std::nullopt;
+    const double numero = valor.toDouble();
+    if (numero != double(qint64(numero)) || numero < INT_MIN || numero > INT_MAX)
+        return std::nullopt;
+    return int(numero);
+}
+
+QJsonValue textoOVacio(const QJsonObject &objeto, const QString &clave)
+{
+    const QJsonValue valor = objeto.value(clave);
+    return valor.isString() ? valor : QJsonValue(QString());
+}
+
+QJsonValue textoONulo(const QJsonObject &objeto, const QString &clave)
+{
+    const QJsonValue valor = objeto.value(clave);
+    return valor.isString() ? valor : QJsonValue(QJsonValue::Null);
+}
+
+void alertaModal(const QString &texto)
+{
+    QMessageBox caja;
+    caja.setWindowModality(Qt::ApplicationModal);
+    caja.setText(texto);
+    caja.exec();
+}
+
+} // namespace
+
+// ---- Import
+
+QCoro::Task<> SesionGuion::importar(QString formato, QString ruta)
+{
+    if (m_soloLectura || !m_documento)
+        co_return;
+    if (formato == u"fdx" || formato == u"fountain")
+        co_await importarSinServidor(formato, ruta);
+    else if (formato == u"guion")
+        co_await importarGuion(ruta);
+    else
+        co_await importarPorServicio(formato, ruta);
+}
+
+QCoro::Task<> SesionGuion::importarPorServicio(QString formato, QString ruta)
+{
+    // A local script has no place on the service to convert into, and its code is a path on this
+    // machine that must not travel there.
+    if (esLocal()) {
+        setAviso(avisoLocalPorServicio);
+        co_return;
+    }
+    QByteArray bytes;
+    try {
+        bytes = leerArchivo(ruta);
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+        co_return;
+    }
+    vaciarEditorSiHay();
+    m_escritura->confirmar(false);
+
+    QPointer<SesionGuion> yo(this);
+    QJsonObject respuesta;
+    try {
+        respuesta
+            = co_await cliente().importar(m_codigo, formato, QFileInfo(ruta).fileName(), bytes);
+    } catch (const Error &error) {
+        if (yo)
+            setAviso(error.descripcion());
+        co_return;
+    }
+    if (!yo)
+        co_return;
+
+    try {
+        if (!m_documento)
+            throw ErrorJS(QCoreApplication::translate("SesionGuion", "El guion no está abierto."));
+        aplicarImportado(*m_documento, compacto(objetosDe(respuesta.value(u"contenido"))),
+                         std::nullopt);
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+        co_return;
+    }
+
+    const QJsonValue titulo = respuesta.value(u"titulo");
+    if (titulo.isString() && !titulo.toString().isEmpty())
+        setTitulo(titulo.toString());
+    const QJsonValue duracion = respuesta.value(u"duracionMinutos");
+    if (duracion.isDouble()) {
+        const double minutos = qBound(double(INT_MIN), duracion.toDouble(), double(INT_MAX));
+        asignar(m_duracionMinutos, std::optional(int(minutos)),
+                &SesionGuion::duracionMinutosCambiada);
+    }
+    const QJsonValue configuracion = respuesta.value(u"configuracion");
+    if (configuracion.isObject()) {
+        setConfiguracion(configuracion.toObject());
+        subirVersionConfiguracion();
+    }
+    co_await terminarImportacion();
+}
+
+QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
+{
+    QJsonArray elementos;
+    QString portada;
+    try {
+        const QByteArray bytes = leerArchivo(ruta);
+        if (formato == u"fdx") {
+            LectorFdx::Resultado leido = LectorFdx::leer(bytes);
+            elementos = std::move(leido.elementos);
+            portada = std::move(leido.portadaHtml);
+        } else {
+            elementos = LectorFountain::leer(bytes);
+        }
+    } catch (const Error &) {
+        alertarImportacion(alertaDanado);
+        co_return;
+    }
+    vaciarEditorSiHay();
+    m_escritura->confirmar(false);
+
+    try {
+        aplicarImportado(*m_documento, compacto(elementos), std::nullopt);
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+        co_return;
+    }
+
+    QPointer<SesionGuion> yo(this);
+    if (!portada.isEmpty()) {
+        try {
+            const QJsonObject cambio {{QStringLiteral("portada_html"), portada}};
+            co_await cambiarConfiguracion(cambio);
+        } catch (const Error &error) {
+            if (yo)
+                setAviso(error.descripcion());
+            co_return;
+        }
+        if (!yo)
+            co_return;
+    }
+    co_await terminarImportacion();
+}
+
+QCoro::Task<> SesionGuion::importarGuion(QString ruta)
+{
+    QJsonObject guion;
+    try {
+        guion = LectorGuion::leer(leerArchivo(ruta));
+    } catch (const Error &) {
+        alertarImportacion(alertaDanado);
+        co_return;
+    }
+    vaciarEditorSiHay();
+    m_escritura->confirmar(false);
+
+    try {
+        aplicarImportado(*m_documento, compacto(guion.value(u"contenido").toArray()),
+                         compacto(guion.value(u"catalogo").toArray()));
+    } catch (const Error &error) {
+        setAviso(error.descripcion());
+        co_return;
+    }
+
+    QPointer<SesionGuion> yo(this);
+    // The forensic mark is the owner's decision about this script, not something a file brings.
+    QJsonObject configuracion = guion.value(u"configuracion").toObject();
+    configuracion.remove(QStringLiteral("marca_forense"));
+    try {
+        co_await cambiarConfiguracion(configuracion);
+    } catch (const Error &error) {
+        if (yo)
+            setAviso(error.descripcion());
+        co_return;
+    }
+    if (!yo)
+        co_return;
+
+    const std::optional<int> duracion = enteroDe(guion.value(u"duracionMinutos"));
+    if (duracion)
+        asignar(m_duracionMinutos, duracion, &SesionGuion::duracionMinutosCambiada);
+
+    QJsonObject detalles {
+        {QStringLiteral("autor"), textoOVacio(guion, QStringLiteral("autor"))},
+        {QStringLiteral("numeroTratamiento"),
+         textoOVacio(guion, QStringLiteral("numeroTratamiento"))},
+        {QStringLiteral("formato"), textoONulo(guion, QStringLiteral("formato"))},
+        {QStringLiteral("tipoProyecto"), textoONulo(guion, QStringLiteral("tipoProyecto"))}};
+    if (duracion)
+        detalles.insert(QStringLiteral("duracionMinutos"), *duracion);
+    if (!esLocal()) {
+        try {
+            co_await cliente().cambiarGuion(m_codigo, detalles);
+        } catch (const Error &error) {
+            if (yo)
+                setAviso(error.descripcion());
+            co_return;
+        }
+        if (!yo)
+            co_return;
+    }
+    // The details now hold on the service (or go into the local file with the next save): the
+    // session shows them at once rather than after the next opening.
+    asignar(m_autor, detalles.value(u"autor").toString(), &SesionGuion::autorCambiado);
+    asignar(m_numeroTratamiento, detalles.value(u"numeroTratamiento").toString(),
+            &SesionGuion::numeroTratamientoCambiado);
+    m_formato = detalles.value(u"formato");
+    m_tipoProyecto = detalles.value(u"tipoProyecto");
+    if (esLocal())
+        m_cambiosLocales = true;
+
+    const QJsonValue titulo = guion.value(u"titulo");
+    if (titulo.isString() && !titulo.toString().isEmpty() && titulo.toString() != m_titulo) {
+        if (esLocal()) {
+            setTitulo(titulo.toString());
+        } else {
+            try {
+                const QJsonObject cambio {{QStringLiteral("titulo"), titulo.toString()}};
+                co_await cliente().cambiarGuion(m_codigo, cambio);
+                if (yo)
+                    setTitulo(titulo.toString());
+            } catch (const Error &) {
+                // The content is in; the script keeps its old title, which the user can change.
+            }
+            if (!yo)
+                co_return;
+        }
+    }
+    co_await terminarImportacion();
+}
+
+QCoro::Task<> SesionGuion::importarPdf(QString ruta)
+{
+    if (m_soloLectura || !m_documento)
+        co_return;
+    QPointer<SesionGuion> yo(this);
+    setImportandoPdf(true);
+    co_await importarPaginasPdf(ruta);
+    if (yo)
+        setImportandoPdf(false);
+}
+
+QCoro::Task<> SesionGuion::importarPaginasPdf(QString ruta)
+{
+    QPointer<SesionGuion> yo(this);
+    std::optional<QByteArray> paginas;
+    QFile archivo(ruta);
+    if (archivo.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = archivo.readAll();
+        archivo.close();
+        paginas = co_await LectorPdf::paginasAparte(std::move(bytes));
+    }
+    if (!yo)
+        co_return;
+
+    std::optional<NucleoColaboracion::ImportacionPdf> importacion;
+    if (NucleoColaboracion *n = nucleo(); n && paginas) {
+        try {
+            importacion = n->importarPdf(*paginas);
+        } catch (const Error &) {
+            // The alert below says the file could not be imported.
+        }
+    }
+    if (!importacion) {
+        alertarImportacion(alertaPdf);
+        co_return;
+    }
+    QStringList avisos;
+    for (const QString &aviso : std::as_const(importacion->avisos))
+        avisos.append(QCoreApplication::translate("SesionGuion", aviso.toUtf8().constData()));
+
+    const QJsonDocument elementos = QJsonDocument::fromJson(importacion->elementos);
+    if (!elementos.isArray() || elementos.array().isEmpty()) {
+        alertarImportacion(avisos.value(0, alertaPdfSinTexto));
+        co_return;
+    }
+    // The reading ran while the session went on: it may have lost its document or its right to
+    // write meanwhile.
+    if (m_soloLectura || !m_documento)
+        co_return;
+
+    vaciarEditorSiHay();
+    m_escritura->confirmar(false);
+    try {
+        aplicarImportado(*m_documento, importacion->elementos, std::nullopt);
+    } catch (const Error &error) {
+        alertarImportacion(error.descripcion());
+        co_return;
+    }
+    co_await terminarImportacion();
+    if (yo && !avisos.isEmpty())
+        alertarImportacion(avisos.join(QStringLiteral("\n\n")));
+}
+
+void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
+                                   const std::optional<QByteArray> &catalogo)
+{
+    NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+    const std::optional<QString> actualizacion = n.reemplazar(documento, elementos, catalogo);
+    // The import replaced whatever the text view had left for the core to take.
+    m_edicionSinNucleo = false;
+    m_reintentoEdicion->stop();
+    if (actualizacion) {
+        m_porEnviar.append(*actualizacion);
+        guardarLocal(false);
+        setSinEnviar(true);
+        // From the event loop, so the import's own send at its end is the one that runs the
+        // queue and its save follows the sends.
+        QTimer::singleShot(0, this, [this] { enviar(); });
+    }
+    leerContenido();
+    subirVersionRemota();
+    m_escritura->adoptar();
+}
+
+QCoro::Task<> SesionGuion::terminarImportacion()
+{
+    QPointer<SesionGuion> yo(this);
+    cancelarGuardado();
+    co_await enviar();
+    if (yo)
+        co_await guardar(false);
+}
+
+void SesionGuion::alertarImportacion(const QString &texto)
+{
+    if (m_alertaImportacion)
+        m_alertaImportacion(texto);
+    else
+        alertaModal(texto);
+}
+
+void SesionGuion::setImportandoPdf(bool importando)
+{
+    asignar(m_importandoPdf, importando, &SesionGuion::importandoPdfCambiado);
+}
+
+// ---- Export
+
+QJsonObject SesionGuion::datosExportacion() const
+{
+    QJsonObject configuracion = m_datosConfiguracion;
+    // The first page of a script file is its title page: without a stored choice, the page
+    // header starts on the second.
+    if (!configuracion.contains(u"encabezado_sin_primera_pagina"))
+        configuracion.insert(QStringLiteral("encabezado_sin_primera_pagina"), true);
+    return {{QStringLiteral("titulo"), m_titulo},
+            {QStringLiteral("autor"), m_autor},
+            {QStringLiteral("numero_tratamiento"), m_numeroTratamiento},
+            {QStringLiteral("formato"), m_formato},
+            {QStringLiteral("tipo_proyecto"), m_tipoProyecto},
+            {QStringLiteral("duracion_minutos"),
+             m_duracionMinutos ? QJsonValue(*m_duracionMinutos) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("config"), configuracion}};
+}
+
+QByteArray SesionGuion::exportar(const QString &formato, bool completo)
+{
+    if (!m_documento)
+        throw ErrorJS(QCoreApplication::translate("SesionGuion", "El guion no está abierto."));
+    vaciarEditorSiHay();
+    const QByteArray datos = QJsonDocument(datosExportacion()).toJson(QJsonDocument::Compact);
+    NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+    if (!m_documento)
+        throw ErrorJS(QCoreApplication::translate("SesionGuion", "El guion no está abierto."));
+    const QString texto = n.exportar(*m_documento, formato, datos, completo);
+    if (formato != u"docx")
+        return texto.toUtf8();
+    const QByteArray::FromBase64Result bytes
+        = QByteArray::fromBase64Encoding(texto.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+    return bytes ? *bytes : QByteArray();
+}
+
+QString SesionGuion::nombreArchivo() const
+{
+    static const QRegularExpression otros(QStringLiteral("[^a-z0-9]+"));
+    QString plano;
+    for (const QChar c : m_titulo.normalized(QString::NormalizationForm_D)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plano.append(c);
+    }
+    QString nombre = plano.toLower().replace(otros, QStringLiteral("-"));
+    qsizetype inicio = 0;
+    while (inicio < nombre.size() && nombre.at(inicio) == u'-')
+        ++inicio;
+    qsizetype fin = nombre.size();
+    while (fin > inicio && nombre.at(fin - 1) == u'-')
+        --fin;
+    nombre = nombre.mid(inicio, fin - inicio);
+    return nombre.isEmpty() ? QStringLiteral("guion") : nombre;
+}

@@ -1,0 +1,68 @@
+#include "CoordinadorEditor.h"
+
+#include "editor/ControlEditor.h"
+#include "sesion/SesionGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <algorithm>
+
+CoordinadorEditor::CoordinadorEditor(SesionGuion &sesion, ControlEditor &control, QObject *padre)
+    : QObject(padre)
+    , sesion(&sesion)
+    , control(&control)
+    , versionMostrada(sesion.versionRemota())
+{
+    // A precise timer runs on the monotonic clock, so the 0.35 s is the wall of time the user
+    // sees, whatever the system clock does.
+    pendiente_.setSingleShot(true);
+    pendiente_.setTimerType(Qt::PreciseTimer);
+    pendiente_.setInterval(espera);
+    connect(&pendiente_, &QTimer::timeout, this, &CoordinadorEditor::vaciar);
+}
+
+CoordinadorEditor::~CoordinadorEditor() = default;
+
+void CoordinadorEditor::programar()
+{
+    pendiente_.start();
+}
+
+void CoordinadorEditor::vaciar()
+{
+    // 1. A hand-back that runs now makes the scheduled one void.
+    pendiente_.stop();
+    // 2-3. Nothing typed, or a previous revision on screen: the mark stays for later.
+    if (!vista || !vista->editado || !sesion)
+        return;
+    if (control && control->vistaRevision.value())
+        return;
+    // 4-5.
+    vista->editado = false;
+    sesion->editar(vista->leerRenglones(sesion->renglones()));
+    // 6. The canvas draws marks that follow the lines (scene numbers, notes).
+    if (vista)
+        vista->viewport()->update();
+    // 7. The first hand-back of the window sets the base of the day's words.
+    if (!control || !sesion)
+        return;
+    const qint64 palabras = contarPalabras(*sesion);
+    if (!control->palabrasAlAbrir)
+        control->palabrasAlAbrir = palabras;
+    control->palabrasHoy
+        = static_cast<int>(std::max<qint64>(0, palabras - *control->palabrasAlAbrir));
+}
+
+qint64 CoordinadorEditor::contarPalabras(const SesionGuion &sesion)
+{
+    qint64 total = 0;
+    for (const Renglon &renglon : sesion.renglones()) {
+        bool enPalabra = false;
+        for (const QChar c : renglon.texto()) {
+            const bool blanco = c.isSpace();
+            if (!blanco && !enPalabra)
+                ++total;
+            enPalabra = !blanco;
+        }
+    }
+    return total;
+}

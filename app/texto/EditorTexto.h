@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class ControlEditor;
+class CoordinadorEditor;
+class Lienzo;
+class SesionGuion;
+class VistaGuion;
+
+// Where the editor window shows the script: the text view (a scroll area over its own scene)
+// with the page canvas behind the text, tied to the window's session and controller.
+//
+// It builds the view once, installs every callback between the text view, the canvas, the
+// controller and the session, and brings the view up to date in one update pass after any
+// change it reads (the session's versions, rights and lines, the controller's zoom, suggestion
+// mode and previous revision) has settled. The text typed in the view goes back to the session
+// through the coordinator's 0.35 s hand-back and never comes back into the view; lines that
+// change in the session for any other reason arrive through `versionRemota` on the next pass.
+//
+// The view never starts pagination itself: this bridge asks for it after showing lines, after
+// edits and after settings changes, and fans each result out to the canvas, the controller and
+// the scene rows (`alPaginar`).
+//
+// The callbacks it installs hold the objects they use weakly and do nothing once one is gone.
+class EditorTexto : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    ~EditorTexto() override;
+
+    VistaGuion &vista() const { return *vista_; }
+    Lienzo &lienzo() const { return *lienzo_; }
+    CoordinadorEditor &coordinador() const { return *coordinador_; }
+
+    // The ids of the assistant's pending breakdown suggestions. The bridge does not read them
+    // yet; a change only asks for an update pass.
+    void ponerSugerenciasIa(const QStringList &ids);
+
+    // The update pass, now. Signals ask for it through `programarActualizacion`, which runs it
+    // once on the next turn of the event loop however many of them fired.
+    void actualizar();
+    void programarActualizacion();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void construir();
+    void instalarLlamadas();
+    void observar();
+    void aplicarZoom();
+    void alPaginar(int hojas);
+    bool viendoRevision() const;
+
+    QPointer<SesionGuion> sesion_;
+    QPointer<ControlEditor> control_;
+    VistaGuion *vista_ = nullptr;
+    Lienzo *lienzo_ = nullptr;
+    CoordinadorEditor *coordinador_ = nullptr;
+    QStringList sugerenciasIa_;
+    bool actualizacionPedida_ = false;
+    // Pinch zoom reaches the pages only while the user default allows it.
+    bool pellizco_ = true;
+};

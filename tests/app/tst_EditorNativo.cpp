@@ -1,0 +1,225 @@
+#include "editor/EditorNativo.h"
+
+#include "EntornoSesion.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/Navegacion.h"
+#include "aplicacion/VentanaPrincipal.h"
+#include "editor/ControlEditor.h"
+#include "lectores/LectorGuion.h"
+#include "texto/EditorTexto.h"
+#include "texto/VistaGuion.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using E = EntornoSesion;
+
+namespace {
+
+QStringList textosDelArchivo(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    QStringList textos;
+    for (const QJsonValue &e : LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
+        textos.append(e.toObject().value("texto").toString());
+    return textos;
+}
+
+QString ruta(const QString &codigo)
+{
+    return codigo.mid(QStringLiteral("archivo:").size());
+}
+
+QStringList parrafos(const VistaGuion &vista)
+{
+    QStringList lista;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        lista.append(b.text());
+    return lista;
+}
+
+EditorNativo *editorDe(const VentanaPrincipal &ventana)
+{
+    return qobject_cast<EditorNativo *>(ventana.centralWidget());
+}
+
+} // namespace
+
+// The editor window: opening its script, the pending import, its states and notices, and
+// closing with the last keystroke kept; through the main window and `Navegacion`.
+class tst_EditorNativo : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_EditorNativo").isEmpty(), "entorno"); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        Navegacion::shared().setGuion(std::nullopt);
+        Navegacion::shared().setImportarAlAbrir(std::nullopt);
+    }
+
+    // A scene typed with real keys in a local script is there after closing and reopening it,
+    // and its file reads back with it.
+    void escribirCerrarYReabrirUnGuionLocal()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Cocina"));
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+
+        Navegacion::shared().setGuion(codigo);
+        QPointer<EditorNativo> editor = editorDe(ventana);
+        QVERIFY(editor);
+        QCOMPARE(editor->sesion().codigo(), codigo);
+        QTRY_VERIFY(editor->editor());
+        QCOMPARE(editor->sesion().estado(), SesionGuion::Estado::listo());
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+
+        QTest::keyClicks(vista.viewport(), "INT. COCINA - NOCHE");
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        QTest::keyClicks(vista.viewport(), "Marta cuenta monedas.");
+        QCOMPARE(parrafos(vista), QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));
+
+        // Leaving the script closes the window at once, before the hand-back's wait is over.
+        Navegacion::shared().setGuion(std::nullopt);
+        QTRY_VERIFY(editor.isNull());
+        QCOMPARE(textosDelArchivo(ruta(codigo)),
+                 QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));
+
+        Navegacion::shared().setGuion(codigo);
+        editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->editor());
+        QCOMPARE(E::textos(editor->sesion().renglones()),
+                 QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));
+        QCOMPARE(parrafos(editor->editor()->vista()),
+                 QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));
+        Navegacion::shared().setGuion(std::nullopt);
+        QTRY_VERIFY(editor.isNull());
+    }
+
+    // A cloud script opens from the service and its window's title names it.
+    void abreUnGuionDeLaNube()
+    {
+        const QString codigo
+            = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."}, {{"titulo", "La casa"}});
+        EditorNativo editor(codigo);
+        editor.show();
+        QCOMPARE(editor.findChild<QWidget *>("cargando")->isVisible(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
+        QCOMPARE(parrafos(editor.editor()->vista()),
+                 QStringList({"INT. CASA - DIA", "Ana entra."}));
+        QCOMPARE(editor.windowTitle(), u"La casa | Tavorline Dravelin");
+    }
+
+    // A script that cannot be opened shows why, builds no pages, and still closes its session.
+    void unGuionQueNoAbreMuestraElError()
+    {
+        const QString codigo
+            = QStringLiteral("archivo:") + m_entorno.locales.filePath("no-esta.guion");
+        auto editor = std::make_unique<EditorNativo>(codigo);
+        editor->show();
+        QTRY_VERIFY(editor->findChild<QWidget *>("error")->isVisible());
+        QCOMPARE(editor->findChild<QLabel *>("titulo")->text(), u"No se pudo abrir el guion");
+        QVERIFY(!editor->findChild<QLabel *>("detalle")->text().isEmpty());
+        QCOMPARE(editor->findChild<QLabel *>("detalle")->text(), editor->sesion().estado().texto);
+        QVERIFY(!editor->editor());
+        editor.reset();
+    }
+
+    // A pending import for this script is taken once the opening ends, even a failed one, and
+    // goes to the PDF import for "pdf" and to the other import otherwise; one for another script
+    // is left for that script's window.
+    void laImportacionPendiente_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<bool>("paraOtro");
+        QTest::addColumn<bool>("abre");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<QStringList>("alertas");
+        const QStringList minimo {QString()};
+        QTest::newRow("fountain") << "fountain" << false << true
+                                  << QStringList({"INT. PATIO - DIA", "Luis corre."})
+                                  << QStringList();
+        QTest::newRow("pdf") << "pdf" << false << true << minimo
+                             << QStringList(
+                                    "Error, el archivo no se pudo importar. Probablemente esté "
+                                    "dañado, protegido, o no tenga texto seleccionable (un PDF "
+                                    "escaneado como imagen no se puede leer).");
+        QTest::newRow("para otro guion") << "fountain" << true << true << minimo << QStringList();
+        QTest::newRow("la apertura falla")
+            << "fountain" << false << false << QStringList() << QStringList();
+    }
+    void laImportacionPendiente()
+    {
+        QFETCH(QString, formato);
+        QFETCH(bool, paraOtro);
+        QFETCH(bool, abre);
+        QFETCH(QStringList, textos);
+        QFETCH(QStringList, alertas);
+        const QString codigo = abre
+            ? GuardadoLocal::nuevo(QString(), QStringLiteral("Patio"))
+            : QStringLiteral("archivo:") + m_entorno.locales.filePath("no-esta.guion");
+        // A fountain text; the PDF import cannot read it as a PDF.
+        const QString archivo = m_entorno.locales.filePath("importar." + formato);
+        QFile escrito(archivo);
+        QVERIFY(escrito.open(QIODevice::WriteOnly));
+        escrito.write("INT. PATIO - DIA\n\nLuis corre.\n");
+        escrito.close();
+        const Navegacion::Importacion pendiente {formato, QUrl::fromLocalFile(archivo)};
+        Navegacion::shared().setGuion(paraOtro ? QStringLiteral("archivo:/otro.guion") : codigo);
+        Navegacion::shared().setImportarAlAbrir(pendiente);
+
+        EditorNativo editor(codigo);
+        QStringList recibidas;
+        editor.sesion().setAlertaImportacion(
+            [&](const QString &texto) { recibidas.append(texto); });
+        editor.show();
+        QTRY_VERIFY(editor.sesion().estado() != SesionGuion::Estado::cargando());
+        if (paraOtro) {
+            QTest::qWait(50);
+            QCOMPARE(Navegacion::shared().importarAlAbrir(), std::optional(pendiente));
+        } else {
+            QCOMPARE(Navegacion::shared().importarAlAbrir(), std::nullopt);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(recibidas, alertas, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor.sesion().renglones()), textos, 10000);
+        if (abre)
+            QTRY_COMPARE(parrafos(editor.editor()->vista()), textos);
+    }
+
+    // The session's notice appears in an alert; closing the alert clears it.
+    void elAvisoDeLaSesionSeMuestraYSeBorra()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Aviso"));
+        EditorNativo editor(codigo);
+        editor.show();
+        QTRY_VERIFY(editor.editor());
+        editor.sesion().setAviso(QStringLiteral("Algo pasó."));
+        QMessageBox *alerta = editor.findChild<QMessageBox *>("aviso");
+        QVERIFY(alerta);
+        QTRY_VERIFY(alerta->isVisible());
+        QCOMPARE(alerta->windowTitle(), u"Tavorline");
+        QCOMPARE(alerta->text(), u"Algo pasó.");
+        QCOMPARE(alerta->buttons().size(), 1);
+        QCOMPARE(alerta->buttons().constFirst()->text(), u"Aceptar");
+        alerta->buttons().constFirst()->click();
+        QCOMPARE(editor.sesion().aviso(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(tst_EditorNativo)
+#include "tst_EditorNativo.moc"

@@ -1,0 +1,384 @@
+#include "texto/EditorTexto.h"
+
+#include "EntornoSesion.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "editor/ControlEditor.h"
+#include "lectores/LectorGuion.h"
+#include "texto/CoordinadorEditor.h"
+#include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
+#include "texto/VistaGuion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using E = EntornoSesion;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An editor window's pages on an open session, shown and holding the keyboard focus.
+struct Paginas
+{
+    std::unique_ptr<SesionGuion> sesion;
+    ControlEditor control;
+    std::unique_ptr<EditorTexto> editor;
+
+    explicit Paginas(std::unique_ptr<SesionGuion> abierta)
+        : sesion(std::move(abierta))
+        , editor(std::make_unique<EditorTexto>(*sesion, control))
+    {
+        editor->resize(900, 700);
+        editor->show();
+    }
+
+    VistaGuion &vista() const { return editor->vista(); }
+
+    bool enfocar() const
+    {
+        editor->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor.get()))
+            return false;
+        vista().setFocus();
+        return true;
+    }
+
+    // Caret at an offset of a line of the text view.
+    void cursorEn(int bloque, int desplazamiento) const
+    {
+        QTextCursor cursor(vista().documento()->findBlockByNumber(bloque));
+        cursor.setPosition(cursor.position() + desplazamiento);
+        vista().ponerCursor(cursor);
+    }
+
+    QStringList parrafos() const
+    {
+        QStringList lista;
+        for (QTextBlock b = vista().documento()->begin(); b.isValid(); b = b.next())
+            lista.append(b.text());
+        return lista;
+    }
+};
+
+QStringList textosDelArchivo(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    QStringList textos;
+    for (const QJsonValue &e : LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
+        textos.append(e.toObject().value("texto").toString());
+    return textos;
+}
+
+} // namespace
+
+// The bridge between the text view and the script session, on a real session over the real
+// collaboration core, with the stand-in service for cloud scripts and real key events.
+class tst_EditorTexto : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_EditorTexto").isEmpty(), "entorno"); }
+    void init() { m_entorno.reiniciar(); }
+
+    void muestraLasLineasDeLaSesionYPagina()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."});
+        Paginas paginas(E::abrir(codigo));
+        QCOMPARE(paginas.parrafos(), QStringList({"INT. CASA - DIA", "Ana entra."}));
+        QCOMPARE(paginas.vista().cursor().position(), 0);
+        QVERIFY(paginas.vista().editable());
+        QCOMPARE(paginas.control.vista.data(), &paginas.vista());
+        QCOMPARE(paginas.control.sesion.data(), paginas.sesion.get());
+        QVERIFY(paginas.control.esDueno);
+        QCOMPARE(paginas.control.permisosNotas.usuarioId, std::optional<qint64>(m_entorno.ana.id));
+        // The first pagination reaches the controller and the canvas without any edit.
+        paginas.control.hojas = 0;
+        QTRY_COMPARE(paginas.control.hojas.value(), 1);
+        QCOMPARE(paginas.editor->lienzo().hojas(), 1);
+    }
+
+    // Typing for two seconds hands the text back once, 0.35 s after the last key, and the edit
+    // then travels to the service.
+    void escribirSinPausaEntregaUnaVezAlFinal()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra"});
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.enfocar());
+        paginas.cursorEn(1, 9);
+        QSignalSpy entregas(paginas.sesion.get(), &SesionGuion::renglonesCambiados);
+
+        const QString escrito = QStringLiteral(" y mira por la ventana");
+        QElapsedTimer reloj;
+        QElapsedTimer desdeUltima;
+        qint64 espera = -1;
+        connect(paginas.sesion.get(), &SesionGuion::renglonesCambiados, &paginas.control, [&] {
+            if (espera < 0)
+                espera = desdeUltima.elapsed();
+        });
+        reloj.start();
+        qsizetype i = 0;
+        while (reloj.elapsed() < 2000) {
+            QTest::keyClick(paginas.vista().viewport(), escrito.at(i % escrito.size()).toLatin1());
+            desdeUltima.start();
+            ++i;
+            QTest::qWait(60);
+        }
+        QCOMPARE(entregas.count(), 0);
+        QVERIFY(paginas.editor->coordinador().hayPendiente());
+
+        QTRY_COMPARE(entregas.count(), 1);
+        // The timer is monotonic; a millisecond of rounding either way is all the slack.
+        QVERIFY2(espera >= 349, qPrintable(QString::number(espera)));
+        QVERIFY(!paginas.vista().editado);
+        QVERIFY(paginas.sesion->renglones().at(1).texto().startsWith("Ana entra y mira"));
+        QCOMPARE(paginas.sesion->renglones().at(1).texto().size(), 9 + i);
+        // Nothing more arrives once the typing has been handed back.
+        QTest::qWait(int(CoordinadorEditor::espera.count()) * 2);
+        QCOMPARE(entregas.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*paginas.sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo).at(1),
+                 paginas.sesion->renglones().at(1).texto());
+    }
+
+    // The first hand-back of a window sets the base of the day's words; later ones count from
+    // it, never below zero.
+    void palabrasDeHoyDesdeLaPrimeraEntrega()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."});
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.enfocar());
+        paginas.cursorEn(1, 10);
+        QTest::keyClicks(paginas.vista().viewport(), " Ya");
+        paginas.editor->coordinador().vaciar();
+        QCOMPARE(paginas.control.palabrasAlAbrir, std::optional<qint64>(7));
+        QCOMPARE(paginas.control.palabrasHoy.value(), 0);
+
+        QTest::keyClicks(paginas.vista().viewport(), " dos tres");
+        paginas.editor->coordinador().vaciar();
+        QCOMPARE(paginas.control.palabrasHoy.value(), 2);
+
+        for (int k = 0; k < 20; ++k)
+            QTest::keyClick(paginas.vista().viewport(), Qt::Key_Backspace);
+        paginas.editor->coordinador().vaciar();
+        QCOMPARE(paginas.control.palabrasHoy.value(), 0);
+        QCOMPARE(paginas.control.palabrasAlAbrir, std::optional<qint64>(7));
+    }
+
+    // A change from another session arrives through the poll loop and rebuilds the text; the
+    // caret stays on its line and offset even when lines are added above it.
+    void cambioRemotoConservaElCursor()
+    {
+        const QString codigo
+            = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra.", "Beto sale por la puerta."});
+        Paginas paginas(E::abrir(codigo, E::rapidas));
+        QVERIFY(paginas.enfocar());
+        paginas.cursorEn(2, 5);
+        const QString idCursor = paginas.sesion->renglones().at(2).id;
+
+        auto otra = E::abrir(codigo);
+        QList<Renglon> cambiadas = E::conTexto(otra->renglones(), 1, "Ana entra corriendo.");
+        cambiadas.insert(1, Renglon(Renglon::nuevoId(), "action", {Tramo {"Llueve.", {}}}));
+        otra->editar(cambiadas);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*otra), 10000);
+
+        QTRY_COMPARE_WITH_TIMEOUT(paginas.parrafos(),
+                                  QStringList({"INT. CASA - DIA", "Llueve.", "Ana entra corriendo.",
+                                               "Beto sale por la puerta."}),
+                                  10000);
+        const QTextCursor cursor = paginas.vista().cursor();
+        QCOMPARE(cursor.block().blockNumber(), 3);
+        QCOMPARE(cursor.positionInBlock(), 5);
+        QCOMPARE(paginas.sesion->renglones().at(3).id, idCursor);
+        // The rebuilt text is not an edit of this window.
+        QVERIFY(!paginas.vista().editado);
+        QVERIFY(!paginas.editor->coordinador().hayPendiente());
+        otra->cerrar();
+    }
+
+    // While a previous revision is on screen a remote change waits; it is shown once the
+    // viewing ends.
+    void unaRevisionAnteriorRetieneLosCambiosRemotos()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."});
+        Paginas paginas(E::abrir(codigo, E::rapidas));
+        paginas.control.vistaRevision = RevisionAnterior {};
+        QTRY_VERIFY(!paginas.vista().editable());
+
+        auto otra = E::abrir(codigo);
+        otra->editar(E::conTexto(otra->renglones(), 1, "Ana sale."));
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*otra), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(paginas.sesion->renglones().at(1).texto(), u"Ana sale.", 10000);
+        QTest::qWait(50);
+        QCOMPARE(paginas.parrafos().at(1), u"Ana entra.");
+
+        paginas.control.vistaRevision = std::nullopt;
+        QTRY_COMPARE(paginas.parrafos().at(1), u"Ana sale.");
+        QVERIFY(paginas.vista().editable());
+        otra->cerrar();
+    }
+
+    // Closing right after a keystroke hands that keystroke to the session first: it reaches the
+    // service (cloud script) or the file (local script).
+    void cerrarTrasUnaTeclaLaConserva_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("en la nube") << false;
+        QTest::newRow("archivo local") << true;
+    }
+    void cerrarTrasUnaTeclaLaConserva()
+    {
+        QFETCH(bool, local);
+        const QString codigo = local ? GuardadoLocal::nuevo(QString(), QStringLiteral("Prueba"))
+                                     : m_entorno.crearGuion({"INT. CASA - DIA"});
+        Paginas paginas(E::abrir(codigo));
+        QCOMPARE(paginas.sesion->estado(), SesionGuion::Estado::listo());
+        QVERIFY(paginas.enfocar());
+        paginas.cursorEn(0, paginas.parrafos().at(0).size());
+        QTest::keyClick(paginas.vista().viewport(), Qt::Key_X);
+        QVERIFY(paginas.editor->coordinador().hayPendiente());
+
+        const QString esperado = paginas.parrafos().at(0);
+        paginas.sesion->cerrar();
+        QVERIFY(!paginas.editor->coordinador().hayPendiente());
+        QCOMPARE(paginas.sesion->renglones().at(0).texto(), esperado);
+        if (local) {
+            QCOMPARE(textosDelArchivo(codigo.mid(QStringLiteral("archivo:").size())).value(0),
+                     esperado);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.textosDelServicio(codigo).value(0), esperado, 10000);
+    }
+
+    // The controller's links reach the session through the bridge, each handing back first.
+    void losEnlacesDelControlEntreganAntes()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."});
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.enfocar());
+        const QString id = paginas.sesion->renglones().at(1).id;
+        paginas.cursorEn(1, 10);
+        QTest::keyClick(paginas.vista().viewport(), Qt::Key_Z);
+
+        // A change of one line sees the keystroke typed just before it.
+        paginas.control.alCambiarRenglon(id, [](Renglon &r) { r.resto.insert("marcador", true); });
+        QVERIFY(!paginas.editor->coordinador().hayPendiente());
+        QCOMPARE(paginas.sesion->renglones().at(1).texto(), u"Ana entra.z");
+        QCOMPARE(paginas.sesion->renglones().at(1).resto.value("marcador"), QJsonValue(true));
+        QCOMPARE(paginas.control.renglon(id)->texto(), u"Ana entra.z");
+        QCOMPARE(paginas.control.renglon("e-ninguno"), std::nullopt);
+        QCOMPARE(paginas.editor->lienzo().datosEscena(id).marcador, true);
+        paginas.editor->lienzo().alQuitarMarcador(id);
+        QVERIFY(!paginas.sesion->renglones().at(1).resto.contains("marcador"));
+        const int versiones = paginas.sesion->versionRemota();
+        paginas.control.alCambiarRenglon("e-ninguno", [](Renglon &r) { r.tipo = "action"; });
+        QCOMPARE(paginas.sesion->versionRemota(), versiones);
+
+        // Showing other lines (a previous revision) goes straight to the view.
+        paginas.control.alMostrar({Renglon("e1", "action", {Tramo {"Antes.", {}}})});
+        QCOMPARE(paginas.parrafos(), QStringList {"Antes."});
+    }
+
+    // Someone else's proposal names its author; one's own names nobody.
+    void propuestaAjena_data()
+    {
+        QTest::addColumn<QJsonValue>("propuesta");
+        QTest::addColumn<std::optional<QString>>("autor");
+        QTest::newRow("sin propuesta") << QJsonValue() << std::optional<QString>();
+        QTest::newRow("propia") << QJsonValue(QJsonObject {{"autorId", -1}, {"autorNombre", "Ana"}})
+                                << std::optional<QString>();
+        QTest::newRow("de otro") << QJsonValue(
+            QJsonObject {{"autorId", 999999}, {"autorNombre", "Carla"}})
+                                 << std::optional<QString>("Carla");
+        QTest::newRow("de otro sin nombre") << QJsonValue(QJsonObject {{"autorId", 999999}})
+                                            << std::optional<QString>("otra persona");
+        QTest::newRow("sin autor")
+            << QJsonValue(QJsonObject {{"texto", "x"}}) << std::optional<QString>("otra persona");
+    }
+    void propuestaAjena()
+    {
+        QFETCH(QJsonValue, propuesta);
+        QFETCH(std::optional<QString>, autor);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."});
+        Paginas paginas(E::abrir(codigo));
+        QJsonObject registro = propuesta.toObject();
+        if (registro.value("autorId") == QJsonValue(-1))
+            registro.insert("autorId", m_entorno.ana.id);
+        QList<Renglon> renglones = paginas.sesion->renglones();
+        if (!propuesta.isUndefined() && !propuesta.isNull())
+            renglones[1].resto.insert("propuesta", registro);
+        paginas.sesion->editar(renglones);
+        QCOMPARE(paginas.vista().propuestaAjena(renglones.at(1).id), autor);
+    }
+
+    // A zoom set on the controller reaches the pages on the next pass and is not carried back.
+    void elZoomDelControlLlegaALaVista()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA"});
+        Paginas paginas(E::abrir(codigo));
+        QSignalSpy zoom(&paginas.control, &ControlEditor::zoomCambiado);
+        paginas.control.establecerZoom(150);
+        QTRY_COMPARE(paginas.vista().zoom(), 1.5);
+        QCOMPARE(zoom.count(), 1);
+        QVERIFY(!paginas.control.aplicandoZoom);
+    }
+
+    // A change of the script settings reaches the canvas and the text view on the next pass.
+    void losAjustesLleganAlLienzoYALaVista()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Ajustes"));
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(paginas.editor->lienzo().notasVisibles());
+        Tareas::esperar(paginas.sesion->cambiarConfiguracion(
+            {{"notas_visibles", false}, {"continuacion_mas_texto", "(SIGUE)"}}));
+        QTRY_VERIFY(!paginas.editor->lienzo().notasVisibles());
+        QCOMPARE(paginas.vista().textoMas, std::optional<QString>("(SIGUE)"));
+        QCOMPARE(paginas.editor->lienzo().configuracion, paginas.sesion->configuracion());
+        QCOMPARE(paginas.editor->coordinador().versionConfiguracion,
+                 paginas.sesion->versionConfiguracion());
+    }
+
+    // A pinch on the pages is carried into the controller's zoom, in whole percent, only while
+    // pinch zoom is on.
+    void unPellizcoLlegaAlZoom_data()
+    {
+        QTest::addColumn<bool>("permitido");
+        QTest::newRow("permitido") << true;
+        QTest::newRow("apagado") << false;
+    }
+    void unPellizcoLlegaAlZoom()
+    {
+        QFETCH(bool, permitido);
+        QSettings().setValue("zoomAlPellizcar", permitido);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA"});
+        Paginas paginas(E::abrir(codigo));
+        paginas.control.establecerZoom(100);
+        QTRY_COMPARE(paginas.vista().zoom(), 1.0);
+
+        const QPointF centro = paginas.vista().viewport()->rect().center();
+        QNativeGestureEvent pellizco(
+            Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, centro, centro,
+            paginas.vista().viewport()->mapToGlobal(centro), 0.3, QPointF());
+        QApplication::sendEvent(paginas.vista().viewport(), &pellizco);
+        QTest::qWait(20);
+        QCOMPARE(paginas.control.zoom(), permitido ? 1.3 : 1.0);
+        QCOMPARE(paginas.vista().zoom(), permitido ? 1.3 : 1.0);
+        QSettings().remove("zoomAlPellizcar");
+    }
+};
+
+QTEST_MAIN(tst_EditorTexto)
+#include "tst_EditorTexto.moc"

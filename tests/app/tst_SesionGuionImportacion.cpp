@@ -1,0 +1,496 @@
+#include "sesion/SesionGuion.h"
+
+#include "EntornoSesion.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "colaboracion/ErrorJS.h"
+#include "lectores/LectorFdx.h"
+#include "lectores/LectorGuion.h"
+#include "lectores/LectorPdf.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using E = EntornoSesion;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr SesionGuion::EsperasGuardado esperasPrueba {200ms, 100ms, 1000ms};
+
+const QString alertaDanado
+    = QStringLiteral("Error, el archivo no se pudo importar. Probablemente está dañado.");
+const QString alertaPdf = QStringLiteral(
+    "Error, el archivo no se pudo importar. Probablemente esté dañado, protegido, o no tenga "
+    "texto seleccionable (un PDF escaneado como imagen no se puede leer).");
+const QString avisoSinTexto = QStringLiteral(
+    "El PDF no tiene texto seleccionable; si es un documento escaneado como imagen, no se puede "
+    "leer.");
+const QString avisoSinEscenas = QStringLiteral("No se encontraron encabezados de escena: revisa "
+                                               "que el PDF sea un guion con el formato habitual.");
+const QString avisoDudosas = QStringLiteral(
+    "Algunas líneas no estaban en una posición reconocible y se importaron como acción.");
+
+QString datos(const QString &ruta)
+{
+    return QStringLiteral(DRAVELIN_DATOS_PRUEBA "/") + ruta;
+}
+
+QByteArray bytesDe(const QString &ruta)
+{
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+QStringList textosDe(const QJsonArray &elementos)
+{
+    QStringList textos;
+    for (const QJsonValue &e : elementos)
+        textos.append(e.toObject().value("texto").toString());
+    return textos;
+}
+
+QStringList textosDelArchivo(const QString &ruta)
+{
+    return textosDe(LectorGuion::leer(bytesDe(ruta)).value("contenido").toArray());
+}
+
+using Pagina = std::function<void(QPainter &)>;
+
+// A US Letter PDF drawn in points, y from the top of the page, in Courier 12.
+QByteArray pdf(const Pagina &pagina)
+{
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    destino.open(QIODevice::WriteOnly);
+    QPdfWriter escritor(&destino);
+    escritor.setPageSize(QPageSize(QPageSize::Letter));
+    escritor.setPageMargins(QMarginsF(0, 0, 0, 0));
+    escritor.setResolution(72);
+    QPainter pintor(&escritor);
+    QFont fuente(QStringLiteral("Courier New"));
+    fuente.setPixelSize(12);
+    pintor.setFont(fuente);
+    pagina(pintor);
+    pintor.end();
+    return bytes;
+}
+
+} // namespace
+
+// Import of every road, export and the exported files' name.
+class tst_SesionGuionImportacion : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    QTemporaryDir m_archivos;
+    QStringList m_alertas;
+
+    QString escribir(const QString &nombre, const QByteArray &bytes)
+    {
+        const QString ruta = m_archivos.filePath(nombre);
+        QFile archivo(ruta);
+        if (archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            archivo.write(bytes);
+        return ruta;
+    }
+
+    std::unique_ptr<SesionGuion> abrir(const QString &codigo)
+    {
+        auto sesion = E::abrir(codigo);
+        sesion->setEsperasGuardado(esperasPrueba);
+        sesion->setAlertaImportacion([this](const QString &texto) { m_alertas.append(texto); });
+        return sesion;
+    }
+
+    QJsonObject guionDelServicio(const QString &codigo)
+    {
+        return m_entorno.servicio.gancho("GET", E::ruta(codigo)).toObject();
+    }
+
+    // The import's end: the service holds the imported lines and saved them as its snapshot.
+    void esperarEnviadoYGuardado(SesionGuion &sesion, const QString &codigo,
+                                 const QStringList &textos)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo), textos);
+        QTRY_VERIFY_WITH_TIMEOUT(guionDelServicio(codigo).value("ultimoGuardado").isObject(),
+                                 10000);
+        const QJsonArray guardado = guionDelServicio(codigo)
+                                        .value("ultimoGuardado")
+                                        .toObject()
+                                        .value("contenido")
+                                        .toArray();
+        QCOMPARE(textosDe(guardado), textos);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_archivos.isValid());
+        const QString fallo = m_entorno.iniciar(QStringLiteral("tst_SesionGuionImportacion"));
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    }
+    void init()
+    {
+        m_entorno.reiniciar();
+        m_alertas.clear();
+    }
+
+    // ---- Files read on this machine
+
+    void unFdxReemplazaGuardaSuPortadaEnviaYGuarda()
+    {
+        const QString ruta = datos("fdx/completo.fdx");
+        const LectorFdx::Resultado leido = LectorFdx::leer(bytesDe(ruta));
+        QVERIFY(!leido.portadaHtml.isEmpty());
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA", "Algo de antes."});
+        auto sesion = abrir(codigo);
+        const int version = sesion->versionRemota();
+
+        Tareas::esperar(sesion->importar("fdx", ruta));
+
+        QCOMPARE(E::textos(sesion->renglones()), textosDe(leido.elementos));
+        QVERIFY(sesion->versionRemota() > version);
+        QCOMPARE(sesion->datosConfiguracion().value("portada_html"), leido.portadaHtml);
+        QCOMPARE(guionDelServicio(codigo)
+                     .value("registro")
+                     .toObject()
+                     .value("configuracion")
+                     .toObject()
+                     .value("portada_html"),
+                 leido.portadaHtml);
+        esperarEnviadoYGuardado(*sesion, codigo, textosDe(leido.elementos));
+        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(!sesion->aviso());
+    }
+
+    void sinPortadaNoSeTocaLaPortada_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("fountain") << "fountain"
+                                  << QByteArray("Title: Otro\n\nINT. PATIO - DÍA\n\n"
+                                                "Llueve.\n");
+        QTest::newRow("fdx sin portada")
+            << "fdx"
+            << QByteArray("<?xml version=\"1.0\"?><FinalDraft><Content><Paragraph "
+                          "Type=\"Scene Heading\"><Text>INT. PATIO - DÍA</Text></Paragraph>"
+                          "<Paragraph Type=\"Action\"><Text>Llueve.</Text></Paragraph>"
+                          "</Content></FinalDraft>");
+    }
+    void sinPortadaNoSeTocaLaPortada()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QByteArray, bytes);
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. VIEJA - DÍA"}, {{"configuracion", QJsonObject {{"portada_html", "<p>A</p>"}}}});
+        auto sesion = abrir(codigo);
+        Tareas::esperar(sesion->importar(formato, escribir("otro." + formato, bytes)));
+
+        QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. PATIO - DÍA", "Llueve."}));
+        QCOMPARE(sesion->datosConfiguracion().value("portada_html"), "<p>A</p>");
+        QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/configuracion")), 0);
+        esperarEnviadoYGuardado(*sesion, codigo, {"INT. PATIO - DÍA", "Llueve."});
+    }
+
+    void unGuionConMarcaForenseNoCambiaLaMarca_data()
+    {
+        QTest::addColumn<QJsonValue>("marca");
+        QTest::newRow("sin marca") << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("marca apagada") << QJsonValue(false);
+        QTest::newRow("marca puesta") << QJsonValue(true);
+    }
+    void unGuionConMarcaForenseNoCambiaLaMarca()
+    {
+        QFETCH(QJsonValue, marca);
+        QJsonObject configuracion {{"notas_visibles", true}, {"propia", 1}};
+        if (!marca.isUndefined())
+            configuracion.insert("marca_forense", marca);
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. VIEJA - DÍA"}, {{"titulo", "Viejo"}, {"configuracion", configuracion}});
+        auto sesion = abrir(codigo);
+
+        Tareas::esperar(sesion->importar("guion", datos("sesion/con-marca.guion")));
+
+        const QStringList textos {"INT. CASA DEL RÍO - DÍA", "María mira el agua."};
+        QCOMPARE(E::textos(sesion->renglones()), textos);
+        QVERIFY(sesion->tieneCatalogo());
+        const QJsonObject ahora = sesion->datosConfiguracion();
+        QCOMPARE(ahora.value("marca_forense"), marca);
+        QCOMPARE(ahora.value("notas_visibles"), false);
+        QCOMPARE(ahora.value("propia"), 1);
+        const QJsonObject registro = guionDelServicio(codigo).value("registro").toObject();
+        QCOMPARE(registro.value("configuracion").toObject().value("marca_forense"), marca);
+
+        // The details and then the title go to the service, and the session shows them.
+        QJsonArray cambios;
+        for (const QJsonValue &p : m_entorno.servicio.peticiones(E::ruta(codigo), "PATCH")) {
+            if (p.toObject().value("ruta") == E::ruta(codigo))
+                cambios.append(p);
+        }
+        QCOMPARE(cambios.size(), 2);
+        QCOMPARE(QJsonDocument::fromJson(cambios[0].toObject().value("cuerpo").toString().toUtf8())
+                     .object(),
+                 QJsonObject({{"autor", "Ana Pérez"},
+                              {"numeroTratamiento", "3"},
+                              {"formato", "largometraje"},
+                              {"tipoProyecto", "ficcion"},
+                              {"duracionMinutos", 95}}));
+        QCOMPARE(registro.value("titulo"), "El río");
+        QCOMPARE(sesion->titulo(), "El río");
+        QCOMPARE(sesion->autor(), "Ana Pérez");
+        QCOMPARE(sesion->duracionMinutos(), std::optional(95));
+        esperarEnviadoYGuardado(*sesion, codigo, textos);
+    }
+
+    void unArchivoDanadoSeAlertaYNoCambiaNada_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("fdx") << "fdx" << QByteArray("<FinalDraft><Content>");
+        QTest::newRow("guion") << "guion" << QByteArray("<!DOCTYPE x><Guion/>");
+        QTest::newRow("no existe") << "fountain" << QByteArray();
+    }
+    void unArchivoDanadoSeAlertaYNoCambiaNada()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QByteArray, bytes);
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA"});
+        auto sesion = abrir(codigo);
+        const QString ruta = bytes.isEmpty() ? m_archivos.filePath("no-existe")
+                                             : escribir("danado." + formato, bytes);
+        Tareas::esperar(sesion->importar(formato, ruta));
+        QCOMPARE(m_alertas, QStringList {alertaDanado});
+        QCOMPARE(E::textos(sesion->renglones()), QStringList {"INT. VIEJA - DÍA"});
+        QVERIFY(sesion->porEnviar().isEmpty());
+        QVERIFY(!sesion->aviso());
+    }
+
+    void enSoloLecturaNoSeImportaNada()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA"});
+        E::abrir(codigo)->cerrar();
+        m_entorno.servicio.gancho("POST", E::ruta(codigo, "/roles"),
+                                  QJsonObject {{"usuario", m_entorno.ana.id}, {"rol", "lector"}});
+        auto sesion = abrir(codigo);
+        QVERIFY(sesion->soloLectura());
+        QSignalSpy importando(sesion.get(), &SesionGuion::importandoPdfCambiado);
+        Tareas::esperar(sesion->importar("fountain", datos("fountain/completo.fountain")));
+        Tareas::esperar(sesion->importarPdf(
+            escribir("a.pdf", pdf([](QPainter &p) { p.drawText(QPointF(108, 84), "Hola."); }))));
+        QCOMPARE(E::textos(sesion->renglones()), QStringList {"INT. VIEJA - DÍA"});
+        QVERIFY(m_alertas.isEmpty());
+        QCOMPARE(importando.size(), 0);
+    }
+
+    void unGuionLocalImportaYEscribeSuArchivo()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Local"));
+        SesionGuion sesion(codigo);
+        Tareas::esperar(sesion.abrir());
+        sesion.setEsperasGuardado(esperasPrueba);
+        const QString ruta
+            = escribir("local.fountain", "INT. PATIO - DÍA\n\nLlueve.\n\nANA\nAl fin.\n");
+        const QStringList textos {"INT. PATIO - DÍA", "Llueve.", "ANA", "Al fin."};
+
+        Tareas::esperar(sesion.importar("fountain", ruta));
+
+        QCOMPARE(E::textos(sesion.renglones()), textos);
+        QCOMPARE(textosDelArchivo(codigo.mid(8)), textos);
+        QVERIFY(!sesion.sinEnviar());
+        sesion.cerrar();
+    }
+
+    // ---- Conversion by the service
+
+    void otroFormatoLoConvierteElServicio()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. VIEJA - DÍA"}, {{"configuracion", QJsonObject {{"vieja", true}}}});
+        auto sesion = abrir(codigo);
+        const QJsonObject convertido {
+            {"titulo", "Convertido"},
+            {"duracionMinutos", 42},
+            {"configuracion", QJsonObject {{"nueva", 1}}},
+            {"contenido",
+             QJsonArray {QJsonObject {{"id", "s1"},
+                                      {"tipo", "scene_heading"},
+                                      {"texto", "EXT. MAR - NOCHE"}},
+                         QJsonObject {{"id", "s2"}, {"tipo", "action"}, {"texto", "Olas."}}}}};
+        m_entorno.servicio.fallar({{"metodo", "POST"},
+                                   {"ruta", E::ruta(codigo, "/importar/docx")},
+                                   {"estado", 200},
+                                   {"cuerpo", convertido}});
+        const int version = sesion->versionConfiguracion();
+
+        Tareas::esperar(sesion->importar("docx", escribir("viejo.docx", "PK\x03\x04 datos")));
+
+        QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/importar/docx"), "POST"), 1);
+        QCOMPARE(E::textos(sesion->renglones()), QStringList({"EXT. MAR - NOCHE", "Olas."}));
+        QCOMPARE(sesion->titulo(), "Convertido");
+        QCOMPARE(sesion->duracionMinutos(), std::optional(42));
+        QCOMPARE(sesion->datosConfiguracion(), QJsonObject({{"nueva", 1}}));
+        QCOMPARE(sesion->versionConfiguracion(), version + 1);
+        esperarEnviadoYGuardado(*sesion, codigo, {"EXT. MAR - NOCHE", "Olas."});
+    }
+
+    void unaConversionRechazadaEsUnAviso()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA"});
+        auto sesion = abrir(codigo);
+        Tareas::esperar(sesion->importar("rtf", escribir("viejo.rtf", "{\\rtf1}")));
+        QCOMPARE(sesion->aviso(), std::optional<QString>("Error 422: Formato no admitido."));
+        QCOMPARE(E::textos(sesion->renglones()), QStringList {"INT. VIEJA - DÍA"});
+        QVERIFY(m_alertas.isEmpty());
+    }
+
+    // ---- PDF
+
+    void unPdfConElementosYDosAvisos()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA"});
+        auto sesion = abrir(codigo);
+        const QString ruta = escribir("carta.pdf", pdf([](QPainter &p) {
+                                          p.drawText(QPointF(108, 84), "Una carta sin escenas.");
+                                          p.drawText(QPointF(108, 108), "Saludos.");
+                                          p.drawText(QPointF(266, 132), "firma en minusculas");
+                                      }));
+        QList<bool> importando;
+        connect(sesion.get(), &SesionGuion::importandoPdfCambiado, this,
+                [&] { importando.append(sesion->importandoPdf()); });
+
+        Tareas::esperar(sesion->importarPdf(ruta));
+
+        // The lines as the core classifies the same pages.
+        const QStringList textos = textosDe(
+            QJsonDocument::fromJson(
+                SesionGuion::nucleo()->importarPdf(*LectorPdf::paginas(bytesDe(ruta))).elementos)
+                .array());
+        QVERIFY(textos.join(' ').contains("firma en minusculas"));
+        QCOMPARE(E::textos(sesion->renglones()), textos);
+        QCOMPARE(m_alertas, QStringList {avisoSinEscenas + "\n\n" + avisoDudosas});
+        QCOMPARE(importando, QList<bool>({true, false}));
+        esperarEnviadoYGuardado(*sesion, codigo, textos);
+    }
+
+    void unPdfSinElementosSoloDaSuPrimerAviso()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA"});
+        auto sesion = abrir(codigo);
+        const QString ruta = escribir(
+            "vacio.pdf", pdf([](QPainter &p) { p.drawRect(QRectF(100, 100, 200, 100)); }));
+        Tareas::esperar(sesion->importarPdf(ruta));
+        QCOMPARE(m_alertas, QStringList {avisoSinTexto});
+        QCOMPARE(E::textos(sesion->renglones()), QStringList {"INT. VIEJA - DÍA"});
+        QVERIFY(sesion->porEnviar().isEmpty());
+        QVERIFY(!sesion->importandoPdf());
+    }
+
+    void loQueNoEsUnPdfSeAlerta()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA"});
+        auto sesion = abrir(codigo);
+        Tareas::esperar(sesion->importarPdf(escribir("falso.pdf", "no es un pdf")));
+        Tareas::esperar(sesion->importarPdf(m_archivos.filePath("no-existe.pdf")));
+        QCOMPARE(m_alertas, QStringList({alertaPdf, alertaPdf}));
+        QCOMPARE(E::textos(sesion->renglones()), QStringList {"INT. VIEJA - DÍA"});
+        QVERIFY(!sesion->importandoPdf());
+    }
+
+    // ---- Export
+
+    void unGuionLocalSeExportaYSeLeeIgual()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Local"));
+        SesionGuion sesion(codigo);
+        Tareas::esperar(sesion.abrir());
+        QList<Renglon> lineas {
+            Renglon(Renglon::nuevoId(), "scene_heading", {Tramo {"INT. CASA - DÍA", {}}}),
+            Renglon(Renglon::nuevoId(), "action", {Tramo {"Ana entra y cierra.", {}}}),
+            Renglon(Renglon::nuevoId(), "character", {Tramo {"ANA", {}}}),
+            Renglon(Renglon::nuevoId(), "dialogue", {Tramo {"¿Hay alguien?", {}}})};
+        sesion.editar(lineas);
+
+        const QString ruta = escribir("exportado.guion", sesion.exportar("guion", true));
+        QCOMPARE(textosDelArchivo(ruta), E::textos(sesion.renglones()));
+        QCOMPARE(textosDelArchivo(ruta), E::textos(lineas));
+        sesion.cerrar();
+    }
+
+    void laPrimeraPaginaSinEncabezado_data()
+    {
+        QTest::addColumn<QJsonValue>("guardado");
+        QTest::addColumn<bool>("esperado");
+        QTest::newRow("sin elegir") << QJsonValue(QJsonValue::Undefined) << true;
+        QTest::newRow("falso") << QJsonValue(false) << false;
+        QTest::newRow("verdadero") << QJsonValue(true) << true;
+    }
+    void laPrimeraPaginaSinEncabezado()
+    {
+        QFETCH(QJsonValue, guardado);
+        QFETCH(bool, esperado);
+        QJsonObject configuracion;
+        if (!guardado.isUndefined())
+            configuracion.insert("encabezado_sin_primera_pagina", guardado);
+        auto sesion
+            = abrir(m_entorno.crearGuion({"INT. CASA - DÍA"}, {{"configuracion", configuracion}}));
+        const QJsonObject leido = LectorGuion::leer(sesion->exportar("guion", true));
+        QCOMPARE(leido.value("configuracion").toObject().value("encabezado_sin_primera_pagina"),
+                 esperado);
+    }
+
+    void losFormatosDelNucleo()
+    {
+        auto sesion = abrir(m_entorno.crearGuion({"INT. CASA - DÍA", "Llueve."}));
+        QVERIFY(sesion->exportar("docx", false).startsWith("PK"));
+        QVERIFY(sesion->exportar("fountain", false).contains("INT. CASA - DÍA"));
+        QVERIFY(sesion->exportar("fdx", false).contains("<FinalDraft"));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, sesion->exportar("rtf", false));
+    }
+
+    void sinDocumentoNoSeExporta()
+    {
+        SesionGuion sesion("sin-abrir");
+        try {
+            sesion.exportar("guion", true);
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), "El guion no está abierto.");
+        }
+    }
+
+    void elNombreDeLosArchivos_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("diacríticos") << "Ñandú: Parte 2"
+                                     << "nandu-parte-2";
+        QTest::newRow("sólo signos") << "¿?"
+                                     << "guion";
+        QTest::newRow("blancos") << "   "
+                                 << "guion";
+        QTest::newRow("bordes") << "--¡El FIN!--"
+                                << "el-fin";
+        QTest::newRow("otra escritura") << "Привет 7"
+                                        << "7";
+    }
+    void elNombreDeLosArchivos()
+    {
+        QFETCH(QString, titulo);
+        QFETCH(QString, nombre);
+        auto sesion = abrir(m_entorno.crearGuion({"INT. CASA - DÍA"}, {{"titulo", titulo}}));
+        QCOMPARE(sesion->titulo(), titulo);
+        QCOMPARE(sesion->nombreArchivo(), nombre);
+    }
+};
+
+QTEST_MAIN(tst_SesionGuionImportacion)
+#include "tst_SesionGuionImportacion.moc"
