@@ -8,7 +8,7 @@ run: build
 	./build/dev/app/tavorline-dravelin
 
 test: build
-	cd build/dev && ctest --output-on-failure -j$$(nproc) --timeout 300
+	cd build/dev && ctest --output-on-failure -j4 --timeout 300
 
 bench: build
 	./scripts/bancos.sh

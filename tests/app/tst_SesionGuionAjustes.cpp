@@ -298,8 +298,13 @@ private Q_SLOTS:
         const ClienteAPI api(m_entorno.servicio.base(), m_entorno.ana.token);
         QTRY_COMPARE_WITH_TIMEOUT(Tareas::esperar(api.diccionario()), QStringList({"Ñandú"}),
                                   10000);
-        const QJsonArray borrados = m_entorno.servicio.peticiones("yo/diccionario", "DELETE");
-        QCOMPARE(cuerpoDe(borrados.last()), QJsonObject({{"palabra", "ausente"}}));
+        // The removals travel concurrently, so the service may log them in any order; the word
+        // that was never in the list is still asked for.
+        QList<QJsonObject> borrados;
+        for (const QJsonValue &peticion :
+             m_entorno.servicio.peticiones("yo/diccionario", "DELETE"))
+            borrados.append(cuerpoDe(peticion));
+        QVERIFY(borrados.contains(QJsonObject({{"palabra", "ausente"}})));
     }
 
     void sinServicioLaPalabraQuedaYNoHayAviso()

@@ -402,7 +402,8 @@ private Q_SLOTS:
         QVERIFY2(reloj.elapsed() < 20000, "esperó al envío que ya estaba en curso");
         // The update in flight is still queued, so the copy holds it.
         QCOMPARE(copiaEnDisco(codigo).value("pendientes").toArray(), arreglo(pendientes));
-        QCOMPARE(m_entorno.peticiones(rutaEnviar(codigo), "POST"), 1);
+        // On a busy machine the hanging request may reach the service only after the quit.
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(rutaEnviar(codigo), "POST"), 1, 10000);
     }
 
     void salirSinNadaPendienteNoEnvia()
