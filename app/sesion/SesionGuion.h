@@ -455,6 +455,9 @@ private:
     QCoro::Task<> sondear(std::shared_ptr<FichaSondeo> ficha);
     QCoro::Task<bool> pasada();
     QCoro::Task<> esperarSondeo(double segundos);
+    // Merges the service's updates past the base; false when the service compacted its log
+    // beyond the base, which only a full reload can catch up with.
+    bool absorberPendientes(const Pendientes &pendientes);
     void cancelarSondeo();
 
     void escribirCopia();

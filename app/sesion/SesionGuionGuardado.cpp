@@ -150,20 +150,11 @@ QCoro::Task<bool> SesionGuion::ponerseAlDia()
     const Pendientes pendientes = co_await cliente().pendientes(m_codigo, m_base);
     if (!yo)
         co_return false;
-    // A document without a base lacks every compacted update as much as one with an older base;
-    // merging only the log would save a snapshot without them.
-    if (pendientes.borradoHasta && m_base.value_or(0) < *pendientes.borradoHasta) {
+    // Merging only the log past a compaction would save a snapshot without the compacted updates.
+    if (!absorberPendientes(pendientes)) {
         co_await recargarCompleto();
         co_return false;
     }
-    QList<ActualizacionRemota> nuevas;
-    for (const ActualizacionRemota &remota : pendientes.actualizaciones) {
-        if (remota.id > m_base.value_or(0))
-            nuevas.append(remota);
-    }
-    aplicar(nuevas);
-    if (!pendientes.actualizaciones.isEmpty())
-        m_base = std::max(m_base.value_or(0), pendientes.actualizaciones.last().id);
     co_return true;
 }
 

@@ -99,20 +99,10 @@ QCoro::Task<bool> SesionGuion::pasada()
         const Pendientes pendientes = co_await api.pendientes(m_codigo, m_base);
         if (!yo)
             co_return false;
-        // Without a base the document holds no service update, so any compaction is a gap.
-        if (pendientes.borradoHasta && m_base.value_or(0) < *pendientes.borradoHasta) {
+        if (!absorberPendientes(pendientes)) {
             co_await recargarCompleto();
             co_return true;
         }
-
-        QList<ActualizacionRemota> nuevas;
-        for (const ActualizacionRemota &remota : pendientes.actualizaciones) {
-            if (remota.id > m_base.value_or(0))
-                nuevas.append(remota);
-        }
-        aplicar(nuevas);
-        if (!pendientes.actualizaciones.isEmpty())
-            m_base = std::max(m_base.value_or(0), pendientes.actualizaciones.last().id);
         if (pendientes.rol) {
             setSoloLectura(!esEscritor(*pendientes.rol));
             // A reader may not even add notes.
@@ -181,4 +171,20 @@ QCoro::Task<> SesionGuion::recargarCompleto()
     }
     m_forzarRecarga = false;
     subirVersionRemota();
+}
+
+bool SesionGuion::absorberPendientes(const Pendientes &pendientes)
+{
+    // Without a base the document holds no service update, so any compaction is a gap.
+    if (pendientes.borradoHasta && m_base.value_or(0) < *pendientes.borradoHasta)
+        return false;
+    QList<ActualizacionRemota> nuevas;
+    for (const ActualizacionRemota &remota : pendientes.actualizaciones) {
+        if (remota.id > m_base.value_or(0))
+            nuevas.append(remota);
+    }
+    aplicar(nuevas);
+    if (!pendientes.actualizaciones.isEmpty())
+        m_base = std::max(m_base.value_or(0), pendientes.actualizaciones.last().id);
+    return true;
 }
