@@ -1,36 +1,12 @@
-#include "lectores/LectorFountain.h"
+#include "Guion120.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
-
-namespace {
-
-// The yardstick script as lines, read once. Emphasis HTML is not needed here: the plain text of
-// each element stands in for its runs.
-const QList<Renglon> &guion120()
-{
-    static const QList<Renglon> renglones = [] {
-        QList<Renglon> lista;
-        QFile archivo(QStringLiteral(DRAVELIN_DATOS_BANCO "/guion120.fountain"));
-        if (!archivo.open(QIODevice::ReadOnly))
-            return lista;
-        const auto sinHtml = [](const QString &) {
-            return std::optional<QList<Tramo>>();
-        };
-        for (const QJsonValue &elemento : LectorFountain::leer(archivo.readAll()))
-            lista.append(Renglon(elemento.toObject(), sinHtml));
-        return lista;
-    }();
-    return renglones;
-}
-
-} // namespace
 
 // Showing the whole script in the text view and laying all of it out, as opening a script or
 // adopting a remote change does. Goal: under 100 ms.
