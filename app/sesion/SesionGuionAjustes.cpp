@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <deque>
 #include <memory>
 
 namespace {
@@ -31,18 +32,43 @@ QJsonValue enteroONulo(const std::optional<int> &numero)
     return numero ? QJsonValue(*numero) : QJsonValue(QJsonValue::Null);
 }
 
-// Dictionary changes run detached: nobody waits for them and their failure is not shown, since
-// the working copy already holds the change for this session.
-QCoro::Task<> mandarPalabra(ClienteAPI api, QString palabra, bool agregar)
+struct CambioPalabra
 {
-    try {
-        if (agregar)
-            co_await api.agregarAlDiccionario(palabra);
-        else
-            co_await api.quitarDelDiccionario(palabra);
-    } catch (const std::exception &) {
-        // The next opening of a script reads the service's list again.
+    ClienteAPI api;
+    QString palabra;
+    bool agregar = true;
+};
+
+// Dictionary changes go to the service one at a time, in the order they were made: an addition
+// and a removal of the same word sent side by side could arrive swapped and leave the word in the
+// service's list. Nobody waits for them and their failure is not shown, since the working copy
+// already holds the change for this session.
+std::deque<CambioPalabra> colaPalabras;
+bool mandandoPalabras = false;
+
+QCoro::Task<> mandarPalabras()
+{
+    mandandoPalabras = true;
+    while (!colaPalabras.empty()) {
+        const CambioPalabra cambio = colaPalabras.front();
+        colaPalabras.pop_front();
+        try {
+            if (cambio.agregar)
+                co_await cambio.api.agregarAlDiccionario(cambio.palabra);
+            else
+                co_await cambio.api.quitarDelDiccionario(cambio.palabra);
+        } catch (const std::exception &) {
+            // The next opening of a script reads the service's list again.
+        }
     }
+    mandandoPalabras = false;
+}
+
+void mandarPalabra(ClienteAPI api, QString palabra, bool agregar)
+{
+    colaPalabras.push_back(CambioPalabra{std::move(api), std::move(palabra), agregar});
+    if (!mandandoPalabras)
+        mandarPalabras();
 }
 
 struct BorrarDespues
