@@ -289,6 +289,12 @@ public:
     // One {"id", "tipo", "texto"} per line, in order.
     static QList<QJsonObject> foto(const QList<Renglon> &renglones);
 
+    // Revision marks and suggestions (SesionGuionRevision.cpp, SesionGuionPropuestas.cpp).
+    // [revisiones-publico]
+
+    // Script file actions (SesionGuionArchivo.cpp).
+    // [archivo-publico]
+
     // Hooks of the text view.
     void setVaciarEditor(std::function<void()> vaciar) { m_vaciarEditor = std::move(vaciar); }
     void vaciarEditorSiHay();
@@ -483,6 +489,9 @@ private:
     void cancelarEnvioEnCurso();
     // The common tail of a change that did not come from typing: queue, copy, send, save.
     void encolarYEnviar(const QString &actualizacion);
+    // Before an action that another script or the service's copy depends on: the pending
+    // automatic save gives way to sending every queued update and saving the script.
+    QCoro::Task<> volcar();
 
     EsperasGuardado m_esperasGuardado;
     // The pending automatic save.
@@ -541,6 +550,12 @@ private:
     QTimer *m_envioNotas = nullptr;
     std::chrono::milliseconds m_esperaNotas {1500};
     std::function<QCoro::Task<>()> m_recargarIa;
+
+    // Revision marks and suggestions (private part).
+    // [revisiones-privado]
+
+    // Script file actions (private part).
+    // [archivo-privado]
 
     QString m_codigo;
     Estado m_estado;

@@ -101,6 +101,15 @@ void SesionGuion::cancelarGuardado()
         m_guardado->detener();
 }
 
+QCoro::Task<> SesionGuion::volcar()
+{
+    QPointer<SesionGuion> yo(this);
+    cancelarGuardado();
+    co_await enviar();
+    if (yo)
+        co_await guardar(false);
+}
+
 QCoro::Task<> SesionGuion::guardar(bool reintento)
 {
     if (esLocal()) {

@@ -382,11 +382,7 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
 
 QCoro::Task<> SesionGuion::terminarImportacion()
 {
-    QPointer<SesionGuion> yo(this);
-    cancelarGuardado();
-    co_await enviar();
-    if (yo)
-        co_await guardar(false);
+    co_await volcar();
 }
 
 void SesionGuion::alertarImportacion(const QString &texto)

@@ -177,6 +177,13 @@ public:
     std::optional<QPair<qint64, QString>> autorSugerencias;
     std::function<std::optional<QString>(const QString &)> propuestaAjena;
 
+    // Typing rules: Enter, Tab, Backspace, dialogue breaks, element types, forced page breaks
+    // (VistaGuionTeclas.cpp).
+    // [teclas-publico]
+
+    // Omitted scenes and the refusals of the edit gate (VistaGuionOmitidas.cpp).
+    // [omitidas-publico]
+
 protected:
     void drawBackground(QPainter *pintor, const QRectF &area) override;
     void focusInEvent(QFocusEvent *evento) override;
@@ -185,6 +192,12 @@ private:
     QList<QTextLayout::FormatRange> parrafoMostrado(const QTextBlock &bloque) const;
     QTextBlock bloqueDe(const QString &id) const;
     void ajustarEscena();
+
+    // Typing rules (private part).
+    // [teclas-privado]
+
+    // Omitted scenes (private part).
+    // [omitidas-privado]
 
     QTextDocument *documento_;
     DisposicionGuion *disposicion_;
