@@ -37,6 +37,11 @@ void anotar(const QString &codigo, const QDateTime &cuando)
         const auto masViejo = std::min_element(recientes.cbegin(), recientes.cend());
         recientes.erase(masViejo);
     }
+    escribir(recientes);
+}
+
+void escribir(const QMap<QString, QDateTime> &recientes)
+{
     QVariantMap mapa;
     for (auto it = recientes.cbegin(); it != recientes.cend(); ++it)
         mapa.insert(it.key(), it.value());

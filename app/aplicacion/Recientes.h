@@ -18,4 +18,7 @@ QMap<QString, QDateTime> leer();
 // Records `cuando` as the last opening of `codigo` and writes the whole dictionary.
 void anotar(const QString &codigo, const QDateTime &cuando = QDateTime::currentDateTimeUtc());
 
+// Replaces the stored dictionary with `recientes`, whole.
+void escribir(const QMap<QString, QDateTime> &recientes);
+
 } // namespace Recientes

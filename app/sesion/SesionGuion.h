@@ -4,9 +4,11 @@
 #include "calendario/Disponibilidad.h"
 #include "impresion/PdfReporte.h"
 #include "modelo/Renglon.h"
+#include "servicio/RegistrosGuion.h"
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
 #include "sesion/ConfiguracionGuion.h"
+#include "sesion/MarcaRevision.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -291,9 +293,62 @@ public:
 
     // Revision marks and suggestions (SesionGuionRevision.cpp, SesionGuionPropuestas.cpp).
     // [revisiones-publico]
+    // Switches revision mode on the service (after sending and saving everything). Answers the
+    // code of a script to open instead of this one when the service started the new revision set
+    // in a copy; none otherwise, also after a failure (see `aviso`).
+    QCoro::Task<std::optional<QString>> cambiarModoRevision(bool activo,
+                                                            std::optional<QString> color);
+    // Takes the marked text into the revision base, here and on the service.
+    QCoro::Task<> limpiarRevision(RevisionGuion::Marca marca);
+    // While the revision is paused, folds the lines just accepted into the base; always renews
+    // the snapshot the next fold compares against.
+    void absorberEnPausa();
+    // Empty when they could not be fetched.
+    QCoro::Task<QList<RevisionAnterior>> revisionesAnteriores();
+    // These three answer the code of the script to open; none after a failure (see `aviso`).
+    QCoro::Task<std::optional<QString>> restaurar(RevisionAnterior revision);
+    QCoro::Task<std::optional<QString>> copia(RevisionAnterior revision);
+    QCoro::Task<std::optional<QString>> restaurarBloqueada();
+
+    // Resolves one proposal inside `lineas`: the line's own change when `propuestaId` is none,
+    // else the proposed new line with that id. Answers the proposal as it stood; none when there
+    // was nothing to resolve, and then `lineas` are unchanged.
+    static std::optional<QJsonObject> resolver(QList<Renglon> &lineas, const QString &elementoId,
+                                               const std::optional<QString> &propuestaId,
+                                               bool aceptar);
+    // Resolve proposals as an edit of the script and tell the service whose proposals were
+    // resolved. Only a writer may; anyone else gets a notice.
+    void resolverPropuesta(const QString &elementoId, const std::optional<QString> &propuestaId,
+                           bool aceptar);
+    void resolverTodas(bool aceptar);
+    // Accepts the word in this script's spell checking.
+    void aceptarEnGuion(const QString &palabra);
 
     // Script file actions (SesionGuionArchivo.cpp).
     // [archivo-publico]
+    // These act on the service's copy of a cloud script; a local script's file actions belong
+    // to its caller, so for one of those they ask nothing and fail with a notice.
+    // A copy of the script on the service, after sending and saving everything: its code; none
+    // after a failure (see `aviso`).
+    QCoro::Task<std::optional<QString>> duplicar();
+    // Sends the script to the service's trash after sending and saving everything.
+    QCoro::Task<bool> mandarAPapelera();
+    // A new title: a local script's file is renamed in its folder (which changes `codigo`), a
+    // cloud script's title changes on the service. False when nothing changed: the same title,
+    // a blank name, or a failure (see `aviso`).
+    QCoro::Task<bool> renombrar(QString nombre);
+    // What the service asks the user to confirm before leaving a script shared with them; none
+    // after a failure (see `aviso`).
+    QCoro::Task<std::optional<AvisoCompartido>> avisoQuitarDeCompartidos();
+    // Leaves a script shared with the user, after sending and saving everything.
+    QCoro::Task<bool> quitarDeCompartidos();
+    // Whether the script is shared with someone: always for whoever is not its owner; for the
+    // owner, whether anyone else has access (pending invitations do not count). A failure
+    // leaves `compartido` as it was.
+    QCoro::Task<> leerCompartido();
+    // Whether a live notice's data names the user: its "userId" is that whole number, or a text
+    // that reads as it (an optional sign, then digits only).
+    static bool esParaMi(const QJsonObject &datos, std::optional<qint64> usuarioId);
 
     // Hooks of the text view.
     void setVaciarEditor(std::function<void()> vaciar) { m_vaciarEditor = std::move(vaciar); }
@@ -536,7 +591,6 @@ private:
     void subirVersionConfiguracion();
     // A notice of the live channel: its type and details.
     void atenderAviso(const QString &tipo, const QJsonObject &datos);
-    bool esParaMi(const QJsonObject &datos) const;
     void avisoRevisionNueva(const QJsonObject &datos);
     QCoro::Task<> releerConfiguracion();
     QCoro::Task<> releerDatos();
@@ -553,9 +607,22 @@ private:
 
     // Revision marks and suggestions (private part).
     // [revisiones-privado]
+    // A service operation, given a client and the script's code, that answers a script code.
+    using OperacionOtro
+        = std::function<QCoro::Task<QString>(const ClienteAPI &, const QString &codigo)>;
+    // Flushes, then runs the operation; none after a failure (see `aviso`).
+    QCoro::Task<std::optional<QString>> abrirOtro(OperacionOtro operacion);
+    void subirVersionRevision();
+    // A resolved proposal and whether it was accepted.
+    using Resolucion = std::pair<QJsonObject, bool>;
+    void aplicarResueltas(QList<Renglon> lineas, const QList<Resolucion> &resueltas);
 
     // Script file actions (private part).
     // [archivo-privado]
+    // True for a local script, whose code must never reach the service: the notice says why.
+    bool rechazarLocal();
+    // Renames a local script's file; `nombre` is already trimmed and differs from the title.
+    QCoro::Task<bool> renombrarArchivo(QString nombre);
 
     QString m_codigo;
     Estado m_estado;

@@ -4,7 +4,6 @@
 #include "SesionGuion.h"
 
 #include "comun/JsonIgual.h"
-#include "comun/Numeros.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QHash>
@@ -12,7 +11,6 @@
 #include <QJsonDocument>
 #include <QTimer>
 
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -72,6 +70,7 @@ QJsonArray notasDe(const Renglon &renglon)
 
 void SesionGuion::atenderAviso(const QString &tipo, const QJsonObject &datos)
 {
+    const std::optional<qint64> usuarioId = m_usuario ? std::optional(m_usuario->id) : std::nullopt;
     if (tipo == u"ortografia") {
         if (m_avisoOrtografia)
             m_avisoOrtografia(palabrasDe(datos));
@@ -79,10 +78,10 @@ void SesionGuion::atenderAviso(const QString &tipo, const QJsonObject &datos)
         // Detached, like every fetch below: each holds the session weakly.
         releerConfiguracion();
     } else if (tipo == u"rol-cambiado") {
-        if (esParaMi(datos))
+        if (esParaMi(datos, usuarioId))
             releerDatos();
     } else if (tipo == u"acceso-retirado") {
-        if (esParaMi(datos)) {
+        if (esParaMi(datos, usuarioId)) {
             setSoloLectura(true);
             setPuedeComentar(false);
             setAvisoCambio(QStringLiteral("acceso-retirado"));
@@ -95,21 +94,6 @@ void SesionGuion::atenderAviso(const QString &tipo, const QJsonObject &datos)
         if (m_recargarIa)
             m_recargarIa();
     }
-}
-
-bool SesionGuion::esParaMi(const QJsonObject &datos) const
-{
-    if (!m_usuario || datos.isEmpty())
-        return false;
-    const QJsonValue id = datos.value(QStringLiteral("userId"));
-    if (id.isDouble()) {
-        const double valor = std::trunc(id.toDouble());
-        // Outside this range the conversion to an integer would be undefined.
-        return std::abs(valor) < 9.2e18 && qint64(valor) == m_usuario->id;
-    }
-    if (id.isString())
-        return Numeros::entero(id.toString()) == m_usuario->id;
-    return false;
 }
 
 void SesionGuion::avisoRevisionNueva(const QJsonObject &datos)

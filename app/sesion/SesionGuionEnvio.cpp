@@ -80,6 +80,7 @@ void SesionGuion::editar(QList<Renglon> lineas)
     if (m_soloLectura)
         anotarNotasComentador(m_renglones, lineas);
     setRenglones(std::move(lineas));
+    absorberEnPausa();
     entregarAlNucleo();
 }
 

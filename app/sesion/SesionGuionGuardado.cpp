@@ -105,6 +105,12 @@ QCoro::Task<> SesionGuion::volcar()
 {
     QPointer<SesionGuion> yo(this);
     cancelarGuardado();
+    // With a send loop already running, `enviar` returns at once and the save only reschedules
+    // itself, so the action would reach the service before the edits: that loop ends first.
+    // Each of its requests has the client's time limit, so this wait ends as well.
+    co_await esperarEnvio(yo, std::chrono::milliseconds::max());
+    if (!yo)
+        co_return;
     co_await enviar();
     if (yo)
         co_await guardar(false);
