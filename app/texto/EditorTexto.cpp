@@ -261,6 +261,14 @@ void EditorTexto::instalarLlamadas()
         if (yo)
             yo->alPaginar(hojas);
     };
+    vista_->alCambiarTipo = [control](const QString &tipo) {
+        if (control)
+            control->tipoActual = tipo; // the property tells only when the type changed
+    };
+    vista_->alRehacer = [control] {
+        if (control && control->alDeshacer)
+            control->alDeshacer(true);
+    };
     control_->alDeshacer = [vaciar, sesion](bool rehacer) {
         vaciar();
         if (sesion)

@@ -16,6 +16,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 bool esTextoEscrito(const QKeyEvent *evento)
@@ -27,6 +29,28 @@ bool esTextoEscrito(const QKeyEvent *evento)
     const Qt::KeyboardModifiers modificadores = evento->modifiers();
     const bool atajo = modificadores & (Qt::ControlModifier | Qt::MetaModifier);
     return !atajo || (modificadores & Qt::AltModifier);
+}
+
+// The view's own shortcuts. They are no text, even where Ctrl with Alt would type a character.
+enum class Atajo { ninguno, sprint, rehacer, escape };
+
+Atajo atajoDe(const QKeyEvent *evento)
+{
+    const Qt::KeyboardModifiers modificadores = evento->modifiers() & ~Qt::KeypadModifier;
+    switch (evento->key()) {
+    case Qt::Key_H:
+        return modificadores == (Qt::ControlModifier | Qt::AltModifier) ? Atajo::sprint
+                                                                        : Atajo::ninguno;
+    case Qt::Key_Y:
+        return modificadores == Qt::ControlModifier ? Atajo::rehacer : Atajo::ninguno;
+    case Qt::Key_Z:
+        return modificadores == (Qt::ControlModifier | Qt::ShiftModifier) ? Atajo::rehacer
+                                                                          : Atajo::ninguno;
+    case Qt::Key_Escape:
+        return modificadores == Qt::NoModifier ? Atajo::escape : Atajo::ninguno;
+    default:
+        return Atajo::ninguno;
+    }
 }
 
 } // namespace
@@ -62,6 +86,8 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
                                                           QKeySequence::InsertParagraphSeparator,
                                                           QKeySequence::InsertLineSeparator,
                                                           QKeySequence::Backspace};
+    if (atajoDe(evento) != Atajo::ninguno)
+        return false;
     for (const auto atajo : atajos) {
         if (evento->matches(atajo))
             return true;
@@ -79,21 +105,86 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
     }
 }
 
+bool TextoGuion::esAtajoDeLaVista(QKeyEvent *evento) const
+{
+    // Each shortcut is the view's only while its callback is installed; otherwise the key goes
+    // on to the window. Escape with no popup shown is taken to ask `alEscape` first.
+    switch (atajoDe(evento)) {
+    case Atajo::sprint:
+        return vista_.alOcultarSprint != nullptr;
+    case Atajo::rehacer:
+        return vista_.alRehacer != nullptr;
+    case Atajo::escape:
+        return vista_.cajaMostrada() || vista_.alEscape;
+    case Atajo::ninguno:
+        break;
+    }
+    return false;
+}
+
 bool TextoGuion::sceneEvent(QEvent *evento)
 {
     // Claim the editing shortcuts before any window action sees them.
     if (evento->type() == QEvent::ShortcutOverride) {
         auto *tecla = static_cast<QKeyEvent *>(evento);
-        if (esTeclaDeEdicion(tecla)) {
+        if (esTeclaDeEdicion(tecla) || esAtajoDeLaVista(tecla)) {
             tecla->accept();
             return true;
         }
     }
-    return QGraphicsTextItem::sceneEvent(evento);
+    if (evento->type() == QEvent::FocusOut)
+        vista_.cerrarCaja();
+    // The base class hands Tab straight to its text control, past keyPressEvent.
+    if (evento->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) {
+            keyPressEvent(tecla);
+            return true;
+        }
+    }
+
+    // Whatever moved the caret or the selection (keys, the mouse, an edit) tells the view once
+    // the event is done; a selection is final when the mouse is not dragging it.
+    const QTextCursor antes = textCursor();
+    const bool atendido = QGraphicsTextItem::sceneEvent(evento);
+    const QTextCursor despues = textCursor();
+    const QEvent::Type tipo = evento->type();
+    const bool soltado = tipo == QEvent::GraphicsSceneMouseRelease;
+    if (soltado || despues.position() != antes.position() || despues.anchor() != antes.anchor())
+        vista_.seleccionCambiada(tipo != QEvent::GraphicsSceneMousePress
+                                 && tipo != QEvent::GraphicsSceneMouseMove);
+    return atendido;
 }
 
 void TextoGuion::keyPressEvent(QKeyEvent *evento)
 {
+    const Qt::KeyboardModifiers modificadores = evento->modifiers() & ~Qt::KeypadModifier;
+    const bool solo = modificadores == Qt::NoModifier;
+    const int tecla = evento->key();
+
+    // The view's shortcuts; Escape that nobody took goes on to the window.
+    if (esAtajoDeLaVista(evento)) {
+        const Atajo atajo = atajoDe(evento);
+        const bool tomado = atajo == Atajo::sprint ? vista_.ocultarSprint()
+            : atajo == Atajo::rehacer              ? vista_.rehacer()
+                                                   : vista_.cancelar();
+        evento->setAccepted(tomado);
+        return;
+    }
+    // Up and Down move through the popup while it is shown; Left, Right and Delete stop at the
+    // ends of the line.
+    if (solo && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)
+        && vista_.moverResaltado(tecla == Qt::Key_Up ? -1 : 1)) {
+        evento->accept();
+        return;
+    }
+    if (solo
+        && ((tecla == Qt::Key_Left && vista_.alInicioDelRenglon())
+            || (tecla == Qt::Key_Right && vista_.alFinalDelRenglon()))) {
+        evento->accept();
+        return;
+    }
+
     if (!esTeclaDeEdicion(evento)) {
         const int antes = textCursor().position();
         QGraphicsTextItem::keyPressEvent(evento);
@@ -101,6 +192,16 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
         return;
     }
     evento->accept();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        // Return: Enter's rules. Shift: a break inside a speech. Ctrl: a parenthetical.
+        if (solo)
+            vista_.insertarParrafo();
+        else if (modificadores == Qt::ShiftModifier)
+            vista_.insertarSaltoDeLinea();
+        else if (modificadores == Qt::ControlModifier)
+            vista_.insertarParentetico();
+        return;
+    }
     if (evento->matches(QKeySequence::Copy))
         vista_.copiar();
     else if (evento->matches(QKeySequence::Cut))
@@ -117,14 +218,12 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
         borrarParrafo();
     else if (evento->matches(QKeySequence::InsertLineSeparator))
         vista_.insertarSaltoDeLinea();
-    else if (evento->key() == Qt::Key_Backspace)
-        vista_.borrar(QTextCursor::PreviousCharacter);
-    else if (evento->key() == Qt::Key_Delete || evento->matches(QKeySequence::Delete))
-        vista_.borrar(QTextCursor::NextCharacter);
-    else if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
-        vista_.insertarParrafo();
-    else if (evento->key() == Qt::Key_Tab || evento->key() == Qt::Key_Backtab)
-        vista_.tabular(evento->key() == Qt::Key_Backtab);
+    else if (tecla == Qt::Key_Backspace)
+        vista_.borrarAtras();
+    else if (tecla == Qt::Key_Delete || evento->matches(QKeySequence::Delete))
+        vista_.borrarAdelante();
+    else if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
+        vista_.tabular(tecla == Qt::Key_Backtab);
     else
         vista_.insertarTexto(evento->text());
 }
@@ -204,6 +303,36 @@ QVariant TextoGuion::inputMethodQuery(Qt::InputMethodQuery consulta) const
 int TextoGuion::posicionEn(const QPointF &punto) const
 {
     return document()->documentLayout()->hitTest(punto, Qt::FuzzyHit);
+}
+
+void TextoGuion::mousePressEvent(QGraphicsSceneMouseEvent *evento)
+{
+    // The select-only text control ignores a middle press, and an item that ignores the press
+    // never receives the release, where the selection is pasted.
+    if (evento->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        evento->accept();
+        return;
+    }
+    QGraphicsTextItem::mousePressEvent(evento);
+}
+
+void TextoGuion::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *evento)
+{
+    // A double click on an omitted heading restores its scene instead of selecting a word.
+    if (evento->button() == Qt::LeftButton) {
+        const int posicion = posicionEn(evento->pos());
+        const auto &omitidas = vista_.omitidas();
+        const auto titulo
+            = std::find_if(omitidas.cbegin(), omitidas.cend(), [posicion](const auto &rango) {
+                  return rango.contiene(posicion) || rango.inicio == posicion;
+              });
+        if (posicion >= 0 && titulo != omitidas.cend()) {
+            evento->accept();
+            vista_.omitirEscena(false, titulo->inicio);
+            return;
+        }
+    }
+    QGraphicsTextItem::mouseDoubleClickEvent(evento);
 }
 
 void TextoGuion::mouseReleaseEvent(QGraphicsSceneMouseEvent *evento)

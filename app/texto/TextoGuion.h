@@ -7,8 +7,9 @@ class VistaGuion;
 // The script text inside the graphics scene. Its hidden text control is never allowed to edit:
 // it draws the caret and selection through our layout, moves the caret and selects. Every key,
 // input-method commit, middle-click paste, drop and menu choice that would change the text is
-// turned here into an editing operation of `VistaGuion`, which passes it through its gate. Undo
-// and redo are left to the window: the script's history belongs to its session.
+// turned here into an editing operation of `VistaGuion`, which passes it through its gate. The
+// script's history belongs to its session: undo is the window's, and the redo keys reach the
+// session through the view's `alRehacer` (or go on to the window while that is not installed).
 class TextoGuion : public QGraphicsTextItem
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ protected:
     void keyPressEvent(QKeyEvent *evento) override;
     void inputMethodEvent(QInputMethodEvent *evento) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery consulta) const override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *evento) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *evento) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *evento) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *evento) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent *evento) override;
@@ -32,6 +35,8 @@ protected:
 private:
     // True when the key is one this item handles itself rather than the text control.
     bool esTeclaDeEdicion(QKeyEvent *evento) const;
+    // True when the key is a shortcut of the view whose callback is installed.
+    bool esAtajoDeLaVista(QKeyEvent *evento) const;
     int posicionEn(const QPointF &punto) const;
     // Clears the text of the caret's paragraph.
     void borrarParrafo();

@@ -117,6 +117,7 @@ QTextCursor VistaGuion::cursor() const
 void VistaGuion::ponerCursor(const QTextCursor &cursor)
 {
     texto_->setTextCursor(cursor);
+    seleccionCambiada(true);
 }
 
 void VistaGuion::ponerEditable(bool editable)
@@ -261,7 +262,7 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     }
     QTextCursor nuevo(documento_);
     nuevo.setPosition(std::max(destino, 0));
-    texto_->setTextCursor(nuevo);
+    ponerCursor(nuevo);
 }
 
 QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
@@ -419,41 +420,6 @@ void VistaGuion::ponerAtenuado(const std::optional<QString> &modo,
     refrescarTodo();
 }
 
-void VistaGuion::actualizarOmitidas()
-{
-    QList<Rango> nuevasOmitidas;
-    QSet<int> nuevosOcultos;
-    bool dentro = false;
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
-        const QTextBlockFormat formato = bloque.blockFormat();
-        if (textoDe(formato, renglonTipo) == QLatin1String("scene_heading")) {
-            dentro = verdadero(formato, omitida);
-            if (dentro)
-                nuevasOmitidas.append({bloque.position(), bloque.length()});
-        } else if (dentro) {
-            nuevosOcultos.insert(bloque.position());
-        }
-    }
-    if (nuevasOmitidas == omitidas_ && nuevosOcultos == ocultos_)
-        return;
-    QList<int> cambiados;
-    for (const Rango &rango : std::as_const(omitidas_))
-        cambiados.append(rango.inicio);
-    for (const Rango &rango : std::as_const(nuevasOmitidas))
-        cambiados.append(rango.inicio);
-    cambiados += QList<int>(ocultos_.cbegin(), ocultos_.cend());
-    cambiados += QList<int>(nuevosOcultos.cbegin(), nuevosOcultos.cend());
-    omitidas_ = nuevasOmitidas;
-    ocultos_ = nuevosOcultos;
-    // A hidden block takes no room in the layout at all.
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
-        const bool visible = !ocultos_.contains(bloque.position());
-        if (bloque.isVisible() != visible)
-            bloque.setVisible(visible);
-    }
-    refrescar(cambiados);
-}
-
 void VistaGuion::ir(const QString &id)
 {
     const QTextBlock bloque = bloqueDe(id);
@@ -461,7 +427,7 @@ void VistaGuion::ir(const QString &id)
         return;
     QTextCursor cursor(documento_);
     cursor.setPosition(bloque.position());
-    texto_->setTextCursor(cursor);
+    ponerCursor(cursor);
     setFocus();
     texto_->setFocus();
 
@@ -505,32 +471,24 @@ std::optional<VistaGuion::Escena> VistaGuion::escenaEnCursor() const
     return std::nullopt;
 }
 
-bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo)
-{
-    // The one gate of every change to the text; omitted scenes and suggestion mode add their
-    // refusals here.
-    Q_UNUSED(inicio);
-    Q_UNUSED(largo);
-    Q_UNUSED(reemplazo);
-    return editable_;
-}
-
 void VistaGuion::textoCambiado()
 {
     actualizarOmitidas();
     editado = true;
     if (alCambiarTexto)
         alCambiarTexto();
+    revisarFinalVacio();
 }
 
 bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)
 {
     const int inicio = rango.selectionStart();
+    // The gate also moves pagination's splits along with an accepted change.
     if (!permitirCambio(inicio, rango.selectionEnd() - inicio, texto))
         return false;
-    correrCortes(inicio, rango.selectionEnd() - inicio, texto);
     rango.insertText(texto);
-    texto_->setTextCursor(rango);
+    // The caret is announced before the change is, so what the change opens stays open.
+    ponerCursor(rango);
     textoCambiado();
     return true;
 }
@@ -538,16 +496,6 @@ bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)
 void VistaGuion::insertarTexto(const QString &texto)
 {
     reemplazar(cursor(), texto);
-}
-
-void VistaGuion::insertarParrafo()
-{
-    reemplazar(cursor(), QStringLiteral("\n"));
-}
-
-void VistaGuion::insertarSaltoDeLinea()
-{
-    reemplazar(cursor(), QString(QChar::LineSeparator));
 }
 
 void VistaGuion::borrar(QTextCursor::MoveOperation hasta)
@@ -561,12 +509,6 @@ void VistaGuion::borrar(QTextCursor::MoveOperation hasta)
     }
     if (rango.hasSelection())
         reemplazar(rango, QString());
-}
-
-void VistaGuion::tabular(bool atras)
-{
-    // A tab never enters the script's text; the element rules give it a meaning.
-    Q_UNUSED(atras);
 }
 
 void VistaGuion::copiar(QClipboard::Mode modo)

@@ -111,17 +111,6 @@ public:
     void ponerAtenuado(const std::optional<QString> &modo, const std::optional<Rango> &resaltado);
     const std::optional<QString> &atenuarEnfoque() const { return atenuarEnfoque_; }
 
-    // Recomputes the omitted scene headings and the paragraphs they hide.
-    void actualizarOmitidas();
-    const QList<Rango> &omitidas() const { return omitidas_; }
-    const QSet<int> &ocultos() const { return ocultos_; }
-
-    // The edit gate: asked before any change of the characters of [inicio, inicio + largo), with
-    // the text that replaces them (nothing for a change of formats only).
-    bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
-    // Tells the rest of the editor that the text changed (marks it edited).
-    void textoCambiado();
-
     // Run formatting of the selection (see `FormatoTramos`).
     void alternarFormato(const QString &propiedad);
     void aplicarFormato(const QString &propiedad, const std::optional<QString> &valor);
@@ -180,9 +169,134 @@ public:
     // Typing rules: Enter, Tab, Backspace, dialogue breaks, element types, forced page breaks
     // (VistaGuionTeclas.cpp).
     // [teclas-publico]
+    // The paragraph that holds a position: from its block's start up to the start of the next
+    // block. The empty last paragraph has no characters; the last one with text has no break.
+    Rango parrafoEn(int posicion) const;
+    // The element type of the caret's paragraph, "action" when it has none.
+    QString tipoEnCursor() const;
+    // The value of an `EstiloGuion::Clave` for a paragraph: a line key from its block format, a
+    // run key at its first character; for the empty last paragraph, what typing there would
+    // take, else the value just before it. Null when there is none.
+    QVariant atributo(int clave, const Rango &parrafo) const;
+    // Gives the paragraph a type and an id: the type's paragraph format and its bold, keeping
+    // every other format. On an empty paragraph this is what typing there will take.
+    void aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo);
+    // Changes the type of the caret's line as an edit of the user (refused in suggestion mode).
+    void cambiarTipo(const QString &tipo);
+    // Keeps `parrafoAntesDelFinal` current.
+    void revisarFinalVacio();
+    // A forced page break at the caret: on its line when the caret stands at the start of a line
+    // with text, else on the line that Enter opens there.
+    void insertarSaltoDePagina();
+    // Splits a dialogue line at the caret and makes the rest a parenthetical (Ctrl+Return).
+    void insertarParentetico();
+    // Backspace and Delete with the line rules.
+    void borrarAtras();
+    void borrarAdelante();
+    // The caret stands, with nothing selected, at the end of its line's text (or at its start):
+    // Right and Delete (or Left) do not cross into the next (previous) line.
+    bool alFinalDelRenglon() const;
+    bool alInicioDelRenglon() const;
+    // Shortcuts of the view, each true when a callback took it: Ctrl+Alt+H hides or shows the
+    // writing sprint, Ctrl+Y and Ctrl+Shift+Z redo in the script's history, Escape closes the
+    // popup or asks `alEscape`.
+    bool ocultarSprint();
+    bool rehacer();
+    bool cancelar();
+    // Up (-1) and Down (+1) move the popup's highlight, with wrap-around, while it is shown.
+    bool moverResaltado(int paso);
+    // After the caret or the selection moved; `terminada` is false while the mouse still selects.
+    void seleccionCambiada(bool terminada);
+
+    // The autocompletion popup as the keys see it. Autocompletion sets `caja` to its popup, which
+    // the view does not own and which must outlive the view; with none, or one that is not shown,
+    // the keys do their ordinary work.
+    class Caja
+    {
+    public:
+        virtual ~Caja() = default;
+        virtual bool mostrada() const = 0;
+        virtual int filas() const = 0;
+        virtual int resaltada() const = 0;
+        // Highlights a row and draws the popup again.
+        virtual void resaltar(int fila) = 0;
+        virtual void ocultar() = 0;
+    };
+    Caja *caja = nullptr;
+    bool cajaMostrada() const;
+    // Hides the popup and forgets the pending acceptance.
+    void cerrarCaja();
+    // The acceptance pending while the popup is shown: the chosen entry to the line's new text.
+    std::function<QString(const QString &)> aceptar;
+    // True while a suggestion is being applied: autocompletion is not evaluated again.
+    bool aceptando = false;
+
+    // Told the caret's element type whenever it may have changed.
+    std::function<void(const QString &)> alCambiarTipo;
+    std::function<void()> alOcultarSprint;
+    std::function<void()> alRehacer;
+
+    // Operations of autocompletion, suggestion mode and focus mode that the keys call; each is
+    // inert until its part installs it. Unset in suggestion mode, Enter and Tab do nothing and
+    // Backspace at the start of a line does nothing.
+    std::function<void()> aceptarSugerencia;
+    std::function<void()> evaluarSugerencias;
+    std::function<void()> enterSugiriendo;
+    std::function<void()> tabSugiriendo;
+    std::function<bool()> borrarAlInicioSugiriendo;
+    std::function<void(bool todo)> actualizarAtenuado;
+    std::function<void()> centrarRenglon;
+
+    // The paragraph before the empty last one, and the space before that the empty line's type
+    // asks for; nothing unless the text ends with a break. The empty last block is laid out with
+    // its own format, so the layout needs no help to put that line where its type stands.
+    struct AntesDelFinal
+    {
+        int inicio = 0;
+        qreal espacio = 0;
+
+        bool operator==(const AntesDelFinal &) const = default;
+    };
+    const std::optional<AntesDelFinal> &parrafoAntesDelFinal() const
+    {
+        return parrafoAntesDelFinal_;
+    }
 
     // Omitted scenes and the refusals of the edit gate (VistaGuionOmitidas.cpp).
     // [omitidas-publico]
+    // Omits (true) or restores (false) the scene whose heading stands at or above `posicion`, or
+    // above the caret when none is given. Above the first heading an alert asks the user to put
+    // the caret inside a scene, and nothing changes.
+    void omitirEscena(bool omitir, std::optional<int> posicion = std::nullopt);
+    // Recomputes the omitted scene headings and the paragraphs they hide.
+    void actualizarOmitidas();
+    // The block ranges of the omitted headings, in text order, and the start of every paragraph
+    // they hide (the rest of each omitted scene).
+    const QList<Rango> &omitidas() const { return omitidas_; }
+    const QSet<int> &ocultos() const { return ocultos_; }
+    // True when the paragraphs of [inicio, inicio + largo) include an omitted heading or a hidden
+    // paragraph, or when the range removes the break in front of an omitted heading.
+    bool tocaOmitida(int inicio, int largo) const;
+    // True while `omitirEscena` sets or clears a mark; the gate then lets that change through.
+    bool cambiandoOmision() const { return cambiandoOmision_; }
+
+    // The edit gate: asked before any change of the characters of [inicio, inicio + largo), with
+    // the text that replaces them (nothing for a change of formats only). It refuses, with the
+    // system beep, changes that touch an omitted scene and, outside suggestion mode, changes of a
+    // line that carries a proposal; in suggestion mode `interceptarSugerencia` decides. An accepted
+    // change of characters moves pagination's speech splits along with it.
+    bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
+    // Tells the rest of the editor that the text changed (marks it edited).
+    void textoCambiado();
+
+    // Suggestion mode's gate, installed by suggestion mode: it turns a change into a proposal or
+    // refuses it, and returns true only to let the change itself through. Unset, the gate allows.
+    std::function<bool(int inicio, int largo, const std::optional<QString> &reemplazo)>
+        interceptarSugerencia;
+    // The system beep and the modal alert, when something other than QApplication::beep and a
+    // QMessageBox should sound or show them.
+    std::function<void()> pitar;
+    std::function<void(const QString &)> alertar;
 
 protected:
     void drawBackground(QPainter *pintor, const QRectF &area) override;
@@ -195,9 +309,24 @@ private:
 
     // Typing rules (private part).
     // [teclas-privado]
+    int posicionCursor() const;
+    // Enter's rules; true when a paragraph break went in.
+    bool enter();
+    // One accepted change of characters: `ajustar` repairs the formats inside the same edit,
+    // with the cursor standing after the new text.
+    bool editar(QTextCursor rango, const QString &texto,
+                const std::function<void(QTextCursor &)> &ajustar);
+    // After a join: the line keeps the upper line's format and the bold of its type.
+    void unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &arriba,
+                         const QString &tipoAbajo);
+    std::optional<AntesDelFinal> parrafoAntesDelFinal_;
+    int inicioParrafoCursor_ = -1;
 
     // Omitted scenes (private part).
     // [omitidas-privado]
+    bool tocaSugerencia(int inicio, int largo) const;
+    void sonarPitido();
+    bool cambiandoOmision_ = false;
 
     QTextDocument *documento_;
     DisposicionGuion *disposicion_;

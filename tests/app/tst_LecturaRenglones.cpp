@@ -151,7 +151,7 @@ private Q_SLOTS:
         compararCampos(leidos.mid(1), renglones.mid(1));
     }
 
-    void partirConEnter_data()
+    void partirUnParrafo_data()
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("columna");
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QTest::newRow("al principio: la que tiene texto") << QStringLiteral("abcdefgh") << 0 << 1;
     }
 
-    void partirConEnter()
+    void partirUnParrafo()
     {
         QFETCH(QString, texto);
         QFETCH(int, columna);
@@ -179,7 +179,9 @@ private Q_SLOTS:
         QTextCursor cursor(vista.documento()->begin());
         cursor.setPosition(columna);
         vista.ponerCursor(cursor);
-        vista.insertarParrafo();
+        // A bare paragraph break, as a paste of several lines makes (Enter's rules give the new
+        // half an id of its own at once).
+        vista.reemplazar(vista.cursor(), QStringLiteral("\n"));
         // Both halves carry the line's format, id included.
         QCOMPARE(idsDelTexto(vista).mid(0, 2),
                  QStringList({QStringLiteral("e00000001"), QStringLiteral("e00000001")}));

@@ -258,13 +258,14 @@ private Q_SLOTS:
         vista.ponerCursor(QTextCursor(encabezado));
         QTest::keyClick(vista.viewport(), Qt::Key_Down);
         QCOMPARE(vista.cursor().blockNumber(), 3);
+        // Left alone stops at the start of the line; selecting crosses lines both ways.
         QTest::keyClick(vista.viewport(), Qt::Key_Left);
-        QCOMPARE(vista.cursor().position(), encabezado.position() + encabezado.length() - 1);
-        QTest::keyClick(vista.viewport(), Qt::Key_Right);
         QCOMPARE(vista.cursor().position(), doc->lastBlock().position());
         QTest::keyClick(vista.viewport(), Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(vista.cursor().anchor(), doc->lastBlock().position());
         QCOMPARE(vista.cursor().position(), encabezado.position() + encabezado.length() - 1);
+        QTest::keyClick(vista.viewport(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(vista.cursor().position(), doc->lastBlock().position());
 
         // Restoring the scene shows its body again.
         QTextCursor quitar(encabezado);

@@ -1,0 +1,234 @@
+#include "VistaGuion.h"
+
+#include "EstiloGuion.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+using namespace EstiloGuion;
+
+const QString encabezado = QStringLiteral("scene_heading");
+
+QString textoDe(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
+}
+
+bool verdadero(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::Bool && valor.toBool();
+}
+
+// The first and the last paragraph that [inicio, inicio + largo) touches, the range clamped to
+// the text. An empty range touches the paragraph it stands in.
+struct Parrafos
+{
+    QTextBlock primero;
+    QTextBlock ultimo;
+};
+
+Parrafos parrafosDe(const QTextDocument &documento, int inicio, int largo)
+{
+    const int largoTexto = documento.characterCount() - 1;
+    const int desde = std::clamp(inicio, 0, largoTexto);
+    const int cuanto = std::clamp(largo, 0, largoTexto - desde);
+    const QTextBlock primero = documento.findBlock(desde);
+    return {primero, cuanto > 0 ? documento.findBlock(desde + cuanto - 1) : primero};
+}
+
+// Clears the flag on every way out, refused or not.
+class Cambiando
+{
+public:
+    explicit Cambiando(bool &bandera)
+        : bandera_(bandera)
+    {
+        bandera_ = true;
+    }
+    ~Cambiando() { bandera_ = false; }
+    Cambiando(const Cambiando &) = delete;
+    Cambiando &operator=(const Cambiando &) = delete;
+
+private:
+    bool &bandera_;
+};
+
+} // namespace
+
+void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
+{
+    // 1. Nothing to do in a read-only view or an empty text.
+    if (!editable_ || documento_->isEmpty())
+        return;
+
+    // 2. Walk up from the position, clamped to the last character, to the scene's heading.
+    const int ultimo = documento_->characterCount() - 2;
+    const int desde = std::clamp(posicion.value_or(cursor().position()), 0, ultimo);
+    QTextBlock titulo = documento_->findBlock(desde);
+    while (titulo.isValid() && textoDe(titulo.blockFormat(), renglonTipo) != encabezado)
+        titulo = titulo.previous();
+    if (!titulo.isValid()) {
+        const QString aviso = tr("Pon el cursor dentro de una escena primero.");
+        if (alertar) {
+            alertar(aviso);
+        } else {
+            QMessageBox alerta(QMessageBox::Warning, QString(), aviso, QMessageBox::Ok, this);
+            alerta.exec();
+        }
+        return;
+    }
+
+    // 3-4. The mark is a change of formats only, and asks the gate like any other change.
+    const int inicio = titulo.position();
+    const int largo = std::min(titulo.length(), documento_->characterCount() - 1 - inicio);
+    const Cambiando cambiando(cambiandoOmision_); // 6. cleared on return
+    if (!permitirCambio(inicio, largo, std::nullopt))
+        return;
+
+    // 5. A restored heading keeps the mark as false: the read-back then writes "omitida" false
+    // into its line instead of leaving the old true behind.
+    QTextBlockFormat marca;
+    marca.setProperty(omitida, omitir);
+    QTextCursor escritor(titulo);
+    escritor.mergeBlockFormat(marca);
+    QTextCursor cursor(documento_);
+    cursor.setPosition(omitir ? inicio : inicio + titulo.length() - 1);
+    ponerCursor(cursor);
+    textoCambiado(); // which recomputes the omitted scenes
+    programarPaginacion();
+}
+
+void VistaGuion::actualizarOmitidas()
+{
+    // 1-3. An omitted heading hides every paragraph up to the next heading, whatever its type.
+    QList<Rango> nuevasOmitidas;
+    QSet<int> nuevosOcultos;
+    bool dentro = false;
+    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+        const QTextBlockFormat formato = bloque.blockFormat();
+        if (textoDe(formato, renglonTipo) == encabezado) {
+            dentro = verdadero(formato, omitida);
+            if (dentro)
+                nuevasOmitidas.append({bloque.position(), bloque.length()});
+        } else if (dentro) {
+            nuevosOcultos.insert(bloque.position());
+        }
+    }
+
+    // 4. Nothing changed.
+    if (nuevasOmitidas == omitidas_ && nuevosOcultos == ocultos_)
+        return;
+
+    // 5. Lay out again the paragraphs that were or are now omitted or hidden.
+    QList<int> cambiados;
+    for (const Rango &rango : std::as_const(omitidas_))
+        cambiados.append(rango.inicio);
+    for (const Rango &rango : std::as_const(nuevasOmitidas))
+        cambiados.append(rango.inicio);
+    cambiados += QList<int>(ocultos_.cbegin(), ocultos_.cend());
+    cambiados += QList<int>(nuevosOcultos.cbegin(), nuevosOcultos.cend());
+    omitidas_ = nuevasOmitidas;
+    ocultos_ = nuevosOcultos;
+    // A hidden block takes no room in the layout at all.
+    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+        const bool visible = !ocultos_.contains(bloque.position());
+        if (bloque.isVisible() != visible)
+            bloque.setVisible(visible);
+    }
+    refrescar(cambiados);
+}
+
+bool VistaGuion::tocaOmitida(int inicio, int largo) const
+{
+    // 1.
+    if (omitidas_.isEmpty())
+        return false;
+
+    // 2-4. The paragraphs touched are whole blocks, so touching a heading's range means
+    // holding its block.
+    const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
+    const auto esOmitida = [this](int posicion) {
+        return std::any_of(omitidas_.cbegin(), omitidas_.cend(),
+                           [posicion](const Rango &rango) { return rango.inicio == posicion; });
+    };
+    for (QTextBlock bloque = parrafos.primero; bloque.isValid(); bloque = bloque.next()) {
+        if (esOmitida(bloque.position()) || ocultos_.contains(bloque.position()))
+            return true;
+        if (bloque == parrafos.ultimo)
+            break;
+    }
+
+    // A change that ends where an omitted heading starts edits the heading too: removing the
+    // break in front of it joins it into the line above, whose block format the joined block
+    // keeps (so the mark is lost), and text put in place of whole lines lands on the heading.
+    return largo > 0 && esOmitida(inicio + largo);
+}
+
+bool VistaGuion::tocaSugerencia(int inicio, int largo) const
+{
+    // 1.
+    if (documento_->isEmpty())
+        return false;
+
+    // 2-3. A run with a proposal, or a proposed new paragraph, anywhere in the paragraphs.
+    const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
+    for (QTextBlock bloque = parrafos.primero; bloque.isValid(); bloque = bloque.next()) {
+        if (verdadero(bloque.blockFormat(), propuestaNueva))
+            return true;
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().hasProperty(propuestaTramo))
+                return true;
+        }
+        if (bloque == parrafos.ultimo)
+            break;
+    }
+    return false;
+}
+
+bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo)
+{
+    // A read-only view is never edited; there is nothing to announce.
+    if (!editable_)
+        return false;
+
+    // 1. Omitted scenes are left alone until restored.
+    if (!cambiandoOmision_ && tocaOmitida(inicio, largo)) {
+        sonarPitido();
+        return false;
+    }
+
+    // 2. Suggestion mode proposes changes instead of making them; outside it, a line with a
+    // pending proposal waits until the proposal is accepted or rejected.
+    if (!aplicandoSugerencia) {
+        if (sugiriendo) {
+            if (interceptarSugerencia && !interceptarSugerencia(inicio, largo, reemplazo))
+                return false;
+        } else if (tocaSugerencia(inicio, largo)) {
+            sonarPitido();
+            if (alAvisar)
+                alAvisar(tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
+            return false;
+        }
+    }
+
+    // 3. Speech splits move with the characters; a change of formats only moves none.
+    if (reemplazo)
+        correrCortes(inicio, largo, reemplazo);
+    return true;
+}
+
+void VistaGuion::sonarPitido()
+{
+    if (pitar)
+        pitar();
+    else
+        QApplication::beep();
+}

@@ -1,0 +1,540 @@
+#include "VistaGuion.h"
+
+#include "EstiloGuion.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+// The typing rules: what Enter, Tab, Backspace and the line breaks do to the script's lines,
+// element type changes and forced page breaks, and the caret's walls at the ends of a line.
+//
+// A line's id, type and flags live in its block format, so a paragraph break made in a block
+// leaves both halves with the same format until the rules give the new half its own. The empty
+// last block carries its own formats too: its block format is the empty last line and its block
+// character format is what typing there takes.
+
+namespace {
+
+using namespace EstiloGuion;
+
+const QString accion = QStringLiteral("action");
+const QString dialogo = QStringLiteral("dialogue");
+const QString parentetico = QStringLiteral("parenthetical");
+const QString personaje = QStringLiteral("character");
+const QString izquierda = QStringLiteral("izquierda");
+
+QString textoDe(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
+}
+
+bool verdadero(const QTextFormat &formato, int clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::Bool && valor.toBool();
+}
+
+bool esDeDialogo(const QString &tipo)
+{
+    return tipo == dialogo || tipo == parentetico;
+}
+
+bool esDeTramo(int clave)
+{
+    return clave == formatoWeb || clave == propuestaTramo;
+}
+
+bool tieneTexto(const QTextBlock &bloque)
+{
+    return bloque.length() > 1;
+}
+
+// Bold on or off over the selected runs; their other formats stay.
+void ponerNegrita(QTextCursor rango, bool gruesa)
+{
+    if (!rango.hasSelection())
+        return;
+    QTextCharFormat peso;
+    peso.setFontWeight(gruesa ? QFont::Bold : QFont::Normal);
+    rango.mergeCharFormat(peso);
+}
+
+// A line that Enter opens starts no sheet and hides no scene: those marks stay with the line that
+// keeps the id.
+void quitarMarcas(const QTextBlock &bloque)
+{
+    QTextBlockFormat formato = bloque.blockFormat();
+    if (!formato.hasProperty(saltoForzado) && !formato.hasProperty(omitida))
+        return;
+    formato.clearProperty(saltoForzado);
+    formato.clearProperty(omitida);
+    QTextCursor(bloque).setBlockFormat(formato);
+}
+
+// The line leaves its dual dialogue.
+void quitarDual(const QTextBlock &bloque)
+{
+    QTextBlockFormat formato = bloque.blockFormat();
+    formato.clearProperty(grupoDual);
+    formato.clearProperty(ladoDual);
+    QTextCursor(bloque).setBlockFormat(formato);
+}
+
+} // namespace
+
+int VistaGuion::posicionCursor() const
+{
+    return std::clamp(cursor().selectionStart(), 0, documento_->characterCount() - 1);
+}
+
+VistaGuion::Rango VistaGuion::parrafoEn(int posicion) const
+{
+    const QTextBlock bloque
+        = documento_->findBlock(std::clamp(posicion, 0, documento_->characterCount() - 1));
+    // The last block's length counts the document's closing character, which is no text.
+    return {bloque.position(), bloque.length() - (bloque.next().isValid() ? 0 : 1)};
+}
+
+QString VistaGuion::tipoEnCursor() const
+{
+    const QString tipo
+        = textoDe(documento_->findBlock(posicionCursor()).blockFormat(), renglonTipo);
+    return tipo.isEmpty() ? accion : tipo;
+}
+
+QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
+{
+    const int inicio = std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1);
+    const QTextBlock bloque = documento_->findBlock(inicio);
+    // 1-2. The paragraph's own value; on the empty last paragraph that is what typing takes.
+    QVariant valor;
+    if (!esDeTramo(clave))
+        valor = bloque.blockFormat().property(clave);
+    else if (tieneTexto(bloque))
+        valor = QTextCursor(bloque).charFormat().property(clave);
+    else
+        valor = bloque.charFormat().property(clave);
+    if (valor.isValid() || parrafo.largo > 0 || inicio < 1)
+        return valor;
+    // 3. Else the value just before it.
+    if (!esDeTramo(clave))
+        return bloque.previous().blockFormat().property(clave);
+    QTextCursor antes(documento_);
+    antes.setPosition(inicio - 1);
+    return antes.charFormat().property(clave);
+}
+
+void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo)
+{
+    // 1. The empty last paragraph is a block like any other: its format is the empty last line.
+    const QTextBlock bloque
+        = documento_->findBlock(std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1));
+    const bool gruesa = negrita().contains(tipo);
+
+    // 2. The type's paragraph format, without space before at the top of the script.
+    QTextBlockFormat formato = bloque.blockFormat();
+    formato.merge(EstiloGuion::parrafo(tipo, bloque.position() == 0));
+    formato.setProperty(renglonId, id);
+    formato.setProperty(renglonTipo, tipo);
+
+    // 3. The line's format and the bold of its text, in one edit; the line's flags stay.
+    QTextCursor escritor(bloque);
+    escritor.beginEditBlock();
+    escritor.setBlockFormat(formato);
+    if (tieneTexto(bloque)) {
+        QTextCursor texto(bloque);
+        texto.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        ponerNegrita(texto, gruesa);
+    }
+
+    // 4. What typing on an empty line takes: the script font, bold in a bold type.
+    const QFont guion = fuente();
+    QTextCharFormat escritura;
+    escritura.setFontFamilies(QStringList {guion.family()});
+    escritura.setFontPointSize(guion.pointSizeF());
+    escritura.setFontWeight(gruesa ? QFont::Bold : QFont::Normal);
+    escritura.setFontItalic(false);
+    escritor.mergeBlockCharFormat(escritura);
+    escritor.endEditBlock();
+}
+
+void VistaGuion::cambiarTipo(const QString &tipo)
+{
+    // 1-2.
+    if (sugiriendo) {
+        if (alAvisar)
+            alAvisar(tr("En modo sugerencia sólo se propone texto: unir renglones, cambiar el "
+                        "tipo o dar formato lo hace un editor en modo edición."));
+        return;
+    }
+    if (!editable_)
+        return;
+
+    // 3.
+    const Rango parrafo = parrafoEn(posicionCursor());
+    const QString id = textoDe(documento_->findBlock(parrafo.inicio).blockFormat(), renglonId);
+    aplicarTipo(tipo, id.isEmpty() ? Renglon::nuevoId() : id, parrafo);
+
+    // 4. A change of formats only: it asks no gate, but it is an edit of the script.
+    textoCambiado();
+    if (alCambiarTipo)
+        alCambiarTipo(tipo);
+    if (!aceptando && evaluarSugerencias)
+        evaluarSugerencias();
+}
+
+void VistaGuion::revisarFinalVacio()
+{
+    // The empty last block is laid out with its own type's space before, so unlike a text view
+    // that has no paragraph there, nothing needs laying out again when this changes.
+    const QTextBlock ultimo = documento_->lastBlock();
+    if (tieneTexto(ultimo) || !ultimo.previous().isValid()) {
+        parrafoAntesDelFinal_.reset();
+        return;
+    }
+    QString tipo = textoDe(ultimo.blockFormat(), renglonTipo);
+    if (tipo.isEmpty())
+        tipo = accion;
+    parrafoAntesDelFinal_
+        = AntesDelFinal {ultimo.previous().position(), parrafo(tipo, false).topMargin()};
+}
+
+void VistaGuion::insertarSaltoDePagina()
+{
+    // 1.
+    if (!editable_)
+        return;
+
+    // 2-3. At the start of a line with text the mark goes on that line; anywhere else Enter
+    // opens the line that takes it. When Enter opens nothing, nothing is marked.
+    const bool seleccion = cursor().hasSelection();
+    QTextBlock bloque = documento_->findBlock(posicionCursor());
+    const bool alInicio = !seleccion && posicionCursor() == bloque.position() && tieneTexto(bloque);
+    if (!alInicio) {
+        if (!enter())
+            return;
+        bloque = documento_->findBlock(posicionCursor());
+    }
+
+    // 4. On the empty last line the mark is what typing there takes, as on any other line.
+    QTextBlockFormat marca;
+    marca.setProperty(saltoForzado, true);
+    QTextCursor(bloque).mergeBlockFormat(marca);
+
+    // 5.
+    textoCambiado();
+}
+
+bool VistaGuion::editar(QTextCursor rango, const QString &texto,
+                        const std::function<void(QTextCursor &)> &ajustar)
+{
+    const int inicio = rango.selectionStart();
+    if (!permitirCambio(inicio, rango.selectionEnd() - inicio, texto))
+        return false;
+    rango.beginEditBlock();
+    if (texto.isEmpty())
+        rango.removeSelectedText();
+    else
+        rango.insertText(texto);
+    if (ajustar)
+        ajustar(rango);
+    rango.endEditBlock();
+    ponerCursor(rango);
+    textoCambiado();
+    return true;
+}
+
+void VistaGuion::insertarParrafo()
+{
+    enter();
+}
+
+bool VistaGuion::enter()
+{
+    // 1-2.
+    if (sugiriendo && !cajaMostrada()) {
+        if (enterSugiriendo)
+            enterSugiriendo();
+        return false;
+    }
+    if (cajaMostrada()) {
+        if (aceptarSugerencia)
+            aceptarSugerencia();
+        return false;
+    }
+
+    // 3.
+    const QTextCursor seleccion = cursor();
+    const QTextBlock parrafo = documento_->findBlock(posicionCursor());
+    const QTextBlockFormat formato = parrafo.blockFormat();
+    const QString tipo = tipoEnCursor();
+    const QString id = textoDe(formato, renglonId);
+    const bool enDual = formato.hasProperty(grupoDual);
+    const QString lado = textoDe(formato, ladoDual);
+    const bool alInicio = !seleccion.hasSelection() && posicionCursor() == parrafo.position()
+        && tieneTexto(parrafo) && !id.isEmpty();
+
+    // 4. The break goes in; the caret stands at the start of the lower half.
+    const bool hecho = editar(seleccion, QStringLiteral("\n"), [&](QTextCursor &cursor) {
+        if (alInicio) {
+            // 5. The break opened an empty line above the text; the text keeps its line.
+            const QTextBlock vacia = cursor.block().previous();
+            aplicarTipo(tipo, Renglon::nuevoId(), parrafoEn(vacia.position()));
+            quitarMarcas(vacia);
+            aplicarTipo(tipo, id, parrafoEn(cursor.position()));
+            return;
+        }
+        // 6. The lower half is a new line of the type that follows.
+        QString nuevo = Renglon::siguienteAlEnter().value(tipo, accion);
+        if (lado == izquierda && !esDeDialogo(nuevo))
+            nuevo = dialogo;
+        aplicarTipo(nuevo, Renglon::nuevoId(), parrafoEn(cursor.position()));
+        quitarMarcas(cursor.block());
+        // 7. A line that is no speech leaves the dual dialogue.
+        if (enDual && !esDeDialogo(nuevo))
+            quitarDual(cursor.block());
+    });
+    if (!hecho)
+        return false;
+
+    // 8.
+    if (alCambiarTipo)
+        alCambiarTipo(tipoEnCursor());
+    if (evaluarSugerencias)
+        evaluarSugerencias();
+    revisarFinalVacio();
+    return true;
+}
+
+void VistaGuion::tabular(bool atras)
+{
+    // Tab and Shift+Tab do the same; a tab never enters the script's text.
+    Q_UNUSED(atras);
+    if (cajaMostrada()) {
+        if (aceptarSugerencia)
+            aceptarSugerencia();
+        return;
+    }
+    if (sugiriendo) {
+        if (tabSugiriendo)
+            tabSugiriendo();
+        return;
+    }
+    if (tipoEnCursor() == accion)
+        cambiarTipo(personaje);
+}
+
+void VistaGuion::insertarSaltoDeLinea()
+{
+    // A break inside the line, which only a speech has.
+    if (sugiriendo) {
+        sonarPitido();
+        return;
+    }
+    if (tipoEnCursor() == dialogo)
+        insertarTexto(QString(QChar::LineSeparator));
+}
+
+void VistaGuion::insertarParentetico()
+{
+    if (sugiriendo) {
+        sonarPitido();
+        return;
+    }
+    if (tipoEnCursor() != dialogo)
+        return;
+    // A plain paragraph break, without Enter's rules; moving the caret tells the new type.
+    editar(cursor(), QStringLiteral("\n"), [this](QTextCursor &cursor) {
+        aplicarTipo(parentetico, Renglon::nuevoId(), parrafoEn(cursor.position()));
+        quitarMarcas(cursor.block());
+    });
+}
+
+void VistaGuion::borrarAtras()
+{
+    const QTextCursor seleccion = cursor();
+    const int posicion = posicionCursor();
+    const QTextBlock parrafo = documento_->findBlock(posicion);
+    const bool alInicio = !seleccion.hasSelection() && posicion == parrafo.position();
+
+    // 1. Without its own Backspace, suggestion mode joins no lines.
+    if (sugiriendo) {
+        if (borrarAlInicioSugiriendo ? borrarAlInicioSugiriendo() : alInicio)
+            return;
+    }
+
+    // 2.
+    if (!alInicio) {
+        borrar(QTextCursor::PreviousCharacter);
+        return;
+    }
+
+    const QTextBlockFormat formato = parrafo.blockFormat();
+    const QTextBlock previo = parrafo.previous();
+    // 3-4. An empty character cue becomes an action line first. At the very start of the text
+    // there is nothing to join.
+    if (!tieneTexto(parrafo) && textoDe(formato, renglonTipo) == personaje) {
+        cambiarTipo(accion);
+        return;
+    }
+    if (!previo.isValid())
+        return;
+
+    if (tieneTexto(parrafo)) {
+        // 5. A forced page break goes before the line does (a read-only view keeps it).
+        if (verdadero(formato, saltoForzado)) {
+            if (!editable_)
+                return;
+            QTextBlockFormat sinSalto = formato;
+            sinSalto.clearProperty(saltoForzado);
+            QTextCursor(parrafo).setBlockFormat(sinSalto);
+            textoCambiado();
+            return;
+        }
+
+        // 6. An empty line above goes away; this line keeps its id and type.
+        if (!tieneTexto(previo)) {
+            const QTextCharFormat escritura = parrafo.charFormat();
+            QTextCursor vacia(previo);
+            vacia.setPosition(parrafo.position(), QTextCursor::KeepAnchor);
+            const bool hecho = editar(vacia, QString(), [&](QTextCursor &cursor) {
+                cursor.setBlockFormat(formato);
+                cursor.setBlockCharFormat(escritura);
+            });
+            if (hecho)
+                return;
+        }
+
+        // 7. Lines of different dual dialogues, or of different columns, never join.
+        const QTextBlockFormat arriba = previo.blockFormat();
+        if (arriba.property(grupoDual) != formato.property(grupoDual)
+            || arriba.property(ladoDual) != formato.property(ladoDual))
+            return;
+    }
+
+    // 8. The break before the caret goes, and the joined line is the upper one.
+    const QTextBlockFormat arriba = previo.blockFormat();
+    const QString tipoAbajo = textoDe(formato, renglonTipo);
+    QTextCursor salto(documento_);
+    salto.setPosition(posicion - 1);
+    salto.setPosition(posicion, QTextCursor::KeepAnchor);
+    editar(salto, QString(),
+           [&](QTextCursor &cursor) { unificarParrafo(cursor, arriba, tipoAbajo); });
+}
+
+void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &arriba,
+                                 const QString &tipoAbajo)
+{
+    // 1. Joining two empty lines leaves the lower one, as the document already does.
+    const QTextBlock junto = cursor.block();
+    if (!tieneTexto(junto))
+        return;
+
+    // 2. The upper line's id and type; the document may have kept either block's format.
+    const QString tipoArriba = textoDe(arriba, renglonTipo);
+    if (textoDe(arriba, renglonId).isEmpty() || tipoArriba.isEmpty())
+        return;
+
+    // 3. Text from the lower line follows the caret.
+    const int fin = junto.position() + junto.length() - 1;
+    const bool conTextoDeAbajo = cursor.position() < fin;
+
+    // 4. The upper line's format over the whole line, and its type's bold over the lower text.
+    cursor.setBlockFormat(arriba);
+    const bool gruesaArriba = negrita().contains(tipoArriba);
+    if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba
+        && gruesaArriba != negrita().contains(tipoAbajo)) {
+        QTextCursor resto(documento_);
+        resto.setPosition(cursor.position());
+        resto.setPosition(fin, QTextCursor::KeepAnchor);
+        ponerNegrita(resto, gruesaArriba);
+    }
+    // 5. The edit that joined the lines tells the rest of the editor.
+}
+
+void VistaGuion::borrarAdelante()
+{
+    if (alFinalDelRenglon())
+        return;
+    borrar(QTextCursor::NextCharacter);
+}
+
+bool VistaGuion::alFinalDelRenglon() const
+{
+    const QTextCursor actual = cursor();
+    if (actual.hasSelection())
+        return false;
+    const QTextBlock bloque = actual.block();
+    return actual.position() >= bloque.position() + bloque.length() - 1;
+}
+
+bool VistaGuion::alInicioDelRenglon() const
+{
+    const QTextCursor actual = cursor();
+    return !actual.hasSelection() && actual.position() == actual.block().position();
+}
+
+bool VistaGuion::ocultarSprint()
+{
+    if (!alOcultarSprint)
+        return false;
+    alOcultarSprint();
+    return true;
+}
+
+bool VistaGuion::rehacer()
+{
+    if (!alRehacer)
+        return false;
+    alRehacer();
+    return true;
+}
+
+bool VistaGuion::cancelar()
+{
+    if (cajaMostrada()) {
+        cerrarCaja();
+        return true;
+    }
+    return alEscape && alEscape();
+}
+
+bool VistaGuion::cajaMostrada() const
+{
+    return caja && caja->mostrada();
+}
+
+void VistaGuion::cerrarCaja()
+{
+    if (cajaMostrada())
+        caja->ocultar();
+    aceptar = nullptr;
+}
+
+bool VistaGuion::moverResaltado(int paso)
+{
+    if (!cajaMostrada())
+        return false;
+    const int filas = caja->filas();
+    if (filas > 0)
+        caja->resaltar(((caja->resaltada() + paso) % filas + filas) % filas);
+    return true;
+}
+
+void VistaGuion::seleccionCambiada(bool terminada)
+{
+    // 1. The caret's paragraph as it was last told here.
+    const int inicio = documento_->findBlock(posicionCursor()).position();
+    // 3-5. The text item repaints the caret and the selection itself.
+    if (alCambiarTipo)
+        alCambiarTipo(tipoEnCursor());
+    if (inicio != inicioParrafoCursor_) {
+        inicioParrafoCursor_ = inicio;
+        cerrarCaja();
+        if (atenuarEnfoque_ && actualizarAtenuado)
+            actualizarAtenuado(false);
+    }
+    if (renglonCentrado && terminada && centrarRenglon)
+        centrarRenglon();
+}
