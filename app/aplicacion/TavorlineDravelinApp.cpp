@@ -7,6 +7,7 @@
 #include "aplicacion/SesionesAbiertas.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "aplicacion/VentanaReportarProblema.h"
+#include "inicio/Biblioteca.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,8 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
 {
     // Closing the last window is no reason to end: quitting asks the open scripts first.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The library follows local scripts that move from the start, not from its first view.
+    Biblioteca::shared();
     m_delegado->alPorTerminarDeLanzar(instancia);
 
     m_principal = new VentanaPrincipal;
