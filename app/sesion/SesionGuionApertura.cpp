@@ -10,6 +10,7 @@
 
 #include "colaboracion/ErrorJSON.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/LecturaJson.h"
 #include "comun/Numeros.h"
 #include "comun/TemporizadorContinuo.h"
 #include "lectores/LectorGuion.h"
@@ -78,19 +79,6 @@ QJsonValue cualquieraDe(const QJsonObject &objeto, const QString &clave)
 {
     const QJsonValue valor = objeto.value(clave);
     return valor.isUndefined() ? QJsonValue(QJsonValue::Null) : valor;
-}
-
-std::optional<QList<QJsonObject>> listaDeObjetos(const QJsonValue &valor)
-{
-    if (!valor.isArray())
-        return std::nullopt;
-    QList<QJsonObject> lista;
-    for (const QJsonValue &entrada : valor.toArray()) {
-        if (!entrada.isObject())
-            return std::nullopt;
-        lista.append(entrada.toObject());
-    }
-    return lista;
 }
 
 // The script number at the end of the live channel's name ("presence-guion.42").
@@ -282,7 +270,7 @@ QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const
     if (fallo.error != QJsonParseError::NoError)
         throw ErrorJSON(fallo.errorString());
     const std::optional<QList<QJsonObject>> elementos
-        = listaDeObjetos(documento.object().value(QStringLiteral("elementos")));
+        = LecturaJson::objetos(documento.object().value(QStringLiteral("elementos")));
 
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
     const Renglon::TramosDeHtml tramosDeHtml = [&n](const QString &html) {
@@ -331,7 +319,7 @@ void SesionGuion::leerDatos(const QByteArray &datos)
             &SesionGuion::colorRevisionCambiado);
     asignar(m_revisionPausada, booleanoDe(guion, QStringLiteral("revisionPausada")),
             &SesionGuion::revisionPausadaCambiada);
-    m_baseRevision = listaDeObjetos(guion.value(QStringLiteral("baseRevision")))
+    m_baseRevision = LecturaJson::objetos(guion.value(QStringLiteral("baseRevision")))
                          .value_or(QList<QJsonObject>());
     m_encabezadoRevision = textoDe(guion, QStringLiteral("encabezadoRevision"));
     asignar(m_siguienteColor, textoDe(guion, QStringLiteral("siguienteColor")),

@@ -5,6 +5,7 @@
 #include "SesionGuion.h"
 
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/LecturaJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,15 +124,9 @@ std::optional<QJsonValue> SesionGuion::catalogoDelNucleo() const
 QList<QJsonObject> SesionGuion::catalogoDesglose() const
 {
     const std::optional<QJsonValue> valor = catalogoDelNucleo();
-    if (!valor || !valor->isArray())
+    if (!valor)
         return {};
-    QList<QJsonObject> catalogo;
-    for (const QJsonValue &entrada : valor->toArray()) {
-        if (!entrada.isObject())
-            return {};
-        catalogo.append(entrada.toObject());
-    }
-    return catalogo;
+    return LecturaJson::objetos(*valor).value_or(QList<QJsonObject>());
 }
 
 bool SesionGuion::tieneCatalogo() const

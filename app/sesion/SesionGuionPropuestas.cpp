@@ -4,6 +4,7 @@
 
 #include "SesionGuion.h"
 
+#include "comun/LecturaJson.h"
 #include "escritura/EscrituraGuion.h"
 
 #include "servicio/ClienteAPI.h"
@@ -33,16 +34,7 @@ std::optional<QString> textoDe(const QJsonObject &objeto, const QString &clave)
 // The line's proposed new lines; empty unless they are a list of objects.
 QList<QJsonObject> nuevasDe(const Renglon &linea)
 {
-    const QJsonValue valor = linea.resto.value(claveNuevas);
-    if (!valor.isArray())
-        return {};
-    QList<QJsonObject> lista;
-    for (const QJsonValue &entrada : valor.toArray()) {
-        if (!entrada.isObject())
-            return {};
-        lista.append(entrada.toObject());
-    }
-    return lista;
+    return LecturaJson::objetos(linea.resto.value(claveNuevas)).value_or(QList<QJsonObject>());
 }
 
 QJsonObject restoConNuevas(QJsonObject resto, const QList<QJsonObject> &nuevas)

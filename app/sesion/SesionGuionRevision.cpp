@@ -5,6 +5,7 @@
 #include "SesionGuion.h"
 
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/LecturaJson.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QJsonArray>
@@ -29,19 +30,6 @@ QJsonArray arreglo(const QList<QJsonObject> &objetos)
     QJsonArray lista;
     for (const QJsonObject &objeto : objetos)
         lista.append(objeto);
-    return lista;
-}
-
-std::optional<QList<QJsonObject>> listaDeObjetos(const QJsonValue &valor)
-{
-    if (!valor.isArray())
-        return std::nullopt;
-    QList<QJsonObject> lista;
-    for (const QJsonValue &entrada : valor.toArray()) {
-        if (!entrada.isObject())
-            return std::nullopt;
-        lista.append(entrada.toObject());
-    }
     return lista;
 }
 
@@ -129,7 +117,7 @@ QCoro::Task<std::optional<QString>> SesionGuion::cambiarModoRevision(bool activo
     asignar(m_revisionPausada, pausada.isBool() ? pausada.toBool() : !activo,
             &SesionGuion::revisionPausadaCambiada);
     if (std::optional<QList<QJsonObject>> base
-        = listaDeObjetos(respuesta.value(QStringLiteral("baseRevision"))))
+        = LecturaJson::objetos(respuesta.value(QStringLiteral("baseRevision"))))
         m_baseRevision = std::move(*base);
     m_fotoRevision = foto(m_renglones);
     subirVersionRevision();
@@ -163,7 +151,7 @@ QCoro::Task<> SesionGuion::limpiarRevision(RevisionGuion::Marca marca)
                                      {claveTexto, limpio.isString() ? limpio.toString() : actual}};
                 const QJsonValue puesta
                     = n.revision(QStringLiteral("ponerEnBase"), {arreglo(base), entrada, actuales});
-                if (std::optional<QList<QJsonObject>> nueva = listaDeObjetos(puesta))
+                if (std::optional<QList<QJsonObject>> nueva = LecturaJson::objetos(puesta))
                     base = std::move(*nueva);
                 entrada.insert(QStringLiteral("op"), QStringLiteral("poner"));
                 operaciones.append(entrada);
@@ -176,7 +164,7 @@ QCoro::Task<> SesionGuion::limpiarRevision(RevisionGuion::Marca marca)
                 = fuente.tipo == u"final" ? QJsonValue(QJsonValue::Null) : QJsonValue(fuente.id);
             const QJsonValue sin = n.revision(QStringLiteral("quitarBorradosAntesDe"),
                                               {arreglo(base), actuales, linea});
-            if (std::optional<QList<QJsonObject>> nueva = listaDeObjetos(sin))
+            if (std::optional<QList<QJsonObject>> nueva = LecturaJson::objetos(sin))
                 base = std::move(*nueva);
             const QStringList despues = idsDe(base);
             const QSet<QString> quedan(despues.cbegin(), despues.cend());
@@ -223,7 +211,7 @@ void SesionGuion::absorberEnPausa()
             const QJsonValue absorbida
                 = n->revision(QStringLiteral("absorber"),
                               {arreglo(m_baseRevision), arreglo(*m_fotoRevision), arreglo(nueva)});
-            if (std::optional<QList<QJsonObject>> base = listaDeObjetos(absorbida))
+            if (std::optional<QList<QJsonObject>> base = LecturaJson::objetos(absorbida))
                 m_baseRevision = std::move(*base);
         } catch (const std::exception &) {
             // The base stays behind; the edit then shows as a mark the user can clear.

@@ -142,6 +142,18 @@ QString nombreClave(Clave clave)
     return {};
 }
 
+QString textoDe(const QTextFormat &formato, Clave clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
+}
+
+bool verdadero(const QTextFormat &formato, Clave clave)
+{
+    const QVariant valor = formato.property(clave);
+    return valor.typeId() == QMetaType::Bool && valor.toBool();
+}
+
 QFont fuente()
 {
     static const QFont guion = [] {

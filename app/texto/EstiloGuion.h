@@ -46,6 +46,10 @@ enum Clave : int {
 };
 // The key's own name, "tlRenglonId" and so on.
 QString nombreClave(Clave clave);
+// A string key's value; empty when the format holds no string there.
+QString textoDe(const QTextFormat &formato, Clave clave);
+// Whether a flag key holds true.
+bool verdadero(const QTextFormat &formato, Clave clave);
 
 // US Letter sheet metrics, in points.
 inline constexpr qreal anchoHoja = 612;

@@ -16,12 +16,6 @@ using Formato = QMap<QString, QString>;
 
 const QString pesoFuente = QStringLiteral("font-weight");
 
-QString textoDe(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
-}
-
 // The character format of the character at a position (the paragraph's own at its break).
 QTextCharFormat formatoEn(const QTextDocument &documento, int posicion)
 {

@@ -39,18 +39,12 @@ struct Banderas
     std::optional<QString> lado;
 };
 
-std::optional<QString> textoDe(const QTextFormat &formato, int clave)
+std::optional<QString> textoSiHay(const QTextFormat &formato, Clave clave)
 {
     const QVariant valor = formato.property(clave);
     if (valor.typeId() != QMetaType::QString)
         return std::nullopt;
     return valor.toString();
-}
-
-bool verdadero(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::Bool && valor.toBool();
 }
 
 bool verdadero(const QJsonObject &resto, const QString &clave)
@@ -84,8 +78,8 @@ QList<Parrafo> parrafos(QTextDocument &documento)
         parrafo.bloque = bloque;
         parrafo.largo = bloque.length() - 1;
         parrafo.finalVacio = parrafo.largo == 0 && !bloque.next().isValid();
-        parrafo.tipo = textoDe(formato, renglonTipo).value_or(QStringLiteral("action"));
-        if (const auto id = textoDe(formato, renglonId); id && !id->isEmpty()) {
+        parrafo.tipo = textoSiHay(formato, renglonTipo).value_or(QStringLiteral("action"));
+        if (const auto id = textoSiHay(formato, renglonId); id && !id->isEmpty()) {
             parrafo.id = *id;
         } else {
             parrafo.id = Renglon::nuevoId();
@@ -140,8 +134,8 @@ Banderas banderasDe(const Parrafo &parrafo)
     banderas.salto = verdadero(formato, saltoForzado);
     // The empty last paragraph only stands for typing to come: it cannot be an omitted heading.
     banderas.omitida = !parrafo.finalVacio && verdadero(formato, omitida);
-    banderas.grupo = textoDe(formato, grupoDual);
-    banderas.lado = textoDe(formato, ladoDual);
+    banderas.grupo = textoSiHay(formato, grupoDual);
+    banderas.lado = textoSiHay(formato, ladoDual);
     return banderas;
 }
 

@@ -24,18 +24,6 @@ constexpr qreal holguraCorte = 10;
 
 using Ajustes = QList<QPair<QTextBlock, DisposicionGuion::Ajuste>>;
 
-QString textoDe(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
-}
-
-bool verdadero(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::Bool && valor.toBool();
-}
-
 bool esHabla(const QString &tipo)
 {
     return tipo == QLatin1String("dialogue") || tipo == QLatin1String("parenthetical");

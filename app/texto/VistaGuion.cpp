@@ -24,18 +24,6 @@ using namespace EstiloGuion;
 constexpr qreal margenEscena = 32;
 constexpr qreal pasoHoja = altoHoja + espacioEntreHojas;
 
-QString textoDe(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
-}
-
-bool verdadero(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::Bool && valor.toBool();
-}
-
 bool verdadero(const QJsonObject &resto, const QString &clave)
 {
     const QJsonValue valor = resto.value(clave);

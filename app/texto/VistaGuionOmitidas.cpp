@@ -15,18 +15,6 @@ using namespace EstiloGuion;
 
 const QString encabezado = QStringLiteral("scene_heading");
 
-QString textoDe(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
-}
-
-bool verdadero(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::Bool && valor.toBool();
-}
-
 // The first and the last paragraph that [inicio, inicio + largo) touches, the range clamped to
 // the text. An empty range touches the paragraph it stands in.
 struct Parrafos

@@ -23,18 +23,6 @@ const QString parentetico = QStringLiteral("parenthetical");
 const QString personaje = QStringLiteral("character");
 const QString izquierda = QStringLiteral("izquierda");
 
-QString textoDe(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::QString ? valor.toString() : QString();
-}
-
-bool verdadero(const QTextFormat &formato, int clave)
-{
-    const QVariant valor = formato.property(clave);
-    return valor.typeId() == QMetaType::Bool && valor.toBool();
-}
-
 bool esDeDialogo(const QString &tipo)
 {
     return tipo == dialogo || tipo == parentetico;
