@@ -621,6 +621,11 @@ private:
     // [archivo-privado]
     // True for a local script, whose code must never reach the service: the notice says why.
     bool rechazarLocal();
+    // A service action on the script once every change has reached the service; it gets a client
+    // and the script's code, and its failure becomes the notice. False when the script is local,
+    // the session went away or the action failed.
+    using AccionServicio = std::function<QCoro::Task<>(const ClienteAPI &, const QString &)>;
+    QCoro::Task<bool> trasVolcar(AccionServicio accion);
     // Renames a local script's file; `nombre` is already trimmed and differs from the title.
     QCoro::Task<bool> renombrarArchivo(QString nombre);
 

@@ -32,40 +32,46 @@ bool SesionGuion::rechazarLocal()
     return true;
 }
 
-QCoro::Task<std::optional<QString>> SesionGuion::duplicar()
-{
-    if (rechazarLocal())
-        co_return std::nullopt;
-    QPointer<SesionGuion> yo(this);
-    co_await volcar();
-    if (!yo)
-        co_return std::nullopt;
-    try {
-        co_return co_await cliente().duplicar(m_codigo, false);
-    } catch (const Error &error) {
-        if (yo)
-            setAviso(error.descripcion());
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<bool> SesionGuion::mandarAPapelera()
+QCoro::Task<bool> SesionGuion::trasVolcar(AccionServicio accion)
 {
     if (rechazarLocal())
         co_return false;
     QPointer<SesionGuion> yo(this);
+    const QString codigo = m_codigo;
     co_await volcar();
     if (!yo)
         co_return false;
     try {
-        // The service keeps the script in its own trash.
-        co_await cliente().mandarAPapelera(m_codigo);
+        // The client outlives the request: the action's task refers to it.
+        const ClienteAPI api = cliente();
+        co_await accion(api, codigo);
         co_return true;
     } catch (const Error &error) {
         if (yo)
             setAviso(error.descripcion());
     }
     co_return false;
+}
+
+QCoro::Task<std::optional<QString>> SesionGuion::duplicar()
+{
+    std::optional<QString> copia;
+    const AccionServicio accion
+        = [&copia](const ClienteAPI &api, const QString &codigo) -> QCoro::Task<> {
+        copia = co_await api.duplicar(codigo, false);
+    };
+    if (!co_await trasVolcar(accion))
+        co_return std::nullopt;
+    co_return copia;
+}
+
+QCoro::Task<bool> SesionGuion::mandarAPapelera()
+{
+    const AccionServicio accion = [](const ClienteAPI &api, const QString &codigo) {
+        // The service keeps the script in its own trash.
+        return api.mandarAPapelera(codigo);
+    };
+    co_return co_await trasVolcar(accion);
 }
 
 QCoro::Task<std::optional<AvisoCompartido>> SesionGuion::avisoQuitarDeCompartidos()
@@ -84,20 +90,10 @@ QCoro::Task<std::optional<AvisoCompartido>> SesionGuion::avisoQuitarDeCompartido
 
 QCoro::Task<bool> SesionGuion::quitarDeCompartidos()
 {
-    if (rechazarLocal())
-        co_return false;
-    QPointer<SesionGuion> yo(this);
-    co_await volcar();
-    if (!yo)
-        co_return false;
-    try {
-        co_await cliente().quitarDeCompartidos(m_codigo);
-        co_return true;
-    } catch (const Error &error) {
-        if (yo)
-            setAviso(error.descripcion());
-    }
-    co_return false;
+    const AccionServicio accion = [](const ClienteAPI &api, const QString &codigo) {
+        return api.quitarDeCompartidos(codigo);
+    };
+    co_return co_await trasVolcar(accion);
 }
 
 QCoro::Task<bool> SesionGuion::renombrar(QString nombre)
