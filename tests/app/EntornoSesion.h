@@ -12,11 +12,13 @@
 
 #include "almacen/CopiaLocal.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "lectores/LectorGuion.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -143,6 +145,19 @@ public:
     QJsonObject documentoDelServicio(const QString &codigo)
     {
         return servicio.gancho("GET", ruta(codigo)).toObject().value("documento").toObject();
+    }
+
+    // The texts of the lines a ".guion" file holds; none when it cannot be read.
+    static QStringList textosDelArchivo(const QString &ruta)
+    {
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly))
+            return {};
+        QStringList textos;
+        const QJsonObject guion = LectorGuion::leer(archivo.readAll());
+        for (const QJsonValue &elemento : guion.value("contenido").toArray())
+            textos.append(elemento.toObject().value("texto").toString());
+        return textos;
     }
 
     // The lines of the service's shared document: its state with every update of its log.

@@ -22,17 +22,6 @@ using E = EntornoSesion;
 
 namespace {
 
-QStringList textosDelArchivo(const QString &ruta)
-{
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    QStringList textos;
-    for (const QJsonValue &e : LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
-        textos.append(e.toObject().value("texto").toString());
-    return textos;
-}
-
 QString ruta(const QString &codigo)
 {
     return codigo.mid(QStringLiteral("archivo:").size());
@@ -96,7 +85,7 @@ private Q_SLOTS:
         // Leaving the script closes the window at once, before the hand-back's wait is over.
         Navegacion::shared().setGuion(std::nullopt);
         QTRY_VERIFY(editor.isNull());
-        QCOMPARE(textosDelArchivo(ruta(codigo)),
+        QCOMPARE(E::textosDelArchivo(ruta(codigo)),
                  QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));
 
         Navegacion::shared().setGuion(codigo);

@@ -69,17 +69,6 @@ struct Paginas
     }
 };
 
-QStringList textosDelArchivo(const QString &ruta)
-{
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    QStringList textos;
-    for (const QJsonValue &e : LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
-        textos.append(e.toObject().value("texto").toString());
-    return textos;
-}
-
 } // namespace
 
 // The bridge between the text view and the script session, on a real session over the real
@@ -256,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(!paginas.editor->coordinador().hayPendiente());
         QCOMPARE(paginas.sesion->renglones().at(0).texto(), esperado);
         if (local) {
-            QCOMPARE(textosDelArchivo(codigo.mid(QStringLiteral("archivo:").size())).value(0),
+            QCOMPARE(E::textosDelArchivo(codigo.mid(QStringLiteral("archivo:").size())).value(0),
                      esperado);
             return;
         }

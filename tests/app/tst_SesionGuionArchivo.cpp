@@ -35,15 +35,6 @@ QByteArray bytesDe(const QString &ruta)
     return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
 }
 
-QStringList textosDelArchivo(const QString &ruta)
-{
-    QStringList textos;
-    const QJsonObject guion = LectorGuion::leer(bytesDe(ruta));
-    for (const QJsonValue &elemento : guion.value("contenido").toArray())
-        textos.append(elemento.toObject().value("texto").toString());
-    return textos;
-}
-
 QJsonObject cuerpoDe(const QJsonValue &peticion)
 {
     return QJsonDocument::fromJson(peticion.toObject().value("cuerpo").toString().toUtf8())
@@ -155,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(codigos.size(), 1);
         QCOMPARE(sesion->titulo(), QStringLiteral("Patio"));
         // The file was written before it moved: it holds the text typed under the old name.
-        QCOMPARE(textosDelArchivo(nuevaRuta), QStringList {"INT. COCINA - NOCHE"});
+        QCOMPARE(E::textosDelArchivo(nuevaRuta), QStringList {"INT. COCINA - NOCHE"});
         QVERIFY(!sesion->cambiosLocales());
         QCOMPARE(Recientes::leer(),
                  (QMap<QString, QDateTime> {{prefijo + nuevaRuta, dia(1)},
@@ -167,7 +158,7 @@ private Q_SLOTS:
         // What is typed afterwards is saved under the new name only.
         sesion->editar(E::conTexto(sesion->renglones(), 0, "EXT. PATIO - DÍA"));
         Tareas::esperar(sesion->guardar());
-        QCOMPARE(textosDelArchivo(nuevaRuta), QStringList {"EXT. PATIO - DÍA"});
+        QCOMPARE(E::textosDelArchivo(nuevaRuta), QStringList {"EXT. PATIO - DÍA"});
         QVERIFY(!QFileInfo::exists(rutaDe(codigo)));
         sesion->cerrar();
         QVERIFY(!QFileInfo::exists(rutaDe(codigo)));

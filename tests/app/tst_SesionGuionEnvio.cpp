@@ -35,17 +35,6 @@ QStringList guionesLocales(const QString &carpeta)
     return nombres;
 }
 
-QStringList textosDelArchivo(const QString &ruta)
-{
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    QStringList textos;
-    for (const QJsonValue &e : LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
-        textos.append(e.toObject().value("texto").toString());
-    return textos;
-}
-
 } // namespace
 
 // Editing, the send loop, merging, refusals, the poll loop, full reloads and unsent work kept
@@ -353,7 +342,7 @@ private Q_SLOTS:
                      "Mac como «Prueba (sin enviar)» y el guion vuelve a como está en Tavorline.");
             QVERIFY(sesion->porEnviar().isEmpty());
             QVERIFY(!sesion->sinEnviar());
-            QCOMPARE(textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
+            QCOMPARE(E::textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
                      QStringList({"INT. CASA - DÍA", "Entra Ana, rechazada."}));
             // The poll pass it woke brings the script back to what the service holds.
             QTRY_VERIFY_WITH_TIMEOUT(!sesion->forzarRecarga(), 10000);
@@ -574,7 +563,7 @@ private Q_SLOTS:
                  "enviar)».");
         QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
         QVERIFY(sesion->porEnviar().isEmpty());
-        QCOMPARE(textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
+        QCOMPARE(E::textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
                  QStringList({"INT. CASA - DÍA", "Entra Ana, de antes."}));
         // The copy now holds the new generation and nothing unsent.
         const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());

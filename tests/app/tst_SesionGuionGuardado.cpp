@@ -21,17 +21,6 @@ namespace {
 // other fall inside one.
 constexpr SesionGuion::EsperasGuardado esperasPrueba {400ms, 200ms, 1000ms};
 
-QStringList textosDelArchivo(const QString &ruta)
-{
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    QStringList textos;
-    for (const QJsonValue &e : LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
-        textos.append(e.toObject().value("texto").toString());
-    return textos;
-}
-
 QByteArray bytesDe(const QString &ruta)
 {
     QFile archivo(ruta);
@@ -428,7 +417,7 @@ private Q_SLOTS:
         sesion->editar(E::conTexto(sesion->renglones(), 0, "INT. CASA - NOCHE"));
         QVERIFY(sesion->cambiosLocales());
         QVERIFY(sesion->sinEnviar());
-        QTRY_COMPARE_WITH_TIMEOUT(textosDelArchivo(codigo.mid(8)),
+        QTRY_COMPARE_WITH_TIMEOUT(E::textosDelArchivo(codigo.mid(8)),
                                   QStringList({"INT. CASA - NOCHE"}), 10000);
         QVERIFY(!sesion->cambiosLocales());
         QVERIFY(!sesion->sinEnviar());
@@ -442,7 +431,7 @@ private Q_SLOTS:
         sesion->setEsperasGuardado({60s, 60s, 1000ms});
         sesion->editar(E::conTexto(sesion->renglones(), 0, "EXT. PLAYA - DÍA"));
         sesion->cerrar();
-        QCOMPARE(textosDelArchivo(codigo.mid(8)), QStringList({"EXT. PLAYA - DÍA"}));
+        QCOMPARE(E::textosDelArchivo(codigo.mid(8)), QStringList({"EXT. PLAYA - DÍA"}));
     }
 
     void salirConUnGuionLocal_data()
@@ -483,7 +472,7 @@ private Q_SLOTS:
             return SesionGuion::RespuestaSalida(respuesta);
         });
         const QByteArray antes = bytesDe(ruta);
-        const QStringList textosAntes = textosDelArchivo(ruta);
+        const QStringList textosAntes = E::textosDelArchivo(ruta);
         // The edit waits in the text view until quitting flushes it.
         sesion->setVaciarEditor([&] {
             if (editar)
@@ -493,7 +482,7 @@ private Q_SLOTS:
         QCOMPARE(Tareas::esperar(sesion->alSalir()), acepta);
         QCOMPARE(preguntas, pregunta ? QStringList({sesion->titulo()}) : QStringList());
         if (escrito) {
-            QCOMPARE(textosDelArchivo(ruta), QStringList({"INT. TREN - NOCHE"}));
+            QCOMPARE(E::textosDelArchivo(ruta), QStringList({"INT. TREN - NOCHE"}));
         } else {
             QCOMPARE(bytesDe(ruta), antes);
         }
@@ -501,7 +490,7 @@ private Q_SLOTS:
         sesion->setVaciarEditor({});
         sesion->cerrar();
         if (!escrito && acepta)
-            QCOMPARE(textosDelArchivo(ruta), textosAntes);
+            QCOMPARE(E::textosDelArchivo(ruta), textosAntes);
     }
 
     void unArchivoQueNoSePuedeEscribirImpideSalir()
@@ -530,7 +519,7 @@ private Q_SLOTS:
         // Once the file can be written, quitting goes ahead with the changes on disk.
         QVERIFY(QDir().rmdir(ruta));
         QVERIFY(Tareas::esperar(sesion->alSalir()));
-        QCOMPARE(textosDelArchivo(ruta), QStringList({"INT. SÓTANO - NOCHE"}));
+        QCOMPARE(E::textosDelArchivo(ruta), QStringList({"INT. SÓTANO - NOCHE"}));
         QCOMPARE(alertas.size(), 1);
     }
 };

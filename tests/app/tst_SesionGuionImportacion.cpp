@@ -56,11 +56,6 @@ QStringList textosDe(const QJsonArray &elementos)
     return textos;
 }
 
-QStringList textosDelArchivo(const QString &ruta)
-{
-    return textosDe(LectorGuion::leer(bytesDe(ruta)).value("contenido").toArray());
-}
-
 using Pagina = std::function<void(QPainter &)>;
 
 // A US Letter PDF drawn in points, y from the top of the page, in Courier 12.
@@ -304,7 +299,7 @@ private Q_SLOTS:
         Tareas::esperar(sesion.importar("fountain", ruta));
 
         QCOMPARE(E::textos(sesion.renglones()), textos);
-        QCOMPARE(textosDelArchivo(codigo.mid(8)), textos);
+        QCOMPARE(E::textosDelArchivo(codigo.mid(8)), textos);
         QVERIFY(!sesion.sinEnviar());
         sesion.cerrar();
     }
@@ -420,8 +415,8 @@ private Q_SLOTS:
         sesion.editar(lineas);
 
         const QString ruta = escribir("exportado.guion", sesion.exportar("guion", true));
-        QCOMPARE(textosDelArchivo(ruta), E::textos(sesion.renglones()));
-        QCOMPARE(textosDelArchivo(ruta), E::textos(lineas));
+        QCOMPARE(E::textosDelArchivo(ruta), E::textos(sesion.renglones()));
+        QCOMPARE(E::textosDelArchivo(ruta), E::textos(lineas));
         sesion.cerrar();
     }
 
