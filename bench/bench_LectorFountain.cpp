@@ -1,6 +1,6 @@
-#include "lectores/LectorFountain.h"
+#include "Guion120.h"
 
-#include <QFile>
+#include "lectores/LectorFountain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +9,11 @@
 // 30 ms.
 static void leerGuion120(benchmark::State &estado)
 {
-    QFile archivo(QStringLiteral(DRAVELIN_DATOS_BANCO "/guion120.fountain"));
-    if (!archivo.open(QIODevice::ReadOnly)) {
+    const QByteArray &bytes = guion120Bytes();
+    if (bytes.isEmpty()) {
         estado.SkipWithError("No se puede leer guion120.fountain");
         return;
     }
-    const QByteArray bytes = archivo.readAll();
     qsizetype elementos = 0;
     for (auto _ : estado) {
         const QJsonArray leidos = LectorFountain::leer(bytes);
