@@ -175,8 +175,7 @@ QCoro::Task<> SesionGuion::recargarCompleto()
 
 bool SesionGuion::absorberPendientes(const Pendientes &pendientes)
 {
-    // Without a base the document holds no service update, so any compaction is a gap.
-    if (pendientes.borradoHasta && m_base.value_or(0) < *pendientes.borradoHasta)
+    if (faltanCompactadas(m_base, pendientes.borradoHasta))
         return false;
     QList<ActualizacionRemota> nuevas;
     for (const ActualizacionRemota &remota : pendientes.actualizaciones) {

@@ -142,6 +142,16 @@ class tst_Sincronizacion : public QObject
         return resultado;
     }
 
+    // Another writer appends one line to the script on the service.
+    void enviarAjena(const QString &codigo, const QString &texto)
+    {
+        const EstadoColaboracion estado = Tareas::esperar(cliente().estadoColaboracion(codigo));
+        const int otro = nucleo().abrir(*estado.estado, estado.actualizaciones);
+        const QString actualizacion = agregar(otro, texto);
+        nucleo().cerrar(otro);
+        Tareas::esperar(cliente().enviar(codigo, actualizacion));
+    }
+
     int cuantas(const QString &ruta, const QString &metodo)
     {
         return int(m_servicio.peticiones(ruta, metodo).size());
@@ -258,18 +268,11 @@ private Q_SLOTS:
     void unHuecoDeCompactacionDescargaDeNuevo()
     {
         const QString codigo = crearGuion(u"Tres"_s);
-        auto enviarAjena = [&](const QString &texto) {
-            const EstadoColaboracion estado = Tareas::esperar(cliente().estadoColaboracion(codigo));
-            const int otro = nucleo().abrir(*estado.estado, estado.actualizaciones);
-            const QString actualizacion = agregar(otro, texto);
-            nucleo().cerrar(otro);
-            Tareas::esperar(cliente().enviar(codigo, actualizacion));
-        };
-        enviarAjena(u"primera"_s);
+        enviarAjena(codigo, u"primera"_s);
         copiaConPendientes(codigo, 0);
         QCOMPARE(leerCopia(codigo)->base, 1);
-        enviarAjena(u"segunda"_s);
-        enviarAjena(u"tercera"_s);
+        enviarAjena(codigo, u"segunda"_s);
+        enviarAjena(codigo, u"tercera"_s);
         m_servicio.gancho("POST", u"guiones/"_s + codigo + u"/compactar"_s, QJsonObject());
 
         sincronizar();
@@ -278,6 +281,31 @@ private Q_SLOTS:
         QVERIFY(copia.pendientes.isEmpty());
         QCOMPARE(textosDe(copia.estado),
                  (QStringList {u"Tres empieza"_s, u"primera"_s, u"segunda"_s, u"tercera"_s}));
+    }
+
+    void unaCopiaSinBaseVeElHuecoDeCompactacion()
+    {
+        // A freshly seeded script: its downloaded copy has absorbed no service update at all.
+        const QString codigo = crearGuion(u"Cuatro"_s);
+        copiaConPendientes(codigo, 1);
+        QCOMPARE(leerCopia(codigo)->base, std::nullopt);
+        enviarAjena(codigo, u"ajena 1"_s);
+        enviarAjena(codigo, u"ajena 2"_s);
+        m_servicio.gancho("POST", u"guiones/"_s + codigo + u"/compactar"_s, QJsonObject());
+
+        sincronizar();
+        // A snapshot of the copy, which never saw the compacted updates, would erase them.
+        QStringList esperados {u"Cuatro empieza"_s, u"ajena 1"_s, u"ajena 2"_s,
+                               codigo + u" sin conexión 1"_s};
+        esperados.sort();
+        QStringList enElServicio = textosServicio(codigo);
+        enElServicio.sort();
+        QCOMPARE(enElServicio, esperados);
+        const CopiaLocal copia = *leerCopia(codigo);
+        QVERIFY(copia.pendientes.isEmpty());
+        QStringList enLaCopia = textosDe(copia.estado);
+        enLaCopia.sort();
+        QCOMPARE(enLaCopia, esperados);
     }
 
     // ---- The pass as a whole
