@@ -2,6 +2,7 @@
 
 #include "servicio/CentroNotificaciones.h"
 #include "servicio/ErrorRed.h"
+#include "servicio/TransporteHttp.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -192,16 +193,13 @@ QCoro::Task<ClienteAPI::Respuesta> ClienteAPI::peticionCruda(QString metodo, QSt
     }
 
     // 8: send and wait for the whole reply.
-    const QByteArray verbo = metodo.toLatin1();
-    RespuestaRed respuesta(cuerpo ? cliente.m_sesion->sendCustomRequest(peticion, verbo, *cuerpo)
-                                  : cliente.m_sesion->sendCustomRequest(peticion, verbo));
+    RespuestaRed respuesta(
+        TransporteHttp::enviar(*cliente.m_sesion, peticion, metodo.toLatin1(), cuerpo));
     co_await respuesta.get();
 
-    // 9: the status; a transfer that ended without any HTTP reply is not the service's answer.
-    const QVariant codigo = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!codigo.isValid() && respuesta->error() != QNetworkReply::NoError)
-        throw ErrorRed(respuesta->error());
-    const int estado = codigo.isValid() ? codigo.toInt() : 0;
+    // 9: the status; a transfer that failed, before the status or after it, is not the
+    // service's answer.
+    const int estado = TransporteHttp::estado(*respuesta);
 
     // 10-11.
     comprobar(estado);

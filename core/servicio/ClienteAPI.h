@@ -2,8 +2,8 @@
 
 #include "servicio/ErrorAPI.h"
 #include "servicio/ErrorIa.h"
-#include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosGuion.h"
+#include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
 #include "servicio/RegistrosTiempoReal.h"
 
@@ -27,7 +27,10 @@ class QNetworkAccessManager;
 // that concern the whole application (401 and 426).
 //
 // Failures: a reply with a status is judged by the operation and thrown as `ErrorAPI`; a
-// transfer that ends without an HTTP reply throws `ErrorRed`; nothing is ever retried here.
+// transfer that ends without a whole HTTP reply (none at all, or a body cut off short of its
+// announced length) throws `ErrorRed`. Nothing is retried here, and a request that is not
+// idempotent is never sent twice by Qt's HTTP layer either: left to itself, Qt repeats a request
+// whose connection closed before any reply (see `TransporteHttp`).
 class ClienteAPI
 {
 public:
@@ -141,9 +144,8 @@ public:
     QCoro::Task<AvisoCompartido> avisoQuitarDeCompartidos(QString codigo) const;
     QCoro::Task<> quitarDeCompartidos(QString codigo) const;
     // The script's PDF with a forensic watermark drawn by the service; the bytes unchecked.
-    QCoro::Task<QByteArray> pdfConMarcaForense(QString codigo,
-                                               std::optional<Ubicacion> ubicacion
-                                               = std::nullopt) const;
+    QCoro::Task<QByteArray>
+    pdfConMarcaForense(QString codigo, std::optional<Ubicacion> ubicacion = std::nullopt) const;
     // `notas`: line id to the list of that line's note records.
     QCoro::Task<> notasComentador(QString codigo, QJsonObject notas) const;
     QCoro::Task<> propuestaResuelta(QString codigo, qint64 autor, bool aceptada,

@@ -1,8 +1,8 @@
 // Script details, file import, images, photos, private files and the locations request.
 #include "ClienteAPI.h"
 
-#include "servicio/ErrorRed.h"
 #include "servicio/OperacionesServicio.h"
+#include "servicio/TransporteHttp.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -30,16 +30,6 @@ QByteArray nombreSeguro(const QString &nombre)
     QByteArray bytes = nombre.toUtf8();
     bytes.removeIf([](char c) { return c == '"' || c == '\r' || c == '\n'; });
     return bytes;
-}
-
-// The status of a finished reply: 0 when it was not HTTP; no status and an error means no
-// reply at all.
-int estadoDe(QNetworkReply *respuesta)
-{
-    const QVariant codigo = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!codigo.isValid() && respuesta->error() != QNetworkReply::NoError)
-        throw ErrorRed(respuesta->error());
-    return codigo.isValid() ? codigo.toInt() : 0;
 }
 
 QNetworkRequest peticionPropia(const ClienteAPI &cliente, const QString &ruta)
@@ -127,10 +117,10 @@ ClienteAPI::peticionMultiparte(QString ruta, CamposMultiparte campos,
 
     // Always one request, whatever its size: the piece upload carries JSON text only.
     const QByteArray cuerpo = cuerpoMultiparte(limite, campos, archivos);
-    RespuestaRed respuesta(cliente.m_sesion->post(peticion, cuerpo));
+    RespuestaRed respuesta(TransporteHttp::enviar(*cliente.m_sesion, peticion, "POST", cuerpo));
     co_await respuesta.get();
 
-    const int estado = estadoDe(respuesta.get());
+    const int estado = TransporteHttp::estado(*respuesta);
     comprobar(estado);
     Respuesta resultado {estado, respuesta->readAll()};
     co_return resultado;
@@ -210,10 +200,11 @@ QCoro::Task<QByteArray> ClienteAPI::archivoPrivado(QString ruta) const
         throw ErrorAPI::http(0, QStringLiteral("ruta no válida"));
     const ClienteAPI cliente = *this;
     const QNetworkRequest peticion = peticionPropia(cliente, QStringLiteral("archivos/") + ruta);
-    RespuestaRed respuesta(cliente.m_sesion->get(peticion));
+    RespuestaRed respuesta(
+        TransporteHttp::enviar(*cliente.m_sesion, peticion, "GET", std::nullopt));
     co_await respuesta.get();
 
-    const int estado = estadoDe(respuesta.get());
+    const int estado = TransporteHttp::estado(*respuesta);
     comprobar(estado);
     const QByteArray cuerpo = respuesta->readAll();
     if (!exito(estado))

@@ -3,7 +3,7 @@
 #include "ClienteAPI.h"
 
 #include "servicio/DecodificacionEstricta.h"
-#include "servicio/ErrorRed.h"
+#include "servicio/TransporteHttp.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -218,20 +218,15 @@ QCoro::Task<QByteArray> ClienteAPI::datos(QUrl de) const
                               QNetworkRequest::SameOriginRedirectPolicy);
     }
     // 3: not screened for 401 or 426.
-    std::unique_ptr<QNetworkReply, BorrarDespues> respuesta(cliente.sesion()->get(peticion));
+    std::unique_ptr<QNetworkReply, BorrarDespues> respuesta(
+        TransporteHttp::enviar(*cliente.sesion(), peticion, "GET", std::nullopt));
     co_await respuesta.get();
-    const QVariant codigo = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QLatin1String imagen("imagen");
-    if (!codigo.isValid()) {
-        // A transfer that ended without a reply is the network's failure; a reply of another
-        // protocol is not the image the service promised.
-        if (respuesta->error() != QNetworkReply::NoError)
-            throw ErrorRed(respuesta->error());
-        throw ErrorAPI::http(0, imagen);
-    }
+    // A failed transfer is the network's failure; a reply of another protocol (status 0) is not
+    // the image the service promised.
+    const int estado = TransporteHttp::estado(*respuesta);
     // 4.
-    if (codigo.toInt() != 200)
-        throw ErrorAPI::http(codigo.toInt(), imagen);
+    if (estado != 200)
+        throw ErrorAPI::http(estado, QStringLiteral("imagen"));
     co_return respuesta->readAll();
 }
 

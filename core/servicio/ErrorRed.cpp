@@ -11,7 +11,9 @@ QString descripcionDe(QNetworkReply::NetworkError codigo)
         return QCoreApplication::translate("ErrorRed", "No se encontró el servidor.");
     case QNetworkReply::ConnectionRefusedError:
         return QCoreApplication::translate("ErrorRed", "El servidor rechazó la conexión.");
+    // A request that may not be sent twice fails with the second when its connection closed.
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
         return QCoreApplication::translate("ErrorRed",
                                            "El servidor cerró la conexión antes de responder.");
     // The transfer time-out aborts the reply, which Qt reports as a cancellation.

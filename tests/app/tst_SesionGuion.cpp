@@ -389,6 +389,24 @@ private Q_SLOTS:
         QCOMPARE(copia->pendientes, sesion->porEnviar());
     }
 
+    void unaRespuestaCortadaAbreLaCopia()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        dejarCopia(codigo);
+        // The script's record arrives cut off: 1,000 bytes announced, 400 sent.
+        m_entorno.servicio.fallar({{"metodo", "GET"},
+                                   {"ruta", E::ruta(codigo)},
+                                   {"anunciados", 1000},
+                                   {"enviados", 400},
+                                   {"veces", 5}});
+
+        auto sesion = E::abrir(codigo, E::rapidas);
+        QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
+        QVERIFY(sesion->sinConexion());
+        QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
+        sesion->cerrar();
+    }
+
     void sinCopiaYSinServicioEsUnError()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});

@@ -59,7 +59,8 @@ public:
 
     void reiniciar();
     Usuario crearUsuario(const QJsonObject &datos = {});
-    // {"metodo"?, "ruta", "estado"?, "cuerpo"?, "retrasoMs"?, "cortar"?, "veces"?, "saltar"?}
+    // {"metodo"?, "ruta", "estado"?, "cuerpo"?, "retrasoMs"?, "cortar"?, "veces"?, "saltar"?,
+    //  "anunciados"? and "enviados"? (a body cut off short of its announced length)}
     void fallar(const QJsonObject &fallo);
     // {"metodo", "ruta", "estado", "cuerpo", "cabeceras"?, "veces"?}
     void responder(const QJsonObject &respuesta);

@@ -182,6 +182,16 @@ describe('el marco', () => {
     assert.equal((await api('yo', { headers: conToken(token) })).status, 200);
   });
 
+  test('un fallo puede cortar el cuerpo antes de la longitud anunciada', async () => {
+    const { token } = await gancho('POST', 'usuarios', {});
+    await gancho('POST', 'fallos', { ruta: 'yo', anunciados: 1000, enviados: 400 });
+    const respuesta = await api('yo', { headers: conToken(token) });
+    assert.equal(respuesta.status, 200);
+    assert.equal(respuesta.headers.get('content-length'), '1000');
+    await assert.rejects(respuesta.arrayBuffer());
+    assert.equal((await api('yo', { headers: conToken(token) })).status, 200);
+  });
+
   test('el registro guarda método, ruta, consulta, cabeceras y cuerpo, y se filtra', async () => {
     const { token } = await gancho('POST', 'usuarios', {});
     await api('yo?desde=3&a=b%20c', { headers: conToken(token) });

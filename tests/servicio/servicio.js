@@ -375,6 +375,15 @@ class Servicio {
       req.socket.destroy();
       return true;
     }
+    // "anunciados" and "enviados": a reply whose body is cut off short of its announced length.
+    if (fallo.anunciados !== undefined) {
+      res.writeHead(fallo.estado ?? 200, {
+        'Content-Type': 'application/json; charset=utf-8',
+        'Content-Length': fallo.anunciados,
+      });
+      res.write(Buffer.alloc(fallo.enviados ?? 0, 0x20), () => req.socket.destroy());
+      return true;
+    }
     if (fallo.estado === undefined) return false;
     responder(res, fallo.estado, fallo.cuerpo);
     return true;

@@ -3,6 +3,7 @@
 #include "servicio/ErrorRed.h"
 
 #include "ServicioPrueba.h"
+#include "ServidorGuionizado.h"
 #include "Tareas.h"
 
 #include <QJsonDocument>
@@ -11,7 +12,13 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(ClienteAPI::Consulta)
+
+// One operation of the client, run against a given client.
+using Operacion = std::function<QCoro::Task<>(ClienteAPI)>;
+Q_DECLARE_METATYPE(Operacion)
 
 namespace {
 
@@ -455,6 +462,83 @@ private Q_SLOTS:
         QVERIFY(rechazada);
         QCOMPARE(rechazada->codigo(), QNetworkReply::ConnectionRefusedError);
         QVERIFY(!rechazada->descripcion().contains(u"127.0.0.1"));
+    }
+
+    void unaRespuestaCortadaEsUnErrorDeRed_data()
+    {
+        QTest::addColumn<Operacion>("operacion");
+        QTest::newRow("peticionCruda") << Operacion([](ClienteAPI api) -> QCoro::Task<> {
+            co_await api.peticionCruda(QStringLiteral("GET"), QStringLiteral("yo"));
+        });
+        QTest::newRow("guion") << Operacion(
+            [](ClienteAPI api) -> QCoro::Task<> { co_await api.guion(QStringLiteral("abc")); });
+        QTest::newRow("datos") << Operacion([](ClienteAPI api) -> QCoro::Task<> {
+            co_await api.datos(api.servidor().resolved(QUrl(QStringLiteral("imagen.png"))));
+        });
+        QTest::newRow("archivoPrivado") << Operacion([](ClienteAPI api) -> QCoro::Task<> {
+            co_await api.archivoPrivado(QStringLiteral("fotos/a.jpg"));
+        });
+        QTest::newRow("pdfConMarcaForense") << Operacion([](ClienteAPI api) -> QCoro::Task<> {
+            co_await api.pdfConMarcaForense(QStringLiteral("abc"));
+        });
+        QTest::newRow("peticionMultiparte") << Operacion([](ClienteAPI api) -> QCoro::Task<> {
+            co_await api.peticionMultiparte(QStringLiteral("guiones/abc/imagen"), {}, {});
+        });
+    }
+    void unaRespuestaCortadaEsUnErrorDeRed()
+    {
+        QFETCH(Operacion, operacion);
+        // 1,000 bytes announced, 400 sent, then the connection closes.
+        ServidorGuionizado servidor(
+            [](int, const QByteArray &) { return ServidorGuionizado::cortada(1000, 400); });
+        const auto fallo
+            = Tareas::error<ErrorRed>(operacion(ClienteAPI(servidor.base(), m_usuario.token)));
+        QVERIFY(fallo);
+        QCOMPARE(fallo->codigo(), QNetworkReply::RemoteHostClosedError);
+    }
+
+    void unaPeticionNoIdempotenteNoSeRepite_data()
+    {
+        QTest::addColumn<Operacion>("operacion");
+        QTest::addColumn<QByteArray>("linea");
+        QTest::newRow("nuevoGuion sin cuerpo")
+            << Operacion([](ClienteAPI api) -> QCoro::Task<> { co_await api.nuevoGuion(); })
+            << QByteArray("POST /api/v1/guiones HTTP/1.1");
+        QTest::newRow("enviar con cuerpo") << Operacion([](ClienteAPI api) -> QCoro::Task<> {
+            co_await api.enviar(QStringLiteral("abc"), QStringLiteral("AAAA"));
+        }) << QByteArray("POST /api/v1/guiones/abc/colaboracion/enviar HTTP/1.1");
+        QTest::newRow("PATCH") << Operacion([](ClienteAPI api) -> QCoro::Task<> {
+            co_await api.peticionCruda(QStringLiteral("PATCH"), QStringLiteral("yo"),
+                                       QByteArray("{\"idioma\":\"en\"}"));
+        }) << QByteArray("PATCH /api/v1/yo HTTP/1.1");
+    }
+    void unaPeticionNoIdempotenteNoSeRepite()
+    {
+        QFETCH(Operacion, operacion);
+        QFETCH(QByteArray, linea);
+        // The first connection closes without a reply; a second attempt would be answered.
+        ServidorGuionizado servidor([](int numero, const QByteArray &) {
+            return numero == 0
+                ? QByteArray()
+                : ServidorGuionizado::entera(201, R"({"id":"nuevo","faltantes":[]})");
+        });
+        const auto fallo
+            = Tareas::error<ErrorRed>(operacion(ClienteAPI(servidor.base(), m_usuario.token)));
+        QVERIFY(fallo);
+        QCOMPARE(servidor.peticiones(), QList<QByteArray> {linea});
+    }
+
+    void unaLecturaSiPuedeRepetirseTrasUnCierre()
+    {
+        // Reading twice harms nothing, and spares a failure when a kept-alive connection drops.
+        ServidorGuionizado servidor([](int numero, const QByteArray &) {
+            return numero == 0 ? QByteArray() : ServidorGuionizado::entera(200, R"({"a":1})");
+        });
+        const ClienteAPI api(servidor.base(), m_usuario.token);
+        const QByteArray leido
+            = Tareas::esperar(api.peticion(QStringLiteral("GET"), QStringLiteral("yo")));
+        QCOMPARE(leido, QByteArray(R"({"a":1})"));
+        QCOMPARE(servidor.peticiones().size(), 2);
     }
 
     void elServicioDePruebaArrancaYSeDetieneLimpio()
