@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFileDevice>
 #include <QString>
+
+#include <optional>
 
 // File system steps that Qt lacks in the form local storage needs.
 namespace Archivos {
@@ -17,5 +21,15 @@ bool existe(const QString &ruta);
 // Whether the two paths reach the same file (same device and inode), as two spellings of one name
 // do on a file system that ignores letter case.
 bool mismoArchivo(const QString &a, const QString &b);
+
+// Replaces the file at `ruta` with `datos` in one atomic step (a temporary file beside it, synced,
+// then renamed over it), with `permisos` on the temporary file when given, then syncs the folder
+// so that a power loss cannot roll the rename back. The failure's description when the file was
+// not replaced; whatever was there before is then left as it was.
+std::optional<QString> guardarAtomico(const QString &ruta, const QByteArray &datos,
+                                      QFileDevice::Permissions permisos = {});
+
+// Flushes the folder at `ruta` to disk: the names in it, renames included. Best effort.
+void sincronizarCarpeta(const QString &ruta);
 
 } // namespace Archivos

@@ -2,13 +2,13 @@
 
 #include "almacen/Archivos.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -27,6 +27,34 @@ const QString claveSinAcceso = QStringLiteral("sinAcceso");
 QString rutaDe(const QString &codigo, const QString &carpeta)
 {
     return carpeta + u'/' + CopiaLocal::nombreArchivo(codigo);
+}
+
+// Where the copy was kept before "_" was escaped: every "/" replaced by "_", nothing else.
+QString rutaAnterior(const QString &codigo, const QString &carpeta)
+{
+    return carpeta + u'/' + QString(codigo).replace(u'/', u'_') + QStringLiteral(".json");
+}
+
+// The code a file name stands for when the file itself does not say: the escapes of the current
+// rule undone; a name without any is an older file's, listed as it is.
+QString codigoDeNombre(const QString &nombre)
+{
+    if (!nombre.contains(u'%'))
+        return nombre;
+    QString codigo;
+    for (qsizetype i = 0; i < nombre.size(); ++i) {
+        const QStringView resto = QStringView(nombre).mid(i);
+        if (resto.startsWith(u"%25")) {
+            codigo += u'%';
+            i += 2;
+        } else if (resto.startsWith(u"%5F")) {
+            codigo += u'_';
+            i += 2;
+        } else {
+            codigo += nombre.at(i) == u'_' ? QChar(u'/') : nombre.at(i);
+        }
+    }
+    return codigo;
 }
 
 bool ausente(const QJsonObject &objeto, const QString &clave)
@@ -116,6 +144,29 @@ bool apartarSiDanada(const QString &ruta)
     }
 }
 
+std::optional<CopiaLocal> leerRuta(const QString &ruta)
+{
+    const auto datos = leerArchivo(ruta);
+    return datos ? CopiaLocal::decodificar(*datos) : std::nullopt;
+}
+
+// A file without a code is an older copy, taken for the code its name was made from.
+bool esDe(const CopiaLocal &copia, const QString &codigo)
+{
+    return !copia.codigo || *copia.codigo == codigo;
+}
+
+// A copy of another code at the path `codigo` writes to was named by the older rule (its code
+// holds "_"): it moves to its own current name first, and is never overwritten. False when it is
+// still in the way.
+bool dejarSitio(const QString &codigo, const QString &ruta, const QString &carpeta)
+{
+    const std::optional<CopiaLocal> ocupante = leerRuta(ruta);
+    if (!ocupante || esDe(*ocupante, codigo))
+        return true;
+    return Archivos::moverSinReemplazar(ruta, rutaDe(*ocupante->codigo, carpeta)) == 0;
+}
+
 } // namespace
 
 QString CopiaLocal::carpeta()
@@ -126,8 +177,15 @@ QString CopiaLocal::carpeta()
 
 QString CopiaLocal::nombreArchivo(const QString &codigo)
 {
-    QString nombre = codigo;
-    nombre.replace(u'/', u'_');
+    QString nombre;
+    for (const QChar c : codigo) {
+        if (c == u'%')
+            nombre += QStringLiteral("%25");
+        else if (c == u'_')
+            nombre += QStringLiteral("%5F");
+        else
+            nombre += c == u'/' ? QChar(u'_') : c;
+    }
     return nombre + QStringLiteral(".json");
 }
 
@@ -178,7 +236,7 @@ std::optional<CopiaLocal> CopiaLocal::decodificar(const QByteArray &datos)
     return copia;
 }
 
-void CopiaLocal::guardar(const QString &codigo, const QString &carpeta) const
+std::optional<QString> CopiaLocal::guardar(const QString &codigo, const QString &carpeta) const
 {
     QDir().mkpath(carpeta);
     CopiaLocal copia = *this;
@@ -186,27 +244,32 @@ void CopiaLocal::guardar(const QString &codigo, const QString &carpeta) const
     const QByteArray datos = copia.codificar();
 
     const QString ruta = rutaDe(codigo, carpeta);
+    if (!dejarSitio(codigo, ruta, carpeta))
+        return QCoreApplication::translate("CopiaLocal", "Otra copia ocupa su archivo.");
     if (!apartarSiDanada(ruta))
-        return;
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        return;
-    // Set on the temporary file before the rename, so the copy is never readable by others.
-    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (archivo.write(datos) != datos.size()) {
-        archivo.cancelWriting();
-        return;
+        return QCoreApplication::translate("CopiaLocal", "No se pudo apartar la copia dañada.");
+    if (auto fallo
+        = Archivos::guardarAtomico(ruta, datos, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fallo;
+
+    // The same copy under the name it had before is superseded now.
+    const QString anterior = rutaAnterior(codigo, carpeta);
+    if (anterior != ruta) {
+        const std::optional<CopiaLocal> vieja = leerRuta(anterior);
+        if (vieja && vieja->codigo == codigo)
+            QFile::remove(anterior);
     }
-    archivo.commit();
+    return std::nullopt;
 }
 
 std::optional<CopiaLocal> CopiaLocal::leer(const QString &codigo, const QString &carpeta)
 {
-    const auto datos = leerArchivo(rutaDe(codigo, carpeta));
-    if (!datos)
-        return std::nullopt;
-    auto copia = decodificar(*datos);
-    if (copia && copia->codigo && *copia->codigo != codigo)
+    const QString ruta = rutaDe(codigo, carpeta);
+    const QString anterior = rutaAnterior(codigo, carpeta);
+    // A copy kept under the name it had before "_" was escaped is still found there.
+    const bool nueva = Archivos::existe(ruta);
+    std::optional<CopiaLocal> copia = leerRuta(nueva || anterior == ruta ? ruta : anterior);
+    if (copia && !esDe(*copia, codigo))
         return std::nullopt;
     return copia;
 }
@@ -220,18 +283,25 @@ QStringList CopiaLocal::codigos(const QString &carpeta)
         const QString nombre = entrada.fileName();
         if (entrada.suffix() != QLatin1String("json") || nombre.size() <= 5)
             continue;
-        std::optional<CopiaLocal> copia;
-        if (const auto datos = leerArchivo(entrada.filePath()))
-            copia = decodificar(*datos);
-        resultado.append(copia && copia->codigo ? *copia->codigo : nombre.chopped(5));
+        const std::optional<CopiaLocal> copia = leerRuta(entrada.filePath());
+        const QString codigo
+            = copia && copia->codigo ? *copia->codigo : codigoDeNombre(nombre.chopped(5));
+        // A code whose older file has not been replaced yet is still listed once.
+        if (!resultado.contains(codigo))
+            resultado.append(codigo);
     }
     return resultado;
 }
 
 void CopiaLocal::eliminar(const QString &codigo, const QString &carpeta)
 {
-    // A damaged copy is set aside rather than deleted: its unsent edits may still be recovered.
-    const QString ruta = rutaDe(codigo, carpeta);
-    if (apartarSiDanada(ruta))
-        QFile::remove(ruta);
+    for (const QString &ruta : {rutaDe(codigo, carpeta), rutaAnterior(codigo, carpeta)}) {
+        // Another code's copy that happens to carry this name is not touched.
+        if (const std::optional<CopiaLocal> copia = leerRuta(ruta); copia && !esDe(*copia, codigo))
+            continue;
+        // A damaged copy is set aside rather than deleted: its unsent edits may still be
+        // recovered.
+        if (apartarSiDanada(ruta))
+            QFile::remove(ruta);
+    }
 }

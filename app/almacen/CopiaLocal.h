@@ -32,7 +32,10 @@ struct CopiaLocal
 
     // The folder of the offline copies under the application data; not created here.
     static QString carpeta();
-    // The code with every "/" replaced by "_", then ".json"; not mapped back.
+    // The code with every "/" replaced by "_", then ".json", except that "_" and "%" in the code
+    // are written "%5F" and "%25", so that "a/b" (a_b.json) and "a_b" (a%5Fb.json) never share a
+    // file. A copy still kept under the older name (every "/" as "_", nothing else) is read there
+    // and moved to its own name when that name is needed or the copy is written again.
     static QString nombreArchivo(const QString &codigo);
 
     // Compact JSON holding only the present optional keys.
@@ -42,9 +45,12 @@ struct CopiaLocal
     static std::optional<CopiaLocal> decodificar(const QByteArray &datos);
 
     // Writes this record as the copy of `codigo` in `carpeta`, creating the folder, replacing the
-    // file atomically and readable by the owner only. A file there that does not decode is moved
-    // aside as "<name>.corrupta" first and never overwritten; when that fails nothing is written.
-    void guardar(const QString &codigo, const QString &carpeta) const;
+    // file atomically and readable by the owner only, and syncing the folder after the rename. A
+    // file there that does not decode is moved aside as "<name>.corrupta" first and never
+    // overwritten, nor is another code's copy. The failure's description when nothing was
+    // written (a full disk, say): the previous file is then intact, and the caller decides
+    // whether to tell the user.
+    std::optional<QString> guardar(const QString &codigo, const QString &carpeta) const;
     // The copy of `codigo`, or nothing when it is missing, unreadable, undecodable or another
     // code's copy that happens to share the file name.
     static std::optional<CopiaLocal> leer(const QString &codigo, const QString &carpeta);

@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
@@ -160,11 +159,8 @@ QByteArray guionMinimo(QString titulo)
 
 void escribirAtomico(const QString &ruta, const QByteArray &datos)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(datos) != datos.size()
-        || !archivo.commit()) {
-        throw ErrorArchivo(archivo.errorString());
-    }
+    if (const std::optional<QString> fallo = Archivos::guardarAtomico(ruta, datos))
+        throw ErrorArchivo(*fallo);
 }
 
 GuionResumen resumenDe(const QFileInfo &info)
@@ -243,11 +239,8 @@ QJsonObject leerIndice()
 // change time) still tells when the script entered the trash.
 void escribirIndice(const QJsonObject &indice)
 {
-    QSaveFile archivo(unir(rutaPapelera(), nombreIndice));
-    if (!archivo.open(QIODevice::WriteOnly))
-        return;
-    archivo.write(QJsonDocument(indice).toJson(QJsonDocument::Compact));
-    archivo.commit();
+    Archivos::guardarAtomico(unir(rutaPapelera(), nombreIndice),
+                             QJsonDocument(indice).toJson(QJsonDocument::Compact));
 }
 
 void anotarEnIndice(const QString &nombre, const std::optional<QDateTime> &fecha)

@@ -1,5 +1,6 @@
 #include "Sincronizacion.h"
 
+#include "almacen/Archivos.h"
 #include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/GuionesAbiertos.h"
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkInformation>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 
@@ -127,13 +127,9 @@ std::optional<QString> rescatar(const CopiaLocal &copia, NucleoColaboracion &nuc
 
     const QString ruta = GuardadoLocal::nuevo(QString(), titulo + QStringLiteral(" (sin enviar)"))
                              .mid(prefijoArchivo.size());
-    QSaveFile archivo(ruta);
-    const QByteArray bytes = texto.toUtf8();
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()
-        || !archivo.commit()) {
-        const QString fallo = archivo.errorString();
+    if (const std::optional<QString> fallo = Archivos::guardarAtomico(ruta, texto.toUtf8())) {
         QFile::remove(ruta);
-        throw ErrorArchivo(fallo);
+        throw ErrorArchivo(*fallo);
     }
     return ruta;
 }
@@ -164,7 +160,10 @@ struct Sincronizacion::Paso
     void escribir(const QString &codigo, const CopiaLocal &copia) const
     {
         seguir(codigo);
-        copia.guardar(codigo, CopiaLocal::carpeta());
+        // The copy on disk keeps what was last written: at worst the next pass sends an
+        // accepted update again, which the document absorbs once.
+        if (const std::optional<QString> fallo = copia.guardar(codigo, CopiaLocal::carpeta()))
+            qCWarning(registro) << "copia" << codigo << *fallo;
     }
 };
 
@@ -409,10 +408,9 @@ QCoro::Task<> Sincronizacion::sincronizar(QString codigo, CopiaLocal copia, Paso
         copia.pendientes.removeFirst();
         for (const ActualizacionRemota &faltante : enviado.faltantes)
             nucleo.aplicar(documento, faltante);
-        if (!copia.base)
-            copia.base = std::max<qint64>(0, enviado.id);
-        else if (!enviado.borradoHasta || *copia.base >= *enviado.borradoHasta)
-            copia.base = std::max(*copia.base, enviado.id);
+        // Behind a compaction the base stays where it is, so that the pull below finds the gap.
+        if (!faltanCompactadas(copia.base, enviado.borradoHasta))
+            copia.base = std::max(copia.base.value_or(0), enviado.id);
         if (enviado.generacion)
             copia.generacion = enviado.generacion;
         copia.estado = nucleo.estado(documento);
@@ -423,7 +421,7 @@ QCoro::Task<> Sincronizacion::sincronizar(QString codigo, CopiaLocal copia, Paso
     paso.seguir(codigo);
     const Pendientes pendientes = co_await paso.api.pendientes(codigo, copia.base);
     paso.seguir(codigo);
-    if (pendientes.borradoHasta && copia.base && *copia.base < *pendientes.borradoHasta) {
+    if (faltanCompactadas(copia.base, pendientes.borradoHasta)) {
         co_await descargar(codigo, paso);
         co_return;
     }
@@ -540,7 +538,8 @@ void Sincronizacion::perdioAcceso(const QString &codigo, Paso &paso)
         return;
     }
     copia->sinAcceso = true;
-    copia->guardar(codigo, carpeta);
+    if (const std::optional<QString> fallo = copia->guardar(codigo, carpeta))
+        qCWarning(registro) << "copia" << codigo << *fallo;
 }
 
 void Sincronizacion::refrescar()

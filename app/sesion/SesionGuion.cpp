@@ -10,6 +10,7 @@
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -148,7 +149,19 @@ void SesionGuion::escribirCopia()
     }
     const CopiaLocal copia {m_codigo,    m_generacion,     m_base,   estado,
                             m_porEnviar, m_respuestaGuion, sinAcceso};
-    copia.guardar(m_codigo, carpeta);
+    if (const std::optional<QString> fallo = copia.guardar(m_codigo, carpeta)) {
+        // Told like a failed save of a local file: the edits may exist nowhere else.
+        m_falloCopia
+            = QCoreApplication::translate("SesionGuion", "No se pudo guardar la copia sin conexión")
+            + QStringLiteral(": ") + *fallo;
+        setAviso(m_falloCopia);
+        return;
+    }
+    if (m_falloCopia) {
+        if (m_aviso == m_falloCopia)
+            setAviso(std::nullopt);
+        m_falloCopia.reset();
+    }
 }
 
 QCoro::Task<> SesionGuion::refrescarDisponibilidad()

@@ -661,6 +661,9 @@ private:
     std::optional<QByteArray> m_respuestaGuion;
     // The pending write of the offline copy.
     TemporizadorContinuo *m_copiaLocal;
+    // The notice of the last write of the offline copy, which failed: until a write succeeds,
+    // the unsent updates exist only in this session.
+    std::optional<QString> m_falloCopia;
     QStringList m_diccionario;
     QList<Renglon> m_renglones;
     int m_versionRemota = 0;

@@ -3,6 +3,7 @@
 
 #include "SesionGuion.h"
 
+#include "almacen/Archivos.h"
 #include "almacen/EnVivoGuion.h"
 #include "almacen/GuardadoLocal.h"
 #include "escritura/EscrituraGuion.h"
@@ -15,7 +16,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 #include <QTimer>
 
@@ -202,9 +202,7 @@ QCoro::Task<> SesionGuion::enviar()
             ++m_confirmados;
             setSinConexion(false);
             aplicar(enviado.faltantes);
-            // A document without a base holds no service update at all, so it lacks every
-            // update the service compacted away as much as one with an older base does.
-            if (!enviado.borradoHasta || baseAlEnviar.value_or(0) >= *enviado.borradoHasta)
+            if (!faltanCompactadas(baseAlEnviar, enviado.borradoHasta))
                 m_base = std::max(m_base.value_or(0), enviado.id);
             else
                 despertarSondeo();
@@ -310,9 +308,7 @@ std::optional<QString> SesionGuion::rescatar(const QString &estado, const QStrin
         const QString codigo
             = GuardadoLocal::nuevo(QString(), m_titulo + QStringLiteral(" (sin enviar)"));
         const QString ruta = codigo.mid(prefijoLocal.size());
-        QSaveFile archivo(ruta);
-        if (archivo.open(QIODevice::WriteOnly) && archivo.write(texto.toUtf8()) >= 0
-            && archivo.commit())
+        if (!Archivos::guardarAtomico(ruta, texto.toUtf8()))
             nombre = QFileInfo(ruta).completeBaseName();
     } catch (const Error &) {
         // The caller's notice tells the user where the work stayed instead.

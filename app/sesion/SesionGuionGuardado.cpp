@@ -3,6 +3,7 @@
 
 #include "SesionGuion.h"
 
+#include "almacen/Archivos.h"
 #include "aplicacion/SesionesAbiertas.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -16,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <QCoroTimer>
@@ -180,10 +180,7 @@ bool SesionGuion::escribirArchivo()
     std::optional<QString> fallo;
     try {
         const QByteArray bytes = exportar(QStringLiteral("guion"), true);
-        QSaveFile archivo(m_codigo.mid(prefijoLocal.size()));
-        if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()
-            || !archivo.commit())
-            fallo = archivo.errorString();
+        fallo = Archivos::guardarAtomico(m_codigo.mid(prefijoLocal.size()), bytes);
     } catch (const Error &error) {
         fallo = error.descripcion();
     }
@@ -250,13 +247,13 @@ QCoro::Task<bool> SesionGuion::alSalir()
     }
 
     guardarLocal(true);
-    if (m_porEnviar.isEmpty() || m_soloLectura)
+    if (m_porEnviar.isEmpty())
         co_return true;
 
     // A send loop already running is not waited for: its update in flight is still queued, so
     // the copy holds it.
     QPointer<SesionGuion> yo(this);
-    if (!m_enviando) {
+    if (!m_enviando && !m_soloLectura) {
         // Detached: the send holds the session weakly; the race only watches `enviando`.
         enviar();
         co_await esperarEnvio(yo, m_esperasGuardado.salida);
@@ -266,9 +263,17 @@ QCoro::Task<bool> SesionGuion::alSalir()
         }
     }
     // Whatever is still unsent stays in the copy's "pendientes".
-    if (yo)
-        guardarLocal(true);
-    co_return true;
+    if (!yo)
+        co_return true;
+    guardarLocal(true);
+    if (m_porEnviar.isEmpty() || !m_falloCopia)
+        co_return true;
+    // Neither on the service nor on disk: quitting now would lose those edits.
+    if (m_alertaSalida)
+        m_alertaSalida(*m_falloCopia);
+    else
+        alertaModal(*m_falloCopia);
+    co_return false;
 }
 
 QCoro::Task<> SesionGuion::esperarEnvio(QPointer<SesionGuion> sesion,

@@ -175,31 +175,31 @@ private Q_SLOTS:
         escribir(ruta, danada);
         escribir(ruta + QStringLiteral(".corrupta"), "otra anterior");
 
-        copiaCompleta().guardar(QStringLiteral("a_b"), carpeta_);
+        copiaCompleta().guardar(QStringLiteral("a/b"), carpeta_);
 
         QCOMPARE(leer(ruta + QStringLiteral(".corrupta")), QByteArray("otra anterior"));
         QCOMPARE(leer(ruta + QStringLiteral(".corrupta.2")), danada);
-        const auto nueva = CopiaLocal::leer(QStringLiteral("a_b"), carpeta_);
+        const auto nueva = CopiaLocal::leer(QStringLiteral("a/b"), carpeta_);
         QVERIFY(nueva);
         QCOMPARE(nueva->estado, copiaCompleta().estado);
         // The moved-aside files are not copies of anything.
-        QCOMPARE(CopiaLocal::codigos(carpeta_), QStringList {QStringLiteral("a_b")});
+        QCOMPARE(CopiaLocal::codigos(carpeta_), QStringList {QStringLiteral("a/b")});
 
         // A sound copy is simply replaced, nothing set aside.
         CopiaLocal otra = copiaCompleta();
         otra.estado = QStringLiteral("BBBB");
-        otra.guardar(QStringLiteral("a_b"), carpeta_);
-        QCOMPARE(CopiaLocal::leer(QStringLiteral("a_b"), carpeta_)->estado, otra.estado);
+        otra.guardar(QStringLiteral("a/b"), carpeta_);
+        QCOMPARE(CopiaLocal::leer(QStringLiteral("a/b"), carpeta_)->estado, otra.estado);
         QVERIFY(!QFileInfo::exists(ruta + QStringLiteral(".corrupta.3")));
     }
 
     void unCodigoConBarraSobreviveEnElArchivo()
     {
-        copiaCompleta().guardar(QStringLiteral("a/b"), carpeta_);
+        QVERIFY(!copiaCompleta().guardar(QStringLiteral("a/b"), carpeta_));
         QVERIFY(QFileInfo::exists(carpeta_ + QStringLiteral("/a_b.json")));
         QCOMPARE(CopiaLocal::codigos(carpeta_), QStringList {QStringLiteral("a/b")});
         QVERIFY(CopiaLocal::leer(QStringLiteral("a/b"), carpeta_));
-        // The same file name, asked for by another code, is not that code's copy.
+        // The file of "a/b", asked for by another code, is not that code's copy.
         QVERIFY(!CopiaLocal::leer(QStringLiteral("a_b"), carpeta_));
 
         // An older file without "codigo" is listed by its name.
@@ -208,6 +208,66 @@ private Q_SLOTS:
         QStringList codigos = CopiaLocal::codigos(carpeta_);
         codigos.sort();
         QCOMPARE(codigos, (QStringList {QStringLiteral("a/b"), QStringLiteral("c_d")}));
+    }
+
+    void losCodigosConBarraYConGuionBajoNoCompartenArchivo_data()
+    {
+        QTest::addColumn<QString>("primero");
+        QTest::addColumn<QString>("segundo");
+        QTest::newRow("barra primero") << QStringLiteral("a/b") << QStringLiteral("a_b");
+        QTest::newRow("guion bajo primero") << QStringLiteral("a_b") << QStringLiteral("a/b");
+        QTest::newRow("porcentaje") << QStringLiteral("a%5Fb") << QStringLiteral("a_b");
+    }
+    void losCodigosConBarraYConGuionBajoNoCompartenArchivo()
+    {
+        QFETCH(QString, primero);
+        QFETCH(QString, segundo);
+        CopiaLocal uno = copiaCompleta();
+        uno.pendientes = {QStringLiteral("de uno")};
+        CopiaLocal dos = copiaCompleta();
+        dos.pendientes = {QStringLiteral("de dos"), QStringLiteral("y otra")};
+        QVERIFY(!uno.guardar(primero, carpeta_));
+        QVERIFY(!dos.guardar(segundo, carpeta_));
+        QVERIFY(CopiaLocal::nombreArchivo(primero) != CopiaLocal::nombreArchivo(segundo));
+
+        QCOMPARE(CopiaLocal::leer(primero, carpeta_)->pendientes, uno.pendientes);
+        QCOMPARE(CopiaLocal::leer(segundo, carpeta_)->pendientes, dos.pendientes);
+        QStringList codigos = CopiaLocal::codigos(carpeta_);
+        codigos.sort();
+        QStringList esperados {primero, segundo};
+        esperados.sort();
+        QCOMPARE(codigos, esperados);
+
+        CopiaLocal::eliminar(segundo, carpeta_);
+        QCOMPARE(CopiaLocal::leer(primero, carpeta_)->pendientes, uno.pendientes);
+        QVERIFY(!CopiaLocal::leer(segundo, carpeta_));
+    }
+
+    void unaCopiaConElNombreAnteriorSigueLeyendose()
+    {
+        // Written before "_" was escaped: "a_b" lived in a_b.json, the name "a/b" now uses.
+        QVERIFY(QDir().mkpath(carpeta_));
+        const QString anterior = carpeta_ + QStringLiteral("/a_b.json");
+        escribir(anterior, json("{'codigo':'a_b','estado':'e','pendientes':['sin enviar']}"));
+        QCOMPARE(CopiaLocal::leer(QStringLiteral("a_b"), carpeta_)->pendientes,
+                 QStringList {QStringLiteral("sin enviar")});
+        QVERIFY(!CopiaLocal::leer(QStringLiteral("a/b"), carpeta_));
+        QCOMPARE(CopiaLocal::codigos(carpeta_), QStringList {QStringLiteral("a_b")});
+
+        // "a/b" needs that name: the older copy moves to its own name first, whole.
+        QVERIFY(!copiaCompleta().guardar(QStringLiteral("a/b"), carpeta_));
+        QCOMPARE(CopiaLocal::leer(QStringLiteral("a_b"), carpeta_)->pendientes,
+                 QStringList {QStringLiteral("sin enviar")});
+        QVERIFY(QFileInfo::exists(carpeta_ + QStringLiteral("/a%5Fb.json")));
+        QCOMPARE(CopiaLocal::leer(QStringLiteral("a/b"), carpeta_)->estado, copiaCompleta().estado);
+
+        // Writing an older copy again moves it to its own name as well.
+        QVERIFY(QFile::remove(carpeta_ + QStringLiteral("/a%5Fb.json")));
+        QVERIFY(QFile::remove(anterior));
+        escribir(anterior, json("{'codigo':'a_b','estado':'e','pendientes':[]}"));
+        QVERIFY(!copiaCompleta().guardar(QStringLiteral("a_b"), carpeta_));
+        QVERIFY(!QFileInfo::exists(anterior));
+        QCOMPARE(CopiaLocal::codigos(carpeta_), QStringList {QStringLiteral("a_b")});
     }
 
     void soloCuentanLosArchivosJsonEnMinusculas()

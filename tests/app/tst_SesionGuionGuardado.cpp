@@ -8,9 +8,13 @@
 #include "aplicacion/SesionesAbiertas.h"
 #include "lectores/LectorGuion.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using E = EntornoSesion;
 using namespace std::chrono_literals;
@@ -29,14 +33,39 @@ QByteArray bytesDe(const QString &ruta)
 
 QString rutaCopia(const QString &codigo)
 {
-    return CopiaLocal::carpeta() + u'/' + QString(codigo).replace(u'/', u'_')
-        + QStringLiteral(".json");
+    return CopiaLocal::carpeta() + u'/' + CopiaLocal::nombreArchivo(codigo);
 }
 
 QJsonObject copiaEnDisco(const QString &codigo)
 {
     return QJsonDocument::fromJson(bytesDe(rutaCopia(codigo))).object();
 }
+
+// While it lives, every write of this process to a file past a few bytes fails as on a full
+// disk: the kernel's file size limit, with its signal ignored so the write only reports EFBIG.
+class LimiteEscritura
+{
+public:
+    LimiteEscritura()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_anterior);
+        m_senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = m_anterior;
+        limite.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteEscritura()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_anterior);
+        std::signal(SIGXFSZ, m_senal);
+    }
+    LimiteEscritura(const LimiteEscritura &) = delete;
+    LimiteEscritura &operator=(const LimiteEscritura &) = delete;
+
+private:
+    rlimit m_anterior {};
+    void (*m_senal)(int) = SIG_DFL;
+};
 
 QJsonArray arreglo(const QStringList &lista)
 {
@@ -491,6 +520,45 @@ private Q_SLOTS:
         sesion->cerrar();
         if (!escrito && acepta)
             QCOMPARE(E::textosDelArchivo(ruta), textosAntes);
+    }
+
+    void unaCopiaQueNoSePuedeEscribirAvisaEImpideSalir()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        sinAvisosEnVivo();
+        auto sesion = abrir(codigo, {60s, 200ms, 1000ms});
+        QStringList alertas;
+        sesion->setAlertaSalida([&](const QString &texto) { alertas.append(texto); });
+        m_entorno.servicio.fallar({{"ruta", rutaEnviar(codigo)}, {"cortar", true}, {"veces", 100}});
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, sin red."));
+        QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(copiaEnDisco(codigo).value("pendientes").toArray().size(), 1,
+                                  10000);
+        const QByteArray anterior = bytesDe(rutaCopia(codigo));
+
+        // The disk refuses every write from now on: the next edit cannot reach the copy.
+        {
+            const LimiteEscritura lleno;
+            sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, sin red ni disco."));
+            QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(sesion->aviso().value_or(QString()).startsWith(
+                                         "No se pudo guardar la copia sin conexión: "),
+                                     10000);
+            QVERIFY(!Tareas::esperar(SesionesAbiertas::shared().negociarSalida()));
+            QCOMPARE(alertas.size(), 1);
+            QCOMPARE(alertas.first(), *sesion->aviso());
+            QCOMPARE(sesion->porEnviar().size(), 2);
+        }
+        // The earlier copy is intact, and nothing half-written lies beside it.
+        QCOMPARE(bytesDe(rutaCopia(codigo)), anterior);
+        QCOMPARE(QDir(CopiaLocal::carpeta()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList {CopiaLocal::nombreArchivo(codigo)});
+
+        // With room again, quitting writes both edits to the copy and goes ahead.
+        QVERIFY(Tareas::esperar(sesion->alSalir()));
+        QCOMPARE(alertas.size(), 1);
+        QCOMPARE(copiaEnDisco(codigo).value("pendientes").toArray(), arreglo(sesion->porEnviar()));
+        QCOMPARE(sesion->aviso(), std::nullopt);
     }
 
     void unArchivoQueNoSePuedeEscribirImpideSalir()
