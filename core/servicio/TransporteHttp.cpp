@@ -60,6 +60,9 @@ QNetworkReply *TransporteHttp::enviar(QNetworkAccessManager &sesion, QNetworkReq
                                       const QByteArray &metodo,
                                       const std::optional<QByteArray> &cuerpo)
 {
+    // A plain GET also reads the addresses of other schemes the service may hand out ("data:").
+    if (metodo == "GET" && !cuerpo)
+        return sesion.get(peticion);
     if (esIdempotente(metodo)) {
         return cuerpo ? sesion.sendCustomRequest(peticion, metodo, *cuerpo)
                       : sesion.sendCustomRequest(peticion, metodo);
