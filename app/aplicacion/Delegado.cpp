@@ -30,11 +30,11 @@ void Delegado::alTerminarDeLanzar()
     UsoApp::iniciar();
 }
 
-void Delegado::abrirURL(const QUrl &url)
+void Delegado::abrirURL(const QString &direccion)
 {
-    if (!url.isValid())
+    if (!QUrl(direccion, QUrl::StrictMode).isValid())
         return;
-    Cuenta::shared().recibir(url);
+    Cuenta::shared().recibir(direccion);
     Q_EMIT activacionPedida();
 }
 

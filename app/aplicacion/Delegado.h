@@ -26,7 +26,7 @@ public:
 
     // An address the application was asked to open: it goes to the account, which checks that it
     // answers a login of its own. No check of scheme or host is made here.
-    void abrirURL(const QUrl &url);
+    void abrirURL(const QString &direccion);
 
     // The quit negotiation. With no open script the answer comes at once; otherwise the open
     // scripts are asked one at a time, and the first refusal cancels the quit. A request while

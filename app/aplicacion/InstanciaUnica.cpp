@@ -107,9 +107,11 @@ void InstanciaUnica::leer(QLocalSocket *conexion)
         }
         if (++lineas > maximoDirecciones || linea.size() > maximoLinea)
             continue;
-        const QUrl url(QString::fromUtf8(linea), QUrl::StrictMode);
+        // Passed on as written: the login callback's scheme and host are compared as text.
+        const QString direccion = QString::fromUtf8(linea);
+        const QUrl url(direccion, QUrl::StrictMode);
         if (url.isValid() && !url.isRelative())
-            Q_EMIT urlRecibida(url);
+            Q_EMIT urlRecibida(direccion);
     }
     conexion->setProperty(propiedadLineas, lineas);
     // A line longer than the limit, without its end in sight: this is no launch of ours.

@@ -44,7 +44,7 @@ public:
 
 Q_SIGNALS:
     // An address handed over by another launch that parses as an absolute URL.
-    void urlRecibida(const QUrl &url);
+    void urlRecibida(const QString &direccion);
 
 private:
     void alConectar();

@@ -55,7 +55,7 @@ int TavorlineDravelinApp::ejecutar(const QStringList &direcciones)
     for (const QString &direccion : direcciones) {
         const QUrl url(direccion, QUrl::StrictMode);
         if (url.isValid() && !url.isRelative())
-            m_delegado->abrirURL(url);
+            m_delegado->abrirURL(direccion);
     }
     return QApplication::exec();
 }

@@ -99,7 +99,7 @@ void Cuenta::alTerminarHoja(HojaInicioSesion *hoja, std::optional<QUrl> url,
         m_hoja.release()->deleteLater();
     // 2.
     if (url) {
-        recibir(*url);
+        recibir(url->toString(QUrl::FullyEncoded));
         return;
     }
     // 3: closing the window is the user's choice and needs no message.
@@ -108,10 +108,10 @@ void Cuenta::alTerminarHoja(HojaInicioSesion *hoja, std::optional<QUrl> url,
         setError(*fallo);
 }
 
-void Cuenta::recibir(const QUrl &url)
+void Cuenta::recibir(const QString &direccion)
 {
     // 1: anything that is not the answer to our pending attempt changes nothing but the text.
-    const std::optional<QString> codigo = m_inicio ? m_inicio->codigo(url) : std::nullopt;
+    const std::optional<QString> codigo = m_inicio ? m_inicio->codigo(direccion) : std::nullopt;
     if (!codigo) {
         setError(textoNoPedido());
         return;

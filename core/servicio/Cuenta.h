@@ -57,8 +57,9 @@ public:
     void setToken(std::optional<QString> token);
 
     void iniciarEnNavegador();
-    // A callback address from the browser. The exchange continues asynchronously.
-    void recibir(const QUrl &url);
+    // A callback address from the browser, as it was written. The exchange continues
+    // asynchronously.
+    void recibir(const QString &direccion);
 
     // An address that opens the web app already signed in at `destino`; nothing without a
     // token, or when the service no longer accepts it (the account is then signed out). Other

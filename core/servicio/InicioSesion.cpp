@@ -32,6 +32,33 @@ std::optional<QString> primero(const QString &consulta, const QString &nombre)
     return std::nullopt;
 }
 
+// The scheme exactly as written: what comes before the first ":".
+QStringView esquemaEscrito(const QString &direccion)
+{
+    const qsizetype dosPuntos = direccion.indexOf(u':');
+    return dosPuntos < 0 ? QStringView() : QStringView(direccion).left(dosPuntos);
+}
+
+// The host exactly as written: the authority after "//", without its user part and port.
+QStringView hostEscrito(const QString &direccion)
+{
+    const qsizetype inicio = direccion.indexOf(u"://");
+    if (inicio < 0)
+        return {};
+    QStringView autoridad = QStringView(direccion).mid(inicio + 3);
+    for (qsizetype i = 0; i < autoridad.size(); ++i) {
+        if (autoridad[i] == u'/' || autoridad[i] == u'?' || autoridad[i] == u'#') {
+            autoridad = autoridad.left(i);
+            break;
+        }
+    }
+    if (const qsizetype arroba = autoridad.lastIndexOf(u'@'); arroba >= 0)
+        autoridad = autoridad.mid(arroba + 1);
+    if (const qsizetype puerto = autoridad.lastIndexOf(u':'); puerto >= 0)
+        autoridad = autoridad.left(puerto);
+    return autoridad;
+}
+
 } // namespace
 
 InicioSesion::InicioSesion(const QUrl &servidor)
@@ -53,9 +80,13 @@ InicioSesion::InicioSesion(const QUrl &servidor)
     m_urlAutorizar.setQuery(consulta);
 }
 
-std::optional<QString> InicioSesion::codigo(const QUrl &url) const
+std::optional<QString> InicioSesion::codigo(const QString &direccion) const
 {
-    if (url.scheme() != u"tavorline" || url.host() != u"auth")
+    // Compared on the text as it came: QUrl would lower-case the scheme and the host first.
+    if (esquemaEscrito(direccion) != u"tavorline" || hostEscrito(direccion) != u"auth")
+        return std::nullopt;
+    const QUrl url(direccion, QUrl::StrictMode);
+    if (!url.isValid())
         return std::nullopt;
     const QString consulta = url.query(QUrl::FullyEncoded);
     if (!url.hasQuery() || consulta.isEmpty())

@@ -23,8 +23,10 @@ public:
     const QString &estado() const { return m_estado; }
     const QUrl &urlAutorizar() const { return m_urlAutorizar; }
 
-    // The authorization code when `url` answers this attempt; nothing otherwise.
-    std::optional<QString> codigo(const QUrl &url) const;
+    // The authorization code when `direccion`, the callback address as the browser wrote it,
+    // answers this attempt; nothing otherwise. Its scheme must be "tavorline" and its host
+    // "auth", compared as written (case-sensitive), so it is read before any URL parsing.
+    std::optional<QString> codigo(const QString &direccion) const;
 
     // The S256 challenge of a verifier: unpadded Base64url of the SHA-256 of its UTF-8 bytes.
     static QString desafio(const QString &verificador);

@@ -35,21 +35,22 @@ class tst_Cuenta : public QObject
 
     // The callback the stand-in's authorization page sends the browser to, for the page the
     // account asked the login window to show.
-    QUrl devolucion()
+    QString devolucion()
     {
         if (!m_hoja || m_hoja->paginas.isEmpty())
             return {};
-        return QUrl(NavegadorPrueba::redireccion(m_hoja->paginas.constLast()), QUrl::StrictMode);
+        return NavegadorPrueba::redireccion(m_hoja->paginas.constLast());
     }
 
-    static QUrl conEstado(const QUrl &url, const QString &estado)
+    static QString conEstado(const QString &direccion, const QString &estado)
     {
+        const QUrl url(direccion, QUrl::StrictMode);
         QUrlQuery consulta(url);
         consulta.removeAllQueryItems(u"state"_s);
         consulta.addQueryItem(u"state"_s, estado);
         QUrl cambiada = url;
         cambiada.setQuery(consulta);
-        return cambiada;
+        return cambiada.toString(QUrl::FullyEncoded);
     }
 
     int canjes() { return int(m_servicio.peticiones(u"token"_s, u"POST"_s).size()); }
@@ -106,7 +107,7 @@ private Q_SLOTS:
     void iniciarBorraElErrorYEsperaAntesDeAbrirLaPagina()
     {
         Cuenta cuenta(m_servicio.base());
-        cuenta.recibir(QUrl(u"tavorline://auth?state=x&code=y"_s));
+        cuenta.recibir(u"tavorline://auth?state=x&code=y"_s);
         QCOMPARE(cuenta.error(), std::optional<QString>(noPedido));
 
         bool esperabaAlAbrir = false;
@@ -165,11 +166,11 @@ private Q_SLOTS:
     {
         Cuenta cuenta(m_servicio.base());
         cuenta.iniciarEnNavegador();
-        const QUrl url = devolucion();
+        const QString url = devolucion();
         QSignalSpy version(&cuenta, &Cuenta::versionCambiada);
         QSignalSpy token(&cuenta, &Cuenta::tokenCambiado);
         // Through the login window, as a web view of the application would hand it back.
-        m_hoja->devolver(url);
+        m_hoja->devolver(QUrl(url, QUrl::StrictMode));
         QVERIFY(version.wait());
         QCOMPARE(version.size(), 1);
         QCOMPARE(token.size(), 1);
@@ -191,7 +192,7 @@ private Q_SLOTS:
     {
         Cuenta cuenta(m_servicio.base());
         cuenta.iniciarEnNavegador();
-        const QUrl url = devolucion();
+        const QString url = devolucion();
         cuenta.recibir(url);
         QVERIFY(esperarCanje(cuenta));
         const std::optional<QString> token = cuenta.token();
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QFETCH(QString, estado);
         Cuenta cuenta(m_servicio.base());
         cuenta.iniciarEnNavegador();
-        const QUrl buena = devolucion();
+        const QString buena = devolucion();
         const QString propio = QUrlQuery(buena).queryItemValue(u"state"_s);
         if (estado == u"%S-")
             estado = propio.chopped(1);
@@ -249,7 +250,7 @@ private Q_SLOTS:
     {
         Cuenta cuenta(m_servicio.base());
         cuenta.iniciarEnNavegador();
-        const QUrl antigua = devolucion();
+        const QString antigua = devolucion();
         cuenta.iniciarEnNavegador();
         cuenta.recibir(antigua);
         QCOMPARE(cuenta.error(), std::optional<QString>(noPedido));
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         Cuenta cuenta(m_servicio.base());
         cuenta.iniciarEnNavegador();
-        const QUrl url = devolucion();
+        const QString url = devolucion();
         m_servicio.fallar(fallo);
         cuenta.recibir(url);
         QVERIFY(!cuenta.esperandoNavegador());

@@ -31,9 +31,9 @@ class tst_InicioSesion : public QObject
     ServicioPrueba m_servicio;
 
     // A code the stand-in issued for `inicio`, as the browser would bring it back.
-    QUrl devolucion(const InicioSesion &inicio)
+    QString devolucion(const InicioSesion &inicio)
     {
-        return QUrl(NavegadorPrueba::redireccion(inicio.urlAutorizar()), QUrl::StrictMode);
+        return NavegadorPrueba::redireccion(inicio.urlAutorizar());
     }
 
 private Q_SLOTS:
@@ -121,6 +121,11 @@ private Q_SLOTS:
         QTest::newRow("otro host") << u"tavorline://autorizar?state=%S&code=C"_s << QString();
         QTest::newRow("host parecido") << u"tavorline://auth.x?state=%S&code=C"_s << QString();
         QTest::newRow("en el camino") << u"tavorline://x/auth?state=%S&code=C"_s << QString();
+        // Scheme and host are compared as written, before a URL parser lower-cases them.
+        QTest::newRow("esquema en mayúsculas")
+            << u"Tavorline://auth?state=%S&code=C"_s << QString();
+        QTest::newRow("host en mayúsculas") << u"tavorline://AUTH?state=%S&code=C"_s << QString();
+        QTest::newRow("con puerto") << u"tavorline://auth:1?state=%S&code=C"_s << u"C"_s;
     }
     void leerLaDevolucion()
     {
@@ -129,7 +134,7 @@ private Q_SLOTS:
         const InicioSesion inicio(QUrl(u"https://t.test/"_s));
         const InicioSesion otro(QUrl(u"https://t.test/"_s));
         url.replace(u"%S"_s, inicio.estado()).replace(u"%O"_s, otro.estado());
-        const std::optional<QString> leido = inicio.codigo(QUrl(url, QUrl::StrictMode));
+        const std::optional<QString> leido = inicio.codigo(url);
         if (codigo.isEmpty())
             QCOMPARE(leido, std::nullopt);
         else
