@@ -77,6 +77,12 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     connect(sesion_, &SesionGuion::estadoCambiado, this, &EditorNativo::mostrarEstado);
     connect(sesion_, &SesionGuion::avisoCambiado, this, &EditorNativo::mostrarAviso);
     connect(sesion_, &SesionGuion::tituloCambiado, this, &EditorNativo::actualizarTitulo);
+    connect(sesion_, &SesionGuion::alFrentePedido, this, [this] {
+        QWidget *ventana = window();
+        ventana->show();
+        ventana->raise();
+        ventana->activateWindow();
+    });
     connect(sesion_, &SesionGuion::codigoCambiado, this, [this] {
         if (editor_)
             tareaCodigo();

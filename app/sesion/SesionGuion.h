@@ -143,6 +143,9 @@ public:
 
     // Opening (SesionGuionApertura.cpp).
     QCoro::Task<> abrir();
+    // A local file is open in one session at a time: two would each save their own text over
+    // the other's, and a rename by one would leave the other writing to the old path. Opening a
+    // file that another session holds fails, and asks that session's window to come forward.
     void abrirLocal(const QString &ruta);
     void cerrar();
 
@@ -460,6 +463,8 @@ Q_SIGNALS:
     void revisionNuevaCambiada();
     void autorRevisionNuevaCambiado();
     void compartidoCambiado();
+    // The file this session holds was opened again elsewhere: its window should come forward.
+    void alFrentePedido();
 
 private:
     // Writes a field and tells its observers when the value changed.

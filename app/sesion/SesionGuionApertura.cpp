@@ -4,8 +4,10 @@
 
 #include "SesionGuion.h"
 
+#include "almacen/Archivos.h"
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
+#include "aplicacion/SesionesAbiertas.h"
 #include "escritura/EscrituraGuion.h"
 
 #include "colaboracion/ErrorJSON.h"
@@ -18,6 +20,7 @@
 #include "servicio/DecodificacionEstricta.h"
 #include "servicio/ErrorRed.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -93,6 +96,21 @@ std::optional<qint64> numeroDeCanal(const QString &canal)
 Renglon encabezadoVacio()
 {
     return Renglon(Renglon::nuevoId(), QStringLiteral("scene_heading"), {Tramo {}});
+}
+
+// Another live session that holds the local file at `ruta`, by path or as the same file.
+SesionGuion *sesionDelArchivo(const SesionGuion *yo, const QString &ruta)
+{
+    for (QObject *abierta : SesionesAbiertas::shared().abiertas()) {
+        auto *otra = qobject_cast<SesionGuion *>(abierta);
+        if (!otra || otra == yo || !otra->esLocal()
+            || otra->estado().caso == SesionGuion::Estado::Caso::error)
+            continue;
+        const QString suya = otra->codigo().mid(prefijoLocal.size());
+        if (suya == ruta || Archivos::mismoArchivo(suya, ruta))
+            return otra;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -202,6 +220,13 @@ void SesionGuion::fallaApertura(const ErrorAPI &error)
 
 void SesionGuion::abrirLocal(const QString &ruta)
 {
+    if (SesionGuion *otra = sesionDelArchivo(this, ruta)) {
+        SesionesAbiertas::shared().quitar(this);
+        setEstado(Estado::error(QCoreApplication::translate(
+            "SesionGuion", "Este guion ya está abierto en otra ventana.")));
+        Q_EMIT otra->alFrentePedido();
+        return;
+    }
     registrarSalida();
     try {
         QFile archivo(ruta);

@@ -4,6 +4,7 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Recientes.h"
+#include "aplicacion/SesionesAbiertas.h"
 #include "inicio/Biblioteca.h"
 #include "lectores/LectorGuion.h"
 
@@ -162,6 +163,40 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(rutaDe(codigo)));
         sesion->cerrar();
         QVERIFY(!QFileInfo::exists(rutaDe(codigo)));
+    }
+
+    void unArchivoLocalSeAbreEnUnaSolaSesion()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Cocina"));
+        auto primera = abrir(codigo);
+        QCOMPARE(primera->estado(), SesionGuion::Estado::listo());
+        QSignalSpy alFrente(primera.get(), &SesionGuion::alFrentePedido);
+
+        // The same file again, under its own path or another spelling of it.
+        const QString otraGrafia = prefijo + QFileInfo(rutaDe(codigo)).path() + "/./"
+            + QFileInfo(rutaDe(codigo)).fileName();
+        for (const QString &mismo : {codigo, otraGrafia}) {
+            SesionGuion segunda(mismo);
+            Tareas::esperar(segunda.abrir());
+            QCOMPARE(segunda.estado(),
+                     SesionGuion::Estado::error("Este guion ya está abierto en otra ventana."));
+            QVERIFY(!SesionesAbiertas::shared().abiertas().contains(&segunda));
+        }
+        QCOMPARE(alFrente.size(), 2);
+
+        // The one session renames the file and keeps writing there; nothing writes the old path.
+        primera->editar(E::conTexto(primera->renglones(), 0, "INT. COCINA - NOCHE"));
+        QVERIFY(Tareas::esperar(primera->renombrar("Patio")));
+        primera->editar(E::conTexto(primera->renglones(), 0, "EXT. PATIO - DÍA"));
+        Tareas::esperar(primera->guardar());
+        primera->cerrar();
+        QVERIFY(!QFileInfo::exists(rutaDe(codigo)));
+        QCOMPARE(E::textosDelArchivo(rutaDe(primera->codigo())), QStringList {"EXT. PATIO - DÍA"});
+
+        // Once it is closed, the file opens again.
+        auto otra = abrir(primera->codigo());
+        QCOMPARE(otra->estado(), SesionGuion::Estado::listo());
+        otra->cerrar();
     }
 
     void unNombreOcupadoEnLaCarpetaNoTocaNada()

@@ -614,6 +614,7 @@ private Q_SLOTS:
 
         // The word is in the file once it is written.
         QVERIFY(sesion->escribirArchivo());
+        sesion->cerrar();
         SesionGuion otra(sesion->codigo());
         Tareas::esperar(otra.abrir());
         QCOMPARE(otra.configuracion().palabrasGuion, QStringList({"Tavorline"}));
