@@ -308,6 +308,46 @@ private Q_SLOTS:
         QCOMPARE(enLaCopia, esperados);
     }
 
+    void unaRespuestaCortadaNoDejaNadaRoto_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<bool>("conCopia");
+        QTest::newRow("lectura de una copia") << u"/colaboracion/pendientes"_s << true;
+        QTest::newRow("descarga de una copia nueva") << QString() << false;
+    }
+    void unaRespuestaCortadaNoDejaNadaRoto()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(bool, conCopia);
+        const QString codigo = crearGuion(u"Cinco"_s);
+        if (conCopia)
+            copiaConPendientes(codigo, 0);
+        GuionResumen resumen;
+        resumen.id = codigo;
+        motor().usarGuionesBiblioteca([resumen] { return QList {resumen}; });
+        QSettings().setValue(u"guardarTavorlineEnMac"_s, true);
+        const QString archivo = CopiaLocal::carpeta() + u'/' + CopiaLocal::nombreArchivo(codigo);
+        QFile antes(archivo);
+        const QByteArray copiaAntes
+            = antes.open(QIODevice::ReadOnly) ? antes.readAll() : QByteArray();
+        // Another writer's update, so that the reply has something to cut.
+        enviarAjena(codigo, u"ajena"_s);
+        // 1,000 bytes announced, 400 sent, then the connection closes.
+        fallar(u"guiones/"_s + codigo + ruta,
+               {{u"metodo"_s, u"GET"_s}, {u"anunciados"_s, 1000}, {u"enviados"_s, 400}});
+
+        sincronizar();
+        QVERIFY(motor().sinConexion());
+        QVERIFY(!motor().ultima());
+        if (conCopia) {
+            QFile despues(archivo);
+            QVERIFY(despues.open(QIODevice::ReadOnly));
+            QCOMPARE(despues.readAll(), copiaAntes);
+        } else {
+            QVERIFY(!QFile::exists(archivo));
+        }
+    }
+
     // ---- The pass as a whole
 
     void unCorteEnLaTerceraDeCincoDejaElRestoParaLaSiguiente()
