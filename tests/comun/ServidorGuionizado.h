@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QTcpSocket;
+
 // A raw HTTP/1.1 server on a free loopback port that answers every request with the bytes a test
 // scripts for it, exactly as given, then closes the connection. It sees what the stand-in
 // service cannot show: a connection closed before any reply, a body cut off short of its
@@ -34,7 +36,7 @@ public:
     static QByteArray entera(int estado, const QByteArray &json);
 
 private:
-    void atender(class QTcpSocket *conexion);
+    void atender(QTcpSocket *conexion);
 
     QTcpServer m_servidor;
     Guion m_guion;
