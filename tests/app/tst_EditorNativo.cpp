@@ -10,13 +10,16 @@
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWindow>
 
 using E = EntornoSesion;
 
@@ -127,6 +130,40 @@ private Q_SLOTS:
         QCOMPARE(editor->findChild<QLabel *>("detalle")->text(), editor->sesion().estado().texto);
         QVERIFY(!editor->editor());
         editor.reset();
+    }
+
+    // A local file already open in one window is not opened in a second one: that window says
+    // so, and the first comes forward.
+    void unArchivoAbiertoEnOtraVentanaLaTraeAlFrente()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Cocina"));
+        EditorNativo primero(codigo);
+        primero.show();
+        QTRY_VERIFY(primero.editor());
+        QWidget otraVentana;
+        otraVentana.show();
+        otraVentana.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &otraVentana);
+
+        // The new window takes the focus as it appears; what counts is that the first one is
+        // brought forward after the other had it.
+        QSignalSpy foco(qApp, &QGuiApplication::focusWindowChanged);
+        auto segundo = std::make_unique<EditorNativo>(codigo);
+        segundo->show();
+        QTRY_VERIFY(segundo->findChild<QWidget *>("error")->isVisible());
+        QCOMPARE(segundo->findChild<QLabel *>("detalle")->text(),
+                 u"Este guion ya está abierto en otra ventana.");
+        QVERIFY(!segundo->editor());
+        const auto enfocada = [&](QWidget *ventana) {
+            for (const QList<QVariant> &cambio : foco) {
+                if (cambio.first().value<QWindow *>() == ventana->windowHandle())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(enfocada(&primero));
+        segundo.reset();
+        QCOMPARE(primero.sesion().estado(), SesionGuion::Estado::listo());
     }
 
     // A pending import for this script is taken once the opening ends, even a failed one, and
