@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// The XML parsing the ".guion" and Final Draft readers share. It reads UTF-8 bytes (whatever an
+// encoding declaration says) and hands the document to a receiver as a walk in document order:
+// each element opening with its attributes, the text inside it, and its closing.
+//
+// Only well-formed documents without any document type declaration are read. No entity is ever
+// declared, so none is expanded and nothing outside the bytes is loaded: the five predefined
+// entities and character references are the only references a text may hold. Attribute values
+// come with their white space normalised as XML requires; line ends are "\n"; CDATA sections
+// arrive as text.
+//
+// The walk keeps no stack of its own per level and the parser builds its tree without recursion,
+// so a deeply nested file costs memory in proportion to its size and nothing more.
+namespace Xml {
+
+struct Atributo
+{
+    // The name as written, prefix included (namespaces are not processed), in UTF-8.
+    QByteArrayView nombre;
+    QString valor;
+};
+
+class Receptor
+{
+public:
+    virtual ~Receptor() = default;
+    // `nombre` (UTF-8, as written) and the attribute names point into the parser's buffer and
+    // stay valid only during the call; the receiver may take the attribute values.
+    virtual void abrir(QByteArrayView nombre, QList<Atributo> &atributos) = 0;
+    virtual void cerrar() = 0;
+    // A piece of text (character data or a CDATA section) directly inside the element opened
+    // last; pieces next to each other may arrive one by one.
+    virtual void texto(QStringView texto) = 0;
+};
+
+// Walks the document in `bytes` into `receptor`. Returns false, having perhaps walked part of
+// it, when the bytes are not one well-formed XML document in UTF-8 without a document type
+// declaration.
+bool recorrer(QByteArray bytes, Receptor &receptor);
+
+} // namespace Xml
