@@ -3,11 +3,11 @@
 #include "comun/Grafemas.h"
 #include "lectores/ErrorFormato.h"
 #include "lectores/Php.h"
+#include "lectores/Xml.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QXmlStreamReader>
 
 #include <optional>
 #include <vector>
@@ -22,16 +22,27 @@ const QString descripcionError = QStringLiteral("El archivo no tiene una estruct
 }
 
 // One XML element. The whole document lives in one flat list, children by index, so that a
-// deeply nested file can neither overflow the stack while it is built nor when it is freed.
+// deeply nested file can neither overflow the stack while it is built nor when it is freed. An
+// element takes a few words of its own: names are shared, children are linked rather than
+// listed, and only what the element holds (attributes, text) takes more.
 struct Nodo
 {
     QString nombre;
-    QHash<QString, QString> atributos;
-    QList<qsizetype> hijos;
+    QList<std::pair<QString, QString>> atributos;
     // Character data and CDATA directly inside the element, white space included.
     QString texto;
+    qsizetype primerHijo = -1;
+    qsizetype ultimoHijo = -1;
+    qsizetype siguiente = -1;
 
-    QString atributo(const QString &clave) const { return atributos.value(clave); }
+    QString atributo(QStringView clave, const QString &siFalta = {}) const
+    {
+        for (const auto &[nombreAtributo, valor] : atributos) {
+            if (nombreAtributo == clave)
+                return valor;
+        }
+        return siFalta;
+    }
 };
 
 class Arbol
@@ -45,7 +56,7 @@ public:
 
     const Nodo *hijo(const Nodo &padre, QStringView nombre) const
     {
-        for (qsizetype indice : padre.hijos) {
+        for (qsizetype indice = padre.primerHijo; indice >= 0; indice = m_nodos[indice].siguiente) {
             if (m_nodos[indice].nombre == nombre)
                 return &m_nodos[indice];
         }
@@ -55,7 +66,7 @@ public:
     QList<const Nodo *> hijos(const Nodo &padre, QStringView nombre) const
     {
         QList<const Nodo *> encontrados;
-        for (qsizetype indice : padre.hijos) {
+        for (qsizetype indice = padre.primerHijo; indice >= 0; indice = m_nodos[indice].siguiente) {
             if (m_nodos[indice].nombre == nombre)
                 encontrados.append(&m_nodos[indice]);
         }
@@ -73,54 +84,65 @@ void rechazarDoctypeAlInicio(const QByteArray &bytes)
         fallar();
 }
 
+class ConstructorArbol : public Xml::Receptor
+{
+public:
+    void abrir(QByteArrayView nombre, QList<Xml::Atributo> &atributos) override
+    {
+        Nodo nodo;
+        nodo.nombre = m_nombres.compartido(nombre);
+        if (!atributos.isEmpty())
+            nodo.atributos.reserve(atributos.size());
+        for (Xml::Atributo &atributo : atributos)
+            nodo.atributos.append(
+                {m_nombres.compartido(atributo.nombre), std::move(atributo.valor)});
+        const qsizetype indice = qsizetype(m_nodos.size());
+        if (!m_pila.empty()) {
+            Nodo &padre = m_nodos[m_pila.back()];
+            if (padre.ultimoHijo >= 0)
+                m_nodos[padre.ultimoHijo].siguiente = indice;
+            else
+                padre.primerHijo = indice;
+            padre.ultimoHijo = indice;
+        }
+        m_nodos.push_back(std::move(nodo));
+        m_pila.push_back(indice);
+    }
+
+    void cerrar() override
+    {
+        if (!m_pila.empty())
+            m_pila.pop_back();
+    }
+
+    void texto(QStringView texto) override
+    {
+        if (!m_pila.empty())
+            m_nodos[m_pila.back()].texto += texto;
+    }
+
+    Arbol tomar() { return Arbol(std::move(m_nodos)); }
+    bool vacio() const { return m_nodos.empty(); }
+
+private:
+    Xml::Nombres m_nombres;
+    std::vector<Nodo> m_nodos;
+    std::vector<qsizetype> m_pila;
+};
+
+// Any document type declaration, anywhere in the file, is refused by the parser: it could define
+// entities that expand without bound or pull in outside files. So is an entity nothing
+// declares, which would leave a hole in the text.
 Arbol cargar(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     rechazarDoctypeAlInicio(bytes);
 
-    QXmlStreamReader lector(bytes);
-    lector.setNamespaceProcessing(false);
-    std::vector<Nodo> nodos;
-    QList<qsizetype> pila;
-    while (!lector.atEnd()) {
-        switch (lector.readNext()) {
-        case QXmlStreamReader::DTD:
-            // Anywhere in the file: a declaration could define entities that expand without bound
-            // or pull in outside files.
-            fallar();
-        case QXmlStreamReader::EntityReference:
-            // An entity nothing declares: the text would come out with a hole in it.
-            fallar();
-        case QXmlStreamReader::StartElement: {
-            Nodo nodo;
-            nodo.nombre = lector.qualifiedName().toString();
-            const QXmlStreamAttributes atributos = lector.attributes();
-            for (const QXmlStreamAttribute &atributo : atributos)
-                nodo.atributos.insert(atributo.qualifiedName().toString(),
-                                      atributo.value().toString());
-            const qsizetype indice = qsizetype(nodos.size());
-            if (!pila.isEmpty())
-                nodos[pila.last()].hijos.append(indice);
-            nodos.push_back(std::move(nodo));
-            pila.append(indice);
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (!pila.isEmpty())
-                pila.removeLast();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!pila.isEmpty())
-                nodos[pila.last()].texto += lector.text();
-            break;
-        default:
-            break;
-        }
-    }
-    if (lector.hasError() || nodos.empty())
+    ConstructorArbol arbol;
+    if (!Xml::recorrer(std::move(bytes), arbol) || arbol.vacio())
         fallar();
-    return Arbol(std::move(nodos));
+    return arbol.tomar();
 }
 
 const QHash<QString, QString> &tipos()
@@ -164,7 +186,7 @@ struct Pieza
 Pieza pieza(const Nodo &texto)
 {
     Pieza pieza {texto.texto};
-    const QStringList partes = texto.atributo(QStringLiteral("Style")).split(u'+');
+    const QStringList partes = texto.atributo(u"Style").split(u'+');
     for (const QString &parte : partes) {
         const QString estilo = Php::trim(parte).toLower();
         if (estilo == QLatin1String("bold"))
@@ -230,8 +252,7 @@ TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFor
 
 std::optional<QJsonObject> elemento(const Arbol &arbol, const Nodo &parrafo)
 {
-    const QString tipoFdx
-        = parrafo.atributos.value(QStringLiteral("Type"), QStringLiteral("Action"));
+    const QString tipoFdx = parrafo.atributo(u"Type", QStringLiteral("Action"));
     const QString tipo = tipos().value(tipoFdx, QStringLiteral("action"));
 
     const TextoYHtml contenido = textoYHtml(arbol, parrafo, true);
@@ -246,7 +267,7 @@ std::optional<QJsonObject> elemento(const Arbol &arbol, const Nodo &parrafo)
     if (contenido.html && !contenido.html->isEmpty())
         elemento.insert(QStringLiteral("html"), *contenido.html);
     if (tipo == QLatin1String("scene_heading")) {
-        const QString numero = Php::trim(parrafo.atributo(QStringLiteral("Number")));
+        const QString numero = Php::trim(parrafo.atributo(u"Number"));
         if (!numero.isEmpty())
             elemento.insert(QStringLiteral("numero_escena"), Grafemas::primeros(numero, 20));
     }
@@ -287,7 +308,7 @@ QList<QJsonObject> dialogoDual(const Arbol &arbol, const Nodo &bloque)
 
 QString alineacion(const Nodo &parrafo)
 {
-    const QString valor = parrafo.atributo(QStringLiteral("Alignment")).toLower();
+    const QString valor = parrafo.atributo(u"Alignment").toLower();
     if (valor == QLatin1String("center"))
         return QStringLiteral("center");
     if (valor == QLatin1String("right"))
@@ -334,7 +355,7 @@ Resultado leer(const QByteArray &bytes)
     bool saltoPendiente = false;
     for (const Nodo *parrafo : arbol.hijos(*contenido, u"Paragraph")) {
         const bool empiezaPagina = saltoPendiente
-            || parrafo->atributo(QStringLiteral("StartsNewPage")).toLower() == QLatin1String("yes");
+            || parrafo->atributo(u"StartsNewPage").toLower() == QLatin1String("yes");
 
         if (const Nodo *dual = arbol.hijo(*parrafo, u"DualDialogue")) {
             QList<QJsonObject> bloque = dialogoDual(arbol, *dual);

@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 
-#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -69,11 +68,12 @@ public:
         }
         Nodo *nodo = abiertos.empty() ? &documento : &abiertos.back()->elementos.emplace_back();
         raizVista = true;
-        nodo->nombre = compartido(nombre);
+        nodo->nombre = nombres.compartido(nombre);
         if (!atributos.isEmpty())
             nodo->atributos.reserve(atributos.size());
         for (Xml::Atributo &atributo : atributos)
-            nodo->atributos.append({compartido(atributo.nombre), std::move(atributo.valor)});
+            nodo->atributos.append(
+                {nombres.compartido(atributo.nombre), std::move(atributo.valor)});
         abiertos.push_back(nodo);
         if (lineas && !contenidoVisto && abiertos.size() == 2 && nodo->nombre == u"Contenido") {
             contenidoVisto = true;
@@ -120,58 +120,15 @@ public:
     Nodo tomar() { return std::move(documento); }
 
 private:
-    struct Nombre
-    {
-        QByteArray utf8;
-        QString texto;
-    };
-
-    // A file uses a few dozen element and attribute names thousands of times; each is decoded
-    // once and shared. The list is bounded so that a file of endless distinct names stays
-    // linear.
-    QString compartido(QByteArrayView nombre)
-    {
-        // A name mostly comes back to the slot it had last time, which spares the scan.
-        Nombre *&reciente = recientes[ranura(nombre)];
-        if (reciente && reciente->utf8 == nombre)
-            return reciente->texto;
-        for (Nombre &conocido : nombres) {
-            if (conocido.utf8 == nombre) {
-                reciente = &conocido;
-                return conocido.texto;
-            }
-        }
-        QString nuevo = QString::fromUtf8(nombre);
-        if (nombres.size() < nombres.capacity())
-            nombres.push_back({nombre.toByteArray(), nuevo});
-        return nuevo;
-    }
-
-    static std::size_t ranura(QByteArrayView nombre)
-    {
-        if (nombre.isEmpty())
-            return 0;
-        const auto mezcla = std::size_t(nombre.size()) * 31 + std::size_t(nombre.front()) * 7
-            + std::size_t(nombre.back());
-        return mezcla % cantidadRecientes;
-    }
-
     Nodo documento;
     std::vector<Nodo *> abiertos;
     std::size_t omitidos = 0;
     bool raizVista = false;
-    // Room for every name is taken at once, so the pointers in `recientes` never dangle.
-    std::vector<Nombre> nombres = [] {
-        std::vector<Nombre> lista;
-        lista.reserve(64);
-        return lista;
-    }();
+    Xml::Nombres nombres;
     Contenido::Lineas *lineas;
     bool contenidoVisto = false;
     // The "Contenido" whose lines leave the tree, while it is open.
     Nodo *contenido = nullptr;
-    static constexpr std::size_t cantidadRecientes = 61;
-    std::array<Nombre *, cantidadRecientes> recientes {};
 };
 
 QByteArrayView sinMarcaDeOrden(const QByteArray &datos)

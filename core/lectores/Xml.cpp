@@ -190,7 +190,38 @@ bool raizUnica(const pugi::xml_document &documento, pugi::xml_node &raiz)
     return bool(raiz);
 }
 
+std::size_t ranura(QByteArrayView nombre, std::size_t ranuras)
+{
+    if (nombre.isEmpty())
+        return 0;
+    const auto mezcla = std::size_t(nombre.size()) * 31 + std::size_t(nombre.front()) * 7
+        + std::size_t(nombre.back());
+    return mezcla % ranuras;
+}
+
 } // namespace
+
+Nombres::Nombres()
+{
+    m_nombres.reserve(cantidadMaxima);
+}
+
+QString Nombres::compartido(QByteArrayView nombre)
+{
+    Nombre *&reciente = m_recientes[ranura(nombre, cantidadRecientes)];
+    if (reciente && reciente->utf8 == nombre)
+        return reciente->texto;
+    for (Nombre &conocido : m_nombres) {
+        if (conocido.utf8 == nombre) {
+            reciente = &conocido;
+            return conocido.texto;
+        }
+    }
+    QString nuevo = QString::fromUtf8(nombre);
+    if (m_nombres.size() < cantidadMaxima)
+        m_nombres.push_back({nombre.toByteArray(), nuevo});
+    return nuevo;
+}
 
 bool recorrer(QByteArray bytes, Receptor &receptor)
 {

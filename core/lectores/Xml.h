@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <cstddef>
+#include <vector>
+
 // The XML parsing the ".guion" and Final Draft readers share. It reads UTF-8 bytes (whatever an
 // encoding declaration says) and hands the document to a receiver as a walk in document order:
 // each element opening with its attributes, the text inside it, and its closing.
@@ -38,6 +42,33 @@ public:
     // A piece of text (character data or a CDATA section) directly inside the element opened
     // last; pieces next to each other may arrive one by one.
     virtual void texto(QStringView texto) = 0;
+};
+
+// The names of a document's elements and attributes as texts. A file uses a few dozen names
+// thousands of times; each is decoded once and shared. The list is bounded so that a file of
+// endless distinct names stays linear.
+class Nombres
+{
+public:
+    Nombres();
+    Nombres(const Nombres &) = delete;
+    Nombres &operator=(const Nombres &) = delete;
+
+    QString compartido(QByteArrayView nombre);
+
+private:
+    struct Nombre
+    {
+        QByteArray utf8;
+        QString texto;
+    };
+    static constexpr std::size_t cantidadMaxima = 64;
+    static constexpr std::size_t cantidadRecientes = 61;
+
+    // Room for every name is taken at once, so the pointers in `m_recientes` never dangle.
+    std::vector<Nombre> m_nombres;
+    // A name mostly comes back to the slot it had last time, which spares the scan.
+    std::array<Nombre *, cantidadRecientes> m_recientes {};
 };
 
 // Walks the document in `bytes` into `receptor`. Returns false, having perhaps walked part of
