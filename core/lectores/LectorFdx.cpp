@@ -2,11 +2,11 @@
 
 #include "comun/Grafemas.h"
 #include "lectores/ErrorFormato.h"
+#include "lectores/LectorGuionRegistro.h"
 #include "lectores/Php.h"
 #include "lectores/Xml.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QRandomGenerator>
 
 #include <optional>
@@ -250,7 +250,39 @@ TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFor
     return resultado;
 }
 
-std::optional<QJsonObject> elemento(const Arbol &arbol, const Nodo &parrafo)
+// An element record while the paragraphs are walked. The records become JSON all at once at the
+// end: building a QJsonObject member by member costs thousands of instructions per member.
+struct Elemento
+{
+    QString id;
+    QString tipo;
+    QString texto;
+    QString html;
+    QString numeroEscena;
+    bool saltoPagina = false;
+    QString grupo;
+    QString lado;
+
+    void escribir(LectorGuion::Registro &registro) const
+    {
+        registro.vaciar();
+        registro.insertar(u"id", id);
+        registro.insertar(u"tipo", tipo);
+        registro.insertar(u"texto", texto);
+        if (!html.isEmpty())
+            registro.insertar(u"html", html);
+        if (!numeroEscena.isEmpty())
+            registro.insertar(u"numero_escena", numeroEscena);
+        if (saltoPagina)
+            registro.insertar(u"saltoPaginaForzado", true);
+        if (!grupo.isEmpty())
+            registro.insertar(u"grupoDialogoDual", grupo);
+        if (!lado.isEmpty())
+            registro.insertar(u"ladoDialogoDual", lado);
+    }
+};
+
+std::optional<Elemento> elemento(const Arbol &arbol, const Nodo &parrafo)
 {
     const QString tipoFdx = parrafo.atributo(u"Type", QStringLiteral("Action"));
     const QString tipo = tipos().value(tipoFdx, QStringLiteral("action"));
@@ -259,49 +291,42 @@ std::optional<QJsonObject> elemento(const Arbol &arbol, const Nodo &parrafo)
     if (contenido.texto.isEmpty())
         return std::nullopt;
 
-    QJsonObject elemento {
-        {QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e"))},
-        {QStringLiteral("tipo"), tipo},
-        {QStringLiteral("texto"), contenido.texto},
-    };
-    if (contenido.html && !contenido.html->isEmpty())
-        elemento.insert(QStringLiteral("html"), *contenido.html);
+    Elemento elemento {LectorFdx::idNuevo(QStringLiteral("e")), tipo, contenido.texto};
+    elemento.html = contenido.html.value_or(QString());
     if (tipo == QLatin1String("scene_heading")) {
         const QString numero = Php::trim(parrafo.atributo(u"Number"));
         if (!numero.isEmpty())
-            elemento.insert(QStringLiteral("numero_escena"), Grafemas::primeros(numero, 20));
+            elemento.numeroEscena = Grafemas::primeros(numero, 20);
     }
     return elemento;
 }
 
-QList<QJsonObject> dialogoDual(const Arbol &arbol, const Nodo &bloque)
+QList<Elemento> dialogoDual(const Arbol &arbol, const Nodo &bloque)
 {
-    const QString claveLado = QStringLiteral("ladoDialogoDual");
-    QList<QJsonObject> elementos;
+    QList<Elemento> elementos;
     int personajes = 0;
     QString lado = QStringLiteral("izquierda");
     for (const Nodo *parrafo : arbol.hijos(bloque, u"Paragraph")) {
-        std::optional<QJsonObject> nuevo = elemento(arbol, *parrafo);
+        std::optional<Elemento> nuevo = elemento(arbol, *parrafo);
         if (!nuevo)
             continue;
-        if (nuevo->value(QStringLiteral("tipo")).toString() == QLatin1String("character")) {
+        if (nuevo->tipo == QLatin1String("character")) {
             ++personajes;
             // A third speaker stays on the right: the block has only two sides.
             if (personajes == 2)
                 lado = QStringLiteral("derecha");
         }
-        nuevo->insert(claveLado, lado);
-        elementos.append(*nuevo);
+        nuevo->lado = lado;
+        elementos.append(std::move(*nuevo));
     }
 
-    const bool valido = personajes >= 2
-        && elementos.first().value(QStringLiteral("tipo")).toString() == QLatin1String("character");
+    const bool valido = personajes >= 2 && elementos.first().tipo == QLatin1String("character");
     const QString grupo = LectorFdx::idNuevo(QStringLiteral("g"));
-    for (QJsonObject &elemento : elementos) {
+    for (Elemento &elemento : elementos) {
         if (valido)
-            elemento.insert(QStringLiteral("grupoDialogoDual"), grupo);
+            elemento.grupo = grupo;
         else
-            elemento.remove(claveLado);
+            elemento.lado.clear();
     }
     return elementos;
 }
@@ -350,35 +375,39 @@ Resultado leer(const QByteArray &bytes)
     if (!contenido)
         fallar();
 
-    const QString claveSalto = QStringLiteral("saltoPaginaForzado");
-    QJsonArray elementos;
+    QList<Elemento> elementos;
     bool saltoPendiente = false;
     for (const Nodo *parrafo : arbol.hijos(*contenido, u"Paragraph")) {
         const bool empiezaPagina = saltoPendiente
             || parrafo->atributo(u"StartsNewPage").toLower() == QLatin1String("yes");
 
         if (const Nodo *dual = arbol.hijo(*parrafo, u"DualDialogue")) {
-            QList<QJsonObject> bloque = dialogoDual(arbol, *dual);
+            QList<Elemento> bloque = dialogoDual(arbol, *dual);
             if (!bloque.isEmpty() && empiezaPagina)
-                bloque.first().insert(claveSalto, true);
-            for (const QJsonObject &elemento : std::as_const(bloque))
-                elementos.append(elemento);
+                bloque.first().saltoPagina = true;
+            elementos.append(std::move(bloque));
             saltoPendiente = bloque.isEmpty() && empiezaPagina;
             continue;
         }
 
-        std::optional<QJsonObject> nuevo = elemento(arbol, *parrafo);
+        std::optional<Elemento> nuevo = elemento(arbol, *parrafo);
         if (!nuevo) {
             // An empty paragraph hands its page break on to the next one with text.
             saltoPendiente = empiezaPagina;
             continue;
         }
-        if (empiezaPagina)
-            nuevo->insert(claveSalto, true);
-        elementos.append(*nuevo);
+        nuevo->saltoPagina = empiezaPagina;
+        elementos.append(std::move(*nuevo));
         saltoPendiente = false;
     }
-    return {elementos, portadaHtml(arbol)};
+
+    LectorGuion::ListaRegistros lista;
+    LectorGuion::Registro registro;
+    for (const Elemento &elemento : std::as_const(elementos)) {
+        elemento.escribir(registro);
+        lista.agregar(registro);
+    }
+    return {lista.arreglo(), portadaHtml(arbol)};
 }
 
 QString idNuevo(const QString &prefijo)
