@@ -271,6 +271,9 @@ bool recorrer(QByteArray bytes, Receptor &receptor)
         case pugi::node_cdata:
             receptor.texto(QString::fromUtf8(nodo.value()));
             break;
+        case pugi::node_declaration:
+            // An XML declaration belongs at the start of the document only.
+            return false;
         default:
             break;
         }
