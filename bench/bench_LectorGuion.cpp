@@ -1,10 +1,10 @@
 #include "lectores/LectorGuion.h"
+#include "lectores/Xml.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -157,17 +157,25 @@ void guardia(benchmark::State &estado)
     estado.SetBytesProcessed(estado.iterations() * guion.bytes.size());
 }
 
-// The XML tokenizer alone over the same text: the floor under `leerGuion120` on the machine at
-// hand.
+// The XML walk alone over the same bytes, every name, value and text decoded and dropped: the
+// floor under `leerGuion120` on the machine at hand.
+class SinUso : public Xml::Receptor
+{
+public:
+    void abrir(QByteArrayView nombre, QList<Xml::Atributo> &atributos) override
+    {
+        benchmark::DoNotOptimize(nombre);
+        benchmark::DoNotOptimize(atributos);
+    }
+    void cerrar() override { }
+    void texto(QStringView texto) override { benchmark::DoNotOptimize(texto); }
+};
+
 void soloXml(benchmark::State &estado)
 {
-    const QString texto = QString::fromUtf8(archivo().bytes);
-    for (auto _ : estado) {
-        QXmlStreamReader lector(texto);
-        while (!lector.atEnd())
-            lector.readNext();
-        benchmark::DoNotOptimize(lector.hasError());
-    }
+    SinUso receptor;
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(Xml::recorrer(archivo().bytes, receptor));
 }
 
 } // namespace

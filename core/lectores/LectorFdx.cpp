@@ -2,12 +2,12 @@
 
 #include "comun/Grafemas.h"
 #include "lectores/ErrorFormato.h"
+#include "lectores/LectorGuionRegistro.h"
 #include "lectores/Php.h"
+#include "lectores/Xml.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QRandomGenerator>
-#include <QXmlStreamReader>
 
 #include <optional>
 #include <vector>
@@ -22,16 +22,27 @@ const QString descripcionError = QStringLiteral("El archivo no tiene una estruct
 }
 
 // One XML element. The whole document lives in one flat list, children by index, so that a
-// deeply nested file can neither overflow the stack while it is built nor when it is freed.
+// deeply nested file can neither overflow the stack while it is built nor when it is freed. An
+// element takes a few words of its own: names are shared, children are linked rather than
+// listed, and only what the element holds (attributes, text) takes more.
 struct Nodo
 {
     QString nombre;
-    QHash<QString, QString> atributos;
-    QList<qsizetype> hijos;
+    QList<std::pair<QString, QString>> atributos;
     // Character data and CDATA directly inside the element, white space included.
     QString texto;
+    qsizetype primerHijo = -1;
+    qsizetype ultimoHijo = -1;
+    qsizetype siguiente = -1;
 
-    QString atributo(const QString &clave) const { return atributos.value(clave); }
+    QString atributo(QStringView clave, const QString &siFalta = {}) const
+    {
+        for (const auto &[nombreAtributo, valor] : atributos) {
+            if (nombreAtributo == clave)
+                return valor;
+        }
+        return siFalta;
+    }
 };
 
 class Arbol
@@ -45,7 +56,7 @@ public:
 
     const Nodo *hijo(const Nodo &padre, QStringView nombre) const
     {
-        for (qsizetype indice : padre.hijos) {
+        for (qsizetype indice = padre.primerHijo; indice >= 0; indice = m_nodos[indice].siguiente) {
             if (m_nodos[indice].nombre == nombre)
                 return &m_nodos[indice];
         }
@@ -55,7 +66,7 @@ public:
     QList<const Nodo *> hijos(const Nodo &padre, QStringView nombre) const
     {
         QList<const Nodo *> encontrados;
-        for (qsizetype indice : padre.hijos) {
+        for (qsizetype indice = padre.primerHijo; indice >= 0; indice = m_nodos[indice].siguiente) {
             if (m_nodos[indice].nombre == nombre)
                 encontrados.append(&m_nodos[indice]);
         }
@@ -73,54 +84,65 @@ void rechazarDoctypeAlInicio(const QByteArray &bytes)
         fallar();
 }
 
+class ConstructorArbol : public Xml::Receptor
+{
+public:
+    void abrir(QByteArrayView nombre, QList<Xml::Atributo> &atributos) override
+    {
+        Nodo nodo;
+        nodo.nombre = m_nombres.compartido(nombre);
+        if (!atributos.isEmpty())
+            nodo.atributos.reserve(atributos.size());
+        for (Xml::Atributo &atributo : atributos)
+            nodo.atributos.append(
+                {m_nombres.compartido(atributo.nombre), std::move(atributo.valor)});
+        const qsizetype indice = qsizetype(m_nodos.size());
+        if (!m_pila.empty()) {
+            Nodo &padre = m_nodos[m_pila.back()];
+            if (padre.ultimoHijo >= 0)
+                m_nodos[padre.ultimoHijo].siguiente = indice;
+            else
+                padre.primerHijo = indice;
+            padre.ultimoHijo = indice;
+        }
+        m_nodos.push_back(std::move(nodo));
+        m_pila.push_back(indice);
+    }
+
+    void cerrar() override
+    {
+        if (!m_pila.empty())
+            m_pila.pop_back();
+    }
+
+    void texto(QStringView texto) override
+    {
+        if (!m_pila.empty())
+            m_nodos[m_pila.back()].texto += texto;
+    }
+
+    Arbol tomar() { return Arbol(std::move(m_nodos)); }
+    bool vacio() const { return m_nodos.empty(); }
+
+private:
+    Xml::Nombres m_nombres;
+    std::vector<Nodo> m_nodos;
+    std::vector<qsizetype> m_pila;
+};
+
+// Any document type declaration, anywhere in the file, is refused by the parser: it could define
+// entities that expand without bound or pull in outside files. So is an entity nothing
+// declares, which would leave a hole in the text.
 Arbol cargar(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     rechazarDoctypeAlInicio(bytes);
 
-    QXmlStreamReader lector(bytes);
-    lector.setNamespaceProcessing(false);
-    std::vector<Nodo> nodos;
-    QList<qsizetype> pila;
-    while (!lector.atEnd()) {
-        switch (lector.readNext()) {
-        case QXmlStreamReader::DTD:
-            // Anywhere in the file: a declaration could define entities that expand without bound
-            // or pull in outside files.
-            fallar();
-        case QXmlStreamReader::EntityReference:
-            // An entity nothing declares: the text would come out with a hole in it.
-            fallar();
-        case QXmlStreamReader::StartElement: {
-            Nodo nodo;
-            nodo.nombre = lector.qualifiedName().toString();
-            const QXmlStreamAttributes atributos = lector.attributes();
-            for (const QXmlStreamAttribute &atributo : atributos)
-                nodo.atributos.insert(atributo.qualifiedName().toString(),
-                                      atributo.value().toString());
-            const qsizetype indice = qsizetype(nodos.size());
-            if (!pila.isEmpty())
-                nodos[pila.last()].hijos.append(indice);
-            nodos.push_back(std::move(nodo));
-            pila.append(indice);
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (!pila.isEmpty())
-                pila.removeLast();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!pila.isEmpty())
-                nodos[pila.last()].texto += lector.text();
-            break;
-        default:
-            break;
-        }
-    }
-    if (lector.hasError() || nodos.empty())
+    ConstructorArbol arbol;
+    if (!Xml::recorrer(std::move(bytes), arbol) || arbol.vacio())
         fallar();
-    return Arbol(std::move(nodos));
+    return arbol.tomar();
 }
 
 const QHash<QString, QString> &tipos()
@@ -164,7 +186,7 @@ struct Pieza
 Pieza pieza(const Nodo &texto)
 {
     Pieza pieza {texto.texto};
-    const QStringList partes = texto.atributo(QStringLiteral("Style")).split(u'+');
+    const QStringList partes = texto.atributo(u"Style").split(u'+');
     for (const QString &parte : partes) {
         const QString estilo = Php::trim(parte).toLower();
         if (estilo == QLatin1String("bold"))
@@ -228,66 +250,90 @@ TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFor
     return resultado;
 }
 
-std::optional<QJsonObject> elemento(const Arbol &arbol, const Nodo &parrafo)
+// An element record while the paragraphs are walked. The records become JSON all at once at the
+// end: building a QJsonObject member by member costs thousands of instructions per member.
+struct Elemento
 {
-    const QString tipoFdx
-        = parrafo.atributos.value(QStringLiteral("Type"), QStringLiteral("Action"));
+    QString id;
+    QString tipo;
+    QString texto;
+    QString html;
+    QString numeroEscena;
+    bool saltoPagina = false;
+    QString grupo;
+    QString lado;
+
+    void escribir(LectorGuion::Registro &registro) const
+    {
+        registro.vaciar();
+        registro.insertar(u"id", id);
+        registro.insertar(u"tipo", tipo);
+        registro.insertar(u"texto", texto);
+        if (!html.isEmpty())
+            registro.insertar(u"html", html);
+        if (!numeroEscena.isEmpty())
+            registro.insertar(u"numero_escena", numeroEscena);
+        if (saltoPagina)
+            registro.insertar(u"saltoPaginaForzado", true);
+        if (!grupo.isEmpty())
+            registro.insertar(u"grupoDialogoDual", grupo);
+        if (!lado.isEmpty())
+            registro.insertar(u"ladoDialogoDual", lado);
+    }
+};
+
+std::optional<Elemento> elemento(const Arbol &arbol, const Nodo &parrafo)
+{
+    const QString tipoFdx = parrafo.atributo(u"Type", QStringLiteral("Action"));
     const QString tipo = tipos().value(tipoFdx, QStringLiteral("action"));
 
     const TextoYHtml contenido = textoYHtml(arbol, parrafo, true);
     if (contenido.texto.isEmpty())
         return std::nullopt;
 
-    QJsonObject elemento {
-        {QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e"))},
-        {QStringLiteral("tipo"), tipo},
-        {QStringLiteral("texto"), contenido.texto},
-    };
-    if (contenido.html && !contenido.html->isEmpty())
-        elemento.insert(QStringLiteral("html"), *contenido.html);
+    Elemento elemento {LectorFdx::idNuevo(QStringLiteral("e")), tipo, contenido.texto};
+    elemento.html = contenido.html.value_or(QString());
     if (tipo == QLatin1String("scene_heading")) {
-        const QString numero = Php::trim(parrafo.atributo(QStringLiteral("Number")));
+        const QString numero = Php::trim(parrafo.atributo(u"Number"));
         if (!numero.isEmpty())
-            elemento.insert(QStringLiteral("numero_escena"), Grafemas::primeros(numero, 20));
+            elemento.numeroEscena = Grafemas::primeros(numero, 20);
     }
     return elemento;
 }
 
-QList<QJsonObject> dialogoDual(const Arbol &arbol, const Nodo &bloque)
+QList<Elemento> dialogoDual(const Arbol &arbol, const Nodo &bloque)
 {
-    const QString claveLado = QStringLiteral("ladoDialogoDual");
-    QList<QJsonObject> elementos;
+    QList<Elemento> elementos;
     int personajes = 0;
     QString lado = QStringLiteral("izquierda");
     for (const Nodo *parrafo : arbol.hijos(bloque, u"Paragraph")) {
-        std::optional<QJsonObject> nuevo = elemento(arbol, *parrafo);
+        std::optional<Elemento> nuevo = elemento(arbol, *parrafo);
         if (!nuevo)
             continue;
-        if (nuevo->value(QStringLiteral("tipo")).toString() == QLatin1String("character")) {
+        if (nuevo->tipo == QLatin1String("character")) {
             ++personajes;
             // A third speaker stays on the right: the block has only two sides.
             if (personajes == 2)
                 lado = QStringLiteral("derecha");
         }
-        nuevo->insert(claveLado, lado);
-        elementos.append(*nuevo);
+        nuevo->lado = lado;
+        elementos.append(std::move(*nuevo));
     }
 
-    const bool valido = personajes >= 2
-        && elementos.first().value(QStringLiteral("tipo")).toString() == QLatin1String("character");
+    const bool valido = personajes >= 2 && elementos.first().tipo == QLatin1String("character");
     const QString grupo = LectorFdx::idNuevo(QStringLiteral("g"));
-    for (QJsonObject &elemento : elementos) {
+    for (Elemento &elemento : elementos) {
         if (valido)
-            elemento.insert(QStringLiteral("grupoDialogoDual"), grupo);
+            elemento.grupo = grupo;
         else
-            elemento.remove(claveLado);
+            elemento.lado.clear();
     }
     return elementos;
 }
 
 QString alineacion(const Nodo &parrafo)
 {
-    const QString valor = parrafo.atributo(QStringLiteral("Alignment")).toLower();
+    const QString valor = parrafo.atributo(u"Alignment").toLower();
     if (valor == QLatin1String("center"))
         return QStringLiteral("center");
     if (valor == QLatin1String("right"))
@@ -329,35 +375,39 @@ Resultado leer(const QByteArray &bytes)
     if (!contenido)
         fallar();
 
-    const QString claveSalto = QStringLiteral("saltoPaginaForzado");
-    QJsonArray elementos;
+    QList<Elemento> elementos;
     bool saltoPendiente = false;
     for (const Nodo *parrafo : arbol.hijos(*contenido, u"Paragraph")) {
         const bool empiezaPagina = saltoPendiente
-            || parrafo->atributo(QStringLiteral("StartsNewPage")).toLower() == QLatin1String("yes");
+            || parrafo->atributo(u"StartsNewPage").toLower() == QLatin1String("yes");
 
         if (const Nodo *dual = arbol.hijo(*parrafo, u"DualDialogue")) {
-            QList<QJsonObject> bloque = dialogoDual(arbol, *dual);
+            QList<Elemento> bloque = dialogoDual(arbol, *dual);
             if (!bloque.isEmpty() && empiezaPagina)
-                bloque.first().insert(claveSalto, true);
-            for (const QJsonObject &elemento : std::as_const(bloque))
-                elementos.append(elemento);
+                bloque.first().saltoPagina = true;
+            elementos.append(std::move(bloque));
             saltoPendiente = bloque.isEmpty() && empiezaPagina;
             continue;
         }
 
-        std::optional<QJsonObject> nuevo = elemento(arbol, *parrafo);
+        std::optional<Elemento> nuevo = elemento(arbol, *parrafo);
         if (!nuevo) {
             // An empty paragraph hands its page break on to the next one with text.
             saltoPendiente = empiezaPagina;
             continue;
         }
-        if (empiezaPagina)
-            nuevo->insert(claveSalto, true);
-        elementos.append(*nuevo);
+        nuevo->saltoPagina = empiezaPagina;
+        elementos.append(std::move(*nuevo));
         saltoPendiente = false;
     }
-    return {elementos, portadaHtml(arbol)};
+
+    LectorGuion::ListaRegistros lista;
+    LectorGuion::Registro registro;
+    for (const Elemento &elemento : std::as_const(elementos)) {
+        elemento.escribir(registro);
+        lista.agregar(registro);
+    }
+    return {lista.arreglo(), portadaHtml(arbol)};
 }
 
 QString idNuevo(const QString &prefijo)

@@ -19,9 +19,10 @@ struct Resultado
 };
 
 // Throws ErrorFormato ("El archivo no tiene una estructura .fdx válida.") for anything that is
-// not a usable Final Draft document: malformed XML, a document type declaration anywhere in the
-// file (so no entity is ever expanded), or a root without "Content". A readable file never
-// fails part-way.
+// not a usable Final Draft document: malformed XML, bytes that are not UTF-8 (what Final Draft
+// writes; an encoding declaration does not change the reading), a document type declaration
+// anywhere in the file (so no entity is ever expanded), or a root without "Content". A readable
+// file never fails part-way.
 Resultado leer(const QByteArray &bytes);
 
 // The prefix followed by 8 lowercase hexadecimal digits: element ids ("e") and dual-dialogue

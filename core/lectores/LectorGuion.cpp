@@ -5,12 +5,10 @@
 #include "lectores/LectorGuionContenido.h"
 #include "lectores/LectorGuionRegistro.h"
 #include "lectores/LectorGuionValores.h"
+#include "lectores/Xml.h"
 
 #include <QJsonArray>
-#include <QStringDecoder>
-#include <QXmlStreamReader>
 
-#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -50,35 +48,19 @@ bool contieneMarca(QByteArrayView datos, std::initializer_list<QByteArrayView> m
     return false;
 }
 
-// The text of the bytes when the guard accepts them.
-std::optional<QString> textoSeguro(QByteArrayView datos)
-{
-    if (std::memchr(datos.data(), 0, datos.size()))
-        return std::nullopt;
-    QStringDecoder decodificador(QStringDecoder::Utf8,
-                                 QStringDecoder::Flag::Stateless
-                                     | QStringDecoder::Flag::ConvertInitialBom);
-    QString texto = decodificador.decode(datos);
-    if (decodificador.hasError())
-        return std::nullopt;
-    if (contieneMarca(datos, {"<!doctype", "<!entity"}))
-        return std::nullopt;
-    return texto;
-}
-
-// Builds the element tree from the reader's tokens.
+// Builds the element tree from the parser's walk.
 //
 // With `lineas`, each "Elemento" of the root's first "Contenido" goes to the lines as soon as it
 // closes and leaves the tree: a script's lines are read one small subtree at a time instead of
 // being held all at once.
-class ConstructorArbol
+class ConstructorArbol : public Xml::Receptor
 {
 public:
     explicit ConstructorArbol(Contenido::Lineas *lineas = nullptr)
         : lineas(lineas)
     { }
 
-    void abrir(QStringView nombre, const QXmlStreamAttributes &atributos)
+    void abrir(QByteArrayView nombre, QList<Xml::Atributo> &atributos) override
     {
         if (!abiertos.empty() && (omitidos > 0 || abiertos.size() >= profundidadMaxima)) {
             ++omitidos;
@@ -86,12 +68,12 @@ public:
         }
         Nodo *nodo = abiertos.empty() ? &documento : &abiertos.back()->elementos.emplace_back();
         raizVista = true;
-        nodo->nombre = compartido(nombre);
+        nodo->nombre = nombres.compartido(nombre);
         if (!atributos.isEmpty())
             nodo->atributos.reserve(atributos.size());
-        for (const QXmlStreamAttribute &atributo : atributos)
+        for (Xml::Atributo &atributo : atributos)
             nodo->atributos.append(
-                {compartido(atributo.qualifiedName()), atributo.value().toString()});
+                {nombres.compartido(atributo.nombre), std::move(atributo.valor)});
         abiertos.push_back(nodo);
         if (lineas && !contenidoVisto && abiertos.size() == 2 && nodo->nombre == u"Contenido") {
             contenidoVisto = true;
@@ -99,7 +81,7 @@ public:
         }
     }
 
-    void cerrar()
+    void cerrar() override
     {
         if (omitidos > 0) {
             --omitidos;
@@ -120,7 +102,7 @@ public:
     }
 
     // Text that follows text (a CDATA section after plain text, say) joins the piece before it.
-    void anadirTexto(QStringView texto)
+    void texto(QStringView texto) override
     {
         // Text directly inside a "Contenido" whose lines leave the tree is never read, and its
         // place among the children would no longer hold.
@@ -138,46 +120,15 @@ public:
     Nodo tomar() { return std::move(documento); }
 
 private:
-    // A file uses a few dozen element and attribute names thousands of times; each is kept once
-    // and shared. The list is bounded so that a file of endless distinct names stays linear.
-    QString compartido(QStringView nombre)
-    {
-        // A name mostly comes back to the slot it had last time, which spares the scan.
-        QString &reciente = recientes[ranura(nombre)];
-        if (reciente == nombre)
-            return reciente;
-        for (const QString &conocido : std::as_const(nombres)) {
-            if (conocido == nombre) {
-                reciente = conocido;
-                return conocido;
-            }
-        }
-        QString nuevo = nombre.toString();
-        if (nombres.size() < 64)
-            nombres.append(nuevo);
-        return nuevo;
-    }
-
-    static std::size_t ranura(QStringView nombre)
-    {
-        if (nombre.isEmpty())
-            return 0;
-        const auto mezcla = std::size_t(nombre.size()) * 31 + nombre.front().unicode() * 7
-            + nombre.back().unicode();
-        return mezcla % cantidadRecientes;
-    }
-
     Nodo documento;
     std::vector<Nodo *> abiertos;
     std::size_t omitidos = 0;
     bool raizVista = false;
-    QList<QString> nombres;
+    Xml::Nombres nombres;
     Contenido::Lineas *lineas;
     bool contenidoVisto = false;
     // The "Contenido" whose lines leave the tree, while it is open.
     Nodo *contenido = nullptr;
-    static constexpr std::size_t cantidadRecientes = 61;
-    std::array<QString, cantidadRecientes> recientes;
 };
 
 QByteArrayView sinMarcaDeOrden(const QByteArray &datos)
@@ -353,36 +304,13 @@ std::optional<Registro> duplicado(const Nodo &nodo)
 
 Nodo leerArbol(const QByteArray &datos, Contenido::Lineas *lineas)
 {
-    const std::optional<QString> texto = textoSeguro(sinMarcaDeOrden(datos));
-    if (!texto)
+    const QByteArrayView sinMarca = sinMarcaDeOrden(datos);
+    if (!seguro(sinMarca))
         rechazar();
-
-    // Given a QString the reader decodes nothing itself, so an encoding declaration in the file
-    // cannot make it read the already checked UTF-8 differently. Names are taken as written
-    // ("x:Guion" is not "Guion").
-    QXmlStreamReader lector(*texto);
-    lector.setNamespaceProcessing(false);
+    // The parser reads the checked bytes as UTF-8 whatever an encoding declaration in the file
+    // says. Names are taken as written ("x:Guion" is not "Guion").
     ConstructorArbol arbol(lineas);
-    while (!lector.atEnd()) {
-        switch (lector.readNext()) {
-        case QXmlStreamReader::StartElement:
-            arbol.abrir(lector.qualifiedName(), lector.attributes());
-            break;
-        case QXmlStreamReader::EndElement:
-            arbol.cerrar();
-            break;
-        case QXmlStreamReader::Characters:
-            arbol.anadirTexto(lector.text());
-            break;
-        case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
-            // The guard keeps these out; should one slip through, nothing of it is used.
-            rechazar();
-        default:
-            break;
-        }
-    }
-    if (lector.hasError() || !arbol.tieneRaiz())
+    if (!Xml::recorrer(sinMarca.toByteArray(), arbol) || !arbol.tieneRaiz())
         rechazar();
     return arbol.tomar();
 }
@@ -437,7 +365,8 @@ QList<const Nodo *> Nodo::hijos(QStringView nombreHijo) const
 
 bool seguro(QByteArrayView datos)
 {
-    return textoSeguro(datos).has_value();
+    return !std::memchr(datos.data(), 0, datos.size()) && datos.isValidUtf8()
+        && !contieneMarca(datos, {"<!doctype", "<!entity"});
 }
 
 Nodo raiz(const QByteArray &datos)

@@ -16,16 +16,16 @@
 #include <optional>
 #include <utility>
 
-// Records of the ".guion" reader while they are being built, for the records a script has
-// thousands of (lines, breakdown marks, notes). Qt's QJsonObject::insert costs thousands of
-// instructions per text member, because the key and the text each pass through a temporary CBOR
-// container; the JSON parser instead writes straight into the object's storage. So a record
-// writes its members as JSON text and becomes a QJsonObject through a parse, and the lines of a
-// script are parsed all at once as one array.
+// Records of the ".guion" reader (and of the Final Draft reader's lines) while they are being
+// built, for the records a script has thousands of (lines, breakdown marks, notes). Qt's
+// QJsonObject::insert costs thousands of instructions per text member, because the key and the
+// text each pass through a temporary CBOR container; the JSON parser instead writes straight into
+// the object's storage. So a record writes its members as JSON text and becomes a QJsonObject
+// through a parse, and the lines of a script are parsed all at once as one array.
 //
 // Values that reach the reader already as JSON (the free data of a line) are not written out but
 // inserted after the parse exactly as they are, so no number or text is ever converted twice.
-// Shared by the reader's sources only.
+// Shared by the readers' sources only.
 namespace LectorGuion {
 
 class Registro

@@ -2,6 +2,8 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <QCoroFuture>
@@ -9,9 +11,12 @@
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -195,6 +200,56 @@ bool esFinita(const LectorPdf::Pagina &pagina)
            });
 }
 
+// The threads that read the pages of one long PDF side by side. They are the reader's own, so a
+// caller that is itself a task of the shared pool never waits on tasks queued behind it.
+QThreadPool &hilosPaginas()
+{
+    static QThreadPool hilos;
+    return hilos;
+}
+
+// Almost all the time of a reading goes to poppler working out each page's text, and pages do
+// not depend on each other. So the pages are shared out, one at a time, among the calling thread
+// and a few helpers, each with a document of its own (a poppler document is not to be used from
+// two threads at once). A page that cannot be loaded is left out, as when reading in order.
+QList<LectorPdf::Pagina> leerPaginas(const QByteArray &bytes,
+                                     std::unique_ptr<Poppler::Document> documento)
+{
+    // Fewer pages than this per helper are not worth a document of its own.
+    constexpr int paginasPorAyudante = 8;
+    const int total = documento->numPages();
+    std::vector<std::optional<LectorPdf::Pagina>> leidas(std::max(total, 0));
+    std::atomic<int> siguiente = 0;
+    const auto leerDe = [&](Poppler::Document &origen) {
+        for (int indice = siguiente++; indice < total; indice = siguiente++) {
+            if (const std::unique_ptr<Poppler::Page> leida = origen.page(indice))
+                leidas[indice] = pagina(*leida);
+        }
+    };
+
+    const int ayudantes
+        = std::clamp(total / paginasPorAyudante - 1, 0, QThread::idealThreadCount() - 1);
+    QSemaphore terminados;
+    for (int i = 0; i < ayudantes; ++i) {
+        hilosPaginas().start([&] {
+            if (const std::unique_ptr<Poppler::Document> propio
+                = Poppler::Document::loadFromData(bytes))
+                leerDe(*propio);
+            terminados.release();
+        });
+    }
+    leerDe(*documento);
+    terminados.acquire(ayudantes);
+
+    QList<LectorPdf::Pagina> resultado;
+    resultado.reserve(total);
+    for (std::optional<LectorPdf::Pagina> &leida : leidas) {
+        if (leida)
+            resultado.append(std::move(*leida));
+    }
+    return resultado;
+}
+
 } // namespace
 
 namespace LectorPdf {
@@ -205,18 +260,12 @@ std::optional<QByteArray> paginas(const QByteArray &bytes)
     static std::once_flag silencio;
     std::call_once(silencio, [] { Poppler::setDebugErrorFunction(&silenciar, QVariant()); });
 
-    const std::unique_ptr<Poppler::Document> documento = Poppler::Document::loadFromData(bytes);
+    std::unique_ptr<Poppler::Document> documento = Poppler::Document::loadFromData(bytes);
     // Nothing else may be asked of a locked document: poppler has not read its pages.
     if (!documento || documento->isLocked())
         return std::nullopt;
 
-    QList<Pagina> resultado;
-    for (int indice = 0; indice < documento->numPages(); ++indice) {
-        const std::unique_ptr<Poppler::Page> leida = documento->page(indice);
-        if (leida)
-            resultado.append(pagina(*leida));
-    }
-    return json(resultado);
+    return json(leerPaginas(bytes, std::move(documento)));
 }
 
 QCoro::Task<std::optional<QByteArray>> paginasAparte(QByteArray bytes)

@@ -107,6 +107,21 @@ private Q_SLOTS:
         }
     }
 
+    // Elements nested far deeper than a call stack could follow neither crash the reader while
+    // the tree is built nor when it is freed; the paragraphs around them are read.
+    void unAnidamientoProfundoNoTumbaAlLector()
+    {
+        const int profundidad = 200000;
+        const QByteArray bytes = "<FinalDraft><Content><Paragraph><Text>hola</Text></Paragraph>"
+            + QByteArray("<Extra>").repeated(profundidad)
+            + QByteArray("</Extra>").repeated(profundidad)
+            + "<Paragraph Type=\"Character\"><Text>ANA</Text></Paragraph></Content></FinalDraft>";
+        const QJsonArray elementos = LectorFdx::leer(bytes).elementos;
+        QCOMPARE(elementos.size(), 2);
+        QCOMPARE(elementos[0][u"texto"].toString(), QStringLiteral("hola"));
+        QCOMPARE(elementos[1][u"tipo"].toString(), QStringLiteral("character"));
+    }
+
     void unaMencionDeDoctypeQueNoEsDeclaracionSeLee()
     {
         const QByteArray bytes = (u"<?xml version=\"1.0\"?><FinalDraft>" % comentarioLargo()

@@ -332,6 +332,32 @@ private Q_SLOTS:
         QCOMPARE(LectorPdf::json({{612, 792, {roto}}}), std::nullopt);
     }
 
+    // Long files are read by several threads at once; the pages still come out in file order,
+    // each with its own text and every run the page holds.
+    void unPdfLargoDaSusPaginasEnOrden()
+    {
+        QList<std::function<void(QPainter &)>> dibujos;
+        for (int numero = 1; numero <= 60; ++numero) {
+            dibujos.append([numero](QPainter &pintor) {
+                pintor.drawText(QPointF(108, 400), QStringLiteral("PÁGINA %1").arg(numero));
+                escena(pintor);
+            });
+        }
+        const QJsonArray leidas = paginas(pdf(dibujos));
+        QCOMPARE(leidas.size(), 60);
+        const QJsonArray unaEscena = paginas(pdf({escena})).first()[u"items"].toArray();
+        for (qsizetype i = 0; i < leidas.size(); ++i) {
+            QJsonArray items = leidas[i][u"items"].toArray();
+            const auto numero = std::find_if(items.begin(), items.end(), [](const QJsonValue &t) {
+                return t[u"str"].toString().startsWith(u"PÁGINA");
+            });
+            QVERIFY(numero != items.end());
+            QCOMPARE((*numero)[u"str"].toString(), QStringLiteral("PÁGINA %1").arg(i + 1));
+            items.erase(numero);
+            QCOMPARE(items, unaEscena);
+        }
+    }
+
     void leerAparteDaLoMismoYVuelveAlHiloQueEspera()
     {
         const QByteArray bytes = pdf({escena});
