@@ -114,7 +114,8 @@ export function exportarFountain(elementos, datos) {
       cerrar()
       const nombre = una(texto)
       const sigueDialogo = siguiente !== undefined && DE_DIALOGO.has(siguiente.tipo)
-      const forzar = !sigueDialogo || !esMayusculas(nombre) || necesitaForzarAccion(nombre) || nombre === ''
+      const forzar =
+        !sigueDialogo || !esMayusculas(nombre) || necesitaForzarAccion(nombre) || nombre === ''
       let cue = forzar ? `@${nombre}` : nombre
       const grupo = e.grupoDialogoDual
       if (e.ladoDialogoDual === 'derecha' && grupo !== undefined && derechaAbierta !== grupo) {
@@ -165,7 +166,8 @@ function elementoSuelto(e, texto) {
       return `> ${una(conEnfasis(e))} <`
     case 'shot': {
       const plano = una(texto)
-      return plano === plano.toUpperCase() ? `!${una(conEnfasis(e))}` : `!${escaparMarcas(plano.toUpperCase())}`
+      if (plano !== plano.toUpperCase()) return `!${escaparMarcas(plano.toUpperCase())}`
+      return `!${una(conEnfasis(e))}`
     }
     default:
       return accion(e, texto)
@@ -185,7 +187,9 @@ function accion(e, texto) {
   // A first line that reads as a cue followed by more lines would open a speech; the reader
   // takes a forced paragraph of several lines for action, never for a shot.
   const forzar =
-    necesitaForzarAccion(texto) || (texto.includes('\n') && esNombreDePersonaje(primera)) || texto === ''
+    necesitaForzarAccion(texto) ||
+    (texto.includes('\n') && esNombreDePersonaje(primera)) ||
+    texto === ''
   const escrito = lineas(conEnfasis(e))
   return forzar ? `!${escrito}` : escrito
 }
