@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -266,13 +267,6 @@ qsizetype finDePortada(const QList<QStringView> &lineas)
     return k;
 }
 
-QJsonObject conHtml(QJsonObject extra, const std::optional<QString> &html)
-{
-    if (html)
-        extra.insert(QStringLiteral("html"), *html);
-    return extra;
-}
-
 // One reading of the lines, first to last. Each step of `recorrer` consumes at least one line.
 class Pasada
 {
@@ -328,9 +322,9 @@ private:
             return k + 1;
         }
         if (empiezaCon(t, u">") && terminaCon(t, u"<") && t.size() >= 2) {
-            const LectorFountain::TextoYHtml centrado
+            LectorFountain::TextoYHtml centrado
                 = LectorFountain::Interno::procesarParrafo({t.sliced(1, t.size() - 2)});
-            agregar(QStringLiteral("act"), centrado.texto, conHtml({}, centrado.html));
+            agregar(QStringLiteral("act"), std::move(centrado));
             terminarBloque();
             return k + 1;
         }
@@ -361,11 +355,20 @@ private:
 
     qsizetype agregar(const QString &tipo, const QString &texto, const QJsonObject &extra = {})
     {
-        QJsonObject elemento {
-            {QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e"))},
-            {QStringLiteral("tipo"), tipo},
-            {QStringLiteral("texto"), texto},
-        };
+        return agregar(tipo, LectorFountain::TextoYHtml {texto, std::nullopt}, extra);
+    }
+
+    // The paragraph's texts are let go as soon as the element holds its own copy: on a huge
+    // line each of them is a large part of what reading takes.
+    qsizetype agregar(const QString &tipo, LectorFountain::TextoYHtml &&parrafo,
+                      const QJsonObject &extra = {})
+    {
+        QJsonObject elemento;
+        elemento.insert(QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e")));
+        elemento.insert(QStringLiteral("tipo"), tipo);
+        elemento.insert(QStringLiteral("texto"), std::exchange(parrafo.texto, {}));
+        if (parrafo.html)
+            elemento.insert(QStringLiteral("html"), *std::exchange(parrafo.html, std::nullopt));
         for (auto clave = extra.begin(); clave != extra.end(); ++clave)
             elemento.insert(clave.key(), clave.value());
         if (m_saltoPendiente) {
@@ -463,9 +466,9 @@ private:
     qsizetype parrafoDialogo(qsizetype k)
     {
         const qsizetype fin = finDeParrafo(k + 1, true);
-        const LectorFountain::TextoYHtml parrafo
+        LectorFountain::TextoYHtml parrafo
             = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k));
-        agregar(QStringLiteral("dialogue"), parrafo.texto, conHtml(ladoDerecho(), parrafo.html));
+        agregar(QStringLiteral("dialogue"), std::move(parrafo), ladoDerecho());
         return fin;
     }
 
@@ -475,7 +478,7 @@ private:
         QList<QStringView> lineas = m_lineas.sliced(k, fin - k);
         // The "!" goes; the blanks before it are trimmed with the line anyway.
         lineas.first() = Blancos::recortarInicio(lineas.first()).sliced(1);
-        const LectorFountain::TextoYHtml parrafo = LectorFountain::Interno::procesarParrafo(lineas);
+        LectorFountain::TextoYHtml parrafo = LectorFountain::Interno::procesarParrafo(lineas);
 
         // "!" before one upper-case line that would read as itself anyway marks a shot; a
         // paragraph of several lines is always action (written so because its first line alone
@@ -483,9 +486,10 @@ private:
         const QString sinMarca = Blancos::recortarInicio(m_recortadas[k].sliced(1)).toString();
         if (lineas.size() == 1 && LectorFountain::esMayusculas(parrafo.texto)
             && !LectorFountain::necesitaForzarAccion(sinMarca))
-            agregar(QStringLiteral("shot"), parrafo.texto.toUpper(), conHtml({}, parrafo.html));
+            agregar(QStringLiteral("shot"),
+                    LectorFountain::TextoYHtml {parrafo.texto.toUpper(), std::move(parrafo.html)});
         else
-            agregar(QStringLiteral("action"), parrafo.texto, conHtml({}, parrafo.html));
+            agregar(QStringLiteral("action"), std::move(parrafo));
         terminarBloque();
         return fin;
     }
@@ -493,9 +497,9 @@ private:
     qsizetype parrafoAccion(qsizetype k)
     {
         const qsizetype fin = finDeParrafo(k + 1, false);
-        const LectorFountain::TextoYHtml parrafo
+        LectorFountain::TextoYHtml parrafo
             = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k));
-        agregar(QStringLiteral("action"), parrafo.texto, conHtml({}, parrafo.html));
+        agregar(QStringLiteral("action"), std::move(parrafo));
         terminarBloque();
         return fin;
     }

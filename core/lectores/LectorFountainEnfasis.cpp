@@ -18,6 +18,8 @@ using LectorFountain::Interno::esLimite;
 
 // Marks read inside marks add their style, up to the three styles there are.
 constexpr int anidadoMaximo = 2;
+// The most HTML one mark can open and close: three nested spans.
+constexpr qsizetype largoEtiquetas = 140;
 
 const QLatin1String aperturaSubrayado("<span style=\"text-decoration: underline\">");
 const QLatin1String cierreSpan("</span>");
@@ -156,8 +158,15 @@ TextoYHtml interior(QStringView texto, int anidado)
 TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado)
 {
     const std::vector<Marcas::Marca> &lista = marcas.lista();
+    // Reserved at their largest, so that a huge line is never copied while it grows (pages
+    // reserved and never written cost no memory).
     QString plano;
+    plano.reserve(texto.size());
+    const qsizetype especiales = std::count_if(texto.begin(), texto.end(), [](QChar c) {
+        return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'';
+    });
     QString html;
+    html.reserve(texto.size() + 5 * especiales + largoEtiquetas * qsizetype(lista.size()));
     bool huboEnfasis = false;
     qsizetype copiado = 0;
     const auto copiarHasta = [&](qsizetype hasta) {
