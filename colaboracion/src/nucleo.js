@@ -25,8 +25,10 @@ function documento(handle) {
 }
 
 const ALFABETO = 'abcdefghijklmnopqrstuvwxyz0123456789'
-// Draws at or above this bound would favour the first letters of the alphabet.
-const LIMITE_SIN_SESGO = Math.floor(0x100000000 / ALFABETO.length) * ALFABETO.length
+// One 32-bit draw gives five characters of the alphabet; draws at or above this bound would favour
+// some of them and are drawn again.
+const CINCO = ALFABETO.length ** 5
+const LIMITE_SIN_SESGO = Math.floor(0x100000000 / CINCO) * CINCO
 
 // Random draws are taken from the host in batches: each call crosses into native code, which
 // costs far more than the draw itself (an import of a long PDF makes thousands of ids).
@@ -45,7 +47,12 @@ export function idNuevo() {
   let id = 'e'
   while (id.length < 9) {
     const valor = sorteo()
-    if (valor < LIMITE_SIN_SESGO) id += ALFABETO[valor % ALFABETO.length]
+    if (valor >= LIMITE_SIN_SESGO) continue
+    let resto = valor % CINCO
+    for (let i = 0; i < 5 && id.length < 9; i++) {
+      id += ALFABETO[resto % ALFABETO.length]
+      resto = Math.floor(resto / ALFABETO.length)
+    }
   }
   return id
 }
