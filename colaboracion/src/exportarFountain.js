@@ -103,9 +103,11 @@ export function exportarFountain(elementos, datos) {
     const texto = typeof e.texto === 'string' ? e.texto : ''
     const siguiente = elementos[i + 1]
     if (e.saltoPaginaForzado === true) {
-      // Inside a speech a page-break line keeps the block going.
-      if (DE_DIALOGO.has(e.tipo) && bloque !== null) bloque.push('===')
-      else {
+      // Inside a speech a page-break line keeps the block going, and parts two speeches itself.
+      if (DE_DIALOGO.has(e.tipo) && bloque !== null) {
+        bloque.push('===')
+        anteriorEnBloque = null
+      } else {
         cerrar()
         bloques.push('===')
       }

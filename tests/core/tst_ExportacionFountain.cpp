@@ -104,7 +104,8 @@ private Q_SLOTS:
             << R"(font-style: italic; text-decoration: underline\">el cartel)";
         QTest::newRow("acción de varias líneas en mayúsculas")
             << "ida-y-vuelta/accion-en-mayusculas.fountain"
-            << R"("html":"GRITAN TODOS A LA VEZ<br>Y CORREN HACIA LA SALIDA","texto":"GRITAN TODOS A LA VEZ\nY CORREN HACIA LA SALIDA","tipo":"action")";
+            << R"("html":"GRITAN TODOS A LA VEZ<br>Y CORREN HACIA LA SALIDA",)"
+               R"("texto":"GRITAN TODOS A LA VEZ\nY CORREN HACIA LA SALIDA","tipo":"action")";
         QTest::newRow("dos y tres diálogos bajo un nombre")
             << "ida-y-vuelta/dialogos-seguidos.fountain"
             << R"("texto":"Segundo.","tipo":"dialogue")";
