@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -243,7 +244,8 @@ TextoYHtml leerEnfasis(QStringView texto)
     // Without a mark there is nothing to read: most lines of a script take this road.
     const bool conMarcas = std::any_of(
         texto.begin(), texto.end(), [](QChar c) { return c == u'*' || c == u'_' || c == u'\\'; });
-    if (!conMarcas)
+    // The marks keep their places in 32 bits; a line longer than that is taken as it stands.
+    if (!conMarcas || texto.size() > std::numeric_limits<qint32>::max())
         return {texto.toString(), std::nullopt};
     return leerMarcas(texto, Marcas(texto), 0);
 }
