@@ -358,17 +358,23 @@ private:
         return agregar(tipo, LectorFountain::TextoYHtml {texto, std::nullopt}, extra);
     }
 
-    // The paragraph's texts are let go as soon as the element holds its own copy: on a huge
-    // line each of them is a large part of what reading takes.
+    // The paragraph's texts are let go as soon as they have been turned into JSON values, before
+    // the element takes its own copy of them: on a huge line each of them is a large part of what
+    // reading takes.
     qsizetype agregar(const QString &tipo, LectorFountain::TextoYHtml &&parrafo,
                       const QJsonObject &extra = {})
     {
         QJsonObject elemento;
+        const auto soltar = [&elemento](const QString &clave, QString &&texto) {
+            const QJsonValue valor(texto);
+            texto = QString();
+            elemento.insert(clave, valor);
+        };
         elemento.insert(QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e")));
         elemento.insert(QStringLiteral("tipo"), tipo);
-        elemento.insert(QStringLiteral("texto"), std::exchange(parrafo.texto, {}));
+        soltar(QStringLiteral("texto"), std::move(parrafo.texto));
         if (parrafo.html)
-            elemento.insert(QStringLiteral("html"), *std::exchange(parrafo.html, std::nullopt));
+            soltar(QStringLiteral("html"), std::move(*parrafo.html));
         for (auto clave = extra.begin(); clave != extra.end(); ++clave)
             elemento.insert(clave.key(), clave.value());
         if (m_saltoPendiente) {
