@@ -68,10 +68,12 @@ function conEnfasis(e) {
 // spaces, Fountain's empty line of dialogue, so that the speech goes on.
 function lineas(texto, enDialogo = false) {
   if (!enDialogo) return texto
-  return texto
-    .split('\n')
-    .map((l) => (l.trim() === '' ? '  ' : l))
-    .join('\n')
+  // Empty lines at either end of a speech would part it from its cue or from what follows.
+  const partes = texto.split('\n')
+  while (partes.length > 1 && partes[0].trim() === '') partes.shift()
+  while (partes.length > 1 && partes[partes.length - 1].trim() === '') partes.pop()
+  if (partes.length === 1) return partes[0]
+  return partes.map((l) => (l.trim() === '' ? '  ' : l)).join('\n')
 }
 
 function una(texto) {
