@@ -1,12 +1,21 @@
-// Reads a Fountain file with the fountain-js parser and prints, as JSON, the scene headings,
-// character cues and dialogue it found, in order: {"tipo", "texto"} per token.
+// Reads a Fountain file with the fountain-js parser and prints, as JSON, the script elements it
+// found (scene headings, action, centred text, cues, parentheticals, dialogue, transitions), in
+// order: {"tipo", "texto"} per token.
 'use strict'
 const fs = require('fs')
 const { Fountain } = require('fountain-js')
 
 const texto = fs.readFileSync(process.argv[2], 'utf8')
 const resultado = new Fountain().parse(texto, true)
-const tipos = new Set(['scene_heading', 'character', 'dialogue', 'parenthetical', 'transition'])
+const tipos = new Set([
+  'scene_heading',
+  'action',
+  'centered',
+  'character',
+  'dialogue',
+  'parenthetical',
+  'transition',
+])
 const tokens = resultado.tokens
   .filter((t) => tipos.has(t.type))
   .map((t) => ({ tipo: t.type, texto: t.text ?? '', numero: t.scene_number ?? null, dual: t.dual ?? null }))

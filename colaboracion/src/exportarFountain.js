@@ -30,35 +30,50 @@ export function necesitaForzarAccion(texto) {
   return recortado.endsWith('TO:') || recortado.endsWith(' A:')
 }
 
+// The reader takes "\\", "\\*" and "\\_" for the literal characters.
 function escaparMarcas(texto) {
-  return texto.replace(/\\(?=[*_])/g, '\\\\').replace(/([*_])/g, '\\$1')
+  return texto.replace(/([\\*_])/g, '\\$1')
 }
 
-// The text with its emphasis written as Fountain marks, when the line's HTML can be read.
+// The marks of one run's piece of a line: underline innermost, so that it reads back as one
+// emphasis inside the other (`**_x_**`) whatever stands around it.
+function marcar(texto, formato) {
+  let marcado = escaparMarcas(texto)
+  if (texto === '') return marcado
+  const negrita = formato['font-weight'] === 'bold' || Number(formato['font-weight']) >= 600
+  const cursiva = formato['font-style'] === 'italic'
+  const subrayado = (formato['text-decoration'] ?? '').includes('underline')
+  if (subrayado) marcado = `_${marcado}_`
+  if (negrita && cursiva) marcado = `***${marcado}***`
+  else if (negrita) marcado = `**${marcado}**`
+  else if (cursiva) marcado = `*${marcado}*`
+  return marcado
+}
+
+// The text with its emphasis written as Fountain marks, when the line's HTML can be read. Marks
+// close at every line break: the reader reads each line of a paragraph on its own.
 function conEnfasis(e) {
   const texto = typeof e.texto === 'string' ? e.texto : ''
   const tramos = tramosDeLinea(e.html)
-  if (tramos === null || tramos.map((t) => t.texto).join('') !== texto) return escaparMarcas(texto)
+  const unido = tramos === null ? null : tramos.map((t) => t.texto).join('')
+  if (unido === null || (unido !== texto && unido.replace(/\n/g, ' ') !== texto)) {
+    return escaparMarcas(texto)
+  }
   return tramos
-    .map((t) => {
-      let marcado = escaparMarcas(t.texto)
-      if (marcado.trim() === '') return marcado
-      const f = t.formato
-      const negrita = f['font-weight'] === 'bold' || Number(f['font-weight']) >= 600
-      const cursiva = f['font-style'] === 'italic'
-      const subrayado = (f['text-decoration'] ?? '').includes('underline')
-      if (subrayado) marcado = `_${marcado}_`
-      if (negrita && cursiva) marcado = `***${marcado}***`
-      else if (negrita) marcado = `**${marcado}**`
-      else if (cursiva) marcado = `*${marcado}*`
-      return marcado
-    })
+    .map((t) => t.texto.split('\n').map((trozo) => marcar(trozo, t.formato)).join('\n'))
     .join('')
 }
 
-// Hard line breaks inside a paragraph: the line ends in two spaces.
-function lineas(texto) {
-  return texto.split('\n').join('  \n')
+// Every line break inside a paragraph is one. Inside a speech an empty line is written as two
+// spaces, Fountain's empty line of dialogue, so that the speech goes on.
+function lineas(texto, enDialogo = false) {
+  if (!enDialogo) return texto
+  // Empty lines at either end of a speech would part it from its cue or from what follows.
+  const partes = texto.split('\n')
+  while (partes.length > 1 && partes[0].trim() === '') partes.shift()
+  while (partes.length > 1 && partes[partes.length - 1].trim() === '') partes.pop()
+  if (partes.length === 1) return partes[0]
+  return partes.map((l) => (l.trim() === '' ? '  ' : l)).join('\n')
 }
 
 function una(texto) {
@@ -84,19 +99,27 @@ export function exportarFountain(elementos, datos) {
     bloque = null
   }
   let derechaAbierta = null
+  let anteriorEnBloque = null
 
   elementos.forEach((e, i) => {
     const texto = typeof e.texto === 'string' ? e.texto : ''
     const siguiente = elementos[i + 1]
     if (e.saltoPaginaForzado === true) {
-      cerrar()
-      bloques.push('===')
+      // Inside a speech a page-break line keeps the block going, and parts two speeches itself.
+      if (DE_DIALOGO.has(e.tipo) && bloque !== null) {
+        bloque.push('===')
+        anteriorEnBloque = null
+      } else {
+        cerrar()
+        bloques.push('===')
+      }
     }
     if (e.tipo === 'character') {
       cerrar()
       const nombre = una(texto)
       const sigueDialogo = siguiente !== undefined && DE_DIALOGO.has(siguiente.tipo)
-      const forzar = !sigueDialogo || !esMayusculas(nombre) || nombre.startsWith('!') || nombre === ''
+      const forzar =
+        !sigueDialogo || !esMayusculas(nombre) || necesitaForzarAccion(nombre) || nombre === ''
       let cue = forzar ? `@${nombre}` : nombre
       const grupo = e.grupoDialogoDual
       if (e.ladoDialogoDual === 'derecha' && grupo !== undefined && derechaAbierta !== grupo) {
@@ -104,11 +127,19 @@ export function exportarFountain(elementos, datos) {
         derechaAbierta = grupo
       }
       bloque = [cue]
+      anteriorEnBloque = null
       if (!sigueDialogo) cerrar()
       return
     }
     if (DE_DIALOGO.has(e.tipo) && bloque !== null) {
-      bloque.push(e.tipo === 'parenthetical' ? una(texto) : lineas(conEnfasis(e)))
+      if (e.tipo === 'parenthetical') {
+        bloque.push(una(texto))
+      } else {
+        // Two speeches in a row under one cue are parted by an empty line of dialogue.
+        if (anteriorEnBloque === 'dialogue') bloque.push('  ')
+        bloque.push(lineas(conEnfasis(e), true))
+      }
+      anteriorEnBloque = e.tipo
       return
     }
     cerrar()
@@ -131,23 +162,38 @@ function elementoSuelto(e, texto) {
     }
     case 'transition': {
       const transicion = una(texto)
-      const natural = esMayusculas(transicion) && (transicion.endsWith('TO:') || transicion.endsWith(' A:'))
+      // Only "TO:" is a transition to every Fountain reader; "CORTE A:" is one to ours alone.
+      const natural = esMayusculas(transicion) && transicion.endsWith('TO:')
       return natural ? transicion : `> ${transicion}`
     }
     case 'act':
       return `> ${una(conEnfasis(e))} <`
-    case 'shot':
-      return `!${una(texto).toUpperCase()}`
+    case 'shot': {
+      const plano = una(texto)
+      if (plano !== plano.toUpperCase()) return `!${escaparMarcas(plano.toUpperCase())}`
+      return `!${una(conEnfasis(e))}`
+    }
     default:
       return accion(e, texto)
   }
 }
 
+// Upper-case names may carry a lower-case extension in parentheses: EVE (cont'd).
+function esNombreDePersonaje(texto) {
+  if (esMayusculas(texto)) return true
+  const recortado = recortar(texto)
+  const parentesis = recortado.indexOf('(')
+  return parentesis > 0 && recortado.endsWith(')') && esMayusculas(recortado.slice(0, parentesis))
+}
+
 function accion(e, texto) {
   const primera = texto.split('\n')[0]
-  // A first line in capitals followed by more lines would read as a character cue.
+  // A first line that reads as a cue followed by more lines would open a speech; the reader
+  // takes a forced paragraph of several lines for action, never for a shot.
   const forzar =
-    necesitaForzarAccion(texto) || (texto.includes('\n') && esMayusculas(primera)) || texto === ''
+    necesitaForzarAccion(texto) ||
+    (texto.includes('\n') && esNombreDePersonaje(primera)) ||
+    texto === ''
   const escrito = lineas(conEnfasis(e))
   return forzar ? `!${escrito}` : escrito
 }

@@ -16,6 +16,12 @@ const CONTINUACION = /^\((MORE|SIGUE|M[AÁ]S|CONTIN[UÚ]A)\)$/i
 const CONTINUADO = /\s*\((CONT'?D|CONT\.|CONTINUED|CONTINÚA|CONT)\)\s*$/i
 const FIN_TRANSICION = /(TO:|\bA:|FADE OUT\.?|FUNDIDO A NEGRO\.?|CORTE A:?)$/
 
+// A line whose middle is this close to the page's middle is centred.
+const TOLERANCIA_CENTRADO = 20
+// What ends a sentence: an action paragraph whose last line on a page ends otherwise goes on at the
+// top of the next one.
+const FIN_DE_FRASE = /[.!?…:;"'»”)\]]$/
+
 // Indent bands in points (1 in = 72 pt).
 const SANGRIA_DIALOGO = 36
 const SANGRIA_ACOTACION = 90
@@ -27,6 +33,10 @@ const INICIO_COLUMNA_DERECHA = 180
 
 function esMayusculas(texto) {
   return texto.toUpperCase() === texto && /\p{L}/u.test(texto)
+}
+
+function centrada(linea, pagina) {
+  return Math.abs((linea.x + linea.fin) / 2 - pagina.ancho / 2) <= TOLERANCIA_CENTRADO
 }
 
 function numero(valor) {
@@ -108,9 +118,11 @@ function leerLinea(linea, margen, pagina) {
     cuerpo.push(t)
   }
   if (cuerpo.length === 0) return null
+  const ultimo = cuerpo[cuerpo.length - 1]
   return {
     texto: unir(cuerpo),
     x: cuerpo[0].x,
+    fin: ultimo.x + ultimo.ancho,
     y: linea.y,
     alto: linea.alto,
     numeroEscena,
@@ -203,18 +215,36 @@ class Clasificador {
       .filter((l) => l.y > 36 && l.y < pagina.alto - 54)
       .map((l) => leerLinea(l, this.margen, pagina))
       .filter((l) => l !== null)
-    if (numero === 0 && total > 1 && esPortada(lineas, this.margen)) return
+    if (numero === 0 && total > 1 && esPortada(lineas, this.margen, this.paso, pagina)) return
     this.cerrarDual()
-    if (numero > 0 && this.anterior !== null && this.anterior.y > pagina.alto * 0.4 && !this.trasMas) {
+    const anterior = this.anterior
+    if (numero > 0 && anterior !== null && anterior.y > pagina.alto * 0.4 && !this.trasMas) {
       // The page before ended well above its foot: the writer broke the page there.
       this.saltoPendiente = true
     }
-    if (this.anterior) this.anterior = { ...this.anterior, y: Infinity }
-    for (const linea of lineas) this.linea(linea)
+    if (anterior) {
+      // An action paragraph cut by the foot of the page in mid-sentence goes on at the top of
+      // this one.
+      const sigue =
+        anterior.elemento.tipo === 'action' &&
+        anterior.y < pagina.alto * 0.2 &&
+        !FIN_DE_FRASE.test(anterior.elemento.texto)
+      this.anterior = { ...anterior, y: Infinity, seguir: sigue }
+    }
+    this.paginaActual = pagina
+    lineas.forEach((linea, i) => this.linea(linea, lineas[i + 1] ?? null))
     this.cerrarDual()
   }
 
-  linea(linea) {
+  // Whether the line right below a cue is its speech: one line pitch down, starting left of the
+  // cue, in the dialogue or parenthetical band.
+  sigueHabla(linea, siguiente) {
+    if (siguiente === null || linea.y - siguiente.y >= 1.5 * this.paso) return false
+    const sangria = siguiente.x - this.margen
+    return siguiente.x < linea.x && sangria >= SANGRIA_DIALOGO && sangria < SANGRIA_PERSONAJE
+  }
+
+  linea(linea, siguiente = null) {
     if (this.seguirDual(linea) || this.empezarDual(linea)) return
     const sangria = linea.x - this.margen
     if (sangria >= SANGRIA_DIALOGO && CONTINUACION.test(linea.texto)) {
@@ -231,6 +261,13 @@ class Clasificador {
       return
     }
     this.trasMas = false
+    const pagina = this.paginaActual
+    if (tipo === 'character' && !this.sigueHabla(linea, siguiente)) {
+      // A cue is followed by its speech; centred text in capitals ("THE END", a title card) is not.
+      tipo = centrada(linea, pagina) ? 'act' : 'action'
+    } else if (tipo === null && !this.enDialogo && centrada(linea, pagina)) {
+      tipo = 'act'
+    }
     if (tipo === 'parenthetical-o-dialogo') {
       const abierta = anterior?.elemento.tipo === 'parenthetical' && !anterior.elemento.texto.endsWith(')')
       tipo = abierta ? 'parenthetical' : 'dialogue'
@@ -240,7 +277,14 @@ class Clasificador {
       tipo = 'action'
     }
     const contigua = anterior !== null && (anterior.seguir || anterior.y - linea.y < 1.5 * this.paso)
-    if (contigua && anterior.elemento.tipo === tipo && PARRAFOS.has(tipo)) {
+    const restoDeEncabezado =
+      tipo === 'action' &&
+      anterior?.elemento.tipo === 'scene_heading' &&
+      !anterior.seguir &&
+      linea.x - this.margen < SANGRIA_DIALOGO &&
+      esMayusculas(linea.texto)
+    if (contigua && (restoDeEncabezado || (anterior.elemento.tipo === tipo && PARRAFOS.has(tipo)))) {
+      // The second line of a long scene heading, or the next line of a paragraph.
       anterior.elemento.texto += ` ${linea.texto}`
       this.anterior = { elemento: anterior.elemento, y: linea.y }
       return
@@ -333,12 +377,27 @@ class Clasificador {
 
 const PARRAFOS = new Set(['action', 'dialogue', 'parenthetical', 'general'])
 
-// A first page without a scene heading and without a line in the dialogue band is the title page
-// (its lines are centred or sit at the margin).
-function esPortada(lineas, margen) {
-  return !lineas.some((l) => {
+// The title page is decided from the whole first page: every line centred or near the foot (the
+// contact and the draft date), and nothing in the shape of a script: no scene heading, no cue
+// with its speech right below it, no transition. A long centred line (a title, a source) starts
+// inside the dialogue band and must not make the page a script page.
+function esPortada(lineas, margen, paso, pagina) {
+  if (lineas.length === 0) return false
+  const formaDeGuion = lineas.some((l, i) => {
     const sangria = l.x - margen
-    const dialogo = sangria >= SANGRIA_DIALOGO && sangria < SANGRIA_ACOTACION
-    return dialogo || clasificar(l, margen, false) === 'scene_heading'
+    if (sangria < SANGRIA_DIALOGO && PREFIJO_ESCENA.test(l.texto)) return true
+    if (esMayusculas(l.texto) && FIN_TRANSICION.test(l.texto) && !centrada(l, pagina)) return true
+    const siguiente = lineas[i + 1]
+    if (!siguiente || sangria < SANGRIA_PERSONAJE || sangria >= SANGRIA_TRANSICION) return false
+    const sangriaSiguiente = siguiente.x - margen
+    return (
+      esMayusculas(l.texto) &&
+      l.y - siguiente.y < 1.5 * paso &&
+      siguiente.x < l.x &&
+      sangriaSiguiente >= SANGRIA_DIALOGO &&
+      !esMayusculas(siguiente.texto)
+    )
   })
+  if (formaDeGuion) return false
+  return lineas.every((l) => centrada(l, pagina) || l.y < pagina.alto * 0.3)
 }

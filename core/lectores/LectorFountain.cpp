@@ -1,62 +1,29 @@
 #include "LectorFountain.h"
 
-#include "comun/Grafemas.h"
+#include "comun/Blancos.h"
 #include "lectores/LectorFdx.h"
-#include "lectores/Php.h"
+#include "lectores/LectorFountainInterno.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <utility>
 
 namespace {
 
-// The patterns are ICU regular expressions carried over to PCRE2. The two differ where these
-// patterns reach: ICU's \s is [\t\n\f\r\p{Z}] (no vertical tab, no U+0085), and ICU's "." and
-// "$" treat every Unicode line terminator as one, which is what (*ANY) asks of PCRE2.
-#define BLANCO_ICU "\\t\\n\\f\\r\\p{Z}"
-#define ESPACIO "[" BLANCO_ICU "]"
+using LectorFountain::Interno::esLimite;
 
+// The scene-heading prefix; anchored and without repetition, so it never backtracks. Its blank
+// class is ICU's \s, [\t\n\f\r\p{Z}].
 const QRegularExpression &prefijoEscena()
 {
     static const QRegularExpression patron(
         QStringLiteral("^(int|ext|est|i\\.?/e\\.?|int\\.?/ext\\.?|ext\\.?/int\\.?)"
-                       "[." BLANCO_ICU "]"),
+                       "[.\\t\\n\\f\\r\\p{Z}]"),
         QRegularExpression::CaseInsensitiveOption);
-    return patron;
-}
-
-const QRegularExpression &numeroEscena()
-{
-    static const QRegularExpression patron(
-        QStringLiteral("(*ANY)^(.*?)" ESPACIO "*#([^#]+)#" ESPACIO "*$"));
-    return patron;
-}
-
-const QRegularExpression &saltoPagina()
-{
-    static const QRegularExpression patron(QStringLiteral("(*ANY)^={3,}$"));
-    return patron;
-}
-
-const QRegularExpression &marcaDual()
-{
-    static const QRegularExpression patron(QStringLiteral("(*ANY)^(.*?)" ESPACIO "*\\^$"));
-    return patron;
-}
-
-const QRegularExpression &accionForzada()
-{
-    static const QRegularExpression patron(QStringLiteral("^(" ESPACIO "*)!"));
-    return patron;
-}
-
-const QRegularExpression &clavePortada()
-{
-    static const QRegularExpression patron(QStringLiteral("^[A-Za-z][A-Za-z0-9 ]*:" ESPACIO "?"));
     return patron;
 }
 
@@ -66,142 +33,89 @@ const QRegularExpression &alfabetico()
     return patron;
 }
 
-#undef ESPACIO
-#undef BLANCO_ICU
-
-// The capture groups of the first match, the empty text for a group that took no part.
-std::optional<QStringList> capturas(const QRegularExpression &patron, const QString &texto)
+// The blanks of ICU's \s, which the heading, number and dual-dialogue forms allow around marks.
+bool esEspacio(QChar c)
 {
-    // The patterns are constants: one that does not compile is a fault of this file.
-    if (!patron.isValid())
-        qFatal("Patrón no válido: %s", qPrintable(patron.errorString()));
-    const QRegularExpressionMatch coincidencia = patron.match(texto);
-    if (!coincidencia.hasMatch())
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r' || u == u' ')
+        return true;
+    if (u < 0x80)
+        return false;
+    const QChar::Category categoria = c.category();
+    return categoria == QChar::Separator_Space || categoria == QChar::Separator_Line
+        || categoria == QChar::Separator_Paragraph;
+}
+
+QStringView sinEspaciosFinales(QStringView texto)
+{
+    while (!texto.isEmpty() && esEspacio(texto.back()))
+        texto.chop(1);
+    return texto;
+}
+
+// A name or heading that runs across a line terminator does not take a scene number or a dual
+// mark.
+bool tieneFinDeLinea(QStringView texto)
+{
+    return std::any_of(texto.begin(), texto.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    });
+}
+
+struct EncabezadoYNumero
+{
+    QStringView encabezado;
+    QStringView numero;
+};
+
+// "HEADING #number#": the last two "#" of the text, only blanks after them. Found from the end
+// in one sweep; a pattern with a lazy group here backtracked over every blank inside the marks.
+std::optional<EncabezadoYNumero> numeroDeEscena(QStringView h)
+{
+    const QStringView sinFinal = sinEspaciosFinales(h);
+    if (sinFinal.size() < 3 || sinFinal.back() != u'#')
         return std::nullopt;
-    QStringList grupos;
-    for (int grupo = 1; grupo <= patron.captureCount(); ++grupo)
-        grupos.append(coincidencia.captured(grupo));
-    return grupos;
+    const qsizetype cierre = sinFinal.size() - 1;
+    const qsizetype apertura = sinFinal.first(cierre).lastIndexOf(u'#');
+    if (apertura < 0 || apertura + 1 == cierre)
+        return std::nullopt;
+    const QStringView encabezado = sinEspaciosFinales(h.first(apertura));
+    if (tieneFinDeLinea(encabezado))
+        return std::nullopt;
+    return EncabezadoYNumero {encabezado, h.sliced(apertura + 1, cierre - apertura - 1)};
+}
+
+// A cue's name without the dual-dialogue "^" at its end, or nothing when it has none.
+std::optional<QStringView> sinMarcaDual(QStringView nombre)
+{
+    if (!nombre.endsWith(u'^'))
+        return std::nullopt;
+    const QStringView resto = sinEspaciosFinales(nombre.chopped(1));
+    if (tieneFinDeLinea(resto))
+        return std::nullopt;
+    return resto;
+}
+
+bool esSaltoDePagina(QStringView linea)
+{
+    return linea.size() >= 3
+        && std::all_of(linea.begin(), linea.end(), [](QChar c) { return c == u'='; });
 }
 
 bool empiezaCon(QStringView texto, QStringView prefijo)
 {
-    return texto.startsWith(prefijo) && Php::esLimite(texto, prefijo.size());
+    return texto.startsWith(prefijo) && esLimite(texto, prefijo.size());
 }
 
 bool terminaCon(QStringView texto, QStringView sufijo)
 {
-    return texto.endsWith(sufijo) && Php::esLimite(texto, texto.size() - sufijo.size());
+    return texto.endsWith(sufijo) && esLimite(texto, texto.size() - sufijo.size());
 }
 
 bool estaEntreParentesis(QStringView linea)
 {
     return empiezaCon(linea, u"(") && terminaCon(linea, u")");
-}
-
-// The user-perceived characters of a text, by index. Plain ASCII (by far the most common) is
-// indexed directly; anything else is cut at its cluster boundaries once.
-class Caracteres
-{
-public:
-    explicit Caracteres(QStringView texto)
-        : m_texto(texto)
-    {
-        const bool simple = std::all_of(texto.begin(), texto.end(),
-                                        [](QChar c) { return c.unicode() < 0x80 && c != u'\r'; });
-        if (simple)
-            return;
-        m_limites.push_back(0);
-        QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto.data(), texto.size());
-        for (qsizetype limite = limites.toNextBoundary(); limite != -1;
-             limite = limites.toNextBoundary())
-            m_limites.push_back(limite);
-    }
-
-    qsizetype cantidad() const
-    {
-        return m_limites.empty() ? m_texto.size() : qsizetype(m_limites.size()) - 1;
-    }
-
-    QStringView entre(qsizetype desde, qsizetype hasta) const
-    {
-        if (m_limites.empty())
-            return m_texto.sliced(desde, hasta - desde);
-        return m_texto.sliced(m_limites[desde], m_limites[hasta] - m_limites[desde]);
-    }
-
-    bool es(qsizetype i, char16_t marca) const
-    {
-        const QStringView caracter = entre(i, i + 1);
-        return caracter.size() == 1 && caracter.front() == marca;
-    }
-
-    // How many characters equal to `marca` follow one another from `desde`.
-    qsizetype seguidos(qsizetype desde, char16_t marca) const
-    {
-        qsizetype cuenta = 0;
-        while (desde + cuenta < cantidad() && es(desde + cuenta, marca))
-            ++cuenta;
-        return cuenta;
-    }
-
-private:
-    QStringView m_texto;
-    std::vector<qsizetype> m_limites;
-};
-
-struct Etiquetas
-{
-    QLatin1String abre;
-    QLatin1String cierra;
-};
-
-Etiquetas etiquetasAsteriscos(qsizetype cuantos)
-{
-    if (cuantos == 2)
-        return {QLatin1String("<span style=\"font-weight: bold\">"), QLatin1String("</span>")};
-    if (cuantos == 3)
-        return {
-            QLatin1String("<span style=\"font-weight: bold\"><span style=\"font-style: italic\">"),
-            QLatin1String("</span></span>")};
-    return {QLatin1String("<span style=\"font-style: italic\">"), QLatin1String("</span>")};
-}
-
-// Where the run of exactly `cuantos` asterisks that closes the one at `inicio` starts; runs of
-// any other length are passed over whole.
-std::optional<qsizetype> cierreAsteriscos(const Caracteres &caracteres, qsizetype inicio,
-                                          qsizetype cuantos)
-{
-    qsizetype j = inicio + cuantos;
-    while (j < caracteres.cantidad()) {
-        if (!caracteres.es(j, u'*')) {
-            ++j;
-            continue;
-        }
-        const qsizetype seguidos = caracteres.seguidos(j, u'*');
-        if (seguidos == cuantos)
-            return j;
-        j += seguidos;
-    }
-    return std::nullopt;
-}
-
-// Where the underscore that closes the one at `inicio` stands: a lone "_"; a run of two or more
-// is passed over whole.
-std::optional<qsizetype> cierreSubrayado(const Caracteres &caracteres, qsizetype inicio)
-{
-    qsizetype j = inicio + 1;
-    while (j < caracteres.cantidad()) {
-        if (!caracteres.es(j, u'_')) {
-            ++j;
-            continue;
-        }
-        const qsizetype seguidos = caracteres.seguidos(j, u'_');
-        if (seguidos == 1)
-            return j;
-        j += seguidos;
-    }
-    return std::nullopt;
 }
 
 bool tieneLetra(QStringView texto)
@@ -226,7 +140,73 @@ bool tieneLetra(QStringView texto)
     return false;
 }
 
-QStringList lineasDe(const QByteArray &bytes)
+// Upper-case names may carry a lower-case extension in parentheses: EVE (cont'd).
+bool esNombreDePersonaje(QStringView nombre)
+{
+    if (LectorFountain::esMayusculas(nombre.toString()))
+        return true;
+    const QStringView recortado = Blancos::recortar(nombre);
+    const qsizetype parentesis = recortado.indexOf(u'(');
+    if (parentesis <= 0 || !terminaCon(recortado, u")"))
+        return false;
+    return LectorFountain::esMayusculas(recortado.first(parentesis).toString());
+}
+
+// Removes every /* ... */ (boneyard) before anything is read. A line that held nothing but
+// boneyard goes with it, line break and all, so what follows keeps the neighbours it had without
+// it; an opening with no closing after it is text.
+QString sinBoneyard(const QString &texto)
+{
+    const QLatin1String abre("/*");
+    const QLatin1String cierra("*/");
+    qsizetype apertura = texto.indexOf(abre);
+    if (apertura < 0 || texto.indexOf(cierra, apertura + 2) < 0)
+        return texto;
+
+    QString limpio;
+    limpio.reserve(texto.size());
+    qsizetype inicioLinea = 0;
+    bool tocada = false;
+    // Whether the line just copied stays; a line emptied by boneyard is taken back.
+    const auto lineaQueda = [&] {
+        const bool vacia
+            = tocada && Blancos::recortar(QStringView(limpio).sliced(inicioLinea)).isEmpty();
+        if (vacia)
+            limpio.truncate(inicioLinea);
+        tocada = false;
+        return !vacia;
+    };
+    const auto copiar = [&](qsizetype desde, qsizetype hasta) {
+        const QStringView trozo = QStringView(texto).sliced(desde, hasta - desde);
+        qsizetype inicio = 0;
+        for (qsizetype salto = trozo.indexOf(u'\n'); salto >= 0;
+             salto = trozo.indexOf(u'\n', inicio)) {
+            limpio += trozo.sliced(inicio, salto - inicio);
+            if (lineaQueda())
+                limpio += u'\n';
+            inicioLinea = limpio.size();
+            inicio = salto + 1;
+        }
+        limpio += trozo.sliced(inicio);
+    };
+
+    qsizetype copiado = 0;
+    while (apertura >= 0) {
+        const qsizetype cierre = texto.indexOf(cierra, apertura + 2);
+        if (cierre < 0)
+            break;
+        copiar(copiado, apertura);
+        tocada = true;
+        copiado = cierre + 2;
+        apertura = texto.indexOf(abre, copiado);
+    }
+    copiar(copiado, texto.size());
+    if (!lineaQueda() && limpio.endsWith(u'\n'))
+        limpio.chop(1);
+    return limpio;
+}
+
+QString textoDe(const QByteArray &bytes)
 {
     // Stateless, so that a sequence cut short at the end of the file is repaired too instead of
     // being held back for bytes that never come.
@@ -236,38 +216,67 @@ QStringList lineasDe(const QByteArray &bytes)
     QString texto = utf8.decode(bytes);
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    texto.replace(u'\r', u'\n');
-    return texto.split(u'\n');
+    if (texto.contains(u'\r')) {
+        texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        texto.replace(u'\r', u'\n');
+    }
+    return sinBoneyard(std::move(texto));
 }
 
-bool esBlanca(const QString &linea)
+// Views into the text, one per line; the text must outlive them.
+QList<QStringView> lineasDe(const QString &texto)
 {
-    return Php::trim(linea).isEmpty();
+    QList<QStringView> lineas;
+    qsizetype desde = 0;
+    for (qsizetype salto = texto.indexOf(u'\n'); salto >= 0; salto = texto.indexOf(u'\n', desde)) {
+        lineas.append(QStringView(texto).sliced(desde, salto - desde));
+        desde = salto + 1;
+    }
+    lineas.append(QStringView(texto).sliced(desde));
+    return lineas;
 }
 
-QStringList saltarPortada(const QStringList &lineas)
+// A title page opens with one of the keys Fountain defines for it; any other "word:" line (CUT
+// TO:, a note) is script.
+bool esClavePortada(QStringView linea)
 {
-    if (lineas.isEmpty() || !clavePortada().match(lineas.first()).hasMatch())
-        return lineas;
+    static const std::array<QLatin1String, 11> claves {
+        QLatin1String("title"),   QLatin1String("credit"),  QLatin1String("author"),
+        QLatin1String("authors"), QLatin1String("source"),  QLatin1String("draft date"),
+        QLatin1String("date"),    QLatin1String("contact"), QLatin1String("copyright"),
+        QLatin1String("notes"),   QLatin1String("revision")};
+    const qsizetype dosPuntos = linea.indexOf(u':');
+    if (dosPuntos < 0)
+        return false;
+    const QStringView clave = Blancos::recortar(linea.first(dosPuntos));
+    return std::any_of(claves.begin(), claves.end(), [clave](QLatin1String una) {
+        return clave.compare(una, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The index of the first line after the title page, 0 when there is none.
+qsizetype finDePortada(const QList<QStringView> &lineas)
+{
+    if (lineas.isEmpty() || !esClavePortada(lineas.first()))
+        return 0;
     qsizetype k = 0;
-    while (k < lineas.size() && !esBlanca(lineas[k]))
+    while (k < lineas.size() && !Blancos::recortar(lineas[k]).isEmpty())
         ++k;
-    while (k < lineas.size() && esBlanca(lineas[k]))
+    while (k < lineas.size() && Blancos::recortar(lineas[k]).isEmpty())
         ++k;
-    return lineas.mid(k);
+    return k;
 }
 
 // One reading of the lines, first to last. Each step of `recorrer` consumes at least one line.
 class Pasada
 {
 public:
-    explicit Pasada(QStringList lineas)
+    explicit Pasada(QList<QStringView> lineas)
         : m_lineas(std::move(lineas))
     {
         m_recortadas.reserve(m_lineas.size());
-        for (const QString &linea : std::as_const(m_lineas))
-            m_recortadas.append(Php::trim(linea));
+        for (const QStringView linea : std::as_const(m_lineas))
+            m_recortadas.append(Blancos::recortar(linea));
     }
 
     QJsonArray recorrer()
@@ -286,40 +295,47 @@ private:
     // Reads the element that starts at line k; returns the first line it did not take.
     qsizetype paso(qsizetype k)
     {
-        const QString &t = m_recortadas[k];
+        const QStringView t = m_recortadas[k];
         if (t.isEmpty()) {
-            m_enDialogo = false;
+            // Two spaces alone on a line inside a speech are Fountain's empty line of dialogue:
+            // the speech goes on, in a new paragraph.
+            if (m_enDialogo && m_lineas[k] == u"  ")
+                m_dosEspacios = k;
+            else
+                m_enDialogo = false;
             return k + 1;
         }
-        if (t.startsWith(u'=') && saltoPagina().match(t).hasMatch()) {
+        if (esSaltoDePagina(t)) {
             m_saltoPendiente = true;
             return k + 1;
         }
-        const bool blancoAntes = k == 0 || m_recortadas[k - 1].isEmpty();
+        const bool blancoAntes
+            = k == 0 || (m_recortadas[k - 1].isEmpty() && m_dosEspacios != k - 1);
         const bool blancoDespues = k == m_lineas.size() - 1 || m_recortadas[k + 1].isEmpty();
 
         if (empiezaCon(t, u".") && !empiezaCon(t, u"..")) {
-            encabezado(Php::ltrim(QStringView(t).sliced(1)));
+            encabezado(Blancos::recortarInicio(t.sliced(1)));
             return k + 1;
         }
         if (blancoAntes && prefijoEscena().match(t).hasMatch()) {
             encabezado(t);
             return k + 1;
         }
-        if (empiezaCon(t, u">") && terminaCon(t, u"<") && Grafemas::contar(t) >= 2) {
-            const LectorFountain::TextoYHtml centrado
-                = LectorFountain::enfasis(Php::trim(QStringView(t).sliced(1, t.size() - 2)));
-            agregar(QStringLiteral("act"), centrado.texto, conHtml({}, centrado.html));
+        if (empiezaCon(t, u">") && terminaCon(t, u"<") && t.size() >= 2) {
+            LectorFountain::TextoYHtml centrado
+                = LectorFountain::Interno::procesarParrafo({t.sliced(1, t.size() - 2)});
+            agregar(QStringLiteral("act"), std::move(centrado));
             terminarBloque();
             return k + 1;
         }
         if (empiezaCon(t, u">")) {
-            agregar(QStringLiteral("transition"), Php::trim(QStringView(t).sliced(1)).toUpper());
+            agregar(QStringLiteral("transition"),
+                    Blancos::recortar(t.sliced(1)).toString().toUpper());
             terminarBloque();
             return k + 1;
         }
         if (esTransicion(t, blancoAntes, blancoDespues)) {
-            agregar(QStringLiteral("transition"), t);
+            agregar(QStringLiteral("transition"), t.toString());
             terminarBloque();
             return k + 1;
         }
@@ -327,7 +343,7 @@ private:
             return k + 1;
 
         if (m_enDialogo && estaEntreParentesis(t)) {
-            agregar(QStringLiteral("parenthetical"), t, ladoDerecho());
+            agregar(QStringLiteral("parenthetical"), t.toString(), ladoDerecho());
             return k + 1;
         }
         if (empiezaCon(t, u"!"))
@@ -337,20 +353,28 @@ private:
         return parrafoAccion(k);
     }
 
-    static QJsonObject conHtml(QJsonObject extra, const std::optional<QString> &html)
-    {
-        if (html)
-            extra.insert(QStringLiteral("html"), *html);
-        return extra;
-    }
-
     qsizetype agregar(const QString &tipo, const QString &texto, const QJsonObject &extra = {})
     {
-        QJsonObject elemento {
-            {QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e"))},
-            {QStringLiteral("tipo"), tipo},
-            {QStringLiteral("texto"), texto},
+        return agregar(tipo, LectorFountain::TextoYHtml {texto, std::nullopt}, extra);
+    }
+
+    // The paragraph's texts are let go as soon as they have been turned into JSON values, before
+    // the element takes its own copy of them: on a huge line each of them is a large part of what
+    // reading takes.
+    qsizetype agregar(const QString &tipo, LectorFountain::TextoYHtml &&parrafo,
+                      const QJsonObject &extra = {})
+    {
+        QJsonObject elemento;
+        const auto soltar = [&elemento](const QString &clave, QString &&texto) {
+            const QJsonValue valor(texto);
+            texto = QString();
+            elemento.insert(clave, valor);
         };
+        elemento.insert(QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e")));
+        elemento.insert(QStringLiteral("tipo"), tipo);
+        soltar(QStringLiteral("texto"), std::move(parrafo.texto));
+        if (parrafo.html)
+            soltar(QStringLiteral("html"), std::move(*parrafo.html));
         for (auto clave = extra.begin(); clave != extra.end(); ++clave)
             elemento.insert(clave.key(), clave.value());
         if (m_saltoPendiente) {
@@ -376,48 +400,44 @@ private:
         m_enDialogo = false;
     }
 
-    void encabezado(const QString &h)
+    void encabezado(QStringView h)
     {
         QJsonObject extra;
-        QString texto;
-        const std::optional<QStringList> partes
-            = h.contains(u'#') ? capturas(numeroEscena(), h) : std::nullopt;
-        if (partes) {
-            texto = Php::trim(partes->at(0));
-            extra.insert(QStringLiteral("numero_escena"), Php::trim(partes->at(1)));
-        } else {
-            texto = Php::trim(h);
+        QStringView texto = h;
+        if (const std::optional<EncabezadoYNumero> partes = numeroDeEscena(h)) {
+            texto = partes->encabezado;
+            extra.insert(QStringLiteral("numero_escena"),
+                         Blancos::recortar(partes->numero).toString());
         }
-        agregar(QStringLiteral("scene_heading"), texto, extra);
+        agregar(QStringLiteral("scene_heading"), Blancos::recortar(texto).toString(), extra);
         terminarBloque();
     }
 
-    static bool esTransicion(const QString &t, bool blancoAntes, bool blancoDespues)
+    static bool esTransicion(QStringView t, bool blancoAntes, bool blancoDespues)
     {
         return blancoAntes && blancoDespues && !empiezaCon(t, u"@") && !empiezaCon(t, u"!")
-            && (terminaCon(t, u"TO:") || terminaCon(t, u" A:")) && LectorFountain::esMayusculas(t);
+            && (terminaCon(t, u"TO:") || terminaCon(t, u" A:"))
+            && LectorFountain::esMayusculas(t.toString());
     }
 
     // A character cue, forced with "@" or an upper-case line that opens a block; a trailing "^"
     // makes it the second speaker of a dual dialogue.
-    bool personaje(const QString &t, bool blancoAntes, bool blancoDespues)
+    bool personaje(QStringView t, bool blancoAntes, bool blancoDespues)
     {
         const bool forzado = empiezaCon(t, u"@");
-        QString nombre = forzado ? t.sliced(1) : t;
-        bool dual = false;
-        if (nombre.contains(u'^')) {
-            if (const std::optional<QStringList> partes = capturas(marcaDual(), nombre)) {
-                nombre = partes->at(0);
-                dual = true;
-            }
-        }
+        QStringView nombre = forzado ? t.sliced(1) : t;
+        const std::optional<QStringView> sinMarca = sinMarcaDual(nombre);
+        const bool dual = sinMarca.has_value();
+        if (dual)
+            nombre = *sinMarca;
         const bool esPersonaje = forzado
             || (blancoAntes && !blancoDespues && !empiezaCon(t, u"!")
-                && LectorFountain::esMayusculas(nombre));
-        if (!esPersonaje || Php::trim(nombre).isEmpty())
+                && esNombreDePersonaje(nombre));
+        if (!esPersonaje || Blancos::recortar(nombre).isEmpty())
             return false;
 
-        const qsizetype indice = agregar(QStringLiteral("character"), Php::trim(nombre.toUpper()));
+        const qsizetype indice = agregar(QStringLiteral("character"),
+                                         Blancos::recortar(nombre.toString().toUpper()).toString());
         if (!dual || !m_ultimoPersonaje) {
             m_grupoActual.reset();
         } else {
@@ -440,8 +460,8 @@ private:
     {
         qsizetype j = desde;
         while (j < m_lineas.size()) {
-            const QString &t = m_recortadas[j];
-            if (t.isEmpty() || LectorFountain::esInicioForzado(t)
+            const QStringView t = m_recortadas[j];
+            if (t.isEmpty() || LectorFountain::esInicioForzado(t.toString())
                 || (cortaEnParentesis && estaEntreParentesis(t)))
                 break;
             ++j;
@@ -452,26 +472,30 @@ private:
     qsizetype parrafoDialogo(qsizetype k)
     {
         const qsizetype fin = finDeParrafo(k + 1, true);
-        const LectorFountain::TextoYHtml parrafo
-            = LectorFountain::procesarParrafo(m_lineas.mid(k, fin - k));
-        agregar(QStringLiteral("dialogue"), parrafo.texto, conHtml(ladoDerecho(), parrafo.html));
+        LectorFountain::TextoYHtml parrafo
+            = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k));
+        agregar(QStringLiteral("dialogue"), std::move(parrafo), ladoDerecho());
         return fin;
     }
 
     qsizetype parrafoAccionForzada(qsizetype k)
     {
         const qsizetype fin = finDeParrafo(k + 1, false);
-        QStringList lineas = m_lineas.mid(k, fin - k);
-        lineas.first().replace(accionForzada(), QStringLiteral("\\1"));
-        const LectorFountain::TextoYHtml parrafo = LectorFountain::procesarParrafo(lineas);
+        QList<QStringView> lineas = m_lineas.sliced(k, fin - k);
+        // The "!" goes; the blanks before it are trimmed with the line anyway.
+        lineas.first() = Blancos::recortarInicio(lineas.first()).sliced(1);
+        LectorFountain::TextoYHtml parrafo = LectorFountain::Interno::procesarParrafo(lineas);
 
-        // "!" before upper-case text that would read as itself anyway marks a shot.
-        const QString sinMarca = Php::ltrim(QStringView(m_recortadas[k]).sliced(1));
-        if (LectorFountain::esMayusculas(parrafo.texto)
+        // "!" before one upper-case line that would read as itself anyway marks a shot; a
+        // paragraph of several lines is always action (written so because its first line alone
+        // would read as a cue).
+        const QString sinMarca = Blancos::recortarInicio(m_recortadas[k].sliced(1)).toString();
+        if (lineas.size() == 1 && LectorFountain::esMayusculas(parrafo.texto)
             && !LectorFountain::necesitaForzarAccion(sinMarca))
-            agregar(QStringLiteral("shot"), parrafo.texto.toUpper(), conHtml({}, parrafo.html));
+            agregar(QStringLiteral("shot"),
+                    LectorFountain::TextoYHtml {parrafo.texto.toUpper(), std::move(parrafo.html)});
         else
-            agregar(QStringLiteral("action"), parrafo.texto, conHtml({}, parrafo.html));
+            agregar(QStringLiteral("action"), std::move(parrafo));
         terminarBloque();
         return fin;
     }
@@ -479,21 +503,23 @@ private:
     qsizetype parrafoAccion(qsizetype k)
     {
         const qsizetype fin = finDeParrafo(k + 1, false);
-        const LectorFountain::TextoYHtml parrafo
-            = LectorFountain::procesarParrafo(m_lineas.mid(k, fin - k));
-        agregar(QStringLiteral("action"), parrafo.texto, conHtml({}, parrafo.html));
+        LectorFountain::TextoYHtml parrafo
+            = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k));
+        agregar(QStringLiteral("action"), std::move(parrafo));
         terminarBloque();
         return fin;
     }
 
-    const QStringList m_lineas;
-    QStringList m_recortadas;
+    const QList<QStringView> m_lineas;
+    QList<QStringView> m_recortadas;
     QList<QJsonObject> m_elementos;
     bool m_saltoPendiente = false;
     // The most recent cue of the current dialogue block, an index into m_elementos.
     std::optional<qsizetype> m_ultimoPersonaje;
     bool m_enDialogo = false;
     std::optional<QString> m_grupoActual;
+    // The last line of two spaces that kept a speech going; it is no blank line to its neighbour.
+    qsizetype m_dosEspacios = -1;
 };
 
 } // namespace
@@ -502,106 +528,9 @@ namespace LectorFountain {
 
 QJsonArray leer(const QByteArray &bytes)
 {
-    return Pasada(saltarPortada(lineasDe(bytes))).recorrer();
-}
-
-TextoYHtml procesarParrafo(const QStringList &lineas)
-{
-    struct Linea
-    {
-        TextoYHtml contenido;
-        bool saltoDuro = false;
-    };
-    QList<Linea> leidas;
-    leidas.reserve(lineas.size());
-    QStringList textos;
-    textos.reserve(lineas.size());
-    bool huboEnfasis = false;
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        QStringView linea = lineas[i];
-        while (linea.endsWith(u'\r'))
-            linea.chop(1);
-        const bool ultima = i == lineas.size() - 1;
-        Linea leida {enfasis(Php::trim(linea)), !ultima && terminaCon(linea, u"  ")};
-        huboEnfasis = huboEnfasis || leida.contenido.html.has_value();
-        textos.append(leida.contenido.texto);
-        leidas.append(std::move(leida));
-    }
-
-    TextoYHtml resultado {textos.join(u' '), std::nullopt};
-    // One plain line needs no HTML; only then is it not written at all.
-    if (lineas.isEmpty() || (lineas.size() == 1 && !huboEnfasis))
-        return resultado;
-    QString html;
-    for (const Linea &leida : std::as_const(leidas)) {
-        html += leida.contenido.html.value_or(Php::escaparHtml(leida.contenido.texto));
-        if (&leida != &leidas.last())
-            html += leida.saltoDuro ? QLatin1String("<br>") : QLatin1String(" ");
-    }
-    resultado.html = html;
-    return resultado;
-}
-
-TextoYHtml enfasis(const QString &texto)
-{
-    // Without a mark there is nothing to read: most lines of a script take this road.
-    if (!texto.contains(u'*') && !texto.contains(u'_'))
-        return {texto, std::nullopt};
-
-    const Caracteres caracteres(texto);
-    const qsizetype n = caracteres.cantidad();
-    QString plano;
-    QString html;
-    plano.reserve(texto.size());
-    html.reserve(texto.size());
-    bool huboEnfasis = false;
-
-    qsizetype i = 0;
-    while (i < n) {
-        if (caracteres.es(i, u'\\') && i + 1 < n
-            && (caracteres.es(i + 1, u'*') || caracteres.es(i + 1, u'_'))) {
-            const QStringView marca = caracteres.entre(i + 1, i + 2);
-            plano += marca;
-            html += marca;
-            i += 2;
-        } else if (caracteres.es(i, u'*')) {
-            const qsizetype cuantos = caracteres.seguidos(i, u'*');
-            if (const std::optional<qsizetype> cierre = cierreAsteriscos(caracteres, i, cuantos)) {
-                const QStringView dentro = caracteres.entre(i + cuantos, *cierre);
-                const Etiquetas etiquetas = etiquetasAsteriscos(cuantos);
-                plano += dentro;
-                html += etiquetas.abre % Php::escaparHtml(dentro) % etiquetas.cierra;
-                huboEnfasis = true;
-                i = *cierre + cuantos;
-            } else {
-                const QStringView marcas = caracteres.entre(i, i + cuantos);
-                plano += marcas;
-                html += marcas;
-                i += cuantos;
-            }
-        } else if (caracteres.es(i, u'_')) {
-            if (const std::optional<qsizetype> cierre = cierreSubrayado(caracteres, i)) {
-                const QStringView dentro = caracteres.entre(i + 1, *cierre);
-                plano += dentro;
-                html += u"<span style=\"text-decoration: underline\">" % Php::escaparHtml(dentro)
-                    % u"</span>";
-                huboEnfasis = true;
-                i = *cierre + 1;
-            } else {
-                plano += u'_';
-                html += u'_';
-                ++i;
-            }
-        } else {
-            const QStringView caracter = caracteres.entre(i, i + 1);
-            plano += caracter;
-            html += Php::escaparHtml(caracter);
-            ++i;
-        }
-    }
-    if (!huboEnfasis)
-        return {plano, std::nullopt};
-    return {plano, html};
+    const QString texto = textoDe(bytes);
+    const QList<QStringView> lineas = lineasDe(texto);
+    return Pasada(lineas.sliced(finDePortada(lineas))).recorrer();
 }
 
 bool esMayusculas(const QString &texto)
@@ -609,8 +538,8 @@ bool esMayusculas(const QString &texto)
     // A lower-case ASCII letter settles it without the cost of case mapping the whole text.
     if (std::any_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
         return false;
-    const QString recortado = Php::trim(texto);
-    if (recortado.isEmpty() || recortado.toUpper() != recortado)
+    const QStringView recortado = Blancos::recortar(texto);
+    if (recortado.isEmpty() || recortado.toString().toUpper() != recortado)
         return false;
     return tieneLetra(recortado);
 }
@@ -619,7 +548,7 @@ bool esInicioForzado(const QString &linea)
 {
     if (linea.isEmpty())
         return false;
-    if (saltoPagina().match(linea).hasMatch())
+    if (esSaltoDePagina(linea))
         return true;
     if (empiezaCon(linea, u".") && !empiezaCon(linea, u".."))
         return true;
@@ -628,15 +557,15 @@ bool esInicioForzado(const QString &linea)
 
 bool necesitaForzarAccion(const QString &texto)
 {
-    const QString inicio = Php::ltrim(texto);
+    const QStringView inicio = Blancos::recortarInicio(texto);
     if (inicio.isEmpty())
         return false;
-    if (QStringView(u"@>.!=~#").contains(inicio.front()) && Php::esLimite(inicio, 1))
+    if (QStringView(u"@>.!=~#").contains(inicio.front()) && esLimite(inicio, 1))
         return true;
     if (empiezaCon(inicio, u"[[") || prefijoEscena().match(inicio).hasMatch())
         return true;
-    const QString recortado = Php::rtrim(inicio);
-    if (!esMayusculas(recortado))
+    const QStringView recortado = Blancos::recortarFin(inicio);
+    if (!esMayusculas(recortado.toString()))
         return false;
     return terminaCon(recortado, u"TO:") || terminaCon(recortado, u" A:");
 }

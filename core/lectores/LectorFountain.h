@@ -10,7 +10,8 @@
 // Reads a Fountain screenplay (plain text) into element records {"id", "tipo", "texto",
 // optional "html", "numero_escena", "grupoDialogoDual", "ladoDialogoDual",
 // "saltoPaginaForzado"}, in one pass over its lines. A title page at the head of the file is
-// skipped. Reading never fails: any text, however malformed, gives a list, possibly empty.
+// skipped, and boneyard (/* ... */) is removed before reading. Reading never fails: any text,
+// however malformed, gives a list, possibly empty.
 //
 // Characters are user-perceived characters (grapheme clusters) throughout: "\r\n" is one, and
 // a "." that carries a combining accent is not a ".".
@@ -34,11 +35,12 @@ bool necesitaForzarAccion(const QString &texto);
 
 // The pieces `leer` is made of, public so that their rules can be checked one by one.
 
-// The raw lines of one paragraph: their texts joined by spaces; in the HTML a line that ends in
-// two spaces is followed by "<br>".
+// The raw lines of one paragraph: their texts joined by spaces; in the HTML every line break of
+// the paragraph is kept as "<br>".
 TextoYHtml procesarParrafo(const QStringList &lineas);
-// Emphasis marks of one text: *italic*, **bold**, ***bold italic***, _underline_, with "\*" and
-// "\_" for literal marks.
+// Emphasis marks of one text: *italic*, **bold**, ***bold italic***, _underline_, nested when one
+// mark holds exactly one other (`**_x_**`, `*_x_*`), with "\*", "\_" and "\\" for literal
+// characters.
 TextoYHtml enfasis(const QString &texto);
 // Whether the trimmed text is all upper case and holds at least one letter.
 bool esMayusculas(const QString &texto);

@@ -1,5 +1,6 @@
 #include "lectores/LectorGuionValores.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "comun/Numeros.h"
 
@@ -20,8 +21,7 @@ bool esBlanco(QChar c)
 
 bool esBlancoOSalto(QChar c)
 {
-    const char16_t u = c.unicode();
-    return esBlanco(c) || (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    return Blancos::esBlanco(c);
 }
 
 QString recortado(QStringView texto)

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double avance = 7.2; // Courier at 12 points
@@ -223,6 +225,94 @@ private Q_SLOTS:
         for (qsizetype i = 1; i <= 5; ++i)
             QCOMPARE(elementos[i]["grupoDialogoDual"].toString(), grupo);
         QVERIFY(!elementos[6].toObject().contains("grupoDialogoDual"));
+    }
+
+    // A script printed from Fountain: a title page whose source line is long enough to start
+    // inside the dialogue band, an action paragraph cut by the foot of a page in mid-sentence, a
+    // scene heading too long for one line and "THE END" centred under the last speech.
+    void unGuionImpresoVuelveSinPortadaYConSusParrafosEnteros()
+    {
+        const QString fuente
+            = QStringLiteral("Basado en la novela «El río que no vuelve» de Luis Ortega");
+        const QStringList parrafo {
+            QStringLiteral("La lluvia cae sobre el tejado de la casa vieja y"),
+            QStringLiteral("nadie en el pueblo se atreve a salir; los perros"),
+            QStringLiteral("ladran a lo lejos mientras María espera junto al"),
+        };
+        const QByteArray bytes = pdf({
+            [&](QPainter &p) {
+                centrado(p, 252, QStringLiteral("LA CASA DEL RÍO"));
+                centrado(p, 300, QStringLiteral("Escrito por"));
+                centrado(p, 324, QStringLiteral("Ana Pérez"));
+                centrado(p, 372, fuente);
+                p.drawText(QPointF(accion, 672), QStringLiteral("Borrador: 1/12/2026"));
+                p.drawText(QPointF(accion, 684), QStringLiteral("ana@example.com"));
+            },
+            [&](QPainter &p) {
+                encabezado(p, 84, QStringLiteral("1"), QStringLiteral("INT. CASA - NOCHE"));
+                p.drawText(QPointF(accion, 108), QStringLiteral("Truena."));
+                // The paragraph runs to the last line of the page body, 1 in above the foot.
+                for (int i = 0; i < 48; ++i)
+                    p.drawText(QPointF(accion, 144 + 12 * i), parrafo[i % 3]);
+            },
+            [&](QPainter &p) {
+                p.drawText(QPointF(accion, 84), QStringLiteral("teléfono que no suena."));
+                encabezado(p, 108, QStringLiteral("2"),
+                           QStringLiteral("INT. CASA DE LOS ABUELOS EN LA SIERRA, COCINA DEL"));
+                p.drawText(QPointF(accion, 120), QStringLiteral("FONDO - NOCHE"));
+                p.drawText(QPointF(personaje, 144), QStringLiteral("MARÍA"));
+                p.drawText(QPointF(dialogo, 156), QStringLiteral("Ya no vendrá."));
+                centrado(p, 204, QStringLiteral("THE END"));
+            },
+        });
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+
+        QStringList lineas;
+        for (int i = 0; i < 48; ++i)
+            lineas.append(parrafo[i % 3]);
+        lineas.append(QStringLiteral("teléfono que no suena."));
+        const QStringList esperado {
+            "scene_heading: INT. CASA - NOCHE #1",
+            "action: Truena.",
+            u"action: "_s + lineas.join(u' '),
+            "scene_heading: INT. CASA DE LOS ABUELOS EN LA SIERRA, COCINA DEL FONDO - NOCHE #2",
+            "character: MARÍA",
+            "dialogue: Ya no vendrá.",
+            "act: THE END",
+        };
+        QCOMPARE(resumen(importacion.elementos).join(u'\n'), esperado.join(u'\n'));
+        QCOMPARE(importacion.avisos, QStringList());
+    }
+
+    // Centred text that no speech follows is centred text, wherever its width puts it.
+    void unaLineaCentradaSinDialogoNoEsUnPersonaje_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("corta, en la banda de los nombres") << "FIN"
+                                                           << "act: FIN";
+        QTest::newRow("larga, en la banda del diálogo") << "SEIS MESES DESPUÉS, EN LA CIUDAD"
+                                                        << "act: SEIS MESES DESPUÉS, EN LA CIUDAD";
+    }
+
+    void unaLineaCentradaSinDialogoNoEsUnPersonaje()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        const QByteArray bytes = pdf({[&](QPainter &p) {
+            encabezado(p, 84, QStringLiteral("1"), QStringLiteral("INT. CASA - DÍA"));
+            p.drawText(QPointF(accion, 108), QStringLiteral("Ana apaga la luz y se queda"));
+            p.drawText(QPointF(accion, 120), QStringLiteral("a oscuras."));
+            centrado(p, 144, texto);
+            p.drawText(QPointF(accion, 168), QStringLiteral("Amanece sobre la ciudad y"));
+            p.drawText(QPointF(accion, 180), QStringLiteral("nadie duerme."));
+        }});
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        QCOMPARE(resumen(importacion.elementos),
+                 QStringList({"scene_heading: INT. CASA - DÍA #1",
+                              "action: Ana apaga la luz y se queda a oscuras.", esperado,
+                              "action: Amanece sobre la ciudad y nadie duerme."}));
+        QCOMPARE(importacion.avisos, QStringList());
     }
 
     void unPdfSinTextoDaSoloElPrimerAviso()

@@ -1,5 +1,6 @@
 #include "ElementosLeidos.h"
 #include "lectores/LectorFountain.h"
+#include "lectores/LectorGuion.h"
 
 #include <QFile>
 #include <QTest>
@@ -91,6 +92,41 @@ private Q_SLOTS:
                  QStringLiteral("\uFFFD"));
     }
 
+    // A no-break space (or any other space separator) after a cue is trimmed by the Fountain and
+    // the .guion readers alike, so a script brought in either way has one WILL, not two.
+    void losDosLectoresRecortanLosMismosBlancos_data()
+    {
+        QTest::addColumn<QString>("blanco");
+        for (const char16_t blanco : {u'\u00a0', u'\u2007', u'\u3000', u'\u2028', u'\t', u'\v'})
+            QTest::newRow(qPrintable(QStringLiteral("U+%1").arg(int(blanco), 4, 16, QChar(u'0'))))
+                << QString(QChar(blanco));
+    }
+
+    void losDosLectoresRecortanLosMismosBlancos()
+    {
+        QFETCH(QString, blanco);
+        const QString nombre = blanco + QStringLiteral("WILL") + blanco;
+        const QJsonArray fountain = LectorFountain::leer(
+            (QStringLiteral("\n") + nombre + QStringLiteral("\nHola.")).toUtf8());
+        QCOMPARE(fountain.first()[QStringLiteral("tipo")].toString(), QStringLiteral("character"));
+        QCOMPARE(fountain.first()[QStringLiteral("texto")].toString(), QStringLiteral("WILL"));
+
+        QString escapado;
+        for (const QChar c : nombre)
+            escapado += c == u'W' || c == u'I' || c == u'L'
+                ? QString(c)
+                : QStringLiteral("&#%1;").arg(c.unicode());
+        // XML has no vertical tab; the .guion side checks the rest.
+        if (blanco == u"\v")
+            return;
+        const QJsonObject guion = LectorGuion::leer(
+            (QStringLiteral("<Guion><Contenido><Elemento tipo=\"character\"><Texto>") + escapado
+             + QStringLiteral("</Texto></Elemento></Contenido></Guion>"))
+                .toUtf8());
+        QCOMPARE(guion[QStringLiteral("contenido")][0][QStringLiteral("texto")].toString(),
+                 QStringLiteral("WILL"));
+    }
+
     void enfasis_data()
     {
         QTest::addColumn<QString>("texto");
@@ -145,6 +181,30 @@ private Q_SLOTS:
                                                           << "*\u0301a*" << QString();
         QTest::newRow("vacío") << ""
                                << "" << QString();
+        QTest::newRow("barra escapada") << "C:\\\\dir\\*"
+                                        << "C:\\dir*" << QString();
+        QTest::newRow("escapes dentro de un énfasis")
+            << "_a \\*b\\* \\_c\\__"
+            << "a *b* _c_" << subrayado + "a *b* _c_" + cierre;
+        QTest::newRow("un cierre escapado no cierra") << "*a\\*"
+                                                      << "*a*" << QString();
+        QTest::newRow("anidado negrita cursiva subrayado")
+            << "***_x_***"
+            << "x" << negrita + cursiva + subrayado + "x" + cierre + cierre + cierre;
+        QTest::newRow("anidado subrayado negrita")
+            << "_**x**_"
+            << "x" << subrayado + negrita + "x" + cierre + cierre;
+        QTest::newRow("anidado negrita subrayado")
+            << "**_x_**"
+            << "x" << negrita + subrayado + "x" + cierre + cierre;
+        QTest::newRow("anidado cursiva subrayado")
+            << "*_x_*"
+            << "x" << cursiva + subrayado + "x" + cierre + cierre;
+        QTest::newRow("anidado subrayado cursiva")
+            << "_*x*_"
+            << "x" << subrayado + cursiva + "x" + cierre + cierre;
+        QTest::newRow("una fila de subrayados")
+            << QString(9, u'_') << QString(7, u'_') << QString(7, u'_') + subrayado + cierre;
     }
 
     void enfasis()
@@ -169,15 +229,15 @@ private Q_SLOTS:
                                                << "Hola " + cursiva + "tú" + cierre + " &amp; yo";
         QTest::newRow("salto duro") << QStringList {"Uno.  ", "Dos."} << "Uno. Dos."
                                     << "Uno.<br>Dos.";
-        QTest::newRow("sin salto duro") << QStringList {"Uno.", "Dos."} << "Uno. Dos."
-                                        << "Uno. Dos.";
+        QTest::newRow("todo salto de línea se queda") << QStringList {"Uno.", "Dos."} << "Uno. Dos."
+                                                      << "Uno.<br>Dos.";
         QTest::newRow("la última línea no salta") << QStringList {"Uno.", "Dos.  "} << "Uno. Dos."
-                                                  << "Uno. Dos.";
+                                                  << "Uno.<br>Dos.";
         QTest::newRow("retornos al final") << QStringList {"Uno.  \r\r", "Dos."} << "Uno. Dos."
                                            << "Uno.<br>Dos.";
         QTest::newRow("varias líneas se escapan")
             << QStringList {"a < b", "*c*", "d"} << "a < b c d"
-            << "a &lt; b " + cursiva + "c" + cierre + " d";
+            << "a &lt; b<br>" + cursiva + "c" + cierre + "<br>d";
         QTest::newRow("blancos recortados") << QStringList {"  Uno  ", "\tDos\t"} << "Uno Dos"
                                             << "Uno<br>Dos";
     }

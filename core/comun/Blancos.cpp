@@ -1,0 +1,58 @@
+#include "comun/Blancos.h"
+
+namespace {
+
+// Whether a character joins the cluster of the one before it (a combining mark or a joiner), so
+// that a blank before it is not a blank character.
+bool seUne(QChar c)
+{
+    if (c.unicode() < 0x300)
+        return false;
+    return c.isMark() || c.unicode() == 0x200C || c.unicode() == 0x200D;
+}
+
+} // namespace
+
+namespace Blancos {
+
+bool esBlanco(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u'\0':
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return c.category() == QChar::Separator_Space;
+    }
+}
+
+QStringView recortarInicio(QStringView texto)
+{
+    qsizetype inicio = 0;
+    while (inicio < texto.size() && esBlanco(texto[inicio])
+           && !(inicio + 1 < texto.size() && seUne(texto[inicio + 1])))
+        ++inicio;
+    return texto.sliced(inicio);
+}
+
+QStringView recortarFin(QStringView texto)
+{
+    qsizetype fin = texto.size();
+    while (fin > 0 && esBlanco(texto[fin - 1]) && !(fin < texto.size() && seUne(texto[fin])))
+        --fin;
+    return texto.first(fin);
+}
+
+QStringView recortar(QStringView texto)
+{
+    return recortarFin(recortarInicio(texto));
+}
+
+} // namespace Blancos

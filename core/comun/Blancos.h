@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QChar>
+#include <QStringView>
+
+// The one set of blanks that the script readers trim from lines, names and texts, so that the
+// same file content gives the same text whichever format brought it: tab, line feed, vertical
+// tab, form feed, carriage return, NUL, next line (U+0085), the line and paragraph separators
+// and every space separator (the space, the no-break space, the ideographic space, ...).
+namespace Blancos {
+
+bool esBlanco(QChar c);
+
+// The text without its leading and trailing blanks. A space that carries a combining mark is a
+// character of its own, not a blank, and stays.
+QStringView recortar(QStringView texto);
+QStringView recortarInicio(QStringView texto);
+QStringView recortarFin(QStringView texto);
+
+} // namespace Blancos

@@ -1,0 +1,319 @@
+// The paragraphs of a Fountain script and the emphasis marks inside their lines.
+#include "lectores/LectorFountainInterno.h"
+
+#include "comun/Blancos.h"
+#include "lectores/Php.h"
+
+#include <QHash>
+#include <QStringBuilder>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using LectorFountain::TextoYHtml;
+using LectorFountain::Interno::esLimite;
+
+// Marks read inside marks add their style, up to the three styles there are.
+constexpr int anidadoMaximo = 2;
+// The most HTML one mark can open and close: three nested spans.
+constexpr qsizetype largoEtiquetas = 140;
+
+const QLatin1String aperturaSubrayado("<span style=\"text-decoration: underline\">");
+const QLatin1String cierreSpan("</span>");
+
+QLatin1String aperturaAsteriscos(qsizetype cuantos)
+{
+    if (cuantos == 2)
+        return QLatin1String("<span style=\"font-weight: bold\">");
+    if (cuantos == 3)
+        return QLatin1String(
+            "<span style=\"font-weight: bold\"><span style=\"font-style: italic\">");
+    return QLatin1String("<span style=\"font-style: italic\">");
+}
+
+QLatin1String cierreAsteriscos(qsizetype cuantos)
+{
+    return cuantos == 3 ? QLatin1String("</span></span>") : cierreSpan;
+}
+
+bool esMarca(QChar c)
+{
+    return c == u'*' || c == u'_';
+}
+
+// The runs of "*" and of "_" of one text and its escapes ("\*", "\_", "\\"), in order; the text
+// between them is plain. Each run knows where its closing run is, so that reading a line never
+// searches it again from every mark (a line of a million "_" would otherwise take minutes).
+class Marcas
+{
+public:
+    struct Marca
+    {
+        qint32 inicio;
+        qint32 largo;
+        // A run of "*": the next run of the same length; a run of "_": the next run of one "_";
+        // -1 when there is none.
+        qint32 siguiente;
+        char16_t tipo; // '*', '_', or '\\' for an escape
+    };
+
+    explicit Marcas(QStringView texto)
+    {
+        const qsizetype n = texto.size();
+        for (qsizetype i = 0; i < n;) {
+            const QChar c = texto[i];
+            if (c == u'\\' && i + 1 < n && (esMarca(texto[i + 1]) || texto[i + 1] == u'\\')
+                && esLimite(texto, i) && esLimite(texto, i + 2)) {
+                m_marcas.push_back({qint32(i), 2, -1, u'\\'});
+                i += 2;
+                continue;
+            }
+            // A mark that carries a combining accent is an ordinary character.
+            if (esMarca(c) && esLimite(texto, i) && esLimite(texto, i + 1)) {
+                qsizetype fin = i + 1;
+                while (fin < n && texto[fin] == c && esLimite(texto, fin + 1))
+                    ++fin;
+                m_marcas.push_back({qint32(i), qint32(fin - i), -1, c.unicode()});
+                i = fin;
+                continue;
+            }
+            ++i;
+        }
+        enlazar();
+    }
+
+    const std::vector<Marca> &lista() const { return m_marcas; }
+
+private:
+    void enlazar()
+    {
+        QHash<qint32, qint32> siguienteDeLargo;
+        qint32 siguienteSolo = -1;
+        for (qsizetype t = qsizetype(m_marcas.size()) - 1; t >= 0; --t) {
+            Marca &marca = m_marcas[t];
+            if (marca.tipo == u'*') {
+                marca.siguiente = siguienteDeLargo.value(marca.largo, -1);
+                siguienteDeLargo.insert(marca.largo, qint32(t));
+            } else if (marca.tipo == u'_') {
+                marca.siguiente = siguienteSolo;
+                if (marca.largo == 1)
+                    siguienteSolo = qint32(t);
+            }
+        }
+    }
+
+    std::vector<Marca> m_marcas;
+};
+
+TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado);
+
+// The text without its escapes.
+QString sinEscapes(QStringView texto, const Marcas &marcas)
+{
+    QString plano;
+    plano.reserve(texto.size());
+    qsizetype desde = 0;
+    for (const Marcas::Marca &marca : marcas.lista()) {
+        if (marca.tipo != u'\\')
+            continue;
+        plano += texto.sliced(desde, marca.inicio - desde);
+        plano += texto[marca.inicio + 1];
+        desde = marca.inicio + 2;
+    }
+    plano += texto.sliced(desde);
+    return plano;
+}
+
+// Whether the whole text is one emphasis: its first mark opens at its start and closes at its end.
+bool esEnfasisEntero(QStringView texto, const Marcas &marcas)
+{
+    const std::vector<Marcas::Marca> &lista = marcas.lista();
+    if (lista.empty() || lista.front().inicio != 0)
+        return false;
+    const Marcas::Marca &primera = lista.front();
+    if (primera.tipo == u'*')
+        return primera.siguiente >= 0
+            && lista[primera.siguiente].inicio + lista[primera.siguiente].largo == texto.size();
+    if (primera.tipo != u'_')
+        return false;
+    if (primera.largo == 2)
+        return texto.size() == 2;
+    return primera.siguiente >= 0 && lista[primera.siguiente].inicio + 1 == texto.size();
+}
+
+// The text inside a pair of marks: read again when it is itself one emphasis (`**_x_**` is bold
+// and underlined), taken as it stands otherwise, escapes resolved.
+TextoYHtml interior(QStringView texto, int anidado)
+{
+    const Marcas marcas(texto);
+    if (anidado < anidadoMaximo && esEnfasisEntero(texto, marcas))
+        return leerMarcas(texto, marcas, anidado + 1);
+    const QString plano = sinEscapes(texto, marcas);
+    return {plano, Php::escaparHtml(plano)};
+}
+
+TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado)
+{
+    const std::vector<Marcas::Marca> &lista = marcas.lista();
+    // Reserved at their largest, so that a huge line is never copied while it grows (pages
+    // reserved and never written cost no memory).
+    QString plano;
+    plano.reserve(texto.size());
+    const qsizetype especiales = std::count_if(texto.begin(), texto.end(), [](QChar c) {
+        return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'';
+    });
+    QString html;
+    html.reserve(texto.size() + 5 * especiales + largoEtiquetas * qsizetype(lista.size()));
+    bool huboEnfasis = false;
+    qsizetype copiado = 0;
+    const auto copiarHasta = [&](qsizetype hasta) {
+        const QStringView trozo = texto.sliced(copiado, hasta - copiado);
+        plano += trozo;
+        html += Php::escaparHtml(trozo);
+        copiado = hasta;
+    };
+    const auto enfasis
+        = [&](qsizetype desde, qsizetype hasta, QLatin1String abre, QLatin1String cierra) {
+              const TextoYHtml dentro = interior(texto.sliced(desde, hasta - desde), anidado);
+              plano += dentro.texto;
+              html += abre % *dentro.html % cierra;
+              huboEnfasis = true;
+          };
+
+    qsizetype t = 0;
+    while (t < qsizetype(lista.size())) {
+        const Marcas::Marca &marca = lista[t];
+        copiarHasta(marca.inicio);
+        if (marca.tipo == u'\\') {
+            const QStringView escapado = texto.sliced(marca.inicio + 1, 1);
+            plano += escapado;
+            html += Php::escaparHtml(escapado);
+            copiado = marca.inicio + 2;
+            ++t;
+            continue;
+        }
+        const qsizetype finMarca = marca.inicio + marca.largo;
+        if (marca.tipo == u'*') {
+            if (marca.siguiente >= 0) {
+                const Marcas::Marca &cierre = lista[marca.siguiente];
+                enfasis(finMarca, cierre.inicio, aperturaAsteriscos(marca.largo),
+                        cierreAsteriscos(marca.largo));
+                copiado = cierre.inicio + cierre.largo;
+                t = marca.siguiente + 1;
+            } else {
+                plano += texto.sliced(marca.inicio, marca.largo);
+                html += texto.sliced(marca.inicio, marca.largo);
+                copiado = finMarca;
+                ++t;
+            }
+            continue;
+        }
+        // A run of "_" opens one mark at a time: the "_" right after an opener closes it when it
+        // stands alone, and otherwise the next lone "_" does.
+        qsizetype siguienteT = t + 1;
+        copiado = finMarca;
+        for (qsizetype abre = marca.inicio; abre < finMarca; ++abre) {
+            if (finMarca - abre - 1 == 1) {
+                enfasis(abre + 1, abre + 1, aperturaSubrayado, cierreSpan);
+                break;
+            }
+            if (marca.siguiente >= 0) {
+                const Marcas::Marca &cierre = lista[marca.siguiente];
+                enfasis(abre + 1, cierre.inicio, aperturaSubrayado, cierreSpan);
+                copiado = cierre.inicio + 1;
+                siguienteT = marca.siguiente + 1;
+                break;
+            }
+            plano += u'_';
+            html += u'_';
+        }
+        t = siguienteT;
+    }
+    copiarHasta(texto.size());
+    if (!huboEnfasis)
+        return {plano, std::nullopt};
+    return {plano, html};
+}
+
+TextoYHtml leerEnfasis(QStringView texto)
+{
+    // Without a mark there is nothing to read: most lines of a script take this road.
+    const bool conMarcas = std::any_of(
+        texto.begin(), texto.end(), [](QChar c) { return c == u'*' || c == u'_' || c == u'\\'; });
+    // The marks keep their places in 32 bits; a line longer than that is taken as it stands.
+    if (!conMarcas || texto.size() > std::numeric_limits<qint32>::max())
+        return {texto.toString(), std::nullopt};
+    return leerMarcas(texto, Marcas(texto), 0);
+}
+
+QStringView sinRetornosFinales(QStringView linea)
+{
+    while (linea.endsWith(u'\r'))
+        linea.chop(1);
+    return linea;
+}
+
+} // namespace
+
+namespace LectorFountain {
+
+namespace Interno {
+
+bool esLimite(QStringView texto, qsizetype posicion)
+{
+    if (posicion <= 0 || posicion >= texto.size())
+        return true;
+    const char16_t antes = texto[posicion - 1].unicode();
+    const char16_t despues = texto[posicion].unicode();
+    // Between two ASCII characters the only cluster is "\r\n"; most text is like that.
+    if (antes < 0x80 && despues < 0x80)
+        return !(antes == u'\r' && despues == u'\n');
+    const qsizetype desde = std::max<qsizetype>(0, posicion - 4);
+    const qsizetype hasta = std::min<qsizetype>(texto.size(), posicion + 4);
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto.data() + desde, hasta - desde);
+    limites.setPosition(posicion - desde);
+    return limites.isAtBoundary();
+}
+
+TextoYHtml procesarParrafo(const QList<QStringView> &lineas)
+{
+    if (lineas.isEmpty())
+        return {};
+    if (lineas.size() == 1)
+        return leerEnfasis(Blancos::recortar(sinRetornosFinales(lineas.front())));
+    // Every line break of the paragraph is kept: songs, poems and addresses keep their shape.
+    QString texto;
+    QString html;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const TextoYHtml leida = leerEnfasis(Blancos::recortar(sinRetornosFinales(lineas[i])));
+        if (i > 0) {
+            texto += u' ';
+            html += QLatin1String("<br>");
+        }
+        texto += leida.texto;
+        html += leida.html ? *leida.html : Php::escaparHtml(leida.texto);
+    }
+    return {texto, html};
+}
+
+} // namespace Interno
+
+TextoYHtml procesarParrafo(const QStringList &lineas)
+{
+    QList<QStringView> vistas;
+    vistas.reserve(lineas.size());
+    for (const QString &linea : lineas)
+        vistas.append(linea);
+    return Interno::procesarParrafo(vistas);
+}
+
+TextoYHtml enfasis(const QString &texto)
+{
+    return leerEnfasis(texto);
+}
+
+} // namespace LectorFountain
