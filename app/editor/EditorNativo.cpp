@@ -163,6 +163,9 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
 
 EditorNativo::~EditorNativo()
 {
+    // The sheets watch the controller's fields: they go before the controller does.
+    delete hojas_;
+    hojas_ = nullptr;
     LlaveControlEditor::shared().retirar(control_);
     // The session and the pages are children of this window and still stand here, so the last
     // keystroke reaches the session before it closes. A window on its way out shows no alert.

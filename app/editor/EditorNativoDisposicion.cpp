@@ -294,16 +294,18 @@ void EditorNativo::colocarCapas()
     const QRect fila = fila_->rect();
     const QRect paginas = editor_->geometry();
 
-    // Over the pages.
+    // Over the pages. The sprint slots follow focus mode already; what they hold arrives with
+    // sprints.
+    const bool enfoque = control_->enfoque;
+    sprintFlotante_->setVisible(!enfoque);
     colocar(sprintFlotante_, paginas, Qt::AlignCenter, {});
     colocar(cuadroBusqueda_, paginas, Qt::AlignTop | Qt::AlignRight, {0, 12, 24, 0});
 
     // Over the row.
-    const bool enfoque = control_->enfoque;
     franjaEnfoque_->setGeometry(0, 0, fila.width(), altoFranja);
     franjaEnfoque_->setVisible(enfoque && !control_->menusEnfoque);
     franjaEnfoque_->raise();
-    relojSprint_->setVisible(false); // the sprint clock arrives with sprints
+    relojSprint_->setVisible(enfoque && control_->prefsEnfoque.value().mostrarSprint);
     colocar(relojSprint_, fila, Qt::AlignBottom | Qt::AlignRight, {16, 16, 16, 16});
     colocar(panelLectura_, fila, Qt::AlignBottom | Qt::AlignRight, {20, 20, 20, 20});
     colocar(capsula_, fila, Qt::AlignBottom | Qt::AlignHCenter, {0, 0, 0, 24});
