@@ -1,6 +1,7 @@
 #include "editor/HojasProyecto.h"
 
 #include "EntornoSesion.h"
+#include "Tareas.h"
 #include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -416,8 +417,13 @@ private Q_SLOTS:
         cerrarCon(hoja);
         QVERIFY(!escritura->inicioAbierto());
 
+        // The finished sprint is stored for its user until its card has been seen.
+        Tareas::esperar(escritura->iniciar(7, true));
         Sprint terminado;
         terminado.terminadoEn = QDateTime::currentDateTimeUtc();
+        escritura->guardar(terminado);
+        const QString clave = QStringLiteral("tl.escritura.sprint.7");
+        QVERIFY(QSettings().value(clave).toString().contains("terminadoEn"));
         escritura->setTarjeta(terminado);
         hoja = editor->hojas().mostrada("tarjetaSprint");
         QVERIFY(hoja);
@@ -426,6 +432,7 @@ private Q_SLOTS:
         cerrarCon(hoja);
         QCOMPARE(escritura->tarjeta(), std::nullopt);
         QCOMPARE(cambios.count(), 1);
+        QVERIFY(!QSettings().contains(clave));
     }
 };
 
