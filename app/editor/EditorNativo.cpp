@@ -1,25 +1,71 @@
 #include "EditorNativo.h"
 
 #include "aplicacion/Navegacion.h"
+#include "aplicacion/RefrescoMenus.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "editor/LlaveControlEditor.h"
+#include "escritura/EscrituraGuion.h"
+#include "plataforma/ColoresWeb.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
+
+// The editor window is drawn in light colours whatever the desktop uses. Every role is set, so
+// a later change of the application's palette leaves the window as it is.
+QPalette paletaClara()
+{
+    static const QPalette clara = [] {
+        const std::unique_ptr<QStyle> estilo(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QPalette base = estilo ? estilo->standardPalette() : QPalette(Qt::white);
+        QPalette paleta;
+        for (int grupo = 0; grupo < QPalette::NColorGroups; ++grupo) {
+            for (int rol = 0; rol < QPalette::NColorRoles; ++rol) {
+                const auto g = static_cast<QPalette::ColorGroup>(grupo);
+                const auto r = static_cast<QPalette::ColorRole>(rol);
+                paleta.setBrush(g, r, base.brush(g, r));
+            }
+        }
+        return paleta;
+    }();
+    return clara;
+}
+
+// An active window that is this window, or a sheet or alert over it.
+bool esDeLaVentana(const QWidget *activa, const QWidget *ventana)
+{
+    for (const QWidget *w = activa; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == ventana)
+            return true;
+    }
+    return false;
+}
 
 QWidget *pantallaCargando()
 {
     auto *pantalla = new QWidget;
     pantalla->setObjectName(QStringLiteral("cargando"));
+    // The canvas colour also lies behind the indicator, so the pages appear on the same colour.
+    QPalette lienzo = pantalla->palette();
+    lienzo.setColor(QPalette::Window, Web::colorLienzo());
+    pantalla->setPalette(lienzo);
+    pantalla->setAutoFillBackground(true);
     auto *columna = new QVBoxLayout(pantalla);
     auto *giro = new QProgressBar;
     giro->setRange(0, 0); // no known end: a busy indicator
@@ -65,14 +111,32 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     : QWidget(padre)
     , sesion_(new SesionGuion(codigo, this))
     , control_(new ControlEditor(this))
+    , hojas_(new AnfitrionHojas(this))
     , estados_(new QStackedLayout(this))
     , cargando_(pantallaCargando())
     , mensajeError_(new QLabel)
 {
     setObjectName(QStringLiteral("editorNativo"));
+    setPalette(paletaClara());
+    estados_->setContentsMargins(0, 0, 0, 0);
     error_ = pantallaError(mensajeError_);
     estados_->addWidget(cargando_);
     estados_->addWidget(error_);
+
+    // The title page lies over the whole window in every state, the loading and error ones too.
+    portada_ = new QWidget(this);
+    portada_->setObjectName(QStringLiteral("portada"));
+    portada_->setAutoFillBackground(true);
+    auto *centro = new QVBoxLayout(portada_);
+    QPointer<ControlEditor> control(control_);
+    centro->addWidget(panelPendiente(tr("Portada"),
+                                     [control] {
+                                         if (control)
+                                             control->portadaAbierta = false;
+                                     }),
+                      0, Qt::AlignCenter);
+    portada_->hide();
+    connect(control_, &ControlEditor::portadaAbiertaCambiado, this, &EditorNativo::colocarPortada);
 
     connect(sesion_, &SesionGuion::estadoCambiado, this, &EditorNativo::mostrarEstado);
     connect(sesion_, &SesionGuion::avisoCambiado, this, &EditorNativo::mostrarAviso);
@@ -87,12 +151,28 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
         if (editor_)
             tareaCodigo();
     });
+    // Every value of the menu signature.
+    for (auto senal : {&SesionGuion::colorRevisionCambiado, &SesionGuion::revisionPausadaCambiada,
+                       &SesionGuion::configuracionCambiada})
+        connect(sesion_, senal, this, &EditorNativo::publicarFirma);
+    for (auto senal :
+         {&ControlEditor::indiceAbiertoCambiado, &ControlEditor::mostrarBarraFormatoCambiado,
+          &ControlEditor::panelNotasCambiado})
+        connect(control_, senal, this, &EditorNativo::publicarFirma);
+    if (EscrituraGuion *escritura = sesion_->escritura()) {
+        connect(escritura, &EscrituraGuion::sprintCambiado, this, &EditorNativo::publicarFirma);
+        connect(escritura, &EscrituraGuion::prefsCambiadas, this, &EditorNativo::publicarFirma);
+    }
     actualizarTitulo();
     mostrarEstado();
 }
 
 EditorNativo::~EditorNativo()
 {
+    // The sheets watch the controller's fields: they go before the controller does.
+    delete hojas_;
+    hojas_ = nullptr;
+    LlaveControlEditor::shared().retirar(control_);
     // The session and the pages are children of this window and still stand here, so the last
     // keystroke reaches the session before it closes. A window on its way out shows no alert.
     disconnect(sesion_, nullptr, this, nullptr);
@@ -102,10 +182,51 @@ EditorNativo::~EditorNativo()
 void EditorNativo::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
+    publicarControl();
+    firma_.clear();
+    publicarFirma();
     if (abierto_)
         return;
     abierto_ = true;
     abrir();
+}
+
+void EditorNativo::hideEvent(QHideEvent *evento)
+{
+    QWidget::hideEvent(evento);
+    LlaveControlEditor::shared().retirar(control_);
+}
+
+void EditorNativo::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    colocarPortada();
+}
+
+bool EditorNativo::event(QEvent *evento)
+{
+    // Activation reaches the widgets inside a window as these two events.
+    if (evento->type() == QEvent::WindowActivate || evento->type() == QEvent::WindowDeactivate)
+        publicarControl();
+    return QWidget::event(evento);
+}
+
+void EditorNativo::publicarControl()
+{
+    if (!isVisible())
+        return;
+    LlaveControlEditor &llave = LlaveControlEditor::shared();
+    if (esDeLaVentana(QApplication::activeWindow(), window()))
+        llave.publicar(control_);
+    else
+        llave.retirar(control_);
+}
+
+void EditorNativo::colocarPortada()
+{
+    portada_->setGeometry(rect());
+    portada_->setVisible(control_->portadaAbierta);
+    portada_->raise();
 }
 
 QCoro::Task<> EditorNativo::abrir()
@@ -163,23 +284,27 @@ void EditorNativo::mostrarEstado()
     switch (estado.caso) {
     case SesionGuion::Estado::Caso::cargando:
         estados_->setCurrentWidget(cargando_);
+        colocarPortada();
         return;
     case SesionGuion::Estado::Caso::error:
         mensajeError_->setText(estado.texto);
         estados_->setCurrentWidget(error_);
+        colocarPortada();
         return;
     case SesionGuion::Estado::Caso::listo:
         break;
     }
     if (!editor_) {
-        editor_ = new EditorTexto(*sesion_, *control_);
-        estados_->addWidget(editor_);
-        estados_->setCurrentWidget(editor_);
+        construirEditor();
+        estados_->addWidget(areaEditor_);
+        estados_->setCurrentWidget(areaEditor_);
+        colocarPortada();
         editor_->vista().setFocus();
         tareaCodigo();
         return;
     }
-    estados_->setCurrentWidget(editor_);
+    estados_->setCurrentWidget(areaEditor_);
+    colocarPortada();
 }
 
 void EditorNativo::mostrarAviso()
@@ -198,6 +323,7 @@ void EditorNativo::mostrarAviso()
     alerta_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavorline"), *aviso,
                               QMessageBox::NoButton, this);
     alerta_->setObjectName(QStringLiteral("aviso"));
+    alerta_->setPalette(palette());
     alerta_->addButton(tr("Aceptar"), QMessageBox::AcceptRole);
     alerta_->setAttribute(Qt::WA_DeleteOnClose);
     // However it closes, the notice has been seen.
@@ -214,4 +340,41 @@ void EditorNativo::actualizarTitulo()
     const QString &titulo = sesion_->titulo();
     setWindowTitle(titulo.isEmpty() ? QStringLiteral("Tavorline Dravelin")
                                     : tr("%1 | Tavorline Dravelin").arg(titulo));
+}
+
+QString EditorNativo::firmaMenus() const
+{
+    auto texto = [](bool valor) {
+        return valor ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    const EscrituraGuion *escritura = sesion_->escritura();
+    const std::optional<Sprint> sprint = escritura ? escritura->sprint() : std::nullopt;
+    return QStringList {
+        sesion_->colorRevision().value_or(QStringLiteral("-")),
+        texto(sesion_->revisionPausada()),
+        texto(sesion_->configuracion().notasVisibles),
+        texto(control_->indiceAbierto()),
+        texto(control_->mostrarBarraFormato()),
+        texto(control_->panelNotas),
+        texto(sprint && sprint->pausaDesde),
+        texto(sprint && sprint->oculto),
+        texto(sprint && !sprint->terminadoEn),
+        escritura ? escritura->prefsModo() : QStringLiteral("anclado"),
+        texto(escritura && escritura->prefsContraida()),
+    }
+        .join(u'|');
+}
+
+void EditorNativo::publicarFirma()
+{
+    // Only a shown window speaks for the menus; it speaks once when shown and then on every
+    // change of the signature.
+    if (!isVisible())
+        return;
+    const QString firma = firmaMenus();
+    const bool primera = firma_.isEmpty();
+    if (!primera && firma == firma_)
+        return;
+    firma_ = firma;
+    RefrescoMenus::shared().setFirma(firma);
 }

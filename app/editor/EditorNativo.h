@@ -5,8 +5,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
+
+class AnfitrionHojas;
+class CapsulaAviso;
 class ControlEditor;
 class EditorTexto;
+class QBoxLayout;
 class QLabel;
 class QMessageBox;
 class QStackedLayout;
@@ -16,9 +21,14 @@ class SesionGuion;
 // (and is the only place that creates them), opens the script when first shown, takes an import
 // the application left pending for this script, and closes the session when it goes away.
 //
-// It shows a loading state, the error state "No se pudo abrir el guion" with the session's
-// message, or the pages (`EditorTexto`); the session's notices appear in an alert. The main
-// window makes a new one, with a new session, for every script it shows natively.
+// It shows a loading state on the canvas colour, the error state "No se pudo abrir el guion" with
+// the session's message, or the editor: the revision banner, the bars (status, tool and duration
+// bar; in focus mode only while its menus are shown) and the main row of the scene index, the
+// pages and the side panels, each side item after a one-pixel divider. Over the row float the
+// find bar, the brief notice and the PDF import card; every sheet of the window opens through
+// its sheet host. The window keeps a light palette whatever the desktop's, publishes its
+// controller to the menus while it is the active window and keeps the menu signature current.
+// The main window makes a new one, with a new session, for every script it shows natively.
 class EditorNativo : public QWidget
 {
     Q_OBJECT
@@ -32,13 +42,25 @@ public:
     ControlEditor &control() const { return *control_; }
     // The pages, once the script is open; nothing before.
     EditorTexto *editor() const { return editor_; }
+    // The window's sheets.
+    AnfitrionHojas &hojas() const { return *hojas_; }
 
     // The closing action: hands the last typed text to the session and closes it. Runs once;
     // the window shows nothing editable afterwards.
     void cerrar();
 
+    // The menu signature: eleven values joined with "|", Booleans as "true" and "false".
+    QString firmaMenus() const;
+
+    // How long the pointer must have entered the top strip in focus mode before the bars show.
+    std::chrono::milliseconds esperaMenusEnfoque {350};
+
 protected:
     void showEvent(QShowEvent *evento) override;
+    void hideEvent(QHideEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    bool event(QEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     QCoro::Task<> abrir();
@@ -47,17 +69,59 @@ private:
     void mostrarEstado();
     void mostrarAviso();
     void actualizarTitulo();
+    void publicarControl();
+    void publicarFirma();
+
+    // The editor layout, its arrangement and its overlays (EditorNativoDisposicion.cpp).
+    void construirEditor();
+    void registrarHojas();
+    void observarDisposicion();
+    void ordenarBarras();
+    void ordenarFila();
+    void colocarCapas();
+    void colocarPortada();
+    void alEntrarFranja();
 
     SesionGuion *sesion_;
     ControlEditor *control_;
+    AnfitrionHojas *hojas_;
     QStackedLayout *estados_;
     QWidget *cargando_;
     QWidget *error_;
     QLabel *mensajeError_;
+    QWidget *portada_;
     EditorTexto *editor_ = nullptr;
     QPointer<QMessageBox> alerta_;
     bool abierto_ = false;
     bool cerrado_ = false;
     // A new run of the script-code task makes the one before it stop at its next step.
     quint64 generacionCodigo_ = 0;
+
+    // The editor layout, built once the script is ready.
+    QWidget *areaEditor_ = nullptr;
+    QWidget *barras_ = nullptr;
+    QWidget *barraNegra_ = nullptr;
+    QWidget *barraHerramientas_ = nullptr;
+    QWidget *barraDuracion_ = nullptr;
+    QWidget *fila_ = nullptr;
+    QBoxLayout *disposicionFila_ = nullptr;
+    QWidget *indice_ = nullptr;
+    QWidget *revisiones_ = nullptr;
+    QWidget *notas_ = nullptr;
+    QWidget *consultor_ = nullptr;
+    QWidget *divisorIndice_ = nullptr;
+    QWidget *divisorRevisiones_ = nullptr;
+    QWidget *divisorNotas_ = nullptr;
+    QWidget *divisorConsultor_ = nullptr;
+    // Overlays, bottom to top.
+    QWidget *sprintFlotante_ = nullptr;
+    QWidget *cuadroBusqueda_ = nullptr;
+    QWidget *franjaEnfoque_ = nullptr;
+    QWidget *relojSprint_ = nullptr;
+    QWidget *panelLectura_ = nullptr;
+    CapsulaAviso *capsula_ = nullptr;
+    QWidget *avisoTraduccion_ = nullptr;
+    QWidget *avisoListoIa_ = nullptr;
+    QWidget *tarjetaPdf_ = nullptr;
+    QString firma_;
 };

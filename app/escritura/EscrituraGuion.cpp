@@ -4,6 +4,20 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+namespace {
+
+QJsonValue fecha(const std::optional<QDateTime> &momento)
+{
+    return momento ? QJsonValue(momento->toUTC().toString(Qt::ISODateWithMs))
+                   : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
 EscrituraGuion::EscrituraGuion(QObject *parent)
     : QObject(parent)
 { }
@@ -70,4 +84,38 @@ void EscrituraGuion::detenerReloj()
 QCoro::Task<> EscrituraGuion::enviar()
 {
     co_return;
+}
+
+void EscrituraGuion::setTarjeta(std::optional<Sprint> tarjeta)
+{
+    if (tarjeta == m_tarjeta)
+        return;
+    m_tarjeta = std::move(tarjeta);
+    Q_EMIT tarjetaCambiada();
+}
+
+void EscrituraGuion::setInicioAbierto(bool abierto)
+{
+    if (abierto == m_inicioAbierto)
+        return;
+    m_inicioAbierto = abierto;
+    Q_EMIT inicioAbiertoCambiado();
+}
+
+void EscrituraGuion::guardar(const std::optional<Sprint> &sprint)
+{
+    if (!m_usuarioId)
+        return;
+    const QString clave = QStringLiteral("tl.escritura.sprint.") + QString::number(*m_usuarioId);
+    QSettings ajustes;
+    if (!sprint) {
+        ajustes.remove(clave);
+        return;
+    }
+    const QJsonObject datos {
+        {QStringLiteral("pausaDesde"), fecha(sprint->pausaDesde)},
+        {QStringLiteral("oculto"), sprint->oculto},
+        {QStringLiteral("terminadoEn"), fecha(sprint->terminadoEn)},
+    };
+    ajustes.setValue(clave, QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact)));
 }

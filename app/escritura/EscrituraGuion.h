@@ -1,8 +1,11 @@
 #pragma once
 
+#include "escritura/Sprint.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +19,9 @@ class SesionGuion;
 //
 // This tracker counts words only and keeps them here: the day's totals, sprints and the clock of
 // active time, and sending the activity to the service, are not part of it yet, so `enviar`
-// sends nothing and the counts stay pending.
+// sends nothing and the counts stay pending. Until sprints exist there is never a current sprint,
+// and the sprint display keeps its defaults ("anclado", not collapsed); the editor window already
+// reads them for its menus and shows the sprint sheets through them.
 class EscrituraGuion : public QObject
 {
     Q_OBJECT
@@ -54,6 +59,28 @@ public:
     void detenerReloj();
     QCoro::Task<> enviar();
 
+    // The current writing sprint; none until sprints exist.
+    const std::optional<Sprint> &sprint() const { return m_sprint; }
+    // How the sprint is shown ("anclado" by default) and whether its panel is collapsed.
+    const QString &prefsModo() const { return m_prefsModo; }
+    bool prefsContraida() const { return m_prefsContraida; }
+    // The finished sprint whose end card is to be shown; the editor window clears it when the
+    // card's sheet closes.
+    const std::optional<Sprint> &tarjeta() const { return m_tarjeta; }
+    void setTarjeta(std::optional<Sprint> tarjeta);
+    // The sprint start sheet is shown; the editor window clears it when that sheet closes.
+    bool inicioAbierto() const { return m_inicioAbierto; }
+    void setInicioAbierto(bool abierto);
+    // Stores a sprint as JSON under "tl.escritura.sprint." and the user's id, or removes that key
+    // for nothing. Without a user there is no key, and nothing is stored.
+    void guardar(const std::optional<Sprint> &sprint);
+
+Q_SIGNALS:
+    void sprintCambiado();
+    void prefsCambiadas();
+    void tarjetaCambiada();
+    void inicioAbiertoCambiado();
+
 private:
     std::optional<int> documento() const;
 
@@ -64,4 +91,9 @@ private:
     bool m_puedeEditar = false;
     bool m_escribio = false;
     Actividad m_pendiente;
+    std::optional<Sprint> m_sprint;
+    QString m_prefsModo = QStringLiteral("anclado");
+    bool m_prefsContraida = false;
+    std::optional<Sprint> m_tarjeta;
+    bool m_inicioAbierto = false;
 };

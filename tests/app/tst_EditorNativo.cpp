@@ -1,12 +1,17 @@
 #include "editor/EditorNativo.h"
 
 #include "EntornoSesion.h"
+#include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
+#include "aplicacion/RefrescoMenus.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
+#include "editor/LlaveControlEditor.h"
 #include "lectores/LectorGuion.h"
+#include "plataforma/ColoresWeb.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
@@ -22,6 +27,7 @@
 #include <QWindow>
 
 using E = EntornoSesion;
+using VentanaEditor::hijo;
 
 namespace {
 
@@ -60,6 +66,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
         Navegacion::shared().setImportarAlAbrir(std::nullopt);
+        VentanaEditor::olvidarPreferencias();
     }
 
     // A scene typed with real keys in a local script is there after closing and reopening it,
@@ -244,6 +251,130 @@ private Q_SLOTS:
         QCOMPARE(alerta->buttons().constFirst()->text(), u"Aceptar");
         alerta->buttons().constFirst()->click();
         QCOMPARE(editor.sesion().aviso(), std::nullopt);
+    }
+
+    // ---- Menus and the window as a whole
+
+    // The signature of a fresh script starts with "-" and has eleven fields; toggling the format
+    // bar changes its fifth field and the shared signature once; two windows with the same
+    // values give the same signature.
+    void laFirmaDeMenus()
+    {
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Firma");
+        QVERIFY(editor);
+        const QStringList campos = editor->firmaMenus().split(u'|');
+        QCOMPARE(campos.size(), 11);
+        QCOMPARE(campos.first(), u"-");
+        QCOMPARE(campos.mid(1),
+                 QStringList({"false", "true", "false", "false", "false", "false", "false", "false",
+                              "anclado", "false"}));
+        QCOMPARE(RefrescoMenus::shared().firma(), editor->firmaMenus());
+
+        QSignalSpy cambios(&RefrescoMenus::shared(), &RefrescoMenus::firmaCambiada);
+        editor->control().ponerMostrarBarraFormato(true);
+        QCOMPARE(cambios.count(), 1);
+        QCOMPARE(RefrescoMenus::shared().firma().split(u'|').at(4), u"true");
+        QCOMPARE(RefrescoMenus::shared().firma(), editor->firmaMenus());
+
+        EditorNativo otro(GuardadoLocal::nuevo(QString(), "Otra firma"));
+        otro.show();
+        QTRY_VERIFY(otro.editor());
+        QCOMPARE(otro.firmaMenus(), editor->firmaMenus());
+    }
+
+    // The controller of the editor in the active window is published for the menus; a sheet
+    // over that window keeps it; another window takes its place; hiding withdraws it.
+    void laLlaveDelControlSigueALaVentanaActiva()
+    {
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Llave");
+        QVERIFY(editor);
+        LlaveControlEditor &llave = LlaveControlEditor::shared();
+        QTRY_COMPARE(llave.control(), &editor->control());
+
+        editor->control().calendarioAbierto = true;
+        QDialog *hoja = editor->hojas().mostrada("calendario");
+        QVERIFY(hoja);
+        QVERIFY(QTest::qWaitForWindowActive(hoja));
+        QCOMPARE(llave.control(), &editor->control());
+        editor->control().calendarioAbierto = false;
+
+        QSignalSpy cambios(&llave, &LlaveControlEditor::controlCambiado);
+        auto otro = std::make_unique<EditorNativo>(GuardadoLocal::nuevo(QString(), "Otra llave"));
+        otro->show();
+        otro->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(otro.get()));
+        QTRY_COMPARE(llave.control(), &otro->control());
+        QVERIFY(cambios.count() >= 1);
+
+        otro->hide();
+        QVERIFY(llave.control() != &otro->control());
+        ventana.activateWindow();
+        QTRY_COMPARE(llave.control(), &editor->control());
+        otro.reset();
+        QCOMPARE(llave.control(), &editor->control());
+
+        Navegacion::shared().setGuion(std::nullopt);
+        QTRY_COMPARE(llave.control(), nullptr);
+    }
+
+    // The window and its sheets keep a light palette under a dark desktop, and the loading state
+    // sits on the canvas colour.
+    void laVentanaEsClaraConUnEscritorioOscuro()
+    {
+        const QPalette antes = QApplication::palette();
+        QPalette oscura = antes;
+        for (const auto rol : {QPalette::Window, QPalette::Base, QPalette::Button})
+            oscura.setColor(rol, QColor(30, 30, 32));
+        for (const auto rol : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            oscura.setColor(rol, QColor(232, 232, 234));
+        QApplication::setPalette(oscura);
+        auto restaurar = qScopeGuard([&] { QApplication::setPalette(antes); });
+
+        EditorNativo cargando(GuardadoLocal::nuevo(QString(), "Lienzo"));
+        QWidget *pantalla = hijo(cargando, "cargando");
+        QVERIFY(pantalla->autoFillBackground());
+        QCOMPARE(pantalla->palette().color(QPalette::Window), Web::colorLienzo());
+        QCOMPARE(Web::colorLienzo(), QColor::fromRgbF(0.831f, 0.831f, 0.847f));
+
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Claro");
+        QVERIFY(editor);
+        QVERIFY(editor->palette().color(QPalette::Window).lightness() > 200);
+        QVERIFY(editor->palette().color(QPalette::WindowText).lightness() < 80);
+        QVERIFY(hijo(*editor, "barraNegra")->palette().color(QPalette::Window).lightness() > 200);
+        editor->control().reportesAbiertos = true;
+        QDialog *hoja = editor->hojas().mostrada("reportes");
+        QVERIFY(hoja);
+        QVERIFY(hoja->palette().color(QPalette::Window).lightness() > 200);
+        // A change of the desktop's colours afterwards leaves it light.
+        QApplication::setPalette(oscura);
+        QVERIFY(editor->palette().color(QPalette::Window).lightness() > 200);
+    }
+
+    // The title page lies over the whole window in every state, until its "Cerrar".
+    void laPortadaCubreLaVentanaEnCualquierEstado()
+    {
+        const QString codigo
+            = QStringLiteral("archivo:") + m_entorno.locales.filePath("no-esta.guion");
+        EditorNativo editor(codigo);
+        editor.resize(800, 600);
+        editor.control().portadaAbierta = true;
+        QWidget *portada = hijo(editor, "portada");
+        QCOMPARE(editor.sesion().estado(), SesionGuion::Estado::cargando());
+        QVERIFY(portada->isVisibleTo(&editor));
+
+        editor.show();
+        QTRY_VERIFY(hijo(editor, "error")->isVisible());
+        QVERIFY(portada->isVisible());
+        QCOMPARE(portada->geometry(), editor.rect());
+        QCOMPARE(editor.childAt(editor.rect().center()) == portada
+                     || portada->isAncestorOf(editor.childAt(editor.rect().center())),
+                 true);
+        QTest::mouseClick(portada->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
+        QVERIFY(!editor.control().portadaAbierta);
+        QVERIFY(!portada->isVisible());
     }
 };
 

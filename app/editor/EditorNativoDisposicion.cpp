@@ -1,0 +1,412 @@
+// The editor layout of the native editor window: the bars, the main row with its side panels,
+// the overlays over the row and the pages, and the window's sheets.
+
+#include "EditorNativo.h"
+
+#include "editor/AnfitrionHojas.h"
+#include "editor/CapsulaAviso.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "editor/HojasProyecto.h"
+#include "editor/PreferenciasEditor.h"
+#include "escritura/EscrituraGuion.h"
+#include "sesion/SesionGuion.h"
+#include "texto/EditorTexto.h"
+#include "texto/VistaGuion.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int altoFranja = 60; // pt, the focus-mode strip over the top of the row
+
+// A slot that a later part of the window fills; until then it holds nothing and shows nothing.
+QWidget *ranura(const QString &nombre, QWidget *padre = nullptr)
+{
+    auto *vacia = new QWidget(padre);
+    vacia->setObjectName(nombre);
+    auto *columna = new QVBoxLayout(vacia);
+    columna->setContentsMargins(0, 0, 0, 0);
+    vacia->hide();
+    return vacia;
+}
+
+// A bar of the window that this version does not have yet: its slot, holding one quiet line
+// that names it.
+QWidget *barraPendiente(const QString &nombre, const QString &barra)
+{
+    auto *contenedor = new QWidget;
+    contenedor->setObjectName(nombre);
+    contenedor->setAutoFillBackground(true);
+    auto *fila = new QHBoxLayout(contenedor);
+    fila->setContentsMargins(12, 4, 12, 4);
+    auto *texto
+        = new QLabel(EditorNativo::tr("%1: todavía no forma parte de esta versión.").arg(barra));
+    texto->setForegroundRole(QPalette::PlaceholderText);
+    fila->addWidget(texto);
+    fila->addStretch();
+    return contenedor;
+}
+
+QWidget *divisor(const QString &nombre, QWidget *padre)
+{
+    auto *linea = new QWidget(padre);
+    linea->setObjectName(nombre);
+    linea->setFixedWidth(1);
+    linea->setAutoFillBackground(true);
+    linea->setBackgroundRole(QPalette::Mid);
+    return linea;
+}
+
+QWidget *tarjetaImportacion(QWidget *padre)
+{
+    auto *tarjeta = new QWidget(padre);
+    tarjeta->setObjectName(QStringLiteral("importandoPdf"));
+    tarjeta->setAttribute(Qt::WA_StyledBackground);
+    tarjeta->setStyleSheet(QStringLiteral(
+        "#importandoPdf { background: rgba(246, 246, 246, 235); border-radius: 12px; }"));
+    auto *columna = new QVBoxLayout(tarjeta);
+    columna->setContentsMargins(20, 20, 20, 20);
+    auto *giro = new QProgressBar;
+    giro->setRange(0, 0); // no known end: a busy indicator
+    giro->setTextVisible(false);
+    giro->setFixedWidth(160);
+    auto *texto = new QLabel(EditorNativo::tr("Importando PDF…"));
+    texto->setObjectName(QStringLiteral("texto"));
+    texto->setAlignment(Qt::AlignCenter);
+    columna->addWidget(giro, 0, Qt::AlignCenter);
+    columna->addWidget(texto, 0, Qt::AlignCenter);
+    tarjeta->hide();
+    return tarjeta;
+}
+
+// A transparent strip that only listens for the pointer coming in.
+class FranjaEnfoque : public QWidget
+{
+public:
+    FranjaEnfoque(std::function<void()> alEntrar, QWidget *padre)
+        : QWidget(padre)
+        , m_alEntrar(std::move(alEntrar))
+    {
+        setObjectName(QStringLiteral("franjaEnfoque"));
+        setMouseTracking(true);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *evento) override
+    {
+        QWidget::enterEvent(evento);
+        m_alEntrar();
+    }
+
+private:
+    std::function<void()> m_alEntrar;
+};
+
+// Places `capa` by its size hint inside `area`, by `alineacion`, `margen` from the edges.
+void colocar(QWidget *capa, const QRect &area, Qt::Alignment alineacion, QMargins margen)
+{
+    const QRect dentro = area.marginsRemoved(margen);
+    const QSize tamano = capa->sizeHint().boundedTo(dentro.size()).expandedTo(QSize(0, 0));
+    QPoint origen = dentro.topLeft();
+    if (alineacion & Qt::AlignRight)
+        origen.setX(dentro.right() + 1 - tamano.width());
+    else if (alineacion & Qt::AlignHCenter)
+        origen.setX(dentro.left() + (dentro.width() - tamano.width()) / 2);
+    if (alineacion & Qt::AlignBottom)
+        origen.setY(dentro.bottom() + 1 - tamano.height());
+    else if (alineacion & Qt::AlignVCenter)
+        origen.setY(dentro.top() + (dentro.height() - tamano.height()) / 2);
+    capa->setGeometry(QRect(origen, tamano));
+    capa->raise();
+}
+
+} // namespace
+
+void EditorNativo::construirEditor()
+{
+    areaEditor_ = new QWidget;
+    areaEditor_->setObjectName(QStringLiteral("editor"));
+    auto *pila = new QVBoxLayout(areaEditor_);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->setSpacing(0);
+
+    // The revision banner decides itself whether it shows anything.
+    pila->addWidget(ranura(QStringLiteral("avisoRevision")));
+
+    barras_ = new QWidget;
+    barras_->setObjectName(QStringLiteral("barras"));
+    auto *columnaBarras = new QVBoxLayout(barras_);
+    columnaBarras->setContentsMargins(0, 0, 0, 0);
+    columnaBarras->setSpacing(0);
+    barraNegra_ = barraPendiente(QStringLiteral("barraNegra"), tr("Barra de estado"));
+    barraHerramientas_
+        = barraPendiente(QStringLiteral("barraHerramientas"), tr("Barra de herramientas"));
+    barraDuracion_ = barraPendiente(QStringLiteral("barraDuracion"), tr("Barra de duración"));
+    columnaBarras->addWidget(barraNegra_);
+    columnaBarras->addWidget(barraHerramientas_);
+    columnaBarras->addWidget(barraDuracion_);
+    barras_->installEventFilter(this);
+    pila->addWidget(barras_);
+
+    fila_ = new QWidget;
+    fila_->setObjectName(QStringLiteral("fila"));
+    disposicionFila_ = new QHBoxLayout(fila_);
+    disposicionFila_->setContentsMargins(0, 0, 0, 0);
+    disposicionFila_->setSpacing(0);
+    fila_->installEventFilter(this);
+    pila->addWidget(fila_, 1);
+
+    QPointer<ControlEditor> control(control_);
+    indice_ = panelPendiente(
+        tr("Índice de escenas"),
+        [control] {
+            if (control)
+                control->ponerIndiceAbierto(false);
+        },
+        fila_);
+    indice_->setObjectName(QStringLiteral("indiceEscenas"));
+    editor_ = new EditorTexto(*sesion_, *control_, fila_);
+    editor_->installEventFilter(this);
+    revisiones_ = panelPendiente(
+        tr("Revisiones"),
+        [control] {
+            if (control)
+                control->panelRevisiones = false;
+        },
+        fila_);
+    revisiones_->setObjectName(QStringLiteral("panelRevisiones"));
+    notas_ = panelPendiente(
+        tr("Notas"),
+        [control] {
+            if (control)
+                control->panelNotas = false;
+        },
+        fila_);
+    notas_->setObjectName(QStringLiteral("panelNotas"));
+    consultor_ = ranura(QStringLiteral("panelConsultor"), fila_);
+    divisorIndice_ = divisor(QStringLiteral("divisorIndice"), fila_);
+    divisorRevisiones_ = divisor(QStringLiteral("divisorRevisiones"), fila_);
+    divisorNotas_ = divisor(QStringLiteral("divisorNotas"), fila_);
+    divisorConsultor_ = divisor(QStringLiteral("divisorConsultor"), fila_);
+
+    // Overlays of the pages, then of the row, each later one above the earlier ones.
+    sprintFlotante_ = ranura(QStringLiteral("sprintFlotante"), fila_);
+    cuadroBusqueda_ = ranura(QStringLiteral("cuadroBusqueda"), fila_);
+    franjaEnfoque_ = new FranjaEnfoque([this] { alEntrarFranja(); }, fila_);
+    relojSprint_ = ranura(QStringLiteral("relojSprint"), fila_);
+    panelLectura_ = ranura(QStringLiteral("panelLectura"), fila_);
+    capsula_ = new CapsulaAviso(fila_);
+    avisoTraduccion_ = ranura(QStringLiteral("avisoTraduccion"), fila_);
+    avisoListoIa_ = ranura(QStringLiteral("avisoListoIa"), fila_);
+    tarjetaPdf_ = tarjetaImportacion(fila_);
+
+    observarDisposicion();
+    ordenarBarras();
+    ordenarFila();
+    registrarHojas();
+    capsula_->mostrar(control_->avisoBreve.value());
+    tarjetaPdf_->setVisible(sesion_->importandoPdf());
+}
+
+void EditorNativo::observarDisposicion()
+{
+    PreferenciasEditor &preferencias = PreferenciasEditor::shared();
+    connect(&preferencias, &PreferenciasEditor::barrasOcultasCambiado, this,
+            &EditorNativo::ordenarBarras);
+    connect(&preferencias, &PreferenciasEditor::barraMinutosCambiado, this,
+            &EditorNativo::ordenarBarras);
+    connect(&preferencias, &PreferenciasEditor::panelEscenasDerechaCambiado, this,
+            &EditorNativo::ordenarFila);
+    connect(control_, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarBarras);
+    connect(control_, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
+    connect(control_, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
+    for (auto senal : {&ControlEditor::panelRevisionesCambiado, &ControlEditor::panelNotasCambiado})
+        connect(control_, senal, this, &EditorNativo::ordenarFila);
+    connect(control_, &ControlEditor::indiceAbiertoCambiado, this, [this] {
+        ordenarFila();
+        // The index shows scene rows from the layout: opening it asks for one pagination.
+        if (control_->indiceAbierto() && control_->vista)
+            control_->vista->programarPaginacion();
+    });
+    connect(control_, &ControlEditor::avisoBreveCambiado, this, [this] {
+        capsula_->mostrar(control_->avisoBreve.value());
+        colocarCapas();
+    });
+    connect(sesion_, &SesionGuion::importandoPdfCambiado, this, [this] {
+        tarjetaPdf_->setVisible(sesion_->importandoPdf());
+        colocarCapas();
+    });
+}
+
+void EditorNativo::ordenarBarras()
+{
+    const PreferenciasEditor &preferencias = PreferenciasEditor::shared();
+    const bool enfoque = control_->enfoque;
+    const bool conBarras = !enfoque || control_->menusEnfoque;
+    barras_->setVisible(conBarras);
+    barraHerramientas_->setVisible(!preferencias.barrasOcultas());
+    barraDuracion_->setVisible(!preferencias.barrasOcultas() && preferencias.barraMinutos());
+    colocarCapas();
+}
+
+void EditorNativo::ordenarFila()
+{
+    const bool indice = control_->indiceAbierto();
+    const bool derecha = PreferenciasEditor::shared().panelEscenasDerecha();
+    // Left to right; the pages take the width the side items leave.
+    QList<QWidget *> visibles;
+    if (indice && !derecha)
+        visibles << indice_ << divisorIndice_;
+    visibles << editor_;
+    if (indice && derecha)
+        visibles << divisorIndice_ << indice_;
+    if (control_->panelRevisiones)
+        visibles << divisorRevisiones_ << revisiones_;
+    if (control_->panelNotas)
+        visibles << divisorNotas_ << notas_;
+    // The consultant's panel and its divider arrive with the consultant.
+
+    while (disposicionFila_->count() > 0)
+        delete disposicionFila_->takeAt(0);
+    for (QWidget *lado : {indice_, divisorIndice_, divisorRevisiones_, revisiones_, divisorNotas_,
+                          notas_, divisorConsultor_, consultor_}) {
+        if (!visibles.contains(lado))
+            lado->hide();
+    }
+    for (QWidget *elemento : std::as_const(visibles)) {
+        disposicionFila_->addWidget(elemento, elemento == editor_ ? 1 : 0);
+        elemento->show();
+    }
+    colocarCapas();
+}
+
+void EditorNativo::colocarCapas()
+{
+    if (!fila_)
+        return;
+    const QRect fila = fila_->rect();
+    const QRect paginas = editor_->geometry();
+
+    // Over the pages. The sprint slots follow focus mode already; what they hold arrives with
+    // sprints.
+    const bool enfoque = control_->enfoque;
+    sprintFlotante_->setVisible(!enfoque);
+    colocar(sprintFlotante_, paginas, Qt::AlignCenter, {});
+    colocar(cuadroBusqueda_, paginas, Qt::AlignTop | Qt::AlignRight, {0, 12, 24, 0});
+
+    // Over the row.
+    franjaEnfoque_->setGeometry(0, 0, fila.width(), altoFranja);
+    franjaEnfoque_->setVisible(enfoque && !control_->menusEnfoque);
+    franjaEnfoque_->raise();
+    relojSprint_->setVisible(enfoque && control_->prefsEnfoque.value().mostrarSprint);
+    colocar(relojSprint_, fila, Qt::AlignBottom | Qt::AlignRight, {16, 16, 16, 16});
+    colocar(panelLectura_, fila, Qt::AlignBottom | Qt::AlignRight, {20, 20, 20, 20});
+    colocar(capsula_, fila, Qt::AlignBottom | Qt::AlignHCenter, {0, 0, 0, 24});
+    colocar(avisoTraduccion_, fila, Qt::AlignBottom | Qt::AlignLeft, {});
+    colocar(avisoListoIa_, fila, Qt::AlignBottom | Qt::AlignHCenter, {});
+    colocar(tarjetaPdf_, fila, Qt::AlignCenter, {});
+}
+
+void EditorNativo::alEntrarFranja()
+{
+    // Leaving the strip before the wait is over does not stop it.
+    QPointer<ControlEditor> control(control_);
+    QTimer::singleShot(esperaMenusEnfoque, control_, [control] {
+        if (control && control->enfoque)
+            control->menusEnfoque = true;
+    });
+}
+
+bool EditorNativo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if ((objeto == fila_ || objeto == editor_)
+        && (evento->type() == QEvent::Resize || evento->type() == QEvent::Move)) {
+        if (objeto == fila_ && isVisible())
+            control_->anchoEditor = fila_->width();
+        colocarCapas();
+    } else if (objeto == fila_ && evento->type() == QEvent::Show) {
+        control_->anchoEditor = fila_->width();
+    } else if (objeto == barras_ && evento->type() == QEvent::Leave && control_->enfoque) {
+        // In focus mode the bars stay only while the pointer is over them.
+        control_->menusEnfoque = false;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void EditorNativo::registrarHojas()
+{
+    AnfitrionHojas &h = *hojas_;
+    ControlEditor &c = *control_;
+    auto pendiente = [](const QString &herramienta) {
+        return [herramienta](QWidget *padre) {
+            return new HojaPendiente(herramienta, padre);
+        };
+    };
+
+    // The sheets over the pages.
+    if (EscrituraGuion *escritura = sesion_->escritura()) {
+        QPointer<EscrituraGuion> e(escritura);
+        h.bandera(
+            QStringLiteral("inicioSprint"), escritura, &EscrituraGuion::inicioAbiertoCambiado,
+            [e] { return e && e->inicioAbierto(); },
+            [e] {
+                if (e)
+                    e->setInicioAbierto(false);
+            },
+            pendiente(tr("Sprint de escritura")));
+        h.peticion<Sprint>(
+            QStringLiteral("tarjetaSprint"), escritura, &EscrituraGuion::tarjetaCambiada,
+            [e] { return e ? e->tarjeta() : std::nullopt; },
+            [e] {
+                // The card is seen: the stored sprint goes with it.
+                if (!e || !e->tarjeta())
+                    return;
+                e->guardar(std::nullopt);
+                e->setTarjeta(std::nullopt);
+            },
+            [](QWidget *padre, const Sprint &) {
+                return new HojaPendiente(tr("Sprint terminado"), padre);
+            });
+    }
+    h.bandera(QStringLiteral("encabezados"), QBindable<bool>(&c.encabezadosAbiertos),
+              pendiente(tr("Encabezados y pies de página")));
+    h.bandera(QStringLiteral("atajos"), QBindable<bool>(&c.atajosAbiertos),
+              pendiente(tr("Atajos de teclado")));
+    HojasProyecto::registrar(h, *sesion_, c);
+    h.bandera(QStringLiteral("marcaAgua"), QBindable<bool>(&c.marcaAguaAbierta),
+              pendiente(tr("Marca de agua")));
+    h.bandera(QStringLiteral("configuracion"), QBindable<bool>(&c.configuracionAbierta),
+              pendiente(tr("Configuración del guion")));
+    h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
+              pendiente(tr("Revisar ortografía")));
+    h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
+                              QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
+                              [](QWidget *padre, const NotaPendiente &nota) {
+                                  return new HojaPendiente(tr("Añadir nota"), padre,
+                                                           QStringLiteral("«%1»").arg(nota.texto));
+                              });
+    h.peticion<NotaAbierta>(
+        QStringLiteral("notaAbierta"), QBindable<std::optional<NotaAbierta>>(&c.notaAbierta),
+        [](QWidget *padre, const NotaAbierta &) { return new HojaPendiente(tr("Nota"), padre); });
+
+    // The sheets over the row.
+    h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
+              pendiente(tr("Modo enfoque")));
+    h.bandera(QStringLiteral("personajes"), QBindable<bool>(&c.personajesAbiertos),
+              pendiente(tr("Personajes")));
+    h.bandera(QStringLiteral("estructuras"), QBindable<bool>(&c.estructurasAbiertas),
+              pendiente(tr("Estructuras narrativas")));
+    h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),
+              pendiente(tr("Estadísticas")));
+    h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
+              pendiente(tr("Compartir")));
+    h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),
+              pendiente(tr("Modo revisión")));
+}

@@ -1,0 +1,121 @@
+#include "HojasProyecto.h"
+
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasProyecto {
+
+namespace {
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("HojasProyecto", texto);
+}
+
+AnfitrionHojas::Fabrica pendiente(const QString &herramienta)
+{
+    return [herramienta](QWidget *padre) {
+        return new HojaPendiente(herramienta, padre);
+    };
+}
+
+// The scenes a request names, by their numbers where the rows know them.
+QString escenasNombradas(const QStringList &ids, const QHash<QString, QString> &numeros)
+{
+    QStringList nombradas;
+    for (const QString &id : ids) {
+        const auto numero = numeros.constFind(id);
+        if (numero != numeros.cend() && !numero->isEmpty())
+            nombradas.append(*numero);
+    }
+    return nombradas.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas)
+{
+    QHash<QString, QString> numeros;
+    for (const FilaEscena &fila : filas)
+        if (!numeros.contains(fila.id))
+            numeros.insert(fila.id, fila.numero);
+    return numeros;
+}
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    Q_UNUSED(sesion); // the tools' own views take it as they arrive
+    QPointer<ControlEditor> controlDebil(&control);
+
+    anfitrion.bandera(QStringLiteral("configOrtografia"),
+                      QBindable<bool>(&control.configOrtografiaAbierta),
+                      pendiente(tr("Ajustes de ortografía")));
+    anfitrion.bandera(QStringLiteral("diccionario"), QBindable<bool>(&control.diccionarioAbierto),
+                      pendiente(tr("Diccionario personal")));
+    anfitrion.bandera(QStringLiteral("detalles"), QBindable<bool>(&control.detallesAbiertos),
+                      pendiente(tr("Detalles del proyecto")));
+    anfitrion.peticion<PeticionElemento>(
+        QStringLiteral("peticionElemento"),
+        QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
+        [](QWidget *padre, const PeticionElemento &peticion) {
+            return new HojaPendiente(tr("Añadir elemento de desglose"), padre,
+                                     QStringLiteral("«%1»").arg(peticion.texto));
+        });
+    anfitrion.peticion<ElementoEditando>(
+        QStringLiteral("elementoEditando"),
+        QBindable<std::optional<ElementoEditando>>(&control.elementoEditando),
+        [](QWidget *padre, const ElementoEditando &editando) {
+            return new HojaPendiente(tr("Editar elemento de desglose"), padre, editando.nombre);
+        });
+    anfitrion.peticion<HojaPedida>(
+        QStringLiteral("hojaBreakdown"),
+        QBindable<std::optional<HojaPedida>>(&control.hojaBreakdown),
+        [controlDebil](QWidget *padre, const HojaPedida &pedida) {
+            const QHash<QString, QString> numeros = controlDebil
+                ? numerosEscenas(controlDebil->filasActuales())
+                : QHash<QString, QString>();
+            const QString numero = escenasNombradas({pedida.escenaId}, numeros);
+            return new HojaPendiente(tr("Hoja de desglose"), padre,
+                                     numero.isEmpty() ? QString() : tr("Escena %1").arg(numero));
+        });
+    anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
+                      pendiente(tr("Elementos del proyecto")));
+    anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),
+                      pendiente(tr("Exportar notas en PDF")));
+    anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
+                      pendiente(tr("Locaciones")));
+    anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
+                      pendiente(tr("Grupos de escenas")));
+    anfitrion.bandera(QStringLiteral("sides"), QBindable<bool>(&control.sidesAbiertas),
+                      pendiente(tr("Sides")));
+    anfitrion.peticion<EdicionGrupo>(
+        QStringLiteral("edicionGrupo"),
+        QBindable<std::optional<EdicionGrupo>>(&control.edicionGrupo),
+        [controlDebil](QWidget *padre, const EdicionGrupo &edicion) {
+            // The rows as laid out at this moment.
+            const QHash<QString, QString> numeros = controlDebil
+                ? numerosEscenas(controlDebil->filasActuales())
+                : QHash<QString, QString>();
+            const QString escenas = escenasNombradas(edicion.escenas, numeros);
+            return new HojaPendiente(tr("Elegir escenas del grupo"), padre,
+                                     escenas.isEmpty() ? QString()
+                                                       : tr("Escenas: %1").arg(escenas));
+        });
+    anfitrion.bandera(QStringLiteral("stripboard"), QBindable<bool>(&control.stripboardAbierto),
+                      pendiente(tr("Stripboard")));
+    anfitrion.bandera(QStringLiteral("calendario"), QBindable<bool>(&control.calendarioAbierto),
+                      pendiente(tr("Calendario de rodaje")));
+    anfitrion.bandera(QStringLiteral("stripboardCalendario"),
+                      QBindable<bool>(&control.stripboardCalendarioAbierto),
+                      pendiente(tr("Stripboard del calendario")));
+    anfitrion.bandera(QStringLiteral("dayOutOfDays"), QBindable<bool>(&control.dayOutOfDaysAbierto),
+                      pendiente(tr("Day out of days")));
+    anfitrion.bandera(QStringLiteral("reportes"), QBindable<bool>(&control.reportesAbiertos),
+                      pendiente(tr("Reportes de producción")));
+}
+
+} // namespace HojasProyecto

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "editor/FilaEscena.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class AnfitrionHojas;
+class ControlEditor;
+class SesionGuion;
+
+// The sheets of an editor window's production and project tools: spelling settings and the
+// personal dictionary, project details, the breakdown tools, the notes PDF, locations, scene
+// groups, sides, the stripboards, the shooting calendar, the day-out-of-days chart and the
+// reports. Each follows one field of the window's controller; whoever sets the field opens the
+// tool. The tools that this version does not have yet open a sheet that says so.
+namespace HojasProyecto {
+
+// Registers the seventeen sheets with the window's sheet host.
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
+
+// Scene number by scene id, from scene rows; when two rows share an id the first one's number
+// stands.
+QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas);
+
+} // namespace HojasProyecto

@@ -1,0 +1,10 @@
+#include "ColoresWeb.h"
+
+namespace Web {
+
+QColor colorLienzo()
+{
+    return QColor::fromRgbF(0.831f, 0.831f, 0.847f);
+}
+
+} // namespace Web

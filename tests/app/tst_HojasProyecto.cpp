@@ -1,0 +1,440 @@
+#include "editor/HojasProyecto.h"
+
+#include "EntornoSesion.h"
+#include "Tareas.h"
+#include "VentanaEditor.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/Navegacion.h"
+#include "aplicacion/VentanaPrincipal.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "editor/HojaPendiente.h"
+#include "escritura/EscrituraGuion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Bandera = std::function<QBindable<bool>(ControlEditor &)>;
+
+// Every flag-bound sheet of the editor window: its field, its sheet and the tool it names.
+const QHash<QString, Bandera> &banderas()
+{
+    static const QHash<QString, Bandera> todas {
+        {"configOrtografiaAbierta",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.configOrtografiaAbierta);
+         }},
+        {"diccionarioAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.diccionarioAbierto);
+         }},
+        {"detallesAbiertos",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.detallesAbiertos);
+         }},
+        {"elementosAbiertos",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.elementosAbiertos);
+         }},
+        {"notasPdfAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.notasPdfAbierto);
+         }},
+        {"locacionesAbiertas",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.locacionesAbiertas);
+         }},
+        {"gruposAbiertos",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.gruposAbiertos);
+         }},
+        {"sidesAbiertas",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.sidesAbiertas);
+         }},
+        {"stripboardAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.stripboardAbierto);
+         }},
+        {"calendarioAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.calendarioAbierto);
+         }},
+        {"stripboardCalendarioAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.stripboardCalendarioAbierto);
+         }},
+        {"dayOutOfDaysAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.dayOutOfDaysAbierto);
+         }},
+        {"reportesAbiertos",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.reportesAbiertos);
+         }},
+        {"encabezadosAbiertos",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.encabezadosAbiertos);
+         }},
+        {"atajosAbiertos",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.atajosAbiertos);
+         }},
+        {"marcaAguaAbierta",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.marcaAguaAbierta);
+         }},
+        {"configuracionAbierta",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.configuracionAbierta);
+         }},
+        {"revisandoOrtografia",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.revisandoOrtografia);
+         }},
+        {"avisoEnfoque",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.avisoEnfoque);
+         }},
+        {"personajesAbiertos",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.personajesAbiertos);
+         }},
+        {"estructurasAbiertas",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.estructurasAbiertas);
+         }},
+        {"estadisticasAbiertas",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.estadisticasAbiertas);
+         }},
+        {"compartirAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.compartirAbierto);
+         }},
+        {"modoRevisionAbierto",
+         [](ControlEditor &c) {
+             return QBindable<bool>(&c.modoRevisionAbierto);
+         }},
+    };
+    return todas;
+}
+
+FilaEscena fila(const QString &id, const QString &numero)
+{
+    FilaEscena f;
+    f.id = id;
+    f.numero = numero;
+    return f;
+}
+
+QString detalle(const QDialog *hoja)
+{
+    const auto *linea = hoja->findChild<QLabel *>("detalle");
+    return linea ? linea->text() : QString();
+}
+
+void cerrarCon(QDialog *hoja)
+{
+    QTest::mouseClick(hoja->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
+}
+
+// The sheets of one window that are on screen.
+QList<QDialog *> hojasVisibles(const EditorNativo &editor)
+{
+    QList<QDialog *> visibles;
+    for (QDialog *d : editor.findChildren<QDialog *>()) {
+        if (d->isVisible())
+            visibles.append(d);
+    }
+    return visibles;
+}
+
+} // namespace
+
+// The sheets of an editor window: each follows its flag or request on the controller, opens
+// window-modal over the window, and writes its field back however it closes.
+class tst_HojasProyecto : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    std::unique_ptr<VentanaPrincipal> m_ventana;
+
+    EditorNativo *abrir(const QString &nombre)
+    {
+        m_ventana = std::make_unique<VentanaPrincipal>();
+        return VentanaEditor::abrir(*m_ventana, nombre);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_HojasProyecto").isEmpty(), "entorno"); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+    void cleanup()
+    {
+        Navegacion::shared().setGuion(std::nullopt);
+        m_ventana.reset();
+    }
+
+    // Setting a flag opens a window-modal sheet that names its tool; its "Cerrar" sets the flag
+    // false, so the same command opens it again; clearing the flag elsewhere closes it.
+    void unaBanderaAbreSuHoja_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("hoja");
+        QTest::addColumn<QString>("herramienta");
+        const QList<std::array<const char *, 3>> filas {
+            {"configOrtografiaAbierta", "configOrtografia", "Ajustes de ortografía"},
+            {"diccionarioAbierto", "diccionario", "Diccionario personal"},
+            {"detallesAbiertos", "detalles", "Detalles del proyecto"},
+            {"elementosAbiertos", "elementos", "Elementos del proyecto"},
+            {"notasPdfAbierto", "notasPdf", "Exportar notas en PDF"},
+            {"locacionesAbiertas", "locaciones", "Locaciones"},
+            {"gruposAbiertos", "grupos", "Grupos de escenas"},
+            {"sidesAbiertas", "sides", "Sides"},
+            {"stripboardAbierto", "stripboard", "Stripboard"},
+            {"calendarioAbierto", "calendario", "Calendario de rodaje"},
+            {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
+            {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
+            {"reportesAbiertos", "reportes", "Reportes de producción"},
+            {"encabezadosAbiertos", "encabezados", "Encabezados y pies de página"},
+            {"atajosAbiertos", "atajos", "Atajos de teclado"},
+            {"marcaAguaAbierta", "marcaAgua", "Marca de agua"},
+            {"configuracionAbierta", "configuracion", "Configuración del guion"},
+            {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
+            {"avisoEnfoque", "avisoEnfoque", "Modo enfoque"},
+            {"personajesAbiertos", "personajes", "Personajes"},
+            {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
+            {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
+            {"compartirAbierto", "compartir", "Compartir"},
+            {"modoRevisionAbierto", "modoRevision", "Modo revisión"},
+        };
+        for (const auto &[campo, hoja, herramienta] : filas)
+            QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
+    }
+    void unaBanderaAbreSuHoja()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, hoja);
+        QFETCH(QString, herramienta);
+        EditorNativo *editor = abrir("Banderas");
+        QVERIFY(editor);
+        QBindable<bool> bandera = banderas().value(campo)(editor->control());
+
+        bandera.setValue(true);
+        QPointer<QDialog> dialogo = editor->hojas().mostrada(hoja);
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialogo->parentWidget(), editor);
+        QCOMPARE(dialogo->findChild<QLabel *>("herramienta")->text(), herramienta);
+        QVERIFY(dialogo->findChild<QLabel *>("aviso")->text().contains("todavía no forma parte"));
+        QCOMPARE(hojasVisibles(*editor).size(), 1);
+
+        cerrarCon(dialogo);
+        QVERIFY(!bandera.value());
+        QCOMPARE(editor->hojas().mostrada(hoja), nullptr);
+        QTRY_VERIFY(dialogo.isNull());
+
+        // Opened again by the same field, and closed by it.
+        bandera.setValue(true);
+        dialogo = editor->hojas().mostrada(hoja);
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        bandera.setValue(false);
+        QTRY_VERIFY(dialogo.isNull());
+        QVERIFY(!bandera.value());
+    }
+
+    // A second breakdown request while one sheet shows leaves one sheet, for the new scene;
+    // closing it empties the request.
+    void unaPeticionNuevaReemplazaLaHoja()
+    {
+        EditorNativo *editor = abrir("Desglose");
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        control.filasEscenas = QList<FilaEscena> {fila("a", "1"), fila("b", "2")};
+
+        control.hojaBreakdown = HojaPedida {QUuid::createUuid(), "a"};
+        QPointer<QDialog> primera = editor->hojas().mostrada("hojaBreakdown");
+        QVERIFY(primera);
+        QTRY_VERIFY(primera->isVisible());
+        QCOMPARE(detalle(primera), u"Escena 1");
+
+        const HojaPedida segunda {QUuid::createUuid(), "b"};
+        control.hojaBreakdown = segunda;
+        QTRY_VERIFY(primera.isNull());
+        QPointer<QDialog> nueva = editor->hojas().mostrada("hojaBreakdown");
+        QVERIFY(nueva);
+        QTRY_VERIFY(nueva->isVisible());
+        QCOMPARE(hojasVisibles(*editor), QList<QDialog *> {nueva.data()});
+        QCOMPARE(detalle(nueva), u"Escena 2");
+        // The replaced sheet wrote nothing back.
+        QCOMPARE(control.hojaBreakdown.value(), std::optional(segunda));
+
+        // A new request for the same scene is a new sheet too.
+        control.hojaBreakdown = HojaPedida {QUuid::createUuid(), "b"};
+        QTRY_VERIFY(nueva.isNull());
+        QPointer<QDialog> otra = editor->hojas().mostrada("hojaBreakdown");
+        QVERIFY(otra);
+        QTRY_VERIFY(otra->isVisible());
+
+        cerrarCon(otra);
+        QCOMPARE(control.hojaBreakdown.value(), std::nullopt);
+        QTRY_VERIFY(otra.isNull());
+        QVERIFY(hojasVisibles(*editor).isEmpty());
+    }
+
+    // The scene chooser of a group gets its scene numbers from the rows of the moment; of two
+    // rows with one id the first one's number stands.
+    void elegirEscenasUsaElPrimerNumeroDeCadaEscena()
+    {
+        const QList<FilaEscena> filas {fila("a", "1"), fila("a", "9"), fila("b", "2")};
+        const QHash<QString, QString> numeros = HojasProyecto::numerosEscenas(filas);
+        QCOMPARE(numeros.value("a"), u"1");
+        QCOMPARE(numeros.value("b"), u"2");
+        QCOMPARE(numeros.size(), 2);
+
+        EditorNativo *editor = abrir("Grupos");
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        control.filasEscenas = filas;
+        control.edicionGrupo = EdicionGrupo {QUuid::createUuid(), std::nullopt, {"a", "b"}};
+        QDialog *hoja = editor->hojas().mostrada("edicionGrupo");
+        QVERIFY(hoja);
+        QTRY_VERIFY(hoja->isVisible());
+        QCOMPARE(hoja->findChild<QLabel *>("herramienta")->text(), u"Elegir escenas del grupo");
+        QCOMPARE(detalle(hoja), u"Escenas: 1, 2");
+        hoja->reject();
+        QCOMPARE(control.edicionGrupo.value(), std::nullopt);
+    }
+
+    // The other requests of the window: adding and editing a breakdown element, a new note and
+    // an open note; each empties its request when closed, by Esc as well.
+    void lasOtrasPeticiones()
+    {
+        EditorNativo *editor = abrir("Peticiones");
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+
+        control.peticionElemento = PeticionElemento {QUuid::createUuid(), "la lámpara", "a"};
+        QDialog *hoja = editor->hojas().mostrada("peticionElemento");
+        QVERIFY(hoja);
+        QTRY_VERIFY(hoja->isVisible());
+        QCOMPARE(detalle(hoja), u"«la lámpara»");
+        QTest::keyClick(hoja, Qt::Key_Escape);
+        QCOMPARE(control.peticionElemento.value(), std::nullopt);
+
+        control.elementoEditando
+            = ElementoEditando {QUuid::createUuid(), "c1", "Utilería", "Lámpara"};
+        hoja = editor->hojas().mostrada("elementoEditando");
+        QVERIFY(hoja);
+        QCOMPARE(detalle(hoja), u"Lámpara");
+        cerrarCon(hoja);
+        QCOMPARE(control.elementoEditando.value(), std::nullopt);
+
+        control.notaNueva = NotaPendiente {QUuid::createUuid(), "r1", "una frase"};
+        hoja = editor->hojas().mostrada("notaNueva");
+        QVERIFY(hoja);
+        QCOMPARE(hoja->findChild<QLabel *>("herramienta")->text(), u"Añadir nota");
+        cerrarCon(hoja);
+        QCOMPARE(control.notaNueva.value(), std::nullopt);
+
+        control.notaAbierta = NotaAbierta {"n1", "r1"};
+        hoja = editor->hojas().mostrada("notaAbierta");
+        QVERIFY(hoja);
+        cerrarCon(hoja);
+        QCOMPARE(control.notaAbierta.value(), std::nullopt);
+    }
+
+    // Content that is not a dialog opens inside one, window-modal over the window, and closes the
+    // sheet by closing its window; the flag follows.
+    void unContenidoQueNoEsDialogoVaEnUno()
+    {
+        QWidget ventana;
+        ventana.resize(400, 300);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        auto anfitrion = std::make_unique<AnfitrionHojas>(&ventana);
+        QProperty<bool> abierta(false);
+        anfitrion->bandera("vista", QBindable<bool>(&abierta), [](QWidget *padre) {
+            auto *listo = new QPushButton("Listo", padre);
+            listo->setObjectName("listo");
+            QObject::connect(listo, &QPushButton::clicked, listo,
+                             [listo] { listo->window()->close(); });
+            return listo;
+        });
+        QCOMPARE(anfitrion->mostrada("vista"), nullptr);
+
+        abierta = true;
+        QPointer<QDialog> hoja = anfitrion->mostrada("vista");
+        QVERIFY(hoja);
+        QTRY_VERIFY(hoja->isVisible());
+        QCOMPARE(hoja->windowModality(), Qt::WindowModal);
+        QCOMPARE(hoja->parentWidget(), &ventana);
+        auto *listo = hoja->findChild<QPushButton *>("listo");
+        QVERIFY(listo);
+        QTest::mouseClick(listo, Qt::LeftButton);
+        QVERIFY(!abierta.value());
+        QTRY_VERIFY(hoja.isNull());
+
+        // A host that goes takes its sheets along and writes nothing back.
+        abierta = true;
+        hoja = anfitrion->mostrada("vista");
+        QVERIFY(hoja);
+        anfitrion.reset();
+        QTRY_VERIFY(hoja.isNull());
+        QVERIFY(abierta.value());
+    }
+
+    // The sprint start sheet and the end-of-sprint card follow the writing tracker; closing the
+    // card drops it, and closing it when the tracker no longer holds one changes nothing.
+    void lasHojasDelSprint()
+    {
+        EditorNativo *editor = abrir("Sprint");
+        QVERIFY(editor);
+        EscrituraGuion *escritura = editor->sesion().escritura();
+        QVERIFY(escritura);
+        QCOMPARE(escritura->sprint(), std::nullopt);
+        QCOMPARE(escritura->prefsModo(), u"anclado");
+        QVERIFY(!escritura->prefsContraida());
+
+        escritura->setInicioAbierto(true);
+        QDialog *hoja = editor->hojas().mostrada("inicioSprint");
+        QVERIFY(hoja);
+        QTRY_VERIFY(hoja->isVisible());
+        cerrarCon(hoja);
+        QVERIFY(!escritura->inicioAbierto());
+
+        // The finished sprint is stored for its user until its card has been seen.
+        Tareas::esperar(escritura->iniciar(7, true));
+        Sprint terminado;
+        terminado.terminadoEn = QDateTime::currentDateTimeUtc();
+        escritura->guardar(terminado);
+        const QString clave = QStringLiteral("tl.escritura.sprint.7");
+        QVERIFY(QSettings().value(clave).toString().contains("terminadoEn"));
+        escritura->setTarjeta(terminado);
+        hoja = editor->hojas().mostrada("tarjetaSprint");
+        QVERIFY(hoja);
+        QTRY_VERIFY(hoja->isVisible());
+        QSignalSpy cambios(escritura, &EscrituraGuion::tarjetaCambiada);
+        cerrarCon(hoja);
+        QCOMPARE(escritura->tarjeta(), std::nullopt);
+        QCOMPARE(cambios.count(), 1);
+        QVERIFY(!QSettings().contains(clave));
+    }
+};
+
+QTEST_MAIN(tst_HojasProyecto)
+#include "tst_HojasProyecto.moc"
