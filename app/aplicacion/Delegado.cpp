@@ -34,6 +34,11 @@ void Delegado::abrirURL(const QUrl &url)
 {
     if (!url.isValid())
         return;
+    if (url.isLocalFile()) {
+        Q_EMIT archivoPedido(url.toLocalFile());
+        Q_EMIT activacionPedida();
+        return;
+    }
     Cuenta::shared().recibir(url);
     Q_EMIT activacionPedida();
 }
