@@ -150,10 +150,37 @@ QString tramo(QString texto, const QTextCharFormat &formato)
         + QStringLiteral(";\">") + texto + QStringLiteral("</span>");
 }
 
+// The title page's text is laid out only when it is drawn (`dibujar`): Qt's own document layout
+// would lay out every change of a document that nothing shows, and a megabyte-long line takes
+// it tens of seconds.
+class DisposicionPortada : public QAbstractTextDocumentLayout
+{
+public:
+    explicit DisposicionPortada(QTextDocument *documento)
+        : QAbstractTextDocumentLayout(documento)
+    {
+        setPaintDevice(dispositivo72());
+    }
+
+    void draw(QPainter *pintor, const PaintContext &) override
+    {
+        Portada::dibujar(*document(), *pintor,
+                         QRectF(0, 0, document()->textWidth(), areaTexto.height()));
+    }
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return QSizeF(document()->textWidth(), 0); }
+    QRectF frameBoundingRect(QTextFrame *) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override { }
+};
+
 std::unique_ptr<QTextDocument> documentoVacio()
 {
     auto documento = std::make_unique<QTextDocument>();
-    documento->documentLayout()->setPaintDevice(dispositivo72());
+    documento->setDocumentLayout(new DisposicionPortada(documento.get()));
     documento->setDocumentMargin(0);
     documento->setDefaultFont(fuente());
     documento->setTextWidth(areaTexto.width());
