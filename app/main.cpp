@@ -5,6 +5,7 @@
 #include "servicio/Cuenta.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <memory>
@@ -19,7 +20,8 @@ int main(int argc, char *argv[])
 
     // A later launch (the desktop opening a "tavorline://" address, for instance) hands its
     // addresses to the running instance and ends.
-    const QStringList direcciones = QApplication::arguments().mid(1);
+    const QStringList direcciones
+        = InstanciaUnica::direccionesDe(QApplication::arguments().mid(1), QDir::currentPath());
     auto instancia = std::make_unique<InstanciaUnica>();
     if (instancia->reenviar(direcciones))
         return 0;

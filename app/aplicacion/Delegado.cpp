@@ -32,8 +32,15 @@ void Delegado::alTerminarDeLanzar()
 
 void Delegado::abrirURL(const QString &direccion)
 {
-    if (!QUrl(direccion, QUrl::StrictMode).isValid())
+    const QUrl url(direccion, QUrl::StrictMode);
+    if (!url.isValid())
         return;
+    if (url.isLocalFile()) {
+        Q_EMIT archivoPedido(url.toLocalFile());
+        Q_EMIT activacionPedida();
+        return;
+    }
+    // The account compares a login callback's scheme and host as written, so it gets the text.
     Cuenta::shared().recibir(direccion);
     Q_EMIT activacionPedida();
 }

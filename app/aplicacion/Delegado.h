@@ -24,8 +24,9 @@ public:
     void alPorTerminarDeLanzar(InstanciaUnica &instancia);
     void alTerminarDeLanzar();
 
-    // An address the application was asked to open: it goes to the account, which checks that it
-    // answers a login of its own. No check of scheme or host is made here.
+    // An address the application was asked to open. A "file:" address is a script file the
+    // desktop wants opened (`archivoPedido`); any other goes to the account, which checks that it
+    // answers a login of its own.
     void abrirURL(const QString &direccion);
 
     // The quit negotiation. With no open script the answer comes at once; otherwise the open
@@ -42,6 +43,8 @@ public:
 Q_SIGNALS:
     // The application should come to the front (after the browser, say).
     void activacionPedida();
+    // A local file to open as a script, by its path.
+    void archivoPedido(const QString &ruta);
     // Every open script agreed: the application may end.
     void salidaAceptada();
     // An open script refused; nothing was closed.

@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -32,6 +33,24 @@ QString InstanciaUnica::nombrePorDefecto()
         return QDir(carpeta).filePath(QStringLiteral("tavorline-dravelin"));
     // Without a runtime folder the socket goes to the system's temporary folder, per user.
     return QStringLiteral("tavorline-dravelin-") + QString::number(::getuid());
+}
+
+QStringList InstanciaUnica::direccionesDe(const QStringList &argumentos, const QString &carpeta)
+{
+    QStringList direcciones;
+    for (const QString &argumento : argumentos) {
+        if (argumento.isEmpty())
+            continue;
+        const QUrl url(argumento, QUrl::StrictMode);
+        // "tavorline://auth?…" and "file:///…" are addresses; "Acto 1.fdx" and "/tmp/a" are not.
+        if (url.isValid() && !url.isRelative() && url.scheme().size() > 1) {
+            direcciones.append(argumento);
+            continue;
+        }
+        const QString ruta = QDir::cleanPath(QDir(carpeta).absoluteFilePath(argumento));
+        direcciones.append(QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded));
+    }
+    return direcciones;
 }
 
 bool InstanciaUnica::reenviar(const QStringList &direcciones, int esperaMs)

@@ -27,6 +27,11 @@ public:
     // The socket of this user's instance: in the runtime folder when the desktop provides one.
     static QString nombrePorDefecto();
 
+    // The addresses a launch was given on its command line, ready to hand over: an absolute URL
+    // stays as it is; anything else is a file path, made absolute against `carpeta` (the launch's
+    // working folder, which the running instance does not share) and written as a "file:" URL.
+    static QStringList direccionesDe(const QStringList &argumentos, const QString &carpeta);
+
     // Hands `direcciones` to the running instance and waits for its answer (a blocking call for
     // the start of `main`, before any window exists). True when a running instance took them;
     // false when none runs.

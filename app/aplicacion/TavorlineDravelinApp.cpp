@@ -8,6 +8,7 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "aplicacion/VentanaReportarProblema.h"
 #include "inicio/Biblioteca.h"
+#include "menus/Comandos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,9 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
     crearMenus(m_principal->menuBar());
     connect(m_principal, &VentanaPrincipal::cierrePedido, m_delegado, &Delegado::salir);
     connect(m_delegado, &Delegado::activacionPedida, this, &TavorlineDravelinApp::traerPrincipal);
+    connect(m_delegado, &Delegado::archivoPedido, this, [this](const QString &ruta) {
+        Comandos::abrirRuta(ruta, [this](const QString &id) { abrirVentana(id); });
+    });
     // Queued: the answer may come from inside a menu's or a window's own event handling. The
     // loop is ended with `exit`, not `quit`: `quit` first asks every window to close, and the
     // main window answers a close by asking the open scripts all over again.

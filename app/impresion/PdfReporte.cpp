@@ -1,12 +1,279 @@
 #include "PdfReporte.h"
 
+#include "impresion/PdfReportePaginas.h"
+
+#include "comun/Idioma.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QTextLayout>
+
+#include <cmath>
+
 namespace PdfReporte {
+
+namespace {
+
+// Text is measured and drawn with fonts resolved for 72 dots per inch, the PDF's own unit, so a
+// point of font size is a unit of the page and what pagination measured is what is drawn.
+const QPaintDevice &dispositivo72()
+{
+    static const QImage imagen = [] {
+        QImage resultado(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int puntosPorMetro = qRound(72 / 0.0254);
+        resultado.setDotsPerMeterX(puntosPorMetro);
+        resultado.setDotsPerMeterY(puntosPorMetro);
+        return resultado;
+    }();
+    return imagen;
+}
+
+QFont resuelta(const QFont &fuente)
+{
+    return QFont(fuente, &dispositivo72());
+}
+
+// Lays `texto` out at `ancho`, lines one under another from y 0, and returns its height.
+qreal disponer(QTextLayout &disposicion, qreal ancho, Qt::Alignment alineacion)
+{
+    QTextOption opcion(alineacion);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    disposicion.setTextOption(opcion);
+    disposicion.beginLayout();
+    qreal y = 0;
+    for (QTextLine linea = disposicion.createLine(); linea.isValid();
+         linea = disposicion.createLine()) {
+        linea.setLeadingIncluded(true);
+        linea.setLineWidth(std::max(ancho, 1.0));
+        linea.setPosition(QPointF(0, y));
+        y += linea.height();
+    }
+    disposicion.endLayout();
+    return y;
+}
+
+qreal altoDeLineaVacia(const QFont &fuente)
+{
+    const QFontMetricsF medidas(resuelta(fuente));
+    return std::ceil(medidas.ascent() + medidas.descent() + medidas.leading());
+}
+
+const QColor gris = QColor::fromRgbF(0.5, 0.5, 0.5);
+const QColor grisClaro = QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3);
+
+QString fechaDeHoy()
+{
+    const bool ingles = Idioma::actual() == u"en";
+    const QLocale local(ingles ? QLocale::English : QLocale::Spanish);
+    return local.toString(QDate::currentDate(),
+                          ingles ? QStringLiteral("MMM d, yyyy") : QStringLiteral("d MMM yyyy"));
+}
+
+// Logo, titles and date, then the rule under them.
+void dibujarEncabezado(QPainter &pintor, const Documento &documento, qreal anchoPagina)
+{
+    qreal izquierda = margen;
+    qreal derecha = anchoPagina - margen;
+    if (documento.logo && documento.logo->width() > 0 && documento.logo->height() > 0) {
+        const qreal w = documento.logo->width();
+        const qreal h = documento.logo->height();
+        // Reduced to fit 160 by 36, never enlarged.
+        const qreal escala = std::min({36 / h, 160 / w, 1.0});
+        const QSizeF tamano(w * escala, h * escala);
+        const qreal x = documento.logoDerecha ? derecha - tamano.width() : izquierda;
+        const QRectF caja(QPointF(x, (36 - tamano.height()) / 2 + 14), tamano);
+        pintor.save();
+        pintor.setRenderHint(QPainter::SmoothPixmapTransform);
+        pintor.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        pintor.drawImage(caja, *documento.logo);
+        pintor.restore();
+        if (documento.logoDerecha)
+            derecha -= tamano.width() + 12;
+        else
+            izquierda += tamano.width() + 12;
+    }
+    const qreal t = derecha - izquierda;
+    dibujarTexto(pintor, documento.tituloGuion, QRectF(izquierda, 22, 0.7 * t, 14),
+                 atributos(9, false, gris));
+    dibujarTexto(pintor, documento.tituloReporte, QRectF(izquierda, 34, 0.7 * t, 16),
+                 atributos(11, true, Qt::black));
+    dibujarTexto(pintor, fechaDeHoy(), QRectF(izquierda + 0.7 * t, 22, 0.3 * t, 14),
+                 atributos(9, false, gris, Qt::AlignRight));
+    // The rule spans the whole content width, whatever the logo took.
+    pintor.fillRect(QRectF(margen, 52, anchoPagina - 2 * margen, 0.5),
+                    QColor::fromRgbF(0.85, 0.85, 0.85));
+}
+
+void dibujarPie(QPainter &pintor, qreal anchoPagina, qreal altoPagina, qsizetype pagina,
+                qsizetype paginas)
+{
+    const QRectF caja(margen, altoPagina - 24, anchoPagina - 2 * margen, 12);
+    const QString contador
+        = QCoreApplication::translate("PdfReporte", "Página %1 de %2").arg(pagina).arg(paginas);
+    dibujarTexto(pintor, contador, caja, atributos(8, false, gris, Qt::AlignHCenter));
+    dibujarTexto(pintor, QStringLiteral("Tavorline Dravelin"), caja,
+                 atributos(8, false, grisClaro, Qt::AlignRight));
+}
+
+// One piece of a page, in the rectangle its `y` and measured height give it.
+void dibujar(QPainter &pintor, const Paginas::Pieza &pieza, qreal x, qreal y0, qreal ancho)
+{
+    if (const auto *texto = std::get_if<Paginas::PiezaTexto>(&pieza)) {
+        dibujarTexto(pintor, texto->texto, QRectF(x, y0 + texto->y, ancho, texto->alto + 2),
+                     texto->atributos);
+        return;
+    }
+    if (const auto *encabezado = std::get_if<Paginas::PiezaEncabezado>(&pieza)) {
+        const Tabla &tabla = *encabezado->tabla;
+        pintor.fillRect(QRectF(x, y0 + encabezado->y, ancho, encabezado->alto),
+                        QColor::fromRgbF(0.91, 0.91, 0.91));
+        const QList<qreal> medidas = Paginas::anchos(tabla, ancho);
+        qreal xi = x;
+        for (qsizetype i = 0; i < tabla.columnas.size() && i < medidas.size(); ++i) {
+            const Columna &columna = tabla.columnas.at(i);
+            dibujarTexto(
+                pintor, columna.titulo,
+                QRectF(xi + 3, y0 + encabezado->y + 3, medidas.at(i) - 6, encabezado->alto),
+                atributos(tabla.tamano - 0.5, true, Qt::black, columna.alineacion));
+            xi += medidas.at(i);
+        }
+        return;
+    }
+    if (const auto *pieza_fila = std::get_if<Paginas::PiezaFila>(&pieza)) {
+        const Tabla &tabla = *pieza_fila->tabla;
+        const Fila &fila = tabla.filas.at(pieza_fila->fila);
+        const QRectF caja(x, y0 + pieza_fila->y, ancho, pieza_fila->alto);
+        if (fila.fondo) {
+            QPainterPath redondeado;
+            redondeado.addRoundedRect(caja.adjusted(0, 0.75, 0, -0.75), 2, 2);
+            pintor.fillPath(redondeado, *fila.fondo);
+        }
+        const QColor color = fila.texto.value_or(QColor(Qt::black));
+        if (fila.completa) {
+            dibujarTexto(pintor, fila.celdas.value(0), caja.adjusted(4, 3, -4, -3),
+                         atributos(tabla.tamano, fila.negrita, color, Qt::AlignHCenter));
+        } else {
+            const QList<qreal> medidas = Paginas::anchos(tabla, ancho);
+            qreal xi = x;
+            for (qsizetype i = 0;
+                 i < fila.celdas.size() && i < tabla.columnas.size() && i < medidas.size(); ++i) {
+                dibujarTexto(
+                    pintor, fila.celdas.at(i),
+                    QRectF(xi + 3, caja.y() + 3, medidas.at(i) - 6, pieza_fila->alto),
+                    atributos(tabla.tamano, fila.negrita, color, tabla.columnas.at(i).alineacion));
+                xi += medidas.at(i);
+            }
+        }
+        if (!fila.fondo) {
+            pintor.fillRect(QRectF(x, caja.bottom() - 0.5, ancho, 0.5),
+                            QColor::fromRgbF(0.9, 0.9, 0.9));
+        }
+        return;
+    }
+    const auto &dibujo = std::get<Paginas::PiezaDibujo>(pieza);
+    if (dibujo.dibujo->pintar) {
+        pintor.save();
+        dibujo.dibujo->pintar(pintor, QPointF(x, y0 + dibujo.y), ancho);
+        pintor.restore();
+    }
+}
+
+} // namespace
+
+Atributos atributos(qreal tamano, bool negrita, const QColor &color, Qt::Alignment alineacion)
+{
+    QFont fuente(QStringLiteral("Liberation Sans"));
+    fuente.setPointSizeF(std::max(tamano, 0.5));
+    fuente.setBold(negrita);
+    // Unhinted outlines measure the same on screen, in an image and in the PDF.
+    fuente.setHintingPreference(QFont::PreferNoHinting);
+    fuente.setStyleStrategy(QFont::ForceOutline);
+    return Atributos {fuente, color, alineacion};
+}
+
+qreal alto(const QString &texto, qreal ancho, const Atributos &atributos)
+{
+    if (texto.isEmpty())
+        return atributos.fuente ? altoDeLineaVacia(*atributos.fuente) : 10;
+    QTextLayout disposicion(texto, resuelta(atributos.fuente.value_or(QFont())),
+                            const_cast<QPaintDevice *>(&dispositivo72()));
+    return std::ceil(disponer(disposicion, ancho, atributos.alineacion));
+}
+
+void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
+                  const Atributos &atributos)
+{
+    if (texto.isEmpty())
+        return;
+    QTextLayout disposicion(texto, resuelta(atributos.fuente.value_or(QFont())),
+                            const_cast<QPaintDevice *>(&dispositivo72()));
+    disponer(disposicion, caja.width(), atributos.alineacion);
+    pintor.save();
+    pintor.setPen(atributos.color);
+    for (int i = 0; i < disposicion.lineCount(); ++i) {
+        const QTextLine linea = disposicion.lineAt(i);
+        // A line that does not start inside the box is left out, as a box of one line shows
+        // only the first line of a long title.
+        if (i > 0 && linea.y() + linea.height() > caja.height() + 0.5)
+            break;
+        linea.draw(&pintor, caja.topLeft());
+    }
+    pintor.restore();
+}
 
 bool Documento::operator==(const Documento &otro) const
 {
     // QImage compares pixels, which is what two documents drawing the same header means.
     return tituloGuion == otro.tituloGuion && tituloReporte == otro.tituloReporte
-        && horizontal == otro.horizontal && logo == otro.logo && logoDerecha == otro.logoDerecha;
+        && horizontal == otro.horizontal && logo == otro.logo && logoDerecha == otro.logoDerecha
+        && bloques.size() == otro.bloques.size();
+}
+
+QByteArray crear(const Documento &documento)
+{
+    const qreal anchoPagina = documento.horizontal ? 792 : 612;
+    const qreal altoPagina = documento.horizontal ? 612 : 792;
+    const qreal ancho = anchoPagina - 2 * margen;
+    const qreal altoUtil = altoPagina - Paginas::arribaContenido - Paginas::abajoContenido;
+    const QList<Paginas::Pagina> paginas = Paginas::paginar(documento, ancho, altoUtil);
+
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    if (!destino.open(QIODevice::WriteOnly))
+        return {};
+    QPdfWriter escritor(&destino);
+    escritor.setResolution(72);
+    escritor.setTitle(documento.tituloReporte);
+    escritor.setCreator(QStringLiteral("Tavorline Dravelin"));
+    escritor.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter),
+                    documento.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    QPainter pintor;
+    if (!pintor.begin(&escritor))
+        return {};
+    pintor.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype n = 0; n < paginas.size(); ++n) {
+        if (n > 0 && !escritor.newPage())
+            return {};
+        dibujarEncabezado(pintor, documento, anchoPagina);
+        for (const Paginas::Pieza &pieza : paginas.at(n))
+            dibujar(pintor, pieza, margen, Paginas::arribaContenido, ancho);
+        dibujarPie(pintor, anchoPagina, altoPagina, n + 1, paginas.size());
+    }
+    if (!pintor.end())
+        return {};
+    destino.close();
+    return bytes;
 }
 
 } // namespace PdfReporte

@@ -86,3 +86,11 @@ QCoro::Task<> Biblioteca::cargar()
     Q_EMIT cargada();
     co_return;
 }
+
+void Biblioteca::setUsuario(std::optional<Usuario> usuario)
+{
+    if (usuario == m_usuario)
+        return;
+    m_usuario = std::move(usuario);
+    Q_EMIT usuarioCambiado();
+}

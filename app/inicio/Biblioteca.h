@@ -1,10 +1,14 @@
 #pragma once
 
+#include "servicio/RegistrosServicio.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 // The library behind the home window: the scripts the user has, and what the application
 // remembers about each of them by its id (the service's code, or "archivo:" and the absolute
@@ -27,6 +31,11 @@ public:
     // moves into or out of its trash.
     static Biblioteca &shared();
 
+    // The signed-in user as the service last described them; none before the library has heard
+    // of one, and after signing out.
+    const std::optional<Usuario> &usuario() const { return m_usuario; }
+    void setUsuario(std::optional<Usuario> usuario);
+
     // When each script was last opened, by id.
     QMap<QString, QDateTime> recientes() const;
 
@@ -43,6 +52,10 @@ public:
 
 Q_SIGNALS:
     void recientesCambiados();
+    void usuarioCambiado();
     // The library may hold something else now: whoever shows it reads it again.
     void cargada();
+
+private:
+    std::optional<Usuario> m_usuario;
 };

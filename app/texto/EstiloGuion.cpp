@@ -66,25 +66,6 @@ std::optional<QColor> colorHex(QString digitos)
                             (valor & 0xff) / 255.0, 1.0);
 }
 
-// fontconfig answers every family request with some face, so "exists" means: the request
-// resolves to something other than what a made-up name resolves to. That keeps metric aliases
-// ("Courier New" served by Liberation Mono, "Courier" by Nimbus Mono PS) counting as present.
-bool existeFamilia(const QString &familia)
-{
-    static QHash<QString, bool> conocidas;
-    const QString clave = familia.toLower();
-    if (const auto it = conocidas.constFind(clave); it != conocidas.cend())
-        return *it;
-    bool existe = QFontDatabase::hasFamily(familia);
-    if (!existe) {
-        static const QString sustituta
-            = QFontInfo(QFont(QStringLiteral("Tavorline-familia-inexistente"))).family();
-        existe = QFontInfo(QFont(familia)).family() != sustituta;
-    }
-    conocidas.insert(clave, existe);
-    return existe;
-}
-
 std::optional<qreal> tamanoPedido(const QString &valor)
 {
     QString texto = sinBlancosAlBorde(valor);
@@ -449,6 +430,25 @@ QMap<QString, QString> formato(const QTextCharFormat &caracter, const QString &t
     if (!decoracion.isEmpty())
         resultado.insert(QStringLiteral("text-decoration"), decoracion.join(u' '));
     return resultado;
+}
+
+// fontconfig answers every family request with some face, so "exists" means: the request
+// resolves to something other than what a made-up name resolves to. That keeps metric aliases
+// ("Courier New" served by Liberation Mono, "Courier" by Nimbus Mono PS) counting as present.
+bool existeFamilia(const QString &familia)
+{
+    static QHash<QString, bool> conocidas;
+    const QString clave = familia.toLower();
+    if (const auto it = conocidas.constFind(clave); it != conocidas.cend())
+        return *it;
+    bool existe = QFontDatabase::hasFamily(familia);
+    if (!existe) {
+        static const QString sustituta
+            = QFontInfo(QFont(QStringLiteral("Tavorline-familia-inexistente"))).family();
+        existe = QFontInfo(QFont(familia)).family() != sustituta;
+    }
+    conocidas.insert(clave, existe);
+    return existe;
 }
 
 } // namespace EstiloGuion

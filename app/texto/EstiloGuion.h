@@ -79,6 +79,9 @@ inline constexpr qreal espacioAntes = 12;
 
 // "Courier New" 12 pt; fontconfig serves a metric-compatible face where the real one is missing.
 QFont fuente();
+// Whether asking for `familia` gives a face of that family or a metric-compatible alias of it,
+// not the desktop's fallback.
+bool existeFamilia(const QString &familia);
 // The script font with the family and size a run's `formato` asks for.
 QFont fuente(const QMap<QString, QString> &formato);
 

@@ -1,11 +1,14 @@
 #include "aplicacion/Actualizaciones.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/InstanciaUnica.h"
+#include "aplicacion/Navegacion.h"
 #include "aplicacion/SesionesAbiertas.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/EditorNativo.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
+#include "sesion/SesionGuion.h"
 
 #include "NavegadorPrueba.h"
 #include "ServicioPrueba.h"
@@ -13,6 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -51,6 +57,16 @@ struct Participante
     }
 };
 
+QMessageBox *alerta()
+{
+    const auto abiertas = QApplication::topLevelWidgets();
+    for (QWidget *ventana : abiertas) {
+        if (auto *caja = qobject_cast<QMessageBox *>(ventana); caja && caja->isVisible())
+            return caja;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class tst_Delegado : public QObject
@@ -64,9 +80,11 @@ class tst_Delegado : public QObject
 
     // The application itself, launched as the desktop launches it for an address while this
     // process is the running instance: it hands the address over and ends.
-    int segundoLanzamiento(const QStringList &argumentos)
+    int segundoLanzamiento(const QStringList &argumentos, const QString &carpeta = {})
     {
         QProcess proceso;
+        if (!carpeta.isEmpty())
+            proceso.setWorkingDirectory(carpeta);
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(u"XDG_RUNTIME_DIR"_s, m_ejecucion.path());
         entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
@@ -257,10 +275,15 @@ private Q_SLOTS:
         QCOMPARE(activacion.size(), 1);
         QVERIFY(!cuenta.conSesion());
 
-        // Something that is no address changes nothing and brings nothing forward.
+        // Anything else is a file path; one of no script format is refused with the formats the
+        // application opens, and nothing is opened.
         QCOMPARE(segundoLanzamiento({u"no es una dirección"_s}), 0);
-        QTest::qWait(50);
-        QCOMPARE(activacion.size(), 1);
+        QTRY_VERIFY(alerta());
+        QCOMPARE(alerta()->text(),
+                 u"Tavorline Dravelin abre archivos .guion, .fdx, .fountain y .pdf."_s);
+        alerta()->reject();
+        QCOMPARE(activacion.size(), 2);
+        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
 
         // The answer to the login the account opened signs the user in.
         cuenta.iniciarEnNavegador();
@@ -273,7 +296,54 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(version.size(), 1, 10000);
         QVERIFY(cuenta.conSesion());
         QCOMPARE(cuenta.error(), std::nullopt);
-        QCOMPARE(activacion.size(), 2);
+        QCOMPARE(activacion.size(), 3);
+    }
+
+    // While the application runs, the desktop launches it again with a script file named
+    // relative to another folder: the running instance makes a new local script of it, opens it
+    // in the main window and imports the file. A missing file is said to be missing.
+    void unSegundoLanzamientoAbreUnArchivoDeGuion()
+    {
+        QTemporaryDir locales;
+        QTemporaryDir otra;
+        QSettings().setValue(u"carpetaLocal"_s, locales.path());
+        QSettings().setValue(u"modoGuardado"_s, u"local"_s);
+        QFile fdx(otra.filePath(u"Acto 1.fdx"_s));
+        QVERIFY(fdx.open(QIODevice::WriteOnly));
+        fdx.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\">"
+                  "<Content><Paragraph Type=\"Scene Heading\"><Text>INT. FARO - NOCHE</Text>"
+                  "</Paragraph><Paragraph Type=\"Action\"><Text>Lucas enciende la luz.</Text>"
+                  "</Paragraph></Content></FinalDraft>\n");
+        fdx.close();
+
+        InstanciaUnica instancia;
+        QVERIFY(instancia.escuchar());
+        TavorlineDravelinApp app(instancia);
+        app.principal()->show();
+
+        QCOMPARE(segundoLanzamiento({u"Acto 1.fdx"_s}, otra.path()), 0);
+        const QString nuevo = QDir(locales.path()).filePath(u"Acto 1.guion"_s);
+        QTRY_COMPARE(Navegacion::shared().guion(), std::optional(u"archivo:"_s + nuevo));
+        auto *editor = qobject_cast<EditorNativo *>(app.principal()->centralWidget());
+        QVERIFY(editor);
+        QStringList textos;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                textos.clear();
+                for (const Renglon &renglon : editor->sesion().renglones())
+                    textos.append(renglon.texto());
+                return textos == QStringList({u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s});
+            }(),
+            10000);
+
+        QCOMPARE(segundoLanzamiento({u"Falta.fountain"_s}, otra.path()), 0);
+        QTRY_VERIFY(alerta());
+        QCOMPARE(alerta()->text(),
+                 u"No se encontró «%1»."_s.arg(otra.filePath(u"Falta.fountain"_s)));
+        alerta()->reject();
+        Navegacion::shared().setGuion(std::nullopt);
+        QSettings().remove(u"modoGuardado"_s);
+        QSettings().remove(u"carpetaLocal"_s);
     }
 
     void alTerminarDeLanzarAplicaLaAparienciaYArrancaLosAvisos()

@@ -1,0 +1,202 @@
+#include "Comandos.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/Navegacion.h"
+#include "comun/Error.h"
+#include "editor/Avisos.h"
+#include "inicio/Biblioteca.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+// QStringLiteral inside a coroutine trips g++ 12; the literal operator does not.
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("Comandos", texto);
+}
+
+Comandos::Selector &selectorInstalado()
+{
+    static Comandos::Selector selector;
+    return selector;
+}
+
+// Not modal: the alert ends a task that may have started from a menu that is already closed.
+void alertar(const QString &mensaje)
+{
+    auto *alerta = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavorline Dravelin"),
+                                   mensaje, QMessageBox::Ok, QApplication::activeWindow());
+    alerta->setObjectName(QStringLiteral("alertaAbrirArchivo"));
+    alerta->setAttribute(Qt::WA_DeleteOnClose);
+    alerta->open();
+}
+
+QString descripcion(const std::exception &fallo)
+{
+    if (const auto *propio = dynamic_cast<const Error *>(&fallo))
+        return propio->descripcion();
+    return QString::fromUtf8(fallo.what());
+}
+
+// A pattern that matches the extension in any letter case ("ACTO 1.FDX" is offered too): the
+// desktop's file names are case-sensitive and its open panel compares them as they are.
+QString patronSinMayusculas(const QString &formato)
+{
+    QString patron = QStringLiteral("*.");
+    for (const QChar letra : formato)
+        patron += u'[' + letra.toLower() + letra.toUpper() + u']';
+    return patron;
+}
+
+std::optional<QString> panelDelEscritorio(const QString &formato)
+{
+    const QString filtro = tr("Archivo .%1 (%2)").arg(formato, patronSinMayusculas(formato));
+    const QString ruta = QFileDialog::getOpenFileName(QApplication::activeWindow(), tr("Abrir"),
+                                                      QString(), filtro);
+    if (ruta.isEmpty())
+        return std::nullopt;
+    return ruta;
+}
+
+// Importing a PDF guesses the format from the page: the user is told before choosing.
+bool aceptaAvisoPdf()
+{
+    return Avisos::confirmar(
+        tr("Importar un PDF"),
+        tr("Por favor ten en mente que al importar un archivo .PDF pueden existir errores en el "
+           "formato. Considera en su lugar importar un .guion, .fdx o .fountain para obtener "
+           "mejores resultados."),
+        tr("Continuar"));
+}
+
+QJsonObject cambioDeTitulo(const QString &titulo)
+{
+    return QJsonObject {{QStringLiteral("titulo"), titulo}};
+}
+
+double pasoDeZoom(double zoom, double centesimas)
+{
+    const double resultado = std::round(zoom * 100 + centesimas) / 100;
+    return std::clamp(resultado, Comandos::zoomMinimo, Comandos::zoomMaximo);
+}
+
+} // namespace
+
+namespace Comandos {
+
+bool formatoConocido(const QString &formato)
+{
+    return formato == u"guion" || formato == u"fdx" || formato == u"fountain" || formato == u"pdf";
+}
+
+void usarSelector(Selector selector)
+{
+    selectorInstalado() = std::move(selector);
+}
+
+void abrirArchivo(const QString &formato, const AbrirVentana &abrirVentana)
+{
+    if (!formatoConocido(formato))
+        return;
+    if (formato == u"pdf" && !aceptaAvisoPdf())
+        return;
+    const Selector &selector = selectorInstalado();
+    const std::optional<QString> ruta = selector ? selector(formato) : panelDelEscritorio(formato);
+    if (!ruta || ruta->isEmpty())
+        return;
+    abrir(formato, *ruta, false, abrirVentana);
+}
+
+void abrirRuta(const QString &ruta, const AbrirVentana &abrirVentana)
+{
+    const QFileInfo archivo(ruta);
+    const QString formato = archivo.suffix().toLower();
+    if (!formatoConocido(formato)) {
+        alertar(tr("Tavorline Dravelin abre archivos .guion, .fdx, .fountain y .pdf."));
+        return;
+    }
+    if (!archivo.isFile() || !archivo.isReadable()) {
+        alertar(tr("No se encontró «%1».").arg(QDir::toNativeSeparators(ruta)));
+        return;
+    }
+    if (formato == u"pdf" && !aceptaAvisoPdf())
+        return;
+    abrir(formato, archivo.absoluteFilePath(), true, abrirVentana);
+}
+
+QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVentana abrirVentana)
+{
+    const QString titulo = QFileInfo(ruta).completeBaseName();
+    Navegacion &navegacion = Navegacion::shared();
+    const bool local = GuardadoLocal::activo();
+
+    // A ".guion" is the script itself: it opens where it lies, nothing is copied or imported.
+    if (formato == u"guion" && (local || guionEnSuLugar)) {
+        navegacion.setGuion(u"archivo:"_s + QFileInfo(ruta).absoluteFilePath());
+        abrirVentana(u"principal"_s);
+        co_return;
+    }
+
+    QString codigo;
+    if (local) {
+        try {
+            codigo = GuardadoLocal::nuevo(QString(), titulo);
+        } catch (const std::exception &fallo) {
+            alertar(descripcion(fallo));
+            co_return;
+        }
+    } else {
+        Cuenta &cuenta = Cuenta::shared();
+        // Signed out: the login starts and the chosen file is forgotten.
+        if (!cuenta.token()) {
+            cuenta.iniciarEnNavegador();
+            co_return;
+        }
+        try {
+            codigo = co_await ClienteAPI(cuenta.servidor(), cuenta.token()).nuevoGuion();
+        } catch (const std::exception &fallo) {
+            alertar(descripcion(fallo));
+            co_return;
+        }
+        // The script keeps the service's title when this fails; the import goes ahead.
+        try {
+            co_await ClienteAPI(cuenta.servidor(), cuenta.token())
+                .cambiarGuion(codigo, cambioDeTitulo(titulo));
+        } catch (const std::exception &) { }
+    }
+
+    // The import is in place before the script is chosen: the editor that opens for the new
+    // code looks for it as soon as its session is open.
+    navegacion.setImportarAlAbrir(Navegacion::Importacion {formato, QUrl::fromLocalFile(ruta)});
+    navegacion.setGuion(codigo);
+    abrirVentana(u"principal"_s);
+    co_await Biblioteca::shared().cargar();
+}
+
+double acercar(double zoom)
+{
+    return pasoDeZoom(zoom, 10);
+}
+
+double alejar(double zoom)
+{
+    return pasoDeZoom(zoom, -10);
+}
+
+} // namespace Comandos
