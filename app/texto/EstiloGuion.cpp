@@ -309,6 +309,21 @@ AvisoModoNoche &avisoModoNoche()
     return aviso;
 }
 
+bool barraMinutos()
+{
+    // The ini back end reads booleans back as the texts it wrote.
+    const QVariant valor = QSettings().value(QStringLiteral("barraMinutos"));
+    if (valor.typeId() == QMetaType::Bool)
+        return valor.toBool();
+    return !(valor.typeId() == QMetaType::QString && valor.toString() == QLatin1String("false"));
+}
+
+AvisoBarraMinutos &avisoBarraMinutos()
+{
+    static AvisoBarraMinutos aviso;
+    return aviso;
+}
+
 std::optional<QColor> color(const QString &texto)
 {
     if (texto.isNull())

@@ -26,6 +26,19 @@ Q_SIGNALS:
     void cambiado();
 };
 
+// Announces that the user default "barraMinutos" was switched; the duration bar and the menus
+// that name it follow it.
+class AvisoBarraMinutos : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void cambiado();
+};
+
 // The style sheet of the script: sheet and column metrics in points, the script font, the day and
 // night colours, the element type tables, and the conversion between a run's CSS-like `formato`
 // and the text formats of the script text view. `color` is the one colour parser of the system.
@@ -98,6 +111,12 @@ bool modoNoche();
 // The notification "TavorlineModoNoche": whoever switches the user default emits
 // `avisoModoNoche().cambiado()` right after storing it.
 AvisoModoNoche &avisoModoNoche();
+
+// The user default "barraMinutos": whether the estimated-minutes bar is shown; absent, or not a
+// Boolean, it is.
+bool barraMinutos();
+// Whoever switches "barraMinutos" emits `avisoBarraMinutos().cambiado()` right after storing it.
+AvisoBarraMinutos &avisoBarraMinutos();
 
 // "#rgb", "#rrggbb" or "rgb(...)"/"rgba(...)"; nothing for a null text or anything else.
 std::optional<QColor> color(const QString &texto);

@@ -31,6 +31,15 @@ bool esTextoEscrito(const QKeyEvent *evento)
     return !atajo || (modificadores & Qt::AltModifier);
 }
 
+// Return alone, with Shift or with Alt edits the script; with Ctrl it is the menu's page break,
+// and any other chord belongs to the window too.
+bool esIntroDeEdicion(const QKeyEvent *evento)
+{
+    const Qt::KeyboardModifiers modificadores = evento->modifiers() & ~Qt::KeypadModifier;
+    return modificadores == Qt::NoModifier || modificadores == Qt::ShiftModifier
+        || modificadores == Qt::AltModifier;
+}
+
 // The view's own shortcuts. They are no text, even where Ctrl with Alt would type a character.
 enum class Atajo { ninguno, sprint, rehacer, escape };
 
@@ -88,6 +97,8 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
                                                           QKeySequence::Backspace};
     if (atajoDe(evento) != Atajo::ninguno)
         return false;
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
+        return esIntroDeEdicion(evento);
     for (const auto atajo : atajos) {
         if (evento->matches(atajo))
             return true;
@@ -95,8 +106,6 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
     switch (evento->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         return true;
@@ -193,13 +202,14 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
     }
     evento->accept();
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-        // Return: Enter's rules. Shift: a break inside a speech. Ctrl: a parenthetical.
+        // Return: Enter's rules. Shift: a parenthetical split off a speech. Alt: a break inside
+        // the speech.
         if (solo)
             vista_.insertarParrafo();
         else if (modificadores == Qt::ShiftModifier)
-            vista_.insertarSaltoDeLinea();
-        else if (modificadores == Qt::ControlModifier)
             vista_.insertarParentetico();
+        else if (modificadores == Qt::AltModifier)
+            vista_.insertarSaltoDeLinea();
         return;
     }
     if (evento->matches(QKeySequence::Copy))

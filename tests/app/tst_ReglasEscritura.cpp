@@ -221,18 +221,21 @@ private Q_SLOTS:
             << QStringList {"e1|dialogue|Hola."} << 0 << 2;
 
         // Breaks inside a speech.
-        QTest::newRow("Mayús+Intro en un diálogo parte el renglón por dentro")
-            << QStringList {"e1|dialogue|Hola amigo"} << 0 << 4 << "Shift+Return"
+        QTest::newRow("Alt+Intro en un diálogo parte el renglón por dentro")
+            << QStringList {"e1|dialogue|Hola amigo"} << 0 << 4 << "Alt+Return"
             << QStringList {"e1|dialogue|Hola\n amigo"} << 0 << 5;
-        QTest::newRow("Mayús+Intro en una acción no hace nada")
-            << QStringList {"e1|action|Hola amigo"} << 0 << 4 << "Shift+Return"
+        QTest::newRow("Alt+Intro en una acción no hace nada")
+            << QStringList {"e1|action|Hola amigo"} << 0 << 4 << "Alt+Return"
             << QStringList {"e1|action|Hola amigo"} << 0 << 4;
-        QTest::newRow("Ctrl+Intro en un diálogo abre un paréntesis")
-            << QStringList {"e1|dialogue|Hola amigo"} << 0 << 4 << "Ctrl+Return"
+        QTest::newRow("Mayús+Intro en un diálogo abre un paréntesis")
+            << QStringList {"e1|dialogue|Hola amigo"} << 0 << 4 << "Shift+Return"
             << QStringList {"e1|dialogue|Hola", "*|parenthetical| amigo"} << 1 << 0;
-        QTest::newRow("Ctrl+Intro en un personaje no hace nada")
-            << QStringList {"e1|character|ANA"} << 0 << 3 << "Ctrl+Return"
+        QTest::newRow("Mayús+Intro en un personaje no hace nada")
+            << QStringList {"e1|character|ANA"} << 0 << 3 << "Shift+Return"
             << QStringList {"e1|character|ANA"} << 0 << 3;
+        QTest::newRow("Ctrl+Intro no es de la vista")
+            << QStringList {"e1|dialogue|Hola amigo"} << 0 << 4 << "Ctrl+Return"
+            << QStringList {"e1|dialogue|Hola amigo"} << 0 << 4;
 
         // Backspace.
         QTest::newRow("Retroceso en un personaje vacío: acción")
@@ -541,6 +544,50 @@ private Q_SLOTS:
         QCOMPARE(vista->aceptar == nullptr, conCaja);
     }
 
+    // Ctrl+Return is the menu's page break: the view leaves it to the window's action, and
+    // neither it nor Return with Shift or Alt reach that action when the view takes them.
+    void ctrlIntroLlegaALaVentana_data()
+    {
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<int>("disparos");
+        QTest::addColumn<QStringList>("despues");
+
+        QTest::newRow("Ctrl+Intro") << "Ctrl+Return" << 1 << QStringList {"e1|dialogue|Hola amigo"};
+        QTest::newRow("Ctrl+Intro del teclado numérico")
+            << "Ctrl+Enter" << 1 << QStringList {"e1|dialogue|Hola amigo"};
+        QTest::newRow("Mayús+Intro")
+            << "Shift+Return" << 0 << QStringList {"e1|dialogue|Hola", "*|parenthetical| amigo"};
+        QTest::newRow("Alt+Intro") << "Alt+Return" << 0 << QStringList {"e1|dialogue|Hola\n amigo"};
+    }
+    void ctrlIntroLlegaALaVentana()
+    {
+        QFETCH(QString, teclas);
+        QFETCH(int, disparos);
+        QFETCH(QStringList, despues);
+
+        QWidget ventana;
+        auto *vista = new VistaGuion(&ventana);
+        const QList<Renglon> mostrados = renglonesDe({"e1|dialogue|Hola amigo"});
+        vista->mostrar(mostrados);
+        // The chord under test, bound in the window as a menu binds it.
+        auto *salto = new QAction(&ventana);
+        salto->setShortcuts({QKeySequence(teclas)});
+        ventana.addAction(salto);
+        QSignalSpy disparado(salto, &QAction::triggered);
+        ventana.resize(900, 700);
+        ventana.show();
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        vista->setFocus();
+        QVERIFY(vista->scene()->focusItem());
+        ponerCursor(*vista, 0, 4);
+
+        QTest::keySequence(vista, QKeySequence(teclas));
+
+        QCOMPARE(disparado.size(), disparos);
+        QCOMPARE(lineasDe(vista->leerRenglones(mostrados), mostrados), normalizadas(despues));
+    }
+
     void laCajaTomaLasTeclas_data()
     {
         QTest::addColumn<QString>("teclas");
@@ -621,7 +668,8 @@ private Q_SLOTS:
         QTest::newRow("Retroceso al inicio sin el suyo no une")
             << "Backspace" << 1 << false << "" << 0;
         QTest::newRow("Mayús+Intro pita") << "Shift+Return" << 0 << false << "" << 1;
-        QTest::newRow("Ctrl+Intro pita") << "Ctrl+Return" << 0 << false << "" << 1;
+        QTest::newRow("Alt+Intro pita") << "Alt+Return" << 0 << false << "" << 1;
+        QTest::newRow("Ctrl+Intro no es suyo ni pita") << "Ctrl+Return" << 0 << false << "" << 0;
     }
 
     // Suggestion mode's own keys come from suggestion mode; without them the keys change nothing.

@@ -1,0 +1,762 @@
+#include "menus/EjecutarMenu.h"
+
+#include "EntornoSesion.h"
+
+#include "almacen/ErrorArchivo.h"
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/Navegacion.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "menus/VistaAtajos.h"
+#include "servicio/ErrorAPI.h"
+#include "texto/EditorTexto.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using E = EntornoSesion;
+using Caso = AccionNativa::Caso;
+using Tipo = ElementoMenuEditor::Tipo;
+
+namespace {
+
+void ejecutar(const AccionNativa &accion, ControlEditor *control,
+              const EjecutarMenu::AbrirVentana &abrirVentana = {})
+{
+    EjecutarMenu::ejecutar(Tipo::accion(accion), control, abrirVentana);
+}
+
+QStringList parrafos(const VistaGuion &vista)
+{
+    QStringList lista;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        lista.append(b.text());
+    return lista;
+}
+
+// Selects from `inicio` to `fin` in one paragraph; equal ends put the caret there.
+void seleccionar(VistaGuion &vista, int bloque, int inicio, int fin)
+{
+    const int base = vista.documento()->findBlockByNumber(bloque).position();
+    QTextCursor cursor(vista.documento());
+    cursor.setPosition(base + inicio);
+    cursor.setPosition(base + fin, QTextCursor::KeepAnchor);
+    vista.ponerCursor(cursor);
+}
+
+const QStringList escena {"INT. CASA - DIA", "Ana entra."};
+
+// Shows the editor of a local script, waits for its pages and types a scene into it with real
+// keys; the session has the scene once this is true.
+bool abrirConEscena(EditorNativo &editor)
+{
+    editor.resize(1100, 800);
+    editor.show();
+    editor.activateWindow();
+    if (!QTest::qWaitForWindowActive(&editor))
+        return false;
+    if (!QTest::qWaitFor([&] { return editor.editor() != nullptr; }, 10000))
+        return false;
+    VistaGuion &vista = editor.editor()->vista();
+    vista.setFocus();
+    if (!QTest::qWaitFor([&] { return vista.hasFocus(); }))
+        return false;
+    QTest::keyClicks(vista.viewport(), escena.at(0));
+    QTest::keyClick(vista.viewport(), Qt::Key_Return);
+    QTest::keyClicks(vista.viewport(), escena.at(1));
+    if (parrafos(vista) != escena)
+        return false;
+    return QTest::qWaitFor([&] { return E::textos(editor.sesion().renglones()) == escena; }, 10000);
+}
+
+// The controller's Boolean flags, by name.
+using Bandera = std::function<bool(const ControlEditor &)>;
+#define BANDERA(nombre) \
+    { \
+        QStringLiteral(#nombre), [](const ControlEditor &c) { \
+            return c.nombre.value(); \
+        } \
+    }
+const QMap<QString, Bandera> &banderas()
+{
+    static const QMap<QString, Bandera> mapa {
+        BANDERA(configuracionAbierta),
+        BANDERA(panelRevisiones),
+        BANDERA(panelNotas),
+        BANDERA(detallesAbiertos),
+        BANDERA(elementosAbiertos),
+        BANDERA(locacionesAbiertas),
+        BANDERA(gruposAbiertos),
+        BANDERA(sidesAbiertas),
+        BANDERA(agendaPedida),
+        BANDERA(stripboardAbierto),
+        BANDERA(calendarioAbierto),
+        BANDERA(stripboardCalendarioAbierto),
+        BANDERA(dayOutOfDaysAbierto),
+        BANDERA(reportesAbiertos),
+        BANDERA(compartirAbierto),
+        BANDERA(estadisticasAbiertas),
+        BANDERA(estructurasAbiertas),
+        BANDERA(personajesAbiertos),
+        BANDERA(modoRevisionAbierto),
+        BANDERA(encabezadosAbiertos),
+        BANDERA(marcaAguaAbierta),
+        BANDERA(portadaAbierta),
+        BANDERA(atajosAbiertos),
+        BANDERA(configOrtografiaAbierta),
+        BANDERA(diccionarioAbierto),
+        BANDERA(revisandoOrtografia),
+        {QStringLiteral("indiceAbierto"),
+         [](const ControlEditor &c) {
+             return c.indiceAbierto();
+         }},
+        {QStringLiteral("mostrarBarraFormato"),
+         [](const ControlEditor &c) {
+             return c.mostrarBarraFormato();
+         }},
+    };
+    return mapa;
+}
+#undef BANDERA
+
+QString texto(bool valor)
+{
+    return valor ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// What one row of the action table reads after each run.
+struct Lector
+{
+    EditorNativo &editor;
+    int guardados = 0;
+
+    QString leer(const QString &lectura) const
+    {
+        ControlEditor &control = editor.control();
+        SesionGuion &sesion = editor.sesion();
+        const VistaGuion &vista = editor.editor()->vista();
+        const QString nombre = lectura.section(u':', 1);
+        if (lectura.startsWith(u"bandera:"))
+            return texto(banderas().value(nombre)(control));
+        if (lectura.startsWith(u"ajuste:")) {
+            const QVariant valor = QSettings().value(nombre);
+            return valor.isValid() ? valor.toString() : QStringLiteral("-");
+        }
+        if (lectura == u"guardados")
+            return QString::number(guardados);
+        if (lectura == u"guion")
+            return Navegacion::shared().guion().value_or(QStringLiteral("-"));
+        if (lectura == u"salto")
+            return texto(EstiloGuion::verdadero(
+                vista.documento()->findBlock(vista.cursor().position()).blockFormat(),
+                EstiloGuion::saltoForzado));
+        if (lectura == u"omitida")
+            return texto(EstiloGuion::verdadero(vista.documento()->begin().blockFormat(),
+                                                EstiloGuion::omitida));
+        if (lectura == u"marcador")
+            return texto(control.hayMarcadorEnCursor());
+        if (lectura == u"numero")
+            return sesion.renglones().value(0).resto.value(u"numero_escena").toString();
+        if (lectura == u"nota")
+            return control.notaNueva.value() ? control.notaNueva.value()->texto
+                                             : QStringLiteral("-");
+        if (lectura == u"notasVisibles")
+            return texto(sesion.configuracion().notasVisibles);
+        return QStringLiteral("?");
+    }
+};
+
+// One row per action that this build makes available: the caret or selection it runs at (block,
+// start, end), what it reads, and what those read after the first and after the second run.
+struct Fila
+{
+    AccionNativa accion;
+    QList<int> cursor;
+    QStringList lecturas;
+    QStringList primera;
+    QStringList segunda;
+};
+
+QList<Fila> tabla()
+{
+    const QList<int> encabezado {0, 0, 0};
+    const QList<int> accion {1, 0, 0};
+    auto bandera = [&](Caso caso, const char *nombre) {
+        return Fila {
+            caso, accion, {QStringLiteral("bandera:") + QLatin1String(nombre)}, {"true"}, {"true"}};
+    };
+    return {
+        {Caso::guardar, accion, {"guardados"}, {"1"}, {"2"}},
+        {Caso::guiones, accion, {"guion"}, {"-"}, {"-"}},
+        {Caso::saltoDePagina, accion, {"salto"}, {"true"}, {"true"}},
+        {Caso::barraFormato,
+         accion,
+         {"bandera:mostrarBarraFormato", "ajuste:mostrarBarraFormato"},
+         {"true", "true"},
+         {"false", "false"}},
+        {Caso::omitirEscena, accion, {"omitida"}, {"true"}, {"true"}},
+        {Caso::marcador, accion, {"marcador"}, {"true"}, {"false"}},
+        {Caso::numeroEscena, encabezado, {"numero"}, {"7"}, {"7"}},
+        {Caso::nota, {1, 0, 3}, {"nota"}, {"Ana"}, {"Ana"}},
+        {Caso::panelNotas, accion, {"bandera:panelNotas"}, {"true"}, {"false"}},
+        bandera(Caso::detallesProyecto, "detallesAbiertos"),
+        {Caso::modoNoche, accion, {"ajuste:modoNoche"}, {"true"}, {"false"}},
+        bandera(Caso::configuracion, "configuracionAbierta"),
+        bandera(Caso::encabezados, "encabezadosAbiertos"),
+        bandera(Caso::marcaAgua, "marcaAguaAbierta"),
+        {Caso::indiceEscenas,
+         accion,
+         {"bandera:indiceAbierto", "ajuste:panelEscenasAbierto"},
+         {"true", "true"},
+         {"false", "false"}},
+        {Caso::barraMinutos, accion, {"ajuste:barraMinutos"}, {"false"}, {"true"}},
+        bandera(Caso::portada, "portadaAbierta"),
+        {Caso::notasVisibles, accion, {"notasVisibles"}, {"false"}, {"true"}},
+        bandera(Caso::atajos, "atajosAbiertos"),
+        bandera(Caso::modoRevision, "modoRevisionAbierto"),
+        bandera(Caso::revisionesAnteriores, "panelRevisiones"),
+        bandera(Caso::compartir, "compartirAbierto"),
+        bandera(Caso::estadisticas, "estadisticasAbiertas"),
+        bandera(Caso::estructuras, "estructurasAbiertas"),
+        bandera(Caso::personajes, "personajesAbiertos"),
+    };
+}
+
+// The available actions that their own tests cover: they need focus, the stand-in or an alert.
+const QList<Caso> conPruebaPropia {Caso::nuevoGuion, Caso::deshacer, Caso::rehacer};
+
+QMessageBox *alertaVisible()
+{
+    for (QWidget *ventana : QApplication::topLevelWidgets()) {
+        auto *alerta = qobject_cast<QMessageBox *>(ventana);
+        if (alerta && alerta->isVisible())
+            return alerta;
+    }
+    return nullptr;
+}
+
+// Everything an action could change, for comparing before and after.
+QStringList estado(EditorNativo &editor)
+{
+    QStringList lista;
+    for (auto it = banderas().cbegin(); it != banderas().cend(); ++it)
+        lista.append(it.key() + u'=' + texto(it.value()(editor.control())));
+    QSettings ajustes;
+    for (const QString &clave : ajustes.allKeys())
+        lista.append(clave + u'=' + ajustes.value(clave).toString());
+    const Navegacion &navegacion = Navegacion::shared();
+    lista.append(navegacion.guion().value_or(QStringLiteral("-")));
+    lista.append(texto(navegacion.web()));
+    lista.append(E::textos(editor.sesion().renglones()));
+    lista.append(parrafos(editor.editor()->vista()));
+    lista.append(texto(editor.sesion().configuracion().notasVisibles));
+    return lista;
+}
+
+} // namespace
+
+// The editor's menu actions on a real editor window: the flags and user defaults they write,
+// undo that follows the keyboard focus, night mode, new scripts, notes visibility and revision
+// mode against the stand-in service, web actions and the shortcuts sheet.
+class tst_EjecutarMenu : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_EjecutarMenu").isEmpty(), "entorno"); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        QSettings ajustes;
+        for (const char *clave : {"modoNoche", "barraMinutos", "panelEscenasAbierto",
+                                  "mostrarBarraFormato", "modoGuardado"})
+            ajustes.remove(QLatin1String(clave));
+        Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
+        Navegacion::shared().setGuion(std::nullopt);
+        Navegacion::shared().setWeb(false);
+        Navegacion::shared().setAccionWebPendiente(std::nullopt);
+    }
+    void cleanup()
+    {
+        EstiloGuion::imprimiendo = false;
+        while (QMessageBox *alerta = alertaVisible())
+            delete alerta;
+    }
+
+    // Every available action, run twice in a real editor: the flag it raises, the default it
+    // writes or the change it makes to the script.
+    void cadaAccionDisponible_data()
+    {
+        QTest::addColumn<int>("fila");
+        const QList<Fila> filas = tabla();
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            QTest::newRow(qPrintable(filas.at(i).accion.nombre())) << int(i);
+    }
+    void cadaAccionDisponible()
+    {
+        QFETCH(int, fila);
+        const Fila datos = tabla().at(fila);
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Casa"));
+        EditorNativo editor(codigo);
+        QVERIFY(abrirConEscena(editor));
+        ControlEditor &control = editor.control();
+        Lector lector {editor};
+        const auto guardar = control.alGuardar;
+        control.alGuardar = [&lector, guardar] {
+            ++lector.guardados;
+            guardar();
+        };
+        QStringList preguntas;
+        control.pedir = [&preguntas](const QString &titulo, const QString &) {
+            preguntas.append(titulo);
+            return std::optional<QString>(QStringLiteral("7"));
+        };
+        QStringList alertas;
+        control.alertar = [&alertas](const QString &mensaje) {
+            alertas.append(mensaje);
+        };
+        Navegacion::shared().setGuion(codigo);
+        seleccionar(editor.editor()->vista(), datos.cursor.at(0), datos.cursor.at(1),
+                    datos.cursor.at(2));
+
+        auto leidas = [&] {
+            QStringList lista;
+            for (const QString &lectura : datos.lecturas)
+                lista.append(lector.leer(lectura));
+            return lista;
+        };
+        ejecutar(datos.accion, &control);
+        QTRY_COMPARE(leidas(), datos.primera);
+        ejecutar(datos.accion, &control);
+        QTRY_COMPARE(leidas(), datos.segunda);
+        QCOMPARE(alertas, QStringList());
+        QCOMPARE(preguntas.size(), datos.accion.caso() == Caso::numeroEscena ? 2 : 0);
+    }
+
+    // The table above and the tests of their own together cover exactly the available actions.
+    void laTablaCubreLasAccionesDisponibles()
+    {
+        QStringList disponibles;
+        for (const AccionNativa &accion : AccionNativa::todas()) {
+            if (EjecutarMenu::disponible(accion))
+                disponibles.append(accion.nombre());
+        }
+        QStringList cubiertas;
+        for (const Fila &fila : tabla())
+            cubiertas.append(fila.accion.nombre());
+        for (Caso caso : conPruebaPropia)
+            cubiertas.append(AccionNativa(caso).nombre());
+        disponibles.sort();
+        cubiertas.sort();
+        QCOMPARE(cubiertas, disponibles);
+    }
+
+    // With no editor window, the editor's own actions change nothing; night mode and the minutes
+    // bar still switch their user defaults.
+    void sinEditorSoloCambianLosAjustesGenerales()
+    {
+        EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+        QVERIFY(abrirConEscena(editor));
+        QVERIFY(!QApplication::focusWidget()
+                || !qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        const QStringList antes = estado(editor);
+        const QList<Caso> generales {Caso::nuevoGuion, Caso::guiones, Caso::modoNoche,
+                                     Caso::barraMinutos};
+        QList<AccionNativa> acciones = AccionNativa::todas();
+        acciones << AccionNativa::exportar(QStringLiteral("pdf"))
+                 << AccionNativa::archivo(QStringLiteral("duplicar"));
+        for (const AccionNativa &accion : acciones) {
+            if (!generales.contains(accion.caso()))
+                ejecutar(accion, nullptr);
+        }
+        EjecutarMenu::ejecutar(Tipo::separador(), &editor.control(), {});
+        EjecutarMenu::ejecutar(Tipo::submenu({}), &editor.control(), {});
+        QCOMPARE(estado(editor), antes);
+
+        ejecutar(Caso::modoNoche, nullptr);
+        ejecutar(Caso::barraMinutos, nullptr);
+        QCOMPARE(QSettings().value("modoNoche").toString(), u"true");
+        QCOMPARE(QSettings().value("barraMinutos").toString(), u"false");
+        ejecutar(Caso::modoNoche, nullptr);
+        ejecutar(Caso::barraMinutos, nullptr);
+        QCOMPARE(QSettings().value("modoNoche").toString(), u"false");
+        QCOMPARE(QSettings().value("barraMinutos").toString(), u"true");
+    }
+
+    // A web action names itself as pending before the main window switches to the web editor.
+    void unaAccionWebQuedaPendienteAntesDeCambiarALaWeb()
+    {
+        Navegacion &navegacion = Navegacion::shared();
+        QStringList orden;
+        auto pendiente = connect(&navegacion, &Navegacion::accionWebPendienteCambiada, this, [&] {
+            orden.append(QStringLiteral("pendiente ")
+                         + navegacion.accionWebPendiente().value_or(QStringLiteral("-")));
+        });
+        auto web = connect(&navegacion, &Navegacion::webCambiado, this,
+                           [&] { orden.append(QStringLiteral("web ") + texto(navegacion.web())); });
+        QSignalSpy cambiosWeb(&navegacion, &Navegacion::webCambiado);
+
+        EjecutarMenu::ejecutar(Tipo::web(QStringLiteral("x")), nullptr, {});
+
+        disconnect(pendiente);
+        disconnect(web);
+        QCOMPARE(orden, QStringList({"pendiente x", "web true"}));
+        QCOMPARE(cambiosWeb.size(), 1);
+    }
+
+    void deshacer_data();
+    void deshacer();
+    void sinEditorDeshaceElCampoConFoco();
+    void modoNoche_data();
+    void modoNoche();
+    void barraMinutos_data();
+    void barraMinutos();
+    void nuevoGuion_data();
+    void nuevoGuion();
+    void notasVisibles_data();
+    void notasVisibles();
+    void modoRevision_data();
+    void modoRevision();
+    void atajosAbreLaHojaYEscapeLaCierra();
+};
+
+// Undo follows the keyboard focus: a text field of a sheet over the editor undoes its own typing
+// and leaves the script alone; with the caret in the script, the session takes the scene back.
+void tst_EjecutarMenu::deshacer_data()
+{
+    QTest::addColumn<bool>("enHoja");
+    QTest::newRow("un campo de una hoja") << true;
+    QTest::newRow("el texto del guion") << false;
+}
+
+void tst_EjecutarMenu::deshacer()
+{
+    QFETCH(bool, enHoja);
+    EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    editor.resize(1100, 800);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
+    VistaGuion &vista = editor.editor()->vista();
+    ControlEditor &control = editor.control();
+    const QStringList vacio = E::textos(editor.sesion().renglones());
+
+    if (!enHoja) {
+        vista.setFocus();
+        QTRY_VERIFY(vista.hasFocus());
+        QTest::keyClicks(vista.viewport(), escena.at(0));
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        QTest::keyClicks(vista.viewport(), escena.at(1));
+        QVERIFY(QApplication::focusWidget() == &vista
+                || vista.isAncestorOf(QApplication::focusWidget()));
+
+        ejecutar(Caso::deshacer, &control);
+        QTRY_COMPARE(E::textos(editor.sesion().renglones()), vacio);
+        QTRY_COMPARE(parrafos(vista), vacio);
+        ejecutar(Caso::rehacer, &control);
+        QTRY_COMPARE(E::textos(editor.sesion().renglones()), escena);
+        QTRY_COMPARE(parrafos(vista), escena);
+        return;
+    }
+
+    QVERIFY(abrirConEscena(editor));
+    // A sheet as the editor window presents one: window-modal, opened without a modal loop.
+    QDialog hoja(&editor);
+    hoja.setWindowModality(Qt::WindowModal);
+    auto *campo = new QLineEdit(&hoja);
+    (new QVBoxLayout(&hoja))->addWidget(campo);
+    hoja.open();
+    QVERIFY(QTest::qWaitForWindowActive(&hoja));
+    campo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClicks(campo, "hola");
+    QCOMPARE(campo->text(), u"hola");
+
+    ejecutar(Caso::deshacer, &control);
+    QCOMPARE(campo->text(), QString());
+    ejecutar(Caso::rehacer, &control);
+    QCOMPARE(campo->text(), u"hola");
+    // Nothing reached the session, not even later.
+    QVERIFY(
+        !QTest::qWaitFor([&] { return E::textos(editor.sesion().renglones()) != escena; }, 300));
+    QCOMPARE(parrafos(vista), escena);
+}
+
+// With no editor window, undo and redo still reach the focused field.
+void tst_EjecutarMenu::sinEditorDeshaceElCampoConFoco()
+{
+    QWidget ventana;
+    auto *campo = new QLineEdit(&ventana);
+    ventana.show();
+    ventana.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    campo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClicks(campo, "hola");
+
+    ejecutar(Caso::deshacer, nullptr);
+    QCOMPARE(campo->text(), QString());
+    ejecutar(Caso::rehacer, nullptr);
+    QCOMPARE(campo->text(), u"hola");
+}
+
+// Night mode writes the opposite of the mode in force, which is off while drawing for print,
+// and announces the change once.
+void tst_EjecutarMenu::modoNoche_data()
+{
+    QTest::addColumn<bool>("imprimiendo");
+    QTest::addColumn<QVariant>("guardado");
+    QTest::addColumn<QString>("escrito");
+    QTest::newRow("ausente") << false << QVariant() << "true";
+    QTest::newRow("de noche") << false << QVariant(true) << "false";
+    QTest::newRow("de día") << false << QVariant(false) << "true";
+    QTest::newRow("de noche imprimiendo") << true << QVariant(true) << "true";
+}
+
+void tst_EjecutarMenu::modoNoche()
+{
+    QFETCH(bool, imprimiendo);
+    QFETCH(QVariant, guardado);
+    QFETCH(QString, escrito);
+    if (guardado.isValid())
+        QSettings().setValue("modoNoche", guardado);
+    Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
+    EstiloGuion::imprimiendo = imprimiendo;
+    QSignalSpy avisos(&EstiloGuion::avisoModoNoche(), &AvisoModoNoche::cambiado);
+
+    ejecutar(Caso::modoNoche, nullptr);
+
+    QCOMPARE(QSettings().value("modoNoche").toString(), escrito);
+    QCOMPARE(avisos.size(), 1);
+}
+
+// The minutes bar counts as shown until the default says otherwise, and its notice fires once.
+void tst_EjecutarMenu::barraMinutos_data()
+{
+    QTest::addColumn<QVariant>("guardado");
+    QTest::addColumn<QString>("escrito");
+    QTest::newRow("ausente") << QVariant() << "false";
+    QTest::newRow("mostrada") << QVariant(true) << "false";
+    QTest::newRow("oculta") << QVariant(false) << "true";
+    QTest::newRow("no es un booleano") << QVariant(7) << "false";
+}
+
+void tst_EjecutarMenu::barraMinutos()
+{
+    QFETCH(QVariant, guardado);
+    QFETCH(QString, escrito);
+    if (guardado.isValid())
+        QSettings().setValue("barraMinutos", guardado);
+    QSignalSpy avisos(&EstiloGuion::avisoBarraMinutos(), &AvisoBarraMinutos::cambiado);
+    bool leidoAlAvisar = true;
+    connect(
+        &EstiloGuion::avisoBarraMinutos(), &AvisoBarraMinutos::cambiado, this,
+        [&] { leidoAlAvisar = EstiloGuion::barraMinutos(); }, Qt::SingleShotConnection);
+
+    ejecutar(Caso::barraMinutos, nullptr);
+
+    QCOMPARE(QSettings().value("barraMinutos").toString(), escrito);
+    QCOMPARE(avisos.size(), 1);
+    QCOMPARE(texto(leidoAlAvisar), escrito);
+}
+
+// A new script goes where new scripts go, becomes the main window's script and brings that
+// window forward; a failure shows its description in an alert and changes nothing.
+void tst_EjecutarMenu::nuevoGuion_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<bool>("falla");
+    QTest::newRow("local") << true << false;
+    QTest::newRow("en la nube") << false << false;
+    QTest::newRow("local sin carpeta posible") << true << true;
+    QTest::newRow("la nube falla") << false << true;
+}
+
+void tst_EjecutarMenu::nuevoGuion()
+{
+    QFETCH(bool, local);
+    QFETCH(bool, falla);
+    QString descripcion;
+    if (local) {
+        QSettings().setValue("modoGuardado", "local");
+        if (falla) {
+            // The local folder would have to live inside a file.
+            QFile archivo(m_entorno.locales.filePath("archivo"));
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+            archivo.close();
+            QSettings().setValue("carpetaLocal", QString(archivo.fileName() + "/guiones"));
+            try {
+                GuardadoLocal::nuevo(QString());
+            } catch (const ErrorArchivo &error) {
+                descripcion = error.descripcion();
+            }
+            QVERIFY(!descripcion.isEmpty());
+        }
+    } else if (falla) {
+        m_entorno.servicio.fallar({{"metodo", "POST"},
+                                   {"ruta", "guiones"},
+                                   {"estado", 500},
+                                   {"cuerpo", QJsonObject {{"message", "sin cupo"}}}});
+        descripcion = ErrorAPI::http(500, QStringLiteral("sin cupo")).descripcion();
+    }
+    QStringList abiertas;
+    const QString antes = Navegacion::shared().guion().value_or(QStringLiteral("-"));
+
+    ejecutar(Caso::nuevoGuion, nullptr, [&abiertas](const QString &id) { abiertas.append(id); });
+
+    if (falla) {
+        QTRY_VERIFY(alertaVisible());
+        QCOMPARE(alertaVisible()->text(), descripcion);
+        QCOMPARE(Navegacion::shared().guion().value_or(QStringLiteral("-")), antes);
+        QCOMPARE(abiertas, QStringList());
+        QSettings().setValue("carpetaLocal", m_entorno.locales.path());
+        return;
+    }
+    QTRY_COMPARE(abiertas, QStringList {"principal"});
+    const QString codigo = Navegacion::shared().guion().value_or(QString());
+    QVERIFY(!alertaVisible());
+    if (local) {
+        QVERIFY(codigo.startsWith(u"archivo:"));
+        const QFileInfo archivo(codigo.mid(QStringLiteral("archivo:").size()));
+        QVERIFY(archivo.exists());
+        QCOMPARE(archivo.absolutePath(), QFileInfo(m_entorno.locales.path()).absoluteFilePath());
+        QCOMPARE(m_entorno.peticiones("guiones", "POST"), 0);
+    } else {
+        QVERIFY(!codigo.isEmpty());
+        QCOMPARE(m_entorno.peticiones("guiones", "POST"), 1);
+        QVERIFY(m_entorno.servicio.gancho("GET", E::ruta(codigo)).isObject());
+    }
+}
+
+// Notes visibility is the script's setting: the service hears of it, and when it refuses, the
+// setting comes back and the brief notice says why.
+void tst_EjecutarMenu::notasVisibles_data()
+{
+    QTest::addColumn<bool>("falla");
+    QTest::newRow("el servicio acepta") << false;
+    QTest::newRow("el servicio rechaza") << true;
+}
+
+void tst_EjecutarMenu::notasVisibles()
+{
+    QFETCH(bool, falla);
+    const QString codigo = m_entorno.crearGuion(escena);
+    EditorNativo editor(codigo);
+    editor.show();
+    QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
+    QVERIFY(editor.sesion().configuracion().notasVisibles);
+    if (falla)
+        m_entorno.servicio.fallar({{"metodo", "PATCH"},
+                                   {"ruta", E::ruta(codigo, "/configuracion")},
+                                   {"estado", 403},
+                                   {"cuerpo", QJsonObject {{"message", "sin permiso"}}}});
+
+    ejecutar(Caso::notasVisibles, &editor.control());
+
+    QTRY_COMPARE(m_entorno.peticiones(E::ruta(codigo, "/configuracion"), "PATCH"), 1);
+    const QJsonObject cuerpo
+        = QJsonDocument::fromJson(m_entorno.servicio.peticiones(E::ruta(codigo, "/configuracion"))
+                                      .last()
+                                      .toObject()
+                                      .value("cuerpo")
+                                      .toString()
+                                      .toUtf8())
+              .object();
+    QCOMPARE(cuerpo.value("cambios").toObject(), QJsonObject({{"notas_visibles", false}}));
+    if (falla) {
+        QTRY_COMPARE(
+            editor.control().avisoBreve.value(),
+            std::optional(ErrorAPI::http(403, QStringLiteral("sin permiso")).descripcion()));
+        QVERIFY(editor.sesion().configuracion().notasVisibles);
+    } else {
+        QTRY_VERIFY(!editor.sesion().configuracion().notasVisibles);
+        QCOMPARE(editor.control().avisoBreve.value(), std::nullopt);
+    }
+}
+
+// "Modo revisión" leaves an active, unpaused revision at once; otherwise it opens its sheet and
+// sends nothing.
+void tst_EjecutarMenu::modoRevision_data()
+{
+    QTest::addColumn<QJsonObject>("revision");
+    QTest::addColumn<int>("peticiones");
+    QTest::addColumn<bool>("hoja");
+    QTest::newRow("activa") << QJsonObject {{"colorRevision", "azul"}, {"revisionPausada", false}}
+                            << 1 << false;
+    QTest::newRow("en pausa") << QJsonObject {{"colorRevision", "azul"}, {"revisionPausada", true}}
+                              << 0 << true;
+    QTest::newRow("sin revisión") << QJsonObject {} << 0 << true;
+}
+
+void tst_EjecutarMenu::modoRevision()
+{
+    QFETCH(QJsonObject, revision);
+    QFETCH(int, peticiones);
+    QFETCH(bool, hoja);
+    const QString codigo = m_entorno.crearGuion(escena, revision);
+    EditorNativo editor(codigo);
+    editor.show();
+    QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
+    const QString ruta = E::ruta(codigo, "/modo-revision");
+
+    ejecutar(Caso::modoRevision, &editor.control());
+
+    QCOMPARE(editor.control().modoRevisionAbierto.value(), hoja);
+    if (peticiones > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(ruta, "PATCH"), peticiones, 10000);
+        QTRY_VERIFY(editor.sesion().revisionPausada());
+    }
+    QCOMPARE(m_entorno.peticiones(ruta), peticiones);
+    QCOMPARE(editor.control().modoRevisionAbierto.value(), hoja);
+}
+
+// "Shortcuts" raises the flag; the sheet, presented as the editor window presents its sheets,
+// is 560 by 600 and Escape closes it and lowers the flag.
+void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
+{
+    EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    QVERIFY(abrirConEscena(editor));
+    ControlEditor &control = editor.control();
+    QPointer<VistaAtajos> hoja;
+    connect(&control, &ControlEditor::atajosAbiertosCambiado, &editor, [&] {
+        if (!control.atajosAbiertos || hoja)
+            return;
+        hoja = new VistaAtajos(&editor);
+        hoja->setAttribute(Qt::WA_DeleteOnClose);
+        hoja->setWindowModality(Qt::WindowModal);
+        connect(hoja, &QDialog::finished, &control, [&control] { control.atajosAbiertos = false; });
+        hoja->open();
+    });
+
+    ejecutar(Caso::atajos, &control);
+
+    QVERIFY(control.atajosAbiertos);
+    QTRY_VERIFY(hoja && hoja->isVisible());
+    QCOMPARE(hoja->size(), QSize(560, 600));
+    // The desktop hands the keyboard to a sheet that opens; the offscreen platform needs asking.
+    hoja->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), hoja.data());
+    QVERIFY(hoja->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!control.atajosAbiertos);
+    QTRY_VERIFY(!hoja);
+}
+
+#include "tst_EjecutarMenu.moc"
+
+QTEST_MAIN(tst_EjecutarMenu)
