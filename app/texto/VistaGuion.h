@@ -188,7 +188,7 @@ public:
     // A forced page break at the caret: on its line when the caret stands at the start of a line
     // with text, else on the line that Enter opens there.
     void insertarSaltoDePagina();
-    // Splits a dialogue line at the caret and makes the rest a parenthetical (Ctrl+Return).
+    // Splits a dialogue line at the caret and makes the rest a parenthetical (Shift+Return).
     void insertarParentetico();
     // Backspace and Delete with the line rules.
     void borrarAtras();

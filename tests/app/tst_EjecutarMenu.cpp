@@ -491,9 +491,8 @@ void tst_EjecutarMenu::deshacer()
     QCOMPARE(campo->text(), QString());
     ejecutar(Caso::rehacer, &control);
     QCOMPARE(campo->text(), u"hola");
-    // Nothing reached the session, not even later.
-    QVERIFY(
-        !QTest::qWaitFor([&] { return E::textos(editor.sesion().renglones()) != escena; }, 300));
+    // The session's history moves at once when asked, so nothing asked it.
+    QCOMPARE(E::textos(editor.sesion().renglones()), escena);
     QCOMPARE(parrafos(vista), escena);
 }
 
