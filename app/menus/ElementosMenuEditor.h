@@ -106,6 +106,5 @@ private:
     QList<QMetaObject::Connection> m_conexionesSesion;
     QList<Entrada> m_entradas;
     QList<QAction *> m_acciones;
-    QList<QPointer<QMenu>> m_submenus;
     bool m_presentes = true;
 };
