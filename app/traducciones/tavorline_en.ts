@@ -5,7 +5,7 @@
     <name>Actualizaciones</name>
     <message>
         <source>La lista de versiones del servidor no se pudo leer.</source>
-        <translation>The server's list of versions could not be read.</translation>
+        <translation>The server&apos;s list of versions could not be read.</translation>
     </message>
     <message>
         <source>Hay una versión nueva de Tavorline Dravelin: %1.</source>
@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Cambia los menús de la app y el idioma de tu cuenta de Tavorline.</source>
-        <translation>Changes the app's menus and the language of your Tavorline account.</translation>
+        <translation>Changes the app&apos;s menus and the language of your Tavorline account.</translation>
     </message>
     <message>
         <source>Reinicia la app para ver los menús en el nuevo idioma.</source>
@@ -99,7 +99,7 @@
     </message>
     <message>
         <source>Se guardan como archivos .guion en una carpeta de tu Mac, sin cuenta ni conexión. Sin colaboración, Nexvia, revisiones ni los PDF del servidor.</source>
-        <translation>They are saved as .guion files in a folder on your computer, with no account or connection. No collaboration, Nexvia, revisions or the server's PDFs.</translation>
+        <translation>They are saved as .guion files in a folder on your computer, with no account or connection. No collaboration, Nexvia, revisions or the server&apos;s PDFs.</translation>
     </message>
     <message>
         <source>Se guardan en tu cuenta de Tavorline y se sincronizan con la web.</source>
