@@ -1,3 +1,4 @@
+#include "ajustes/IdiomaApp.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tavorline"));
     QApplication::setApplicationVersion(QStringLiteral(DRAVELIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tavorline-dravelin"));
+    IdiomaApp::instalarTraducciones();
 
     // A later launch (the desktop opening a "tavorline://" address, for instance) hands its
     // addresses to the running instance and ends.

@@ -21,4 +21,9 @@ QList<Disponible> disponibles();
 // waiting; a failed report (offline, signed out) changes nothing here.
 void cambiar(const QString &codigo);
 
+// Makes the application speak `Idioma::actual()`: its own texts (whose source is Spanish) and
+// Qt's standard ones, such as dialog buttons and the file dialog. Called once at start-up, after
+// the application's names are set; a language changed later takes effect at the next launch.
+void instalarTraducciones();
+
 } // namespace IdiomaApp

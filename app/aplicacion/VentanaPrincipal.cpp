@@ -3,6 +3,7 @@
 #include "aplicacion/Navegacion.h"
 #include "editor/EditorNativo.h"
 #include "servicio/Cuenta.h"
+#include "sesion/SesionGuion.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -112,6 +113,18 @@ void VentanaPrincipal::mostrar()
     setCentralWidget(contenido);
     if (guion && !web)
         aparecer(contenido);
+    if (auto *editor = qobject_cast<EditorNativo *>(contenido)) {
+        // The controller learns its session once the script is open.
+        connect(&editor->sesion(), &SesionGuion::estadoCambiado, this,
+                &VentanaPrincipal::editorCambiado, Qt::QueuedConnection);
+    }
+    Q_EMIT editorCambiado();
+}
+
+ControlEditor *VentanaPrincipal::controlEditor() const
+{
+    auto *editor = qobject_cast<EditorNativo *>(centralWidget());
+    return editor ? &editor->control() : nullptr;
 }
 
 void VentanaPrincipal::actualizarBarra()

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class ControlEditor;
 class QAction;
 class QCloseEvent;
 
@@ -30,8 +31,15 @@ public:
     QAction *accionGuiones() const { return m_guiones; }
     QAction *accionActualizar() const { return m_actualizar; }
 
+    // The controller of the native editor being shown, or none (the home window, the web
+    // editor). The menu bar's editor menus act on it.
+    ControlEditor *controlEditor() const;
+
 Q_SIGNALS:
     void cierrePedido();
+    // The content changed to or from a native editor, or its script finished opening: what
+    // `controlEditor` gives, or what its session holds, may be new.
+    void editorCambiado();
 
 protected:
     void closeEvent(QCloseEvent *evento) override;

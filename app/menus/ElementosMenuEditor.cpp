@@ -1,0 +1,277 @@
+#include "ElementosMenuEditor.h"
+
+#include "aplicacion/RefrescoMenus.h"
+#include "editor/ControlEditor.h"
+#include "menus/MenusEditor.h"
+#include "menus/TeclasAtajo.h"
+#include "sesion/SesionGuion.h"
+#include "texto/EstiloGuion.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+using Caso = AccionNativa::Caso;
+
+// A title marked for translation; it is translated where it is shown.
+QString fuente(const char *texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+// The actions whose entries a local script shows disabled: they need the service.
+bool necesitaElServicio(const AccionNativa &accion)
+{
+    switch (accion.caso()) {
+    case Caso::archivo:
+        return accion.clave() == u"compartidos";
+    case Caso::sprint:
+    case Caso::modoRevision:
+    case Caso::revisionesAnteriores:
+    case Caso::compartir:
+    case Caso::estructuras:
+    case Caso::corvalis:
+    case Caso::traducir:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Only the file actions depend on the user's role; hidden entries leave no gap.
+bool mostrado(const AccionNativa &accion, const ElementosMenuEditor::Contexto &c)
+{
+    if (accion.caso() != Caso::archivo)
+        return true;
+    if (accion.clave() == u"papelera")
+        return !c.hayControl || c.esDueno;
+    if (accion.clave() == u"renombrar")
+        return !(c.hayControl && c.haySesion && c.soloLectura);
+    if (accion.clave() == u"compartidos")
+        return c.hayControl && !c.esDueno;
+    return true;
+}
+
+// The six titles that follow the editor's state; the table's own title otherwise, and always
+// without the controller (or session) the state would come from.
+QString titulo(const ElementoMenuEditor &elemento, const ElementosMenuEditor::Contexto &c)
+{
+    const bool conSesion = c.hayControl && c.haySesion;
+    switch (elemento.tipo.accionNativa().caso()) {
+    case Caso::barraFormato:
+        return c.hayControl && c.mostrarBarraFormato
+            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar la barra de formato"))
+            : elemento.titulo;
+    case Caso::marcador:
+        return c.hayControl && c.hayMarcadorEnCursor
+            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Eliminar marcador de escena"))
+            : elemento.titulo;
+    case Caso::indiceEscenas:
+        return c.hayControl && c.indiceAbierto
+            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar índice de escenas"))
+            : elemento.titulo;
+    case Caso::notasVisibles:
+        return conSesion && !c.notasVisibles
+            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar notas"))
+            : elemento.titulo;
+    case Caso::barraMinutos:
+        return !c.barraMinutos
+            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar barra de minutos estimados"))
+            : elemento.titulo;
+    case Caso::modoRevision:
+        return conSesion && c.revisionActiva
+            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Salir del modo revisión"))
+            : elemento.titulo;
+    default:
+        return elemento.titulo;
+    }
+}
+
+// Every menu shortcut needs Command or Control; one without is no shortcut at all.
+std::optional<Atajo> atajo(const ElementoMenuEditor &elemento)
+{
+    if (!elemento.atajo)
+        return std::nullopt;
+    std::optional<Atajo> leido = Atajo::desdeTexto(*elemento.atajo);
+    if (!leido || !(leido->comando || leido->control))
+        return std::nullopt;
+    return leido;
+}
+
+} // namespace
+
+ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEditor *control)
+{
+    Contexto contexto;
+    contexto.barraMinutos = EstiloGuion::barraMinutos();
+    if (!control)
+        return contexto;
+    contexto.hayControl = true;
+    contexto.esDueno = control->esDueno;
+    contexto.mostrarBarraFormato = control->mostrarBarraFormato();
+    contexto.hayMarcadorEnCursor = control->hayMarcadorEnCursor();
+    contexto.indiceAbierto = control->indiceAbierto();
+    const SesionGuion *sesion = control->sesion;
+    if (!sesion)
+        return contexto;
+    contexto.haySesion = true;
+    contexto.soloLectura = sesion->soloLectura();
+    contexto.esLocal = sesion->esLocal();
+    contexto.notasVisibles = sesion->configuracion().notasVisibles;
+    contexto.revisionActiva = sesion->colorRevision().has_value() && !sesion->revisionPausada();
+    return contexto;
+}
+
+ElementosMenuEditor::Item ElementosMenuEditor::item(const ElementoMenuEditor &elemento,
+                                                    const Contexto &contexto)
+{
+    Item resultado;
+    resultado.titulo = elemento.titulo;
+    switch (elemento.tipo.caso()) {
+    case ElementoMenuEditor::Tipo::Caso::separador:
+        resultado.titulo.clear();
+        return resultado;
+    case ElementoMenuEditor::Tipo::Caso::submenu:
+        return resultado;
+    case ElementoMenuEditor::Tipo::Caso::web:
+        resultado.atajo = atajo(elemento);
+        resultado.habilitado = false;
+        return resultado;
+    case ElementoMenuEditor::Tipo::Caso::accion:
+        break;
+    }
+    const AccionNativa &accion = elemento.tipo.accionNativa();
+    resultado.mostrado = mostrado(accion, contexto);
+    resultado.titulo = titulo(elemento, contexto);
+    resultado.atajo = atajo(elemento);
+    resultado.habilitado = !(contexto.hayControl && contexto.haySesion && contexto.esLocal
+                             && necesitaElServicio(accion));
+    return resultado;
+}
+
+ElementosMenuEditor::ElementosMenuEditor(QMenu &menu,
+                                         const std::vector<ElementoMenuEditor> &elementos,
+                                         EjecutarMenu::AbrirVentana abrirVentana, QAction *antes)
+    : QObject(&menu)
+    , m_abrirVentana(std::move(abrirVentana))
+{
+    agregar(menu, elementos, antes, true);
+    connect(&RefrescoMenus::shared(), &RefrescoMenus::firmaCambiada, this,
+            &ElementosMenuEditor::actualizar);
+    connect(&EstiloGuion::avisoBarraMinutos(), &AvisoBarraMinutos::cambiado, this,
+            &ElementosMenuEditor::actualizar);
+    connect(&menu, &QMenu::aboutToShow, this, &ElementosMenuEditor::actualizar);
+    actualizar();
+}
+
+ElementosMenuEditor::~ElementosMenuEditor() = default;
+
+void ElementosMenuEditor::agregar(QMenu &menu, const std::vector<ElementoMenuEditor> &elementos,
+                                  QAction *antes, bool primerNivel)
+{
+    for (const ElementoMenuEditor &elemento : elementos) {
+        QAction *accion = nullptr;
+        switch (elemento.tipo.caso()) {
+        case ElementoMenuEditor::Tipo::Caso::separador:
+            accion = menu.insertSeparator(antes);
+            break;
+        case ElementoMenuEditor::Tipo::Caso::submenu: {
+            auto *submenu = new QMenu(&menu);
+            accion = menu.insertMenu(antes, submenu);
+            agregar(*submenu, elemento.tipo.elementos(), nullptr, false);
+            connect(submenu, &QMenu::aboutToShow, this, &ElementosMenuEditor::actualizar);
+            break;
+        }
+        case ElementoMenuEditor::Tipo::Caso::web:
+        case ElementoMenuEditor::Tipo::Caso::accion:
+            accion = new QAction(&menu);
+            menu.insertAction(antes, accion);
+            TeclasAtajo::aplicar(*accion, atajo(elemento));
+            connect(accion, &QAction::triggered, this, [this, &elemento] { elegir(elemento); });
+            break;
+        }
+        m_entradas.append({&elemento, accion, primerNivel});
+        if (primerNivel)
+            m_acciones.append(accion);
+    }
+}
+
+ControlEditor *ElementosMenuEditor::control() const
+{
+    return m_control;
+}
+
+void ElementosMenuEditor::setControl(ControlEditor *control)
+{
+    for (const QMetaObject::Connection &conexion : std::as_const(m_conexionesControl))
+        disconnect(conexion);
+    m_conexionesControl.clear();
+    m_control = control;
+    if (control) {
+        m_conexionesControl = {
+            connect(control, &ControlEditor::indiceAbiertoCambiado, this,
+                    &ElementosMenuEditor::actualizar),
+            connect(control, &ControlEditor::mostrarBarraFormatoCambiado, this,
+                    &ElementosMenuEditor::actualizar),
+            connect(control, &QObject::destroyed, this, &ElementosMenuEditor::actualizar,
+                    Qt::QueuedConnection),
+        };
+    }
+    actualizar();
+}
+
+void ElementosMenuEditor::setPresentes(bool presentes)
+{
+    m_presentes = presentes;
+    actualizar();
+}
+
+void ElementosMenuEditor::seguirSesion(SesionGuion *sesion)
+{
+    if (sesion == m_sesion)
+        return;
+    for (const QMetaObject::Connection &conexion : std::as_const(m_conexionesSesion))
+        disconnect(conexion);
+    m_conexionesSesion.clear();
+    m_sesion = sesion;
+    if (!sesion)
+        return;
+    // Queued: the editor bridge updates the controller (its owner flag) from the same signals.
+    for (auto senal : {&SesionGuion::rolCambiado, &SesionGuion::soloLecturaCambiado,
+                       &SesionGuion::colorRevisionCambiado, &SesionGuion::revisionPausadaCambiada,
+                       &SesionGuion::configuracionCambiada, &SesionGuion::estadoCambiado})
+        m_conexionesSesion.append(
+            connect(sesion, senal, this, &ElementosMenuEditor::actualizar, Qt::QueuedConnection));
+}
+
+void ElementosMenuEditor::actualizar()
+{
+    seguirSesion(m_control ? m_control->sesion.data() : nullptr);
+    const Contexto contexto = Contexto::de(m_control);
+    for (const Entrada &entrada : std::as_const(m_entradas)) {
+        const ElementoMenuEditor &elemento = *entrada.elemento;
+        if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::separador) {
+            entrada.accion->setVisible(m_presentes || !entrada.primerNivel);
+            continue;
+        }
+        const Item calculado = item(elemento, contexto);
+        entrada.accion->setText(MenusEditor::traducir(calculado.titulo));
+        entrada.accion->setVisible(calculado.mostrado && (m_presentes || !entrada.primerNivel));
+        const bool hace = elemento.tipo.caso() != ElementoMenuEditor::Tipo::Caso::accion
+            || EjecutarMenu::disponible(elemento.tipo.accionNativa());
+        entrada.accion->setEnabled(calculado.habilitado && hace);
+    }
+}
+
+void ElementosMenuEditor::elegir(const ElementoMenuEditor &elemento)
+{
+    // The state may have moved since the last update: the rule of this moment decides.
+    const Item calculado = item(elemento, Contexto::de(m_control));
+    if (!calculado.mostrado || !calculado.habilitado)
+        return;
+    if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::accion
+        && !EjecutarMenu::disponible(elemento.tipo.accionNativa()))
+        return;
+    EjecutarMenu::ejecutar(elemento.tipo, m_control, m_abrirVentana);
+}

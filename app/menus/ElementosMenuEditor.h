@@ -1,0 +1,110 @@
+#pragma once
+
+#include "menus/AccionNativa.h"
+#include "menus/EjecutarMenu.h"
+#include "web/Atajo.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class ControlEditor;
+class QAction;
+class QMenu;
+class SesionGuion;
+
+// The menu items of a list of editor menu entries, in a `QMenu` of the caller's: file entries
+// that do not fit the user's role are hidden, six titles follow the editor's state, the entries
+// that need the service are disabled for a local script, and so is what this build cannot do
+// yet (`EjecutarMenu::disponible`). A chosen entry goes to `EjecutarMenu::ejecutar`.
+//
+// The items are made once and kept up to date in place: on a new menu signature
+// (`RefrescoMenus`), a switch of "barraMinutos", a change of the controller's toggles or of its
+// session's role, read-only state, revision or settings, and every time the menu opens (the
+// bookmark title follows the caret). A disabled or hidden item's shortcut does not fire.
+class ElementosMenuEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the items read of the editor, gathered once per update.
+    struct Contexto
+    {
+        bool hayControl = false;
+        bool esDueno = true;
+        bool mostrarBarraFormato = false;
+        bool hayMarcadorEnCursor = false;
+        bool indiceAbierto = false;
+        // Of the controller's session; meaningful only when there is one.
+        bool haySesion = false;
+        bool soloLectura = false;
+        bool esLocal = false;
+        bool notasVisibles = true;
+        bool revisionActiva = false; // a revision colour, not paused
+        // The user default "barraMinutos".
+        bool barraMinutos = true;
+
+        static Contexto de(const ControlEditor *control);
+    };
+
+    // One entry as shown. `titulo` is the translation key; the item shows its translation.
+    struct Item
+    {
+        bool mostrado = true;
+        QString titulo;
+        bool habilitado = true;
+        std::optional<Atajo> atajo;
+
+        bool operator==(const Item &) const = default;
+    };
+
+    // The rule for one entry in a given state; the one place the menus decide.
+    static Item item(const ElementoMenuEditor &elemento, const Contexto &contexto);
+
+    // Adds one item per entry to `menu`, before `antes` (at the end when null); submenus become
+    // submenus of `menu`. The entries must outlive this object (the tables do).
+    ElementosMenuEditor(QMenu &menu, const std::vector<ElementoMenuEditor> &elementos,
+                        EjecutarMenu::AbrirVentana abrirVentana, QAction *antes = nullptr);
+    ~ElementosMenuEditor() override;
+
+    ControlEditor *control() const;
+    // The controller the entries act on and read; null when no native editor is in front.
+    void setControl(ControlEditor *control);
+
+    // Hides every item (for a menu that shows these entries only with an editor) or shows them
+    // again as the rule says.
+    void setPresentes(bool presentes);
+
+    // The items made for the top level of the list, in order.
+    const QList<QAction *> &acciones() const { return m_acciones; }
+
+    // Reads the editor's state afresh and updates every item.
+    void actualizar();
+
+private:
+    struct Entrada
+    {
+        const ElementoMenuEditor *elemento;
+        QAction *accion;
+        bool primerNivel;
+    };
+
+    void agregar(QMenu &menu, const std::vector<ElementoMenuEditor> &elementos, QAction *antes,
+                 bool primerNivel);
+    void elegir(const ElementoMenuEditor &elemento);
+    void seguirSesion(SesionGuion *sesion);
+
+    EjecutarMenu::AbrirVentana m_abrirVentana;
+    QPointer<ControlEditor> m_control;
+    QPointer<SesionGuion> m_sesion;
+    QList<QMetaObject::Connection> m_conexionesControl;
+    QList<QMetaObject::Connection> m_conexionesSesion;
+    QList<Entrada> m_entradas;
+    QList<QAction *> m_acciones;
+    bool m_presentes = true;
+};

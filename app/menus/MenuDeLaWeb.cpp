@@ -1,0 +1,19 @@
+#include "MenuDeLaWeb.h"
+
+MenuDeLaWeb::MenuDeLaWeb(const MenuWeb &menu, const ElementosMenuWeb::Ejecutar &ejecutar,
+                         QWidget *padre)
+    : QMenu(padre)
+    , m_id(menu.id)
+{
+    QString titulo = menu.titulo;
+    setTitle(titulo.replace(u'&', QStringLiteral("&&")));
+    ElementosMenuWeb::llenar(*this, menu.items, ejecutar);
+}
+
+MenuDeLaWeb *MenuDeLaWeb::crear(const std::optional<MenuWeb> &menu,
+                                const ElementosMenuWeb::Ejecutar &ejecutar, QWidget *padre)
+{
+    if (!menu)
+        return nullptr;
+    return new MenuDeLaWeb(*menu, ejecutar, padre);
+}

@@ -1,0 +1,370 @@
+#include "menus/ElementosMenuEditor.h"
+
+#include "aplicacion/RefrescoMenus.h"
+#include "editor/ControlEditor.h"
+#include "menus/EjecutarMenu.h"
+#include "menus/MenusEditor.h"
+#include "sesion/SesionGuion.h"
+#include "texto/EstiloGuion.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Contexto = ElementosMenuEditor::Contexto;
+using Caso = AccionNativa::Caso;
+using Tipo = ElementoMenuEditor::Tipo;
+
+Q_DECLARE_METATYPE(Contexto)
+
+namespace {
+
+// Every entry of the three tables, submenus' entries included, with the item the rule makes.
+struct Fila
+{
+    const ElementoMenuEditor *elemento;
+    ElementosMenuEditor::Item item;
+};
+
+void recorrer(const std::vector<ElementoMenuEditor> &elementos, const Contexto &contexto,
+              QList<Fila> &filas)
+{
+    for (const ElementoMenuEditor &elemento : elementos) {
+        if (elemento.tipo.caso() == Tipo::Caso::separador)
+            continue;
+        filas.append({&elemento, ElementosMenuEditor::item(elemento, contexto)});
+        if (elemento.tipo.caso() == Tipo::Caso::submenu)
+            recorrer(elemento.tipo.elementos(), contexto, filas);
+    }
+}
+
+QList<Fila> todas(const Contexto &contexto)
+{
+    QList<Fila> filas;
+    recorrer(MenusEditor::archivo(), contexto, filas);
+    recorrer(MenusEditor::edicion(), contexto, filas);
+    for (const MenusEditor::Menu &menu : MenusEditor::menus())
+        recorrer(menu.elementos, contexto, filas);
+    return filas;
+}
+
+Contexto conControl(bool esDueno = true)
+{
+    Contexto c;
+    c.hayControl = true;
+    c.esDueno = esDueno;
+    c.haySesion = true;
+    return c;
+}
+
+const QStringList sieteDelServicio {
+    u"Estructuras narrativas…"_s, u"Sprint de escritura…"_s,      u"Compartir…"_s,
+    u"Modo revisión"_s,           u"Ver revisiones anteriores"_s, u"Corvalis"_s,
+    u"Traducir guion"_s,
+};
+
+QAction *accionTitulada(const QMenu &menu, const QString &titulo)
+{
+    for (QAction *accion : menu.findChildren<QAction *>()) {
+        if (accion->text() == titulo)
+            return accion;
+    }
+    return nullptr;
+}
+
+ElementoMenuEditor entrada(const QString &titulo, const AccionNativa &accion,
+                           std::optional<QString> atajo = std::nullopt)
+{
+    ElementoMenuEditor elemento;
+    elemento.titulo = titulo;
+    elemento.tipo = Tipo::accion(accion);
+    elemento.atajo = std::move(atajo);
+    return elemento;
+}
+
+} // namespace
+
+// The editor menus' items: which entries show, with which title, enabled or not, with which
+// shortcut, as the editor's state says; and a real menu that follows that state.
+class tst_ElementosMenuEditor : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_ajustes;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_ajustes.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_ajustes.path());
+        QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
+        QCoreApplication::setApplicationName(u"tst_ElementosMenuEditor"_s);
+    }
+    void init() { QSettings().clear(); }
+
+    // Which entries hide and which of those shown are disabled, over every table and submenu.
+    void ocultosYDeshabilitados_data()
+    {
+        QTest::addColumn<Contexto>("contexto");
+        QTest::addColumn<QStringList>("ocultos");
+        QTest::addColumn<QStringList>("deshabilitados");
+
+        QTest::newRow("sin controlador")
+            << Contexto() << QStringList {u"Quitar de Compartidos conmigo"_s} << QStringList();
+        QTest::newRow("dueño") << conControl() << QStringList {u"Quitar de Compartidos conmigo"_s}
+                               << QStringList();
+        QTest::newRow("compartido con él")
+            << conControl(false) << QStringList {u"Enviar guion a la papelera"_s} << QStringList();
+        Contexto lectura = conControl(false);
+        lectura.soloLectura = true;
+        QTest::newRow("sólo lectura")
+            << lectura << QStringList {u"Renombrar…"_s, u"Enviar guion a la papelera"_s}
+            << QStringList();
+        Contexto lecturaSinSesion = conControl();
+        lecturaSinSesion.haySesion = false;
+        lecturaSinSesion.soloLectura = true;
+        QTest::newRow("sólo lectura sin sesión")
+            << lecturaSinSesion << QStringList {u"Quitar de Compartidos conmigo"_s}
+            << QStringList();
+        Contexto local = conControl();
+        local.esLocal = true;
+        QTest::newRow("guion local")
+            << local << QStringList {u"Quitar de Compartidos conmigo"_s} << sieteDelServicio;
+        Contexto localAjeno = conControl(false);
+        localAjeno.esLocal = true;
+        QTest::newRow("guion local que no es suyo")
+            << localAjeno << QStringList {u"Enviar guion a la papelera"_s}
+            << sieteDelServicio + QStringList {u"Quitar de Compartidos conmigo"_s};
+        Contexto localSinSesion = conControl();
+        localSinSesion.haySesion = false;
+        localSinSesion.esLocal = true;
+        QTest::newRow("local sin sesión")
+            << localSinSesion << QStringList {u"Quitar de Compartidos conmigo"_s} << QStringList();
+    }
+    void ocultosYDeshabilitados()
+    {
+        QFETCH(Contexto, contexto);
+        QFETCH(QStringList, ocultos);
+        QFETCH(QStringList, deshabilitados);
+        QStringList ocultosVistos;
+        QStringList deshabilitadosVistos;
+        for (const Fila &fila : todas(contexto)) {
+            if (!fila.item.mostrado)
+                ocultosVistos.append(fila.elemento->titulo);
+            if (fila.item.mostrado && !fila.item.habilitado)
+                deshabilitadosVistos.append(fila.elemento->titulo);
+        }
+        ocultosVistos.sort();
+        ocultos.sort();
+        deshabilitadosVistos.sort();
+        deshabilitados.sort();
+        QCOMPARE(ocultosVistos, ocultos);
+        QCOMPARE(deshabilitadosVistos, deshabilitados);
+    }
+
+    // Six titles follow the editor's state; every other entry keeps the table's title.
+    void losTitulosQueSiguenAlEstado_data()
+    {
+        QTest::addColumn<Contexto>("contexto");
+        QTest::addColumn<QStringList>("cambios"); // "table title → shown title"
+
+        QTest::newRow("sin controlador") << Contexto() << QStringList();
+        Contexto todo;
+        todo.mostrarBarraFormato = true;
+        todo.hayMarcadorEnCursor = true;
+        todo.indiceAbierto = true;
+        todo.notasVisibles = false;
+        todo.revisionActiva = true;
+        QTest::newRow("sin controlador, nada cuenta") << todo << QStringList();
+        Contexto sinBarra;
+        sinBarra.barraMinutos = false;
+        QTest::newRow("barra de minutos oculta, sin controlador")
+            << sinBarra
+            << QStringList {
+                   u"Ocultar barra de minutos estimados → Mostrar barra de minutos estimados"_s};
+        Contexto conTodo = conControl();
+        conTodo.mostrarBarraFormato = true;
+        conTodo.hayMarcadorEnCursor = true;
+        conTodo.indiceAbierto = true;
+        conTodo.notasVisibles = false;
+        conTodo.revisionActiva = true;
+        conTodo.barraMinutos = false;
+        QTest::newRow("los seis")
+            << conTodo
+            << QStringList {
+                   u"Insertar marcador de escena → Eliminar marcador de escena"_s,
+                   u"Ocultar barra de minutos estimados → Mostrar barra de minutos estimados"_s,
+                   u"Ocultar notas → Mostrar notas"_s,
+                   u"Mostrar la barra de formato → Ocultar la barra de formato"_s,
+                   u"Mostrar índice de escenas → Ocultar índice de escenas"_s,
+                   u"Modo revisión → Salir del modo revisión"_s,
+               };
+        Contexto sinSesion = conTodo;
+        sinSesion.haySesion = false;
+        sinSesion.barraMinutos = true;
+        QTest::newRow("sin sesión: notas y revisión no cambian")
+            << sinSesion
+            << QStringList {
+                   u"Insertar marcador de escena → Eliminar marcador de escena"_s,
+                   u"Mostrar la barra de formato → Ocultar la barra de formato"_s,
+                   u"Mostrar índice de escenas → Ocultar índice de escenas"_s,
+               };
+    }
+    void losTitulosQueSiguenAlEstado()
+    {
+        QFETCH(Contexto, contexto);
+        QFETCH(QStringList, cambios);
+        QStringList vistos;
+        for (const Fila &fila : todas(contexto)) {
+            if (fila.item.titulo != fila.elemento->titulo)
+                vistos.append(fila.elemento->titulo + u" → "_s + fila.item.titulo);
+        }
+        QCOMPARE(vistos, cambios);
+    }
+
+    // A shortcut text becomes the entry's shortcut only when it parses and has Command or
+    // Control; a separator and a submenu have none.
+    void elAtajoDeUnaEntrada_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("conAtajo");
+        QTest::newRow("cmd+p") << u"cmd+p"_s << true;
+        QTest::newRow("ctrl+alt+s") << u"ctrl+alt+s"_s << true;
+        QTest::newRow("sólo mayúsculas") << u"shift+x"_s << false;
+        QTest::newRow("sólo opción") << u"alt+x"_s << false;
+        QTest::newRow("no se entiende") << u"hyper+x"_s << false;
+    }
+    void elAtajoDeUnaEntrada()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, conAtajo);
+        const ElementosMenuEditor::Item item
+            = ElementosMenuEditor::item(entrada(u"X"_s, Caso::imprimir, texto), Contexto());
+        QCOMPARE(item.atajo.has_value(), conAtajo);
+        if (conAtajo)
+            QCOMPARE(item.atajo, Atajo::desdeTexto(texto));
+    }
+
+    // A web entry of an editor table is never enabled: the native editor cannot perform it.
+    void unaEntradaWebEstaDeshabilitada()
+    {
+        ElementoMenuEditor web;
+        web.titulo = u"Web"_s;
+        web.tipo = Tipo::web(u"menuArchivo:x()"_s);
+        QVERIFY(!ElementosMenuEditor::item(web, Contexto()).habilitado);
+        QVERIFY(!ElementosMenuEditor::item(web, conControl()).habilitado);
+    }
+
+    // In a real menu, entries inside a submenu follow the same rules, and what the dispatcher
+    // cannot do in this build is disabled too.
+    void elMenuSigueAlControladorYSuSesion()
+    {
+        const std::vector<ElementoMenuEditor> elementos {
+            entrada(u"Deshacer"_s, Caso::deshacer, u"cmd+z"_s),
+            entrada(u"Buscar y reemplazar..."_s, Caso::buscar, u"cmd+f"_s),
+            ElementoMenuEditor {
+                QUuid::createUuid(), u"Dentro"_s,
+                Tipo::submenu({
+                    entrada(u"Compartir…"_s, Caso::compartir),
+                    entrada(u"Quitar de Compartidos conmigo"_s,
+                            AccionNativa::archivo(u"compartidos"_s)),
+                    entrada(u"Enviar guion a la papelera"_s, AccionNativa::archivo(u"papelera"_s)),
+                    entrada(u"Mostrar índice de escenas"_s, Caso::indiceEscenas),
+                }),
+                std::nullopt},
+        };
+        QMenu menu;
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, {});
+        QAction *deshacer = accionTitulada(menu, u"Deshacer"_s);
+        QAction *buscar = accionTitulada(menu, u"Buscar y reemplazar..."_s);
+        QAction *compartir = accionTitulada(menu, u"Compartir…"_s);
+        QAction *quitar = accionTitulada(menu, u"Quitar de Compartidos conmigo"_s);
+        QAction *papelera = accionTitulada(menu, u"Enviar guion a la papelera"_s);
+        QAction *indice = accionTitulada(menu, u"Mostrar índice de escenas"_s);
+        QVERIFY(deshacer && buscar && compartir && quitar && papelera && indice);
+        QCOMPARE(deshacer->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+        // Without a controller every entry is enabled by the rule; the dispatcher's refusals
+        // still show.
+        QVERIFY(!quitar->isVisible());
+        QVERIFY(papelera->isVisible());
+        QCOMPARE(deshacer->isEnabled(), EjecutarMenu::disponible(Caso::deshacer));
+        QCOMPARE(buscar->isEnabled(), EjecutarMenu::disponible(Caso::buscar));
+        QCOMPARE(compartir->isEnabled(), EjecutarMenu::disponible(Caso::compartir));
+
+        // A local script that is not the user's: inside the submenu too.
+        ControlEditor control;
+        SesionGuion local(u"archivo:/tmp/no-existe.guion"_s);
+        control.sesion = &local;
+        control.esDueno = false;
+        elementosMenu->setControl(&control);
+        QVERIFY(quitar->isVisible());
+        QVERIFY(!quitar->isEnabled());
+        QVERIFY(!papelera->isVisible());
+        QVERIFY(!compartir->isEnabled());
+
+        // The controller's toggles change titles at once.
+        control.ponerIndiceAbierto(true);
+        QCOMPARE(indice->text(), u"Ocultar índice de escenas"_s);
+
+        // A new signature makes the items read the controller again.
+        control.esDueno = true;
+        RefrescoMenus::shared().setFirma(QUuid::createUuid().toString());
+        QVERIFY(!quitar->isVisible());
+        QVERIFY(papelera->isVisible());
+
+        // Menus that need an editor hide every item while they have none.
+        elementosMenu->setPresentes(false);
+        QVERIFY(!deshacer->isVisible());
+        QVERIFY(!menu.actions().at(2)->isVisible());
+        elementosMenu->setPresentes(true);
+        QVERIFY(deshacer->isVisible());
+    }
+
+    // Switching the minutes bar renames its entry through the notice, without a signature.
+    void laBarraDeMinutosRenombraSuEntrada()
+    {
+        QMenu menu;
+        const std::vector<ElementoMenuEditor> elementos {
+            entrada(u"Ocultar barra de minutos estimados"_s, Caso::barraMinutos)};
+        new ElementosMenuEditor(menu, elementos, {});
+        QAction *barra = menu.actions().first();
+        QCOMPARE(barra->text(), u"Ocultar barra de minutos estimados"_s);
+        barra->trigger();
+        QCOMPARE(QSettings().value(u"barraMinutos"_s).toBool(), false);
+        QCOMPARE(barra->text(), u"Mostrar barra de minutos estimados"_s);
+        QSettings().setValue(u"barraMinutos"_s, true);
+        Q_EMIT EstiloGuion::avisoBarraMinutos().cambiado();
+        QCOMPARE(barra->text(), u"Ocultar barra de minutos estimados"_s);
+    }
+
+    // An entry whose state disables it does nothing even when its action is triggered before
+    // the menu caught up (a shortcut typed between a change and the next update).
+    void unaEntradaDeshabilitadaNoHaceNada()
+    {
+        const std::vector<ElementoMenuEditor> elementos {entrada(u"Compartir…"_s, Caso::compartir)};
+        QMenu menu;
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, {});
+        ControlEditor control;
+        elementosMenu->setControl(&control);
+        QAction *compartir = menu.actions().first();
+        QVERIFY(compartir->isEnabled());
+        // The session arrives without any signal the menu hears.
+        SesionGuion local(u"archivo:/tmp/no-existe.guion"_s);
+        control.sesion = &local;
+        compartir->trigger();
+        QVERIFY(!control.compartirAbierto.value());
+        // Once up to date it shows disabled.
+        menu.aboutToShow();
+        QVERIFY(!compartir->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_ElementosMenuEditor)
+
+#include "tst_ElementosMenuEditor.moc"

@@ -1,0 +1,210 @@
+#include "menus/MenusDelEditorNativo.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/InstanciaUnica.h"
+#include "aplicacion/Navegacion.h"
+#include "aplicacion/TavorlineDravelinApp.h"
+#include "aplicacion/VentanaPrincipal.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "menus/MenuDeLaWeb.h"
+#include "menus/MenuDelEditor.h"
+#include "menus/MenusDeLaVistaWeb.h"
+#include "servicio/Llavero.h"
+#include "texto/EditorTexto.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The titles of the bar's menus, in order, as the user sees them.
+QStringList titulosDeLaBarra(const QMenuBar &barra)
+{
+    QStringList titulos;
+    for (QAction *accion : barra.actions()) {
+        if (accion->isVisible())
+            titulos.append(accion->text());
+    }
+    return titulos;
+}
+
+QMenu *menuTitulado(const QMenuBar &barra, const QString &titulo)
+{
+    for (QAction *accion : barra.actions()) {
+        if (accion->text() == titulo)
+            return accion->menu();
+    }
+    return nullptr;
+}
+
+QAction *entrada(const QMenu &menu, const QString &titulo)
+{
+    for (QAction *accion : menu.findChildren<QAction *>()) {
+        if (accion->text() == titulo && accion->isVisible())
+            return accion;
+    }
+    return nullptr;
+}
+
+QStringList parrafos(const VistaGuion &vista)
+{
+    QStringList lista;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        lista.append(b.text());
+    return lista;
+}
+
+} // namespace
+
+// The editor's menus in the main window's bar: present with a native editor in front, acting on
+// it through real keys, and gone without one.
+class tst_MenusDelEditorNativo : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_carpeta;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_carpeta.isValid());
+        qputenv("XDG_DATA_HOME", m_carpeta.filePath(u"datos"_s).toUtf8());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_carpeta.path());
+        QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
+        QCoreApplication::setApplicationName(u"tst_MenusDelEditorNativo"_s);
+        Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+    }
+    void init()
+    {
+        QSettings().clear();
+        QSettings().setValue(u"carpetaLocal"_s, m_carpeta.filePath(u"guiones"_s));
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    void conUnGuionLocalLaBarraLlevaLosMenusDelEditor()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Cocina"_s);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QMenuBar &barra = *ventana.menuBar();
+
+        // The home window: no editor menus.
+        QCOMPARE(titulosDeLaBarra(barra), QStringList({u"&Archivo"_s, u"&Edición"_s, u"A&yuda"_s}));
+
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        QCOMPARE(
+            titulosDeLaBarra(barra),
+            QStringList({u"&Archivo"_s, u"&Edición"_s, u"Insertar"_s, u"Documento"_s,
+                         u"Formato y Herramientas"_s, u"Proyecto"_s, u"Nexvia"_s, u"A&yuda"_s}));
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+
+        // The local script's entries that need the service are disabled, and their shortcut
+        // does nothing while the menu is closed.
+        QMenu *herramientas = menuTitulado(barra, u"Formato y Herramientas"_s);
+        QMenu *proyecto = menuTitulado(barra, u"Proyecto"_s);
+        QVERIFY(herramientas && proyecto);
+        QTRY_VERIFY(!entrada(*proyecto, u"Compartir…"_s)->isEnabled());
+        QAction *sprint = entrada(*herramientas, u"Sprint de escritura…"_s);
+        QVERIFY(!sprint->isEnabled());
+        QSignalSpy sprintElegido(sprint, &QAction::triggered);
+        // As a desktop sends it: with Ctrl held the key's text is a control character.
+        QTest::sendKeyEvent(QTest::Click, vista.viewport(), Qt::Key_S, QString(QChar(0x13)),
+                            Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(sprintElegido.size(), 0);
+        QCOMPARE(parrafos(vista), QStringList({QString()}));
+        // The File menu carries the editor's file entries; a local script is the user's own.
+        QMenu *archivo = menuTitulado(barra, u"&Archivo"_s);
+        QVERIFY(entrada(*archivo, u"Enviar guion a la papelera"_s));
+        QVERIFY(!entrada(*archivo, u"Quitar de Compartidos conmigo"_s));
+        QMenu *edicion = menuTitulado(barra, u"&Edición"_s);
+        QVERIFY(entrada(*edicion, u"Buscar y reemplazar..."_s));
+
+        // Real Ctrl+Shift+I toggles the scene index, stores it and renames its entry.
+        ControlEditor &control = editor->control();
+        QVERIFY(!control.indiceAbierto());
+        QAction *indice = entrada(*herramientas, u"Mostrar índice de escenas"_s);
+        QVERIFY(indice);
+        QSignalSpy indiceElegido(indice, &QAction::triggered);
+        QTest::keyClick(vista.viewport(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(indiceElegido.size(), 1);
+        QVERIFY(control.indiceAbierto());
+        QCOMPARE(QSettings().value(u"panelEscenasAbierto"_s).toBool(), true);
+        QVERIFY(entrada(*herramientas, u"Ocultar índice de escenas"_s));
+        QVERIFY(!entrada(*herramientas, u"Mostrar índice de escenas"_s));
+        QTest::keyClick(vista.viewport(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!control.indiceAbierto());
+        QCOMPARE(QSettings().value(u"panelEscenasAbierto"_s).toBool(), false);
+        QVERIFY(entrada(*herramientas, u"Mostrar índice de escenas"_s));
+
+        // Real Ctrl+Return in the middle of a line breaks it onto a new page.
+        QTest::keyClicks(vista.viewport(), u"INT. COCINA - NOCHE"_s);
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        QTest::keyClicks(vista.viewport(), u"Marta cuenta monedas."_s);
+        QCOMPARE(parrafos(vista),
+                 QStringList({u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s}));
+        QTextCursor cursor = vista.cursor();
+        cursor.setPosition(vista.documento()->findBlockByNumber(1).position() + 12);
+        vista.ponerCursor(cursor);
+        QMenu *insertar = menuTitulado(barra, u"Insertar"_s);
+        QSignalSpy saltoElegido(entrada(*insertar, u"Salto de página"_s), &QAction::triggered);
+        QTest::keyClick(vista.viewport(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(saltoElegido.size(), 1);
+        const QStringList partida = parrafos(vista);
+        QCOMPARE(partida.size(), 3);
+        QCOMPARE(partida.at(1), u"Marta cuenta"_s);
+        QCOMPARE(partida.at(2).trimmed(), u"monedas."_s);
+        QVERIFY(EstiloGuion::verdadero(vista.documento()->findBlockByNumber(2).blockFormat(),
+                                       EstiloGuion::saltoForzado));
+        QVERIFY(!EstiloGuion::verdadero(vista.documento()->findBlockByNumber(1).blockFormat(),
+                                        EstiloGuion::saltoForzado));
+
+        // Back to the home window: the editor's menus and their shortcuts go.
+        Navegacion::shared().setGuion(std::nullopt);
+        QCOMPARE(titulosDeLaBarra(barra), QStringList({u"&Archivo"_s, u"&Edición"_s, u"A&yuda"_s}));
+        QVERIFY(!entrada(*archivo, u"Enviar guion a la papelera"_s));
+        QVERIFY(entrada(*edicion, u"Deshacer"_s));
+    }
+
+    // The web app's own menus: the first six, titled as the page titles them.
+    void losMenusDeLaWebSonLosSeisPrimeros()
+    {
+        QMenuBar barra;
+        QMenu *ayuda = barra.addMenu(u"Ayuda"_s);
+        MenusDeLaVistaWeb web(barra, ayuda->menuAction());
+        QList<MenuWeb> propios;
+        for (int i = 1; i <= 8; ++i)
+            propios.append({u"m%1"_s.arg(i), u"Menú %1"_s.arg(i), {}});
+        QStringList elegidos;
+        web.mostrar(propios, [&elegidos](const QString &id) { elegidos.append(id); });
+        QCOMPARE(titulosDeLaBarra(barra),
+                 QStringList({u"Menú 1"_s, u"Menú 2"_s, u"Menú 3"_s, u"Menú 4"_s, u"Menú 5"_s,
+                              u"Menú 6"_s, u"Ayuda"_s}));
+        web.mostrar(propios.mid(7), {});
+        QCOMPARE(titulosDeLaBarra(barra), QStringList({u"Menú 8"_s, u"Ayuda"_s}));
+        web.mostrar({}, {});
+        QCOMPARE(titulosDeLaBarra(barra), QStringList({u"Ayuda"_s}));
+    }
+};
+
+QTEST_MAIN(tst_MenusDelEditorNativo)
+
+#include "tst_MenusDelEditorNativo.moc"
