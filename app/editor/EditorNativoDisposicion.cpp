@@ -10,6 +10,7 @@
 #include "editor/HojasProyecto.h"
 #include "editor/PreferenciasEditor.h"
 #include "escritura/EscrituraGuion.h"
+#include "menus/VistaAtajos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -378,7 +379,7 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("encabezados"), QBindable<bool>(&c.encabezadosAbiertos),
               pendiente(tr("Encabezados y pies de página")));
     h.bandera(QStringLiteral("atajos"), QBindable<bool>(&c.atajosAbiertos),
-              pendiente(tr("Atajos de teclado")));
+              [](QWidget *padre) { return new VistaAtajos(padre); });
     HojasProyecto::registrar(h, *sesion_, c);
     h.bandera(QStringLiteral("marcaAgua"), QBindable<bool>(&c.marcaAguaAbierta),
               pendiente(tr("Marca de agua")));

@@ -1,5 +1,7 @@
 #include "PreferenciasEditor.h"
 
+#include "texto/EstiloGuion.h"
+
 #include <QSettings>
 #include <QVariant>
 
@@ -46,6 +48,9 @@ PreferenciasEditor &PreferenciasEditor::shared()
 PreferenciasEditor::PreferenciasEditor()
 {
     releer();
+    // The menus switch the duration bar through the style sheet's notice, as they do night mode.
+    connect(&EstiloGuion::avisoBarraMinutos(), &AvisoBarraMinutos::cambiado, this,
+            &PreferenciasEditor::releer);
 }
 
 void PreferenciasEditor::releer()
@@ -82,6 +87,9 @@ void PreferenciasEditor::setPanelEscenasDerecha(bool derecha)
 
 void PreferenciasEditor::setBarraMinutos(bool mostrar)
 {
+    const bool antes = m_barraMinutos;
     escribir(m_barraMinutos, mostrar, claveMinutos, this,
              &PreferenciasEditor::barraMinutosCambiado);
+    if (antes != mostrar)
+        Q_EMIT EstiloGuion::avisoBarraMinutos().cambiado();
 }

@@ -5,6 +5,7 @@
 #include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/VistaAtajos.h"
@@ -724,28 +725,22 @@ void tst_EjecutarMenu::modoRevision()
     QCOMPARE(editor.control().modoRevisionAbierto.value(), hoja);
 }
 
-// "Shortcuts" raises the flag; the sheet, presented as the editor window presents its sheets,
-// is 560 by 600 and Escape closes it and lowers the flag.
+// "Shortcuts" raises the flag; the editor window presents the sheet, 560 by 600, and Escape
+// closes it and lowers the flag.
 void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
 {
     EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
     QVERIFY(abrirConEscena(editor));
     ControlEditor &control = editor.control();
-    QPointer<VistaAtajos> hoja;
-    connect(&control, &ControlEditor::atajosAbiertosCambiado, &editor, [&] {
-        if (!control.atajosAbiertos || hoja)
-            return;
-        hoja = new VistaAtajos(&editor);
-        hoja->setAttribute(Qt::WA_DeleteOnClose);
-        hoja->setWindowModality(Qt::WindowModal);
-        connect(hoja, &QDialog::finished, &control, [&control] { control.atajosAbiertos = false; });
-        hoja->open();
-    });
 
     ejecutar(Caso::atajos, &control);
 
     QVERIFY(control.atajosAbiertos);
-    QTRY_VERIFY(hoja && hoja->isVisible());
+    QPointer<VistaAtajos> hoja
+        = qobject_cast<VistaAtajos *>(editor.hojas().mostrada(QStringLiteral("atajos")));
+    QVERIFY(hoja);
+    QTRY_VERIFY(hoja->isVisible());
+    QCOMPARE(hoja->windowModality(), Qt::WindowModal);
     QCOMPARE(hoja->size(), QSize(560, 600));
     // The desktop hands the keyboard to a sheet that opens; the offscreen platform needs asking.
     hoja->activateWindow();

@@ -209,7 +209,6 @@ private Q_SLOTS:
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
             {"encabezadosAbiertos", "encabezados", "Encabezados y pies de página"},
-            {"atajosAbiertos", "atajos", "Atajos de teclado"},
             {"marcaAguaAbierta", "marcaAgua", "Marca de agua"},
             {"configuracionAbierta", "configuracion", "Configuración del guion"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
