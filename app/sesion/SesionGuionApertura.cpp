@@ -28,14 +28,14 @@ namespace {
 const QString prefijoLocal = QStringLiteral("archivo:");
 
 const QString avisoSinAccesoCopia = QStringLiteral(
-    "Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este Mac, con lo que no se "
+    "Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este equipo, con lo que no se "
     "llegó a enviar: copia lo que necesites.");
 const QString avisoRescatePendientes = QStringLiteral(
     "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
-    "mezclaron: los guardé en tus guiones de este Mac como «%1».");
+    "mezclaron: los guardé en tus guiones de este equipo como «%1».");
 const QString avisoPendientesEnCopia = QStringLiteral(
     "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
-    "mezclaron y se conservan en la copia de este Mac.");
+    "mezclaron y se conservan en la copia de este equipo.");
 
 // The few keys of the script record that opening cannot do without.
 struct Resumen

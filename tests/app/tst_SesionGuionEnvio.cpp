@@ -23,7 +23,7 @@ const QString avisoRegenerado = QStringLiteral(
     "mezclaron: copia lo que necesites y vuelve a abrirlo.");
 const QString avisoSinAcceso = QStringLiteral(
     "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
-    "copia de este Mac: copia lo que necesites.");
+    "copia de este equipo: copia lo que necesites.");
 
 // The local scripts in the test's folder, by file name without extension.
 QStringList guionesLocales(const QString &carpeta)
@@ -339,7 +339,7 @@ private Q_SLOTS:
         case 422: {
             QCOMPARE(sesion->aviso(),
                      "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este "
-                     "Mac como «Prueba (sin enviar)» y el guion vuelve a como está en Tavorline.");
+                     "equipo como «Prueba (sin enviar)» y el guion vuelve a como está en Tavorline.");
             QVERIFY(sesion->porEnviar().isEmpty());
             QVERIFY(!sesion->sinEnviar());
             QCOMPARE(E::textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
         QCOMPARE(sesion->aviso(),
                  "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de "
-                 "antes. No se mezclaron: los guardé en tus guiones de este Mac como «Prueba (sin "
+                 "antes. No se mezclaron: los guardé en tus guiones de este equipo como «Prueba (sin "
                  "enviar)».");
         QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
         QVERIFY(sesion->porEnviar().isEmpty());
