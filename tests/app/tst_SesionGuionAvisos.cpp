@@ -308,6 +308,36 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_palabras, QList<QStringList>({{"Dravelin"}}), 10000);
     }
 
+    // Once the service has said the script is gone for this session (regenerated, or access
+    // withdrawn), a later notice that the user's role changed cannot make it writable again.
+    void unRolCambiadoNoDevuelveLaEscrituraPerdida_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::newRow("regenerado") << 410;
+        QTest::newRow("sin acceso") << 403;
+    }
+
+    void unRolCambiadoNoDevuelveLaEscrituraPerdida()
+    {
+        QFETCH(int, estado);
+        auto sesion = abrirComo("editor");
+        esperarEnReposo(*sesion);
+        m_entorno.servicio.fallar({{"metodo", "POST"},
+                                   {"ruta", E::ruta(sesion->codigo(), "/colaboracion/enviar")},
+                                   {"estado", estado}});
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, rechazada."));
+        QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando() && sesion->aviso(), 10000);
+        QVERIFY(sesion->soloLectura());
+
+        // The fetch succeeds and says "editor", yet the session stays read-only.
+        const int antes = sesion->versionConfiguracion();
+        publicar(*sesion, "rol-cambiado", {{"userId", m_entorno.ana.id}});
+        QTRY_COMPARE_WITH_TIMEOUT(sesion->versionConfiguracion(), antes + 1, 10000);
+        QCOMPARE(sesion->rol(), QStringLiteral("editor"));
+        QVERIFY(sesion->soloLectura());
+        QVERIFY(!sesion->puedeComentar());
+    }
+
     void unaRevisionNueva_data()
     {
         QTest::addColumn<QJsonObject>("datos");
@@ -317,6 +347,9 @@ private Q_SLOTS:
         QTest::newRow("con dirección y autor")
             << QJsonObject {{"url", QString(base + "pro/dravelin/abc123")}, {"autorNombre", "Beto"}}
             << std::optional<QString>("abc123") << std::optional<QString>("Beto");
+        QTest::newRow("código con guiones")
+            << QJsonObject {{"url", QString(base + "pro/dravelin/Ab-9_z")}}
+            << std::optional<QString>("Ab-9_z") << std::optional<QString>();
         QTest::newRow("barra final")
             << QJsonObject {{"url", QString(base + "pro/dravelin/abc123/")}}
             << std::optional<QString>("abc123") << std::optional<QString>();
@@ -344,14 +377,24 @@ private Q_SLOTS:
         QCOMPARE(sesion->autorRevisionNueva(), autor);
     }
 
-    void unaRevisionNuevaQueApuntaAUnArchivoSeIgnora_data()
+    // Only a code shaped like the service's is taken; anything that could leave its path
+    // component or name a file of this machine drops the notice.
+    void unaRevisionNuevaConUnCodigoAjenoSeIgnora_data()
     {
         QTest::addColumn<QString>("url");
         QTest::newRow("prefijo") << "https://t.test/pro/dravelin/archivo:guion.guion";
         QTest::newRow("ruta codificada") << "https://t.test/pro/archivo:%2Ftmp%2Fx.guion";
+        QTest::newRow("dos puntos") << "https://t.test/pro/dravelin/..";
+        QTest::newRow("dos puntos codificados") << "https://t.test/pro/dravelin/%2E%2E";
+        QTest::newRow("barra codificada") << "https://t.test/pro/dravelin/abc%2F..%2Fusuario";
+        QTest::newRow("barra codificada en minúsculas") << "https://t.test/pro/dravelin/abc%2fdef";
+        QTest::newRow("barra invertida") << "https://t.test/pro/dravelin/abc%5Cdef";
+        QTest::newRow("codificada dos veces") << "https://t.test/pro/dravelin/abc%252Fdef";
+        QTest::newRow("consulta codificada") << "https://t.test/pro/dravelin/abc%3Fx%3D1";
+        QTest::newRow("espacio") << "https://t.test/pro/dravelin/abc%20def";
     }
 
-    void unaRevisionNuevaQueApuntaAUnArchivoSeIgnora()
+    void unaRevisionNuevaConUnCodigoAjenoSeIgnora()
     {
         QFETCH(QString, url);
         auto sesion = abrirComo("editor");
