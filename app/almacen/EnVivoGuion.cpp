@@ -2,7 +2,7 @@
 
 #include "comun/Numeros.h"
 
-#include <QCoroSignal>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QQueue>
 #include <QSocketNotifier>
@@ -17,6 +17,20 @@
 #include <cmath>
 #include <coroutine>
 #include <limits>
+
+namespace {
+
+// Suspends the awaiting coroutine and leaves its handle where its owner resumes it.
+struct Suspension
+{
+    std::coroutine_handle<> &destino;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> continuacion) noexcept { destino = continuacion; }
+    void await_resume() const noexcept { }
+};
+
+} // namespace
 
 // One web socket to the relay and the texts it has received and nobody has read yet. The receive
 // loop owns it; the channel only keeps its identity.
@@ -46,6 +60,9 @@ public:
     void mandar(const QString &texto) { m_socket.sendTextMessage(texto); }
     // Closes with 1001 (going away) and no reason; the reader sees it as over at once.
     void cancelar();
+    // The same, but a reader waiting for news is resumed right here rather than from the event
+    // loop, which may never turn again (the channel is going away, perhaps with the program).
+    void cancelarAhora();
     // Lets the closing handshake finish before the object goes.
     static void soltar(std::unique_ptr<ConexionEnVivo> conexion);
     Novedad novedad() { return Novedad {this}; }
@@ -223,9 +240,20 @@ void ConexionEnVivo::cancelar()
     terminar();
 }
 
+void ConexionEnVivo::cancelarAhora()
+{
+    // Taken first: closing the socket may already report the end, which would queue the reader.
+    const std::coroutine_handle<> lector = std::exchange(m_lector, {});
+    cancelar();
+    if (lector)
+        lector.resume();
+}
+
 void ConexionEnVivo::soltar(std::unique_ptr<ConexionEnVivo> conexion)
 {
     ConexionEnVivo *suelta = conexion.release();
+    // Should the event loop never turn again, the application object still takes it down.
+    suelta->setParent(QCoreApplication::instance());
     disconnect(&suelta->m_socket, nullptr, suelta, nullptr);
     if (suelta->m_socket.state() == QAbstractSocket::UnconnectedState) {
         suelta->deleteLater();
@@ -286,9 +314,19 @@ EnVivoGuion::EnVivoGuion(FuenteCliente cliente, RelojEnVivo *reloj, QObject *par
 
 EnVivoGuion::~EnVivoGuion()
 {
-    // The receive loop wakes up, finds the channel gone and lets its socket close.
+    // The loops that wait on this channel end here, while it is still whole: woken now, they find
+    // it closed and finish, so no coroutine frame is left waiting for an event that nobody will
+    // send once this object is gone.
     m_cerrado = true;
-    soltarTarea();
+    if (ConexionEnVivo *tarea = std::exchange(m_tarea, nullptr))
+        tarea->cancelarAhora();
+    reanudarReconexion();
+}
+
+void EnVivoGuion::reanudarReconexion()
+{
+    if (const std::coroutine_handle<> espera = std::exchange(m_reconexion, {}))
+        espera.resume();
 }
 
 void EnVivoGuion::setYo(std::optional<qint64> yo)
@@ -408,10 +446,16 @@ QCoro::Task<bool> EnVivoGuion::reintentar(quint64 generacion)
     const std::chrono::milliseconds demora = m_espera;
     m_espera = std::min(m_espera * 2, esperaMaxima);
 
-    // 3: `cerrar` does not cut the wait short; what follows it does nothing.
+    // 3: `cerrar` does not cut the wait short; what follows it does nothing. The destructor
+    // does: it resumes the wait itself. The clock's signal resumes it from the event loop, so the
+    // wait is never destroyed inside its own signal.
     QPointer<EnVivoGuion> vivo(this);
     const std::unique_ptr<EsperaEnVivo> espera = m_reloj->esperar(demora);
-    co_await qCoro(espera.get(), &EsperaEnVivo::cumplida);
+    connect(espera.get(), &EsperaEnVivo::cumplida, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { reanudarReconexion(); }, Qt::QueuedConnection);
+    });
+    co_await Suspension {m_reconexion};
     if (!vivo)
         co_return false;
 
