@@ -53,7 +53,8 @@ bool contieneMarca(QByteArrayView datos, std::initializer_list<QByteArrayView> m
 // The text of the bytes when the guard accepts them.
 std::optional<QString> textoSeguro(QByteArrayView datos)
 {
-    if (std::memchr(datos.data(), 0, datos.size()))
+    // An empty view may hold no buffer at all, which memchr must not be given.
+    if (!datos.isEmpty() && std::memchr(datos.data(), 0, datos.size()))
         return std::nullopt;
     QStringDecoder decodificador(QStringDecoder::Utf8,
                                  QStringDecoder::Flag::Stateless
