@@ -1,5 +1,6 @@
 #include "EnVivoGuion.h"
 
+#include "comun/CierreRed.h"
 #include "comun/Numeros.h"
 
 #include <QCoreApplication>
@@ -58,11 +59,10 @@ public:
     // The socket failed or was closed: nothing more will arrive.
     bool terminada() const { return m_terminada; }
     void mandar(const QString &texto) { m_socket.sendTextMessage(texto); }
-    // Closes with 1001 (going away) and no reason; the reader sees it as over at once.
+    // Closes with 1001 (going away) and no reason. A reader waiting for news is resumed right
+    // here, not from the event loop, which may never turn again (the channel may be going away
+    // with the program); the caller is never the socket's own signal.
     void cancelar();
-    // The same, but a reader waiting for news is resumed right here rather than from the event
-    // loop, which may never turn again (the channel is going away, perhaps with the program).
-    void cancelarAhora();
     // Lets the closing handshake finish before the object goes.
     static void soltar(std::unique_ptr<ConexionEnVivo> conexion);
     Novedad novedad() { return Novedad {this}; }
@@ -236,15 +236,10 @@ std::optional<QString> ConexionEnVivo::siguiente()
 
 void ConexionEnVivo::cancelar()
 {
-    m_socket.close(QWebSocketProtocol::CloseCodeGoingAway, QString());
-    terminar();
-}
-
-void ConexionEnVivo::cancelarAhora()
-{
     // Taken first: closing the socket may already report the end, which would queue the reader.
     const std::coroutine_handle<> lector = std::exchange(m_lector, {});
-    cancelar();
+    m_socket.close(QWebSocketProtocol::CloseCodeGoingAway, QString());
+    terminar();
     if (lector)
         lector.resume();
 }
@@ -288,10 +283,16 @@ void ConexionEnVivo::terminar()
 
 void ConexionEnVivo::despertar()
 {
-    const std::coroutine_handle<> lector = std::exchange(m_lector, {});
-    if (lector)
+    // The reader stays in `m_lector` until the event loop resumes it, so that `cancelar` can
+    // still end it should that turn never come; a call that finds it gone does nothing.
+    if (m_lector)
         QMetaObject::invokeMethod(
-            this, [lector] { lector.resume(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (const std::coroutine_handle<> lector = std::exchange(m_lector, {}))
+                    lector.resume();
+            },
+            Qt::QueuedConnection);
 }
 
 // --- RelojEnVivo ---
@@ -310,7 +311,11 @@ EnVivoGuion::EnVivoGuion(FuenteCliente cliente, RelojEnVivo *reloj, QObject *par
     : QObject(parent)
     , m_cliente(std::move(cliente))
     , m_reloj(reloj ? reloj : &RelojEnVivo::sistema())
-{ }
+{
+    // The relay's address and the channels' signatures still on their way when the program ends
+    // finish as cancelled then, and the loops awaiting them end.
+    CierreRed::terminarAlSalir(ClienteAPI::sesionCompartida());
+}
 
 EnVivoGuion::~EnVivoGuion()
 {
@@ -318,8 +323,7 @@ EnVivoGuion::~EnVivoGuion()
     // it closed and finish, so no coroutine frame is left waiting for an event that nobody will
     // send once this object is gone.
     m_cerrado = true;
-    if (ConexionEnVivo *tarea = std::exchange(m_tarea, nullptr))
-        tarea->cancelarAhora();
+    soltarTarea();
     reanudarReconexion();
 }
 
@@ -689,9 +693,10 @@ void EnVivoGuion::cerrar()
 
 void EnVivoGuion::soltarTarea()
 {
-    if (m_tarea)
-        m_tarea->cancelar();
-    m_tarea = nullptr;
+    // The receive loop, if it waits for news, finds its socket replaced and ends right here: a
+    // loop left for the event loop to wake would outlive a program that ends before it turns.
+    if (ConexionEnVivo *tarea = std::exchange(m_tarea, nullptr))
+        tarea->cancelar();
 }
 
 void EnVivoGuion::setConectado(bool conectado)

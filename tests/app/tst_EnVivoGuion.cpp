@@ -971,8 +971,10 @@ void tst_EnVivoGuion::cerrarDuranteLaEsperaNoReconecta()
 void tst_EnVivoGuion::destruirElCanalTerminaSusBucles_data()
 {
     QTest::addColumn<bool>("cortado");
-    QTest::newRow("leyendo del socket") << false;
-    QTest::newRow("esperando para reconectar") << true;
+    QTest::addColumn<bool>("cerradoAntes");
+    QTest::newRow("leyendo del socket") << false << false;
+    QTest::newRow("esperando para reconectar") << true << false;
+    QTest::newRow("cerrado y sin que el bucle de eventos gire") << false << true;
 }
 
 // The connection loop ends with its channel, on the spot: nothing is left waiting for an event
@@ -980,6 +982,7 @@ void tst_EnVivoGuion::destruirElCanalTerminaSusBucles_data()
 void tst_EnVivoGuion::destruirElCanalTerminaSusBucles()
 {
     QFETCH(bool, cortado);
+    QFETCH(bool, cerradoAntes);
     const Persona ana = persona(QStringLiteral("Ana"));
     const QString nombreCanal = guion(ana);
     auto canal = canalDe(ana);
@@ -991,6 +994,11 @@ void tst_EnVivoGuion::destruirElCanalTerminaSusBucles()
     }
     QVERIFY(!bucle.isReady());
 
+    // Closing ends the reading loop at once as well.
+    if (cerradoAntes) {
+        canal->cerrar();
+        QVERIFY(bucle.isReady());
+    }
     canal.reset();
     QVERIFY(bucle.isReady());
     // The socket still says goodbye once the event loop turns.
