@@ -1,7 +1,6 @@
 #include "CierreRed.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,39 +16,34 @@ QList<QPointer<QNetworkAccessManager>> &sesiones()
     return lista;
 }
 
-bool algunaEnCurso(const QList<QPointer<QNetworkAccessManager>> &lista)
-{
-    for (const QPointer<QNetworkAccessManager> &sesion : lista) {
-        if (sesion && !sesion->findChildren<QNetworkReply *>().isEmpty())
-            return true;
-    }
-    return false;
-}
-
 // Runs while the application object is being destroyed, before it deletes its children (the
-// shared network session among them).
+// shared network session among them). No event loop turns here: an abort finishes its reply at
+// once, and what that resumes runs to its end right away; anything the event loop would have to
+// deliver is left alone, so that nothing still alive at this point starts new work.
 void abortarPendientes()
 {
     const QList<QPointer<QNetworkAccessManager>> lista = std::exchange(sesiones(), {});
-    // Qt takes an aborted transfer's connection down through queued calls and deferred
-    // deletions, which only a turning event loop runs; what the aborts resume may also start
-    // another request (a retry). So the loop turns here until no reply is left, with a deadline
-    // that code retrying for ever cannot hold past.
-    const QDeadlineTimer plazo(2000);
-    while (algunaEnCurso(lista) && !plazo.hasExpired()) {
+    // What an aborted reply resumes may start another request (a retry): rounds go on until none
+    // is running, bounded so that code retrying for ever cannot hold the exit.
+    for (int ronda = 0; ronda < 10; ++ronda) {
+        bool alguna = false;
         for (const QPointer<QNetworkAccessManager> &sesion : lista) {
             if (!sesion)
                 continue;
             const QList<QNetworkReply *> respuestas = sesion->findChildren<QNetworkReply *>();
             // An earlier abort may have taken a later reply down with it.
             for (const QPointer<QNetworkReply> respuesta : respuestas) {
-                if (respuesta && respuesta->isRunning())
+                if (respuesta && respuesta->isRunning()) {
+                    alguna = true;
                     respuesta->abort();
+                }
             }
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!alguna)
+            break;
     }
+    // The replies those awaiters released go now rather than never.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -7,12 +7,9 @@
 #include "almacen/GuionesAbiertos.h"
 #include "aplicacion/SesionesAbiertas.h"
 #include "lectores/LectorGuion.h"
-#include "servicio/ClienteAPI.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTest>
 
 using E = EntornoSesion;
@@ -396,13 +393,6 @@ private Q_SLOTS:
         QCOMPARE(copiaEnDisco(codigo).value("pendientes").toArray(), arreglo(pendientes));
         // On a busy machine the hanging request may reach the service only after the quit.
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(rutaEnviar(codigo), "POST"), 1, 10000);
-        // The request would hang on past the test; it ends here, where the event loop still
-        // turns and Qt can take its connection down.
-        sesion.reset();
-        for (QNetworkReply *respuesta :
-             ClienteAPI::sesionCompartida()->findChildren<QNetworkReply *>())
-            respuesta->abort();
-        QTRY_VERIFY(ClienteAPI::sesionCompartida()->findChildren<QNetworkReply *>().isEmpty());
     }
 
     void salirSinNadaPendienteNoEnvia()
