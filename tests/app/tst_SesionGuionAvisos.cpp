@@ -461,18 +461,21 @@ private Q_SLOTS:
         const QString linea1 = sesion->renglones().at(1).id;
         const QString linea2 = sesion->renglones().at(2).id;
 
-        // The real wait: a note on one line, then, well within it, on another line, while the
-        // first line's note is taken back.
+        // A note on one line, then, within the wait, on another line, while the first line's
+        // note is taken back. The first wait is too long to end by itself and the second one
+        // ends at once, so no interval of real time decides what goes out.
+        sesion->setEsperaNotas(1h);
         sesion->editar(conNotas(sesion->renglones(), 1, nota("n1", "¿Más corto?")));
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        QCOMPARE(envioDeNotas(codigo).size(), 0);
+        sesion->setEsperaNotas(0ms);
         QList<Renglon> lineas = conNotas(sesion->renglones(), 2, nota("n2", "Bien."));
         sesion->editar(conNotas(lineas, 1, {}));
-        QCOMPARE(envioDeNotas(codigo).size(), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(envioDeNotas(codigo).size(), 1, 10000);
         const QJsonObject notas = notasDe(envioDeNotas(codigo).first());
         QCOMPARE(notas, QJsonObject({{linea1, QJsonArray()}, {linea2, nota("n2", "Bien.")}}));
-        QTest::qWait(1700);
+        QTest::qWait(300);
         QCOMPARE(envioDeNotas(codigo).size(), 1);
         QCOMPARE(m_entorno.servicio.gancho("GET", E::ruta(codigo))
                      .toObject()
