@@ -81,7 +81,7 @@ AjustesGuardado::AjustesGuardado(QWidget *padre)
     filaModo->addWidget(new QLabel(tr("Guiones nuevos"), this));
     modo_ = new QButtonGroup(this);
     auto *web = new QRadioButton(tr("En Tavorline"), this);
-    auto *local = new QRadioButton(tr("En este Mac"), this);
+    auto *local = new QRadioButton(tr("En este equipo"), this);
     web->setObjectName(QStringLiteral("modoWeb"));
     local->setObjectName(QStringLiteral("modoLocal"));
     modo_->addButton(web, botonWeb);
@@ -106,7 +106,7 @@ AjustesGuardado::AjustesGuardado(QWidget *padre)
     filaCarpeta->addWidget(cambiar);
     columna->addLayout(filaCarpeta);
 
-    guardarTodos_ = new QCheckBox(tr("Guardar mis guiones de Tavorline en este Mac"), this);
+    guardarTodos_ = new QCheckBox(tr("Guardar mis guiones de Tavorline en este equipo"), this);
     guardarTodos_->setObjectName(QStringLiteral("guardarTodos"));
     columna->addWidget(guardarTodos_);
     columna->addWidget(
@@ -167,7 +167,7 @@ void AjustesGuardado::mostrarLeyendaModo()
 {
     leyendaModo_->setText(
         modo_->checkedId() == botonLocal
-            ? tr("Se guardan como archivos .guion en una carpeta de tu Mac, sin cuenta ni "
+            ? tr("Se guardan como archivos .guion en una carpeta de tu equipo, sin cuenta ni "
                  "conexión. Sin colaboración, Nexvia, revisiones ni los PDF del servidor.")
             : tr("Se guardan en tu cuenta de Tavorline y se sincronizan con la web."));
 }

@@ -1,8 +1,9 @@
 #include "EnVivoGuion.h"
 
+#include "comun/CierreRed.h"
 #include "comun/Numeros.h"
 
-#include <QCoroSignal>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QQueue>
 #include <QSocketNotifier>
@@ -17,6 +18,20 @@
 #include <cmath>
 #include <coroutine>
 #include <limits>
+
+namespace {
+
+// Suspends the awaiting coroutine and leaves its handle where its owner resumes it.
+struct Suspension
+{
+    std::coroutine_handle<> &destino;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> continuacion) noexcept { destino = continuacion; }
+    void await_resume() const noexcept { }
+};
+
+} // namespace
 
 // One web socket to the relay and the texts it has received and nobody has read yet. The receive
 // loop owns it; the channel only keeps its identity.
@@ -44,7 +59,9 @@ public:
     // The socket failed or was closed: nothing more will arrive.
     bool terminada() const { return m_terminada; }
     void mandar(const QString &texto) { m_socket.sendTextMessage(texto); }
-    // Closes with 1001 (going away) and no reason; the reader sees it as over at once.
+    // Closes with 1001 (going away) and no reason. A reader waiting for news is resumed right
+    // here, not from the event loop, which may never turn again (the channel may be going away
+    // with the program); the caller is never the socket's own signal.
     void cancelar();
     // Lets the closing handshake finish before the object goes.
     static void soltar(std::unique_ptr<ConexionEnVivo> conexion);
@@ -219,13 +236,19 @@ std::optional<QString> ConexionEnVivo::siguiente()
 
 void ConexionEnVivo::cancelar()
 {
+    // Taken first: closing the socket may already report the end, which would queue the reader.
+    const std::coroutine_handle<> lector = std::exchange(m_lector, {});
     m_socket.close(QWebSocketProtocol::CloseCodeGoingAway, QString());
     terminar();
+    if (lector)
+        lector.resume();
 }
 
 void ConexionEnVivo::soltar(std::unique_ptr<ConexionEnVivo> conexion)
 {
     ConexionEnVivo *suelta = conexion.release();
+    // Should the event loop never turn again, the application object still takes it down.
+    suelta->setParent(QCoreApplication::instance());
     disconnect(&suelta->m_socket, nullptr, suelta, nullptr);
     if (suelta->m_socket.state() == QAbstractSocket::UnconnectedState) {
         suelta->deleteLater();
@@ -260,10 +283,16 @@ void ConexionEnVivo::terminar()
 
 void ConexionEnVivo::despertar()
 {
-    const std::coroutine_handle<> lector = std::exchange(m_lector, {});
-    if (lector)
+    // The reader stays in `m_lector` until the event loop resumes it, so that `cancelar` can
+    // still end it should that turn never come; a call that finds it gone does nothing.
+    if (m_lector)
         QMetaObject::invokeMethod(
-            this, [lector] { lector.resume(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (const std::coroutine_handle<> lector = std::exchange(m_lector, {}))
+                    lector.resume();
+            },
+            Qt::QueuedConnection);
 }
 
 // --- RelojEnVivo ---
@@ -282,13 +311,26 @@ EnVivoGuion::EnVivoGuion(FuenteCliente cliente, RelojEnVivo *reloj, QObject *par
     : QObject(parent)
     , m_cliente(std::move(cliente))
     , m_reloj(reloj ? reloj : &RelojEnVivo::sistema())
-{ }
+{
+    // The relay's address and the channels' signatures still on their way when the program ends
+    // finish as cancelled then, and the loops awaiting them end.
+    CierreRed::terminarAlSalir(ClienteAPI::sesionCompartida());
+}
 
 EnVivoGuion::~EnVivoGuion()
 {
-    // The receive loop wakes up, finds the channel gone and lets its socket close.
+    // The loops that wait on this channel end here, while it is still whole: woken now, they find
+    // it closed and finish, so no coroutine frame is left waiting for an event that nobody will
+    // send once this object is gone.
     m_cerrado = true;
     soltarTarea();
+    reanudarReconexion();
+}
+
+void EnVivoGuion::reanudarReconexion()
+{
+    if (const std::coroutine_handle<> espera = std::exchange(m_reconexion, {}))
+        espera.resume();
 }
 
 void EnVivoGuion::setYo(std::optional<qint64> yo)
@@ -408,10 +450,16 @@ QCoro::Task<bool> EnVivoGuion::reintentar(quint64 generacion)
     const std::chrono::milliseconds demora = m_espera;
     m_espera = std::min(m_espera * 2, esperaMaxima);
 
-    // 3: `cerrar` does not cut the wait short; what follows it does nothing.
+    // 3: `cerrar` does not cut the wait short; what follows it does nothing. The destructor
+    // does: it resumes the wait itself. The clock's signal resumes it from the event loop, so the
+    // wait is never destroyed inside its own signal.
     QPointer<EnVivoGuion> vivo(this);
     const std::unique_ptr<EsperaEnVivo> espera = m_reloj->esperar(demora);
-    co_await qCoro(espera.get(), &EsperaEnVivo::cumplida);
+    connect(espera.get(), &EsperaEnVivo::cumplida, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { reanudarReconexion(); }, Qt::QueuedConnection);
+    });
+    co_await Suspension {m_reconexion};
     if (!vivo)
         co_return false;
 
@@ -645,9 +693,10 @@ void EnVivoGuion::cerrar()
 
 void EnVivoGuion::soltarTarea()
 {
-    if (m_tarea)
-        m_tarea->cancelar();
-    m_tarea = nullptr;
+    // The receive loop, if it waits for news, finds its socket replaced and ends right here: a
+    // loop left for the event loop to wake would outlive a program that ends before it turns.
+    if (ConexionEnVivo *tarea = std::exchange(m_tarea, nullptr))
+        tarea->cancelar();
 }
 
 void EnVivoGuion::setConectado(bool conectado)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,8 @@ private:
     // Sends one frame on `destino` while it is still the current socket.
     void mandar(ConexionEnVivo *destino, const QString &evento, const QJsonObject &datos);
     void soltarTarea();
+    // Resumes the reconnection wait, when one is suspended.
+    void reanudarReconexion();
     void setConectado(bool conectado);
 
     FuenteCliente m_cliente;
@@ -164,6 +167,8 @@ private:
     bool m_cerrado = false;
     QMap<qint64, Presencia> m_conexiones;
     std::unique_ptr<EsperaEnVivo> m_latido;
+    // The reconnection wait while it is suspended.
+    std::coroutine_handle<> m_reconexion;
     std::chrono::milliseconds m_intervaloLatido {0};
     std::chrono::milliseconds m_espera = esperaInicial;
     // Raised by every `conectar` that starts over: an older attempt that finds it changed leaves

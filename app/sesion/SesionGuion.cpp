@@ -5,6 +5,7 @@
 #include "escritura/EscrituraGuion.h"
 
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/CierreRed.h"
 #include "comun/TemporizadorContinuo.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -35,6 +36,8 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     , m_copiaLocal(new TemporizadorContinuo(this))
     , m_reintentoEdicion(new QTimer(this))
 {
+    // Requests of a session still in flight when the program ends finish as cancelled then.
+    CierreRed::terminarAlSalir(ClienteAPI::sesionCompartida());
     connect(m_copiaLocal, &TemporizadorContinuo::vencido, this, &SesionGuion::escribirCopia);
     m_reintentoEdicion->setSingleShot(true);
     m_reintentoEdicion->setInterval(1s);

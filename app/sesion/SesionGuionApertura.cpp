@@ -30,15 +30,15 @@ namespace {
 
 const QString prefijoLocal = QStringLiteral("archivo:");
 
-const QString avisoSinAccesoCopia = QStringLiteral(
-    "Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este Mac, con lo que no se "
-    "llegó a enviar: copia lo que necesites.");
+const QString avisoSinAccesoCopia
+    = QStringLiteral("Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este "
+                     "equipo, con lo que no se llegó a enviar: copia lo que necesites.");
 const QString avisoRescatePendientes = QStringLiteral(
     "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
-    "mezclaron: los guardé en tus guiones de este Mac como «%1».");
+    "mezclaron: los guardé en tus guiones de este equipo como «%1».");
 const QString avisoPendientesEnCopia = QStringLiteral(
     "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
-    "mezclaron y se conservan en la copia de este Mac.");
+    "mezclaron y se conservan en la copia de este equipo.");
 
 // The few keys of the script record that opening cannot do without.
 struct Resumen
@@ -390,8 +390,11 @@ void SesionGuion::leerLogo(const QJsonObject &guion)
 void SesionGuion::leerRol(const QString &rol, bool bloqueado)
 {
     const bool escritor = rol == u"propietario" || rol == u"editor";
-    setSoloLectura(!escritor || bloqueado);
-    setPuedeComentar((escritor || rol == u"comentador") && !bloqueado);
+    // Once the service has regenerated the document or withdrawn access, nothing this session
+    // writes can reach it any more, whatever role a later reading reports.
+    const bool perdido = m_regenerado || m_sinAccesoServidor;
+    setSoloLectura(!escritor || bloqueado || perdido);
+    setPuedeComentar((escritor || rol == u"comentador") && !bloqueado && !perdido);
     asignar(m_rol, rol, &SesionGuion::rolCambiado);
 }
 

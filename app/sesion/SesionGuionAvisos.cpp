@@ -9,13 +9,12 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <exception>
 
 namespace {
-
-const QString prefijoLocal = QStringLiteral("archivo:");
 
 // The words of an "ortografia" notice: "palabras" when it is a list of texts, else "palabra".
 QStringList palabrasDe(const QJsonObject &datos)
@@ -48,6 +47,14 @@ std::optional<QString> ultimoComponente(const QJsonValue &valor)
     if (piezas.isEmpty())
         return std::nullopt;
     return QUrl::fromPercentEncoding(piezas.last().toUtf8());
+}
+
+// The service makes its codes of ASCII letters and digits; "-" and "_" are let through as well,
+// as neither can change what a path means.
+bool pareceCodigoDelServicio(const QString &codigo)
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return forma.match(codigo).hasMatch();
 }
 
 // The notes of a line; missing or malformed notes count as none.
@@ -99,8 +106,10 @@ void SesionGuion::atenderAviso(const QString &tipo, const QJsonObject &datos)
 void SesionGuion::avisoRevisionNueva(const QJsonObject &datos)
 {
     const std::optional<QString> codigo = ultimoComponente(datos.value(QStringLiteral("url")));
-    // A code with this prefix would open a file of this machine: no relay message may do that.
-    if (codigo && codigo->startsWith(prefijoLocal))
+    // The code goes into request paths and into the navigation that opens scripts: one that
+    // could climb out of its path component ("..", an encoded "/") or name a file of this machine
+    // ("archivo:") makes the whole notice suspect.
+    if (codigo && !pareceCodigoDelServicio(*codigo))
         return;
     asignar(m_revisionNueva, codigo, &SesionGuion::revisionNuevaCambiada);
     const QJsonValue autor = datos.value(QStringLiteral("autorNombre"));

@@ -33,13 +33,13 @@ const QString avisoRegenerado = QStringLiteral(
     "El guion se volvió a armar en el servidor mientras escribías. Tus últimos cambios no se "
     "mezclaron: copia lo que necesites y vuelve a abrirlo.");
 const QString avisoRechazoRescatado = QStringLiteral(
-    "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este Mac como «%1» y "
-    "el guion vuelve a como está en Tavorline.");
+    "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este equipo como "
+    "«%1» y el guion vuelve a como está en Tavorline.");
 const QString avisoRechazo = QStringLiteral(
     "El servidor no aceptó tus últimos cambios y el guion vuelve a como está en Tavorline.");
 const QString avisoSinAcceso = QStringLiteral(
     "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
-    "copia de este Mac: copia lo que necesites.");
+    "copia de este equipo: copia lo que necesites.");
 
 bool esRechazo(int estado)
 {

@@ -310,7 +310,9 @@ private:
         if (anterior.tipo != QLatin1String("character")
             && anterior.tipo != QLatin1String("scene_heading"))
             return false;
-        if (anterior.llenoAntes <= 0)
+        // Its fill before it tells where it was first tried; a new sheet may have put it at the
+        // top since, and a paragraph already at the top gains nothing by moving on.
+        if (anterior.llenoAntes <= 0 || anterior.y <= s_ * P)
             return false;
         const auto [hojas, espacio] = empuje(anterior.llenoAntes);
         anterior.espacio = espacio;

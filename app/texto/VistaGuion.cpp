@@ -83,6 +83,10 @@ VistaGuion::VistaGuion(QWidget *padre)
 
 VistaGuion::~VistaGuion()
 {
+    // The viewport outlives this body and still sends events while the base classes take it
+    // down; the canvas's filter must not see them through a view that is no longer whole.
+    if (lienzo_)
+        viewport()->removeEventFilter(lienzo_);
     // The text item and its control go before the document they show.
     delete texto_;
 }

@@ -31,6 +31,8 @@ constexpr std::size_t profundidadMaxima = 16;
 // knows the ASCII spellings, so folding ASCII letters is enough.
 bool contieneMarca(QByteArrayView datos, std::initializer_list<QByteArrayView> marcas)
 {
+    if (datos.size() < 2)
+        return false;
     const char *inicio = datos.data();
     const char *fin = inicio + datos.size();
     for (const char *p = inicio; p + 2 <= fin; ++p) {
@@ -365,6 +367,9 @@ QList<const Nodo *> Nodo::hijos(QStringView nombreHijo) const
 
 bool seguro(QByteArrayView datos)
 {
+    // An empty view may hold no buffer at all, which memchr must not be given.
+    if (datos.isEmpty())
+        return true;
     return !std::memchr(datos.data(), 0, datos.size()) && datos.isValidUtf8()
         && !contieneMarca(datos, {"<!doctype", "<!entity"});
 }

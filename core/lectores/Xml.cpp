@@ -97,6 +97,8 @@ std::optional<char32_t> referencia(QByteArrayView nombre)
 // when a reference is not one of those XML gives without a declaration.
 std::optional<QString> resuelto(QByteArrayView crudo)
 {
+    if (crudo.isEmpty())
+        return QString();
     const char *amp = static_cast<const char *>(std::memchr(crudo.data(), '&', crudo.size()));
     if (!amp)
         return QString::fromUtf8(crudo);

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <unicode/uchar.h>
+
 #include <limits>
 
 namespace NumeracionEscenas {
@@ -14,6 +16,13 @@ const QString encabezado = QStringLiteral("scene_heading");
 bool esEncabezado(const Renglon &renglon)
 {
     return renglon.tipo == encabezado;
+}
+
+// The Unicode numeric property is wider than QChar::isNumber, which looks only at the general
+// category: ideographs that are numerals (the CJK 三, 十) carry the property while being letters.
+bool esNumerico(char32_t punto)
+{
+    return u_getIntPropertyValue(UChar32(punto), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 void escribir(Renglon &renglon, const QString &numero)
@@ -39,7 +48,7 @@ qint64 entero(const std::optional<QString> &texto)
         const char32_t punto = vista[largo].isHighSurrogate() && largo + 1 < vista.size()
             ? QChar::surrogateToUcs4(vista[largo], vista[largo + 1])
             : vista[largo].unicode();
-        if (!QChar::isNumber(punto))
+        if (!esNumerico(punto))
             break;
         largo += QChar::requiresSurrogates(punto) ? 2 : 1;
     }

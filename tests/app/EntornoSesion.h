@@ -13,14 +13,18 @@
 #include "almacen/CopiaLocal.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "lectores/LectorGuion.h"
+#include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +45,21 @@ public:
     static constexpr SesionGuion::EsperasSondeo rapidas {0.2, 0.2};
     // Waits long enough that no pass happens unless something wakes the loop.
     static constexpr SesionGuion::EsperasSondeo largas {120, 120};
+
+    // A request still on its way when the suite ends would outlive the event loop, and Qt could
+    // no longer take its connection down: the suite's last requests end here, while the stand-in
+    // still answers and the loop still turns.
+    ~EntornoSesion()
+    {
+        QNetworkAccessManager *red = ClienteAPI::sesionCompartida();
+        for (QNetworkReply *respuesta : red->findChildren<QNetworkReply *>())
+            respuesta->abort();
+        const QDeadlineTimer plazo(10000);
+        while (!red->findChildren<QNetworkReply *>().isEmpty() && !plazo.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 
     QString iniciar(const QString &suite)
     {

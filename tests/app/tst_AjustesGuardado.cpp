@@ -14,7 +14,7 @@
 namespace {
 
 const QString textoLocal = QStringLiteral(
-    "Se guardan como archivos .guion en una carpeta de tu Mac, sin cuenta ni conexión. Sin "
+    "Se guardan como archivos .guion en una carpeta de tu equipo, sin cuenta ni conexión. Sin "
     "colaboración, Nexvia, revisiones ni los PDF del servidor.");
 const QString textoWeb
     = QStringLiteral("Se guardan en tu cuenta de Tavorline y se sincronizan con la web.");
@@ -88,6 +88,15 @@ private Q_SLOTS:
         QVERIFY(!hijo<QCheckBox>(vista, "guardarTodos")->isChecked());
         QCOMPARE(QSettings().allKeys(), QStringList());
         QVERIFY(!GuardadoLocal::activo());
+    }
+
+    // The texts speak of this computer as "equipo" (the stored key keeps its old name).
+    void losTextosNombranEsteEquipo()
+    {
+        AjustesGuardado vista;
+        QCOMPARE(hijo<QRadioButton>(vista, "modoLocal")->text(), QStringLiteral("En este equipo"));
+        QCOMPARE(hijo<QCheckBox>(vista, "guardarTodos")->text(),
+                 QStringLiteral("Guardar mis guiones de Tavorline en este equipo"));
     }
 
     void muestraLosValoresGuardados()

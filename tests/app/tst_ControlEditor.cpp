@@ -2,7 +2,6 @@
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMenu>
 #include <QSettings>
@@ -200,20 +199,18 @@ private Q_SLOTS:
 
     void elAvisoSeVaTrasElUltimo()
     {
+        // The first notice's wait is too long to end within the test: the notice goes only
+        // because the second call starts the wait over, with the length it has then. No
+        // interval of real time decides what this sees.
         ControlEditor control;
-        control.esperaAviso = std::chrono::milliseconds(400);
-        QElapsedTimer reloj;
+        control.esperaAviso = std::chrono::hours(1);
         control.avisar(QStringLiteral("primero"));
-        reloj.start();
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        QCOMPARE(control.avisoBreve.value(), std::optional<QString>(QStringLiteral("primero")));
+        control.esperaAviso = std::chrono::milliseconds(50);
         control.avisar(QStringLiteral("segundo"));
-        const qint64 segundo = reloj.elapsed();
         QCOMPARE(control.avisoBreve.value(), std::optional<QString>(QStringLiteral("segundo")));
-        // The first notice's clear would have come at 400 ms: nothing happens then.
-        QTest::qWait(200);
-        QCOMPARE(control.avisoBreve.value(), std::optional<QString>(QStringLiteral("segundo")));
-        QTRY_VERIFY_WITH_TIMEOUT(!control.avisoBreve.value(), 2000);
-        QVERIFY(reloj.elapsed() - segundo >= 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!control.avisoBreve.value(), 10000);
     }
 
     void elAvisoDuraCuatroSegundos()

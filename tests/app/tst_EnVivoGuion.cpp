@@ -96,6 +96,8 @@ public:
         m_servidor.listen(QHostAddress::LocalHost);
         QObject::connect(&m_servidor, &QWebSocketServer::newConnection, &m_servidor, [this] {
             QWebSocket *socket = m_servidor.nextPendingConnection();
+            // Handed over unowned: the relay takes it down with itself.
+            socket->setParent(&m_servidor);
             m_socket = socket;
             QObject::connect(
                 socket, &QWebSocket::textMessageReceived, socket, [this](const QString &texto) {
@@ -178,6 +180,8 @@ private Q_SLOTS:
     void otroCanalReemplazaElSocket();
     void cerrarCierraParaSiempre();
     void cerrarDuranteLaEsperaNoReconecta();
+    void destruirElCanalTerminaSusBucles_data();
+    void destruirElCanalTerminaSusBucles();
 
     void relojDelSistema();
     void marcosRarosDelRelevo();
@@ -962,6 +966,44 @@ void tst_EnVivoGuion::cerrarDuranteLaEsperaNoReconecta()
     QCOMPARE(peticiones(QStringLiteral("tiempo-real")), preguntas);
     QVERIFY(abiertosDelRelevo().isEmpty());
     QVERIFY(!canal->conectado());
+}
+
+void tst_EnVivoGuion::destruirElCanalTerminaSusBucles_data()
+{
+    QTest::addColumn<bool>("cortado");
+    QTest::addColumn<bool>("cerradoAntes");
+    QTest::newRow("leyendo del socket") << false << false;
+    QTest::newRow("esperando para reconectar") << true << false;
+    QTest::newRow("cerrado y sin que el bucle de eventos gire") << false << true;
+}
+
+// The connection loop ends with its channel, on the spot: nothing is left waiting for an event
+// loop that may never turn again (the program's exit) or for a wait that nobody will fire.
+void tst_EnVivoGuion::destruirElCanalTerminaSusBucles()
+{
+    QFETCH(bool, cortado);
+    QFETCH(bool, cerradoAntes);
+    const Persona ana = persona(QStringLiteral("Ana"));
+    const QString nombreCanal = guion(ana);
+    auto canal = canalDe(ana);
+    QCoro::Task<> bucle = canal->conectar(nombreCanal);
+    QTRY_VERIFY(canal->conectado());
+    if (cortado) {
+        m_relevo.ajustar({{QStringLiteral("cortar"), true}});
+        QTRY_VERIFY(m_reloj->pendiente(2s));
+    }
+    QVERIFY(!bucle.isReady());
+
+    // Closing ends the reading loop at once as well.
+    if (cerradoAntes) {
+        canal->cerrar();
+        QVERIFY(bucle.isReady());
+    }
+    canal.reset();
+    QVERIFY(bucle.isReady());
+    // The socket still says goodbye once the event loop turns.
+    if (!cortado)
+        QTRY_COMPARE(socketsDelRelevo().at(0).toObject().value(u"cierre").toInt(), 1001);
 }
 
 void tst_EnVivoGuion::relojDelSistema()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -166,6 +167,25 @@ private Q_SLOTS:
         // The same count again changes nothing.
         v.lienzo->ponerHojas(hojas);
         QCOMPARE(v.lienzo->boundingRect().height(), alto);
+    }
+
+    // A view shown and then closed takes its canvas with it; its viewport's last events, sent
+    // while the view's base classes take it down, no longer reach the canvas (the sanitizers
+    // preset reports the call through the half-destroyed view that this once made).
+    void cerrarLaVistaSeLlevaElLienzo()
+    {
+        Ventana v;
+        v.vista->mostrar(
+            {renglon(Renglon::nuevoId(), QStringLiteral("action"), QStringLiteral("Entra Ana."))});
+        v.ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.ventana));
+        QPointer<Lienzo> lienzo(v.lienzo);
+        QPointer<QWidget> viewport(v.vista->viewport());
+        delete v.vista;
+        QVERIFY(lienzo.isNull());
+        QVERIFY(viewport.isNull());
+        v.ventana.resize(900, 700);
+        QVERIFY(v.campo->isVisible());
     }
 
     void lasHojasSiguenAlTexto()

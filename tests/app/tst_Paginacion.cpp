@@ -239,6 +239,17 @@ private Q_SLOTS:
             << normales << 2 << Posiciones {{22, 567.6}, {23, P}, {24, P + 25.8}}
             << QList<Continuacion> {};
 
+        // The heading has just gone to the top of the next sheet for want of room; the tall
+        // action after it cannot join it there, and the heading stays where it is.
+        QTest::newRow("encabezado ya arriba con acción que no cabe")
+            << Guion()
+                   .acciones(24)
+                   .linea(QStringLiteral("scene_heading"), QStringLiteral("int. casa - dia"))
+                   .acciones(1, 46)
+                   .renglones()
+            << normales << 3 << Posiciones {{23, 593.4}, {24, P}, {25, 2 * P}}
+            << QList<Continuacion> {};
+
         // The block needs 12 + 55.2 from 607.2: it moves whole, both columns at the top.
         QTest::newRow("diálogo dual nunca se parte")
             << Guion()
@@ -448,12 +459,11 @@ private Q_SLOTS:
         vista.alPaginar = [&](int hojas) {
             cuentas.append(hojas);
         };
+        // Nothing runs before the event loop has waited, and triggers in a row run once: no
+        // real interval decides what this sees, however slow the machine.
         vista.programarPaginacion();
-        QTest::qWait(50);
         vista.programarPaginacion();
         vista.programarPaginacion();
-        QTest::qWait(100);
-        // 150 ms after the last trigger, not after the first.
         QVERIFY(cuentas.isEmpty());
         QTRY_COMPARE(cuentas, QList<int>({3}));
         // Everything is in order after the run: the checks repaginate nothing more.

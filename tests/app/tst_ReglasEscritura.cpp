@@ -896,6 +896,8 @@ private Q_SLOTS:
         QCOMPARE(sesion->renglones().at(1).tipo, QStringLiteral("character"));
         QTRY_COMPARE(vista.documento()->findBlockByNumber(1).blockFormat().property(renglonTipo),
                      QVariant(QStringLiteral("character")));
+        // The redo's update reaches the service before the test ends, not while it is ending.
+        QTRY_VERIFY(E::quieta(*sesion));
         sesion->cerrar();
     }
 };

@@ -17,8 +17,8 @@ using E = EntornoSesion;
 namespace {
 
 const QString avisoSinAccesoCopia = QStringLiteral(
-    "Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este Mac, con lo que no se "
-    "llegó a enviar: copia lo que necesites.");
+    "Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este equipo, con lo que "
+    "no se llegó a enviar: copia lo que necesites.");
 
 } // namespace
 

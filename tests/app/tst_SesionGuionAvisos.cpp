@@ -308,6 +308,36 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_palabras, QList<QStringList>({{"Dravelin"}}), 10000);
     }
 
+    // Once the service has said the script is gone for this session (regenerated, or access
+    // withdrawn), a later notice that the user's role changed cannot make it writable again.
+    void unRolCambiadoNoDevuelveLaEscrituraPerdida_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::newRow("regenerado") << 410;
+        QTest::newRow("sin acceso") << 403;
+    }
+
+    void unRolCambiadoNoDevuelveLaEscrituraPerdida()
+    {
+        QFETCH(int, estado);
+        auto sesion = abrirComo("editor");
+        esperarEnReposo(*sesion);
+        m_entorno.servicio.fallar({{"metodo", "POST"},
+                                   {"ruta", E::ruta(sesion->codigo(), "/colaboracion/enviar")},
+                                   {"estado", estado}});
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, rechazada."));
+        QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando() && sesion->aviso(), 10000);
+        QVERIFY(sesion->soloLectura());
+
+        // The fetch succeeds and says "editor", yet the session stays read-only.
+        const int antes = sesion->versionConfiguracion();
+        publicar(*sesion, "rol-cambiado", {{"userId", m_entorno.ana.id}});
+        QTRY_COMPARE_WITH_TIMEOUT(sesion->versionConfiguracion(), antes + 1, 10000);
+        QCOMPARE(sesion->rol(), QStringLiteral("editor"));
+        QVERIFY(sesion->soloLectura());
+        QVERIFY(!sesion->puedeComentar());
+    }
+
     void unaRevisionNueva_data()
     {
         QTest::addColumn<QJsonObject>("datos");
@@ -317,6 +347,9 @@ private Q_SLOTS:
         QTest::newRow("con dirección y autor")
             << QJsonObject {{"url", QString(base + "pro/dravelin/abc123")}, {"autorNombre", "Beto"}}
             << std::optional<QString>("abc123") << std::optional<QString>("Beto");
+        QTest::newRow("código con guiones")
+            << QJsonObject {{"url", QString(base + "pro/dravelin/Ab-9_z")}}
+            << std::optional<QString>("Ab-9_z") << std::optional<QString>();
         QTest::newRow("barra final")
             << QJsonObject {{"url", QString(base + "pro/dravelin/abc123/")}}
             << std::optional<QString>("abc123") << std::optional<QString>();
@@ -344,14 +377,24 @@ private Q_SLOTS:
         QCOMPARE(sesion->autorRevisionNueva(), autor);
     }
 
-    void unaRevisionNuevaQueApuntaAUnArchivoSeIgnora_data()
+    // Only a code shaped like the service's is taken; anything that could leave its path
+    // component or name a file of this machine drops the notice.
+    void unaRevisionNuevaConUnCodigoAjenoSeIgnora_data()
     {
         QTest::addColumn<QString>("url");
         QTest::newRow("prefijo") << "https://t.test/pro/dravelin/archivo:guion.guion";
         QTest::newRow("ruta codificada") << "https://t.test/pro/archivo:%2Ftmp%2Fx.guion";
+        QTest::newRow("dos puntos") << "https://t.test/pro/dravelin/..";
+        QTest::newRow("dos puntos codificados") << "https://t.test/pro/dravelin/%2E%2E";
+        QTest::newRow("barra codificada") << "https://t.test/pro/dravelin/abc%2F..%2Fusuario";
+        QTest::newRow("barra codificada en minúsculas") << "https://t.test/pro/dravelin/abc%2fdef";
+        QTest::newRow("barra invertida") << "https://t.test/pro/dravelin/abc%5Cdef";
+        QTest::newRow("codificada dos veces") << "https://t.test/pro/dravelin/abc%252Fdef";
+        QTest::newRow("consulta codificada") << "https://t.test/pro/dravelin/abc%3Fx%3D1";
+        QTest::newRow("espacio") << "https://t.test/pro/dravelin/abc%20def";
     }
 
-    void unaRevisionNuevaQueApuntaAUnArchivoSeIgnora()
+    void unaRevisionNuevaConUnCodigoAjenoSeIgnora()
     {
         QFETCH(QString, url);
         auto sesion = abrirComo("editor");
@@ -418,18 +461,21 @@ private Q_SLOTS:
         const QString linea1 = sesion->renglones().at(1).id;
         const QString linea2 = sesion->renglones().at(2).id;
 
-        // The real wait: a note on one line, then, well within it, on another line, while the
-        // first line's note is taken back.
+        // A note on one line, then, within the wait, on another line, while the first line's
+        // note is taken back. The first wait is too long to end by itself and the second one
+        // ends at once, so no interval of real time decides what goes out.
+        sesion->setEsperaNotas(1h);
         sesion->editar(conNotas(sesion->renglones(), 1, nota("n1", "¿Más corto?")));
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        QCOMPARE(envioDeNotas(codigo).size(), 0);
+        sesion->setEsperaNotas(0ms);
         QList<Renglon> lineas = conNotas(sesion->renglones(), 2, nota("n2", "Bien."));
         sesion->editar(conNotas(lineas, 1, {}));
-        QCOMPARE(envioDeNotas(codigo).size(), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(envioDeNotas(codigo).size(), 1, 10000);
         const QJsonObject notas = notasDe(envioDeNotas(codigo).first());
         QCOMPARE(notas, QJsonObject({{linea1, QJsonArray()}, {linea2, nota("n2", "Bien.")}}));
-        QTest::qWait(1700);
+        QTest::qWait(300);
         QCOMPARE(envioDeNotas(codigo).size(), 1);
         QCOMPARE(m_entorno.servicio.gancho("GET", E::ruta(codigo))
                      .toObject()

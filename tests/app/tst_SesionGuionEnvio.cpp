@@ -23,7 +23,7 @@ const QString avisoRegenerado = QStringLiteral(
     "mezclaron: copia lo que necesites y vuelve a abrirlo.");
 const QString avisoSinAcceso = QStringLiteral(
     "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
-    "copia de este Mac: copia lo que necesites.");
+    "copia de este equipo: copia lo que necesites.");
 
 // The local scripts in the test's folder, by file name without extension.
 QStringList guionesLocales(const QString &carpeta)
@@ -114,19 +114,39 @@ private Q_SLOTS:
         QCOMPARE(sesion->versionRemota(), version);
     }
 
+    // The script's numbering mode decides: a new heading between an unnumbered one and a pasted
+    // "7" is lettered, renumbers every heading, or stays without a number.
+    void unaEscenaNuevaSeNumeraAntesDeEnviarse_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QStringList>("numeros");
+        QTest::newRow("intermedias") << "intermedias" << QStringList {"1", "1A", "7"};
+        QTest::newRow("reemplazar") << "reemplazar" << QStringList {"1", "2", "3"};
+        QTest::newRow("manual") << "manual" << QStringList {"", "", "7"};
+    }
+
     void unaEscenaNuevaSeNumeraAntesDeEnviarse()
     {
+        QFETCH(QString, modo);
+        QFETCH(QStringList, numeros);
         const QString codigo = m_entorno.crearGuion(
-            {"INT. CASA - DÍA"},
-            {{"configuracion", QJsonObject {{"modo_numeracion", "reemplazar"}}}});
+            {"INT. CASA - DÍA", "Entra Ana."},
+            {{"configuracion", QJsonObject {{"modo_numeracion_escena", modo}}}});
         auto sesion = E::abrir(codigo);
+        QCOMPARE(sesion->configuracion().modoNumeracion, modo);
         QList<Renglon> lineas = sesion->renglones();
-        lineas.append(
-            Renglon(Renglon::nuevoId(), "scene_heading", {Tramo {"EXT. CALLE - NOCHE", {}}}));
+        lineas.insert(
+            1, Renglon(Renglon::nuevoId(), "scene_heading", {Tramo {"EXT. CALLE - NOCHE", {}}}));
+        lineas.append(Renglon(Renglon::nuevoId(), "scene_heading",
+                              {Tramo {"INT. COCHE - NOCHE", {}}}, {}, {{"numero_escena", "7"}}));
         sesion->editar(lineas);
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
-        QCOMPARE(sesion->renglones().last().resto.value("numero_escena").toVariant().toString(),
-                 "2");
+        QStringList hechos;
+        for (const Renglon &renglon : sesion->renglones()) {
+            if (renglon.tipo == u"scene_heading")
+                hechos.append(renglon.resto.value("numero_escena").toString());
+        }
+        QCOMPARE(hechos, numeros);
     }
 
     void unComentadorSoloMandaNotas()
@@ -337,9 +357,10 @@ private Q_SLOTS:
             QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/colaboracion")), 0);
             break;
         case 422: {
-            QCOMPARE(sesion->aviso(),
-                     "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este "
-                     "Mac como «Prueba (sin enviar)» y el guion vuelve a como está en Tavorline.");
+            QCOMPARE(
+                sesion->aviso(),
+                "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este "
+                "equipo como «Prueba (sin enviar)» y el guion vuelve a como está en Tavorline.");
             QVERIFY(sesion->porEnviar().isEmpty());
             QVERIFY(!sesion->sinEnviar());
             QCOMPARE(E::textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
@@ -557,10 +578,11 @@ private Q_SLOTS:
 
         auto sesion = E::abrir(codigo);
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
-        QCOMPARE(sesion->aviso(),
-                 "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de "
-                 "antes. No se mezclaron: los guardé en tus guiones de este Mac como «Prueba (sin "
-                 "enviar)».");
+        QCOMPARE(
+            sesion->aviso(),
+            "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de "
+            "antes. No se mezclaron: los guardé en tus guiones de este equipo como «Prueba (sin "
+            "enviar)».");
         QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
         QVERIFY(sesion->porEnviar().isEmpty());
         QCOMPARE(E::textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),

@@ -192,13 +192,16 @@ private Q_SLOTS:
     void unCambioReiniciaLaEspera()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
-        auto sesion = abrir(codigo, {1000ms, 200ms, 1000ms});
+        // The first change's wait is too long to end within the test; only the second change,
+        // whose wait ends at once, can start the save, and it does so only by starting the wait
+        // over. No interval of real time decides what this sees.
+        auto sesion = abrir(codigo, {1h, 200ms, 1000ms});
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Uno."));
-        QTest::qWait(600);
-        sesion->editar(E::conTexto(sesion->renglones(), 1, "Dos."));
-        QTest::qWait(600);
-        // 1.2 s after the first change, but only 0.6 s after the last.
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QVERIFY(sesion->guardadoProgramado());
         QCOMPARE(m_entorno.peticiones(rutaGuardar(codigo), "POST"), 0);
+        sesion->setEsperasGuardado({0ms, 200ms, 1000ms});
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Dos."));
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(rutaGuardar(codigo), "POST"), 1, 10000);
     }
 

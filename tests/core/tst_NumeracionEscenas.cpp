@@ -77,6 +77,11 @@ private Q_SLOTS:
         fila("modo desconocido inserta", QStringLiteral("otro"), "12 + 13", "12 12A 13");
         fila("antes del primero 1A", intermedias, "+ 1A", "1A 1B");
         fila("tras Z", intermedias, "12Z + 13", "12Z 12ZA 13");
+        // A numeral of another script carries the numeric property: it belongs to the prefix,
+        // which then does not read in base 10.
+        fila("número con numeral chino", intermedias, "12三 +", "12三 1");
+        fila("número con fracción", intermedias, "12½ +", "12½ 1");
+        fila("número seguido de letra", intermedias, "12Q +", "12Q 13");
     }
 
     void asignar()

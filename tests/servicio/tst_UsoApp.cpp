@@ -1,4 +1,5 @@
 #include "comun/Idioma.h"
+#include "comun/TemporizadorContinuo.h"
 #include "servicio/CentroNotificaciones.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -9,6 +10,7 @@
 #include "Tareas.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -195,37 +197,80 @@ private Q_SLOTS:
         QCOMPARE(aviso.size(), 1);
     }
 
+    // The loop's wait: the armed clock under the application object, once the report before it
+    // has ended; null while no wait is armed. The tests end the wait by hand, so no interval of
+    // real time decides what they see.
+    static QPointer<TemporizadorContinuo> esperaArmada()
+    {
+        const auto relojes = QCoreApplication::instance()->findChildren<TemporizadorContinuo *>();
+        for (TemporizadorContinuo *reloj : relojes) {
+            if (reloj->activo())
+                return reloj;
+        }
+        return nullptr;
+    }
+
+    // A report of our own, waited for to its reply: one the loop had started before it goes to
+    // the same stand-in ahead of it, so the count taken afterwards includes that one as well.
+    void esperarLoEnviado()
+    {
+        const qsizetype antes = informes().size();
+        Tareas::esperar(UsoApp::avisar());
+        QCOMPARE(informes().size(), antes + 1);
+    }
+
     void elBucleInformaEnSeguidaYLuegoCadaIntervalo()
     {
-        UsoApp::iniciar(300ms);
-        QCOMPARE(informes().size(), 0);
+        UsoApp::iniciar();
         QTRY_COMPARE(informes().size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(informes().size(), 2, 5000);
+        // The next report waits for the interval, however long the machine takes meanwhile.
+        QTRY_VERIFY(esperaArmada());
+        QCOMPARE(informes().size(), 1);
+
+        Q_EMIT esperaArmada()->vencido();
+        QTRY_COMPARE(informes().size(), 2);
+        QTRY_VERIFY(esperaArmada());
         // Even a failed report keeps the loop going.
         m_servicio.fallar({{"ruta", "app-mac/uso"}, {"estado", 500}});
-        QTRY_COMPARE_WITH_TIMEOUT(informes().size(), 4, 5000);
+        Q_EMIT esperaArmada()->vencido();
+        QTRY_COMPARE(informes().size(), 3);
+        QTRY_VERIFY(esperaArmada());
+        Q_EMIT esperaArmada()->vencido();
+        QTRY_COMPARE(informes().size(), 4);
+        QTRY_VERIFY(esperaArmada());
+        QCOMPARE(informes().size(), 4);
     }
 
     void iniciarOtraVezReemplazaElBucle()
     {
         // The first loop is cancelled before its first turn and sends nothing.
-        UsoApp::iniciar(1h);
-        UsoApp::iniciar(1h);
+        UsoApp::iniciar();
+        UsoApp::iniciar();
         QTRY_COMPARE(informes().size(), 1);
-        QTest::qWait(300);
-        QCOMPARE(informes().size(), 1);
+        QTRY_VERIFY(esperaArmada());
+        esperarLoEnviado();
+        QCOMPARE(informes().size(), 2);
 
-        // A running loop, once replaced, sends nothing more; the new one reports at once.
-        UsoApp::iniciar(200ms);
-        QTRY_COMPARE(informes().size(), 2);
-        UsoApp::iniciar(1h);
+        // A running loop, once replaced, sends nothing more even when its wait ends; the new
+        // one reports at once.
+        const QPointer<TemporizadorContinuo> vieja = esperaArmada();
+        UsoApp::iniciar();
+        if (vieja)
+            Q_EMIT vieja->vencido();
         QTRY_COMPARE(informes().size(), 3);
-        QTest::qWait(600);
-        QCOMPARE(informes().size(), 3);
+        QTRY_VERIFY(esperaArmada());
+        QVERIFY(esperaArmada() != vieja);
+        esperarLoEnviado();
+        QCOMPARE(informes().size(), 4);
 
+        // A stopped loop sends nothing more either.
+        const QPointer<TemporizadorContinuo> ultima = esperaArmada();
         UsoApp::detener();
-        QTest::qWait(100);
-        QCOMPARE(informes().size(), 3);
+        QVERIFY(!esperaArmada());
+        if (ultima)
+            Q_EMIT ultima->vencido();
+        esperarLoEnviado();
+        QCOMPARE(informes().size(), 5);
     }
 };
 
