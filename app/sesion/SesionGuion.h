@@ -509,6 +509,8 @@ private:
     QByteArray elementosDe(const QList<Renglon> &renglones) const;
     // Hands the current lines to the core and queues the update; false when the core failed.
     bool entregarAlNucleo();
+    // Queues the update the core's document made by itself while merging, when there is one.
+    void enviarPropiasDelNucleo();
     QList<Renglon> soloNotas(const QList<Renglon> &lineas) const;
 
     // Polling (SesionGuionSondeo.cpp).

@@ -140,6 +140,25 @@ bool SesionGuion::entregarAlNucleo()
     return true;
 }
 
+// Merging another writer's formatted text makes yjs tidy the formatting in a change of its own.
+// That change exists only in this document until it travels like an edit: left behind, the
+// writers end with different styles, and whoever saves next decides. A reader cannot send, so
+// the core keeps it until an edit of theirs can carry it.
+void SesionGuion::enviarPropiasDelNucleo()
+{
+    NucleoColaboracion *n = nucleo();
+    if (!n || !m_documento || m_regenerado || (m_soloLectura && !m_puedeComentar))
+        return;
+    const std::optional<QString> propia = n->propiasPendientes(*m_documento);
+    if (!propia)
+        return;
+    m_porEnviar.append(*propia);
+    guardarLocal(false);
+    setSinEnviar(true);
+    // Detached: inside a running send loop this returns at once and the loop sends it next.
+    enviar();
+}
+
 QByteArray SesionGuion::elementosDe(const QList<Renglon> &renglones) const
 {
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
@@ -253,6 +272,7 @@ void SesionGuion::aplicar(const QList<ActualizacionRemota> &remotas)
             if (std::optional<QByteArray> nuevo = n.aplicar(*m_documento, remota))
                 contenido = std::move(nuevo);
         }
+        enviarPropiasDelNucleo();
         leerContenido(contenido);
         subirVersionRemota();
     } catch (const Error &) {

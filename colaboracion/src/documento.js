@@ -84,8 +84,14 @@ export class Documento {
     this.catalogo.observeDeep(catalogoCambiado)
     this.ordenCatalogo.observe(catalogoCambiado)
 
-    this.actualizaciones = []
-    doc.on('update', (actualizacion) => this.actualizaciones.push(actualizacion))
+    // Every update the document makes itself, not yet handed out. Besides the user's changes
+    // this holds the formatting clean-ups that yjs runs in a transaction of its own after
+    // merging remote text: they change this document only, so unless they are sent like any
+    // other edit the writers end with different styles.
+    this.propias = []
+    doc.on('update', (actualizacion, origen) => {
+      if (origen !== ORIGEN_REMOTO) this.propias.push(actualizacion)
+    })
   }
 
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
@@ -101,30 +107,29 @@ export class Documento {
     this.doc.destroy()
   }
 
-  // Runs a change and answers its update as Base64, or "" when nothing changed.
+  // Runs a change and answers its update as Base64, or "" when nothing changed. Own updates
+  // made earlier and not yet handed out (clean-ups of a merge) travel in the same update, so
+  // each one leaves the core exactly once.
   cambiar(origen, cambio) {
-    this.actualizaciones = []
     this.doc.transact(cambio, origen)
-    return this.tomarActualizacion()
+    return this.tomarPropias()
   }
 
-  tomarActualizacion() {
-    const hechas = this.actualizaciones
-    this.actualizaciones = []
+  tomarPropias() {
+    const hechas = this.propias
+    this.propias = []
     if (hechas.length === 0) return ''
     return aBase64(hechas.length === 1 ? hechas[0] : Y.mergeUpdates(hechas))
   }
 
   deshacer() {
-    this.actualizaciones = []
     this.historial.undo()
-    return this.tomarActualizacion()
+    return this.tomarPropias()
   }
 
   rehacer() {
-    this.actualizaciones = []
     this.historial.redo()
-    return this.tomarActualizacion()
+    return this.tomarPropias()
   }
 
   // ---- reading

@@ -1,6 +1,7 @@
 // The collaboration core: the functions of the global `Nucleo`. Every function checks its
 // arguments before it changes anything, so a throw leaves every document as it was.
 import * as Y from 'yjs'
+import { comprobarActualizacion } from './actualizacion.js'
 import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
 import { Documento, ORIGEN_LOCAL, ORIGEN_REMOTO } from './documento.js'
@@ -94,6 +95,7 @@ function conIds(registros, completar) {
 function actualizacionValida(texto, que) {
   const bytes = deBase64(texto, que)
   try {
+    comprobarActualizacion(bytes)
     Y.decodeUpdate(bytes)
   } catch {
     throw new Error(`${que} no se puede leer`)
@@ -258,6 +260,13 @@ export function aplicar(handle, actualizacion) {
   // leaving out an update would make documents diverge.
   Y.applyUpdate(abierto.doc, bytes, ORIGEN_REMOTO)
   return abierto.contenido()
+}
+
+// The updates the document made by itself and nobody has taken yet: the formatting clean-ups yjs
+// runs after merging remote text (in `aplicar` and the lists of `abrir`). The caller sends it as
+// it sends an edit; "" when there is none.
+export function propiasPendientes(handle) {
+  return documento(handle).tomarPropias()
 }
 
 export function estado(handle) {

@@ -83,6 +83,10 @@ public:
     std::optional<QString> editarReparto(int documento, const QJsonArray &cambios);
     QByteArray aplicar(int documento, const QString &actualizacion);
     std::optional<QByteArray> aplicar(int documento, const ActualizacionRemota &remota);
+    // The update that the document made by itself while merging (yjs's formatting clean-ups
+    // after remote text) and nobody has sent yet; nullopt when there is none. Whoever merges into
+    // a document that others share sends it like an edit.
+    std::optional<QString> propiasPendientes(int documento);
     QString estado(int documento);
     void cerrar(int documento) noexcept;
     QByteArray cuerpoGuardar(int documento, std::optional<std::int64_t> base);

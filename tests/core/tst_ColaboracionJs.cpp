@@ -7,6 +7,7 @@
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -104,6 +105,16 @@ int abrirCon(const QJsonArray &lineas, const QJsonArray &catalogo = {})
     return nucleo().abrir(estado, QStringList());
 }
 
+// A saved state as a document opened from it saves it again: two states that hold the same
+// changes give the same text, whichever order each writer received them in.
+QString reabierto(const QString &estado)
+{
+    const int documento = nucleo().abrir(estado, QStringList());
+    const QString otra = nucleo().estado(documento);
+    nucleo().cerrar(documento);
+    return otra;
+}
+
 QStringList textos(int documento)
 {
     QStringList resultado;
@@ -133,6 +144,11 @@ public:
 
     void editarAlAzar(QList<Renglon> &renglones)
     {
+        // Writers who deleted different lines at once may leave none.
+        if (renglones.isEmpty()) {
+            insertar(renglones);
+            return;
+        }
         switch (azar.bounded(7)) {
         case 0:
             insertar(renglones);
@@ -265,12 +281,16 @@ private Q_SLOTS:
 
     // ---- convergence
 
+    // Rounds of three writers typing, deleting, moving, changing types and formatting runs at
+    // once, whose updates arrive late, out of order and twice. Each merge may make the document
+    // tidy its formatting in an update of its own, which travels like an edit. Every round ends
+    // with the same content everywhere and the same saved state (each state reopened gives the
+    // same bytes). DRAVELIN_RONDAS_CONVERGENCIA sets a longer run (10000, say).
     void tresDocumentosConvergen_data()
     {
         QTest::addColumn<quint32>("semilla");
         QTest::newRow("semilla 1") << 1u;
         QTest::newRow("semilla 2") << 2u;
-        QTest::newRow("semilla 3") << 3u;
     }
 
     void tresDocumentosConvergen()
@@ -278,52 +298,70 @@ private Q_SLOTS:
         QFETCH(quint32, semilla);
         QRandomGenerator azar(semilla);
         Editor editor(azar);
+        const int rondas = qEnvironmentVariableIsSet("DRAVELIN_RONDAS_CONVERGENCIA")
+            ? qEnvironmentVariableIntValue("DRAVELIN_RONDAS_CONVERGENCIA")
+            : 150;
         const QJsonArray inicio {linea("a", "INT. CASA - NOCHE"), linea("b", "Ana entra."),
                                  linea("c", "ANA"), linea("d", "Hola.")};
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
-        struct Escritor
-        {
-            int documento;
-            QStringList bandeja;
-        };
-        QList<Escritor> escritores;
-        for (int i = 0; i < 3; ++i)
-            escritores.append(Escritor {nucleo().abrir(estado, QStringList()), {}});
-
-        auto entregar = [&](Escritor &e, qsizetype cuantas) {
-            for (qsizetype k = 0; k < cuantas && !e.bandeja.isEmpty(); ++k) {
-                const QString u = e.bandeja.takeAt(azar.bounded(int(e.bandeja.size())));
-                nucleo().aplicar(e.documento, remota(u, QStringLiteral("editor"), 1));
-            }
-        };
-        const int rondas = 100;
+        int limpiezas = 0;
         for (int ronda = 1; ronda <= rondas; ++ronda) {
-            for (int i = 0; i < escritores.size(); ++i) {
-                QList<Renglon> renglones = lineas(escritores[i].documento);
-                editor.editarAlAzar(renglones);
-                const std::optional<QString> u = editar(escritores[i].documento, renglones);
-                if (!u)
-                    continue;
+            struct Escritor
+            {
+                int documento;
+                QStringList bandeja;
+            };
+            QList<Escritor> escritores;
+            for (int i = 0; i < 3; ++i)
+                escritores.append(Escritor {nucleo().abrir(estado, QStringList()), {}});
+            auto repartir = [&](int de, const QString &u) {
                 for (int j = 0; j < escritores.size(); ++j) {
-                    if (j == i)
+                    if (j == de)
                         continue;
-                    escritores[j].bandeja.append(*u);
+                    escritores[j].bandeja.append(u);
                     if (azar.bounded(5) == 0)
-                        escritores[j].bandeja.append(*u); // delivered twice
+                        escritores[j].bandeja.append(u); // delivered twice
                 }
+            };
+            auto entregar = [&](int j, qsizetype cuantas) {
+                Escritor &e = escritores[j];
+                for (qsizetype k = 0; k < cuantas && !e.bandeja.isEmpty(); ++k) {
+                    const QString u = e.bandeja.takeAt(azar.bounded(int(e.bandeja.size())));
+                    nucleo().aplicar(e.documento, remota(u, QStringLiteral("editor"), 1));
+                    if (const auto propia = nucleo().propiasPendientes(e.documento)) {
+                        ++limpiezas;
+                        repartir(j, *propia);
+                    }
+                }
+            };
+            for (int paso = 0; paso < 6; ++paso) {
+                for (int i = 0; i < escritores.size(); ++i) {
+                    QList<Renglon> renglones = lineas(escritores[i].documento);
+                    editor.editarAlAzar(renglones);
+                    if (const auto u = editar(escritores[i].documento, renglones))
+                        repartir(i, *u);
+                }
+                for (int j = 0; j < escritores.size(); ++j)
+                    entregar(j, azar.bounded(int(escritores[j].bandeja.size()) + 1));
             }
-            const bool todo = ronda % 20 == 0;
-            for (Escritor &e : escritores)
-                entregar(e, todo ? e.bandeja.size() : azar.bounded(int(e.bandeja.size()) + 1));
-            if (!todo)
-                continue;
-            const QByteArray primero = nucleo().contenido(escritores[0].documento);
-            for (const Escritor &e : escritores)
-                QCOMPARE(nucleo().contenido(e.documento), primero);
-            QVERIFY(!elementos(escritores[0].documento).isEmpty());
+            while (std::any_of(escritores.begin(), escritores.end(),
+                               [](const Escritor &e) { return !e.bandeja.isEmpty(); })) {
+                for (int j = 0; j < escritores.size(); ++j)
+                    entregar(j, escritores[j].bandeja.size());
+            }
+
+            const QByteArray contenidoPrimero = nucleo().contenido(escritores[0].documento);
+            const QString guardadoPrimero = reabierto(nucleo().estado(escritores[0].documento));
+            for (const Escritor &e : escritores) {
+                QVERIFY2(nucleo().contenido(e.documento) == contenidoPrimero,
+                         qPrintable(QStringLiteral("ronda %1").arg(ronda)));
+                QVERIFY2(reabierto(nucleo().estado(e.documento)) == guardadoPrimero,
+                         qPrintable(QStringLiteral("estado guardado, ronda %1").arg(ronda)));
+                nucleo().cerrar(e.documento);
+            }
         }
-        for (const Escritor &e : escritores)
-            nucleo().cerrar(e.documento);
+        // The rounds did reach the clean-ups they are about.
+        QVERIFY(limpiezas > 0);
     }
 
     void escribirEnLaMismaLineaConservaAmbosTextos()
@@ -637,6 +675,51 @@ private Q_SLOTS:
             QCOMPARE(error.mensaje(), QStringLiteral("Error: Documento no abierto: %1").arg(d));
         }
         QVERIFY(abrirCon({linea("l", "uno")}) > d); // handles are never reused
+    }
+
+    // Updates of a few bytes that declare far more than they hold: each is refused before it
+    // is decoded, at once (the time is printed, never asserted), and nothing changes.
+    void actualizacionesQueDeclaranDeMasSeRechazan_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::newRow("texto de 2^50 bytes") << QByteArray("0101010004010161808080808080800278");
+        QTest::newRow("texto de 2^40 bytes") << QByteArray("01010100040101618080808080207878");
+        QTest::newRow("nombre de 2^50 bytes") << QByteArray("010101000401808080808080800261");
+        QTest::newRow("binario de 2^40 bytes") << QByteArray("010101000301016180808080802078");
+        QTest::newRow("formato de 2^40 bytes") << QByteArray("01010100060101618080808080207878");
+        QTest::newRow("2^40 valores") << QByteArray("0101010008010161808080808020787d01");
+        QTest::newRow("objeto de 2^40 claves") << QByteArray("01010100080101610176808080808020");
+        QTest::newRow("2^40 clientes") << QByteArray("808080808020000000");
+        QTest::newRow("2^40 estructuras") << QByteArray("018080808080200100");
+        QTest::newRow("2^40 borrados") << QByteArray("00808080808020010101");
+        QTest::newRow("2^40 rangos") << QByteArray("000101808080808020");
+        QTest::newRow("tipo desconocido") << QByteArray("0101010007010161630000");
+    }
+
+    void actualizacionesQueDeclaranDeMasSeRechazan()
+    {
+        QFETCH(QByteArray, hex);
+        const QString hostil = QString::fromLatin1(QByteArray::fromHex(hex).toBase64());
+        const int d = abrirCon({linea("l", "uno")});
+        const QByteArray antes = nucleo().contenido(d);
+        const QString estadoAntes = nucleo().estado(d);
+
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            nucleo().aplicar(d, remota(hostil, QStringLiteral("editor"), 1));
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: La actualización no se puede leer"));
+        }
+        qInfo("rechazada en %lld ms", qlonglong(reloj.elapsed()));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().aplicar(d, hostil));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(hostil, QStringList()));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(estadoAntes, QStringList {hostil}));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().contenido(hostil, QStringList()));
+        QCOMPARE(nucleo().contenido(d), antes);
+        QCOMPARE(nucleo().estado(d), estadoAntes);
+        nucleo().cerrar(d);
     }
 
     void semillas()
