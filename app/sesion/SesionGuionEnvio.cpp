@@ -54,7 +54,7 @@ bool SesionGuion::soloPdfPorMarca() const
     return marca.isBool() && marca.toBool() && m_rol != u"propietario";
 }
 
-void SesionGuion::editar(QList<Renglon> lineas)
+void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
 {
     QSet<QString> yaEran;
     for (const Renglon &renglon : std::as_const(m_renglones)) {
@@ -81,7 +81,7 @@ void SesionGuion::editar(QList<Renglon> lineas)
         anotarNotasComentador(m_renglones, lineas);
     setRenglones(std::move(lineas));
     absorberEnPausa();
-    entregarAlNucleo();
+    entregarAlNucleo(zonas);
 }
 
 QList<Renglon> SesionGuion::soloNotas(const QList<Renglon> &lineas) const
@@ -104,7 +104,7 @@ QList<Renglon> SesionGuion::soloNotas(const QList<Renglon> &lineas) const
     return resultado;
 }
 
-bool SesionGuion::entregarAlNucleo()
+bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas)
 {
     m_reintentoEdicion->stop();
     if (!m_documento || m_regenerado) {
@@ -115,7 +115,7 @@ bool SesionGuion::entregarAlNucleo()
     std::optional<QString> actualizacion;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-        actualizacion = n.editar(*m_documento, elementosDe(m_renglones));
+        actualizacion = n.editar(*m_documento, elementosDe(m_renglones), zonas);
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes
         // them, so the change is never dropped.

@@ -13,7 +13,7 @@
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
-import { diferenciaTextos } from './diferencia.js'
+import { diferenciaEn } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 
@@ -225,7 +225,8 @@ export class Documento {
 
   // Turns the lines into exactly `registros` (already checked): deleted, inserted, reordered,
   // changed keys written and text changed by characters.
-  escribirElementos(registros) {
+  // `zonas`, when given: line id → [desde, hasta), where in the line's new text the user typed.
+  escribirElementos(registros, zonas = null) {
     this.refrescar()
     const actuales = this.lista.map((r) => r.id)
     const deseados = registros.map((r) => r.id)
@@ -242,7 +243,9 @@ export class Documento {
       // even looked up.
       if (actual && !lineaCambiada(registro, actual)) continue
       const mapa = this.renglones.get(registro.id)
-      if (actual && mapa instanceof Y.Map) this.actualizarLinea(mapa, registro, actual)
+      if (actual && mapa instanceof Y.Map) {
+        this.actualizarLinea(mapa, registro, actual, zonas?.get(registro.id) ?? null)
+      }
       else this.crearLinea(registro)
     }
     if (!mismoOrden) reordenar(this.orden, deseados)
@@ -259,7 +262,7 @@ export class Documento {
     insertarTramos(texto, 0, tramos, 0, textoDe(tramos).length)
   }
 
-  actualizarLinea(mapa, registro, actual) {
+  actualizarLinea(mapa, registro, actual, zona = null) {
     escribirClaves(mapa, registro, actual, CLAVES_DE_TEXTO)
     const texto = textoDelRegistro(registro)
     const html = htmlDelRegistro(registro)
@@ -275,7 +278,7 @@ export class Documento {
       ytext = new Y.Text()
       mapa.set('texto', ytext)
     }
-    escribirTramos(ytext, tramos)
+    escribirTramos(ytext, tramos, zona)
   }
 
   escribirCatalogo(items) {
@@ -380,14 +383,14 @@ function insertarTramos(ytext, posicion, tramos, desde, hasta) {
 }
 
 // Makes the line's text and styles those of `deseados`: the text by minimal character edits, then
-// the styles only where they differ.
-function escribirTramos(ytext, deseados) {
+// the styles only where they differ. `zona` is where the user typed, when known.
+function escribirTramos(ytext, deseados, zona) {
   const actuales = tramosDe(ytext)
   const a = textoDe(actuales)
   const b = textoDe(deseados)
   if (a !== b) {
     let posicion = 0
-    for (const op of diferenciaTextos(a, b)) {
+    for (const op of diferenciaEn(a, b, zona)) {
       const largo = op.hasta - op.desde
       if (op.tipo === 'igual') posicion += largo
       else if (op.tipo === 'borrado') ytext.delete(posicion, largo)

@@ -186,10 +186,35 @@ export function contenido(handle) {
   return documento(handle).contenido()
 }
 
-export function editar(handle, elementos) {
+// `zonas` (optional): a JSON object from line id to [desde, hasta], where in the line's new text
+// the user typed (UTF-16 offsets). It only chooses among equally small differences; a line
+// without one keeps the plain difference.
+export function editar(handle, elementos, zonas) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
-  return abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirElementos(lineas))
+  const porLinea = zonasValidas(zonas)
+  return abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirElementos(lineas, porLinea))
+}
+
+function zonasValidas(texto) {
+  if (texto === undefined || texto === null || texto === '') return null
+  const zonas = leerJson(texto, 'Las zonas editadas')
+  if (!esObjeto(zonas)) throw new Error('Las zonas editadas no son un objeto')
+  const porLinea = new Map()
+  for (const [id, zona] of Object.entries(zonas)) {
+    if (
+      !Array.isArray(zona) ||
+      zona.length !== 2 ||
+      !Number.isInteger(zona[0]) ||
+      !Number.isInteger(zona[1]) ||
+      zona[0] < 0 ||
+      zona[1] < zona[0]
+    ) {
+      throw new Error(`La zona editada de ${id} no es válida`)
+    }
+    porLinea.set(id, zona)
+  }
+  return porLinea
 }
 
 export function deshacer(handle) {

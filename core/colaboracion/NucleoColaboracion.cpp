@@ -242,6 +242,19 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     return textoOpcional("editar", {std::int64_t(documento), comoTexto(elementos)});
 }
 
+std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
+                                                  const ZonasEditadas &zonas)
+{
+    if (zonas.isEmpty())
+        return editar(documento, elementos);
+    QJsonObject porLinea;
+    for (auto it = zonas.begin(); it != zonas.end(); ++it)
+        porLinea.insert(it.key(), QJsonArray {qint64(it->desde), qint64(it->hasta)});
+    return textoOpcional(
+        "editar",
+        {std::int64_t(documento), comoTexto(elementos), RespuestasNucleo::compacto(porLinea)});
+}
+
 std::optional<QString> NucleoColaboracion::deshacer(int documento)
 {
     return textoOpcional("deshacer", {std::int64_t(documento)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colaboracion/ErrorJS.h"
+#include "modelo/ZonaEditada.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -74,6 +75,10 @@ public:
     QByteArray contenido(const QString &estado, const QStringList &actualizaciones);
     QByteArray contenido(int documento);
     std::optional<QString> editar(int documento, const QByteArray &elementos);
+    // As above; `zonas` says where in each line the user typed (lines without one, and an empty
+    // map, keep the plain difference).
+    std::optional<QString> editar(int documento, const QByteArray &elementos,
+                                  const ZonasEditadas &zonas);
     std::optional<QString> deshacer(int documento);
     std::optional<QString> rehacer(int documento);
     std::optional<QString> reemplazar(int documento, const QByteArray &elementos,

@@ -264,6 +264,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<ZonaEditada>)
+
 class tst_ColaboracionJs : public QObject
 {
     Q_OBJECT
@@ -375,6 +377,75 @@ private Q_SLOTS:
         nucleo().aplicar(b, *ua);
         QCOMPARE(textos(a), QStringList {"Oh, Hola mundo"});
         QCOMPARE(nucleo().contenido(a), nucleo().contenido(b));
+    }
+
+    // Where a writer typed decides which of the equally small differences is sent, and so where
+    // another writer's concurrent change of the same words lands.
+    void laZonaEditadaDecideDondeCaeElCambio_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("textoA");
+        QTest::addColumn<std::optional<ZonaEditada>>("zonaA");
+        QTest::addColumn<QString>("textoB");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("Ana entra delante")
+            << "Ana sale."
+            << "Ana entra. Ana sale." << std::optional(ZonaEditada {0, 11}) << "Luis sale."
+            << "Ana entra. Luis sale.";
+        QTest::newRow("la casa delante")
+            << "la casa"
+            << "la casa y la casa" << std::optional(ZonaEditada {0, 10}) << "la casona"
+            << "la casa y la casona";
+        QTest::newRow("la casa detrás")
+            << "la casa"
+            << "la casa y la casa" << std::optional(ZonaEditada {7, 17}) << "la casona"
+            << "la casona y la casa";
+        QTest::newRow("borrar la primera de dos")
+            << "sí sí, dijo"
+            << "sí, dijo" << std::optional(ZonaEditada {0, 0}) << "sí sí, gritó"
+            << "sí, gritó";
+        // A zone past the end of the text stands for its end.
+        QTest::newRow("zona fuera del texto")
+            << "Ana sale."
+            << "Ana entra. Ana sale." << std::optional(ZonaEditada {40, 50}) << "Luis sale."
+            << "Luis entra. Ana sale.";
+        // Only lines: the plain difference, as before.
+        QTest::newRow("sin zona") << "Ana sale."
+                                  << "Ana entra. Ana sale." << std::optional<ZonaEditada>()
+                                  << "Luis sale."
+                                  << "Luis entra. Ana sale.";
+    }
+
+    void laZonaEditadaDecideDondeCaeElCambio()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, textoA);
+        QFETCH(std::optional<ZonaEditada>, zonaA);
+        QFETCH(QString, textoB);
+        QFETCH(QString, esperado);
+        const int a = abrirCon({linea("l", original)});
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const QByteArray lineasA = compacto({linea("l", textoA)});
+        const auto ua = zonaA ? nucleo().editar(a, lineasA, ZonasEditadas {{"l", *zonaA}})
+                              : nucleo().editar(a, lineasA);
+        const auto ub = nucleo().editar(b, compacto({linea("l", textoB)}));
+        QVERIFY(ua && ub);
+        nucleo().aplicar(a, *ub);
+        nucleo().aplicar(b, *ua);
+        QCOMPARE(textos(a), QStringList {esperado});
+        QCOMPARE(textos(b), QStringList {esperado});
+    }
+
+    void unaZonaMalFormadaSeRechazaSinCambiarNada()
+    {
+        const int d = abrirCon({linea("l", "uno")});
+        const QByteArray antes = nucleo().contenido(d);
+        for (const ZonaEditada &zona : {ZonaEditada {-1, 2}, ZonaEditada {3, 1}}) {
+            QVERIFY_THROWS_EXCEPTION(
+                ErrorJS,
+                nucleo().editar(d, compacto({linea("l", "dos")}), ZonasEditadas {{"l", zona}}));
+        }
+        QCOMPARE(nucleo().contenido(d), antes);
     }
 
     void clavesDistintasDeUnaLineaSobrevivenJuntas()
