@@ -89,9 +89,27 @@ export class Documento {
     // merging remote text: they change this document only, so unless they are sent like any
     // other edit the writers end with different styles.
     this.propias = []
+    // Every update counts, whatever its origin: the list last given to `editar` describes the
+    // document only while this count stays where that call left it.
+    this.cuentaCambios = 0
+    this.dadas = null
+    this.cuentaDadas = -1
     doc.on('update', (actualizacion, origen) => {
+      this.cuentaCambios++
       if (origen !== ORIGEN_REMOTO) this.propias.push(actualizacion)
     })
+  }
+
+  // The line records the caller gave to the last `editar`, which the document then held exactly;
+  // the caller may send only what differs from them next time.
+  recordarDadas(registros) {
+    this.dadas = registros
+    this.cuentaDadas = this.cuentaCambios
+  }
+
+  // Those records while nothing else changed the document since, otherwise null.
+  dadasVigentes() {
+    return this.dadas !== null && this.cuentaDadas === this.cuentaCambios ? this.dadas : null
   }
 
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
@@ -249,6 +267,24 @@ export class Documento {
       else this.crearLinea(registro)
     }
     if (!mismoOrden) reordenar(this.orden, deseados)
+  }
+
+  // As `escribirElementos` when only the records at `indices` can differ from what the document
+  // holds and every id stays in its place: the rest of the lines are not even looked at.
+  escribirEn(registros, indices, zonas = null) {
+    this.refrescar()
+    for (const i of indices) {
+      const registro = registros[i]
+      const actual = this.lineas.get(registro.id)
+      const mapa = this.renglones.get(registro.id)
+      if (!actual || !(mapa instanceof Y.Map)) {
+        this.escribirElementos(registros, zonas)
+        return
+      }
+      if (lineaCambiada(registro, actual)) {
+        this.actualizarLinea(mapa, registro, actual, zonas?.get(registro.id) ?? null)
+      }
+    }
   }
 
   crearLinea(registro) {

@@ -200,6 +200,13 @@ const char *const codigoDecodificador = R"JS((function (decodificar) {
         bytes = new Uint8Array(entrada.buffer, entrada.byteOffset, entrada.byteLength)
       else throw new TypeError('TextDecoder: la entrada no son bytes')
       if (bytes.length === 0) return ''
+      // Most strings of an update are short and ASCII (keys, ids, a typed word): crossing into
+      // the host for each costs more than reading them here.
+      if (bytes.length <= 64) {
+        let ascii = true
+        for (let i = 0; i < bytes.length && ascii; i++) ascii = bytes[i] < 0x80
+        if (ascii) return String.fromCharCode.apply(null, bytes)
+      }
       const texto = decodificar(bytes, this.fatal, this.ignoreBOM)
       if (texto === null) throw new TypeError('TextDecoder: UTF-8 no válido')
       return texto

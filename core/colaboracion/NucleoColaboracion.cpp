@@ -8,6 +8,7 @@
 #include "servicio/RegistrosServicio.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
@@ -76,6 +77,9 @@ struct NucleoColaboracion::Privado
     Ref<JSCContext> contexto;
     Ref<JSCValue> nucleo;
     Ref<JSCValue> llamador;
+    // Per document, the element records (each as its JSON text) last given to `editar`, so the
+    // next call sends only those that differ.
+    QHash<int, QList<QByteArray>> dadas;
 };
 
 NucleoColaboracion::NucleoColaboracion()
@@ -237,22 +241,124 @@ QByteArray NucleoColaboracion::contenido(int documento)
 
 // ---- Editing and history
 
-std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos)
+namespace {
+
+// The top-level values of a JSON array, each as its own bytes, when the text is an array of
+// objects; nullopt otherwise (the core then reads the text as it is and says what is wrong).
+std::optional<QList<QByteArray>> objetosDeLista(const QByteArray &texto)
 {
-    return textoOpcional("editar", {std::int64_t(documento), comoTexto(elementos)});
+    QList<QByteArray> objetos;
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    const auto blancos = [&] {
+        while (i < n
+               && (texto[i] == ' ' || texto[i] == '\n' || texto[i] == '\r' || texto[i] == '\t'))
+            ++i;
+    };
+    blancos();
+    if (i >= n || texto[i] != '[')
+        return std::nullopt;
+    ++i;
+    blancos();
+    if (i < n && texto[i] == ']')
+        return objetos;
+    while (i < n) {
+        if (texto[i] != '{')
+            return std::nullopt;
+        const qsizetype inicio = i;
+        int profundidad = 0;
+        bool enCadena = false;
+        for (; i < n; ++i) {
+            const char c = texto[i];
+            if (enCadena) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    enCadena = false;
+            } else if (c == '"') {
+                enCadena = true;
+            } else if (c == '{' || c == '[') {
+                ++profundidad;
+            } else if ((c == '}' || c == ']') && --profundidad == 0) {
+                break;
+            }
+        }
+        if (i >= n)
+            return std::nullopt;
+        objetos.append(texto.mid(inicio, i + 1 - inicio));
+        ++i;
+        blancos();
+        if (i < n && texto[i] == ']')
+            return objetos;
+        if (i >= n || texto[i] != ',')
+            return std::nullopt;
+        ++i;
+        blancos();
+    }
+    return std::nullopt;
 }
 
-std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
-                                                  const ZonasEditadas &zonas)
+QString zonasJson(const ZonasEditadas &zonas)
 {
-    if (zonas.isEmpty())
-        return editar(documento, elementos);
     QJsonObject porLinea;
     for (auto it = zonas.begin(); it != zonas.end(); ++it)
         porLinea.insert(it.key(), QJsonArray {qint64(it->desde), qint64(it->hasta)});
-    return textoOpcional(
-        "editar",
-        {std::int64_t(documento), comoTexto(elementos), RespuestasNucleo::compacto(porLinea)});
+    return RespuestasNucleo::compacto(porLinea);
+}
+
+// What the core answers when the document changed since the list it was last given.
+const QString sinListaDada
+    = QStringLiteral("Error: No hay lista de líneas vigente: envía la lista entera");
+
+} // namespace
+
+std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos)
+{
+    return editar(documento, elementos, {});
+}
+
+// A keystroke changes one line of thousands: when the core still holds the list this host last
+// gave it for the document, only the records that differ from it cross the boundary, and the
+// core looks only at those lines. Whenever the document changed otherwise since, the core says
+// so and the whole list goes as before; the result is the same either way.
+std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
+                                                  const ZonasEditadas &zonas)
+{
+    const QByteArray texto = comoTexto(elementos);
+    std::optional<QList<QByteArray>> registros = objetosDeLista(texto);
+    QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
+    if (!zonas.isEmpty())
+        argumentos.append(zonasJson(zonas));
+
+    const auto anteriores = d->dadas.constFind(documento);
+    if (registros && anteriores != d->dadas.cend() && anteriores->size() == registros->size()) {
+        QByteArray cambios("[");
+        for (qsizetype i = 0; i < registros->size(); ++i) {
+            if (registros->at(i) == anteriores->at(i))
+                continue;
+            if (cambios.size() > 1)
+                cambios.append(',');
+            cambios.append('[').append(QByteArray::number(i)).append(',');
+            cambios.append(registros->at(i)).append(']');
+        }
+        cambios.append(']');
+        argumentos[1] = cambios;
+        try {
+            std::optional<QString> actualizacion = textoOpcional("editarCambios", argumentos);
+            d->dadas.insert(documento, std::move(*registros));
+            return actualizacion;
+        } catch (const ErrorJS &error) {
+            if (error.mensaje() != sinListaDada)
+                throw;
+        }
+    }
+
+    d->dadas.remove(documento);
+    argumentos[1] = texto;
+    std::optional<QString> actualizacion = textoOpcional("editar", argumentos);
+    if (registros)
+        d->dadas.insert(documento, std::move(*registros));
+    return actualizacion;
 }
 
 std::optional<QString> NucleoColaboracion::deshacer(int documento)
@@ -317,6 +423,7 @@ QString NucleoColaboracion::estado(int documento)
 
 void NucleoColaboracion::cerrar(int documento) noexcept
 {
+    d->dadas.remove(documento);
     try {
         llamar("cerrar", {std::int64_t(documento)});
     } catch (const Error &error) {

@@ -366,6 +366,46 @@ private Q_SLOTS:
         QVERIFY(limpiezas > 0);
     }
 
+    // Keystroke after keystroke the host sends only the lines that changed; with a merge, an
+    // inserted, deleted or moved line in between it sends the whole list again. Either way the
+    // document ends as one `editar` of the final lines leaves it.
+    void editarLineaALineaDaLoMismoQueEditarElFinal()
+    {
+        QRandomGenerator azar(7);
+        Editor editor(azar);
+        QJsonArray inicio;
+        for (int i = 0; i < 40; ++i)
+            inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
+                                QStringLiteral("Ana sale %1.").arg(i)));
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const int pasoAPaso = nucleo().abrir(estado, QStringList());
+        const int deUnaVez = nucleo().abrir(estado, QStringList());
+        const int otro = nucleo().abrir(estado, QStringList());
+        QList<Renglon> delOtro = lineas(otro);
+        delOtro[3].tramos = {Tramo {QStringLiteral("Luis entra."), {}}};
+        const auto remotaOtro = editar(otro, delOtro);
+        QVERIFY(remotaOtro);
+
+        QList<Renglon> renglones = lineas(pasoAPaso);
+        for (int i = 0; i < 80; ++i) {
+            if (i == 40) {
+                nucleo().aplicar(pasoAPaso, *remotaOtro);
+                renglones = lineas(pasoAPaso);
+            }
+            editor.editarAlAzar(renglones);
+            editar(pasoAPaso, renglones);
+        }
+        nucleo().aplicar(deUnaVez, *remotaOtro);
+        editar(deUnaVez, renglones);
+        QCOMPARE(nucleo().contenido(pasoAPaso), nucleo().contenido(deUnaVez));
+        QStringList esperados;
+        for (const Renglon &r : std::as_const(renglones))
+            esperados.append(r.texto());
+        QCOMPARE(textos(pasoAPaso), esperados);
+        for (int d : {pasoAPaso, deUnaVez, otro})
+            nucleo().cerrar(d);
+    }
+
     void escribirEnLaMismaLineaConservaAmbosTextos()
     {
         const int a = abrirCon({linea("l", "Hola")});
@@ -749,8 +789,10 @@ private Q_SLOTS:
     }
 
     // Updates of a few bytes that declare far more than they hold: each is refused before it
-    // is decoded, at once (the time is printed, never asserted), and nothing changes.
-    void actualizacionesQueDeclaranDeMasSeRechazan_data()
+    // is decoded, at once (the time is printed, never asserted), and nothing changes. Also one
+    // that decodes but that yjs fails to integrate half-way, which would otherwise leave a
+    // document that can no longer give its state.
+    void actualizacionesHostilesSeRechazanSinCambiarNada_data()
     {
         QTest::addColumn<QByteArray>("hex");
         QTest::newRow("texto de 2^50 bytes") << QByteArray("0101010004010161808080808080800278");
@@ -765,9 +807,15 @@ private Q_SLOTS:
         QTest::newRow("2^40 borrados") << QByteArray("00808080808020010101");
         QTest::newRow("2^40 rangos") << QByteArray("000101808080808020");
         QTest::newRow("tipo desconocido") << QByteArray("0101010007010161630000");
+        QTest::newRow("falla al integrarse") << QByteArray(
+            "01198293cd9d070027010928656e676c6f6e00000000000000000000000000000000000000000000"
+            "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "0000000000000000000000000000000000000000000000000000000010000000000000c0130000c0"
+            "13000000000000000000000000000000000000000000000000000000000000000000000000760177"
+            "6569676874046e750177026b3200");
     }
 
-    void actualizacionesQueDeclaranDeMasSeRechazan()
+    void actualizacionesHostilesSeRechazanSinCambiarNada()
     {
         QFETCH(QByteArray, hex);
         const QString hostil = QString::fromLatin1(QByteArray::fromHex(hex).toBase64());

@@ -650,7 +650,40 @@ private Q_SLOTS:
         QCOMPARE(nucleo->deshacer(1), std::nullopt);
         QCOMPARE(nucleo->semilla(QByteArray("{}")), std::nullopt);
         responderTexto("editar", QStringLiteral("dXBk"));
-        QCOMPARE(nucleo->editar(1, "[]"), QStringLiteral("dXBk"));
+        QCOMPARE(nucleo->editar(2, "[]"), QStringLiteral("dXBk"));
+    }
+
+    // After a whole list, the next `editar` of the document sends only the records that changed,
+    // by index; when the core answers that its list is stale the whole list follows.
+    void editarEnviaSoloLasLineasQueCambian()
+    {
+        const QByteArray antes = R"([{"id":"a","tipo":"action","texto":"uno"},)"
+                                 R"({"id":"b","tipo":"action","texto":"dos"}])";
+        const QByteArray despues = R"([{"id":"a","tipo":"action","texto":"uno"},)"
+                                   R"({"id":"b","tipo":"action","texto":"dos y"}])";
+        nucleo->editar(4, antes);
+        llamadas();
+        nucleo->editar(4, despues, ZonasEditadas {{"b", ZonaEditada {3, 5}}});
+        QJsonArray hechas = llamadas();
+        QCOMPARE(hechas.size(), 1);
+        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editarCambios"));
+        const QJsonArray argumentos = hechas.at(0)["argumentos"].toArray();
+        QCOMPARE(leerJson(argumentos.at(1)["valor"].toString().toUtf8()),
+                 QJsonValue(QJsonArray {QJsonArray {
+                     1, QJsonObject {{"id", "b"}, {"tipo", "action"}, {"texto", "dos y"}}}}));
+        QCOMPARE(leerJson(argumentos.at(2)["valor"].toString().toUtf8()),
+                 QJsonValue(QJsonObject {{"b", QJsonArray {3, 5}}}));
+
+        responder("editarCambios",
+                  QStringLiteral("(function () { throw new Error('No hay lista de líneas "
+                                 "vigente: envía la lista entera') })()"));
+        responderTexto("editar", QStringLiteral("dXBk"));
+        QCOMPARE(nucleo->editar(4, antes), QStringLiteral("dXBk"));
+        hechas = llamadas();
+        QCOMPARE(hechas.size(), 2);
+        QCOMPARE(hechas.at(1)["nombre"].toString(), QStringLiteral("editar"));
+        QCOMPARE(leerJson(hechas.at(1)["argumentos"][1]["valor"].toString().toUtf8()),
+                 leerJson(antes));
     }
 
     void tramosDaNadaParaNull()

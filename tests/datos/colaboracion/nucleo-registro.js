@@ -26,6 +26,7 @@ var Nucleo = (function () {
   }
   var nombres = [
     'semillaBase64', 'semillaDeRespuesta', 'abrir', 'contenidoDesdeEstado', 'contenido', 'editar',
+    'editarCambios',
     'deshacer', 'rehacer', 'reemplazar', 'editarDesglose', 'editarReparto', 'aplicar',
     'propiasPendientes', 'estado', 'cerrar', 'cuerpoGuardar', 'exportar', 'revision', 'tramos', 'html', 'textosPortada',
     'importarPdf', 'resultadoImportarPdf', 'escrituraAdoptar', 'escrituraConfirmar', 'idNuevo',
