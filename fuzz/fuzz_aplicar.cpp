@@ -1,5 +1,6 @@
 // An update from anyone who can write to the service: given to `aplicar` on an open document
-// with formatted text, and as a state to `abrir`. A refusal must leave the document as it was.
+// with formatted text, and as a state to `abrir`. A refusal must leave the document as it was,
+// and the document must always give its state.
 #include "Objetivo.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -19,14 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
 
     const int documento = nucleo.abrir(estado, QStringList());
     const QByteArray antes = nucleo.contenido(documento);
-    const QString estadoAntes = nucleo.estado(documento);
     try {
         nucleo.aplicar(documento, actualizacion);
         nucleo.propiasPendientes(documento);
     } catch (const ErrorJS &) {
-        if (nucleo.contenido(documento) != antes || nucleo.estado(documento) != estadoAntes)
+        // A refusal leaves the document as it was, and still able to give its state.
+        if (nucleo.contenido(documento) != antes)
             std::abort();
     }
+    nucleo.estado(documento);
     nucleo.cerrar(documento);
 
     Objetivo::sinFallos([&] { nucleo.cerrar(nucleo.abrir(actualizacion, QStringList())); });

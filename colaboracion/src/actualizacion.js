@@ -5,7 +5,8 @@
 // and the decoding that follows it, take time in proportion to the update's size.
 //
 // The layout walked is yjs's own (UpdateEncoderV1): the structs grouped by client, then the
-// delete set. This reads nothing into the document; yjs decodes it afterwards.
+// delete set. This reads nothing into the document; yjs decodes it afterwards. Structs of no
+// length, which yjs never writes, are refused too.
 
 class Lector {
   constructor(bytes) {
@@ -53,6 +54,18 @@ class Lector {
 
   bloque() {
     this.saltar(this.natural())
+  }
+
+  // A length or count that yjs never writes as zero: a struct of no length breaks the binary
+  // search over a client's structs once it is integrated.
+  positivo() {
+    const n = this.natural()
+    if (n === 0) throw new Error('estructura vacía')
+    return n
+  }
+
+  bloqueLleno() {
+    this.saltar(this.positivo())
   }
 }
 
@@ -113,17 +126,20 @@ function valores(lector, cuantos) {
 function contenido(lector, tipo) {
   switch (tipo) {
     case 1: // deleted: a length in clock units, no bytes
-      lector.natural()
+      lector.positivo()
       return
     case 2: {
       const n = lector.cuenta(1)
+      if (n === 0) throw new Error('estructura vacía')
       for (let i = 0; i < n; i++) lector.bloque()
       return
     }
     case 3: // binary
-    case 4: // string
     case 5: // embed (JSON text)
       lector.bloque()
+      return
+    case 4: // string
+      lector.bloqueLleno()
       return
     case 6: // format: key and JSON text
       lector.bloque()
@@ -135,9 +151,12 @@ function contenido(lector, tipo) {
       if (TIPOS_CON_NOMBRE.has(referencia)) lector.bloque()
       return
     }
-    case 8:
-      valores(lector, lector.cuenta(1))
+    case 8: {
+      const n = lector.cuenta(1)
+      if (n === 0) throw new Error('estructura vacía')
+      valores(lector, n)
       return
+    }
     case 9: // subdocument: guid and options
       lector.bloque()
       valores(lector, 1)
@@ -152,7 +171,7 @@ function estructura(lector) {
   const tipo = info & BITS5
   if (tipo === 0 || tipo === 10) {
     // GC and skip: a length in clock units.
-    lector.natural()
+    lector.positivo()
     return
   }
   if (info & BIT8) {

@@ -17,6 +17,9 @@ import { diferenciaEn } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 
+// Past this many updates the record kept for rebuilding is folded into one state.
+const LARGO_REGISTRO = 256
+
 // Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
 // their own changes, never a merged update.
 export const ORIGEN_LOCAL = { origen: 'local' }
@@ -47,11 +50,6 @@ function clavesOrdenadas(objeto) {
 
 export class Documento {
   constructor(doc) {
-    this.doc = doc
-    this.renglones = doc.getMap('renglones')
-    this.orden = doc.getArray('orden')
-    this.catalogo = doc.getMap('catalogo')
-    this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.historial = null
 
     // Reads are cached between changes: the session reads the content after every change.
@@ -66,6 +64,29 @@ export class Documento {
     this.listaCatalogo = []
     this.json = null
 
+    // Every update the document makes itself, not yet handed out. Besides the user's changes
+    // this holds the formatting clean-ups that yjs runs in a transaction of its own after
+    // merging remote text: they change this document only, so unless they are sent like any
+    // other edit the writers end with different styles.
+    this.propias = []
+    // Every update counts, whatever its origin: the list last given to `editar` describes the
+    // document only while this count stays where that call left it.
+    this.cuentaCambios = 0
+    this.dadas = null
+    this.cuentaDadas = -1
+    // Every update the document took or made, oldest first (folded into one state now and
+    // then): what `aplicarRemota` rebuilds the document from when yjs fails half-way.
+    this.registro = []
+    this.reconstruyendo = false
+    this.conectar(doc)
+  }
+
+  conectar(doc) {
+    this.doc = doc
+    this.renglones = doc.getMap('renglones')
+    this.orden = doc.getArray('orden')
+    this.catalogo = doc.getMap('catalogo')
+    this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.renglones.observeDeep((eventos) => {
       for (const e of eventos) {
         if (e.target === this.renglones) for (const id of e.keysChanged) this.sucias.add(id)
@@ -83,21 +104,60 @@ export class Documento {
     }
     this.catalogo.observeDeep(catalogoCambiado)
     this.ordenCatalogo.observe(catalogoCambiado)
-
-    // Every update the document makes itself, not yet handed out. Besides the user's changes
-    // this holds the formatting clean-ups that yjs runs in a transaction of its own after
-    // merging remote text: they change this document only, so unless they are sent like any
-    // other edit the writers end with different styles.
-    this.propias = []
-    // Every update counts, whatever its origin: the list last given to `editar` describes the
-    // document only while this count stays where that call left it.
-    this.cuentaCambios = 0
-    this.dadas = null
-    this.cuentaDadas = -1
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
-      if (origen !== ORIGEN_REMOTO) this.propias.push(actualizacion)
+      this.registro.push(actualizacion)
+      if (origen !== ORIGEN_REMOTO && !this.reconstruyendo) this.propias.push(actualizacion)
     })
+  }
+
+  // Merges a remote update. yjs integrates it struct by struct and keeps what it integrated
+  // when a later struct throws, which can leave a document that no longer encodes; then the
+  // document is rebuilt from the updates it held before (its own history is lost with it) and
+  // the call throws.
+  aplicarRemota(bytes, que) {
+    this.recortarRegistro()
+    const registro = this.registro.length
+    const propias = this.propias.length
+    try {
+      Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
+    } catch {
+      this.registro.length = registro
+      this.propias.length = propias
+      this.reconstruir()
+      throw new Error(`${que} no se puede leer`)
+    }
+  }
+
+  recortarRegistro() {
+    if (this.registro.length > LARGO_REGISTRO) this.registro = [Y.encodeStateAsUpdate(this.doc)]
+  }
+
+  reconstruir() {
+    const viejo = this.doc
+    const actualizaciones = this.registro
+    const conHistorial = this.historial !== null
+    if (conHistorial) this.historial.destroy()
+    const nuevo = new Y.Doc()
+    // The same writer goes on: its next changes continue the clock it had.
+    nuevo.clientID = viejo.clientID
+    viejo.destroy()
+    this.registro = []
+    this.conectar(nuevo)
+    this.reconstruyendo = true
+    try {
+      if (actualizaciones.length > 0) Y.applyUpdate(nuevo, Y.mergeUpdates(actualizaciones), ORIGEN_REMOTO)
+    } finally {
+      this.reconstruyendo = false
+    }
+    this.lineas = new Map()
+    this.sucias.clear()
+    this.todoSucio = true
+    this.ordenSucio = true
+    this.catalogoSucio = true
+    this.json = null
+    this.historial = null
+    if (conHistorial) this.empezarHistorial()
   }
 
   // The line records the caller gave to the last `editar`, which the document then held exactly;
@@ -129,6 +189,7 @@ export class Documento {
   // made earlier and not yet handed out (clean-ups of a merge) travel in the same update, so
   // each one leaves the core exactly once.
   cambiar(origen, cambio) {
+    this.recortarRegistro()
     this.doc.transact(cambio, origen)
     return this.tomarPropias()
   }

@@ -353,7 +353,7 @@ export function aplicar(handle, actualizacion) {
   integrable(bytes, 'La actualización')
   // The writer's role and number are not looked at: rights are the service's to enforce, and
   // leaving out an update would make documents diverge.
-  Y.applyUpdate(abierto.doc, bytes, ORIGEN_REMOTO)
+  abierto.aplicarRemota(bytes, 'La actualización')
   return abierto.contenido()
 }
 

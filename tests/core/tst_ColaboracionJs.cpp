@@ -789,9 +789,10 @@ private Q_SLOTS:
     }
 
     // Updates of a few bytes that declare far more than they hold: each is refused before it
-    // is decoded, at once (the time is printed, never asserted), and nothing changes. Also one
-    // that decodes but that yjs fails to integrate half-way, which would otherwise leave a
-    // document that can no longer give its state.
+    // is decoded, at once (the time is printed, never asserted), and nothing changes. Also two
+    // that yjs would fail to integrate half-way (one of them only into this document's lines,
+    // through structs of no length), which would otherwise leave a document that can no longer
+    // give its state.
     void actualizacionesHostilesSeRechazanSinCambiarNada_data()
     {
         QTest::addColumn<QByteArray>("hex");
@@ -807,6 +808,10 @@ private Q_SLOTS:
         QTest::newRow("2^40 borrados") << QByteArray("00808080808020010101");
         QTest::newRow("2^40 rangos") << QByteArray("000101808080808020");
         QTest::newRow("tipo desconocido") << QByteArray("0101010007010161630000");
+        QTest::newRow("falla al integrarse en el documento") << QByteArray(
+            "01198293cd9d070027010972656e676c6f6e657301610128008293cd9d0700000000000000000000"
+            "00000000000000000000000000000000000000000000000000000000000000000000f7ff00000000"
+            "0000000000000000000000006b3000");
         QTest::newRow("falla al integrarse") << QByteArray(
             "01198293cd9d070027010928656e676c6f6e00000000000000000000000000000000000000000000"
             "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -819,7 +824,14 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, hex);
         const QString hostil = QString::fromLatin1(QByteArray::fromHex(hex).toBase64());
-        const int d = abrirCon({linea("l", "uno")});
+        // The document the second case was found on (the fuzz target's), key order included: it
+        // decides which of the document's items the update's references meet.
+        const int d = nucleo().abrir(
+            nucleo().semilla(
+                R"([{"id":"a","tipo":"action","texto":"Ana sale.","html":"<b>Ana</b> sale."},)"
+                R"({"id":"b","tipo":"dialogue","texto":"Hola."}])",
+                "[]"),
+            QStringList());
         const QByteArray antes = nucleo().contenido(d);
         const QString estadoAntes = nucleo().estado(d);
 
@@ -833,11 +845,11 @@ private Q_SLOTS:
         }
         qInfo("rechazada en %lld ms", qlonglong(reloj.elapsed()));
         QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().aplicar(d, hostil));
-        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(hostil, QStringList()));
         QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(estadoAntes, QStringList {hostil}));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(hostil, QStringList()));
         QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().contenido(hostil, QStringList()));
         QCOMPARE(nucleo().contenido(d), antes);
-        QCOMPARE(nucleo().estado(d), estadoAntes);
+        QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
         nucleo().cerrar(d);
     }
 
