@@ -29,9 +29,10 @@ class Lector {
     for (;;) {
       const b = this.byte()
       numero += (b & 0x7f) * factor
+      // Larger numbers (client ids and clocks included) cannot be written back exactly.
+      if (numero > Number.MAX_SAFE_INTEGER) throw new Error('número fuera de rango')
       if (b < 0x80) return numero
       factor *= 128
-      if (numero > Number.MAX_SAFE_INTEGER) throw new Error('número fuera de rango')
     }
   }
 
@@ -64,9 +65,6 @@ class Lector {
     return n
   }
 
-  bloqueLleno() {
-    this.saltar(this.positivo())
-  }
 }
 
 const BIT6 = 0x20
@@ -123,56 +121,60 @@ function valores(lector, cuantos) {
   }
 }
 
+// Walks an item's content and answers its length in clock units (for a string, its bytes: never
+// fewer than its UTF-16 units).
 function contenido(lector, tipo) {
   switch (tipo) {
     case 1: // deleted: a length in clock units, no bytes
-      lector.positivo()
-      return
+      return lector.positivo()
     case 2: {
       const n = lector.cuenta(1)
       if (n === 0) throw new Error('estructura vacía')
       for (let i = 0; i < n; i++) lector.bloque()
-      return
+      return n
     }
     case 3: // binary
     case 5: // embed (JSON text)
       lector.bloque()
-      return
-    case 4: // string
-      lector.bloqueLleno()
-      return
+      return 1
+    case 4: {
+      // string
+      const n = lector.positivo()
+      lector.saltar(n)
+      return n
+    }
     case 6: // format: key and JSON text
       lector.bloque()
       lector.bloque()
-      return
+      return 1
     case 7: {
       const referencia = lector.natural()
       if (referencia >= TIPOS) throw new Error('tipo desconocido')
       if (TIPOS_CON_NOMBRE.has(referencia)) lector.bloque()
-      return
+      return 1
     }
     case 8: {
       const n = lector.cuenta(1)
       if (n === 0) throw new Error('estructura vacía')
       valores(lector, n)
-      return
+      return n
     }
     case 9: // subdocument: guid and options
       lector.bloque()
       valores(lector, 1)
-      return
+      return 1
     default:
       throw new Error('contenido desconocido')
   }
 }
 
+// Walks one struct and answers its length in clock units.
 function estructura(lector) {
   const info = lector.byte()
   const tipo = info & BITS5
   if (tipo === 0 || tipo === 10) {
     // GC and skip: a length in clock units.
-    lector.positivo()
-    return
+    return lector.positivo()
   }
   if (info & BIT8) {
     lector.natural()
@@ -190,7 +192,13 @@ function estructura(lector) {
     }
     if (info & BIT6) lector.bloque()
   }
-  contenido(lector, tipo)
+  return contenido(lector, tipo)
+}
+
+// Clocks past this cannot be written and read back exactly: a document holding one could no
+// longer give its state.
+function dentroDelReloj(reloj) {
+  if (reloj > Number.MAX_SAFE_INTEGER) throw new Error('reloj fuera de rango')
 }
 
 // Throws when the bytes are not an update whose every declared length fits in it.
@@ -200,16 +208,16 @@ export function comprobarActualizacion(bytes) {
   for (let c = 0; c < clientes; c++) {
     const estructuras = lector.cuenta(1)
     lector.natural()
-    lector.natural()
-    for (let i = 0; i < estructuras; i++) estructura(lector)
+    let reloj = lector.natural()
+    for (let i = 0; i < estructuras; i++) {
+      reloj += estructura(lector)
+      dentroDelReloj(reloj)
+    }
   }
   const borrados = lector.cuenta(2)
   for (let c = 0; c < borrados; c++) {
     lector.natural()
     const rangos = lector.cuenta(2)
-    for (let i = 0; i < rangos; i++) {
-      lector.natural()
-      lector.natural()
-    }
+    for (let i = 0; i < rangos; i++) dentroDelReloj(lector.natural() + lector.natural())
   }
 }

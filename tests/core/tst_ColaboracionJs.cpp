@@ -791,8 +791,8 @@ private Q_SLOTS:
     // Updates of a few bytes that declare far more than they hold: each is refused before it
     // is decoded, at once (the time is printed, never asserted), and nothing changes. Also two
     // that yjs would fail to integrate half-way (one of them only into this document's lines,
-    // through structs of no length), which would otherwise leave a document that can no longer
-    // give its state.
+    // through structs of no length), and one whose client id has more bits than a state can
+    // write back: each would otherwise leave a document that can no longer give its state.
     void actualizacionesHostilesSeRechazanSinCambiarNada_data()
     {
         QTest::addColumn<QByteArray>("hex");
@@ -808,6 +808,11 @@ private Q_SLOTS:
         QTest::newRow("2^40 borrados") << QByteArray("00808080808020010101");
         QTest::newRow("2^40 rangos") << QByteArray("000101808080808020");
         QTest::newRow("tipo desconocido") << QByteArray("0101010007010161630000");
+        QTest::newRow("id de más de 53 bits") << QByteArray(
+            "0105b0e1cff80100c48293cd9d071d8293cd9d071e07656e7472612e20c6b0e1cff801068293cd9d"
+            "071e0a666f6e742d7374796c6508226974616c696322c4b0e1cff801078293cd9d071e03416e61c6"
+            "b0e1cff8010affffffff8293cd63f01e0a666f6e742d7374796c65046e756c6cc4b0e1cff8010b82"
+            "93cd9d071e0120018293cd9d07011601");
         QTest::newRow("falla al integrarse en el documento") << QByteArray(
             "01198293cd9d070027010972656e676c6f6e657301610128008293cd9d0700000000000000000000"
             "00000000000000000000000000000000000000000000000000000000000000000000f7ff00000000"
