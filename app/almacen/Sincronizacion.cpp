@@ -134,6 +134,18 @@ std::optional<QString> rescatar(const CopiaLocal &copia, NucleoColaboracion &nuc
     return ruta;
 }
 
+// Merging another writer's formatted text can make the document tidy its formatting in a change
+// of its own (NucleoColaboracion::propiasPendientes). It joins the copy's pending updates, so it
+// reaches the service like an offline edit; a reader, who cannot send, leaves it in the state.
+void anotarPropias(NucleoColaboracion &nucleo, int documento, CopiaLocal &copia)
+{
+    const QString rol = objetoDe(copia.guion).value(QStringLiteral("rol")).toString();
+    if (rol != u"propietario" && rol != u"editor" && rol != u"comentador")
+        return;
+    if (const std::optional<QString> propia = nucleo.propiasPendientes(documento))
+        copia.pendientes.append(*propia);
+}
+
 } // namespace
 
 // What one pass (or one download asked for by the user) works with. The engine is reached only
@@ -408,6 +420,7 @@ QCoro::Task<> Sincronizacion::sincronizar(QString codigo, CopiaLocal copia, Paso
         copia.pendientes.removeFirst();
         for (const ActualizacionRemota &faltante : enviado.faltantes)
             nucleo.aplicar(documento, faltante);
+        anotarPropias(nucleo, documento, copia);
         // Behind a compaction the base stays where it is, so that the pull below finds the gap.
         if (!faltanCompactadas(copia.base, enviado.borradoHasta))
             copia.base = std::max(copia.base.value_or(0), enviado.id);
@@ -429,6 +442,8 @@ QCoro::Task<> Sincronizacion::sincronizar(QString codigo, CopiaLocal copia, Paso
         if (remota.id > copia.base.value_or(0))
             nucleo.aplicar(documento, remota);
     }
+    // Sent with the next pass.
+    anotarPropias(nucleo, documento, copia);
     if (!pendientes.actualizaciones.isEmpty())
         copia.base = std::max(copia.base.value_or(0), pendientes.actualizaciones.last().id);
 
@@ -465,6 +480,7 @@ QCoro::Task<bool> Sincronizacion::sembrar(QString codigo, CopiaLocal &copia, int
     }
     for (const ActualizacionRemota &remota : sembrado.actualizaciones)
         paso.nucleo.aplicar(documento, remota);
+    anotarPropias(paso.nucleo, documento, copia);
     copia.generacion = sembrado.generacion;
     copia.base = sembrado.actualizaciones.isEmpty() ? sembrado.compactadoHasta
                                                     : sembrado.actualizaciones.last().id;

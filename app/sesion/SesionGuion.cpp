@@ -41,7 +41,7 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     connect(m_copiaLocal, &TemporizadorContinuo::vencido, this, &SesionGuion::escribirCopia);
     m_reintentoEdicion->setSingleShot(true);
     m_reintentoEdicion->setInterval(1s);
-    connect(m_reintentoEdicion, &QTimer::timeout, this, &SesionGuion::entregarAlNucleo);
+    connect(m_reintentoEdicion, &QTimer::timeout, this, [this] { entregarAlNucleo(); });
     listaAbiertas().append(this);
 }
 

@@ -4,6 +4,7 @@
 #include "calendario/Disponibilidad.h"
 #include "impresion/PdfReporte.h"
 #include "modelo/Renglon.h"
+#include "modelo/ZonaEditada.h"
 #include "servicio/RegistrosGuion.h"
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
@@ -150,7 +151,9 @@ public:
     void cerrar();
 
     // Editing and sending (SesionGuionEnvio.cpp).
-    void editar(QList<Renglon> lineas);
+    // `zonas`: where the user typed in each changed line, when the text view knows it; the core
+    // then attaches the change there even when the line's text repeats.
+    void editar(QList<Renglon> lineas, const ZonasEditadas &zonas = {});
     QCoro::Task<> enviar();
     void aplicar(const QList<ActualizacionRemota> &remotas);
     void rechazado(int estadoHttp);
@@ -513,7 +516,9 @@ private:
     // Editing (SesionGuionEnvio.cpp).
     QByteArray elementosDe(const QList<Renglon> &renglones) const;
     // Hands the current lines to the core and queues the update; false when the core failed.
-    bool entregarAlNucleo();
+    bool entregarAlNucleo(const ZonasEditadas &zonas = {});
+    // Queues the update the core's document made by itself while merging, when there is one.
+    void enviarPropiasDelNucleo();
     QList<Renglon> soloNotas(const QList<Renglon> &lineas) const;
 
     // Polling (SesionGuionSondeo.cpp).

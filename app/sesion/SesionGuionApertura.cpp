@@ -415,6 +415,13 @@ void SesionGuion::conectarEnVivo(const QString &canal)
 
 void SesionGuion::recuperarPendientes()
 {
+    // What merging the opening lists made the document do by itself goes first; the role is
+    // known by now, so a reader sends nothing.
+    try {
+        enviarPropiasDelNucleo();
+    } catch (const Error &) {
+        // Only a closed document refuses; the next merge or edit carries it.
+    }
     const std::optional<CopiaLocal> copia = CopiaLocal::leer(m_codigo, CopiaLocal::carpeta());
     NucleoColaboracion *n = nucleo();
     if (!copia || copia->pendientes.isEmpty() || !m_documento || !n)
@@ -429,6 +436,11 @@ void SesionGuion::recuperarPendientes()
             }
         }
         m_porEnviar.append(copia->pendientes);
+        try {
+            enviarPropiasDelNucleo();
+        } catch (const Error &) {
+            // As above.
+        }
         guardarLocal(false);
         setSinEnviar(true);
         try {
@@ -472,6 +484,8 @@ bool SesionGuion::abrirSinConexion()
         setSinEnviar(!m_porEnviar.isEmpty());
         leerContenido();
         leerDatos(*copia->guion);
+        // After the role is known: a reader sends nothing.
+        enviarPropiasDelNucleo();
     } catch (const Error &) {
         if (m_documento)
             n->cerrar(*m_documento);

@@ -54,7 +54,7 @@ bool SesionGuion::soloPdfPorMarca() const
     return marca.isBool() && marca.toBool() && m_rol != u"propietario";
 }
 
-void SesionGuion::editar(QList<Renglon> lineas)
+void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
 {
     QSet<QString> yaEran;
     for (const Renglon &renglon : std::as_const(m_renglones)) {
@@ -81,7 +81,7 @@ void SesionGuion::editar(QList<Renglon> lineas)
         anotarNotasComentador(m_renglones, lineas);
     setRenglones(std::move(lineas));
     absorberEnPausa();
-    entregarAlNucleo();
+    entregarAlNucleo(zonas);
 }
 
 QList<Renglon> SesionGuion::soloNotas(const QList<Renglon> &lineas) const
@@ -104,7 +104,7 @@ QList<Renglon> SesionGuion::soloNotas(const QList<Renglon> &lineas) const
     return resultado;
 }
 
-bool SesionGuion::entregarAlNucleo()
+bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas)
 {
     m_reintentoEdicion->stop();
     if (!m_documento || m_regenerado) {
@@ -115,7 +115,7 @@ bool SesionGuion::entregarAlNucleo()
     std::optional<QString> actualizacion;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-        actualizacion = n.editar(*m_documento, elementosDe(m_renglones));
+        actualizacion = n.editar(*m_documento, elementosDe(m_renglones), zonas);
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes
         // them, so the change is never dropped.
@@ -138,6 +138,25 @@ bool SesionGuion::entregarAlNucleo()
     enviar();
     programarGuardado();
     return true;
+}
+
+// Merging another writer's formatted text makes yjs tidy the formatting in a change of its own.
+// That change exists only in this document until it travels like an edit: left behind, the
+// writers end with different styles, and whoever saves next decides. A reader cannot send, so
+// the core keeps it until an edit of theirs can carry it.
+void SesionGuion::enviarPropiasDelNucleo()
+{
+    NucleoColaboracion *n = nucleo();
+    if (!n || !m_documento || m_regenerado || (m_soloLectura && !m_puedeComentar))
+        return;
+    const std::optional<QString> propia = n->propiasPendientes(*m_documento);
+    if (!propia)
+        return;
+    m_porEnviar.append(*propia);
+    guardarLocal(false);
+    setSinEnviar(true);
+    // Detached: inside a running send loop this returns at once and the loop sends it next.
+    enviar();
 }
 
 QByteArray SesionGuion::elementosDe(const QList<Renglon> &renglones) const
@@ -251,6 +270,7 @@ void SesionGuion::aplicar(const QList<ActualizacionRemota> &remotas)
             if (std::optional<QByteArray> nuevo = n.aplicar(*m_documento, remota))
                 contenido = std::move(nuevo);
         }
+        enviarPropiasDelNucleo();
         leerContenido(contenido);
         subirVersionRemota();
     } catch (const Error &) {

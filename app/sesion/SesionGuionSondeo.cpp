@@ -171,6 +171,7 @@ QCoro::Task<> SesionGuion::recargarCompleto()
     }
     m_forzarRecarga = false;
     subirVersionRemota();
+    enviarPropiasDelNucleo();
 }
 
 bool SesionGuion::absorberPendientes(const Pendientes &pendientes)

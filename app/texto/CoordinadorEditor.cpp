@@ -38,7 +38,8 @@ void CoordinadorEditor::vaciar()
         return;
     // 4-5.
     vista->editado = false;
-    sesion->editar(vista->leerRenglones(sesion->renglones()));
+    const QList<Renglon> lineas = vista->leerRenglones(sesion->renglones());
+    sesion->editar(lineas, vista->tomarZonasEditadas());
     // 6. The canvas draws marks that follow the lines (scene numbers, notes).
     if (vista)
         vista->viewport()->update();

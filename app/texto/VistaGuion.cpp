@@ -71,6 +71,7 @@ VistaGuion::VistaGuion(QWidget *padre)
     connect(disposicion_, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &VistaGuion::ajustarEscena);
     ajustarEscena();
+    connect(documento_, &QTextDocument::contentsChange, this, &VistaGuion::anotarCambio);
 
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
@@ -255,11 +256,45 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     QTextCursor nuevo(documento_);
     nuevo.setPosition(std::max(destino, 0));
     ponerCursor(nuevo);
+    // Rebuilding is nobody's typing.
+    zonasEditadas_.clear();
 }
 
 QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 {
     return LecturaRenglones::leer(*documento_, anteriores);
+}
+
+ZonasEditadas VistaGuion::tomarZonasEditadas()
+{
+    return std::exchange(zonasEditadas_, {});
+}
+
+// Keeps, per line, the stretch of its current text that the edits since the last hand-back
+// cover: an earlier stretch moves with the characters after it, then takes the new change in.
+void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
+{
+    const QTextBlock bloque = documento_->findBlock(posicion);
+    const QString id = textoDe(bloque.blockFormat(), renglonId);
+    if (id.isEmpty())
+        return;
+    if (documento_->findBlock(posicion + agregados) != bloque) {
+        // Text that now spans lines (a paste, a paragraph break): no single place to give.
+        zonasEditadas_.remove(id);
+        return;
+    }
+    const qsizetype p = posicion - bloque.position();
+    ZonaEditada zona {p, p + agregados};
+    if (const auto anterior = zonasEditadas_.constFind(id); anterior != zonasEditadas_.cend()) {
+        const auto mover = [&](qsizetype x) {
+            if (x <= p)
+                return x;
+            return x >= p + quitados ? x + agregados - quitados : p + agregados;
+        };
+        zona.desde = std::min(mover(anterior->desde), zona.desde);
+        zona.hasta = std::max(mover(anterior->hasta), zona.hasta);
+    }
+    zonasEditadas_.insert(id, zona);
 }
 
 void VistaGuion::alternarFormato(const QString &propiedad)

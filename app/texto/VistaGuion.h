@@ -2,6 +2,7 @@
 
 #include "Paginacion.h"
 #include "modelo/Renglon.h"
+#include "modelo/ZonaEditada.h"
 
 #include <QClipboard>
 #include <QGraphicsView>
@@ -96,6 +97,9 @@ public:
     void mostrar(const QList<Renglon> &renglones);
     // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
     QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);
+    // Where the user typed in each line since the last call (or since `mostrar`), by line id,
+    // in the line's current text; the call forgets them.
+    ZonasEditadas tomarZonasEditadas();
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);
     void refrescarTodo();
@@ -340,4 +344,7 @@ private:
     QPointer<Lienzo> lienzo_;
     QList<Rango> omitidas_;
     QSet<int> ocultos_;
+    // Edit positions (contents changes) gathered until the next hand-back.
+    void anotarCambio(int posicion, int quitados, int agregados);
+    ZonasEditadas zonasEditadas_;
 };

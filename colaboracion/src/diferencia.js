@@ -130,3 +130,48 @@ export function piezas(a, b) {
     texto: (op.tipo === 'agregado' ? b : a).slice(op.desde, op.hasta),
   }))
 }
+
+function coste(ops) {
+  let total = 0
+  for (const op of ops) if (op.tipo !== 'igual') total += op.hasta - op.desde
+  return total
+}
+
+function esBajo(texto, i) {
+  const c = texto.charCodeAt(i)
+  return c >= 0xdc00 && c <= 0xdfff
+}
+
+// The difference of two texts, placed where the user typed. When a text repeats, several
+// differences are equally small ("Ana sale." to "Ana entra. Ana sale." inserts "Ana entra. " at 0
+// or "entra. Ana " at 4), and which one is taken decides where another writer's concurrent edit
+// lands. `zona` ([desde, hasta) in `b`, the stretch the user's typing covers) picks the one
+// that keeps the text before and after that stretch as it was. Keeping a common prefix and suffix
+// never makes a difference larger, so the result is as small as the plain one; the check below
+// only guards that. Without a zone the plain difference stands.
+export function diferenciaEn(a, b, zona) {
+  const simple = diferenciaTextos(a, b)
+  if (!zona) return simple
+  const desde = Math.max(0, Math.min(zona[0], b.length))
+  const hasta = Math.max(desde, Math.min(zona[1], b.length))
+  let prefijo = 0
+  const maxPrefijo = Math.min(desde, a.length)
+  while (prefijo < maxPrefijo && a.charCodeAt(prefijo) === b.charCodeAt(prefijo)) prefijo++
+  if (prefijo > 0 && prefijo < Math.min(a.length, b.length) && (esBajo(a, prefijo) || esBajo(b, prefijo)))
+    prefijo--
+  let sufijo = 0
+  const maxSufijo = Math.min(b.length - hasta, a.length - prefijo)
+  while (
+    sufijo < maxSufijo &&
+    a.charCodeAt(a.length - 1 - sufijo) === b.charCodeAt(b.length - 1 - sufijo)
+  ) {
+    sufijo++
+  }
+  if (sufijo > 0 && (esBajo(a, a.length - sufijo) || esBajo(b, b.length - sufijo))) sufijo--
+  const medio = diferenciaTextos(a.slice(prefijo, a.length - sufijo), b.slice(prefijo, b.length - sufijo))
+  const ops = []
+  if (prefijo > 0) ops.push({ tipo: 'igual', desde: 0, hasta: prefijo })
+  for (const op of medio) ops.push({ tipo: op.tipo, desde: op.desde + prefijo, hasta: op.hasta + prefijo })
+  if (sufijo > 0) ops.push({ tipo: 'igual', desde: a.length - sufijo, hasta: a.length })
+  return coste(ops) <= coste(simple) ? ops : simple
+}

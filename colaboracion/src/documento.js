@@ -13,9 +13,12 @@
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
-import { diferenciaTextos } from './diferencia.js'
+import { diferenciaEn } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
+
+// Past this many updates the record kept for rebuilding is folded into one state.
+const LARGO_REGISTRO = 256
 
 // Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
 // their own changes, never a merged update.
@@ -47,11 +50,6 @@ function clavesOrdenadas(objeto) {
 
 export class Documento {
   constructor(doc) {
-    this.doc = doc
-    this.renglones = doc.getMap('renglones')
-    this.orden = doc.getArray('orden')
-    this.catalogo = doc.getMap('catalogo')
-    this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.historial = null
 
     // Reads are cached between changes: the session reads the content after every change.
@@ -66,6 +64,29 @@ export class Documento {
     this.listaCatalogo = []
     this.json = null
 
+    // Every update the document makes itself, not yet handed out. Besides the user's changes
+    // this holds the formatting clean-ups that yjs runs in a transaction of its own after
+    // merging remote text: they change this document only, so unless they are sent like any
+    // other edit the writers end with different styles.
+    this.propias = []
+    // Every update counts, whatever its origin: the list last given to `editar` describes the
+    // document only while this count stays where that call left it.
+    this.cuentaCambios = 0
+    this.dadas = null
+    this.cuentaDadas = -1
+    // Every update the document took or made, oldest first (folded into one state now and
+    // then): what `aplicarRemota` rebuilds the document from when yjs fails half-way.
+    this.registro = []
+    this.reconstruyendo = false
+    this.conectar(doc)
+  }
+
+  conectar(doc) {
+    this.doc = doc
+    this.renglones = doc.getMap('renglones')
+    this.orden = doc.getArray('orden')
+    this.catalogo = doc.getMap('catalogo')
+    this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.renglones.observeDeep((eventos) => {
       for (const e of eventos) {
         if (e.target === this.renglones) for (const id of e.keysChanged) this.sucias.add(id)
@@ -83,9 +104,72 @@ export class Documento {
     }
     this.catalogo.observeDeep(catalogoCambiado)
     this.ordenCatalogo.observe(catalogoCambiado)
+    doc.on('update', (actualizacion, origen) => {
+      this.cuentaCambios++
+      this.registro.push(actualizacion)
+      if (origen !== ORIGEN_REMOTO && !this.reconstruyendo) this.propias.push(actualizacion)
+    })
+  }
 
-    this.actualizaciones = []
-    doc.on('update', (actualizacion) => this.actualizaciones.push(actualizacion))
+  // Merges a remote update. yjs integrates it struct by struct and keeps what it integrated
+  // when a later struct throws, which can leave a document that no longer encodes; then the
+  // document is rebuilt from the updates it held before (its own history is lost with it) and
+  // the call throws.
+  aplicarRemota(bytes, que) {
+    this.recortarRegistro()
+    const registro = this.registro.length
+    const propias = this.propias.length
+    try {
+      Y.applyUpdate(this.doc, bytes, ORIGEN_REMOTO)
+    } catch {
+      this.registro.length = registro
+      this.propias.length = propias
+      this.reconstruir()
+      throw new Error(`${que} no se puede leer`)
+    }
+  }
+
+  recortarRegistro() {
+    if (this.registro.length > LARGO_REGISTRO) this.registro = [Y.encodeStateAsUpdate(this.doc)]
+  }
+
+  reconstruir() {
+    const viejo = this.doc
+    const actualizaciones = this.registro
+    const conHistorial = this.historial !== null
+    if (conHistorial) this.historial.destroy()
+    const nuevo = new Y.Doc()
+    // The same writer goes on: its next changes continue the clock it had.
+    nuevo.clientID = viejo.clientID
+    viejo.destroy()
+    this.registro = []
+    this.conectar(nuevo)
+    this.reconstruyendo = true
+    try {
+      if (actualizaciones.length > 0) Y.applyUpdate(nuevo, Y.mergeUpdates(actualizaciones), ORIGEN_REMOTO)
+    } finally {
+      this.reconstruyendo = false
+    }
+    this.lineas = new Map()
+    this.sucias.clear()
+    this.todoSucio = true
+    this.ordenSucio = true
+    this.catalogoSucio = true
+    this.json = null
+    this.historial = null
+    if (conHistorial) this.empezarHistorial()
+  }
+
+  // The line records the caller gave to the last `editar`, which the document then held exactly;
+  // the caller may send only what differs from them next time.
+  recordarDadas(registros) {
+    this.dadas = registros
+    this.cuentaDadas = this.cuentaCambios
+  }
+
+  // Those records while nothing else changed the document since, otherwise null.
+  dadasVigentes() {
+    return this.dadas !== null && this.cuentaDadas === this.cuentaCambios ? this.dadas : null
   }
 
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
@@ -101,30 +185,30 @@ export class Documento {
     this.doc.destroy()
   }
 
-  // Runs a change and answers its update as Base64, or "" when nothing changed.
+  // Runs a change and answers its update as Base64, or "" when nothing changed. Own updates
+  // made earlier and not yet handed out (clean-ups of a merge) travel in the same update, so
+  // each one leaves the core exactly once.
   cambiar(origen, cambio) {
-    this.actualizaciones = []
+    this.recortarRegistro()
     this.doc.transact(cambio, origen)
-    return this.tomarActualizacion()
+    return this.tomarPropias()
   }
 
-  tomarActualizacion() {
-    const hechas = this.actualizaciones
-    this.actualizaciones = []
+  tomarPropias() {
+    const hechas = this.propias
+    this.propias = []
     if (hechas.length === 0) return ''
     return aBase64(hechas.length === 1 ? hechas[0] : Y.mergeUpdates(hechas))
   }
 
   deshacer() {
-    this.actualizaciones = []
     this.historial.undo()
-    return this.tomarActualizacion()
+    return this.tomarPropias()
   }
 
   rehacer() {
-    this.actualizaciones = []
     this.historial.redo()
-    return this.tomarActualizacion()
+    return this.tomarPropias()
   }
 
   // ---- reading
@@ -220,7 +304,8 @@ export class Documento {
 
   // Turns the lines into exactly `registros` (already checked): deleted, inserted, reordered,
   // changed keys written and text changed by characters.
-  escribirElementos(registros) {
+  // `zonas`, when given: line id → [desde, hasta), where in the line's new text the user typed.
+  escribirElementos(registros, zonas = null) {
     this.refrescar()
     const actuales = this.lista.map((r) => r.id)
     const deseados = registros.map((r) => r.id)
@@ -237,10 +322,30 @@ export class Documento {
       // even looked up.
       if (actual && !lineaCambiada(registro, actual)) continue
       const mapa = this.renglones.get(registro.id)
-      if (actual && mapa instanceof Y.Map) this.actualizarLinea(mapa, registro, actual)
+      if (actual && mapa instanceof Y.Map) {
+        this.actualizarLinea(mapa, registro, actual, zonas?.get(registro.id) ?? null)
+      }
       else this.crearLinea(registro)
     }
     if (!mismoOrden) reordenar(this.orden, deseados)
+  }
+
+  // As `escribirElementos` when only the records at `indices` can differ from what the document
+  // holds and every id stays in its place: the rest of the lines are not even looked at.
+  escribirEn(registros, indices, zonas = null) {
+    this.refrescar()
+    for (const i of indices) {
+      const registro = registros[i]
+      const actual = this.lineas.get(registro.id)
+      const mapa = this.renglones.get(registro.id)
+      if (!actual || !(mapa instanceof Y.Map)) {
+        this.escribirElementos(registros, zonas)
+        return
+      }
+      if (lineaCambiada(registro, actual)) {
+        this.actualizarLinea(mapa, registro, actual, zonas?.get(registro.id) ?? null)
+      }
+    }
   }
 
   crearLinea(registro) {
@@ -254,7 +359,7 @@ export class Documento {
     insertarTramos(texto, 0, tramos, 0, textoDe(tramos).length)
   }
 
-  actualizarLinea(mapa, registro, actual) {
+  actualizarLinea(mapa, registro, actual, zona = null) {
     escribirClaves(mapa, registro, actual, CLAVES_DE_TEXTO)
     const texto = textoDelRegistro(registro)
     const html = htmlDelRegistro(registro)
@@ -270,7 +375,7 @@ export class Documento {
       ytext = new Y.Text()
       mapa.set('texto', ytext)
     }
-    escribirTramos(ytext, tramos)
+    escribirTramos(ytext, tramos, zona)
   }
 
   escribirCatalogo(items) {
@@ -375,14 +480,14 @@ function insertarTramos(ytext, posicion, tramos, desde, hasta) {
 }
 
 // Makes the line's text and styles those of `deseados`: the text by minimal character edits, then
-// the styles only where they differ.
-function escribirTramos(ytext, deseados) {
+// the styles only where they differ. `zona` is where the user typed, when known.
+function escribirTramos(ytext, deseados, zona) {
   const actuales = tramosDe(ytext)
   const a = textoDe(actuales)
   const b = textoDe(deseados)
   if (a !== b) {
     let posicion = 0
-    for (const op of diferenciaTextos(a, b)) {
+    for (const op of diferenciaEn(a, b, zona)) {
       const largo = op.hasta - op.desde
       if (op.tipo === 'igual') posicion += largo
       else if (op.tipo === 'borrado') ytext.delete(posicion, largo)

@@ -1,6 +1,7 @@
 // The collaboration core: the functions of the global `Nucleo`. Every function checks its
 // arguments before it changes anything, so a throw leaves every document as it was.
 import * as Y from 'yjs'
+import { comprobarActualizacion } from './actualizacion.js'
 import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
 import { Documento, ORIGEN_LOCAL, ORIGEN_REMOTO } from './documento.js'
@@ -112,12 +113,28 @@ function conIds(registros, completar) {
 
 function actualizacionValida(texto, que) {
   const bytes = deBase64(texto, que)
+  // Decoding happens when it is applied: to an empty document first for an open one
+  // (`integrable`), or to the document being built, which is thrown away if it fails.
   try {
-    Y.decodeUpdate(bytes)
+    comprobarActualizacion(bytes)
   } catch {
     throw new Error(`${que} no se puede leer`)
   }
   return bytes
+}
+
+// yjs integrates an update struct by struct and leaves the ones already integrated when a later
+// one throws, which can leave a document that no longer encodes. So an update for an open
+// document is integrated into an empty one first: one that fails there never reaches it.
+function integrable(bytes, que) {
+  const prueba = new Y.Doc()
+  try {
+    Y.applyUpdate(prueba, bytes)
+  } catch {
+    throw new Error(`${que} no se puede leer`)
+  } finally {
+    prueba.destroy()
+  }
 }
 
 // The list given to `abrir` and `contenidoDesdeEstado`: update texts, or the service's records
@@ -140,11 +157,19 @@ function estadoValido(estado) {
 
 // ---- documents
 
+// A document that fails while being built is thrown away whole, so nothing half-read is kept.
 function crearDocumento(estado, actualizaciones) {
   const doc = new Y.Doc()
   const abierto = new Documento(doc)
-  if (estado) Y.applyUpdate(doc, estado, ORIGEN_REMOTO)
-  for (const u of actualizaciones) Y.applyUpdate(doc, u, ORIGEN_REMOTO)
+  let que = 'El estado'
+  try {
+    if (estado) Y.applyUpdate(doc, estado, ORIGEN_REMOTO)
+    que = 'Una actualización'
+    for (const u of actualizaciones) Y.applyUpdate(doc, u, ORIGEN_REMOTO)
+  } catch {
+    abierto.destruir()
+    throw new Error(`${que} no se puede leer`)
+  }
   return abierto
 }
 
@@ -203,10 +228,81 @@ export function contenido(handle) {
   return documento(handle).contenido()
 }
 
-export function editar(handle, elementos) {
+// `zonas` (optional): a JSON object from line id to [desde, hasta], where in the line's new text
+// the user typed (UTF-16 offsets). It only chooses among equally small differences; a line
+// without one keeps the plain difference.
+export function editar(handle, elementos, zonas) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
-  return abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirElementos(lineas))
+  const porLinea = zonasValidas(zonas)
+  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirElementos(lineas, porLinea))
+  abierto.recordarDadas(lineas)
+  return actualizacion
+}
+
+export const SIN_LISTA_DADA = 'No hay lista de líneas vigente: envía la lista entera'
+
+// `editar` of a list that differs from the one last given to `editar` only at some places:
+// `cambios` is a JSON array of [index, element record] (the same number of lines). A long script
+// then crosses the boundary and is compared one line at a time instead of whole. When the
+// document changed since that list (a merge, an undo, another kind of edit) it throws
+// SIN_LISTA_DADA and changes nothing: the caller then sends the whole list to `editar`.
+export function editarCambios(handle, cambios, zonas) {
+  const abierto = documento(handle)
+  const dadas = abierto.dadasVigentes()
+  if (dadas === null) throw new Error(SIN_LISTA_DADA)
+  const lista = leerJson(cambios, 'Los cambios de líneas')
+  if (!Array.isArray(lista)) throw new Error('Los cambios de líneas no son una lista')
+  const lineas = dadas.slice()
+  const indices = []
+  let mismosIds = true
+  for (const cambio of lista) {
+    if (!Array.isArray(cambio) || cambio.length !== 2) throw new Error('Un cambio de línea no es válido')
+    const [indice, e] = cambio
+    if (!Number.isInteger(indice) || indice < 0 || indice >= lineas.length) {
+      throw new Error('Un cambio de línea no es válido')
+    }
+    if (!esObjeto(e)) throw new Error('Un elemento no es un objeto')
+    if (typeof e.id !== 'string') throw new Error('Un elemento no tiene "id"')
+    if (typeof e.tipo !== 'string') throw new Error(`El elemento ${e.id} no tiene "tipo"`)
+    if (e.id !== lineas[indice].id) mismosIds = false
+    lineas[indice] = e
+    indices.push(indice)
+  }
+  if (!mismosIds) {
+    const ids = new Set()
+    for (const e of lineas) {
+      if (ids.has(e.id)) throw new Error(`Id repetido: ${e.id}`)
+      ids.add(e.id)
+    }
+  }
+  const porLinea = zonasValidas(zonas)
+  const actualizacion = abierto.cambiar(ORIGEN_LOCAL, () =>
+    mismosIds ? abierto.escribirEn(lineas, indices, porLinea) : abierto.escribirElementos(lineas, porLinea),
+  )
+  abierto.recordarDadas(lineas)
+  return actualizacion
+}
+
+function zonasValidas(texto) {
+  if (texto === undefined || texto === null || texto === '') return null
+  const zonas = leerJson(texto, 'Las zonas editadas')
+  if (!esObjeto(zonas)) throw new Error('Las zonas editadas no son un objeto')
+  const porLinea = new Map()
+  for (const [id, zona] of Object.entries(zonas)) {
+    if (
+      !Array.isArray(zona) ||
+      zona.length !== 2 ||
+      !Number.isInteger(zona[0]) ||
+      !Number.isInteger(zona[1]) ||
+      zona[0] < 0 ||
+      zona[1] < zona[0]
+    ) {
+      throw new Error(`La zona editada de ${id} no es válida`)
+    }
+    porLinea.set(id, zona)
+  }
+  return porLinea
 }
 
 export function deshacer(handle) {
@@ -273,10 +369,18 @@ export function editarReparto(handle, texto) {
 export function aplicar(handle, actualizacion) {
   const abierto = documento(handle)
   const bytes = actualizacionValida(actualizacion, 'La actualización')
+  integrable(bytes, 'La actualización')
   // The writer's role and number are not looked at: rights are the service's to enforce, and
   // leaving out an update would make documents diverge.
-  Y.applyUpdate(abierto.doc, bytes, ORIGEN_REMOTO)
+  abierto.aplicarRemota(bytes, 'La actualización')
   return abierto.contenido()
+}
+
+// The updates the document made by itself and nobody has taken yet: the formatting clean-ups yjs
+// runs after merging remote text (in `aplicar` and the lists of `abrir`). The caller sends it as
+// it sends an edit; "" when there is none.
+export function propiasPendientes(handle) {
+  return documento(handle).tomarPropias()
 }
 
 export function estado(handle) {

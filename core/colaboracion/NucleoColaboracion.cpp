@@ -1,19 +1,22 @@
 #include "colaboracion/NucleoColaboracion.h"
 
 #include "colaboracion/ErrorJSON.h"
+#include "colaboracion/NativosNucleo.h"
 #include "colaboracion/RespuestasNucleo.h"
 #include "comun/Numeros.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 
 #include <jsc/jsc.h>
 
-#include <vector>
+using NativosNucleo::bytesDe;
+using NativosNucleo::cadenaJs;
+using NativosNucleo::Ref;
 
 namespace {
 
@@ -32,123 +35,11 @@ const char *const codigoLlamador = R"JS((function (nucleo, nombre, argumentos) {
   }
 }))JS";
 
-template<typename T>
-struct SoltarObjeto
-{
-    void operator()(T *p) const
-    {
-        if (p)
-            g_object_unref(p);
-    }
-};
-template<typename T>
-using Ref = std::unique_ptr<T, SoltarObjeto<T>>;
-
-struct SoltarBytes
-{
-    void operator()(GBytes *b) const
-    {
-        if (b)
-            g_bytes_unref(b);
-    }
-};
-
-// Strings cross the boundary as UTF-8 bytes with a length, never as C strings, so U+0000
-// survives both ways.
-QByteArray bytesDe(JSCValue *valor)
-{
-    std::unique_ptr<GBytes, SoltarBytes> bytes(jsc_value_to_string_as_bytes(valor));
-    // No bytes when the conversion itself threw; the exception stays pending in the context.
-    if (!bytes)
-        return {};
-    gsize largo = 0;
-    const auto *datos = static_cast<const char *>(g_bytes_get_data(bytes.get(), &largo));
-    return QByteArray(datos, qsizetype(largo));
-}
-
-JSCValue *cadenaJs(JSCContext *contexto, const QByteArray &utf8)
-{
-    std::unique_ptr<GBytes, SoltarBytes> bytes(g_bytes_new(utf8.constData(), gsize(utf8.size())));
-    return jsc_value_new_string_from_bytes(contexto, bytes.get());
-}
-
 QString textoDeExcepcion(JSCException *excepcion)
 {
     const QString nombre = QString::fromUtf8(jsc_exception_get_name(excepcion));
     const QString mensaje = QString::fromUtf8(jsc_exception_get_message(excepcion));
     return nombre.isEmpty() ? mensaje : nombre + QStringLiteral(": ") + mensaje;
-}
-
-// ---- The three browser facilities the core needs and JavaScriptCore lacks.
-
-JSCValue *obtenerValoresAleatorios(JSCValue *arreglo, gpointer)
-{
-    Ref<JSCValue> largo(jsc_value_object_get_property(arreglo, "length"));
-    const int n = jsc_value_to_int32(largo.get());
-    if (n > 0) {
-        std::vector<quint32> valores(static_cast<size_t>(n));
-        QRandomGenerator::system()->fillRange(valores.data(), qsizetype(n));
-        JSCContext *contexto = jsc_value_get_context(arreglo);
-        for (int i = 0; i < n; ++i) {
-            Ref<JSCValue> numero(jsc_value_new_number(contexto, valores[size_t(i)]));
-            jsc_value_object_set_property_at_index(arreglo, guint(i), numero.get());
-        }
-    }
-    return JSC_VALUE(g_object_ref(arreglo));
-}
-
-// Each scalar is cut to its low byte, never refused.
-JSCValue *btoaNativo(JSCValue *valor, gpointer)
-{
-    const QString texto = QString::fromUtf8(bytesDe(valor));
-    QByteArray binario;
-    binario.reserve(texto.size());
-    for (char32_t escalar : texto.toUcs4())
-        binario.append(char(escalar & 0xff));
-    return cadenaJs(jsc_value_get_context(valor), binario.toBase64());
-}
-
-// Standard Base64 with padding and nothing else: no blanks, no line breaks, no missing "=".
-bool esBase64Estricto(const QByteArray &texto)
-{
-    if (texto.size() % 4 != 0)
-        return false;
-    const qsizetype relleno = texto.endsWith("==") ? 2 : texto.endsWith('=') ? 1 : 0;
-    for (qsizetype i = 0; i < texto.size() - relleno; ++i) {
-        const char c = texto.at(i);
-        const bool valido = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-            || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (!valido)
-            return false;
-    }
-    return true;
-}
-
-JSCValue *atobNativo(JSCValue *valor, gpointer)
-{
-    const QByteArray texto = bytesDe(valor);
-    QByteArray binario;
-    if (esBase64Estricto(texto))
-        binario = QByteArray::fromBase64(texto);
-    // Each byte becomes the character with the same code.
-    return cadenaJs(jsc_value_get_context(valor), QString::fromLatin1(binario).toUtf8());
-}
-
-void instalarGlobales(JSCContext *contexto)
-{
-    Ref<JSCValue> crypto(jsc_value_new_object(contexto, nullptr, nullptr));
-    Ref<JSCValue> aleatorios(jsc_value_new_function(contexto, "getRandomValues",
-                                                    G_CALLBACK(obtenerValoresAleatorios), nullptr,
-                                                    nullptr, JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
-    jsc_value_object_set_property(crypto.get(), "getRandomValues", aleatorios.get());
-    jsc_context_set_value(contexto, "crypto", crypto.get());
-
-    Ref<JSCValue> btoa(jsc_value_new_function(contexto, "btoa", G_CALLBACK(btoaNativo), nullptr,
-                                              nullptr, JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
-    jsc_context_set_value(contexto, "btoa", btoa.get());
-    Ref<JSCValue> atob(jsc_value_new_function(contexto, "atob", G_CALLBACK(atobNativo), nullptr,
-                                              nullptr, JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
-    jsc_context_set_value(contexto, "atob", atob.get());
 }
 
 QByteArray leerRecurso()
@@ -186,6 +77,9 @@ struct NucleoColaboracion::Privado
     Ref<JSCContext> contexto;
     Ref<JSCValue> nucleo;
     Ref<JSCValue> llamador;
+    // Per document, the element records (each as its JSON text) last given to `editar`, so the
+    // next call sends only those that differ.
+    QHash<int, QList<QByteArray>> dadas;
 };
 
 NucleoColaboracion::NucleoColaboracion()
@@ -198,7 +92,7 @@ NucleoColaboracion::NucleoColaboracion(const QByteArray &codigo, const QString &
     d->maquina.reset(jsc_virtual_machine_new());
     d->contexto.reset(jsc_context_new_with_virtual_machine(d->maquina.get()));
     JSCContext *contexto = d->contexto.get();
-    instalarGlobales(contexto);
+    NativosNucleo::instalar(contexto);
 
     const QByteArray url = urlFuente.toUtf8();
     Ref<JSCValue> resultado(jsc_context_evaluate_with_source_uri(
@@ -347,9 +241,124 @@ QByteArray NucleoColaboracion::contenido(int documento)
 
 // ---- Editing and history
 
+namespace {
+
+// The top-level values of a JSON array, each as its own bytes, when the text is an array of
+// objects; nullopt otherwise (the core then reads the text as it is and says what is wrong).
+std::optional<QList<QByteArray>> objetosDeLista(const QByteArray &texto)
+{
+    QList<QByteArray> objetos;
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    const auto blancos = [&] {
+        while (i < n
+               && (texto[i] == ' ' || texto[i] == '\n' || texto[i] == '\r' || texto[i] == '\t'))
+            ++i;
+    };
+    blancos();
+    if (i >= n || texto[i] != '[')
+        return std::nullopt;
+    ++i;
+    blancos();
+    if (i < n && texto[i] == ']')
+        return objetos;
+    while (i < n) {
+        if (texto[i] != '{')
+            return std::nullopt;
+        const qsizetype inicio = i;
+        int profundidad = 0;
+        bool enCadena = false;
+        for (; i < n; ++i) {
+            const char c = texto[i];
+            if (enCadena) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    enCadena = false;
+            } else if (c == '"') {
+                enCadena = true;
+            } else if (c == '{' || c == '[') {
+                ++profundidad;
+            } else if ((c == '}' || c == ']') && --profundidad == 0) {
+                break;
+            }
+        }
+        if (i >= n)
+            return std::nullopt;
+        objetos.append(texto.mid(inicio, i + 1 - inicio));
+        ++i;
+        blancos();
+        if (i < n && texto[i] == ']')
+            return objetos;
+        if (i >= n || texto[i] != ',')
+            return std::nullopt;
+        ++i;
+        blancos();
+    }
+    return std::nullopt;
+}
+
+QString zonasJson(const ZonasEditadas &zonas)
+{
+    QJsonObject porLinea;
+    for (auto it = zonas.begin(); it != zonas.end(); ++it)
+        porLinea.insert(it.key(), QJsonArray {qint64(it->desde), qint64(it->hasta)});
+    return RespuestasNucleo::compacto(porLinea);
+}
+
+// What the core answers when the document changed since the list it was last given.
+const QString sinListaDada
+    = QStringLiteral("Error: No hay lista de líneas vigente: envía la lista entera");
+
+} // namespace
+
 std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos)
 {
-    return textoOpcional("editar", {std::int64_t(documento), comoTexto(elementos)});
+    return editar(documento, elementos, {});
+}
+
+// A keystroke changes one line of thousands: when the core still holds the list this host last
+// gave it for the document, only the records that differ from it cross the boundary, and the
+// core looks only at those lines. Whenever the document changed otherwise since, the core says
+// so and the whole list goes as before; the result is the same either way.
+std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArray &elementos,
+                                                  const ZonasEditadas &zonas)
+{
+    const QByteArray texto = comoTexto(elementos);
+    std::optional<QList<QByteArray>> registros = objetosDeLista(texto);
+    QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
+    if (!zonas.isEmpty())
+        argumentos.append(zonasJson(zonas));
+
+    const auto anteriores = d->dadas.constFind(documento);
+    if (registros && anteriores != d->dadas.cend() && anteriores->size() == registros->size()) {
+        QByteArray cambios("[");
+        for (qsizetype i = 0; i < registros->size(); ++i) {
+            if (registros->at(i) == anteriores->at(i))
+                continue;
+            if (cambios.size() > 1)
+                cambios.append(',');
+            cambios.append('[').append(QByteArray::number(i)).append(',');
+            cambios.append(registros->at(i)).append(']');
+        }
+        cambios.append(']');
+        argumentos[1] = cambios;
+        try {
+            std::optional<QString> actualizacion = textoOpcional("editarCambios", argumentos);
+            d->dadas.insert(documento, std::move(*registros));
+            return actualizacion;
+        } catch (const ErrorJS &error) {
+            if (error.mensaje() != sinListaDada)
+                throw;
+        }
+    }
+
+    d->dadas.remove(documento);
+    argumentos[1] = texto;
+    std::optional<QString> actualizacion = textoOpcional("editar", argumentos);
+    if (registros)
+        d->dadas.insert(documento, std::move(*registros));
+    return actualizacion;
 }
 
 std::optional<QString> NucleoColaboracion::deshacer(int documento)
@@ -402,6 +411,11 @@ std::optional<QByteArray> NucleoColaboracion::aplicar(int documento,
                    std::int64_t(remota.autorId.value_or(0))});
 }
 
+std::optional<QString> NucleoColaboracion::propiasPendientes(int documento)
+{
+    return textoOpcional("propiasPendientes", {std::int64_t(documento)});
+}
+
 QString NucleoColaboracion::estado(int documento)
 {
     return texto("estado", {std::int64_t(documento)});
@@ -409,6 +423,7 @@ QString NucleoColaboracion::estado(int documento)
 
 void NucleoColaboracion::cerrar(int documento) noexcept
 {
+    d->dadas.remove(documento);
     try {
         llamar("cerrar", {std::int64_t(documento)});
     } catch (const Error &error) {

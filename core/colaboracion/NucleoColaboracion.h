@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colaboracion/ErrorJS.h"
+#include "modelo/ZonaEditada.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -74,6 +75,10 @@ public:
     QByteArray contenido(const QString &estado, const QStringList &actualizaciones);
     QByteArray contenido(int documento);
     std::optional<QString> editar(int documento, const QByteArray &elementos);
+    // As above; `zonas` says where in each line the user typed (lines without one, and an empty
+    // map, keep the plain difference).
+    std::optional<QString> editar(int documento, const QByteArray &elementos,
+                                  const ZonasEditadas &zonas);
     std::optional<QString> deshacer(int documento);
     std::optional<QString> rehacer(int documento);
     std::optional<QString> reemplazar(int documento, const QByteArray &elementos,
@@ -83,6 +88,10 @@ public:
     std::optional<QString> editarReparto(int documento, const QJsonArray &cambios);
     QByteArray aplicar(int documento, const QString &actualizacion);
     std::optional<QByteArray> aplicar(int documento, const ActualizacionRemota &remota);
+    // The update that the document made by itself while merging (yjs's formatting clean-ups
+    // after remote text) and nobody has sent yet; nullopt when there is none. Whoever merges into
+    // a document that others share sends it like an edit.
+    std::optional<QString> propiasPendientes(int documento);
     QString estado(int documento);
     void cerrar(int documento) noexcept;
     QByteArray cuerpoGuardar(int documento, std::optional<std::int64_t> base);

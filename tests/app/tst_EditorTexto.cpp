@@ -143,6 +143,59 @@ private Q_SLOTS:
                  paginas.sesion->renglones().at(1).texto());
     }
 
+    // Two writers change one line at once, each with real keys in their own window: one types
+    // words that repeat the line's own, the other rewrites a word. Each edit lands on the
+    // characters it was typed on, and both windows end with both changes.
+    void dosEscritoresALaVezCadaCambioDondeSeEscribio_data()
+    {
+        QTest::addColumn<QString>("linea");
+        QTest::addColumn<int>("posicionA");
+        QTest::addColumn<QString>("escritoA");
+        QTest::addColumn<int>("posicionB");
+        QTest::addColumn<int>("borradosB");
+        QTest::addColumn<QString>("escritoB");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("Ana sale") << "Ana sale." << 0 << "Ana entra. " << 3 << 3 << "Luis"
+                                  << "Ana entra. Luis sale.";
+        QTest::newRow("la casa") << "la casa" << 0 << "la casa y " << 6 << 0 << "on"
+                                 << "la casa y la casona";
+    }
+
+    void dosEscritoresALaVezCadaCambioDondeSeEscribio()
+    {
+        QFETCH(QString, linea);
+        QFETCH(int, posicionA);
+        QFETCH(QString, escritoA);
+        QFETCH(int, posicionB);
+        QFETCH(int, borradosB);
+        QFETCH(QString, escritoB);
+        QFETCH(QString, esperado);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", linea});
+        Paginas a(E::abrir(codigo, E::rapidas));
+        Paginas b(E::abrir(codigo, E::rapidas));
+
+        // Both type before either hears of the other: the two edits are concurrent.
+        QVERIFY(a.enfocar());
+        a.cursorEn(1, posicionA);
+        QTest::keyClicks(a.vista().viewport(), escritoA);
+        QVERIFY(b.enfocar());
+        b.cursorEn(1, posicionB);
+        for (int i = 0; i < borradosB; ++i)
+            QTest::keyClick(b.vista().viewport(), Qt::Key_Backspace);
+        QTest::keyClicks(b.vista().viewport(), escritoB);
+        a.editor->coordinador().vaciar();
+        b.editor->coordinador().vaciar();
+
+        for (const Paginas *p : {&a, &b}) {
+            QTRY_COMPARE_WITH_TIMEOUT(p->parrafos(), QStringList({"INT. CASA - DIA", esperado}),
+                                      10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a.sesion) && E::quieta(*b.sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo).at(1), esperado);
+        a.sesion->cerrar();
+        b.sesion->cerrar();
+    }
+
     // The first hand-back of a window sets the base of the day's words; later ones count from
     // it, never below zero.
     void palabrasDeHoyDesdeLaPrimeraEntrega()

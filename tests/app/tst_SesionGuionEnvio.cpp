@@ -258,6 +258,44 @@ private Q_SLOTS:
         QVERIFY(!b->aviso());
     }
 
+    // A bolds a word while B deletes the words before it: when A merges B's update, two
+    // formatting marks end side by side in A's document, which tidies them in a change of its
+    // own. That change is queued and sent like an edit, so the service ends with A's document.
+    void laLimpiezaDeUnaFusionSeEnviaComoUnaEdicion()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Ana sale de casa."});
+        const QMap<QString, QString> negrita {{"font-weight", "bold"}};
+        const auto conTramos = [](QList<Renglon> lineas, const QList<Tramo> &tramos) {
+            lineas[1].tramos = tramos;
+            return lineas;
+        };
+        auto a = E::abrir(codigo);
+        a->editar(conTramos(a->renglones(), {{"Ana", negrita}, {" sale de casa.", {}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a), 10000);
+        auto b = E::abrir(codigo);
+        m_entorno.servicio.borrarPeticiones();
+
+        // Both edit before either hears of the other.
+        b->editar(conTramos(b->renglones(), {{"Ana", negrita}, {"de casa.", {}}}));
+        a->editar(conTramos(a->renglones(),
+                            {{"Ana", negrita}, {" sale ", {}}, {"de", negrita}, {" casa.", {}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a) && E::quieta(*b)
+                                     && a->renglones().at(1).texto() == u"Anade casa.",
+                                 10000);
+        // B's edit, A's edit, then the clean-up A's merge made.
+        QCOMPARE(m_entorno.peticiones(rutaEnviar(codigo), "POST"), 3);
+        const QJsonObject documento = m_entorno.documentoDelServicio(codigo);
+        QStringList log;
+        for (const QJsonValue &entrada : documento.value("log").toArray())
+            log.append(entrada.toObject().value("actualizacion").toString());
+        NucleoColaboracion &n = *NucleoColaboracion::compartido();
+        QCOMPARE(n.contenido(documento.value("estado").toString(), log),
+                 n.contenido(*a->documento()));
+        QCOMPARE(n.propiasPendientes(*a->documento()), std::nullopt);
+        a->cerrar();
+        b->cerrar();
+    }
+
     void unaActualizacionEnVivoDespiertaAlSondeo()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno."});

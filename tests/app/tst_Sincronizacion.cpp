@@ -265,6 +265,63 @@ private Q_SLOTS:
         QCOMPARE(textosDe(copia.estado), (QStringList {u"Dos empieza"_s, u"de otra persona"_s}));
     }
 
+    // This copy bolded a word while another writer deleted the words before it: merging leaves
+    // two formatting marks side by side, which the copy's document tidies in a change of its
+    // own. That change goes to the service in the same pass, and the service ends with the
+    // copy's document.
+    void laLimpiezaDeUnaFusionSeEnviaConLosPendientes()
+    {
+        const auto registro = [](const QString &texto, const QString &html) {
+            return QJsonObject {{u"id"_s, u"a"_s},
+                                {u"tipo"_s, u"action"_s},
+                                {u"texto"_s, texto},
+                                {u"html"_s, html}};
+        };
+        const QString inicial = nucleo().semilla(
+            compacto(QJsonArray {registro(u"Ana sale de casa."_s, u"<b>Ana</b> sale de casa."_s)}),
+            "[]");
+        const QString codigo = crearGuion(u"Cinco"_s, false,
+                                          {{u"documento"_s, QJsonObject {{u"estado"_s, inicial}}}});
+        CopiaLocal copia = copiaConPendientes(codigo, 0);
+        const int propio = nucleo().abrir(copia.estado, QStringList());
+        copia.pendientes.append(
+            *nucleo().editar(propio,
+                             compacto(QJsonArray {registro(
+                                 u"Ana sale de casa."_s, u"<b>Ana</b> sale <b>de</b> casa."_s)})));
+        copia.estado = nucleo().estado(propio);
+        nucleo().cerrar(propio);
+        copia.guardar(codigo, CopiaLocal::carpeta());
+
+        const EstadoColaboracion estado = Tareas::esperar(cliente().estadoColaboracion(codigo));
+        const int otro = nucleo().abrir(*estado.estado, estado.actualizaciones);
+        const QString suya = *nucleo().editar(
+            otro, compacto(QJsonArray {registro(u"Anade casa."_s, u"<b>Ana</b>de casa."_s)}));
+        nucleo().cerrar(otro);
+        Tareas::esperar(cliente().enviar(codigo, suya));
+        m_servicio.borrarPeticiones();
+
+        sincronizar();
+        // The copy's edit, then its clean-up.
+        QCOMPARE(cuantas(u"guiones/"_s + codigo + u"/colaboracion/enviar"_s, u"POST"_s), 2);
+        const CopiaLocal despues = *leerCopia(codigo);
+        QVERIFY(despues.pendientes.isEmpty());
+        const EstadoColaboracion servicio = Tareas::esperar(cliente().estadoColaboracion(codigo));
+        const int delServicio = nucleo().abrir(*servicio.estado, servicio.actualizaciones);
+        const int deLaCopia = nucleo().abrir(despues.estado, QStringList());
+        QCOMPARE(nucleo().contenido(delServicio), nucleo().contenido(deLaCopia));
+        QCOMPARE(nucleo().propiasPendientes(deLaCopia), std::nullopt);
+        // Same updates on both sides: each saves the same state once reopened.
+        const auto reabierto = [](const QString &guardado) {
+            const int documento = nucleo().abrir(guardado, QStringList());
+            const QString otra = nucleo().estado(documento);
+            nucleo().cerrar(documento);
+            return otra;
+        };
+        QCOMPARE(reabierto(nucleo().estado(delServicio)), reabierto(despues.estado));
+        nucleo().cerrar(delServicio);
+        nucleo().cerrar(deLaCopia);
+    }
+
     void unHuecoDeCompactacionDescargaDeNuevo()
     {
         const QString codigo = crearGuion(u"Tres"_s);

@@ -7,6 +7,7 @@
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -104,6 +105,16 @@ int abrirCon(const QJsonArray &lineas, const QJsonArray &catalogo = {})
     return nucleo().abrir(estado, QStringList());
 }
 
+// A saved state as a document opened from it saves it again: two states that hold the same
+// changes give the same text, whichever order each writer received them in.
+QString reabierto(const QString &estado)
+{
+    const int documento = nucleo().abrir(estado, QStringList());
+    const QString otra = nucleo().estado(documento);
+    nucleo().cerrar(documento);
+    return otra;
+}
+
 QStringList textos(int documento)
 {
     QStringList resultado;
@@ -133,6 +144,11 @@ public:
 
     void editarAlAzar(QList<Renglon> &renglones)
     {
+        // Writers who deleted different lines at once may leave none.
+        if (renglones.isEmpty()) {
+            insertar(renglones);
+            return;
+        }
         switch (azar.bounded(7)) {
         case 0:
             insertar(renglones);
@@ -248,6 +264,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<ZonaEditada>)
+
 class tst_ColaboracionJs : public QObject
 {
     Q_OBJECT
@@ -265,12 +283,16 @@ private Q_SLOTS:
 
     // ---- convergence
 
+    // Rounds of three writers typing, deleting, moving, changing types and formatting runs at
+    // once, whose updates arrive late, out of order and twice. Each merge may make the document
+    // tidy its formatting in an update of its own, which travels like an edit. Every round ends
+    // with the same content everywhere and the same saved state (each state reopened gives the
+    // same bytes). DRAVELIN_RONDAS_CONVERGENCIA sets a longer run (10000, say).
     void tresDocumentosConvergen_data()
     {
         QTest::addColumn<quint32>("semilla");
         QTest::newRow("semilla 1") << 1u;
         QTest::newRow("semilla 2") << 2u;
-        QTest::newRow("semilla 3") << 3u;
     }
 
     void tresDocumentosConvergen()
@@ -278,52 +300,110 @@ private Q_SLOTS:
         QFETCH(quint32, semilla);
         QRandomGenerator azar(semilla);
         Editor editor(azar);
+        const int rondas = qEnvironmentVariableIsSet("DRAVELIN_RONDAS_CONVERGENCIA")
+            ? qEnvironmentVariableIntValue("DRAVELIN_RONDAS_CONVERGENCIA")
+            : 150;
         const QJsonArray inicio {linea("a", "INT. CASA - NOCHE"), linea("b", "Ana entra."),
                                  linea("c", "ANA"), linea("d", "Hola.")};
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
-        struct Escritor
-        {
-            int documento;
-            QStringList bandeja;
-        };
-        QList<Escritor> escritores;
-        for (int i = 0; i < 3; ++i)
-            escritores.append(Escritor {nucleo().abrir(estado, QStringList()), {}});
-
-        auto entregar = [&](Escritor &e, qsizetype cuantas) {
-            for (qsizetype k = 0; k < cuantas && !e.bandeja.isEmpty(); ++k) {
-                const QString u = e.bandeja.takeAt(azar.bounded(int(e.bandeja.size())));
-                nucleo().aplicar(e.documento, remota(u, QStringLiteral("editor"), 1));
-            }
-        };
-        const int rondas = 100;
+        int limpiezas = 0;
         for (int ronda = 1; ronda <= rondas; ++ronda) {
-            for (int i = 0; i < escritores.size(); ++i) {
-                QList<Renglon> renglones = lineas(escritores[i].documento);
-                editor.editarAlAzar(renglones);
-                const std::optional<QString> u = editar(escritores[i].documento, renglones);
-                if (!u)
-                    continue;
+            struct Escritor
+            {
+                int documento;
+                QStringList bandeja;
+            };
+            QList<Escritor> escritores;
+            for (int i = 0; i < 3; ++i)
+                escritores.append(Escritor {nucleo().abrir(estado, QStringList()), {}});
+            auto repartir = [&](int de, const QString &u) {
                 for (int j = 0; j < escritores.size(); ++j) {
-                    if (j == i)
+                    if (j == de)
                         continue;
-                    escritores[j].bandeja.append(*u);
+                    escritores[j].bandeja.append(u);
                     if (azar.bounded(5) == 0)
-                        escritores[j].bandeja.append(*u); // delivered twice
+                        escritores[j].bandeja.append(u); // delivered twice
                 }
+            };
+            auto entregar = [&](int j, qsizetype cuantas) {
+                Escritor &e = escritores[j];
+                for (qsizetype k = 0; k < cuantas && !e.bandeja.isEmpty(); ++k) {
+                    const QString u = e.bandeja.takeAt(azar.bounded(int(e.bandeja.size())));
+                    nucleo().aplicar(e.documento, remota(u, QStringLiteral("editor"), 1));
+                    if (const auto propia = nucleo().propiasPendientes(e.documento)) {
+                        ++limpiezas;
+                        repartir(j, *propia);
+                    }
+                }
+            };
+            for (int paso = 0; paso < 6; ++paso) {
+                for (int i = 0; i < escritores.size(); ++i) {
+                    QList<Renglon> renglones = lineas(escritores[i].documento);
+                    editor.editarAlAzar(renglones);
+                    if (const auto u = editar(escritores[i].documento, renglones))
+                        repartir(i, *u);
+                }
+                for (int j = 0; j < escritores.size(); ++j)
+                    entregar(j, azar.bounded(int(escritores[j].bandeja.size()) + 1));
             }
-            const bool todo = ronda % 20 == 0;
-            for (Escritor &e : escritores)
-                entregar(e, todo ? e.bandeja.size() : azar.bounded(int(e.bandeja.size()) + 1));
-            if (!todo)
-                continue;
-            const QByteArray primero = nucleo().contenido(escritores[0].documento);
-            for (const Escritor &e : escritores)
-                QCOMPARE(nucleo().contenido(e.documento), primero);
-            QVERIFY(!elementos(escritores[0].documento).isEmpty());
+            while (std::any_of(escritores.begin(), escritores.end(),
+                               [](const Escritor &e) { return !e.bandeja.isEmpty(); })) {
+                for (int j = 0; j < escritores.size(); ++j)
+                    entregar(j, escritores[j].bandeja.size());
+            }
+
+            const QByteArray contenidoPrimero = nucleo().contenido(escritores[0].documento);
+            const QString guardadoPrimero = reabierto(nucleo().estado(escritores[0].documento));
+            for (const Escritor &e : escritores) {
+                QVERIFY2(nucleo().contenido(e.documento) == contenidoPrimero,
+                         qPrintable(QStringLiteral("ronda %1").arg(ronda)));
+                QVERIFY2(reabierto(nucleo().estado(e.documento)) == guardadoPrimero,
+                         qPrintable(QStringLiteral("estado guardado, ronda %1").arg(ronda)));
+                nucleo().cerrar(e.documento);
+            }
         }
-        for (const Escritor &e : escritores)
-            nucleo().cerrar(e.documento);
+        // The rounds did reach the clean-ups they are about.
+        QVERIFY(limpiezas > 0);
+    }
+
+    // Keystroke after keystroke the host sends only the lines that changed; with a merge, an
+    // inserted, deleted or moved line in between it sends the whole list again. Either way the
+    // document ends as one `editar` of the final lines leaves it.
+    void editarLineaALineaDaLoMismoQueEditarElFinal()
+    {
+        QRandomGenerator azar(7);
+        Editor editor(azar);
+        QJsonArray inicio;
+        for (int i = 0; i < 40; ++i)
+            inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
+                                QStringLiteral("Ana sale %1.").arg(i)));
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const int pasoAPaso = nucleo().abrir(estado, QStringList());
+        const int deUnaVez = nucleo().abrir(estado, QStringList());
+        const int otro = nucleo().abrir(estado, QStringList());
+        QList<Renglon> delOtro = lineas(otro);
+        delOtro[3].tramos = {Tramo {QStringLiteral("Luis entra."), {}}};
+        const auto remotaOtro = editar(otro, delOtro);
+        QVERIFY(remotaOtro);
+
+        QList<Renglon> renglones = lineas(pasoAPaso);
+        for (int i = 0; i < 80; ++i) {
+            if (i == 40) {
+                nucleo().aplicar(pasoAPaso, *remotaOtro);
+                renglones = lineas(pasoAPaso);
+            }
+            editor.editarAlAzar(renglones);
+            editar(pasoAPaso, renglones);
+        }
+        nucleo().aplicar(deUnaVez, *remotaOtro);
+        editar(deUnaVez, renglones);
+        QCOMPARE(nucleo().contenido(pasoAPaso), nucleo().contenido(deUnaVez));
+        QStringList esperados;
+        for (const Renglon &r : std::as_const(renglones))
+            esperados.append(r.texto());
+        QCOMPARE(textos(pasoAPaso), esperados);
+        for (int d : {pasoAPaso, deUnaVez, otro})
+            nucleo().cerrar(d);
     }
 
     void escribirEnLaMismaLineaConservaAmbosTextos()
@@ -337,6 +417,75 @@ private Q_SLOTS:
         nucleo().aplicar(b, *ua);
         QCOMPARE(textos(a), QStringList {"Oh, Hola mundo"});
         QCOMPARE(nucleo().contenido(a), nucleo().contenido(b));
+    }
+
+    // Where a writer typed decides which of the equally small differences is sent, and so where
+    // another writer's concurrent change of the same words lands.
+    void laZonaEditadaDecideDondeCaeElCambio_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("textoA");
+        QTest::addColumn<std::optional<ZonaEditada>>("zonaA");
+        QTest::addColumn<QString>("textoB");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("Ana entra delante")
+            << "Ana sale."
+            << "Ana entra. Ana sale." << std::optional(ZonaEditada {0, 11}) << "Luis sale."
+            << "Ana entra. Luis sale.";
+        QTest::newRow("la casa delante")
+            << "la casa"
+            << "la casa y la casa" << std::optional(ZonaEditada {0, 10}) << "la casona"
+            << "la casa y la casona";
+        QTest::newRow("la casa detrás")
+            << "la casa"
+            << "la casa y la casa" << std::optional(ZonaEditada {7, 17}) << "la casona"
+            << "la casona y la casa";
+        QTest::newRow("borrar la primera de dos")
+            << "sí sí, dijo"
+            << "sí, dijo" << std::optional(ZonaEditada {0, 0}) << "sí sí, gritó"
+            << "sí, gritó";
+        // A zone past the end of the text stands for its end.
+        QTest::newRow("zona fuera del texto")
+            << "Ana sale."
+            << "Ana entra. Ana sale." << std::optional(ZonaEditada {40, 50}) << "Luis sale."
+            << "Luis entra. Ana sale.";
+        // Only lines: the plain difference, as before.
+        QTest::newRow("sin zona") << "Ana sale."
+                                  << "Ana entra. Ana sale." << std::optional<ZonaEditada>()
+                                  << "Luis sale."
+                                  << "Luis entra. Ana sale.";
+    }
+
+    void laZonaEditadaDecideDondeCaeElCambio()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, textoA);
+        QFETCH(std::optional<ZonaEditada>, zonaA);
+        QFETCH(QString, textoB);
+        QFETCH(QString, esperado);
+        const int a = abrirCon({linea("l", original)});
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        const QByteArray lineasA = compacto({linea("l", textoA)});
+        const auto ua = zonaA ? nucleo().editar(a, lineasA, ZonasEditadas {{"l", *zonaA}})
+                              : nucleo().editar(a, lineasA);
+        const auto ub = nucleo().editar(b, compacto({linea("l", textoB)}));
+        QVERIFY(ua && ub);
+        nucleo().aplicar(a, *ub);
+        nucleo().aplicar(b, *ua);
+        QCOMPARE(textos(a), QStringList {esperado});
+        QCOMPARE(textos(b), QStringList {esperado});
+    }
+
+    void unaZonaMalFormadaSeRechazaSinCambiarNada()
+    {
+        const int d = abrirCon({linea("l", "uno")});
+        const QByteArray antes = nucleo().contenido(d);
+        for (const ZonaEditada &zona : {ZonaEditada {-1, 2}, ZonaEditada {3, 1}}) {
+            QVERIFY_THROWS_EXCEPTION(
+                ErrorJS,
+                nucleo().editar(d, compacto({linea("l", "dos")}), ZonasEditadas {{"l", zona}}));
+        }
+        QCOMPARE(nucleo().contenido(d), antes);
     }
 
     void clavesDistintasDeUnaLineaSobrevivenJuntas()
@@ -637,6 +786,76 @@ private Q_SLOTS:
             QCOMPARE(error.mensaje(), QStringLiteral("Error: Documento no abierto: %1").arg(d));
         }
         QVERIFY(abrirCon({linea("l", "uno")}) > d); // handles are never reused
+    }
+
+    // Updates of a few bytes that declare far more than they hold: each is refused before it
+    // is decoded, at once (the time is printed, never asserted), and nothing changes. Also two
+    // that yjs would fail to integrate half-way (one of them only into this document's lines,
+    // through structs of no length), and one whose client id has more bits than a state can
+    // write back: each would otherwise leave a document that can no longer give its state.
+    void actualizacionesHostilesSeRechazanSinCambiarNada_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::newRow("texto de 2^50 bytes") << QByteArray("0101010004010161808080808080800278");
+        QTest::newRow("texto de 2^40 bytes") << QByteArray("01010100040101618080808080207878");
+        QTest::newRow("nombre de 2^50 bytes") << QByteArray("010101000401808080808080800261");
+        QTest::newRow("binario de 2^40 bytes") << QByteArray("010101000301016180808080802078");
+        QTest::newRow("formato de 2^40 bytes") << QByteArray("01010100060101618080808080207878");
+        QTest::newRow("2^40 valores") << QByteArray("0101010008010161808080808020787d01");
+        QTest::newRow("objeto de 2^40 claves") << QByteArray("01010100080101610176808080808020");
+        QTest::newRow("2^40 clientes") << QByteArray("808080808020000000");
+        QTest::newRow("2^40 estructuras") << QByteArray("018080808080200100");
+        QTest::newRow("2^40 borrados") << QByteArray("00808080808020010101");
+        QTest::newRow("2^40 rangos") << QByteArray("000101808080808020");
+        QTest::newRow("tipo desconocido") << QByteArray("0101010007010161630000");
+        QTest::newRow("id de más de 53 bits") << QByteArray(
+            "0105b0e1cff80100c48293cd9d071d8293cd9d071e07656e7472612e20c6b0e1cff801068293cd9d"
+            "071e0a666f6e742d7374796c6508226974616c696322c4b0e1cff801078293cd9d071e03416e61c6"
+            "b0e1cff8010affffffff8293cd63f01e0a666f6e742d7374796c65046e756c6cc4b0e1cff8010b82"
+            "93cd9d071e0120018293cd9d07011601");
+        QTest::newRow("falla al integrarse en el documento") << QByteArray(
+            "01198293cd9d070027010972656e676c6f6e657301610128008293cd9d0700000000000000000000"
+            "00000000000000000000000000000000000000000000000000000000000000000000f7ff00000000"
+            "0000000000000000000000006b3000");
+        QTest::newRow("falla al integrarse") << QByteArray(
+            "01198293cd9d070027010928656e676c6f6e00000000000000000000000000000000000000000000"
+            "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "0000000000000000000000000000000000000000000000000000000010000000000000c0130000c0"
+            "13000000000000000000000000000000000000000000000000000000000000000000000000760177"
+            "6569676874046e750177026b3200");
+    }
+
+    void actualizacionesHostilesSeRechazanSinCambiarNada()
+    {
+        QFETCH(QByteArray, hex);
+        const QString hostil = QString::fromLatin1(QByteArray::fromHex(hex).toBase64());
+        // The document the second case was found on (the fuzz target's), key order included: it
+        // decides which of the document's items the update's references meet.
+        const int d = nucleo().abrir(
+            nucleo().semilla(
+                R"([{"id":"a","tipo":"action","texto":"Ana sale.","html":"<b>Ana</b> sale."},)"
+                R"({"id":"b","tipo":"dialogue","texto":"Hola."}])",
+                "[]"),
+            QStringList());
+        const QByteArray antes = nucleo().contenido(d);
+        const QString estadoAntes = nucleo().estado(d);
+
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            nucleo().aplicar(d, remota(hostil, QStringLiteral("editor"), 1));
+            QFAIL("se esperaba ErrorJS");
+        } catch (const ErrorJS &error) {
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: La actualización no se puede leer"));
+        }
+        qInfo("rechazada en %lld ms", qlonglong(reloj.elapsed()));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().aplicar(d, hostil));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(estadoAntes, QStringList {hostil}));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrir(hostil, QStringList()));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().contenido(hostil, QStringList()));
+        QCOMPARE(nucleo().contenido(d), antes);
+        QCOMPARE(reabierto(nucleo().estado(d)), reabierto(estadoAntes));
+        nucleo().cerrar(d);
     }
 
     void semillas()

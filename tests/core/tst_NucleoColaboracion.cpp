@@ -161,6 +161,9 @@ QList<Caso> casosDeArgumentos()
         {"aplicar remota sin actualización",
          [](N &n) { QVERIFY(!n.aplicar(3, remota({}, QStringLiteral("editor"), 1))); },
          {}},
+        {"propiasPendientes",
+         [](N &n) { n.propiasPendientes(3); },
+         {{"propiasPendientes", {numero(3)}}}},
         {"estado", [](N &n) { n.estado(3); }, {{"estado", {numero(3)}}}},
         {"cerrar", [](N &n) { n.cerrar(3); }, {{"cerrar", {numero(3)}}}},
         {"cuerpoGuardar con base",
@@ -410,6 +413,58 @@ private Q_SLOTS:
                  QStringLiteral("sigue"));
     }
 
+    // lib0 decodes the strings of every update with TextDecoder when there is one; the host's
+    // decodes UTF-8 as the Encoding Standard does, from any view of a buffer.
+    void textDecoderDecodificaUtf8_data()
+    {
+        QTest::addColumn<QString>("expresion");
+        QTest::addColumn<QString>("esperado");
+        const QString bytes = QStringLiteral("new Uint8Array([%1])");
+        QTest::newRow("ascii")
+            << QStringLiteral("new TextDecoder().decode(%1)").arg(bytes.arg("104,105"))
+            << QStringLiteral("hi");
+        QTest::newRow("dos, tres y cuatro bytes")
+            << QStringLiteral("new TextDecoder('utf-8', {fatal: true}).decode(%1) === "
+                              "'\\u00f1\\u20ac\\ud83c\\udfac'")
+                   .arg(bytes.arg("0xc3,0xb1,0xe2,0x82,0xac,0xf0,0x9f,0x8e,0xac"))
+            << QStringLiteral("true");
+        QTest::newRow("un trozo de un buffer mayor")
+            << QStringLiteral("new TextDecoder().decode(%1.subarray(1, 3))")
+                   .arg(bytes.arg("120,97,98,121"))
+            << QStringLiteral("ab");
+        QTest::newRow("vacío") << QStringLiteral("new TextDecoder().decode(new Uint8Array(0))")
+                               << QString();
+        QTest::newRow("sin argumento") << QStringLiteral("new TextDecoder().decode()") << QString();
+        QTest::newRow("reemplazo") << QStringLiteral("new TextDecoder().decode(%1) === "
+                                                     "'a\\ufffd\\ufffdb\\ufffd'")
+                                          .arg(bytes.arg("97,0xc0,0xaf,98,0xe2,0x82"))
+                                   << QStringLiteral("true");
+        QTest::newRow("fatal rechaza")
+            << QStringLiteral("try { new TextDecoder('utf-8', {fatal: true}).decode(%1); 'no' }"
+                              " catch (e) { e instanceof TypeError }")
+                   .arg(bytes.arg("0xed,0xa0,0x80"))
+            << QStringLiteral("true");
+        QTest::newRow("BOM quitado")
+            << QStringLiteral("new TextDecoder().decode(%1)").arg(bytes.arg("0xef,0xbb,0xbf,120"))
+            << QStringLiteral("x");
+        QTest::newRow("BOM conservado")
+            << QStringLiteral("new TextDecoder('utf-8', {ignoreBOM: true}).decode(%1).length")
+                   .arg(bytes.arg("0xef,0xbb,0xbf,120"))
+            << QStringLiteral("2");
+        QTest::newRow("otra codificación")
+            << QStringLiteral("try { new TextDecoder('latin1'); 'no' } catch (e) { e.name }")
+            << QStringLiteral("RangeError");
+        QTest::newRow("sin global de apoyo")
+            << QStringLiteral("typeof decodificar") << QStringLiteral("undefined");
+    }
+
+    void textDecoderDecodificaUtf8()
+    {
+        QFETCH(QString, expresion);
+        QFETCH(QString, esperado);
+        QCOMPARE(evaluar(expresion), esperado);
+    }
+
     void unNulCruzaLaFronteraEnAmbosSentidos()
     {
         const QString conNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
@@ -595,7 +650,40 @@ private Q_SLOTS:
         QCOMPARE(nucleo->deshacer(1), std::nullopt);
         QCOMPARE(nucleo->semilla(QByteArray("{}")), std::nullopt);
         responderTexto("editar", QStringLiteral("dXBk"));
-        QCOMPARE(nucleo->editar(1, "[]"), QStringLiteral("dXBk"));
+        QCOMPARE(nucleo->editar(2, "[]"), QStringLiteral("dXBk"));
+    }
+
+    // After a whole list, the next `editar` of the document sends only the records that changed,
+    // by index; when the core answers that its list is stale the whole list follows.
+    void editarEnviaSoloLasLineasQueCambian()
+    {
+        const QByteArray antes = R"([{"id":"a","tipo":"action","texto":"uno"},)"
+                                 R"({"id":"b","tipo":"action","texto":"dos"}])";
+        const QByteArray despues = R"([{"id":"a","tipo":"action","texto":"uno"},)"
+                                   R"({"id":"b","tipo":"action","texto":"dos y"}])";
+        nucleo->editar(4, antes);
+        llamadas();
+        nucleo->editar(4, despues, ZonasEditadas {{"b", ZonaEditada {3, 5}}});
+        QJsonArray hechas = llamadas();
+        QCOMPARE(hechas.size(), 1);
+        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editarCambios"));
+        const QJsonArray argumentos = hechas.at(0)["argumentos"].toArray();
+        QCOMPARE(leerJson(argumentos.at(1)["valor"].toString().toUtf8()),
+                 QJsonValue(QJsonArray {QJsonArray {
+                     1, QJsonObject {{"id", "b"}, {"tipo", "action"}, {"texto", "dos y"}}}}));
+        QCOMPARE(leerJson(argumentos.at(2)["valor"].toString().toUtf8()),
+                 QJsonValue(QJsonObject {{"b", QJsonArray {3, 5}}}));
+
+        responder("editarCambios",
+                  QStringLiteral("(function () { throw new Error('No hay lista de líneas "
+                                 "vigente: envía la lista entera') })()"));
+        responderTexto("editar", QStringLiteral("dXBk"));
+        QCOMPARE(nucleo->editar(4, antes), QStringLiteral("dXBk"));
+        hechas = llamadas();
+        QCOMPARE(hechas.size(), 2);
+        QCOMPARE(hechas.at(1)["nombre"].toString(), QStringLiteral("editar"));
+        QCOMPARE(leerJson(hechas.at(1)["argumentos"][1]["valor"].toString().toUtf8()),
+                 leerJson(antes));
     }
 
     void tramosDaNadaParaNull()

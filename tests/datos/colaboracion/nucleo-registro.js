@@ -26,8 +26,9 @@ var Nucleo = (function () {
   }
   var nombres = [
     'semillaBase64', 'semillaDeRespuesta', 'abrir', 'contenidoDesdeEstado', 'contenido', 'editar',
-    'deshacer', 'rehacer', 'reemplazar', 'editarDesglose', 'editarReparto', 'aplicar', 'estado',
-    'cerrar', 'cuerpoGuardar', 'exportar', 'revision', 'tramos', 'html', 'textosPortada',
+    'editarCambios',
+    'deshacer', 'rehacer', 'reemplazar', 'editarDesglose', 'editarReparto', 'aplicar',
+    'propiasPendientes', 'estado', 'cerrar', 'cuerpoGuardar', 'exportar', 'revision', 'tramos', 'html', 'textosPortada',
     'importarPdf', 'resultadoImportarPdf', 'escrituraAdoptar', 'escrituraConfirmar', 'idNuevo',
     'estadisticas', 'estadisticasPdf', 'personajes', 'configuracionPersonajes',
     'compararPersonajes', 'personajesPdf', 'accionCorvalis', 'reemplazarConVersion',
