@@ -4,6 +4,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
 #include "editor/DeslizadorAmbar.h"
+#include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -20,18 +21,18 @@ namespace {
 const QColor ambar = QColor::fromRgb(245, 158, 11);
 const QColor lineaNoche = QColor::fromRgb(63, 63, 70);
 const QColor lineaDia = QColor::fromRgbF(0.9f, 0.9f, 0.9f);
+const QColor secundario = QColor(0, 0, 0, 128);
 // The quieter foreground of the zoom controls.
-const QString estiloSecundario
-    = QStringLiteral("QToolButton { color: palette(placeholder-text); border: none; "
-                     "font-size: 13pt; padding: 0 2px; }"
-                     "QLabel { color: palette(placeholder-text); }");
+const QString estiloSecundario = QStringLiteral("QToolButton { border: none; padding: 0 2px; }"
+                                                "QLabel { color: rgba(0, 0, 0, 128); }");
 
 QToolButton *botonZoom(const QString &nombre, const QString &simbolo, const QString &ayuda)
 {
     auto *boton = new QToolButton;
     boton->setObjectName(nombre);
     boton->setAutoRaise(true);
-    boton->setText(simbolo);
+    boton->setIcon(Iconos::icono(simbolo, secundario));
+    boton->setIconSize(QSize(16, 16));
     boton->setToolTip(ayuda);
     return boton;
 }
@@ -115,8 +116,8 @@ QWidget *BarraHerramientas::construirZoom()
     reloj->hide();
     fila->addWidget(reloj);
 
-    QToolButton *menos
-        = botonZoom(QStringLiteral("reducirZoom"), QStringLiteral("−"), tr("Reducir zoom"));
+    QToolButton *menos = botonZoom(QStringLiteral("reducirZoom"),
+                                   QStringLiteral("minus.magnifyingglass"), tr("Reducir zoom"));
     connect(menos, &QToolButton::clicked, this, [this] {
         if (m_control)
             m_control->establecerZoom(m_control->zoom() * 100 - 10);
@@ -129,8 +130,8 @@ QWidget *BarraHerramientas::construirZoom()
         if (m_control)
             m_control->establecerZoom(valor);
     });
-    QToolButton *mas
-        = botonZoom(QStringLiteral("ampliarZoom"), QStringLiteral("+"), tr("Ampliar zoom"));
+    QToolButton *mas = botonZoom(QStringLiteral("ampliarZoom"),
+                                 QStringLiteral("plus.magnifyingglass"), tr("Ampliar zoom"));
     connect(mas, &QToolButton::clicked, this, [this] {
         if (m_control)
             m_control->establecerZoom(m_control->zoom() * 100 + 10);

@@ -2,6 +2,7 @@
 
 #include "editor/BarraFormato.h"
 #include "editor/ControlEditor.h"
+#include "plataforma/Iconos.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 const QString resaltado = QStringLiteral("background-color");
 const QString negro = QStringLiteral("#000000");
+
+// Opaque grey of white level 0.25, as every label of the format bar.
+const QColor gris = QColor(64, 64, 64);
 
 constexpr qreal anchoBarra = 14;
 constexpr qreal altoBarra = 3;
@@ -200,13 +204,13 @@ void SelectorColor::paintEvent(QPaintEvent *)
     const QRectF franja = barra();
     const QRectF simbolo(0, franja.top() - 1 - fontMetrics().height(), width(),
                          fontMetrics().height());
-    pintor.setPen(QColor(64, 64, 64));
+    pintor.setPen(gris);
     QFont letra = font();
     if (m_propiedad == resaltado) {
-        // A highlighter pen drawn as a slanted marker tip.
-        letra.setPointSizeF(11);
-        pintor.setFont(letra);
-        pintor.drawText(simbolo, Qt::AlignCenter, QStringLiteral("🖍"));
+        constexpr int lado = 11;
+        const QRect cuadro(int(simbolo.center().x() - lado / 2.0), int(simbolo.bottom() - lado),
+                           lado, lado);
+        Iconos::icono(QStringLiteral("highlighter"), gris).paint(&pintor, cuadro);
     } else {
         letra.setBold(true);
         pintor.setFont(letra);
@@ -269,7 +273,8 @@ void SelectorColor::construirContenido()
 
     const QStringList guardados = recientes();
     if (m_propiedad == resaltado) {
-        auto *sin = new QPushButton(QStringLiteral("⊘ ") + tr("Sin resaltado"));
+        auto *sin
+            = new QPushButton(Iconos::icono(QStringLiteral("nosign"), gris), tr("Sin resaltado"));
         sin->setObjectName(QStringLiteral("sinResaltado"));
         sin->setFlat(true);
         connect(sin, &QPushButton::clicked, this, &SelectorColor::quitar);
