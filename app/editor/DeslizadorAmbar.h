@@ -6,8 +6,8 @@
 // A small slider with an amber fill: a 4-pt track inset by half the thumb at each end, the filled
 // part up to the thumb and a 14-pt round thumb with a faint shadow. A press anywhere on it, and
 // every move of the pointer while pressed, sets the value under the pointer snapped to `paso`;
-// assistive technology sees one element named after the tooltip whose value reads "87%" and
-// whose increase and decrease actions move it by `paso` within the range.
+// assistive technology sees one element named "Zoom" whose value reads as a whole percent
+// ("87%") and whose increase and decrease actions move it by `paso` within the range.
 class DeslizadorAmbar : public QWidget
 {
     Q_OBJECT

@@ -88,6 +88,38 @@ private Q_SLOTS:
         QVERIFY(!en<QWidget>(*barra, "relojSprintBarra")->isVisible());
     }
 
+    // White by day with a light grey line along the bottom; the night sheet colour with a dark
+    // line at night.
+    void elFondoSigueElModoNoche_data()
+    {
+        QTest::addColumn<bool>("noche");
+        QTest::addColumn<QColor>("fondo");
+        QTest::addColumn<QColor>("linea");
+        QTest::newRow("día") << false << QColor(Qt::white) << QColor::fromRgbF(0.9f, 0.9f, 0.9f);
+        QTest::newRow("noche") << true << EstiloGuion::hojaNoche() << QColor(63, 63, 70);
+    }
+    void elFondoSigueElModoNoche()
+    {
+        QFETCH(bool, noche);
+        QFETCH(QColor, fondo);
+        QFETCH(QColor, linea);
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Noche");
+        QVERIFY(editor);
+        QSettings().setValue("modoNoche", noche);
+        Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
+        QWidget *barra = hijo(*editor, "barraHerramientas");
+        const QImage imagen = barra->grab().toImage();
+        const qreal escala = imagen.devicePixelRatio();
+        // Left of the centred type menu, where nothing is drawn over the bar.
+        const QPoint vacio(qRound(8 * escala), qRound(barra->height() / 2 * escala));
+        const QPoint abajo(qRound(8 * escala), imagen.height() - 1);
+        QCOMPARE(imagen.pixelColor(vacio).rgb(), fondo.rgb());
+        QCOMPARE(imagen.pixelColor(abajo).rgb(), linea.rgb());
+        QSettings().remove("modoNoche");
+        Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
+    }
+
     // The buttons step the zoom by ten within 15 % to 250 %.
     void losBotonesCambianElZoomDeDiezEnDiez_data()
     {

@@ -269,6 +269,23 @@ private Q_SLOTS:
         QCOMPARE(v.selector->recientes(), QStringList());
     }
 
+    // Without a text view the choices only change the control's own state.
+    void sinVistaSoloCambiaElControl()
+    {
+        Ventana v("color");
+        v.seleccionar(0, 5);
+        v.control.vista = nullptr;
+        v.abrir();
+        QTest::mouseClick(v.muestra("#000000"), Qt::LeftButton);
+        QVERIFY(!v.selector->abierto());
+        QCOMPARE(v.selector->actual(), "#000000");
+        QVERIFY(!v.vista->editado);
+        QVERIFY(v.usarPozo("#336699"));
+        QCOMPARE(v.selector->actual(), "#336699");
+        QVERIFY(!v.vista->editado);
+        QCOMPARE(v.tramos(), QList<Tramo>({Tramo {QStringLiteral("Marta cuenta monedas."), {}}}));
+    }
+
     // On a selection a swatch sets the property; "Sin resaltado" takes it away and empties the
     // bar.
     void unaMuestraYSinResaltadoSobreLaSeleccion()
