@@ -204,16 +204,16 @@ void SelectorColor::paintEvent(QPaintEvent *)
     const QRectF franja = barra();
     const QRectF simbolo(0, franja.top() - 1 - fontMetrics().height(), width(),
                          fontMetrics().height());
-    pintor.setPen(gris);
-    QFont letra = font();
     if (m_propiedad == resaltado) {
         constexpr int lado = 11;
         const QRect cuadro(int(simbolo.center().x() - lado / 2.0), int(simbolo.bottom() - lado),
                            lado, lado);
         Iconos::icono(QStringLiteral("highlighter"), gris).paint(&pintor, cuadro);
     } else {
+        QFont letra = font();
         letra.setBold(true);
         pintor.setFont(letra);
+        pintor.setPen(gris);
         pintor.drawText(simbolo, Qt::AlignCenter, QStringLiteral("A"));
     }
     pintor.setPen(Qt::NoPen);
