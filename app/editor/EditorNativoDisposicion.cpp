@@ -4,6 +4,7 @@
 #include "EditorNativo.h"
 
 #include "editor/AnfitrionHojas.h"
+#include "editor/BarraHerramientas.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -147,8 +148,7 @@ void EditorNativo::construirEditor()
     columnaBarras->setContentsMargins(0, 0, 0, 0);
     columnaBarras->setSpacing(0);
     barraNegra_ = barraPendiente(QStringLiteral("barraNegra"), tr("Barra de estado"));
-    barraHerramientas_
-        = barraPendiente(QStringLiteral("barraHerramientas"), tr("Barra de herramientas"));
+    barraHerramientas_ = new BarraHerramientas(*sesion_, *control_);
     barraDuracion_ = barraPendiente(QStringLiteral("barraDuracion"), tr("Barra de duración"));
     columnaBarras->addWidget(barraNegra_);
     columnaBarras->addWidget(barraHerramientas_);
