@@ -88,6 +88,16 @@ QStringList guionesLocales(const QString &carpeta)
     return QDir(carpeta).entryList({u"*.guion"_s}, QDir::Files, QDir::Name);
 }
 
+QWidget *ventanaVisible(const QString &nombre)
+{
+    const auto abiertas = QApplication::topLevelWidgets();
+    for (QWidget *abierta : abiertas) {
+        if (abierta->objectName() == nombre && abierta->isVisible())
+            return abierta;
+    }
+    return nullptr;
+}
+
 // Clicks an entry of an open menu where the user would.
 void clicEn(QMenu &abierto, QAction &entrada)
 {
@@ -270,11 +280,7 @@ private Q_SLOTS:
         Cuenta::shared().setToken(std::nullopt);
         QVERIFY(!nuevoGuion.isEnabled());
         m_app->abrirAjustes();
-        QWidget *ajustes = nullptr;
-        for (QWidget *abierta : QApplication::topLevelWidgets()) {
-            if (abierta->objectName() == u"ajustes" && abierta->isVisible())
-                ajustes = abierta;
-        }
+        QWidget *ajustes = ventanaVisible(u"ajustes"_s);
         QVERIFY(ajustes);
         QVERIFY(QTest::qWaitForWindowActive(ajustes));
         auto *local = ajustes->findChild<QRadioButton *>(u"modoLocal"_s);
@@ -323,6 +329,25 @@ private Q_SLOTS:
         // The keys are shortcuts, never text.
         QCOMPARE(E::textos(editor->sesion().renglones()), QStringList({QString()}));
         QCOMPARE(QSettings().value(u"zoomEditor"_s).toDouble(), esperados.constLast());
+    }
+
+    // The application's own windows from the bar: the settings by their key, the problem
+    // report and the about box from Help.
+    void lasEntradasDeLaAplicacionAbrenSusVentanas()
+    {
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+
+        QTest::keyClick(&ventana, Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(ventanaVisible(u"ajustes"_s));
+        accion(ventana, u"reportarProblema"_s).trigger();
+        QVERIFY(ventanaVisible(u"reportar-problema"_s));
+        accion(ventana, u"acercaDe"_s).trigger();
+        auto *acerca = qobject_cast<QMessageBox *>(ventanaVisible(u"acercaDe"_s));
+        QVERIFY(acerca);
+        QCOMPARE(acerca->text(), u"Tavorline Dravelin"_s);
+        ventanaVisible(u"ajustes"_s)->close();
+        ventanaVisible(u"reportar-problema"_s)->close();
     }
 
     // File ▸ Abrir ▸ "Archivo .fountain", clicked in the real menus, on "Acto 1.fountain": a new
