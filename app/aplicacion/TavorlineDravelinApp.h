@@ -8,7 +8,6 @@ class AjustesGenerales;
 class Delegado;
 class GrupoVentanasWeb;
 class InstanciaUnica;
-class QMenuBar;
 class VentanaPrincipal;
 class VentanaReportarProblema;
 
@@ -39,7 +38,6 @@ public:
     GrupoVentanasWeb &ventanasWeb() const { return *m_ventanasWeb; }
 
 private:
-    void crearMenus(QMenuBar *barra);
     void traerPrincipal();
 
     Delegado *m_delegado = nullptr;

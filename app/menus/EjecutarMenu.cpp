@@ -4,6 +4,7 @@
 #include "aplicacion/Navegacion.h"
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
+#include "inicio/Biblioteca.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -432,6 +433,8 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
     Navegacion::shared().setGuion(codigo);
     if (abrirVentana)
         abrirVentana(QStringLiteral("principal"));
+    // The home library lists the new script once it has loaded again.
+    co_await Biblioteca::shared().cargar();
     co_return codigo;
 }
 

@@ -133,6 +133,132 @@
     </message>
 </context>
 <context>
+    <name>BarraComandos</name>
+    <message>
+        <source>&amp;Archivo</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Nuevo guion</source>
+        <translation>New Script</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Archivo .%1</source>
+        <translation>.%1 File</translation>
+    </message>
+    <message>
+        <source>Guiones</source>
+        <translation>Scripts</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Iniciar sesión…</source>
+        <translation>Sign In…</translation>
+    </message>
+    <message>
+        <source>Cerrar sesión…</source>
+        <translation>Sign Out…</translation>
+    </message>
+    <message>
+        <source>Cerrar sesión desde la app todavía no forma parte de esta versión.</source>
+        <translation>Signing out from the app is not part of this version yet.</translation>
+    </message>
+    <message>
+        <source>Ajustes…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>Salir</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Edición</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>Deshacer</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Rehacer</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>A&amp;yuda</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Reportar un problema…</source>
+        <translation>Report a Problem…</translation>
+    </message>
+    <message>
+        <source>Buscar actualizaciones…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message>
+        <source>Acerca de Tavorline Dravelin</source>
+        <translation>About Tavorline Dravelin</translation>
+    </message>
+    <message>
+        <source>Versión %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Recargar</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Tamaño real</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>Acercar</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Alejar</source>
+        <translation>Zoom Out</translation>
+    </message>
+</context>
+<context>
+    <name>Comandos</name>
+    <message>
+        <source>Archivo .%1 (%2)</source>
+        <translation>.%1 file (%2)</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Importar un PDF</source>
+        <translation>Import a PDF</translation>
+    </message>
+    <message>
+        <source>Por favor ten en mente que al importar un archivo .PDF pueden existir errores en el formato. Considera en su lugar importar un .guion, .fdx o .fountain para obtener mejores resultados.</source>
+        <translation>Please keep in mind that importing a .PDF file may bring formatting errors. Consider importing a .guion, .fdx or .fountain file instead for better results.</translation>
+    </message>
+    <message>
+        <source>Continuar</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Tavorline Dravelin abre archivos .guion, .fdx, .fountain y .pdf.</source>
+        <translation>Tavorline Dravelin opens .guion, .fdx, .fountain and .pdf files.</translation>
+    </message>
+    <message>
+        <source>No se encontró «%1».</source>
+        <translation>“%1” was not found.</translation>
+    </message>
+</context>
+<context>
     <name>ControlEditor</name>
     <message>
         <source>Retirar</source>
@@ -614,45 +740,6 @@
     <message>
         <source>Este guion tiene cambios sin enviar. Sincroniza antes de quitar su copia.</source>
         <translation>This script has unsent changes. Sync before removing its copy.</translation>
-    </message>
-</context>
-<context>
-    <name>TavorlineDravelinApp</name>
-    <message>
-        <source>&amp;Archivo</source>
-        <translation>&amp;File</translation>
-    </message>
-    <message>
-        <source>Ajustes…</source>
-        <translation>Settings…</translation>
-    </message>
-    <message>
-        <source>Salir de Tavorline Dravelin</source>
-        <translation>Quit Tavorline Dravelin</translation>
-    </message>
-    <message>
-        <source>&amp;Edición</source>
-        <translation>&amp;Edit</translation>
-    </message>
-    <message>
-        <source>Deshacer</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Rehacer</source>
-        <translation>Redo</translation>
-    </message>
-    <message>
-        <source>A&amp;yuda</source>
-        <translation>&amp;Help</translation>
-    </message>
-    <message>
-        <source>Buscar actualizaciones…</source>
-        <translation>Check for Updates…</translation>
-    </message>
-    <message>
-        <source>Reportar un problema…</source>
-        <translation>Report a Problem…</translation>
     </message>
 </context>
 <context>

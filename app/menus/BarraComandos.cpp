@@ -1,0 +1,240 @@
+#include "BarraComandos.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/Actualizaciones.h"
+#include "editor/ControlEditor.h"
+#include "menus/Comandos.h"
+#include "menus/ElementosMenuEditor.h"
+#include "menus/MenusDeLaVistaWeb.h"
+#include "menus/MenusDelEditorNativo.h"
+#include "menus/MenusEditor.h"
+#include "servicio/Cuenta.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+using Caso = AccionNativa::Caso;
+
+void ejecutar(Caso caso, ControlEditor *control, const EjecutarMenu::AbrirVentana &abrirVentana)
+{
+    EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(caso), control, abrirVentana);
+}
+
+QAction *accion(QMenu &menu, const QString &titulo, const char *nombre,
+                const QKeySequence &atajo = {})
+{
+    QAction *nueva = menu.addAction(titulo);
+    nueva->setObjectName(QString::fromLatin1(nombre));
+    nueva->setShortcut(atajo);
+    return nueva;
+}
+
+} // namespace
+
+BarraComandos::BarraComandos(QMainWindow &ventana, Aplicacion aplicacion)
+    : QObject(&ventana)
+    , m_ventana(&ventana)
+    , m_aplicacion(std::move(aplicacion))
+{
+    crearArchivo();
+    crearEdicion();
+    QMenu *ayuda = crearAyuda();
+    // The editor's five menus after Edit; the web app's own menus take the same place while a
+    // web editor is in front, which no window of this build shows yet.
+    QMenuBar &barra = *ventana.menuBar();
+    m_menusEditor
+        = new MenusDelEditorNativo(barra, ayuda->menuAction(), m_aplicacion.abrirVentana, &barra);
+    new MenusDeLaVistaWeb(barra, ayuda->menuAction(), &barra);
+    crearVista();
+
+    connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &BarraComandos::actualizar);
+    ventana.installEventFilter(this);
+    setControl(nullptr);
+}
+
+BarraComandos::~BarraComandos() = default;
+
+ControlEditor *BarraComandos::control() const
+{
+    return m_control;
+}
+
+void BarraComandos::setControl(ControlEditor *control)
+{
+    m_control = control;
+    const bool conEditor = control != nullptr;
+    // File: with an editor, no "Abrir" (the editor's own entries open and import), and "Guardar"
+    // with the editor's entries in place of the account's.
+    m_abrir->setVisible(!conEditor);
+    m_guardar->setVisible(conEditor);
+    m_archivoEditor->setControl(control);
+    m_archivoEditor->setPresentes(conEditor);
+    m_sesion->setVisible(!conEditor);
+    // Edit: the editor's undo and redo go through its session.
+    m_deshacer->setVisible(!conEditor);
+    m_rehacer->setVisible(!conEditor);
+    m_edicionEditor->setControl(control);
+    m_edicionEditor->setPresentes(conEditor);
+    m_menusEditor->setControl(control);
+    actualizar();
+}
+
+void BarraComandos::actualizar()
+{
+    const bool conSesion = Cuenta::shared().conSesion();
+    m_nuevoGuion->setEnabled(GuardadoLocal::activo() || conSesion);
+    if (conSesion) {
+        m_sesion->setText(tr("Cerrar sesión…"));
+        // Signing out first asks about local scripts and unsent changes; until that exists the
+        // entry does not offer a sign-out that could lose work.
+        m_sesion->setEnabled(false);
+        m_sesion->setToolTip(tr("Cerrar sesión desde la app todavía no forma parte de esta "
+                                "versión."));
+    } else {
+        m_sesion->setText(tr("Iniciar sesión…"));
+        m_sesion->setEnabled(true);
+        m_sesion->setToolTip(QString());
+    }
+}
+
+bool BarraComandos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_ventana && evento->type() == QEvent::WindowActivate)
+        actualizar();
+    return QObject::eventFilter(objeto, evento);
+}
+
+void BarraComandos::crearArchivo()
+{
+    QMenu &archivo = *m_ventana->menuBar()->addMenu(tr("&Archivo"));
+    archivo.setObjectName(QStringLiteral("menuArchivo"));
+    archivo.setToolTipsVisible(true);
+    connect(&archivo, &QMenu::aboutToShow, this, &BarraComandos::actualizar);
+
+    m_nuevoGuion = accion(archivo, tr("Nuevo guion"), "nuevoGuion", Qt::CTRL | Qt::Key_N);
+    connect(m_nuevoGuion, &QAction::triggered, this,
+            [this] { ejecutar(Caso::nuevoGuion, nullptr, m_aplicacion.abrirVentana); });
+
+    QMenu *abrir = archivo.addMenu(tr("Abrir"));
+    abrir->setObjectName(QStringLiteral("menuAbrir"));
+    m_abrir = abrir->menuAction();
+    for (const char *formato : {"guion", "fdx", "fountain", "pdf"}) {
+        const QString extension = QString::fromLatin1(formato);
+        QAction *entrada = abrir->addAction(tr("Archivo .%1").arg(extension));
+        entrada->setObjectName(QStringLiteral("abrir-") + extension);
+        connect(entrada, &QAction::triggered, this, [this, extension] {
+            Comandos::abrirArchivo(extension, m_aplicacion.abrirVentana);
+        });
+    }
+
+    QAction *guiones = accion(archivo, tr("Guiones"), "guiones", Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    connect(guiones, &QAction::triggered, this, [this] {
+        ejecutar(Caso::guiones, nullptr, m_aplicacion.abrirVentana);
+        m_aplicacion.abrirVentana(QStringLiteral("principal"));
+    });
+    archivo.addSeparator();
+
+    m_guardar = accion(archivo, tr("Guardar"), "guardar", Qt::CTRL | Qt::Key_S);
+    connect(m_guardar, &QAction::triggered, this,
+            [this] { ejecutar(Caso::guardar, m_control, m_aplicacion.abrirVentana); });
+    m_sesion = accion(archivo, tr("Iniciar sesión…"), "sesion");
+    connect(m_sesion, &QAction::triggered, this, [] {
+        if (!Cuenta::shared().conSesion())
+            Cuenta::shared().iniciarEnNavegador();
+    });
+    // The editor's file entries go between "Guardar" and the account's entry; only one of the
+    // two groups shows at a time.
+    m_archivoEditor = new ElementosMenuEditor(archivo, MenusEditor::archivo(),
+                                              m_aplicacion.abrirVentana, m_sesion);
+    archivo.addSeparator();
+
+    QAction *ajustes = accion(archivo, tr("Ajustes…"), "ajustes", Qt::CTRL | Qt::Key_Comma);
+    ajustes->setMenuRole(QAction::PreferencesRole);
+    connect(ajustes, &QAction::triggered, this, [this] { m_aplicacion.abrirAjustes(); });
+    archivo.addSeparator();
+    QAction *salir = accion(archivo, tr("Salir"), "salir", Qt::CTRL | Qt::Key_Q);
+    salir->setMenuRole(QAction::QuitRole);
+    connect(salir, &QAction::triggered, this, [this] { m_aplicacion.salir(); });
+}
+
+void BarraComandos::crearEdicion()
+{
+    QMenu &edicion = *m_ventana->menuBar()->addMenu(tr("&Edición"));
+    edicion.setObjectName(QStringLiteral("menuEdicion"));
+    m_deshacer = accion(edicion, tr("Deshacer"), "deshacer", Qt::CTRL | Qt::Key_Z);
+    connect(m_deshacer, &QAction::triggered, this,
+            [this] { ejecutar(Caso::deshacer, nullptr, m_aplicacion.abrirVentana); });
+    m_rehacer = accion(edicion, tr("Rehacer"), "rehacer", Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    connect(m_rehacer, &QAction::triggered, this,
+            [this] { ejecutar(Caso::rehacer, nullptr, m_aplicacion.abrirVentana); });
+    m_edicionEditor
+        = new ElementosMenuEditor(edicion, MenusEditor::edicion(), m_aplicacion.abrirVentana);
+}
+
+QMenu *BarraComandos::crearAyuda()
+{
+    QMenu &ayuda = *m_ventana->menuBar()->addMenu(tr("A&yuda"));
+    ayuda.setObjectName(QStringLiteral("menuAyuda"));
+    QAction *reportar = accion(ayuda, tr("Reportar un problema…"), "reportarProblema");
+    connect(reportar, &QAction::triggered, this,
+            [this] { m_aplicacion.abrirVentana(QStringLiteral("reportar-problema")); });
+    QAction *buscar = accion(ayuda, tr("Buscar actualizaciones…"), "buscarActualizaciones");
+    connect(buscar, &QAction::triggered, &Actualizaciones::shared(), &Actualizaciones::buscarAhora);
+    ayuda.addSeparator();
+    QAction *acerca = accion(ayuda, tr("Acerca de Tavorline Dravelin"), "acercaDe");
+    acerca->setMenuRole(QAction::AboutRole);
+    connect(acerca, &QAction::triggered, this, &BarraComandos::acercaDe);
+    return &ayuda;
+}
+
+void BarraComandos::crearVista()
+{
+    QMainWindow &ventana = *m_ventana;
+    const auto agregar
+        = [&ventana](const QString &titulo, const char *nombre, const QList<QKeySequence> &atajos) {
+              auto *nueva = new QAction(titulo, &ventana);
+              nueva->setObjectName(QString::fromLatin1(nombre));
+              nueva->setShortcuts(atajos);
+              ventana.addAction(nueva);
+              return nueva;
+          };
+    // Reloading is for a web host's page; no window of this build shows one.
+    m_recargar = agregar(tr("Recargar"), "recargar", {Qt::CTRL | Qt::Key_R});
+    m_recargar->setEnabled(false);
+    QAction *real = agregar(tr("Tamaño real"), "tamanoReal", {Qt::CTRL | Qt::Key_0});
+    connect(real, &QAction::triggered, this, [this] { cambiarZoom([](double) { return 1.0; }); });
+    // Ctrl and "+" is Shift and "=" on many keyboards; both reach the same entry.
+    QAction *acercar
+        = agregar(tr("Acercar"), "acercar", {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal});
+    connect(acercar, &QAction::triggered, this, [this] { cambiarZoom(Comandos::acercar); });
+    QAction *alejar = agregar(tr("Alejar"), "alejar", {Qt::CTRL | Qt::Key_Minus});
+    connect(alejar, &QAction::triggered, this, [this] { cambiarZoom(Comandos::alejar); });
+}
+
+void BarraComandos::cambiarZoom(const std::function<double(double)> &paso)
+{
+    // Without an editor (the home window) there is no page to zoom.
+    if (m_control)
+        m_control->ponerZoom(paso(m_control->zoom()));
+}
+
+void BarraComandos::acercaDe()
+{
+    auto *acerca = new QMessageBox(m_ventana);
+    acerca->setObjectName(QStringLiteral("acercaDe"));
+    acerca->setAttribute(Qt::WA_DeleteOnClose);
+    acerca->setWindowTitle(tr("Acerca de Tavorline Dravelin"));
+    acerca->setIcon(QMessageBox::Information);
+    acerca->setText(QStringLiteral("Tavorline Dravelin"));
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty())
+        acerca->setInformativeText(tr("Versión %1").arg(version));
+    acerca->open();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "menus/EjecutarMenu.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class ControlEditor;
+class ElementosMenuEditor;
+class MenusDelEditorNativo;
+class QAction;
+class QEvent;
+class QMainWindow;
+class QMenu;
+
+// The menu bar of a window that has one, built from what the window shows: a native editor (its
+// controller) or nothing of its own (the home window). The application's own commands stay;
+// what depends on the window changes in place when the window's content, the account's token or
+// the saving mode changes:
+//
+// - "Archivo": "Nuevo guion" (only where a new script can go: local saving, or signed in), the
+//   "Abrir" submenu (only without an editor), "Guiones", then with an editor "Guardar" and the
+//   editor's file entries, without one the sign-in or sign-out entry; "Ajustes…" and "Salir".
+// - "Edición": the editor's entries, or plain undo and redo for the focused text field.
+// - The editor's five menus while there is an editor; "Ayuda" last.
+//
+// The view commands ("Recargar", "Tamaño real", "Acercar", "Alejar") are the window's own
+// actions, reached by their shortcuts only: the bar shows no view menu.
+class BarraComandos : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the commands ask of the application.
+    struct Aplicacion
+    {
+        EjecutarMenu::AbrirVentana abrirVentana;
+        std::function<void()> abrirAjustes;
+        std::function<void()> salir;
+    };
+
+    // Fills `ventana`'s menu bar and gives the window its view actions; owned by the window.
+    BarraComandos(QMainWindow &ventana, Aplicacion aplicacion);
+    ~BarraComandos() override;
+
+    ControlEditor *control() const;
+    // The controller of the native editor the window shows, or null when it shows none.
+    void setControl(ControlEditor *control);
+
+    // Reads the account's token and the saving mode afresh. The bar does so by itself when the
+    // token changes, when its window becomes active and when "Archivo" opens: the saving mode is
+    // a user default that announces no change.
+    void actualizar();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void crearArchivo();
+    void crearEdicion();
+    QMenu *crearAyuda();
+    void crearVista();
+    void cambiarZoom(const std::function<double(double)> &paso);
+    void acercaDe();
+
+    QPointer<QMainWindow> m_ventana;
+    Aplicacion m_aplicacion;
+    QPointer<ControlEditor> m_control;
+
+    QAction *m_nuevoGuion = nullptr;
+    QAction *m_abrir = nullptr;
+    QAction *m_guardar = nullptr;
+    QAction *m_sesion = nullptr;
+    ElementosMenuEditor *m_archivoEditor = nullptr;
+    QAction *m_deshacer = nullptr;
+    QAction *m_rehacer = nullptr;
+    ElementosMenuEditor *m_edicionEditor = nullptr;
+    MenusDelEditorNativo *m_menusEditor = nullptr;
+    QAction *m_recargar = nullptr;
+};
