@@ -312,6 +312,13 @@ public:
     // answer them.
     std::function<void(const QString &mensaje)> alertar;
     std::function<std::optional<QString>(const QString &titulo, const QString &valor)> pedir;
+    // The save panel (proposing the file name `nombre`, with `filtro` as its only file type,
+    // none for any file; the chosen path, nothing when cancelled) and a modal question with
+    // several buttons (the index of the one chosen). Unset, the exports show the real dialogs on
+    // the editor's window.
+    std::function<std::optional<QString>(const QString &nombre, const QString &filtro)>
+        elegirDestino;
+    std::function<int(const QString &mensaje, const QStringList &botones)> preguntar;
     // How long a brief notice stays.
     std::chrono::milliseconds esperaAviso {4000};
 

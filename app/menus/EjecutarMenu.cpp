@@ -5,6 +5,7 @@
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
 #include "inicio/Biblioteca.h"
+#include "impresion/PdfGuion.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -182,6 +183,10 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         if (c.alArchivo)
             c.alArchivo(accion.clave());
         break;
+    case Caso::imprimir:
+        if (c.sesion)
+            PdfGuion::imprimir(*c.sesion, c);
+        break;
     case Caso::guardar:
         if (c.alGuardar)
             c.alGuardar();
@@ -293,13 +298,12 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         c.calendarioAbierto = true;
         break;
     // The tools these drive are not in this build (find bar, adding an element, writing sprints,
-    // focus mode, printing, read aloud, the consultant, the assistant, dual dialogue): their
-    // entries stay disabled, and the tool that comes brings its case here.
+    // focus mode, read aloud, the consultant, the assistant, dual dialogue): their entries stay
+    // disabled, and the tool that comes brings its case here.
     case Caso::buscar:
     case Caso::anadirElemento:
     case Caso::sprint:
     case Caso::modoEnfoque:
-    case Caso::imprimir:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:
@@ -344,6 +348,13 @@ void ejecutar(const ElementoMenuEditor::Tipo &tipo, ControlEditor *control,
 bool disponible(const AccionNativa &accion)
 {
     switch (accion.caso()) {
+    // The script PDF and the core's formats; the underlined PDF waits for the breakdown marks,
+    // the notes PDF for its sheet.
+    case Caso::exportar:
+        return QStringList {QStringLiteral("pdf"), QStringLiteral("guion"), QStringLiteral("fdx"),
+                            QStringLiteral("fountain"), QStringLiteral("docx")}
+            .contains(accion.clave());
+    case Caso::imprimir:
     case Caso::nuevoGuion:
     case Caso::guardar:
     case Caso::deshacer:
@@ -373,11 +384,10 @@ bool disponible(const AccionNativa &accion)
     case Caso::estructuras:
     case Caso::personajes:
         return true;
-    // Nothing in this build installs the export and file-action callbacks yet.
-    case Caso::exportar:
+    // Nothing in this build installs the file-action callback yet.
     case Caso::archivo:
-    // The find bar, spelling, the production tools, writing sprints, focus mode, printing, read
-    // aloud, the consultant, the assistant and dual dialogue are not in this build.
+    // The find bar, spelling, the production tools, writing sprints, focus mode, read aloud, the
+    // consultant, the assistant and dual dialogue are not in this build.
     case Caso::buscar:
     case Caso::revisarOrtografia:
     case Caso::anadirElemento:
@@ -394,7 +404,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::diccionarioPersonal:
     case Caso::sprint:
     case Caso::modoEnfoque:
-    case Caso::imprimir:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,8 +135,9 @@ void DisposicionGuion::asegurar() const
     for (QTextBlock bloque = documento->findBlockByNumber(desde); bloque.isValid();
          bloque = bloque.next(), ++numero) {
         Caja &caja = cajas_[numero];
+        const qreal hastaAntes = numero > 0 ? cajas_[numero - 1].hasta : 0;
         if (!bloque.isVisible()) {
-            caja = {flujo, 0, flujo};
+            caja = {flujo, 0, flujo, std::max(hastaAntes, flujo)};
             continue;
         }
         QTextLayout *disposicion = bloque.layout();
@@ -151,6 +153,7 @@ void DisposicionGuion::asegurar() const
         caja.arriba = flujo + antes - a.subir;
         caja.altoTexto = texto;
         caja.fondo = caja.arriba + texto + a.extra + a.espacioDespues;
+        caja.hasta = std::max(hastaAntes, caja.arriba + texto);
         disposicion->setPosition(QPointF(0, caja.arriba));
         flujo = caja.fondo;
     }
@@ -271,6 +274,25 @@ void DisposicionGuion::draw(QPainter *pintor, const PaintContext &contexto)
             disposicion->drawCursor(pintor, QPointF(), cursor - inicio, anchoCursor);
     }
     pintor->restore();
+}
+
+void DisposicionGuion::dibujarZona(QPainter &pintor, const QRectF &area) const
+{
+    asegurar();
+    const auto primera = std::partition_point(
+        cajas_.cbegin(), cajas_.cend(), [&](const Caja &caja) { return caja.hasta < area.top(); });
+    int numero = static_cast<int>(primera - cajas_.cbegin());
+    pintor.save();
+    pintor.setPen(EstiloGuion::colorTexto());
+    for (QTextBlock bloque = document()->findBlockByNumber(numero); bloque.isValid();
+         bloque = bloque.next(), ++numero) {
+        if (!bloque.isVisible())
+            continue;
+        if (cajas_[numero].arriba > area.bottom())
+            break;
+        bloque.layout()->draw(&pintor, QPointF());
+    }
+    pintor.restore();
 }
 
 int DisposicionGuion::hitTest(const QPointF &punto, Qt::HitTestAccuracy precision) const

@@ -68,6 +68,11 @@ public:
     qreal arriba(const QTextBlock &bloque) const;
     qreal alto() const;
 
+    // Draws the paragraphs whose lines reach into the band from `area`'s top to its bottom (text
+    // coordinates) as paper shows them: no caret, no selection. The first one is found by
+    // bisection, so drawing one sheet of a long script does not walk every sheet above it.
+    void dibujarZona(QPainter &pintor, const QRectF &area) const;
+
     void draw(QPainter *pintor, const PaintContext &contexto) override;
     int hitTest(const QPointF &punto, Qt::HitTestAccuracy precision) const override;
     int pageCount() const override;
@@ -84,6 +89,9 @@ private:
         qreal arriba = 0; // top of the first line
         qreal altoTexto = 0; // height of the lines
         qreal fondo = 0; // where the next paragraph's flow starts
+        // The lowest line bottom of this paragraph and every one above it. Line bottoms alone
+        // do not grow down the text (a dual-dialogue column is drawn above its place), this does.
+        qreal hasta = 0;
     };
 
     void disponer(QTextBlock bloque, bool &decorado) const;

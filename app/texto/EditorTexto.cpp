@@ -1,5 +1,8 @@
 #include "EditorTexto.h"
 
+#include "impresion/Exportar.h"
+#include "impresion/PdfGuion.h"
+
 #include "CoordinadorEditor.h"
 #include "EstiloGuion.h"
 #include "Lienzo.h"
@@ -200,6 +203,16 @@ void EditorTexto::instalarLlamadas()
             control->avisar(texto);
     };
     control_->alVaciar = vaciar;
+    // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
+    // PDF has its own sheet.
+    control_->alExportar = [sesion, control](const QString &formato) {
+        if (!sesion || !control)
+            return;
+        if (formato == u"pdf" || formato == u"pdf-subrayado")
+            PdfGuion::exportar(*sesion, *control, formato == u"pdf-subrayado");
+        else if (formato != u"notas")
+            Exportar::guardar(*sesion, *control, formato);
+    };
     sesion_->setVaciarEditor(vaciar);
     control_->alMostrar = [vista](const QList<Renglon> &renglones) {
         if (!vista)

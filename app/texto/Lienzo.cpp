@@ -230,22 +230,26 @@ bool Lienzo::eventFilter(QObject *objeto, QEvent *evento)
 
 void Lienzo::paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion, QWidget *)
 {
-    const QRectF sucio = opcion->exposedRect.isEmpty() ? boundingRect() : opcion->exposedRect;
-    pintor->save();
+    pintar(*pintor, opcion->exposedRect.isEmpty() ? boundingRect() : opcion->exposedRect);
+}
+
+void Lienzo::pintar(QPainter &pintor, const QRectF &sucio)
+{
+    pintor.save();
     // 1. The zone, only where something has to be drawn again.
     if (!imprimiendo)
-        pintor->fillRect(sucio, modoNoche() ? zonaNoche() : zonaDia());
+        pintor.fillRect(sucio, modoNoche() ? zonaNoche() : zonaDia());
     // 3. Only the sheets that meet the dirty area, grown enough for the shadow.
     const QRectF alcance = sucio.adjusted(-40, -40, 40, 40);
     for (int k = 0; k < hojas_; ++k) {
         const QRectF hoja(xHoja(), margen + pasoHoja * k, anchoHoja, altoHoja);
         if (hoja.intersects(alcance))
-            dibujarHoja(*pintor, k, hoja);
+            dibujarHoja(pintor, k, hoja);
     }
     // 4. The card column.
     if (!imprimiendo)
-        dibujarNotas(*pintor);
-    pintor->restore();
+        dibujarNotas(pintor);
+    pintor.restore();
 }
 
 void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)

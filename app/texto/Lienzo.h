@@ -165,6 +165,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion,
                QWidget *widget = nullptr) override;
+    // Draws what of the canvas meets `area` (canvas points); the screen and the script PDF both
+    // draw through here, the PDF with the printing flag on.
+    void pintar(QPainter &pintor, const QRectF &area);
 
     std::optional<Sides> sides;
     std::function<QList<ItemPropuesta>()> propuestas;

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -236,7 +238,7 @@ QList<Fila> tabla()
 }
 
 // The available actions that their own tests cover: they need focus, the stand-in or an alert.
-const QList<Caso> conPruebaPropia {Caso::nuevoGuion, Caso::deshacer, Caso::rehacer};
+const QList<Caso> conPruebaPropia {Caso::nuevoGuion, Caso::deshacer, Caso::rehacer, Caso::imprimir};
 
 QMessageBox *alertaVisible()
 {
@@ -433,6 +435,7 @@ private Q_SLOTS:
     void modoRevision_data();
     void modoRevision();
     void atajosAbreLaHojaYEscapeLaCierra();
+    void imprimirAbreElDialogoSobreLaVentana();
 };
 
 // Undo follows the keyboard focus: a text field of a sheet over the editor undoes its own typing
@@ -749,6 +752,26 @@ void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!control.atajosAbiertos);
     QTRY_VERIFY(!hoja);
+}
+
+// "Print" opens the print dialog modal to the editor's window, with the job named after the
+// script; cancelling it prints nothing and leaves the editor on screen.
+void tst_EjecutarMenu::imprimirAbreElDialogoSobreLaVentana()
+{
+    EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    QVERIFY(abrirConEscena(editor));
+
+    ejecutar(Caso::imprimir, &editor.control());
+
+    QPrintDialog *dialogo = nullptr;
+    QTRY_VERIFY((dialogo = editor.findChild<QPrintDialog *>()));
+    QTRY_VERIFY(dialogo->isVisible());
+    QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialogo->printer()->docName(), u"Casa");
+    QPointer<QPrintDialog> vivo(dialogo);
+    dialogo->reject();
+    QTRY_VERIFY(!vivo);
+    QVERIFY(!EstiloGuion::imprimiendo);
 }
 
 #include "tst_EjecutarMenu.moc"

@@ -79,6 +79,11 @@ QString PdfPrueba::creador() const
     return valido() ? m_documento->info(QStringLiteral("Creator")) : QString();
 }
 
+QString PdfPrueba::autor() const
+{
+    return valido() ? m_documento->info(QStringLiteral("Author")) : QString();
+}
+
 QImage PdfPrueba::imagen(int pagina) const
 {
     const std::unique_ptr<Poppler::Page> hoja(m_documento->page(pagina));

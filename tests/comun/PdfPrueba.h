@@ -46,6 +46,7 @@ public:
     QList<Fuente> fuentes() const;
     QString titulo() const;
     QString creador() const;
+    QString autor() const;
     // One pixel per point.
     QImage imagen(int pagina) const;
 

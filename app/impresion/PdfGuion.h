@@ -1,0 +1,81 @@
+#pragma once
+
+#include "texto/VistaGuion.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class ControlEditor;
+class Lienzo;
+class QPagedPaintDevice;
+class QPainter;
+class QPdfWriter;
+class QPrinter;
+class SesionGuion;
+
+// The script on paper. The PDF is not laid out anew: every page after the title page is one
+// sheet of the editor's own page canvas, with exactly the text the editor shows on it (the same
+// breaks, labels, dual dialogue, headers, footers, watermark and revision marks), drawn while the
+// style sheet's printing flag is on. The same drawing feeds a PDF writer and a printer.
+namespace PdfGuion {
+
+inline constexpr qreal ancho = 612;
+inline constexpr qreal alto = 792;
+
+// The editor's sheets laid out for paper for as long as this object lives: the text view's
+// pending typing handed to the session, the printing flag on, every paragraph laid out again and
+// the sheets counted afresh. Its end puts everything back on every path (flag off, the canvas's
+// sides header gone, paragraphs refreshed, a repagination for the screen scheduled), whether the
+// drawing finished, failed or threw.
+class Hojas
+{
+public:
+    // None when the editor's text view or canvas is gone; nothing has been changed then.
+    static std::unique_ptr<Hojas> preparar(ControlEditor &control);
+    ~Hojas();
+    Hojas(const Hojas &) = delete;
+    Hojas &operator=(const Hojas &) = delete;
+
+    int cuantas() const { return m_cuantas; }
+    // Draws sheet `hoja` (from 0) on a white 612 × 792 page at the painter's origin, in points.
+    void dibujar(QPainter &pintor, int hoja) const;
+
+private:
+    Hojas(VistaGuion &vista, Lienzo &lienzo);
+
+    QPointer<VistaGuion> m_vista;
+    QPointer<Lienzo> m_lienzo;
+    int m_cuantas = 0;
+};
+
+// The title page and then every sheet, one per page of `destino` (a PDF writer or a printer
+// whose page is US Letter without margins). False when the editor's views are gone or the
+// device cannot be painted on; the editor is put back either way.
+bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevice &destino);
+
+// The script PDF: title (or "Sin título"), creator "Tavorline Dravelin" and author in its
+// metadata. None when the editor's views are gone or the PDF could not be written.
+std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control);
+// The same with `marcas` as the text view's breakdown underlines, printed whatever the editor
+// shows; the view gets its own underlines back afterwards.
+std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control,
+                                         const VistaGuion::Decoracion &marcas);
+
+// Adds `autor` to the PDF's document information as an incremental update (a UTF-16 string, so
+// accents survive); the bytes as they were when they are not a PDF this can extend.
+QByteArray conAutor(const QByteArray &pdf, const QString &autor);
+
+// Saves the script PDF where the user chooses. A cloud script with the forensic watermark gets
+// the service's PDF. Starts the work and returns at once.
+void exportar(SesionGuion &sesion, ControlEditor &control, bool subrayado);
+// Prints the script through the print dialog on the editor's window. Starts the work and returns
+// at once.
+void imprimir(SesionGuion &sesion, ControlEditor &control);
+// Sets `impresora` up as the script is printed: Letter, full page, no margins, the job named
+// after the title (or "Sin título").
+void prepararImpresora(QPrinter &impresora, const SesionGuion &sesion);
+
+} // namespace PdfGuion

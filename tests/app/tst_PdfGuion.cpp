@@ -1,0 +1,599 @@
+#include "impresion/PdfGuion.h"
+
+#include "EntornoSesion.h"
+#include "GuionImpreso.h"
+#include "PdfPrueba.h"
+
+#include "aplicacion/Navegacion.h"
+#include "aplicacion/VentanaPrincipal.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "menus/EjecutarMenu.h"
+#include "plataforma/UbicacionMac.h"
+#include "texto/DisposicionGuion.h"
+#include "texto/EditorTexto.h"
+#include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
+#include "texto/VistaGuion.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+using namespace GuionImpreso;
+
+// The "PasoNN" words of a page, in reading order.
+QStringList pasos(const PdfPrueba &pdf, int pagina)
+{
+    QStringList lista;
+    for (const PdfPrueba::Palabra &palabra : pdf.palabras(pagina)) {
+        if (palabra.texto.startsWith(u"Paso"))
+            lista.append(palabra.texto);
+    }
+    return lista;
+}
+
+// A one-page Letter PDF written by hand in plain ASCII, as the stand-in sends text bodies.
+QByteArray pdfDeUnaPagina()
+{
+    QList<QByteArray> objetos {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+    };
+    const QByteArray dibujo = "0 0 0 rg 100 600 200 50 re f";
+    objetos.append("<< /Length " + QByteArray::number(dibujo.size()) + " >>\nstream\n" + dibujo
+                   + "\nendstream");
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> posiciones;
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posiciones.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype posicion : posiciones)
+        pdf += QByteArray::number(posicion).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+// The script PDF drawn from the editor's own sheets, printing it, and saving it through the
+// save panel, with the service's PDF for the forensic watermark; the PDFs read back with poppler.
+class tst_PdfGuion : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    GuionImpreso::Ventana m_ventana;
+    QTemporaryDir m_salida;
+    QStringList &m_alertas = m_ventana.alertas;
+
+    EditorNativo *abrir(const QString &codigo) { return m_ventana.abrir(codigo); }
+
+    static Lienzo &lienzoDe(EditorNativo &editor) { return editor.editor()->lienzo(); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_PdfGuion").isEmpty(), "entorno"); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        UbicacionMac::reemplazar({});
+    }
+    void cleanup() { m_ventana.cerrar(); }
+
+    // Four Letter pages, title page first; each sheet's page holds exactly the lines the view
+    // put on that sheet, action text 108 pt from the left edge; metadata and embedded fonts.
+    void cadaHojaDelEditorEsUnaPagina()
+    {
+        const QString codigo = escribirGuion(m_entorno.locales.path(), QStringLiteral("La cocina"),
+                                             {QStringLiteral("Íñigo Peña"), 60});
+        EditorNativo *editor = abrir(codigo);
+        QVERIFY(editor);
+        QTRY_COMPARE(editor->control().hojas.value(), 3);
+
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        QCOMPARE(pdf.paginas(), 4);
+        for (int pagina = 0; pagina < 4; ++pagina)
+            QCOMPARE(pdf.tamano(pagina), QSizeF(612, 792));
+        QVERIFY(pdf.texto(0).contains(u"LA COCINA", Qt::CaseInsensitive));
+        QVERIFY(pasos(pdf, 0).isEmpty());
+
+        // Where the view placed each line: its sheet from its top in sheet coordinates.
+        const VistaGuion &vista = editor->editor()->vista();
+        QList<QStringList> porHoja(3);
+        for (const Renglon &renglon : editor->sesion().renglones()) {
+            const QString palabra = renglon.texto().section(u' ', 0, 0);
+            if (!palabra.startsWith(u"Paso"))
+                continue;
+            const int hoja = static_cast<int>(vista.posiciones().value(renglon.id) / 828);
+            QVERIFY(hoja >= 0 && hoja < 3);
+            porHoja[hoja].append(palabra);
+        }
+        for (int hoja = 0; hoja < 3; ++hoja) {
+            QVERIFY(!porHoja.at(hoja).isEmpty());
+            QCOMPARE(pasos(pdf, hoja + 1), porHoja.at(hoja));
+        }
+        const QRectF caja = pdf.cajaDe(2, porHoja.at(1).constFirst());
+        QVERIFY2(std::abs(caja.left() - 108) < 1, qPrintable(QString::number(caja.left())));
+        // The line stands where the view lays it: its top on the sheet plus the top margin.
+        const qreal y = vista.posiciones().value(editor->sesion().renglones().at(1).id);
+        QVERIFY(std::abs(pdf.cajaDe(1, QStringLiteral("Paso01")).top() - (y + 72)) < 14);
+
+        QCOMPARE(pdf.titulo(), u"La cocina");
+        QCOMPARE(pdf.creador(), u"Tavorline Dravelin");
+        QCOMPARE(pdf.autor(), u"Íñigo Peña");
+        QVERIFY(!pdf.fuentes().isEmpty());
+        for (const PdfPrueba::Fuente &fuente : pdf.fuentes())
+            QVERIFY2(fuente.incrustada, qPrintable(fuente.nombre));
+
+        // Another program reads the same metadata.
+        const QString ruta = m_salida.filePath(QStringLiteral("tres.pdf"));
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(*bytes);
+        archivo.close();
+        // To look at it: DRAVELIN_CAPTURA=/tmp/guion.pdf tst_PdfGuion cadaHojaDelEditorEsUnaPagina
+        if (const QString captura = qEnvironmentVariable("DRAVELIN_CAPTURA"); !captura.isEmpty()) {
+            QFile::remove(captura);
+            QFile::copy(ruta, captura);
+        }
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {ruta});
+        if (pdfinfo.waitForFinished(10000) && pdfinfo.exitCode() == 0) {
+            const QString salida = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+            QVERIFY(salida.contains(QRegularExpression(QStringLiteral("Title:\\s+La cocina"))));
+            QVERIFY(salida.contains(QRegularExpression(QStringLiteral("Author:\\s+Íñigo Peña"))));
+            QVERIFY(salida.contains(
+                QRegularExpression(QStringLiteral("Creator:\\s+Tavorline Dravelin"))));
+        }
+
+        // The screen appearance comes back, and the screen's own pagination with it.
+        QVERIFY(!EstiloGuion::imprimiendo);
+        QTRY_COMPARE(lienzoDe(*editor).hojas(), 3);
+    }
+
+    // An untitled script's PDF is titled "Sin título"; without an author there is no author.
+    void sinTituloNiAutor()
+    {
+        EditorNativo *editor = abrir(m_entorno.crearGuion({"INT. NADA - DIA"}, {{"titulo", ""}}));
+        QVERIFY(editor);
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QCOMPARE(pdf.paginas(), 2);
+        QCOMPARE(pdf.titulo(), u"Sin título");
+        QVERIFY(pdf.autor().isEmpty());
+    }
+
+    // A writer that cannot begin gives no PDF, and the editor is put back as it was: printing
+    // flag off, the canvas's sides header gone, the screen's sheet count.
+    void laGuardaRestauraTrasUnFallo()
+    {
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("fallo"), {{}, 60}));
+        QVERIFY(editor);
+        QTRY_COMPARE(editor->control().hojas.value(), 3);
+        Lienzo &lienzo = lienzoDe(*editor);
+        lienzo.sides = Lienzo::Sides {QStringLiteral("SIDES"), std::nullopt};
+        lienzo.ponerHojas(9);
+
+        QPdfWriter escritor(m_salida.filePath(QStringLiteral("no-existe/guion.pdf")));
+        QVERIFY(!PdfGuion::dibujar(editor->sesion(), editor->control(), escritor));
+        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!lienzo.sides);
+        QTRY_COMPARE(lienzo.hojas(), 3);
+
+        // An exception thrown while the sheets are out is no different.
+        try {
+            const std::unique_ptr<PdfGuion::Hojas> hojas
+                = PdfGuion::Hojas::preparar(editor->control());
+            QVERIFY(hojas);
+            QVERIFY(EstiloGuion::imprimiendo);
+            throw std::runtime_error("fallo al dibujar");
+        } catch (const std::runtime_error &) { }
+        QVERIFY(!EstiloGuion::imprimiendo);
+    }
+
+    // Without a text view nothing is drawn, nothing opens and no flag stays on.
+    void sinVistasNoHayPdf()
+    {
+        ControlEditor control;
+        SesionGuion sesion(QStringLiteral("archivo:/no/esta.guion"));
+        QVERIFY(!PdfGuion::crear(sesion, control));
+        QVERIFY(!EstiloGuion::imprimiendo);
+        bool eligio = false;
+        control.elegirDestino = [&](const QString &, const QString &) {
+            eligio = true;
+            return std::optional<QString>();
+        };
+        PdfGuion::exportar(sesion, control, false);
+        PdfGuion::imprimir(sesion, control);
+        QCoreApplication::processEvents();
+        QVERIFY(!eligio);
+        const auto dialogos = QApplication::topLevelWidgets();
+        for (QWidget *widget : dialogos)
+            QVERIFY(!qobject_cast<QPrintDialog *>(widget));
+        QVERIFY(!EstiloGuion::imprimiendo);
+    }
+
+    // Saving the PDF proposes the file name with ".pdf", and writes the PDF the editor draws.
+    void exportarElPdfProponeSuNombre()
+    {
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("Él y Ella"), {{}, 10}));
+        QVERIFY(editor);
+        QString propuesto;
+        QString filtro;
+        const QString destino = m_salida.filePath(QStringLiteral("elegido.pdf"));
+        editor->control().elegirDestino = [&](const QString &nombre, const QString &tipos) {
+            propuesto = nombre;
+            filtro = tipos;
+            return std::optional<QString>(destino);
+        };
+        QVERIFY(editor->control().alExportar);
+        editor->control().alExportar(QStringLiteral("pdf"));
+        QTRY_VERIFY(QFile::exists(destino));
+        QCOMPARE(propuesto, u"el-y-ella.pdf");
+        QVERIFY(filtro.contains(u"*.pdf"));
+        const PdfPrueba pdf(leer(destino));
+        QCOMPARE(pdf.paginas(), 2);
+        QCOMPARE(pdf.titulo(), u"Él y Ella");
+        QVERIFY(m_alertas.isEmpty());
+    }
+
+    // Printing into a PDF-mode printer gives the export's pages and texts at Letter size.
+    void imprimirDaLasMismasPaginas()
+    {
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("Papel"), {{}, 60}));
+        QVERIFY(editor);
+        QTRY_COMPARE(editor->control().hojas.value(), 3);
+        const PdfPrueba exportado(*PdfGuion::crear(editor->sesion(), editor->control()));
+
+        QPrinter impresora(QPrinter::HighResolution);
+        PdfGuion::prepararImpresora(impresora, editor->sesion());
+        QCOMPARE(impresora.docName(), u"Papel");
+        const QString ruta = m_salida.filePath(QStringLiteral("impreso.pdf"));
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(ruta);
+        QVERIFY(PdfGuion::dibujar(editor->sesion(), editor->control(), impresora));
+        const PdfPrueba impreso(leer(ruta));
+        QCOMPARE(impreso.paginas(), exportado.paginas());
+        for (int pagina = 0; pagina < impreso.paginas(); ++pagina) {
+            QCOMPARE(impreso.tamano(pagina).toSize(), QSize(612, 792));
+            QCOMPARE(impreso.texto(pagina), exportado.texto(pagina));
+        }
+        QVERIFY(!EstiloGuion::imprimiendo);
+    }
+
+    // The print command opens the print dialog on the editor's window with the job named
+    // "Sin título" for an untitled script; accepting it prints the sheets.
+    void elDialogoDeImpresion()
+    {
+        EditorNativo *editor = abrir(
+            m_entorno.crearGuion({"INT. CASA - DIA", "Paso01 sigue adelante."}, {{"titulo", ""}}));
+        QVERIFY(editor);
+        QVERIFY(EjecutarMenu::disponible(AccionNativa::Caso::imprimir));
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::imprimir),
+                               &editor->control(), {});
+        QPrintDialog *dialogo = nullptr;
+        QTRY_VERIFY((dialogo = m_ventana.ventana->findChild<QPrintDialog *>()));
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QPrinter *impresora = dialogo->printer();
+        QCOMPARE(impresora->docName(), u"Sin título");
+        QVERIFY(impresora->fullPage());
+        const QString ruta = m_salida.filePath(QStringLiteral("dialogo.pdf"));
+        impresora->setOutputFormat(QPrinter::PdfFormat);
+        impresora->setOutputFileName(ruta);
+        dialogo->done(QDialog::Accepted);
+        QTRY_VERIFY(QFile::exists(ruta));
+        const PdfPrueba impreso(leer(ruta));
+        QCOMPARE(impreso.paginas(), 2);
+        QVERIFY(impreso.texto(1).contains(u"Paso01"));
+    }
+
+    // The forensic watermark on a cloud script, for its owner: the service makes the PDF, asked
+    // with the position only when one is found; the other formats stay allowed.
+    void elDuenoRecibeElPdfDelServicio()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. NUBE - DIA", "Ana sube."},
+            {{"titulo", "Nube"}, {"configuracion", QJsonObject {{"marca_forense", true}}}});
+        const QString ruta = EntornoSesion::ruta(codigo, QStringLiteral("/pdf"));
+        m_entorno.servicio.responder({{"metodo", "GET"},
+                                      {"ruta", ruta},
+                                      {"estado", 200},
+                                      {"cuerpo", "%PDF-1.4 del servicio"},
+                                      {"veces", 2}});
+        EditorNativo *editor = abrir(codigo);
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        QString destino = m_salida.filePath(QStringLiteral("nube.pdf"));
+        control.elegirDestino = [&](const QString &, const QString &) {
+            return std::optional<QString>(destino);
+        };
+        int busquedas = 0;
+        UbicacionMac::reemplazar(
+            [&](std::chrono::milliseconds tope) -> QCoro::Task<std::optional<Ubicacion>> {
+                ++busquedas;
+                if (tope != std::chrono::seconds(6))
+                    co_return std::nullopt;
+                co_return Ubicacion {40.4168, -3.7038, 12.6};
+            });
+        control.alExportar(QStringLiteral("pdf"));
+        QTRY_VERIFY(QFile::exists(destino));
+        QCOMPARE(leer(destino), QByteArray("%PDF-1.4 del servicio"));
+        QCOMPARE(busquedas, 1);
+        QJsonArray peticiones = m_entorno.servicio.peticiones(ruta, QStringLiteral("GET"));
+        QCOMPARE(peticiones.size(), 1);
+        QCOMPARE(peticiones.last()
+                     .toObject()
+                     .value("cabeceras")
+                     .toObject()
+                     .value("x-tavorline-ubicacion"),
+                 QJsonValue("40.41680,-3.70380,13"));
+
+        // No position in time: the PDF is asked without one.
+        UbicacionMac::reemplazar(
+            [](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
+                co_return std::nullopt;
+            });
+        destino = m_salida.filePath(QStringLiteral("nube2.pdf"));
+        control.alExportar(QStringLiteral("pdf"));
+        QTRY_VERIFY(QFile::exists(destino));
+        peticiones = m_entorno.servicio.peticiones(ruta, QStringLiteral("GET"));
+        QCOMPARE(peticiones.size(), 2);
+        QVERIFY(!peticiones.last()
+                     .toObject()
+                     .value("cabeceras")
+                     .toObject()
+                     .contains("x-tavorline-ubicacion"));
+
+        destino = m_salida.filePath(QStringLiteral("nube.fdx"));
+        control.alExportar(QStringLiteral("fdx"));
+        QVERIFY(QFile::exists(destino));
+        QVERIFY(m_alertas.isEmpty());
+    }
+
+    // A local script with the watermark has no service to make its PDF: it is drawn here, with
+    // no request and no position sought.
+    void unGuionLocalMarcadoSeDibujaAqui()
+    {
+        Guion guion {{}, 3};
+        guion.forense = true;
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("marcado"), guion));
+        QVERIFY(editor);
+        int busquedas = 0;
+        UbicacionMac::reemplazar(
+            [&](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
+                ++busquedas;
+                co_return std::nullopt;
+            });
+        m_entorno.servicio.borrarPeticiones();
+        const QString destino = m_salida.filePath(QStringLiteral("local-marcado.pdf"));
+        editor->control().elegirDestino = [&](const QString &, const QString &) {
+            return std::optional<QString>(destino);
+        };
+        editor->control().alExportar(QStringLiteral("pdf"));
+        QTRY_VERIFY(QFile::exists(destino));
+        QCOMPARE(PdfPrueba(leer(destino)).paginas(), 2);
+        QCOMPARE(busquedas, 0);
+        QCOMPARE(m_entorno.servicio.peticiones().size(), 0);
+    }
+
+    // An error page sent with a success status is no PDF: the alert, and nothing saved.
+    void unaPaginaDeErrorNoEsUnPdf()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. NUBE - DIA"}, {{"configuracion", QJsonObject {{"marca_forense", true}}}});
+        m_entorno.servicio.responder({{"metodo", "GET"},
+                                      {"ruta", EntornoSesion::ruta(codigo, QStringLiteral("/pdf"))},
+                                      {"estado", 200},
+                                      {"cuerpo", "<html>Error</html>"}});
+        UbicacionMac::reemplazar(
+            [](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
+                co_return std::nullopt;
+            });
+        EditorNativo *editor = abrir(codigo);
+        QVERIFY(editor);
+        bool eligio = false;
+        editor->control().elegirDestino = [&](const QString &, const QString &) {
+            eligio = true;
+            return std::optional<QString>();
+        };
+        editor->control().alExportar(QStringLiteral("pdf"));
+        QTRY_COMPARE(m_alertas.size(), 1);
+        QCOMPARE(m_alertas.constFirst(),
+                 u"Este guion lleva una marca de agua forense: el PDF lo hace Tavorline y hace "
+                 u"falta conexión a internet.");
+        QVERIFY(!eligio);
+    }
+
+    // Printing the service's marked PDF renders its pages into the printer: a black box drawn
+    // in it comes out black on the printed page.
+    void imprimirElPdfDelServicio()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. NUBE - DIA"}, {{"configuracion", QJsonObject {{"marca_forense", true}}}});
+        m_entorno.servicio.responder({{"metodo", "GET"},
+                                      {"ruta", EntornoSesion::ruta(codigo, QStringLiteral("/pdf"))},
+                                      {"estado", 200},
+                                      {"cuerpo", QString::fromLatin1(pdfDeUnaPagina())}});
+        UbicacionMac::reemplazar(
+            [](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
+                co_return std::nullopt;
+            });
+        EditorNativo *editor = abrir(codigo);
+        QVERIFY(editor);
+        PdfGuion::imprimir(editor->sesion(), editor->control());
+        QPrintDialog *dialogo = nullptr;
+        QTRY_VERIFY((dialogo = m_ventana.ventana->findChild<QPrintDialog *>()));
+        QPrinter *impresora = dialogo->printer();
+        impresora->setResolution(72);
+        const QString ruta = m_salida.filePath(QStringLiteral("servicio-impreso.pdf"));
+        impresora->setOutputFormat(QPrinter::PdfFormat);
+        impresora->setOutputFileName(ruta);
+        dialogo->done(QDialog::Accepted);
+        QTRY_VERIFY(QFile::exists(ruta));
+        const PdfPrueba impreso(leer(ruta));
+        QCOMPARE(impreso.paginas(), 1);
+        QCOMPARE(impreso.tamano(0).toSize(), QSize(612, 792));
+        const QImage imagen = impreso.imagen(0);
+        // The box runs from (100, 142) to (300, 192) measured from the top.
+        QCOMPARE(imagen.pixelColor(200, 167), QColor(Qt::black));
+        QCOMPARE(imagen.pixelColor(400, 400), QColor(Qt::white));
+        QVERIFY(m_alertas.isEmpty());
+    }
+
+    // Finding a band's first paragraph by bisection draws what the layout's own drawing shows
+    // in that band, also where a dual-dialogue column is drawn above its place in the flow.
+    void laZonaDibujaLoQueElTextoMuestra()
+    {
+        QList<Renglon> renglones;
+        auto linea = [&](const QString &tipo, const QString &texto, const QJsonObject &resto = {}) {
+            renglones.append(Renglon(QStringLiteral("r%1").arg(renglones.size()), tipo,
+                                     {Tramo {texto, {}}}, {}, resto));
+        };
+        const QJsonObject izquierda {{"grupoDialogoDual", "g1"}, {"ladoDialogoDual", "izquierda"}};
+        const QJsonObject derecha {{"grupoDialogoDual", "g1"}, {"ladoDialogoDual", "derecha"}};
+        linea(QStringLiteral("scene_heading"), QStringLiteral("INT. CASA - DIA"));
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            for (int i = 0; i < 17; ++i)
+                linea(QStringLiteral("action"), QStringLiteral("Pasa algo %1.").arg(i));
+            linea(QStringLiteral("character"), QStringLiteral("ANA"), izquierda);
+            linea(QStringLiteral("dialogue"), QString(QStringLiteral("larga ")).repeated(40),
+                  izquierda);
+            linea(QStringLiteral("character"), QStringLiteral("BETO"), derecha);
+            linea(QStringLiteral("dialogue"), QStringLiteral("Corta."), derecha);
+        }
+        VistaGuion vista;
+        new Lienzo(vista);
+        vista.mostrar(renglones);
+        vista.repaginar();
+        DisposicionGuion &disposicion = *vista.disposicion();
+        disposicion.asegurar();
+        QVERIFY(disposicion.alto() > 2 * 828);
+
+        QImage blanco(612, 792, QImage::Format_ARGB32);
+        blanco.fill(Qt::white);
+        int conTexto = 0;
+        for (qreal arriba = -72; arriba < disposicion.alto(); arriba += 97) {
+            const QRectF zona(-108, arriba, 612, 792);
+            auto pintar = [&](const std::function<void(QPainter &)> &dibujo) {
+                QImage imagen(612, 792, QImage::Format_ARGB32);
+                imagen.fill(Qt::white);
+                QPainter pintor(&imagen);
+                pintor.translate(-zona.topLeft());
+                pintor.setClipRect(zona);
+                dibujo(pintor);
+                return imagen;
+            };
+            const QImage porZona
+                = pintar([&](QPainter &pintor) { disposicion.dibujarZona(pintor, zona); });
+            const QImage completo = pintar([&](QPainter &pintor) {
+                QAbstractTextDocumentLayout::PaintContext contexto;
+                contexto.cursorPosition = -1;
+                contexto.clip = zona;
+                contexto.palette.setColor(QPalette::Text, EstiloGuion::colorTexto());
+                disposicion.draw(&pintor, contexto);
+            });
+            QVERIFY2(porZona == completo, qPrintable(QString::number(arriba)));
+            conTexto += completo != blanco;
+        }
+        QVERIFY(conTexto > 20);
+    }
+
+    // The underlined PDF prints the given marks whatever the editor shows, and the view gets its
+    // own underlines back afterwards.
+    void elSubrayadoVuelveALasMarcasPropias()
+    {
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("sub"), {{}, 3}));
+        QVERIFY(editor);
+        VistaGuion &vista = editor->editor()->vista();
+        int propias = 0;
+        vista.subrayadoDesglose = [&](const QTextBlock &) {
+            ++propias;
+            return QList<QTextLayout::FormatRange>();
+        };
+        QSet<QString> marcados;
+        const VistaGuion::Decoracion marcas = [&](const QTextBlock &bloque) {
+            if (EstiloGuion::imprimiendo && EstiloGuion::conSubrayadoDesglose)
+                marcados.insert(bloque.text());
+            QTextLayout::FormatRange rango;
+            rango.start = 0;
+            rango.length = bloque.length();
+            rango.format.setFontUnderline(true);
+            rango.format.setUnderlineColor(Qt::red);
+            return QList<QTextLayout::FormatRange> {rango};
+        };
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crearSubrayado(editor->sesion(), editor->control(), marcas);
+        QVERIFY(bytes);
+        QCOMPARE(PdfPrueba(*bytes).paginas(), 2);
+        QVERIFY(marcados.contains(QStringLiteral("Paso01 sigue adelante.")));
+        QVERIFY(!EstiloGuion::conSubrayadoDesglose);
+        QVERIFY(!EstiloGuion::imprimiendo);
+        propias = 0;
+        QVERIFY(vista.subrayadoDesglose);
+        vista.subrayadoDesglose(vista.documento()->firstBlock());
+        QCOMPARE(propias, 1);
+    }
+
+    // The underlined PDF's entry stays off the menus until the breakdown marks exist; reached
+    // all the same, it says so and opens no panel.
+    void elPdfSubrayadoDiceQueNoEstaTodavia()
+    {
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("sub2"), {{}, 3}));
+        QVERIFY(editor);
+        bool eligio = false;
+        editor->control().elegirDestino = [&](const QString &, const QString &) {
+            eligio = true;
+            return std::optional<QString>();
+        };
+        editor->control().alExportar(QStringLiteral("pdf-subrayado"));
+        QTRY_COMPARE(m_alertas.size(), 1);
+        QCOMPARE(m_alertas.constFirst(),
+                 u"El PDF con el desglose subrayado no forma parte de esta versión todavía.");
+        QVERIFY(!eligio);
+        QVERIFY(!EstiloGuion::imprimiendo);
+    }
+
+    // Without a replacement the lookup goes to Qt Positioning and always ends: with a position
+    // or, here without a positioning service, with none.
+    void laUbicacionSiempreTermina()
+    {
+        bool terminada = false;
+        auto buscar = [&]() -> QCoro::Task<> {
+            co_await UbicacionMac::actual(std::chrono::milliseconds(300));
+            terminada = true;
+        };
+        buscar();
+        QTRY_VERIFY_WITH_TIMEOUT(terminada, 20000);
+    }
+};
+
+QTEST_MAIN(tst_PdfGuion)
+#include "tst_PdfGuion.moc"
