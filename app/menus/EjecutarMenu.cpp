@@ -196,6 +196,16 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         if (vista)
             vista->omitirEscena(true);
         break;
+    case Caso::dialogoDual:
+        if (!vista)
+            break;
+        if (const auto mensaje = vista->alternarDialogoDual()) {
+            if (vista->alertar)
+                vista->alertar(*mensaje);
+            else
+                alertar(*mensaje);
+        }
+        break;
     case Caso::marcador:
         c.alternarMarcador();
         break;
@@ -292,7 +302,7 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         c.calendarioAbierto = true;
         break;
     // The tools these drive are not in this build (find bar, adding an element, writing sprints,
-    // focus mode, printing, read aloud, the consultant, the assistant, dual dialogue): their
+    // focus mode, printing, read aloud, the consultant, the assistant): their
     // entries stay disabled, and the tool that comes brings its case here.
     case Caso::buscar:
     case Caso::anadirElemento:
@@ -305,7 +315,6 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::desglosarIa:
     case Caso::revisarDesgloseIa:
     case Caso::sugerenciasIa:
-    case Caso::dialogoDual:
         break;
     // Taken before a controller is needed.
     case Caso::nuevoGuion:
@@ -351,6 +360,7 @@ bool disponible(const AccionNativa &accion)
     case Caso::saltoDePagina:
     case Caso::barraFormato:
     case Caso::omitirEscena:
+    case Caso::dialogoDual:
     case Caso::marcador:
     case Caso::numeroEscena:
     case Caso::nota:
@@ -376,7 +386,7 @@ bool disponible(const AccionNativa &accion)
     case Caso::exportar:
     case Caso::archivo:
     // The find bar, spelling, the production tools, writing sprints, focus mode, printing, read
-    // aloud, the consultant, the assistant and dual dialogue are not in this build.
+    // aloud, the consultant and the assistant are not in this build.
     case Caso::buscar:
     case Caso::revisarOrtografia:
     case Caso::anadirElemento:
@@ -401,7 +411,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::revisarDesgloseIa:
     case Caso::sugerenciasIa:
     case Caso::agendarStrips:
-    case Caso::dialogoDual:
         return false;
     }
     return false;
