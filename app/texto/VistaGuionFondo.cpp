@@ -251,7 +251,9 @@ void VistaGuion::pintarSubrayados(QPainter *pintor, const QRectF &visible) const
         const QRectF caja = disposicion_->blockBoundingRect(bloque);
         if (caja.bottom() < visible.top() || caja.top() > visible.bottom())
             continue;
-        // Outer marks first, so an inner mark's colour wins where both lie.
+        // Outer marks first, so an inner mark's colour wins where both lie; without smoothing
+        // the inner line covers whole pixels instead of blending with the outer one.
+        pintor->setRenderHint(QPainter::Antialiasing, false);
         for (const TrazoDesglose &trazo : subrayarDesglose(bloque.text(), marcas)) {
             QPen pluma(trazo.color, grosorSubrayado, Qt::SolidLine, Qt::FlatCap);
             if (trazo.discontinuo)
