@@ -199,12 +199,9 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::dialogoDual:
         if (!vista)
             break;
-        if (const auto mensaje = vista->alternarDialogoDual()) {
-            if (vista->alertar)
-                vista->alertar(*mensaje);
-            else
-                alertar(*mensaje);
-        }
+        // Why no pair was made goes to the window's modal alert.
+        if (const auto mensaje = vista->alternarDialogoDual(); mensaje && c.alertar)
+            c.alertar(*mensaje);
         break;
     case Caso::marcador:
         c.alternarMarcador();
