@@ -242,14 +242,21 @@ void VistaGuion::pintarSubrayados(QPainter *pintor, const QRectF &visible) const
 {
     if (marcasDesglose_.isEmpty())
         return;
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+    // From a sheet above the visible area (a right column is drawn above its place in the flow)
+    // to a sheet below it.
+    const qreal margen = Paginacion::paso;
+    const int desde = disposicion_->hitTest(QPointF(0, visible.top() - margen), Qt::FuzzyHit);
+    for (QTextBlock bloque = documento_->findBlock(std::max(desde, 0)); bloque.isValid();
+         bloque = bloque.next()) {
         if (!bloque.isVisible())
+            continue;
+        const QRectF caja = disposicion_->blockBoundingRect(bloque);
+        if (caja.top() > visible.bottom() + margen)
+            break;
+        if (caja.bottom() < visible.top() || caja.top() > visible.bottom())
             continue;
         const QList<Desglose::Marca> marcas = marcasDe(bloque);
         if (marcas.isEmpty())
-            continue;
-        const QRectF caja = disposicion_->blockBoundingRect(bloque);
-        if (caja.bottom() < visible.top() || caja.top() > visible.bottom())
             continue;
         // Outer marks first, so an inner mark's colour wins where both lie; without smoothing
         // the inner line covers whole pixels instead of blending with the outer one.
