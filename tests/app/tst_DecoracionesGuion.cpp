@@ -448,32 +448,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<Desglose::Marca>("marca");
         QTest::addColumn<bool>("dibujada");
+        QTest::addColumn<bool>("discontinua");
+        QTest::addColumn<bool>("tenida");
         const Desglose::Marca buena
             = marca(frase, QStringLiteral("revólver"), QStringLiteral("#9333ea"), 0);
-        QTest::newRow("buena") << buena << true;
+        QTest::newRow("buena") << buena << true << false << false;
+        Desglose::Marca anidada = buena;
+        anidada.dentro = 1;
+        QTest::newRow("anidada") << anidada << true << false << true;
+        Desglose::Marca sugerida = anidada;
+        sugerida.sugerencia = true;
+        QTest::newRow("sugerencia anidada") << sugerida << true << true << false;
         Desglose::Marca sinColor = buena;
         sinColor.color = QStringLiteral("violeta");
-        QTest::newRow("color que no se lee") << sinColor << false;
+        QTest::newRow("color que no se lee") << sinColor << false << false << false;
         Desglose::Marca otroTexto = buena;
         otroTexto.buscado = QStringLiteral("pistola");
-        QTest::newRow("texto cambiado") << otroTexto << false;
+        QTest::newRow("texto cambiado") << otroTexto << false << false << false;
         Desglose::Marca larga = buena;
         larga.largo = int(frase.size());
         larga.buscado = frase.mid(larga.inicio).toLower() + QStringLiteral("xxxxxxxxxxx");
-        QTest::newRow("más allá del renglón") << larga << false;
+        QTest::newRow("más allá del renglón") << larga << false << false << false;
     }
 
     void subrayar()
     {
         QFETCH(Desglose::Marca, marca);
         QFETCH(bool, dibujada);
+        QFETCH(bool, discontinua);
+        QFETCH(bool, tenida);
         const auto trazos = VistaGuion::subrayarDesglose(frase, {marca});
         QCOMPARE(trazos.size(), dibujada ? 1 : 0);
         if (dibujada) {
             QCOMPARE(trazos.constFirst().inicio, marca.inicio);
             QCOMPARE(trazos.constFirst().color, QColor(0x93, 0x33, 0xea));
-            QVERIFY(!trazos.constFirst().tinte);
-            QVERIFY(!trazos.constFirst().discontinuo);
+            QCOMPARE(trazos.constFirst().tinte, tenida);
+            QCOMPARE(trazos.constFirst().discontinuo, discontinua);
         }
     }
 
