@@ -338,6 +338,28 @@ private Q_SLOTS:
         QVERIFY(vista.bloquesDuales().isEmpty());
     }
 
+    // Cues hidden inside an omitted scene (a caret the keys cannot put there, but a search can)
+    // are refused by the gate too, with one beep.
+    void unaEscenaOmitidaImpideLaPareja()
+    {
+        VistaGuion vista;
+        QList<Renglon> renglones
+            = renglonesDe(QStringList {QStringLiteral("scene_heading|INT. A")} + pareja);
+        renglones[0].resto.insert(QStringLiteral("omitida"), true);
+        vista.mostrar(renglones);
+        QVERIFY(vista.ocultos().contains(vista.documento()->findBlockByNumber(1).position()));
+        int pitidos = 0;
+        vista.pitar = [&pitidos] {
+            ++pitidos;
+        };
+        vista.ponerCursor(QTextCursor(vista.documento()->findBlockByNumber(1)));
+
+        QCOMPARE(vista.alternarDialogoDual(), std::nullopt);
+        QCOMPARE(pitidos, 1);
+        QVERIFY(!vista.editado);
+        QCOMPARE(lineasDe(vista.leerRenglones(renglones)), lineasDe(renglones));
+    }
+
     // Clicks at the height of a pair land in the column under the pointer; without the pair the
     // same clicks land on the lines of the flow.
     void clicsEnLasColumnas_data()
