@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,6 +16,30 @@ struct Grupo
     QString nombre;
     QStringList categorias;
 };
+
+// A breakdown element underlined inside one line's text.
+struct Marca
+{
+    // Where the element stands, counted from the start of the line's paragraph.
+    int inicio = 0;
+    int largo = 0;
+    // The catalogue item and the scene it belongs to.
+    QString itemId;
+    QString escenaId;
+    // A colour text as `EstiloGuion::color` reads it.
+    QString color;
+    // Nesting depth: 0 for a mark inside no other.
+    int dentro = 0;
+    // The lower-cased text searched for: a line edited since no longer shows it.
+    QString buscado;
+    // The mark shows a pending suggestion of the assistant rather than a catalogue element.
+    bool sugerencia = false;
+
+    bool operator==(const Marca &) const = default;
+};
+
+// Marks by line id.
+using Marcas = QHash<QString, QList<Marca>>;
 
 // The 7 groups with their 20 categories, in display order.
 const QList<Grupo> &grupos();

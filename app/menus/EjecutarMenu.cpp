@@ -202,6 +202,13 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         if (vista)
             vista->omitirEscena(true);
         break;
+    case Caso::dialogoDual:
+        if (!vista)
+            break;
+        // Why no pair was made goes to the window's modal alert.
+        if (const auto mensaje = vista->alternarDialogoDual(); mensaje && c.alertar)
+            c.alertar(*mensaje);
+        break;
     case Caso::marcador:
         c.alternarMarcador();
         break;
@@ -298,8 +305,8 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         c.calendarioAbierto = true;
         break;
     // The tools these drive are not in this build (find bar, adding an element, writing sprints,
-    // focus mode, read aloud, the consultant, the assistant, dual dialogue): their entries stay
-    // disabled, and the tool that comes brings its case here.
+    // focus mode, read aloud, the consultant, the assistant): their entries stay disabled, and
+    // the tool that comes brings its case here.
     case Caso::buscar:
     case Caso::anadirElemento:
     case Caso::sprint:
@@ -310,7 +317,6 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::desglosarIa:
     case Caso::revisarDesgloseIa:
     case Caso::sugerenciasIa:
-    case Caso::dialogoDual:
         break;
     // Taken before a controller is needed.
     case Caso::nuevoGuion:
@@ -363,6 +369,7 @@ bool disponible(const AccionNativa &accion)
     case Caso::saltoDePagina:
     case Caso::barraFormato:
     case Caso::omitirEscena:
+    case Caso::dialogoDual:
     case Caso::marcador:
     case Caso::numeroEscena:
     case Caso::nota:
@@ -387,7 +394,7 @@ bool disponible(const AccionNativa &accion)
     // Nothing in this build installs the file-action callback yet.
     case Caso::archivo:
     // The find bar, spelling, the production tools, writing sprints, focus mode, read aloud, the
-    // consultant, the assistant and dual dialogue are not in this build.
+    // consultant and the assistant are not in this build.
     case Caso::buscar:
     case Caso::revisarOrtografia:
     case Caso::anadirElemento:
@@ -411,7 +418,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::revisarDesgloseIa:
     case Caso::sugerenciasIa:
     case Caso::agendarStrips:
-    case Caso::dialogoDual:
         return false;
     }
     return false;

@@ -405,6 +405,21 @@ void EditorTexto::actualizar()
         vista_->mostrar(sesion.renglones());
         vista_->programarPaginacion();
     }
+
+    // 10. Breakdown marks, none while a previous revision is on screen.
+    Desglose::Marcas marcas;
+    if (!revision) {
+        const QList<Renglon> &renglones = sesion.renglones();
+        const QMap<QString, QString> colores = sesion.configuracion().coloresDesglose;
+        if (marcasCatalogo && sesion.configuracion().subrayadoDesglose)
+            marcas = marcasCatalogo(renglones, colores);
+        if (marcasAsistente) {
+            const Desglose::Marcas asistente = marcasAsistente(renglones, colores);
+            for (auto it = asistente.cbegin(); it != asistente.cend(); ++it)
+                marcas[it.key()] += it.value();
+        }
+    }
+    vista_->ponerMarcasDesglose(marcas);
 }
 
 void EditorTexto::aplicarZoom()

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "desglose/Desglose.h"
+#include "modelo/Renglon.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class ControlEditor;
 class CoordinadorEditor;
@@ -40,6 +45,15 @@ public:
     // The ids of the assistant's pending breakdown suggestions. The bridge does not read them
     // yet; a change only asks for an update pass.
     void ponerSugerenciasIa(const QStringList &ids);
+
+    // Where the breakdown marks come from, given the lines and the category colours: the
+    // catalogue's elements (shown while the script's settings ask for underlines) and the
+    // assistant's pending suggestions, whose lists follow the catalogue's on each line. The
+    // breakdown and the assistant install them; with neither the text has no marks.
+    using FuenteMarcas = std::function<Desglose::Marcas(const QList<Renglon> &renglones,
+                                                        const QMap<QString, QString> &colores)>;
+    FuenteMarcas marcasCatalogo;
+    FuenteMarcas marcasAsistente;
 
     // The update pass, now. Signals ask for it through `programarActualizacion`, which runs it
     // once on the next turn of the event loop however many of them fired.

@@ -448,7 +448,7 @@ int Paginacion::repaginar()
         return 1;
 
     // 2-3. Paragraphs are measured unsplit, and dual dialogue in its columns.
-    const QMap<int, BloqueDual> bloques = bloquesDuales(documento);
+    const QMap<int, BloqueDual> bloques = vista_.bloquesDuales();
     QHash<int, QString> columnas;
     for (const BloqueDual &bloque : bloques) {
         for (const int inicio : bloque.izquierda)
@@ -579,57 +579,4 @@ void Paginacion::correrCortes(int inicio, int largo, const std::optional<QString
     }
     cortes_ = nuevos;
     aplicar(disposicion, cambios);
-}
-
-QMap<int, Paginacion::BloqueDual> Paginacion::bloquesDuales(const QTextDocument &documento)
-{
-    struct Datos
-    {
-        int inicio;
-        QString tipo;
-        QString grupo;
-        QString lado;
-    };
-    QMap<int, BloqueDual> bloques;
-    if (documento.characterCount() <= 1)
-        return bloques;
-    std::vector<Datos> parrafos;
-    bool alguno = false;
-    for (QTextBlock bloque = documento.begin(); bloque.isValid(); bloque = bloque.next()) {
-        const QTextBlockFormat formato = bloque.blockFormat();
-        Datos datos {bloque.position(), textoDe(formato, renglonTipo), textoDe(formato, grupoDual),
-                     textoDe(formato, ladoDual)};
-        if (datos.tipo.isEmpty())
-            datos.tipo = QStringLiteral("action");
-        alguno = alguno || !datos.grupo.isEmpty();
-        parrafos.push_back(std::move(datos));
-    }
-    if (!alguno)
-        return bloques;
-    const auto cuantos = parrafos.size();
-    for (size_t i = 0; i < cuantos;) {
-        const Datos &primero = parrafos.at(i);
-        const bool empieza = !primero.grupo.isEmpty() && primero.lado == QLatin1String("izquierda")
-            && primero.tipo == QLatin1String("character")
-            && (i == 0 || parrafos.at(i - 1).grupo != primero.grupo);
-        if (!empieza) {
-            ++i;
-            continue;
-        }
-        BloqueDual bloque;
-        size_t j = i;
-        while (j < cuantos && parrafos.at(j).grupo == primero.grupo
-               && parrafos.at(j).lado == QLatin1String("izquierda"))
-            bloque.izquierda.append(parrafos.at(j++).inicio);
-        const size_t primeroDerecha = j;
-        while (j < cuantos && parrafos.at(j).grupo == primero.grupo
-               && parrafos.at(j).lado == QLatin1String("derecha"))
-            bloque.derecha.append(parrafos.at(j++).inicio);
-        if (!bloque.derecha.isEmpty()
-            && parrafos.at(primeroDerecha).tipo == QLatin1String("character")
-            && (j >= cuantos || parrafos.at(j).grupo != primero.grupo))
-            bloques.insert(primero.inicio, bloque);
-        i = std::max(i + 1, j);
-    }
-    return bloques;
 }

@@ -78,10 +78,6 @@ public:
     // [inicio, inicio + largo), called before the change is made.
     void correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo);
 
-    // Dual-dialogue blocks keyed by the start of their first paragraph: a "character" on the
-    // left, its speech, then a "character" on the right and its speech, all of one group.
-    static QMap<int, BloqueDual> bloquesDuales(const QTextDocument &documento);
-
     const QMap<int, Corte> &cortes() const { return cortes_; }
     const QList<Continuacion> &continuaciones() const { return continuaciones_; }
     const QList<Escena> &escenas() const { return escenas_; }

@@ -79,6 +79,7 @@ void TextoGuion::paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion,
     // The base class outlines a focused item; the page is its own frame.
     QStyleOptionGraphicsItem sinMarco(*opcion);
     sinMarco.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    vista_.pintarFondo(pintor, opcion->exposedRect);
     QGraphicsTextItem::paint(pintor, &sinMarco, widget);
 }
 

@@ -190,6 +190,21 @@ void VistaGuion::focusInEvent(QFocusEvent *evento)
     scene()->setFocusItem(texto_);
 }
 
+// The band over the caret's paragraph shows only while the view has the focus of the active
+// window.
+void VistaGuion::focusOutEvent(QFocusEvent *evento)
+{
+    QGraphicsView::focusOutEvent(evento);
+    texto_->update();
+}
+
+void VistaGuion::changeEvent(QEvent *evento)
+{
+    QGraphicsView::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange)
+        texto_->update();
+}
+
 void VistaGuion::mostrar(const QList<Renglon> &renglones)
 {
     // 1. The caret is remembered by its line's id and its offset inside the line.
@@ -362,7 +377,9 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
     const bool capitales = mayusculas().contains(tipo);
     const bool noche = modoNoche();
     const bool atenuar = atenuarEnfoque_.has_value();
-    const bool conMarcas = subrayadoDesglose && (!imprimiendo || conSubrayadoDesglose);
+    const QList<Desglose::Marca> marcas
+        = !imprimiendo || conSubrayadoDesglose ? marcasDe(bloque) : QList<Desglose::Marca>();
+    const bool conMarcas = !marcas.isEmpty();
     const bool conSugerencias = sugerencias != nullptr;
     if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias)
         return {};
@@ -390,8 +407,19 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
                 formatos.append(tramo(pedazo.position() - inicio, pedazo.length(), mayuscula));
         }
     }
-    if (conMarcas)
-        formatos.append(subrayadoDesglose(bloque));
+    if (conMarcas) {
+        // The underlines are drawn behind the text (a character format has no thickness); a
+        // nested element also tints its characters.
+        for (const TrazoDesglose &trazo : subrayarDesglose(bloque.text(), marcas)) {
+            if (!trazo.tinte)
+                continue;
+            QColor tinte = trazo.color;
+            tinte.setAlphaF(0.14);
+            QTextCharFormat fondo;
+            fondo.setBackground(tinte);
+            formatos.append(tramo(trazo.inicio, trazo.largo, fondo));
+        }
+    }
     if (conSugerencias)
         formatos.append(sugerencias(bloque));
     if (atenuar && !(resaltadoEnfoque_ && resaltadoEnfoque_->contiene(inicio))) {
@@ -435,16 +463,6 @@ void VistaGuion::refrescarTodo()
 {
     disposicion_->invalidarTodo();
     viewport()->update();
-}
-
-void VistaGuion::ponerAtenuado(const std::optional<QString> &modo,
-                               const std::optional<Rango> &resaltado)
-{
-    if (modo == atenuarEnfoque_ && resaltado == resaltadoEnfoque_)
-        return;
-    atenuarEnfoque_ = modo;
-    resaltadoEnfoque_ = resaltado;
-    refrescarTodo();
 }
 
 void VistaGuion::ir(const QString &id)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Paginacion.h"
+#include "desglose/Desglose.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
 
 #include <QClipboard>
+#include <QColor>
 #include <QGraphicsView>
 #include <QPointer>
 #include <QSet>
@@ -110,10 +112,16 @@ public:
     // Id and type of the empty last paragraph.
     std::optional<FinalVacio> finalVacio() const;
 
-    // Focus-mode dimming: every paragraph that does not start inside `resaltado` is shown at a
-    // quarter of its alpha. Nothing is dimmed with no mode.
-    void ponerAtenuado(const std::optional<QString> &modo, const std::optional<Rango> &resaltado);
+    // Focus-mode dimming, "escena", "renglon" or none: every paragraph that does not start
+    // inside the bright range (`rangoResaltadoEnfoque`, taken when the mode changes) is shown at
+    // a quarter of its alpha. The same mode again refreshes nothing.
+    void ponerAtenuarEnfoque(const std::optional<QString> &modo);
     const std::optional<QString> &atenuarEnfoque() const { return atenuarEnfoque_; }
+    const std::optional<Rango> &resaltadoEnfoque() const { return resaltadoEnfoque_; }
+    // The range kept bright: the caret's scene (from its heading, or the text's start, to the
+    // next heading) for "escena", the caret's paragraph otherwise; nothing with no mode or no
+    // text.
+    std::optional<Rango> rangoResaltadoEnfoque() const;
 
     // Run formatting of the selection (see `FormatoTramos`).
     void alternarFormato(const QString &propiedad);
@@ -158,7 +166,6 @@ public:
     std::function<void(const QString &)> alAvisar;
     std::optional<QString> textoMas = QStringLiteral("(MORE)");
     std::optional<QString> textoContd = QStringLiteral("(CONT'D)");
-    Decoracion subrayadoDesglose;
     Decoracion sugerencias;
     // Hooks of focus mode and suggestion mode, each inert until its part installs or sets it:
     // Esc asks `alEscape` first (true consumes the key); `renglonCentrado` keeps the caret's line
@@ -302,9 +309,90 @@ public:
     std::function<void()> pitar;
     std::function<void(const QString &)> alertar;
 
+    // Dual dialogue (VistaGuionDual.cpp).
+    // [dual-publico]
+    // The two facts of a pair on a paragraph; each empty when absent.
+    struct Dual
+    {
+        std::optional<QString> grupo;
+        std::optional<QString> lado;
+
+        bool operator==(const Dual &) const = default;
+    };
+    struct Pareja
+    {
+        QString grupo;
+        QString lado;
+
+        bool operator==(const Pareja &) const = default;
+    };
+    // A paragraph range that joins a pair (a group and a side) or leaves it (nothing).
+    struct CambioDual
+    {
+        Rango rango;
+        std::optional<Pareja> pareja;
+    };
+    // Makes the pair that starts at the caret's character cue, or dissolves the pair the caret
+    // stands in. Nothing (and nothing changed) on success or in a read-only view; otherwise the
+    // message that says why no pair was made.
+    std::optional<QString> alternarDialogoDual();
+    // The group and side of the paragraph that holds the range's start.
+    Dual dual(const Rango &parrafo) const;
+    // The paragraphs of the range (the one at its start when it is empty) leave their pair.
+    void quitarDual(const Rango &rango);
+    // Applies the changes as one change of formats, once the gate allowed every range of it.
+    void cambiarDual(const QList<CambioDual> &cambios);
+    // The well-formed pairs, keyed by the start of their first paragraph: a left cue with its
+    // speech, then a right cue with its speech, all of one group.
+    QMap<int, Paginacion::BloqueDual> bloquesDuales() const;
+    // The column that the layout gives the paragraph starting there, if any.
+    std::optional<QString> columnaDual(int inicio) const;
+
+    // Decorations of the text (VistaGuionFondo.cpp).
+    // [fondo-publico]
+    struct ResaltadoBusqueda
+    {
+        Rango rango;
+        QColor color;
+
+        bool operator==(const ResaltadoBusqueda &) const = default;
+    };
+    // Find highlights, painted behind the text.
+    void ponerResaltadosBusqueda(const QList<ResaltadoBusqueda> &resaltados);
+    const QList<ResaltadoBusqueda> &resaltadosBusqueda() const { return resaltadosBusqueda_; }
+    // What is drawn behind the text, in text-column coordinates, inside `visible`: find
+    // highlights, omitted scene labels, continuation labels, breakdown underlines and, on screen
+    // around the caret, the current paragraph's band with the hint of an empty element. The text
+    // item runs it before its text; whoever draws the script for printing sets
+    // `EstiloGuion::imprimiendo` around it.
+    void pintarFondo(QPainter *pintor, const QRectF &visible) const;
+
+    // Breakdown marks by line id. Setting them lays out again only the lines whose list changed.
+    void ponerMarcasDesglose(const Desglose::Marcas &marcas);
+    const Desglose::Marcas &marcasDesglose() const { return marcasDesglose_; }
+    // The innermost mark under a position, the earliest among equals.
+    std::optional<Desglose::Marca> marcaDesglose(int posicion) const;
+    // How a mark shows inside its paragraph.
+    struct TrazoDesglose
+    {
+        int inicio = 0;
+        int largo = 0;
+        QColor color;
+        bool discontinuo = false;
+        // A nested mark is tinted too.
+        bool tinte = false;
+    };
+    // The marks that still stand on the paragraph's text, outer ones first: a mark whose range
+    // runs past the text, whose text no longer reads `buscado` or whose colour does not parse is
+    // left out.
+    static QList<TrazoDesglose> subrayarDesglose(const QString &texto,
+                                                 const QList<Desglose::Marca> &marcas);
+
 protected:
     void drawBackground(QPainter *pintor, const QRectF &area) override;
     void focusInEvent(QFocusEvent *evento) override;
+    void focusOutEvent(QFocusEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
 
 private:
     QList<QTextLayout::FormatRange> parrafoMostrado(const QTextBlock &bloque) const;
@@ -331,6 +419,18 @@ private:
     bool tocaSugerencia(int inicio, int largo) const;
     void sonarPitido();
     bool cambiandoOmision_ = false;
+
+    // Decorations (private part).
+    // [fondo-privado]
+    // The frame of the paragraph that holds the range's start (its last line for a caret at the
+    // very end), and the vertical extents of its groups of lines.
+    std::optional<QRectF> marco(const Rango &rango) const;
+    std::optional<QList<QRectF>> bloquesDeLineas(const Rango &rango) const;
+    void pintarSubrayados(QPainter *pintor, const QRectF &visible) const;
+    void pintarCursor(QPainter *pintor) const;
+    QList<Desglose::Marca> marcasDe(const QTextBlock &bloque) const;
+    QList<ResaltadoBusqueda> resaltadosBusqueda_;
+    Desglose::Marcas marcasDesglose_;
 
     QTextDocument *documento_;
     DisposicionGuion *disposicion_;

@@ -1,6 +1,7 @@
 #include "VistaGuion.h"
 
 #include "EstiloGuion.h"
+#include "TextoGuion.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -57,15 +58,6 @@ void quitarMarcas(const QTextBlock &bloque)
         return;
     formato.clearProperty(saltoForzado);
     formato.clearProperty(omitida);
-    QTextCursor(bloque).setBlockFormat(formato);
-}
-
-// The line leaves its dual dialogue.
-void quitarDual(const QTextBlock &bloque)
-{
-    QTextBlockFormat formato = bloque.blockFormat();
-    formato.clearProperty(grupoDual);
-    formato.clearProperty(ladoDual);
     QTextCursor(bloque).setBlockFormat(formato);
 }
 
@@ -281,7 +273,7 @@ bool VistaGuion::enter()
         quitarMarcas(cursor.block());
         // 7. A line that is no speech leaves the dual dialogue.
         if (enDual && !esDeDialogo(nuevo))
-            quitarDual(cursor.block());
+            quitarDual(parrafoEn(cursor.position()));
     });
     if (!hecho)
         return false;
@@ -514,7 +506,9 @@ void VistaGuion::seleccionCambiada(bool terminada)
 {
     // 1. The caret's paragraph as it was last told here.
     const int inicio = documento_->findBlock(posicionCursor()).position();
-    // 3-5. The text item repaints the caret and the selection itself.
+    // 3-5. The text item repaints the caret and the selection itself; the band over the caret's
+    // paragraph and its hint go with the caret.
+    texto_->update();
     if (alCambiarTipo)
         alCambiarTipo(tipoEnCursor());
     if (inicio != inicioParrafoCursor_) {

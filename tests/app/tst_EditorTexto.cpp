@@ -393,6 +393,52 @@ private Q_SLOTS:
                  paginas.sesion->versionConfiguracion());
     }
 
+    // The breakdown marks come from the sources the breakdown and the assistant install: none
+    // without them; the catalogue's only while the settings ask for underlines, the assistant's
+    // after them on the same line; neither while a previous revision is on screen.
+    void marcasDelDesglose()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."});
+        Paginas paginas(E::abrir(codigo));
+        QTRY_COMPARE(paginas.parrafos(), QStringList({"INT. CASA - DIA", "Ana entra."}));
+        QVERIFY(paginas.vista().marcasDesglose().isEmpty());
+
+        const QString id = paginas.sesion->renglones().at(1).id;
+        const auto una = [](const QString &buscado, int inicio, bool sugerencia) {
+            Desglose::Marca marca;
+            marca.inicio = inicio;
+            marca.largo = int(buscado.size());
+            marca.color = QStringLiteral("#dc2626");
+            marca.buscado = buscado;
+            marca.sugerencia = sugerencia;
+            return marca;
+        };
+        const Desglose::Marca ana = una(QStringLiteral("ana"), 0, false);
+        const Desglose::Marca entra = una(QStringLiteral("entra"), 4, true);
+        QMap<QString, QString> coloresVistos;
+        paginas.editor->marcasCatalogo
+            = [&](const QList<Renglon> &renglones, const QMap<QString, QString> &colores) {
+                  coloresVistos = colores;
+                  return Desglose::Marcas {{renglones.at(1).id, {ana}}};
+              };
+        paginas.editor->marcasAsistente
+            = [&](const QList<Renglon> &renglones, const QMap<QString, QString> &) {
+                  return Desglose::Marcas {{renglones.at(1).id, {entra}}};
+              };
+        paginas.editor->actualizar();
+        QCOMPARE(paginas.vista().marcasDesglose(),
+                 (Desglose::Marcas {{id, QList<Desglose::Marca> {ana, entra}}}));
+        QCOMPARE(coloresVistos, paginas.sesion->configuracion().coloresDesglose);
+
+        Tareas::esperar(
+            paginas.sesion->cambiarConfiguracion({{"desglose_subrayado_activo", false}}));
+        QTRY_COMPARE(paginas.vista().marcasDesglose(),
+                     (Desglose::Marcas {{id, QList<Desglose::Marca> {entra}}}));
+
+        paginas.control.vistaRevision = RevisionAnterior {};
+        QTRY_VERIFY(paginas.vista().marcasDesglose().isEmpty());
+    }
+
     // A pinch on the pages is carried into the controller's zoom, in whole percent, only while
     // pinch zoom is on.
     void unPellizcoLlegaAlZoom_data()

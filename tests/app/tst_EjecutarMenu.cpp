@@ -238,7 +238,8 @@ QList<Fila> tabla()
 }
 
 // The available actions that their own tests cover: they need focus, the stand-in or an alert.
-const QList<Caso> conPruebaPropia {Caso::nuevoGuion, Caso::deshacer, Caso::rehacer, Caso::imprimir};
+const QList<Caso> conPruebaPropia {Caso::nuevoGuion, Caso::deshacer, Caso::rehacer,
+                                   Caso::imprimir, Caso::dialogoDual};
 
 QMessageBox *alertaVisible()
 {
@@ -436,6 +437,7 @@ private Q_SLOTS:
     void modoRevision();
     void atajosAbreLaHojaYEscapeLaCierra();
     void imprimirAbreElDialogoSobreLaVentana();
+    void dialogoDual();
 };
 
 // Undo follows the keyboard focus: a text field of a sheet over the editor undoes its own typing
@@ -772,6 +774,52 @@ void tst_EjecutarMenu::imprimirAbreElDialogoSobreLaVentana()
     dialogo->reject();
     QTRY_VERIFY(!vivo);
     QVERIFY(!EstiloGuion::imprimiendo);
+}
+
+// "Dual dialogue" on the action line shows why no pair was made in the window's alert; on the
+// first of two character cues typed with the keys it makes the pair, which reaches the session.
+void tst_EjecutarMenu::dialogoDual()
+{
+    EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    QVERIFY(abrirConEscena(editor));
+    ControlEditor &control = editor.control();
+    QStringList alertas;
+    control.alertar = [&alertas](const QString &mensaje) {
+        alertas.append(mensaje);
+    };
+    VistaGuion &vista = editor.editor()->vista();
+
+    ejecutar(Caso::dialogoDual, &control);
+    QCOMPARE(alertas,
+             QStringList {QStringLiteral(
+                 "Para crear un Diálogo dual, primero pon el cursor en la línea del PRIMER "
+                 "Personaje de los dos que van a hablar al mismo tiempo.")});
+
+    // A cue and its speech, twice: Tab makes the new action line a cue, Enter after a cue
+    // opens its speech, and Enter after a speech an action line.
+    for (const QString &nombre : {QStringLiteral("ANA"), QStringLiteral("LUIS")}) {
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        QTest::keyClick(&vista, Qt::Key_Tab);
+        QTest::keyClicks(vista.viewport(), nombre);
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        QTest::keyClicks(vista.viewport(), QStringLiteral("Hola."));
+    }
+    const QStringList esperados = escena + QStringList {"ANA", "Hola.", "LUIS", "Hola."};
+    QCOMPARE(parrafos(vista), esperados);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(vista.viewport(), Qt::Key_Up);
+    QCOMPARE(vista.cursor().blockNumber(), 2);
+
+    ejecutar(Caso::dialogoDual, &control);
+    QCOMPARE(alertas.size(), 1);
+    const auto lados = [&editor] {
+        QStringList lista;
+        for (const Renglon &r : editor.sesion().renglones())
+            lista.append(r.resto.value(QStringLiteral("ladoDialogoDual")).toString());
+        return lista;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lados(), (QStringList {"", "", "izquierda", "izquierda", "derecha", "derecha"}), 10000);
 }
 
 #include "tst_EjecutarMenu.moc"

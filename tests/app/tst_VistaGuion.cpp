@@ -534,8 +534,11 @@ private Q_SLOTS:
         QVERIFY(colores().isEmpty());
         imprimiendo = false;
 
-        vista.ponerAtenuado(QStringLiteral("renglon"),
-                            VistaGuion::Rango {bloque.next().position(), bloque.next().length()});
+        // The bright range is the caret's line, taken when the mode is set.
+        vista.ponerCursor(QTextCursor(bloque.next()));
+        vista.ponerAtenuarEnfoque(QStringLiteral("renglon"));
+        QCOMPARE(vista.resaltadoEnfoque(),
+                 VistaGuion::Rango({bloque.next().position(), bloque.next().length() - 1}));
         QColor rojo(Qt::red);
         rojo.setAlphaF(0.25);
         QColor noche = textoNoche();
@@ -543,7 +546,7 @@ private Q_SLOTS:
         QCOMPARE(colores(), QList<QColor>({rojo, noche}));
         QSettings().remove(QStringLiteral("modoNoche"));
         Q_EMIT avisoModoNoche().cambiado();
-        vista.ponerAtenuado(std::nullopt, std::nullopt);
+        vista.ponerAtenuarEnfoque(std::nullopt);
         QVERIFY(colores().isEmpty());
         QCOMPARE(vista.documento()->toPlainText(), QStringLiteral("rojo llano\notro"));
     }
