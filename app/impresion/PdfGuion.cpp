@@ -110,7 +110,11 @@ void Hojas::dibujar(QPainter &pintor, int hoja) const
     // The text at its origin on the canvas, as the screen places it.
     const QPointF origen = m_vista->origenTexto();
     pintor.translate(origen);
-    m_vista->disposicion()->dibujarZona(pintor, enLienzo.translated(-origen));
+    const QRectF zona = enLienzo.translated(-origen);
+    // Labels, highlights and underlines go behind the text, as on screen; the printing flag keeps
+    // the caret's band and hints out of them.
+    m_vista->pintarFondo(&pintor, zona);
+    m_vista->disposicion()->dibujarZona(pintor, zona);
     pintor.restore();
 }
 
@@ -158,7 +162,7 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
 }
 
 std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control,
-                                         const VistaGuion::Decoracion &marcas)
+                                         const Desglose::Marcas &marcas)
 {
     VistaGuion *vista = control.vista;
     if (!vista)
@@ -167,17 +171,15 @@ std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEdito
     struct Marcas
     {
         QPointer<VistaGuion> vista;
-        VistaGuion::Decoracion propias;
+        Desglose::Marcas propias;
         ~Marcas()
         {
             EstiloGuion::conSubrayadoDesglose = false;
-            if (vista) {
-                vista->subrayadoDesglose = propias;
-                vista->refrescarTodo();
-            }
+            if (vista)
+                vista->ponerMarcasDesglose(propias);
         }
-    } recuerdo {vista, vista->subrayadoDesglose};
-    vista->subrayadoDesglose = marcas;
+    } recuerdo {vista, vista->marcasDesglose()};
+    vista->ponerMarcasDesglose(marcas);
     EstiloGuion::conSubrayadoDesglose = true;
     return crear(sesion, control);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desglose/Desglose.h"
 #include "texto/VistaGuion.h"
 
 #include <QByteArray>
@@ -60,9 +61,9 @@ bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevic
 // metadata. None when the editor's views are gone or the PDF could not be written.
 std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control);
 // The same with `marcas` as the text view's breakdown underlines, printed whatever the editor
-// shows; the view gets its own underlines back afterwards.
+// shows; the view gets its own marks back afterwards.
 std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control,
-                                         const VistaGuion::Decoracion &marcas);
+                                         const Desglose::Marcas &marcas);
 
 // Adds `autor` to the PDF's document information as an incremental update (a UTF-16 string, so
 // accents survive); the bytes as they were when they are not a PDF this can extend.

@@ -525,40 +525,49 @@ private Q_SLOTS:
     }
 
     // The underlined PDF prints the given marks whatever the editor shows, and the view gets its
-    // own underlines back afterwards.
+    // own marks back afterwards.
     void elSubrayadoVuelveALasMarcasPropias()
     {
         EditorNativo *editor
             = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("sub"), {{}, 3}));
         QVERIFY(editor);
         VistaGuion &vista = editor->editor()->vista();
-        int propias = 0;
-        vista.subrayadoDesglose = [&](const QTextBlock &) {
-            ++propias;
-            return QList<QTextLayout::FormatRange>();
-        };
-        QSet<QString> marcados;
-        const VistaGuion::Decoracion marcas = [&](const QTextBlock &bloque) {
-            if (EstiloGuion::imprimiendo && EstiloGuion::conSubrayadoDesglose)
-                marcados.insert(bloque.text());
-            QTextLayout::FormatRange rango;
-            rango.start = 0;
-            rango.length = bloque.length();
-            rango.format.setFontUnderline(true);
-            rango.format.setUnderlineColor(Qt::red);
-            return QList<QTextLayout::FormatRange> {rango};
-        };
+        QTextBlock paso = vista.documento()->firstBlock();
+        while (paso.isValid() && paso.text() != u"Paso01 sigue adelante.")
+            paso = paso.next();
+        QVERIFY(paso.isValid());
+        const QString id = EstiloGuion::textoDe(paso.blockFormat(), EstiloGuion::renglonId);
+        QVERIFY(!id.isEmpty());
+        const Desglose::Marcas propias {
+            {id, {Desglose::Marca {0, 6, "e1", "s1", "#0000ff", 0, "paso01", false}}}};
+        vista.ponerMarcasDesglose(propias);
+        const Desglose::Marcas rojas {
+            {id, {Desglose::Marca {0, 6, "e2", "s1", "#ff0000", 0, "paso01", false}}}};
+
+        const std::optional<QByteArray> sinMarcas
+            = PdfGuion::crear(editor->sesion(), editor->control());
         const std::optional<QByteArray> bytes
-            = PdfGuion::crearSubrayado(editor->sesion(), editor->control(), marcas);
-        QVERIFY(bytes);
-        QCOMPARE(PdfPrueba(*bytes).paginas(), 2);
-        QVERIFY(marcados.contains(QStringLiteral("Paso01 sigue adelante.")));
+            = PdfGuion::crearSubrayado(editor->sesion(), editor->control(), rojas);
+        QVERIFY(sinMarcas && bytes);
+        const PdfPrueba pdf(*bytes);
+        QCOMPARE(pdf.paginas(), 2);
+        // Red under "Paso01" on the script's page, and none in the plain PDF, which leaves the
+        // editor's own marks off paper.
+        const QRectF palabra = pdf.cajaDe(1, QStringLiteral("Paso01"));
+        QVERIFY(!palabra.isNull());
+        const auto rojoBajo = [&palabra](const QImage &pagina) {
+            for (int y = int(palabra.top()); y <= int(palabra.bottom()) + 4; ++y) {
+                const QColor pixel = pagina.pixelColor(int(palabra.center().x()), y);
+                if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(rojoBajo(pdf.imagen(1)));
+        QVERIFY(!rojoBajo(PdfPrueba(*sinMarcas).imagen(1)));
         QVERIFY(!EstiloGuion::conSubrayadoDesglose);
         QVERIFY(!EstiloGuion::imprimiendo);
-        propias = 0;
-        QVERIFY(vista.subrayadoDesglose);
-        vista.subrayadoDesglose(vista.documento()->firstBlock());
-        QCOMPARE(propias, 1);
+        QCOMPARE(vista.marcasDesglose(), propias);
     }
 
     // The underlined PDF's entry stays off the menus until the breakdown marks exist; reached
