@@ -9,6 +9,7 @@
 #include "editor/HojaPendiente.h"
 #include "editor/HojasProyecto.h"
 #include "editor/PreferenciasEditor.h"
+#include "escenas/PanelIndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
 #include "menus/VistaAtajos.h"
 #include "sesion/SesionGuion.h"
@@ -165,14 +166,11 @@ void EditorNativo::construirEditor()
     pila->addWidget(fila_, 1);
 
     QPointer<ControlEditor> control(control_);
-    indice_ = panelPendiente(
-        tr("Índice de escenas"),
-        [control] {
-            if (control)
-                control->ponerIndiceAbierto(false);
-        },
-        fila_);
-    indice_->setObjectName(QStringLiteral("indiceEscenas"));
+    auto *indice
+        = new PanelIndiceEscenas(*control_, sesion_->configuracion().coloresTipoEscena, fila_);
+    connect(sesion_, &SesionGuion::configuracionCambiada, indice,
+            [indice, this] { indice->ponerColores(sesion_->configuracion().coloresTipoEscena); });
+    indice_ = indice;
     editor_ = new EditorTexto(*sesion_, *control_, fila_);
     editor_->installEventFilter(this);
     revisiones_ = panelPendiente(
