@@ -42,10 +42,10 @@ bool tieneNotaAbierta(const Renglon &renglon)
 {
     if (renglon.resto.isEmpty())
         return false;
-    const QJsonValue notas = renglon.resto.value(u"notas");
-    if (!notas.isArray())
+    const auto notas = renglon.resto.constFind(QLatin1StringView("notas"));
+    if (notas == renglon.resto.constEnd() || !notas->isArray())
         return false;
-    for (const QJsonValue &nota : notas.toArray()) {
+    for (const QJsonValue &nota : notas->toArray()) {
         if (nota.isObject() && !nota.toObject().value(u"resuelta").isObject())
             return true;
     }
@@ -72,12 +72,16 @@ namespace IndiceEscenas {
 QList<FilaEscena> filas(const QList<Paginacion::Escena> &escenas, double finDocumento,
                         const QList<Renglon> &renglones)
 {
-    // Lines by id; the first of several lines with one id wins.
+    // The lines of the listed headings by id; the first of several lines with one id wins. Only
+    // the listed ids are kept, so the table stays as small as the list of scenes.
     QHash<QString, const Renglon *> porId;
-    porId.reserve(renglones.size());
+    porId.reserve(escenas.size());
+    for (const Paginacion::Escena &escena : escenas)
+        porId.insert(escena.id, nullptr);
     for (const Renglon &renglon : renglones) {
-        if (!porId.contains(renglon.id))
-            porId.insert(renglon.id, &renglon);
+        const auto buscada = porId.find(renglon.id);
+        if (buscada != porId.end() && !*buscada)
+            *buscada = &renglon;
     }
     const QSet<QString> conNotas = escenasConNotas(renglones);
 
