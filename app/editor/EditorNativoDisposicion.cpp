@@ -170,6 +170,16 @@ void EditorNativo::construirEditor()
         = new PanelIndiceEscenas(*control_, sesion_->configuracion().coloresTipoEscena, fila_);
     connect(sesion_, &SesionGuion::configuracionCambiada, indice,
             [indice, this] { indice->ponerColores(sesion_->configuracion().coloresTipoEscena); });
+    // Rows read the heading texts from the session, whose lines reach it a moment after the
+    // pages were laid out again for the same keystrokes: they are brought up to date then too.
+    connect(sesion_, &SesionGuion::renglonesCambiados, indice, [this] {
+        ControlEditor &c = *control_;
+        if (!c.indiceAbierto() || !c.vista || !c.calcularFilas)
+            return;
+        const QList<FilaEscena> filas = c.calcularFilas(*c.vista, sesion_->renglones());
+        if (filas != c.filasEscenas.value())
+            c.filasEscenas = filas;
+    });
     indice_ = indice;
     editor_ = new EditorTexto(*sesion_, *control_, fila_);
     editor_->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -382,6 +383,105 @@ private Q_SLOTS:
         QTest::mouseClick(hoja, Qt::LeftButton);
         QVERIFY(editor->control().hojaBreakdown.value());
         QCOMPARE(editor->control().hojaBreakdown.value()->escenaId, QStringLiteral("ea"));
+    }
+
+    void lasFilasSeRehacenAlPaginar()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        VistaGuion &vista = editor->editor()->vista();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        clicEnFila(*p, 1);
+        QCOMPARE(vista.cursor().position(), vista.inicios().value("eb", -1));
+        // Typed in front of the prefix, the heading loses it once the pages are laid out again.
+        QTest::keyClicks(vista.viewport(), "X");
+        QTRY_COMPARE_WITH_TIMEOUT(p->m_modelo->filas().at(1).locacion,
+                                  QStringLiteral("XEXT. CALLE"), 10000);
+        QCOMPARE(p->m_modelo->filas().at(1).prefijo, QString());
+        QCOMPARE(p->m_modelo->filas().at(1).clave, QStringLiteral("OTRO-NOCHE"));
+        QCOMPARE(p->m_modelo->filas(), editor->control().filasActuales());
+    }
+
+    void otroEscritorCambiaElResumenMientrasSeEditaElDia()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        clicEnFila(*p, 1);
+        auto *dia = p->m_detalle->findChild<QLineEdit *>("scriptDay");
+        QCOMPARE(p->m_detalle->findChild<QPlainTextEdit *>("resumen")->toPlainText(),
+                 QStringLiteral("Llueve."));
+
+        // A second client of the same script changes the summary while this detail is open.
+        auto otra = E::abrir(sesion.codigo(), E::rapidas);
+        QList<Renglon> renglones = otra->renglones();
+        for (Renglon &renglon : renglones) {
+            if (renglon.id == u"eb")
+                renglon.resto.insert("resumen", "Escampa.");
+        }
+        otra->editar(renglones);
+        QTRY_COMPARE_WITH_TIMEOUT(atributo(sesion, "eb", "resumen").toString(),
+                                  QStringLiteral("Escampa."), 20000);
+
+        dia->setFocus();
+        dia->selectAll();
+        QTest::keyClicks(dia, "f3");
+        QTRY_COMPARE_WITH_TIMEOUT(atributo(sesion, "eb", "scriptDay").toString(),
+                                  QStringLiteral("F3"), 5000);
+        QCOMPARE(atributo(sesion, "eb", "resumen").toString(), QStringLiteral("Escampa."));
+        QTRY_COMPARE_WITH_TIMEOUT(atributo(*otra, "eb", "scriptDay").toString(),
+                                  QStringLiteral("F3"), 20000);
+        QCOMPARE(atributo(*otra, "eb", "resumen").toString(), QStringLiteral("Escampa."));
+        otra->cerrar();
+    }
+
+    void enSoloLecturaNadaSeEdita()
+    {
+        // Beto's script, shared with Ana to read; Beto seeds the shared document first.
+        const QString codigo
+            = m_entorno.servicio
+                  .gancho(
+                      "POST", "guiones",
+                      QJsonObject {
+                          {"dueno", m_entorno.beto.id},
+                          {"titulo", "Ajeno"},
+                          {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}}},
+                          {"contenido", tresEscenas()}})
+                  .toObject()
+                  .value("codigo")
+                  .toString();
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.ana.token);
+
+        m_editor = std::make_unique<EditorNativo>(codigo);
+        m_editor->resize(1400, 900);
+        m_editor->show();
+        QVERIFY(QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000));
+        m_editor->control().ponerIndiceAbierto(true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_editor->control().filasEscenas.value().size(), 3, 20000);
+        QVERIFY(m_editor->sesion().soloLectura());
+        PanelIndiceEscenas *p = panel(*m_editor);
+        clicEnFila(*p, 1);
+        QVERIFY(p->m_detalle);
+        QVERIFY(!p->m_detalle->isEnabled());
+        const QList<QWidget *> controles = p->m_detalle->widget()->findChildren<QWidget *>();
+        int revisados = 0;
+        for (QWidget *control : controles) {
+            if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                || qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QComboBox *>(control)) {
+                QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+                ++revisados;
+            }
+        }
+        QVERIFY(revisados >= 6);
+        // Keys reach no field.
+        auto *dia = p->m_detalle->findChild<QLineEdit *>("scriptDay");
+        QTest::keyClicks(dia, "9");
+        QCOMPARE(dia->text(), QStringLiteral("2"));
     }
 
     void limpiarScriptDay_data()
