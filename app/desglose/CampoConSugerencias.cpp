@@ -34,9 +34,17 @@ CampoConSugerencias::CampoConSugerencias(const QString &titulo, const QString &v
     setCompleter(m_completador);
     connect(m_completador, qOverload<const QString &>(&QCompleter::activated), this,
             [this](const QString &elegida) {
+                // The Return that picked the entry still travels on to the field, and the
+                // field sets the picked text itself: the commit waits until both are done.
                 m_eligio = true;
-                setText(elegida);
-                confirmar();
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, elegida] {
+                        setText(elegida);
+                        confirmar();
+                        m_eligio = false;
+                    },
+                    Qt::QueuedConnection);
             });
     connect(this, &QLineEdit::returnPressed, this, [this] {
         // Return on a highlighted entry of the list arrives as its pick.
@@ -84,9 +92,7 @@ void CampoConSugerencias::focusOutEvent(QFocusEvent *evento)
     QTimer::singleShot(esperaFoco, this, [yo] {
         if (!yo || yo->hasFocus())
             return;
-        if (yo->m_eligio)
-            yo->m_eligio = false;
-        else
+        if (!yo->m_eligio)
             yo->confirmar();
     });
 }

@@ -38,7 +38,7 @@ private:
     QString m_valor;
     bool m_vaciarAlGuardar;
     Guardar m_guardar;
-    // A pick from the list commits by itself; the focus loss it causes must not commit again.
+    // A pick from the list is being committed; neither Return nor a focus loss commits then.
     bool m_eligio = false;
     QStringListModel *m_modelo;
     QCompleter *m_completador;

@@ -484,6 +484,39 @@ private Q_SLOTS:
         QCOMPARE(dia->text(), QStringLiteral("2"));
     }
 
+    void laLocacionVaAlCatalogo()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        clicEnFila(*p, 0);
+        auto *locacion = p->m_detalle->findChild<QLineEdit *>("locacion");
+        QVERIFY(locacion);
+        QCOMPARE(locacion->placeholderText(), QStringLiteral("Locación de la escena"));
+        locacion->setFocus();
+        QTest::keyClicks(locacion, " Faro ");
+        QTest::keyClick(locacion, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atributo(sesion, "ea", "locacionCatalogoId").isString(), 5000);
+        const QString id = atributo(sesion, "ea", "locacionCatalogoId").toString();
+        const QList<QJsonObject> catalogo = sesion.catalogoDesglose();
+        const auto item
+            = std::find_if(catalogo.cbegin(), catalogo.cend(),
+                           [&id](const QJsonObject &i) { return i.value("id").toString() == id; });
+        QVERIFY(item != catalogo.cend());
+        QCOMPARE(item->value("nombre").toString(), QStringLiteral("Faro"));
+        QCOMPARE(item->value("categoria").toString(), QStringLiteral("Locaciones"));
+
+        // The controller hands the same rows to the core's analyses as records.
+        const std::optional<QList<QJsonObject>> registros = editor->control().filasIndice();
+        QVERIFY(registros && registros->size() == 3);
+        QCOMPARE(registros->at(2).value("id").toString(), QStringLiteral("ec"));
+        QCOMPARE(registros->at(2).value("pagina").toInteger(), 2);
+        QCOMPARE(registros->at(0).value("prefijo").toString(), QStringLiteral("INT."));
+        QVERIFY(registros->at(0).contains("octavosTexto"));
+        QVERIFY(!ControlEditor().filasIndice());
+    }
+
     void limpiarScriptDay_data()
     {
         QTest::addColumn<QString>("texto");
