@@ -517,6 +517,36 @@ private Q_SLOTS:
         QVERIFY(!ControlEditor().filasIndice());
     }
 
+    void unaEscenaBorradaNoGuardaNada()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        clicEnFila(*p, 1);
+        QPointer<DetalleEscena> detalle = p->m_detalle;
+        auto *resumen = detalle->findChild<QPlainTextEdit *>("resumen");
+        resumen->setFocus();
+        QTest::keyClicks(resumen, "Otra cosa. ");
+        QWidget *conLinea = detalle->findChild<QWidget *>("seccionesConLinea");
+        QVERIFY(conLinea->isVisible());
+
+        // Another writer deletes the heading.
+        auto otra = E::abrir(sesion.codigo(), E::rapidas);
+        QList<Renglon> sinB = otra->renglones();
+        sinB.removeIf([](const Renglon &r) { return r.id == u"eb"; });
+        otra->editar(sinB);
+        QTRY_VERIFY_WITH_TIMEOUT(!lineaDe(sesion, "eb"), 20000);
+        // The sections go at once, and the detail with the row once the pages are laid out again.
+        QVERIFY(!detalle || !conLinea->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!detalle, 10000);
+        QCOMPARE(p->m_areaDetalle->currentWidget(), p->m_sinDetalle);
+        QCOMPARE(ids(p->m_modelo->filas()), QStringList({"ea", "ec"}));
+        // Its save found no line and brought none back.
+        QVERIFY(!lineaDe(sesion, "eb"));
+        otra->cerrar();
+    }
+
     void limpiarScriptDay_data()
     {
         QTest::addColumn<QString>("texto");
