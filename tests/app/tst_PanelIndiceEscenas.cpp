@@ -178,6 +178,15 @@ private Q_SLOTS:
         auto *marcadores = p->findChild<QToolButton *>("filtroMarcadores");
         auto *notas = p->findChild<QToolButton *>("filtroNotas");
         QCOMPARE(marcadores->toolTip(), QStringLiteral("Mostrar sólo escenas con marcador"));
+        // Every button of the title bar is borderless and shows one of our own icons.
+        const QStringList botones {"filtroMarcadores", "filtroNotas", "verStripboard",
+                                   "cambiarLado", "cerrarIndice"};
+        for (const QString &nombre : botones) {
+            auto *boton = p->findChild<QToolButton *>(nombre);
+            QVERIFY2(boton && boton->autoRaise() && !boton->icon().isNull(), qPrintable(nombre));
+        }
+        QCOMPARE(p->findChild<QToolButton *>("cambiarLado")->toolTip(),
+                 QStringLiteral("Enviar a la derecha"));
 
         QTest::mouseClick(marcadores, Qt::LeftButton);
         QCOMPARE(ids(p->m_modelo->filas()), QStringList({"ea"}));
