@@ -1,5 +1,9 @@
 #include "Desglose.h"
 
+#include <QCollator>
+
+#include <algorithm>
+
 namespace Desglose {
 
 namespace {
@@ -109,6 +113,61 @@ const QStringList &referenciasUnicas()
         return resultado;
     }();
     return lista;
+}
+
+QString nombreReferencia(const Renglon &renglon, const QString &clave,
+                         const QList<QJsonObject> &catalogo)
+{
+    const QJsonValue id = renglon.resto.value(clave);
+    if (!id.isString())
+        return {};
+    for (const QJsonObject &item : catalogo) {
+        if (item.value(u"id") == id)
+            return item.value(u"nombre").toString();
+    }
+    return {};
+}
+
+QStringList nombres(const QString &categoria, const QList<QJsonObject> &catalogo)
+{
+    QStringList lista;
+    for (const QJsonObject &item : catalogo) {
+        const QJsonValue nombre = item.value(u"nombre");
+        if (item.value(u"categoria").toString() == categoria && nombre.isString())
+            lista.append(nombre.toString());
+    }
+    QCollator orden;
+    orden.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(lista.begin(), lista.end(), orden);
+    return lista;
+}
+
+void ponerReferencia(const QString &clave, const QString &categoria, const QString &nombre,
+                     qsizetype indice, QList<Renglon> &renglones, QList<QJsonObject> &catalogo)
+{
+    if (indice < 0 || indice >= renglones.size())
+        return;
+    Renglon &linea = renglones[indice];
+    const QString limpio = nombre.trimmed();
+    if (limpio.isEmpty()) {
+        linea.resto.remove(clave);
+        return;
+    }
+    QString id;
+    for (const QJsonObject &item : std::as_const(catalogo)) {
+        if (item.value(u"categoria").toString() == categoria
+            && item.value(u"nombre").toString().compare(limpio, Qt::CaseInsensitive) == 0) {
+            id = item.value(u"id").toString();
+            break;
+        }
+    }
+    if (id.isEmpty()) {
+        id = Renglon::nuevoId();
+        catalogo.append(QJsonObject {{QStringLiteral("id"), id},
+                                     {QStringLiteral("categoria"), categoria},
+                                     {QStringLiteral("nombre"), limpio}});
+    }
+    linea.resto.insert(clave, id);
 }
 
 } // namespace Desglose

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "modelo/Renglon.h"
+
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -62,5 +65,16 @@ struct CampoReferencia
 const QList<CampoReferencia> &camposReferencia();
 // The same three field names, in the same order.
 const QStringList &referenciasUnicas();
+
+// The name of the catalogue item a line's reference attribute points to; empty when the attribute
+// is missing, is not text, or no item has that id.
+QString nombreReferencia(const Renglon &renglon, const QString &clave,
+                         const QList<QJsonObject> &catalogo);
+// The names of the catalogue's items of one category, sorted for display.
+QStringList nombres(const QString &categoria, const QList<QJsonObject> &catalogo);
+// Points the heading line at `indice` to the item of that category and name (found ignoring case,
+// added when missing); an empty name removes the reference.
+void ponerReferencia(const QString &clave, const QString &categoria, const QString &nombre,
+                     qsizetype indice, QList<Renglon> &renglones, QList<QJsonObject> &catalogo);
 
 } // namespace Desglose

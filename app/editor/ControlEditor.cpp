@@ -2,6 +2,7 @@
 
 #include "comun/Numeros.h"
 #include "editor/Avisos.h"
+#include "escenas/IndiceEscenas.h"
 #include "modelo/NumeracionEscenas.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -377,4 +378,40 @@ QList<FilaEscena> ControlEditor::filasActuales()
     if (alVaciar)
         alVaciar();
     return calcularFilas(*vista, sesion->renglones());
+}
+
+std::optional<QList<QJsonObject>> ControlEditor::filasIndice()
+{
+    if (!vista || !sesion || !calcularFilas)
+        return std::nullopt;
+    QList<QJsonObject> registros;
+    for (const FilaEscena &fila : filasActuales()) {
+        registros.append(QJsonObject {
+            {QStringLiteral("id"), fila.id},
+            {QStringLiteral("numero"), fila.numero},
+            {QStringLiteral("prefijo"), fila.prefijo},
+            {QStringLiteral("locacion"), fila.locacion},
+            {QStringLiteral("tiempo"), fila.tiempo},
+            {QStringLiteral("pagina"), fila.pagina},
+            {QStringLiteral("octavos"), fila.octavos},
+            {QStringLiteral("octavosTexto"), IndiceEscenas::octavosTexto(fila.octavos)},
+        });
+    }
+    return registros;
+}
+
+void ControlEditor::cambiarEscena(const QString &escenaId, const CambioEscena &cambio)
+{
+    if (!sesion)
+        return;
+    const QList<Renglon> &actuales = sesion->renglones();
+    const auto linea = std::find_if(actuales.cbegin(), actuales.cend(),
+                                    [&escenaId](const Renglon &r) { return r.id == escenaId; });
+    if (linea == actuales.cend())
+        return;
+    const qsizetype indice = linea - actuales.cbegin();
+    sesion->cambiarDesglose(
+        [&cambio, indice](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
+            return indice < renglones.size() && cambio(indice, renglones, catalogo);
+        });
 }

@@ -346,6 +346,16 @@ public:
     // The scene rows of the open editor after flushing its text; the stored rows without a text
     // view or session.
     QList<FilaEscena> filasActuales();
+    // The same rows as records for the collaboration core's analyses ("id", "numero", "prefijo",
+    // "locacion", "tiempo", "pagina", "octavos", "octavosTexto"); nothing without a text view or
+    // session.
+    std::optional<QList<QJsonObject>> filasIndice();
+    // A breakdown change of one scene: receives the index of its heading line, the lines and the
+    // catalogue, and answers whether it changed anything. Runs inside the session's breakdown
+    // operation; nothing happens without a session or a line with that id.
+    using CambioEscena = std::function<bool(qsizetype indice, QList<Renglon> &renglones,
+                                            QList<QJsonObject> &catalogo)>;
+    void cambiarEscena(const QString &escenaId, const CambioEscena &cambio);
 
 private:
     double zoom_ = zoomPorDefecto;

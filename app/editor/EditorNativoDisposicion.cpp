@@ -10,6 +10,7 @@
 #include "editor/HojaPendiente.h"
 #include "editor/HojasProyecto.h"
 #include "editor/PreferenciasEditor.h"
+#include "escenas/PanelIndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
 #include "menus/VistaAtajos.h"
 #include "sesion/SesionGuion.h"
@@ -165,14 +166,21 @@ void EditorNativo::construirEditor()
     pila->addWidget(fila_, 1);
 
     QPointer<ControlEditor> control(control_);
-    indice_ = panelPendiente(
-        tr("Índice de escenas"),
-        [control] {
-            if (control)
-                control->ponerIndiceAbierto(false);
-        },
-        fila_);
-    indice_->setObjectName(QStringLiteral("indiceEscenas"));
+    auto *indice
+        = new PanelIndiceEscenas(*control_, sesion_->configuracion().coloresTipoEscena, fila_);
+    connect(sesion_, &SesionGuion::configuracionCambiada, indice,
+            [indice, this] { indice->ponerColores(sesion_->configuracion().coloresTipoEscena); });
+    // Rows read the heading texts from the session, whose lines reach it a moment after the
+    // pages were laid out again for the same keystrokes: they are brought up to date then too.
+    connect(sesion_, &SesionGuion::renglonesCambiados, indice, [this] {
+        ControlEditor &c = *control_;
+        if (!c.indiceAbierto() || !c.vista || !c.calcularFilas)
+            return;
+        const QList<FilaEscena> filas = c.calcularFilas(*c.vista, sesion_->renglones());
+        if (filas != c.filasEscenas.value())
+            c.filasEscenas = filas;
+    });
+    indice_ = indice;
     editor_ = new EditorTexto(*sesion_, *control_, fila_);
     editor_->installEventFilter(this);
     revisiones_ = panelPendiente(

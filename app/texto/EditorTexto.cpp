@@ -8,6 +8,7 @@
 #include "Lienzo.h"
 #include "VistaGuion.h"
 #include "editor/ControlEditor.h"
+#include "escenas/IndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
 #include "sesion/SesionGuion.h"
 
@@ -302,6 +303,7 @@ void EditorTexto::instalarLlamadas()
               if (lienzo)
                   lienzo->update();
           };
+    control_->calcularFilas = IndiceEscenas::filasDeVista;
     control_->renglon = [sesion](const QString &id) -> std::optional<Renglon> {
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
         return renglon ? std::optional<Renglon>(*renglon) : std::nullopt;

@@ -1,0 +1,514 @@
+#include "PanelIndiceEscenas.h"
+
+#include "editor/ControlEditor.h"
+#include "editor/PreferenciasEditor.h"
+#include "escenas/DetalleEscena.h"
+#include "escenas/Iconos.h"
+#include "escenas/TablaEscenas.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString claveAncho = QStringLiteral("panelEscenasAncho");
+const QString claveFraccion = QStringLiteral("panelEscenasFraccionTabla");
+
+const QColor naranja(255, 149, 0);
+const QColor azul(0, 122, 255);
+
+double leerNumero(const QString &clave, double porDefecto)
+{
+    bool valido = false;
+    const double valor = QSettings().value(clave).toDouble(&valido);
+    return valido && std::isfinite(valor) ? valor : porDefecto;
+}
+
+QFrame *linea()
+{
+    auto *raya = new QFrame;
+    raya->setFrameShape(QFrame::HLine);
+    raya->setFrameShadow(QFrame::Plain);
+    raya->setForegroundRole(QPalette::Mid);
+    return raya;
+}
+
+QToolButton *botonTitulo(const QString &nombre)
+{
+    auto *boton = new QToolButton;
+    boton->setObjectName(nombre);
+    boton->setAutoRaise(true); // borderless
+    boton->setFocusPolicy(Qt::NoFocus);
+    return boton;
+}
+
+// A drag in one direction: reports the pointer's travel since the press while it moves at least
+// 1 point away, and nothing when the button is released.
+class Arrastre
+{
+public:
+    using Aviso = std::function<void(std::optional<double>)>;
+
+    explicit Arrastre(Aviso aviso)
+        : m_aviso(std::move(aviso))
+    { }
+
+    void presionar(double posicion) { m_inicio = posicion; }
+    void mover(double posicion)
+    {
+        if (!m_inicio)
+            return;
+        const double recorrido = posicion - *m_inicio;
+        if (!m_moviendo && std::abs(recorrido) < 1)
+            return;
+        m_moviendo = true;
+        m_aviso(recorrido);
+    }
+    void soltar()
+    {
+        const bool hubo = m_moviendo;
+        m_inicio.reset();
+        m_moviendo = false;
+        if (hubo)
+            m_aviso(std::nullopt);
+    }
+
+private:
+    Aviso m_aviso;
+    std::optional<double> m_inicio;
+    bool m_moviendo = false;
+};
+
+} // namespace
+
+// The clear strip over the panel's edge that faces the text; dragging it sets the width.
+class PanelIndiceEscenas::Asa : public QWidget
+{
+public:
+    Asa(Arrastre::Aviso aviso, QWidget *padre)
+        : QWidget(padre)
+        , m_arrastre(std::move(aviso))
+    {
+        setObjectName(QStringLiteral("asaAncho"));
+        setCursor(Qt::SizeHorCursor);
+        setFixedWidth(anchoAsa);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { m_arrastre.presionar(e->globalPosition().x()); }
+    void mouseMoveEvent(QMouseEvent *e) override { m_arrastre.mover(e->globalPosition().x()); }
+    void mouseReleaseEvent(QMouseEvent *) override { m_arrastre.soltar(); }
+
+private:
+    Arrastre m_arrastre;
+};
+
+// The strip between the table and the detail, a line across its middle; dragging it sets the
+// table's share of the height.
+class PanelIndiceEscenas::Divisor : public QWidget
+{
+public:
+    Divisor(Arrastre::Aviso aviso, QWidget *padre)
+        : QWidget(padre)
+        , m_arrastre(std::move(aviso))
+    {
+        setObjectName(QStringLiteral("divisorTabla"));
+        setCursor(Qt::SizeVerCursor);
+        setFixedHeight(altoDivisor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter pintor(this);
+        pintor.setPen(palette().color(QPalette::Mid));
+        pintor.drawLine(0, height() / 2, width(), height() / 2);
+    }
+    void mousePressEvent(QMouseEvent *e) override { m_arrastre.presionar(e->globalPosition().y()); }
+    void mouseMoveEvent(QMouseEvent *e) override { m_arrastre.mover(e->globalPosition().y()); }
+    void mouseReleaseEvent(QMouseEvent *) override { m_arrastre.soltar(); }
+
+private:
+    Arrastre m_arrastre;
+};
+
+// The table, the divider and the detail stacked in the height that remains under the titles.
+class PanelIndiceEscenas::Cuerpo : public QWidget
+{
+public:
+    Cuerpo(std::function<double()> fraccion, QWidget *padre)
+        : QWidget(padre)
+        , m_fraccion(std::move(fraccion))
+    {
+        setObjectName(QStringLiteral("cuerpo"));
+    }
+
+    QWidget *tabla = nullptr;
+    QWidget *divisor = nullptr;
+    QWidget *detalle = nullptr;
+
+    void colocar()
+    {
+        if (!tabla || !divisor || !detalle)
+            return;
+        const int alto = altoTabla(height(), m_fraccion());
+        tabla->setGeometry(0, 0, width(), alto);
+        divisor->setGeometry(0, alto, width(), altoDivisor);
+        const int resto = alto + altoDivisor;
+        detalle->setGeometry(0, resto, width(), std::max(0, height() - resto));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { colocar(); }
+
+private:
+    std::function<double()> m_fraccion;
+};
+
+PanelIndiceEscenas::PanelIndiceEscenas(ControlEditor &control,
+                                       const QMap<QString, QString> &colores, QWidget *padre)
+    : QWidget(padre)
+    , m_control(&control)
+    , m_colores(colores)
+    , m_ancho(leerNumero(claveAncho, anchoMinimo))
+    , m_fraccionTabla(std::clamp(leerNumero(claveFraccion, 0.5), fraccionMinima, fraccionMaxima))
+    , m_modelo(new ModeloFilasEscenas(this))
+{
+    setObjectName(QStringLiteral("indiceEscenas"));
+    m_modelo->ponerColores(colores);
+
+    // The page colour behind everything.
+    setAutoFillBackground(true);
+    QPalette fondo = palette();
+    const bool noche = QSettings().value(QStringLiteral("modoNoche")).toBool();
+    fondo.setColor(QPalette::Window, noche ? EstiloGuion::hojaNoche() : QColor(Qt::white));
+    setPalette(fondo);
+
+    auto *pila = new QVBoxLayout(this);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->setSpacing(0);
+    pila->addWidget(construirTitulo());
+    pila->addWidget(linea());
+    pila->addWidget(construirColumnas());
+    pila->addWidget(linea());
+
+    m_cuerpo = new Cuerpo([this] { return m_fraccionTabla; }, this);
+    m_tabla = new QStackedWidget(m_cuerpo);
+    m_tabla->setObjectName(QStringLiteral("tabla"));
+    m_sinFilas = new QLabel;
+    m_sinFilas->setObjectName(QStringLiteral("sinFilas"));
+    m_sinFilas->setWordWrap(true);
+    m_sinFilas->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_sinFilas->setContentsMargins(16, 16, 16, 16);
+    m_sinFilas->setForegroundRole(QPalette::PlaceholderText);
+    m_lista = new QListView;
+    m_lista->setObjectName(QStringLiteral("filas"));
+    m_lista->setModel(m_modelo);
+    m_lista->setItemDelegate(new DelegadoFilaEscena(m_lista));
+    m_lista->setUniformItemSizes(true); // rows are laid out only as they scroll into view
+    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_lista->viewport()->setAutoFillBackground(false);
+    m_lista->setCursor(Qt::PointingHandCursor);
+    connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &indice) {
+        elegir(indice.data(ModeloFilasEscenas::rolId).toString());
+    });
+    m_tabla->addWidget(m_sinFilas);
+    m_tabla->addWidget(m_lista);
+    m_cuerpo->tabla = m_tabla;
+    m_cuerpo->divisor
+        = new Divisor([this](std::optional<double> d) { arrastrarDivisor(d); }, m_cuerpo);
+    m_areaDetalle = new QStackedWidget(m_cuerpo);
+    m_areaDetalle->setObjectName(QStringLiteral("areaDetalle"));
+    m_sinDetalle = new QLabel(tr("Elige una escena arriba para ver su detalle."));
+    m_sinDetalle->setObjectName(QStringLiteral("sinDetalle"));
+    m_sinDetalle->setAlignment(Qt::AlignCenter);
+    m_sinDetalle->setWordWrap(true);
+    m_sinDetalle->setForegroundRole(QPalette::PlaceholderText);
+    m_areaDetalle->addWidget(m_sinDetalle);
+    m_cuerpo->detalle = m_areaDetalle;
+    pila->addWidget(m_cuerpo, 1);
+
+    m_asa = new Asa([this](std::optional<double> d) { arrastrarAncho(d); }, this);
+
+    connect(&control, &ControlEditor::filasEscenasCambiadas, this,
+            &PanelIndiceEscenas::actualizarFilas);
+    connect(&control, &ControlEditor::anchoEditorCambiado, this,
+            &PanelIndiceEscenas::actualizarAncho);
+    connect(&control, &ControlEditor::indiceAbiertoCambiado, this, [this] {
+        if (m_control && !m_control->indiceAbierto())
+            reiniciar();
+    });
+    connect(&PreferenciasEditor::shared(), &PreferenciasEditor::panelEscenasDerechaCambiado, this,
+            [this] {
+                actualizarBotones();
+                colocarAsa();
+            });
+    actualizarBotones();
+    actualizarFilas();
+    actualizarAncho();
+}
+
+PanelIndiceEscenas::~PanelIndiceEscenas() = default;
+
+QWidget *PanelIndiceEscenas::construirTitulo()
+{
+    auto *barra = new QWidget;
+    barra->setObjectName(QStringLiteral("tituloIndice"));
+    auto *fila = new QHBoxLayout(barra);
+    fila->setContentsMargins(12, 9, 12, 9);
+    fila->setSpacing(6);
+    auto *titulo = new QLabel(tr("Índice de escenas"));
+    QFont letra = titulo->font();
+    letra.setPointSizeF(13);
+    letra.setWeight(QFont::DemiBold);
+    titulo->setFont(letra);
+    fila->addWidget(titulo);
+    fila->addStretch();
+
+    m_marcadores = botonTitulo(QStringLiteral("filtroMarcadores"));
+    connect(m_marcadores, &QToolButton::clicked, this, [this] {
+        m_soloMarcadores = !m_soloMarcadores;
+        actualizarBotones();
+        actualizarFilas();
+    });
+    m_notas = botonTitulo(QStringLiteral("filtroNotas"));
+    connect(m_notas, &QToolButton::clicked, this, [this] {
+        m_soloNotas = !m_soloNotas;
+        actualizarBotones();
+        actualizarFilas();
+    });
+    auto *stripboard = botonTitulo(QStringLiteral("verStripboard"));
+    stripboard->setToolTip(tr("Ver stripboard"));
+    stripboard->setIcon(Iconos::icono(QStringLiteral("list.bullet.rectangle"),
+                                      palette().color(QPalette::PlaceholderText)));
+    connect(stripboard, &QToolButton::clicked, this, [this] {
+        if (m_control)
+            m_control->stripboardAbierto = true;
+    });
+    m_lado = botonTitulo(QStringLiteral("cambiarLado"));
+    connect(m_lado, &QToolButton::clicked, this, [] {
+        PreferenciasEditor &preferencias = PreferenciasEditor::shared();
+        preferencias.setPanelEscenasDerecha(!preferencias.panelEscenasDerecha());
+    });
+    auto *cerrar = botonTitulo(QStringLiteral("cerrarIndice"));
+    cerrar->setToolTip(tr("Cerrar"));
+    cerrar->setIcon(
+        Iconos::icono(QStringLiteral("xmark"), palette().color(QPalette::PlaceholderText)));
+    connect(cerrar, &QToolButton::clicked, this, [this] {
+        if (m_control)
+            m_control->ponerIndiceAbierto(false);
+    });
+    for (QToolButton *boton : {m_marcadores, m_notas, stripboard, m_lado, cerrar})
+        fila->addWidget(boton);
+    return barra;
+}
+
+QWidget *PanelIndiceEscenas::construirColumnas()
+{
+    auto *columnas = new QWidget;
+    columnas->setObjectName(QStringLiteral("columnas"));
+    auto *fila = new QHBoxLayout(columnas);
+    fila->setContentsMargins(10, 5, 10, 5);
+    fila->setSpacing(0);
+    const QList<std::tuple<QString, int, Qt::Alignment>> titulos {
+        {QStringLiteral("#"), 34, Qt::AlignLeft},
+        {tr("INT/EXT"), DelegadoFilaEscena::anchoPrefijo, Qt::AlignLeft},
+        {tr("Escena"), 0, Qt::AlignLeft},
+        {tr("Tiempo"), DelegadoFilaEscena::anchoTiempo, Qt::AlignLeft},
+        {tr("Pág"), DelegadoFilaEscena::anchoPagina, Qt::AlignRight},
+        {tr("8vos"), DelegadoFilaEscena::anchoOctavos, Qt::AlignRight},
+    };
+    for (const auto &[texto, ancho, alineacion] : titulos) {
+        auto *titulo = new QLabel(texto);
+        QFont letra = titulo->font();
+        letra.setPointSizeF(10);
+        letra.setWeight(QFont::DemiBold);
+        titulo->setFont(letra);
+        titulo->setForegroundRole(QPalette::PlaceholderText);
+        titulo->setAlignment(alineacion | Qt::AlignVCenter);
+        if (ancho > 0)
+            titulo->setFixedWidth(ancho);
+        fila->addWidget(titulo, ancho > 0 ? 0 : 1);
+    }
+    return columnas;
+}
+
+void PanelIndiceEscenas::ponerColores(const QMap<QString, QString> &colores)
+{
+    m_colores = colores;
+    m_modelo->ponerColores(colores);
+}
+
+double PanelIndiceEscenas::anchoLimitado(double ancho, double anchoEditor)
+{
+    const double maximo = std::max(fraccionMaximaEditor * anchoEditor, anchoMinimo);
+    return std::min(std::max(ancho, anchoMinimo), maximo);
+}
+
+double PanelIndiceEscenas::anchoMostrado() const
+{
+    return anchoLimitado(m_ancho, m_control ? m_control->anchoEditor.value() : 1200.0);
+}
+
+int PanelIndiceEscenas::altoTabla(int altoCuerpo, double fraccion)
+{
+    const double disponible = std::max(altoCuerpo - altoDivisor, 1);
+    const double porFraccion = std::max(fraccion * disponible, double(altoMinimo));
+    const double dejandoDetalle = std::max(disponible - altoMinimo, double(altoMinimo));
+    return int(std::lround(std::min(dejandoDetalle, porFraccion)));
+}
+
+void PanelIndiceEscenas::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    colocarAsa();
+}
+
+void PanelIndiceEscenas::actualizarFilas()
+{
+    const QList<FilaEscena> todas
+        = m_control ? m_control->filasEscenas.value() : QList<FilaEscena> {};
+    QList<FilaEscena> filas;
+    for (const FilaEscena &fila : todas) {
+        if ((!m_soloMarcadores || fila.marcador) && (!m_soloNotas || fila.notas))
+            filas.append(fila);
+    }
+    m_modelo->ponerFilas(filas);
+    if (filas.isEmpty()) {
+        m_sinFilas->setText(m_soloMarcadores || m_soloNotas
+                                ? tr("Ninguna escena cumple todos los filtros activos a la vez.")
+                                : tr("Sin escenas todavía."));
+        m_tabla->setCurrentWidget(m_sinFilas);
+    } else {
+        m_tabla->setCurrentWidget(m_lista);
+    }
+    mostrarDetalle();
+}
+
+void PanelIndiceEscenas::actualizarBotones()
+{
+    const QColor secundario = palette().color(QPalette::PlaceholderText);
+    m_marcadores->setIcon(Iconos::icono(m_soloMarcadores ? QStringLiteral("bookmark.fill")
+                                                         : QStringLiteral("bookmark"),
+                                        m_soloMarcadores ? naranja : secundario));
+    m_marcadores->setToolTip(m_soloMarcadores ? tr("Quitar filtro de marcador")
+                                              : tr("Mostrar sólo escenas con marcador"));
+    m_notas->setIcon(Iconos::icono(m_soloNotas ? QStringLiteral("text.bubble.fill")
+                                               : QStringLiteral("text.bubble"),
+                                   m_soloNotas ? azul : secundario));
+    m_notas->setToolTip(m_soloNotas ? tr("Quitar filtro de notas")
+                                    : tr("Mostrar sólo escenas con notas"));
+    const bool derecha = PreferenciasEditor::shared().panelEscenasDerecha();
+    m_lado->setIcon(Iconos::icono(
+        derecha ? QStringLiteral("sidebar.left") : QStringLiteral("sidebar.right"), secundario));
+    m_lado->setToolTip(derecha ? tr("Enviar a la izquierda") : tr("Enviar a la derecha"));
+}
+
+void PanelIndiceEscenas::actualizarAncho()
+{
+    setFixedWidth(int(std::lround(anchoMostrado())));
+}
+
+void PanelIndiceEscenas::colocarAsa()
+{
+    // Over the edge that faces the text.
+    const bool derecha = PreferenciasEditor::shared().panelEscenasDerecha();
+    m_asa->setGeometry(derecha ? 0 : width() - anchoAsa, 0, anchoAsa, height());
+    m_asa->raise();
+}
+
+void PanelIndiceEscenas::elegir(const QString &id)
+{
+    m_seleccionada = id;
+    m_modelo->ponerSeleccionada(id);
+    mostrarDetalle();
+    if (m_control && m_control->vista)
+        m_control->vista->ir(id);
+}
+
+void PanelIndiceEscenas::mostrarDetalle()
+{
+    std::optional<FilaEscena> elegida;
+    if (m_seleccionada && m_control) {
+        // Unfiltered: a selected scene stays in the detail when a filter hides its row.
+        for (const FilaEscena &fila : m_control->filasEscenas.value()) {
+            if (fila.id == *m_seleccionada) {
+                elegida = fila;
+                break;
+            }
+        }
+    }
+    if (m_detalle && (!elegida || m_detalle->fila().id != elegida->id))
+        delete m_detalle; // it saves as it goes
+    if (!elegida) {
+        m_areaDetalle->setCurrentWidget(m_sinDetalle);
+        return;
+    }
+    if (!m_detalle) {
+        const auto texto = m_colores.constFind(elegida->clave);
+        const std::optional<QColor> color
+            = texto == m_colores.cend() ? std::nullopt : EstiloGuion::color(*texto);
+        m_detalle = new DetalleEscena(*m_control, *elegida,
+                                      color.value_or(QColor::fromRgbF(0.83, 0.83, 0.83)));
+        m_areaDetalle->addWidget(m_detalle);
+    }
+    m_areaDetalle->setCurrentWidget(m_detalle);
+}
+
+void PanelIndiceEscenas::reiniciar()
+{
+    m_soloMarcadores = false;
+    m_soloNotas = false;
+    m_seleccionada.reset();
+    m_modelo->ponerSeleccionada(std::nullopt);
+    actualizarBotones();
+    actualizarFilas();
+}
+
+void PanelIndiceEscenas::arrastrarAncho(std::optional<double> desplazamiento)
+{
+    if (!desplazamiento) {
+        m_anchoAlEmpezar.reset();
+        return;
+    }
+    if (!m_anchoAlEmpezar)
+        m_anchoAlEmpezar = anchoMostrado();
+    // Dragging towards the text widens the panel.
+    const bool derecha = PreferenciasEditor::shared().panelEscenasDerecha();
+    const double ancho
+        = derecha ? *m_anchoAlEmpezar - *desplazamiento : *m_anchoAlEmpezar + *desplazamiento;
+    m_ancho = anchoLimitado(ancho, m_control ? m_control->anchoEditor.value() : 1200.0);
+    QSettings().setValue(claveAncho, m_ancho);
+    actualizarAncho();
+}
+
+void PanelIndiceEscenas::arrastrarDivisor(std::optional<double> desplazamiento)
+{
+    if (!desplazamiento) {
+        m_fraccionAlEmpezar.reset();
+        return;
+    }
+    if (!m_fraccionAlEmpezar)
+        m_fraccionAlEmpezar = m_fraccionTabla;
+    const double disponible = std::max(m_cuerpo->height() - altoDivisor, 1);
+    m_fraccionTabla = std::clamp(*m_fraccionAlEmpezar + *desplazamiento / disponible,
+                                 fraccionMinima, fraccionMaxima);
+    QSettings().setValue(claveFraccion, m_fraccionTabla);
+    m_cuerpo->colocar();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class ControlEditor;
+class DetalleEscena;
+class ModeloFilasEscenas;
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QToolButton;
+
+// The scene index beside the pages: the scenes of the open script as a compact table, filtered to
+// bookmarked scenes or scenes with open notes, a click moving the text to a scene, and the detail
+// of the selected scene below the table.
+//
+// The panel shows `ControlEditor::filasEscenas` as the editor refreshes it after each pagination
+// and never computes rows itself. Its side, width and table share are user settings
+// ("panelEscenasDerecha", "panelEscenasAncho", "panelEscenasFraccionTabla"), written on every
+// change and shared by every editor window; filters and selection live while the panel is open.
+class PanelIndiceEscenas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double anchoMinimo = 320;
+    static constexpr double fraccionMaximaEditor = 0.45; // of the editor area's width
+    static constexpr int anchoAsa = 6;
+    static constexpr int altoDivisor = 7;
+    static constexpr int altoMinimo = 120; // of the table and of the detail
+    static constexpr double fraccionMinima = 0.15;
+    static constexpr double fraccionMaxima = 0.85;
+
+    PanelIndiceEscenas(ControlEditor &control, const QMap<QString, QString> &colores,
+                       QWidget *padre = nullptr);
+    ~PanelIndiceEscenas() override;
+
+    // The scene-type colours by colour key, as the script's settings give them.
+    void ponerColores(const QMap<QString, QString> &colores);
+
+    // The width shown for a requested width, and the table height for a body height.
+    double anchoMostrado() const;
+    static double anchoLimitado(double ancho, double anchoEditor);
+    static int altoTabla(int altoCuerpo, double fraccion);
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    friend class tst_PanelIndiceEscenas;
+    class Asa;
+    class Divisor;
+    class Cuerpo;
+
+    QWidget *construirTitulo();
+    QWidget *construirColumnas();
+    void actualizarFilas();
+    void actualizarBotones();
+    void actualizarAncho();
+    void colocarAsa();
+    void elegir(const QString &id);
+    void mostrarDetalle();
+    // Closing the panel ends its filters and selection; the detail saves as it goes.
+    void reiniciar();
+
+    void arrastrarAncho(std::optional<double> desplazamiento);
+    void arrastrarDivisor(std::optional<double> desplazamiento);
+
+    QPointer<ControlEditor> m_control;
+    QMap<QString, QString> m_colores;
+    double m_ancho;
+    double m_fraccionTabla;
+    std::optional<double> m_anchoAlEmpezar;
+    std::optional<double> m_fraccionAlEmpezar;
+    bool m_soloMarcadores = false;
+    bool m_soloNotas = false;
+    std::optional<QString> m_seleccionada;
+
+    ModeloFilasEscenas *m_modelo;
+    QToolButton *m_marcadores = nullptr;
+    QToolButton *m_notas = nullptr;
+    QToolButton *m_lado = nullptr;
+    Cuerpo *m_cuerpo = nullptr;
+    QStackedWidget *m_tabla = nullptr;
+    QListView *m_lista = nullptr;
+    QLabel *m_sinFilas = nullptr;
+    QStackedWidget *m_areaDetalle = nullptr;
+    QLabel *m_sinDetalle = nullptr;
+    QPointer<DetalleEscena> m_detalle;
+    Asa *m_asa = nullptr;
+};

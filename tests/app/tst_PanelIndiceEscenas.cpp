@@ -1,0 +1,594 @@
+#include "escenas/PanelIndiceEscenas.h"
+
+#include "EntornoSesion.h"
+#include "VentanaEditor.h"
+
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "editor/PreferenciasEditor.h"
+#include "escenas/DetalleEscena.h"
+#include "escenas/TablaEscenas.h"
+#include "texto/EditorTexto.h"
+#include "texto/VistaGuion.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using E = EntornoSesion;
+
+namespace {
+
+QJsonObject elemento(const QString &id, const QString &tipo, const QString &texto,
+                     QJsonObject extra = {})
+{
+    extra.insert("id", id);
+    extra.insert("tipo", tipo);
+    extra.insert("texto", texto);
+    return extra;
+}
+
+// Three scenes over two sheets: the first bookmarked, the second long enough to run onto the
+// second sheet, the third with an open note on a dialogue line.
+QJsonArray tresEscenas()
+{
+    QJsonArray lista;
+    lista.append(elemento("ea", "scene_heading", "INT. CASA - DÍA", {{"marcador", true}}));
+    lista.append(elemento("ea1", "action", "Ana entra."));
+    lista.append(elemento("eb", "scene_heading", "EXT. CALLE - NOCHE",
+                          {{"scriptDay", "2"}, {"resumen", "Llueve."}}));
+    for (int i = 0; i < 30; ++i)
+        lista.append(elemento(QStringLiteral("eb%1").arg(i), "action", "Pasa algo."));
+    lista.append(elemento("ec", "scene_heading", "INT. BAR - TARDE"));
+    lista.append(elemento("ec1", "character", "ANA (CONT'D)"));
+    lista.append(
+        elemento("ec2", "dialogue", "Hola.",
+                 {{"notas",
+                   QJsonArray {QJsonObject {
+                       {"id", "n1"}, {"contenido", "Revisar"}, {"autorNombre", "Beto"}}}}}));
+    lista.append(elemento("ec3", "character", "Beto"));
+    lista.append(elemento("ec4", "character", "ana (V.O.)"));
+    return lista;
+}
+
+QStringList ids(const QList<FilaEscena> &filas)
+{
+    QStringList lista;
+    for (const FilaEscena &fila : filas)
+        lista.append(fila.id);
+    return lista;
+}
+
+const Renglon *lineaDe(const SesionGuion &sesion, const QString &id)
+{
+    for (const Renglon &renglon : sesion.renglones()) {
+        if (renglon.id == id)
+            return &renglon;
+    }
+    return nullptr;
+}
+
+QJsonValue atributo(const SesionGuion &sesion, const QString &id, const QString &clave)
+{
+    const Renglon *linea = lineaDe(sesion, id);
+    return linea ? linea->resto.value(clave) : QJsonValue(QJsonValue::Undefined);
+}
+
+} // namespace
+
+// The scene index panel and the scene detail, in an editor window on the offscreen platform over
+// a real session, driven by real clicks and keys.
+class tst_PanelIndiceEscenas : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    std::unique_ptr<EditorNativo> m_editor;
+
+    static PanelIndiceEscenas *panel(const QWidget &ventana)
+    {
+        return ventana.findChild<PanelIndiceEscenas *>(QStringLiteral("indiceEscenas"));
+    }
+
+    // An editor window on a new cloud script of Ana's holding `contenido`, with the index open
+    // and its rows computed.
+    EditorNativo *abrir(const QJsonArray &contenido)
+    {
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Índice"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        m_editor = std::make_unique<EditorNativo>(codigo);
+        m_editor->resize(1400, 900);
+        m_editor->show();
+        if (!QTest::qWaitForWindowExposed(m_editor.get()))
+            return nullptr;
+        if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000))
+            return nullptr;
+        m_editor->control().ponerIndiceAbierto(true);
+        if (!QTest::qWaitFor(
+                [this] { return m_editor->control().filasEscenas.value().size() == 3; }, 20000))
+            return nullptr;
+        return m_editor.get();
+    }
+
+    static void clicEnFila(PanelIndiceEscenas &p, int fila)
+    {
+        const QRect caja = p.m_lista->visualRect(p.m_modelo->index(fila));
+        QTest::mouseClick(p.m_lista->viewport(), Qt::LeftButton, {}, caja.center());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_entorno.iniciar("tst_PanelIndiceEscenas").isEmpty(), "entorno");
+    }
+    void init()
+    {
+        m_entorno.reiniciar();
+        VentanaEditor::olvidarPreferencias();
+        for (const char *clave : {"panelEscenasAncho", "panelEscenasFraccionTabla"})
+            QSettings().remove(QLatin1String(clave));
+    }
+    void cleanup() { m_editor.reset(); }
+
+    void lasFilasSonLasDelEditorYUnClicLlevaAlEncabezado()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        QVERIFY(p && p->isVisible());
+        const QList<FilaEscena> actuales = editor->control().filasActuales();
+        QCOMPARE(ids(actuales), QStringList({"ea", "eb", "ec"}));
+        QCOMPARE(p->m_modelo->filas(), actuales);
+        QCOMPARE(actuales.at(0).pagina, 1);
+        QCOMPARE(actuales.at(2).pagina, 2);
+        QVERIFY(actuales.at(0).marcador);
+        QVERIFY(actuales.at(2).notas);
+        QCOMPARE(p->m_tabla->currentWidget(), p->m_lista);
+
+        VistaGuion &vista = editor->editor()->vista();
+        clicEnFila(*p, 1);
+        QCOMPARE(vista.cursor().position(), vista.inicios().value("eb", -1));
+        clicEnFila(*p, 2);
+        QCOMPARE(vista.cursor().position(), vista.inicios().value("ec", -1));
+        QCOMPARE(p->m_seleccionada, std::optional<QString>("ec"));
+        QVERIFY(p->m_detalle);
+        QCOMPARE(p->m_detalle->fila().id, QStringLiteral("ec"));
+    }
+
+    void losFiltrosDejanLaEscenaQueCumple()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        auto *marcadores = p->findChild<QToolButton *>("filtroMarcadores");
+        auto *notas = p->findChild<QToolButton *>("filtroNotas");
+        QCOMPARE(marcadores->toolTip(), QStringLiteral("Mostrar sólo escenas con marcador"));
+        // Every button of the title bar is borderless and shows one of our own icons.
+        const QStringList botones {"filtroMarcadores", "filtroNotas", "verStripboard",
+                                   "cambiarLado", "cerrarIndice"};
+        for (const QString &nombre : botones) {
+            auto *boton = p->findChild<QToolButton *>(nombre);
+            QVERIFY2(boton && boton->autoRaise() && !boton->icon().isNull(), qPrintable(nombre));
+        }
+        QCOMPARE(p->findChild<QToolButton *>("cambiarLado")->toolTip(),
+                 QStringLiteral("Enviar a la derecha"));
+
+        QTest::mouseClick(marcadores, Qt::LeftButton);
+        QCOMPARE(ids(p->m_modelo->filas()), QStringList({"ea"}));
+        QCOMPARE(marcadores->toolTip(), QStringLiteral("Quitar filtro de marcador"));
+        QTest::mouseClick(marcadores, Qt::LeftButton);
+        QTest::mouseClick(notas, Qt::LeftButton);
+        QCOMPARE(ids(p->m_modelo->filas()), QStringList({"ec"}));
+        QCOMPARE(notas->toolTip(), QStringLiteral("Quitar filtro de notas"));
+
+        QTest::mouseClick(marcadores, Qt::LeftButton);
+        QVERIFY(p->m_modelo->filas().isEmpty());
+        QCOMPARE(p->m_tabla->currentWidget(), p->m_sinFilas);
+        QVERIFY(p->m_sinFilas->isVisible());
+        QCOMPARE(p->m_sinFilas->text(),
+                 QStringLiteral("Ninguna escena cumple todos los filtros activos a la vez."));
+
+        // Closed and opened again, the panel starts with no filter and nothing selected.
+        editor->control().ponerIndiceAbierto(false);
+        editor->control().ponerIndiceAbierto(true);
+        QCOMPARE(p->m_modelo->filas().size(), 3);
+        QVERIFY(!p->m_seleccionada);
+    }
+
+    void elAnchoSigueAlEditorYAlAsa_data()
+    {
+        QTest::addColumn<double>("anchoEditor");
+        QTest::addColumn<double>("guardado");
+        QTest::addColumn<bool>("derecha");
+        QTest::addColumn<int>("arrastre");
+        QTest::addColumn<int>("antes");
+        QTest::addColumn<int>("despues");
+
+        QTest::newRow("editor de 600: 320 siempre") << 600.0 << 900.0 << true << -50 << 320 << 320;
+        QTest::newRow("editor de 1200: 900 se ve 540")
+            << 1200.0 << 900.0 << true << 0 << 540 << 540;
+        QTest::newRow("editor de 1200: 100 se ve 320")
+            << 1200.0 << 100.0 << true << 0 << 320 << 320;
+        QTest::newRow("a la derecha, 50 a la izquierda ensancha")
+            << 1200.0 << 400.0 << true << -50 << 400 << 450;
+        QTest::newRow("a la izquierda, 50 a la izquierda estrecha")
+            << 1200.0 << 400.0 << false << -50 << 400 << 350;
+    }
+
+    void elAnchoSigueAlEditorYAlAsa()
+    {
+        QFETCH(double, anchoEditor);
+        QFETCH(double, guardado);
+        QFETCH(bool, derecha);
+        QFETCH(int, arrastre);
+        QFETCH(int, antes);
+        QFETCH(int, despues);
+
+        QSettings().setValue("panelEscenasAncho", guardado);
+        PreferenciasEditor::shared().setPanelEscenasDerecha(derecha);
+        ControlEditor control;
+        control.anchoEditor = anchoEditor;
+        PanelIndiceEscenas p(control, {});
+        p.resize(p.width(), 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCOMPARE(p.width(), antes);
+        QWidget *asa = p.findChild<QWidget *>("asaAncho");
+        QCOMPARE(asa->cursor().shape(), Qt::SizeHorCursor);
+        QCOMPARE(asa->x(), derecha ? 0 : p.width() - PanelIndiceEscenas::anchoAsa);
+        if (arrastre == 0)
+            return;
+        // The pointer moves over the screen; the handle may move under it as the panel resizes.
+        const QPoint inicio = asa->mapToGlobal(QPoint(3, 100));
+        auto sobreAsa = [asa](QPoint global) {
+            return asa->mapFromGlobal(global);
+        };
+        QTest::mousePress(asa, Qt::LeftButton, {}, sobreAsa(inicio));
+        QTest::mouseMove(asa, sobreAsa(inicio + QPoint(arrastre / 2, 0)));
+        QTest::mouseMove(asa, sobreAsa(inicio + QPoint(arrastre, 0)));
+        QTest::mouseRelease(asa, Qt::LeftButton, {}, sobreAsa(inicio + QPoint(arrastre, 0)));
+        QCOMPARE(p.width(), despues);
+        QCOMPARE(QSettings().value("panelEscenasAncho").toDouble(), double(despues));
+    }
+
+    void elDivisorSeDetieneYLaTablaGuardaSuMinimo()
+    {
+        ControlEditor control;
+        PanelIndiceEscenas p(control, {});
+        p.resize(p.width(), 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QWidget *divisor = p.findChild<QWidget *>("divisorTabla");
+        QCOMPARE(divisor->cursor().shape(), Qt::SizeVerCursor);
+        QCOMPARE(divisor->height(), PanelIndiceEscenas::altoDivisor);
+        QWidget *cuerpoPanel = p.findChild<QWidget *>("cuerpo");
+        const int cuerpo = cuerpoPanel->height();
+        QCOMPARE(p.m_tabla->height(), PanelIndiceEscenas::altoTabla(cuerpo, 0.5));
+
+        QTest::mousePress(divisor, Qt::LeftButton, {}, QPoint(10, 3));
+        QTest::mouseMove(divisor, QPoint(10, 3 + cuerpo));
+        QTest::mouseRelease(divisor, Qt::LeftButton, {}, QPoint(10, 3 + cuerpo));
+        QCOMPARE(QSettings().value("panelEscenasFraccionTabla").toDouble(), 0.85);
+        // The detail keeps its 120 points too.
+        QCOMPARE(p.m_tabla->height(), cuerpo - PanelIndiceEscenas::altoDivisor - 120);
+
+        // A body 200 points high keeps a 120-point table whatever the fraction.
+        p.resize(p.width(), p.height() - cuerpo + 200);
+        QTRY_COMPARE(cuerpoPanel->height(), 200);
+        QCOMPARE(p.m_tabla->height(), 120);
+    }
+
+    void sinEscenasYSinDetalle()
+    {
+        ControlEditor control;
+        PanelIndiceEscenas p(control, {{"INT-DIA", "#ff0000"}, {"EXT-NOCHE", "azulado"}});
+        p.resize(p.width(), 700);
+        p.show();
+        QCOMPARE(p.m_sinFilas->text(), QStringLiteral("Sin escenas todavía."));
+        QCOMPARE(p.m_areaDetalle->currentWidget(), p.m_sinDetalle);
+        FilaEscena roja {"a", "1", "INT.", "CASA", "DÍA", 1, 1, false, false, "INT-DIA"};
+        FilaEscena sinColor {"b", "2", "EXT.", "CALLE", "NOCHE", 1, 1, false, false, "EXT-NOCHE"};
+        control.filasEscenas = QList<FilaEscena> {roja, sinColor};
+        QCOMPARE(p.m_modelo->colorDe(roja.clave), QColor("#ff0000"));
+        QCOMPARE(p.m_modelo->colorDe(sinColor.clave), QColor(Qt::gray));
+        clicEnFila(p, 1);
+        QVERIFY(p.m_detalle);
+        QCOMPARE(p.m_detalle->fila().id, QStringLiteral("b"));
+        // The scene deleted later leaves the detail area with its hint.
+        control.filasEscenas = QList<FilaEscena> {roja};
+        QCOMPARE(p.m_areaDetalle->currentWidget(), p.m_sinDetalle);
+        QVERIFY(!p.m_detalle);
+    }
+
+    void elDiaSeNormalizaYSeGuardaTrasLaEspera()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        clicEnFila(*p, 0);
+        auto *dia = p->m_detalle->findChild<QLineEdit *>("scriptDay");
+        QVERIFY(dia);
+        QCOMPARE(dia->placeholderText(), QStringLiteral("p. ej. 5 o FB1"));
+        dia->setFocus();
+        QTest::keyClicks(dia, "fb1");
+        QCOMPARE(dia->text(), QStringLiteral("FB1"));
+        const SesionGuion &sesion = editor->sesion();
+        QVERIFY(atributo(sesion, "ea", "scriptDay").isUndefined());
+        QTRY_COMPARE_WITH_TIMEOUT(atributo(sesion, "ea", "scriptDay").toString(),
+                                  QStringLiteral("FB1"), 5000);
+        // The summary was not edited here, so nothing was written for it.
+        QVERIFY(atributo(sesion, "ea", "resumen").isUndefined());
+
+        // Cleared, the day goes away.
+        dia->selectAll();
+        QTest::keyClick(dia, Qt::Key_Backspace);
+        QTRY_VERIFY_WITH_TIMEOUT(atributo(sesion, "ea", "scriptDay").isUndefined(), 5000);
+    }
+
+    void irseAOtraEscenaGuardaYUnaVisitaNoEscribe()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        const SesionGuion &sesion = editor->sesion();
+
+        // A visit without edits writes nothing.
+        QSignalSpy cambios(&sesion, &SesionGuion::renglonesCambiados);
+        clicEnFila(*p, 1);
+        QCOMPARE(p->m_detalle->findChild<QLineEdit *>("scriptDay")->text(), QStringLiteral("2"));
+        QCOMPARE(p->m_detalle->findChild<QPlainTextEdit *>("resumen")->toPlainText(),
+                 QStringLiteral("Llueve."));
+        clicEnFila(*p, 2);
+        QCOMPARE(cambios.count(), 0);
+
+        // A summary edit followed at once by another row is saved as the detail goes.
+        clicEnFila(*p, 1);
+        auto *resumen = p->m_detalle->findChild<QPlainTextEdit *>("resumen");
+        resumen->setFocus();
+        resumen->moveCursor(QTextCursor::End);
+        QTest::keyClicks(resumen, " Mucho.");
+        clicEnFila(*p, 2);
+        QCOMPARE(atributo(sesion, "eb", "resumen").toString(), QStringLiteral("Llueve. Mucho."));
+        QCOMPARE(atributo(sesion, "eb", "scriptDay").toString(), QStringLiteral("2"));
+        // The new scene's detail loads its own values.
+        QCOMPARE(p->m_detalle->findChild<QPlainTextEdit *>("resumen")->toPlainText(), QString());
+    }
+
+    void personajesYNotasDeLaEscena()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        clicEnFila(*p, 2);
+        QStringList nombres;
+        for (QLabel *personaje : p->m_detalle->findChildren<QLabel *>("personaje"))
+            nombres.append(personaje->text());
+        QCOMPARE(nombres, QStringList({"ANA", "BETO"}));
+        auto *nota = p->m_detalle->findChild<QPushButton *>("nota");
+        QVERIFY(nota);
+        QTest::mouseClick(nota, Qt::LeftButton);
+        QCOMPARE(editor->control().notaAbierta.value(),
+                 std::optional<NotaAbierta>(NotaAbierta {"n1", "ec2"}));
+
+        clicEnFila(*p, 0);
+        QVERIFY(p->m_detalle->findChild<QLabel *>("sinPersonajes"));
+        auto *hoja = p->m_detalle->findChild<QToolButton *>("abrirBreakdown");
+        QCOMPARE(hoja->toolTip(), QStringLiteral("Abrir Breakdown sheet"));
+        QTest::mouseClick(hoja, Qt::LeftButton);
+        QVERIFY(editor->control().hojaBreakdown.value());
+        QCOMPARE(editor->control().hojaBreakdown.value()->escenaId, QStringLiteral("ea"));
+    }
+
+    void lasFilasSeRehacenAlPaginar()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        VistaGuion &vista = editor->editor()->vista();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        clicEnFila(*p, 1);
+        QCOMPARE(vista.cursor().position(), vista.inicios().value("eb", -1));
+        // Typed in front of the prefix, the heading loses it once the pages are laid out again.
+        QTest::keyClicks(vista.viewport(), "X");
+        QTRY_COMPARE_WITH_TIMEOUT(p->m_modelo->filas().at(1).locacion,
+                                  QStringLiteral("XEXT. CALLE"), 10000);
+        QCOMPARE(p->m_modelo->filas().at(1).prefijo, QString());
+        QCOMPARE(p->m_modelo->filas().at(1).clave, QStringLiteral("OTRO-NOCHE"));
+        QCOMPARE(p->m_modelo->filas(), editor->control().filasActuales());
+    }
+
+    void otroEscritorCambiaElResumenMientrasSeEditaElDia()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        clicEnFila(*p, 1);
+        auto *dia = p->m_detalle->findChild<QLineEdit *>("scriptDay");
+        QCOMPARE(p->m_detalle->findChild<QPlainTextEdit *>("resumen")->toPlainText(),
+                 QStringLiteral("Llueve."));
+
+        // A second client of the same script changes the summary while this detail is open.
+        auto otra = E::abrir(sesion.codigo(), E::rapidas);
+        QList<Renglon> renglones = otra->renglones();
+        for (Renglon &renglon : renglones) {
+            if (renglon.id == u"eb")
+                renglon.resto.insert("resumen", "Escampa.");
+        }
+        otra->editar(renglones);
+        QTRY_COMPARE_WITH_TIMEOUT(atributo(sesion, "eb", "resumen").toString(),
+                                  QStringLiteral("Escampa."), 20000);
+
+        dia->setFocus();
+        dia->selectAll();
+        QTest::keyClicks(dia, "f3");
+        QTRY_COMPARE_WITH_TIMEOUT(atributo(sesion, "eb", "scriptDay").toString(),
+                                  QStringLiteral("F3"), 5000);
+        QCOMPARE(atributo(sesion, "eb", "resumen").toString(), QStringLiteral("Escampa."));
+        QTRY_COMPARE_WITH_TIMEOUT(atributo(*otra, "eb", "scriptDay").toString(),
+                                  QStringLiteral("F3"), 20000);
+        QCOMPARE(atributo(*otra, "eb", "resumen").toString(), QStringLiteral("Escampa."));
+        otra->cerrar();
+    }
+
+    void enSoloLecturaNadaSeEdita()
+    {
+        // Beto's script, shared with Ana to read; Beto seeds the shared document first.
+        const QString codigo
+            = m_entorno.servicio
+                  .gancho(
+                      "POST", "guiones",
+                      QJsonObject {
+                          {"dueno", m_entorno.beto.id},
+                          {"titulo", "Ajeno"},
+                          {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}}},
+                          {"contenido", tresEscenas()}})
+                  .toObject()
+                  .value("codigo")
+                  .toString();
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.ana.token);
+
+        m_editor = std::make_unique<EditorNativo>(codigo);
+        m_editor->resize(1400, 900);
+        m_editor->show();
+        QVERIFY(QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000));
+        m_editor->control().ponerIndiceAbierto(true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_editor->control().filasEscenas.value().size(), 3, 20000);
+        QVERIFY(m_editor->sesion().soloLectura());
+        PanelIndiceEscenas *p = panel(*m_editor);
+        clicEnFila(*p, 1);
+        QVERIFY(p->m_detalle);
+        QVERIFY(!p->m_detalle->isEnabled());
+        const QList<QWidget *> controles = p->m_detalle->widget()->findChildren<QWidget *>();
+        int revisados = 0;
+        for (QWidget *control : controles) {
+            if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                || qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QComboBox *>(control)) {
+                QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+                ++revisados;
+            }
+        }
+        QVERIFY(revisados >= 6);
+        // Keys reach no field.
+        auto *dia = p->m_detalle->findChild<QLineEdit *>("scriptDay");
+        QTest::keyClicks(dia, "9");
+        QCOMPARE(dia->text(), QStringLiteral("2"));
+    }
+
+    void laLocacionVaAlCatalogo()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        clicEnFila(*p, 0);
+        auto *locacion = p->m_detalle->findChild<QLineEdit *>("locacion");
+        QVERIFY(locacion);
+        QCOMPARE(locacion->placeholderText(), QStringLiteral("Locación de la escena"));
+        locacion->setFocus();
+        QTest::keyClicks(locacion, " Faro ");
+        QTest::keyClick(locacion, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atributo(sesion, "ea", "locacionCatalogoId").isString(), 5000);
+        const QString id = atributo(sesion, "ea", "locacionCatalogoId").toString();
+        const QList<QJsonObject> catalogo = sesion.catalogoDesglose();
+        const auto item
+            = std::find_if(catalogo.cbegin(), catalogo.cend(),
+                           [&id](const QJsonObject &i) { return i.value("id").toString() == id; });
+        QVERIFY(item != catalogo.cend());
+        QCOMPARE(item->value("nombre").toString(), QStringLiteral("Faro"));
+        QCOMPARE(item->value("categoria").toString(), QStringLiteral("Locaciones"));
+
+        // The controller hands the same rows to the core's analyses as records.
+        const std::optional<QList<QJsonObject>> registros = editor->control().filasIndice();
+        QVERIFY(registros && registros->size() == 3);
+        QCOMPARE(registros->at(2).value("id").toString(), QStringLiteral("ec"));
+        QCOMPARE(registros->at(2).value("pagina").toInteger(), 2);
+        QCOMPARE(registros->at(0).value("prefijo").toString(), QStringLiteral("INT."));
+        QVERIFY(registros->at(0).contains("octavosTexto"));
+        QVERIFY(!ControlEditor().filasIndice());
+    }
+
+    void unaEscenaBorradaNoGuardaNada()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        clicEnFila(*p, 1);
+        QPointer<DetalleEscena> detalle = p->m_detalle;
+        auto *resumen = detalle->findChild<QPlainTextEdit *>("resumen");
+        resumen->setFocus();
+        QTest::keyClicks(resumen, "Otra cosa. ");
+        QWidget *conLinea = detalle->findChild<QWidget *>("seccionesConLinea");
+        QVERIFY(conLinea->isVisible());
+
+        // Another writer deletes the heading.
+        auto otra = E::abrir(sesion.codigo(), E::rapidas);
+        QList<Renglon> sinB = otra->renglones();
+        sinB.removeIf([](const Renglon &r) { return r.id == u"eb"; });
+        otra->editar(sinB);
+        QTRY_VERIFY_WITH_TIMEOUT(!lineaDe(sesion, "eb"), 20000);
+        // The sections go at once, and the detail with the row once the pages are laid out again.
+        QVERIFY(!detalle || !conLinea->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!detalle, 10000);
+        QCOMPARE(p->m_areaDetalle->currentWidget(), p->m_sinDetalle);
+        QCOMPARE(ids(p->m_modelo->filas()), QStringList({"ea", "ec"}));
+        // Its save found no line and brought none back.
+        QVERIFY(!lineaDe(sesion, "eb"));
+        otra->cerrar();
+    }
+
+    void limpiarScriptDay_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("limpio");
+        QTest::newRow("f 12") << "f 12"
+                              << "F12";
+        QTest::newRow("12b") << "12b"
+                             << "12";
+        QTest::newRow("b12") << "b12"
+                             << "12";
+        QTest::newRow("FF1") << "FF1"
+                             << "F1";
+        QTest::newRow("bf3") << "bf3"
+                             << "3";
+        QTest::newRow("sc. 5A") << "sc. 5A"
+                                << "5";
+        QTest::newRow("fbf2") << "fbf2"
+                              << "FB2";
+        QTest::newRow("FB") << "FB"
+                            << "FB";
+        QTest::newRow("fb1") << "fb1"
+                             << "FB1";
+        QTest::newRow("vacío") << ""
+                               << "";
+    }
+
+    void limpiarScriptDay()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, limpio);
+        QCOMPARE(DetalleEscena::limpiarScriptDay(texto), limpio);
+    }
+};
+
+QTEST_MAIN(tst_PanelIndiceEscenas)
+#include "tst_PanelIndiceEscenas.moc"
