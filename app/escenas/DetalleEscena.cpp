@@ -6,7 +6,7 @@
 #include "desglose/NotasDeEscena.h"
 #include "desglose/SelectorUnidad.h"
 #include "editor/ControlEditor.h"
-#include "escenas/Iconos.h"
+#include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
-#include "escenas/Iconos.h"
+#include "plataforma/Iconos.h"
 #include "escenas/TablaEscenas.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
