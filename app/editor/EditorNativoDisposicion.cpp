@@ -4,6 +4,9 @@
 #include "EditorNativo.h"
 
 #include "editor/AnfitrionHojas.h"
+#include "editor/AnimacionBarras.h"
+#include "editor/BarraDuracion.h"
+#include "editor/BarraNegra.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -146,10 +149,14 @@ void EditorNativo::construirEditor()
     auto *columnaBarras = new QVBoxLayout(barras_);
     columnaBarras->setContentsMargins(0, 0, 0, 0);
     columnaBarras->setSpacing(0);
-    barraNegra_ = barraPendiente(QStringLiteral("barraNegra"), tr("Barra de estado"));
+    auto *barraNegra = new BarraNegra(*sesion_, *control_);
+    // The chevron's flip slides the bars; a change from elsewhere (the menus) does not.
+    connect(barraNegra, &BarraNegra::alternandoBarras, this, [this] { animarBarras_ = true; });
+    barraNegra_ = barraNegra;
     barraHerramientas_
         = barraPendiente(QStringLiteral("barraHerramientas"), tr("Barra de herramientas"));
-    barraDuracion_ = barraPendiente(QStringLiteral("barraDuracion"), tr("Barra de duración"));
+    barraDuracion_ = new BarraDuracion(*sesion_, *control_);
+    animacionBarras_ = new AnimacionBarras(this);
     columnaBarras->addWidget(barraNegra_);
     columnaBarras->addWidget(barraHerramientas_);
     columnaBarras->addWidget(barraDuracion_);
@@ -252,8 +259,11 @@ void EditorNativo::ordenarBarras()
     const bool enfoque = control_->enfoque;
     const bool conBarras = !enfoque || control_->menusEnfoque;
     barras_->setVisible(conBarras);
-    barraHerramientas_->setVisible(!preferencias.barrasOcultas());
-    barraDuracion_->setVisible(!preferencias.barrasOcultas() && preferencias.barraMinutos());
+    const bool animado = std::exchange(animarBarras_, false) && barras_->isVisible();
+    animacionBarras_->ordenar(
+        {{barraHerramientas_, !preferencias.barrasOcultas()},
+         {barraDuracion_, !preferencias.barrasOcultas() && preferencias.barraMinutos()}},
+        animado);
     colocarCapas();
 }
 

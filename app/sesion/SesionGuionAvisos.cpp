@@ -98,15 +98,22 @@ void SesionGuion::atenderAviso(const QString &tipo, const QJsonObject &datos)
 
 void SesionGuion::avisoRevisionNueva(const QJsonObject &datos)
 {
-    const std::optional<QString> codigo = ultimoComponente(datos.value(QStringLiteral("url")));
-    // A code with this prefix would open a file of this machine: no relay message may do that.
-    if (codigo && codigo->startsWith(prefijoLocal))
-        return;
+    std::optional<QString> codigo = ultimoComponente(datos.value(QStringLiteral("url")));
+    // A code such as "archivo:…" would open a file of this machine, and no relay message may do
+    // that: the notice stays, without a code to follow.
+    if (codigo && !esCodigoServicio(*codigo))
+        codigo.reset();
     asignar(m_revisionNueva, codigo, &SesionGuion::revisionNuevaCambiada);
     const QJsonValue autor = datos.value(QStringLiteral("autorNombre"));
     asignar(m_autorRevisionNueva, autor.isString() ? std::optional(autor.toString()) : std::nullopt,
             &SesionGuion::autorRevisionNuevaCambiado);
     setAvisoCambio(QStringLiteral("revision-nueva"));
+}
+
+bool SesionGuion::esCodigoServicio(const QString &codigo)
+{
+    return !codigo.isEmpty() && codigo != u"." && codigo != u".." && !codigo.contains(u'/')
+        && !codigo.startsWith(prefijoLocal);
 }
 
 QCoro::Task<> SesionGuion::releerConfiguracion()

@@ -344,23 +344,47 @@ private Q_SLOTS:
         QCOMPARE(sesion->autorRevisionNueva(), autor);
     }
 
-    void unaRevisionNuevaQueApuntaAUnArchivoSeIgnora_data()
+    // A code that the service could not have given (a local file's, a path step) is not kept:
+    // the notice shows without a code to follow.
+    void unaRevisionNuevaSinCodigoDelServicioNoGuardaElCodigo_data()
     {
         QTest::addColumn<QString>("url");
         QTest::newRow("prefijo") << "https://t.test/pro/dravelin/archivo:guion.guion";
         QTest::newRow("ruta codificada") << "https://t.test/pro/archivo:%2Ftmp%2Fx.guion";
+        QTest::newRow("barra codificada") << "https://t.test/pro/a%2Fb";
+        QTest::newRow("punto punto") << "https://t.test/pro/..";
     }
 
-    void unaRevisionNuevaQueApuntaAUnArchivoSeIgnora()
+    void unaRevisionNuevaSinCodigoDelServicioNoGuardaElCodigo()
     {
         QFETCH(QString, url);
         auto sesion = abrirComo("editor");
         esperarEnReposo(*sesion);
         publicar(*sesion, "revision-nueva", {{"url", url}, {"autorNombre", "Beto"}});
         esperarMarca(*sesion);
-        QCOMPARE(sesion->avisoCambio(), std::nullopt);
+        QCOMPARE(sesion->avisoCambio(), QStringLiteral("revision-nueva"));
         QCOMPARE(sesion->revisionNueva(), std::nullopt);
-        QCOMPARE(sesion->autorRevisionNueva(), std::nullopt);
+        QCOMPARE(sesion->autorRevisionNueva(), QStringLiteral("Beto"));
+    }
+
+    void elCodigoDelServicio_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("código") << "abc123" << true;
+        QTest::newRow("con punto") << "v1.2" << true;
+        QTest::newRow("vacío") << "" << false;
+        QTest::newRow("punto") << "." << false;
+        QTest::newRow("punto punto") << ".." << false;
+        QTest::newRow("barra") << "a/b" << false;
+        QTest::newRow("archivo") << "archivo:/etc/passwd" << false;
+    }
+
+    void elCodigoDelServicio()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, valido);
+        QCOMPARE(SesionGuion::esCodigoServicio(codigo), valido);
     }
 
     void lasLocacionesRefrescanLaDisponibilidad()
