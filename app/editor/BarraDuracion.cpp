@@ -139,9 +139,11 @@ double BarraDuracion::progreso(int hojas, std::optional<int> objetivo)
 std::optional<int> BarraDuracion::leerObjetivo(const QString &respuesta)
 {
     // Line breaks are not white space to trim here: an answer with one does not read.
-    static const QRegularExpression bordes(QStringLiteral("^[^\\S\\n\\r\\x{2028}\\x{2029}]+|"
-                                                          "[^\\S\\n\\r\\x{2028}\\x{2029}]+$"));
-    static const QRegularExpression entero(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression bordes(
+        QStringLiteral("\\A[^\\S\\n\\r\\x{2028}\\x{2029}]+|[^\\S\\n\\r\\x{2028}\\x{2029}]+\\z"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    // "\z" and not "$", which would also match before a final line break.
+    static const QRegularExpression entero(QStringLiteral("\\A[+-]?[0-9]+\\z"));
     const QString limpio = QString(respuesta).remove(bordes);
     if (limpio.isEmpty() || !entero.match(limpio).hasMatch())
         return std::nullopt;
