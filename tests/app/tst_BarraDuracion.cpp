@@ -8,6 +8,7 @@
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "estadisticas/PistaDuracion.h"
 #include "texto/EditorTexto.h"
+#include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -241,6 +242,38 @@ private Q_SLOTS:
         control.hojas = 120;
         QCOMPARE(pista->progreso(), 1.0);
         QCOMPARE(estimado->text(), u"120 min estimados");
+    }
+
+    // Going to a point scrolls the pages to the sheet at its percent of the target, one sheet
+    // per minute; a sheet the script does not have moves nothing.
+    void irAUnMomentoLlevaASuHoja()
+    {
+        QStringList textos {"INT. CASA - DÍA"};
+        for (int i = 0; i < 160; ++i)
+            textos.append(QStringLiteral("Acción %1.").arg(i));
+        const QString codigo = m_entorno.crearGuion(textos);
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        VistaGuion &vista = editor->editor()->vista();
+        ControlEditor &control = editor->control();
+        QTRY_VERIFY(vista.paginasEnOrden() && control.hojas >= 4);
+        const auto arribaVisible = [&vista] {
+            return vista.mapToScene(vista.viewport()->rect().topLeft()).y();
+        };
+        const auto arribaHoja = [&vista](int hoja) {
+            return vista.origenTexto().y() - EstiloGuion::margenSuperior
+                + hoja * (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas);
+        };
+
+        control.irAMomento(50, 4);
+        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(2)) < 2);
+        control.irAMomento(25, std::nullopt);
+        const int hoja = control.hojas / 4;
+        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(hoja)) < 2);
+        const qreal antes = arribaVisible();
+        control.irAMomento(90, 200);
+        QTest::qWait(400);
+        QCOMPARE(arribaVisible(), antes);
     }
 
     // A reader cannot open the prompt.
