@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class ControlEditor;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;

@@ -1,12 +1,10 @@
 #include "editor/BarraNegra.h"
 
 #include "EntornoSesion.h"
-#include "Tareas.h"
 #include "VentanaEditor.h"
 
 #include "almacen/EnVivoGuion.h"
 #include "aplicacion/Navegacion.h"
-#include "editor/AnimacionBarras.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/PreferenciasEditor.h"
