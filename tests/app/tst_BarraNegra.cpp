@@ -183,18 +183,24 @@ private Q_SLOTS:
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
         abrirEditor(codigo).reset();
+        // Cut until the faults are cleared, however many passes the poll loop makes meanwhile.
         m_entorno.servicio.fallar(
-            {{"metodo", "GET"}, {"ruta", E::ruta(codigo)}, {"cortar", true}, {"veces", 5}});
+            {{"metodo", "GET"}, {"ruta", E::ruta(codigo)}, {"cortar", true}, {"veces", 100000}});
+        m_entorno.servicio.fallar({{"metodo", "POST"},
+                                   {"ruta", E::ruta(codigo, "/colaboracion/enviar")},
+                                   {"cortar", true},
+                                   {"veces", 100000}});
         auto editor = abrirEditor(codigo);
         QVERIFY(editor);
         SesionGuion &sesion = editor->sesion();
-        sesion.setEsperasSondeo(E::rapidas);
         QVERIFY(sesion.sinConexion());
         escribir(*editor, " Llueve.");
         QTRY_VERIFY(sesion.sinEnviar());
         QCOMPARE(textoDe(barra(*editor), "estadoGuardado"), u"Sin conexión");
 
         m_entorno.servicio.gancho("DELETE", "fallos");
+        sesion.setEsperasSondeo(E::rapidas);
+        sesion.despertarSondeo();
         QTRY_VERIFY_WITH_TIMEOUT(!sesion.sinConexion() && !sesion.sinEnviar(), 15000);
         QCOMPARE(textoDe(barra(*editor), "estadoGuardado"), u"Guardado");
 
