@@ -171,6 +171,28 @@ void ControlEditor::avisar(const QString &texto)
     tareaAviso_.start(esperaAviso);
 }
 
+void ControlEditor::cambiarSugerencia(bool activo)
+{
+    if (sugiriendo == activo)
+        return;
+    sugiriendo = activo;
+    avisar(activo ? tr("Modo sugerencia: lo que escribas se propone como cambio; otro editor lo "
+                       "acepta o lo rechaza.")
+                  : tr("Modo edición: lo que escribas cambia el guion directamente."));
+}
+
+void ControlEditor::irAMomento(double desde, std::optional<int> objetivo)
+{
+    const int largo = objetivo.value_or(hojas);
+    const double minuto = desde / 100.0 * largo;
+    if (!vista || std::isnan(minuto) || minuto < 0)
+        return;
+    const int hoja = static_cast<int>(std::floor(minuto));
+    if (hoja >= hojas)
+        return;
+    vista->irAHoja(hoja);
+}
+
 QList<ControlEditor::OpcionPropuesta>
 ControlEditor::opcionesPropuesta(const QList<Renglon> &renglones, const QString &elementoId,
                                  const std::optional<QString> &propuestaId, bool soloLectura,

@@ -327,6 +327,12 @@ public:
     void seguirAmpliacion(double ampliacion);
     static bool zoomAlPellizcar();
     void avisar(const QString &texto);
+    // Switches suggestion mode and says so in the brief notice; nothing when it already is so.
+    void cambiarSugerencia(bool activo);
+    // Scrolls the pages to the sheet at `desde` percent of the running time, one sheet per minute:
+    // of the target when there is one, else of the script's sheets. Nothing when that sheet does
+    // not exist.
+    void irAMomento(double desde, std::optional<int> objetivo);
     // The menu of one tracked change; the caller owns it.
     QMenu *menuPropuesta(const QString &elementoId, const std::optional<QString> &propuestaId);
     // What that menu offers, in order, given the script's lines and the user's rights: one's own

@@ -263,9 +263,13 @@ QCoro::Task<> EditorNativo::tareaCodigo()
 {
     // A run for a new code makes the one before it stop after its next wait.
     ++generacionCodigo_;
-    // A local script has no sharing, assistant or consultant state to load. A cloud script loads
-    // them here as those parts of the window arrive; none of them waits on anything yet.
-    co_return;
+    // A local script has no sharing, assistant or consultant state to load.
+    if (sesion_->esLocal())
+        co_return;
+    // Whether other people work on the script, which the status bar's switch follows. The
+    // assistant's and the consultant's state load after it once those parts arrive; nothing of
+    // the window is used after this wait yet.
+    co_await sesion_->leerCompartido();
 }
 
 void EditorNativo::cerrar()

@@ -8,6 +8,7 @@
 #include <chrono>
 
 class AnfitrionHojas;
+class AnimacionBarras;
 class CapsulaAviso;
 class ControlEditor;
 class EditorTexto;
@@ -103,6 +104,9 @@ private:
     QWidget *barraNegra_ = nullptr;
     QWidget *barraHerramientas_ = nullptr;
     QWidget *barraDuracion_ = nullptr;
+    AnimacionBarras *animacionBarras_ = nullptr;
+    // The next arrangement of the bars slides them: the status bar's chevron asked for it.
+    bool animarBarras_ = false;
     QWidget *fila_ = nullptr;
     QBoxLayout *disposicionFila_ = nullptr;
     QWidget *indice_ = nullptr;

@@ -4,7 +4,10 @@
 #include "EditorNativo.h"
 
 #include "editor/AnfitrionHojas.h"
+#include "editor/AnimacionBarras.h"
+#include "editor/BarraDuracion.h"
 #include "editor/BarraHerramientas.h"
+#include "editor/BarraNegra.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -38,23 +41,6 @@ QWidget *ranura(const QString &nombre, QWidget *padre = nullptr)
     columna->setContentsMargins(0, 0, 0, 0);
     vacia->hide();
     return vacia;
-}
-
-// A bar of the window that this version does not have yet: its slot, holding one quiet line
-// that names it.
-QWidget *barraPendiente(const QString &nombre, const QString &barra)
-{
-    auto *contenedor = new QWidget;
-    contenedor->setObjectName(nombre);
-    contenedor->setAutoFillBackground(true);
-    auto *fila = new QHBoxLayout(contenedor);
-    fila->setContentsMargins(12, 4, 12, 4);
-    auto *texto
-        = new QLabel(EditorNativo::tr("%1: todavía no forma parte de esta versión.").arg(barra));
-    texto->setForegroundRole(QPalette::PlaceholderText);
-    fila->addWidget(texto);
-    fila->addStretch();
-    return contenedor;
 }
 
 QWidget *divisor(const QString &nombre, QWidget *padre)
@@ -148,9 +134,13 @@ void EditorNativo::construirEditor()
     auto *columnaBarras = new QVBoxLayout(barras_);
     columnaBarras->setContentsMargins(0, 0, 0, 0);
     columnaBarras->setSpacing(0);
-    barraNegra_ = barraPendiente(QStringLiteral("barraNegra"), tr("Barra de estado"));
+    auto *barraNegra = new BarraNegra(*sesion_, *control_);
+    // The chevron's flip slides the bars; a change from elsewhere (the menus) does not.
+    connect(barraNegra, &BarraNegra::alternandoBarras, this, [this] { animarBarras_ = true; });
+    barraNegra_ = barraNegra;
     barraHerramientas_ = new BarraHerramientas(*sesion_, *control_);
-    barraDuracion_ = barraPendiente(QStringLiteral("barraDuracion"), tr("Barra de duración"));
+    barraDuracion_ = new BarraDuracion(*sesion_, *control_);
+    animacionBarras_ = new AnimacionBarras(this);
     columnaBarras->addWidget(barraNegra_);
     columnaBarras->addWidget(barraHerramientas_);
     columnaBarras->addWidget(barraDuracion_);
@@ -260,8 +250,11 @@ void EditorNativo::ordenarBarras()
     const bool enfoque = control_->enfoque;
     const bool conBarras = !enfoque || control_->menusEnfoque;
     barras_->setVisible(conBarras);
-    barraHerramientas_->setVisible(!preferencias.barrasOcultas());
-    barraDuracion_->setVisible(!preferencias.barrasOcultas() && preferencias.barraMinutos());
+    const bool animado = std::exchange(animarBarras_, false) && barras_->isVisible();
+    animacionBarras_->ordenar(
+        {{barraHerramientas_, !preferencias.barrasOcultas()},
+         {barraDuracion_, !preferencias.barrasOcultas() && preferencias.barraMinutos()}},
+        animado);
     colocarCapas();
 }
 

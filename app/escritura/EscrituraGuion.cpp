@@ -51,6 +51,10 @@ void EscrituraGuion::confirmar(bool final)
             const NucleoColaboracion::Cambio cambio = nucleo->escrituraConfirmar(*doc);
             m_pendiente.agregadas += cambio.agregadas;
             m_pendiente.borradas += cambio.borradas;
+            if (cambio.agregadas > 0) {
+                m_hoyAgregadas += cambio.agregadas;
+                Q_EMIT hoyCambiado();
+            }
         } catch (const Error &) {
             // A count the core cannot give is lost; the writing itself is not.
         }

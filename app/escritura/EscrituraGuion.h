@@ -17,11 +17,12 @@ class SesionGuion;
 // other writers, undo or imports are adopted into the baseline, so they never count as the
 // user's.
 //
-// This tracker counts words only and keeps them here: the day's totals, sprints and the clock of
-// active time, and sending the activity to the service, are not part of it yet, so `enviar`
-// sends nothing and the counts stay pending. Until sprints exist there is never a current sprint,
-// and the sprint display keeps its defaults ("anclado", not collapsed); the editor window already
-// reads them for its menus and shows the sprint sheets through them.
+// This tracker counts words only and keeps them here: the service's totals of the day, sprints and
+// the clock of active time, and sending the activity to the service, are not part of it yet, so
+// `enviar` sends nothing and the counts stay pending. Today's figures are what this run counted:
+// the words added since the script opened, and no active seconds. Until sprints exist there is
+// never a current sprint, and the sprint display keeps its defaults ("anclado", not collapsed); the
+// editor window already reads them for its menus and shows the sprint sheets through them.
 class EscrituraGuion : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,12 @@ public:
     void detenerReloj();
     QCoro::Task<> enviar();
 
+    // Words added and active writing seconds today, and whether the day's figures are worth
+    // showing (some word or second counted).
+    std::int64_t hoyAgregadas() const { return m_hoyAgregadas; }
+    std::int64_t hoySegundos() const { return m_hoySegundos; }
+    bool mostrarHoy() const { return m_hoyAgregadas >= 1 || m_hoySegundos > 0; }
+
     // The current writing sprint; none until sprints exist.
     const std::optional<Sprint> &sprint() const { return m_sprint; }
     // How the sprint is shown ("anclado" by default) and whether its panel is collapsed.
@@ -76,6 +83,7 @@ public:
     void guardar(const std::optional<Sprint> &sprint);
 
 Q_SIGNALS:
+    void hoyCambiado();
     void sprintCambiado();
     void prefsCambiadas();
     void tarjetaCambiada();
@@ -91,6 +99,8 @@ private:
     bool m_puedeEditar = false;
     bool m_escribio = false;
     Actividad m_pendiente;
+    std::int64_t m_hoyAgregadas = 0;
+    std::int64_t m_hoySegundos = 0;
     std::optional<Sprint> m_sprint;
     QString m_prefsModo = QStringLiteral("anclado");
     bool m_prefsContraida = false;

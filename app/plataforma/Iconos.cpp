@@ -91,7 +91,7 @@ private:
     Tinta colorPara(QIcon::Mode mode) const
     {
         if (!m_sigueWidget)
-            return {m_fijo, mode == QIcon::Disabled ? 1.0 / 3.0 : 1.0};
+            return {m_fijo, m_fijo.alphaF() * (mode == QIcon::Disabled ? 1.0 / 3.0 : 1.0)};
         const QPalette paleta = m_widget ? m_widget->palette() : QGuiApplication::palette();
         switch (mode) {
         case QIcon::Disabled:

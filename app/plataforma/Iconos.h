@@ -20,7 +20,8 @@ QIcon icono(const QString &simbolo);
 // widget is gone): for bars that set their own palette, such as a dark one.
 QIcon icono(const QString &simbolo, const QWidget *widget);
 
-// The symbol in a fixed colour; a disabled icon draws it at a third of its opacity.
+// The symbol in a fixed colour, its alpha included; a disabled icon draws it at a third of that
+// opacity.
 QIcon icono(const QString &simbolo, const QColor &color);
 
 // Whether the build embedded the symbol.

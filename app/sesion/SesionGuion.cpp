@@ -3,6 +3,7 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
 #include "escritura/EscrituraGuion.h"
+#include "estadisticas/BibliotecaEstructuras.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/CierreRed.h"
@@ -33,6 +34,7 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     , m_codigo(std::move(codigo))
     , m_escritura(new EscrituraGuion(this))
     , m_enVivo(new EnVivoGuion([] { return cliente(); }, nullptr, this))
+    , m_estructuras(new BibliotecaEstructuras(this))
     , m_copiaLocal(new TemporizadorContinuo(this))
     , m_reintentoEdicion(new QTimer(this))
 {

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+class BibliotecaEstructuras;
 class ClienteAPI;
 class ErrorAPI;
 class EnVivoGuion;
@@ -355,6 +356,9 @@ public:
     // Whether a live notice's data names the user: its "userId" is that whole number, or a text
     // that reads as it (an optional sign, then digits only).
     static bool esParaMi(const QJsonObject &datos, std::optional<qint64> usuarioId);
+    // Whether a script code that came from outside (another client's live message) could be one
+    // the service gave: not empty, not "." or "..", without "/", and not a local file's code.
+    static bool esCodigoServicio(const QString &codigo);
 
     // Hooks of the text view.
     void setVaciarEditor(std::function<void()> vaciar) { m_vaciarEditor = std::move(vaciar); }
@@ -424,6 +428,8 @@ public:
 
     EscrituraGuion *escritura() const { return m_escritura; }
     EnVivoGuion *enVivo() const { return m_enVivo; }
+    // The narrative structure library, created with the session.
+    BibliotecaEstructuras &estructuras() const { return *m_estructuras; }
 
     // Writers of the observed state. The session's operations use them; a view binds only to the
     // fields it may change (`aviso`, `avisoCambio`, `compartido`).
@@ -665,6 +671,7 @@ private:
     std::optional<Dueno> m_dueno;
     EscrituraGuion *m_escritura;
     EnVivoGuion *m_enVivo;
+    BibliotecaEstructuras *m_estructuras;
     // The suspended wait of the poll loop; resuming it wakes the loop early.
     std::coroutine_handle<> m_sondearYa;
     bool m_sinConexion = false;

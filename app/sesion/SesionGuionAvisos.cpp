@@ -49,14 +49,6 @@ std::optional<QString> ultimoComponente(const QJsonValue &valor)
     return QUrl::fromPercentEncoding(piezas.last().toUtf8());
 }
 
-// The service makes its codes of ASCII letters and digits; "-" and "_" are let through as well,
-// as neither can change what a path means.
-bool pareceCodigoDelServicio(const QString &codigo)
-{
-    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    return forma.match(codigo).hasMatch();
-}
-
 // The notes of a line; missing or malformed notes count as none.
 QJsonArray notasDe(const Renglon &renglon)
 {
@@ -105,17 +97,25 @@ void SesionGuion::atenderAviso(const QString &tipo, const QJsonObject &datos)
 
 void SesionGuion::avisoRevisionNueva(const QJsonObject &datos)
 {
-    const std::optional<QString> codigo = ultimoComponente(datos.value(QStringLiteral("url")));
-    // The code goes into request paths and into the navigation that opens scripts: one that
-    // could climb out of its path component ("..", an encoded "/") or name a file of this machine
-    // ("archivo:") makes the whole notice suspect.
-    if (codigo && !pareceCodigoDelServicio(*codigo))
-        return;
+    std::optional<QString> codigo = ultimoComponente(datos.value(QStringLiteral("url")));
+    // The code goes into request paths and into the navigation that opens scripts: one that could
+    // climb out of its path component ("..", an encoded "/") or name a file of this machine
+    // ("archivo:") is dropped, and the notice stays without a code to follow.
+    if (codigo && !esCodigoServicio(*codigo))
+        codigo.reset();
     asignar(m_revisionNueva, codigo, &SesionGuion::revisionNuevaCambiada);
     const QJsonValue autor = datos.value(QStringLiteral("autorNombre"));
     asignar(m_autorRevisionNueva, autor.isString() ? std::optional(autor.toString()) : std::nullopt,
             &SesionGuion::autorRevisionNuevaCambiado);
     setAvisoCambio(QStringLiteral("revision-nueva"));
+}
+
+// The service makes its codes of ASCII letters and digits; "-" and "_" are let through as well,
+// as neither can change what a path means.
+bool SesionGuion::esCodigoServicio(const QString &codigo)
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return forma.match(codigo).hasMatch();
 }
 
 QCoro::Task<> SesionGuion::releerConfiguracion()

@@ -481,12 +481,24 @@ void VistaGuion::ir(const QString &id)
         texto_->ensureVisible();
         return;
     }
-    const qreal arribaLinea = texto_->mapToScene(marco->topLeft()).y();
+    desplazarHasta(texto_->mapToScene(marco->topLeft()).y() - 24);
+}
+
+void VistaGuion::irAHoja(int hoja)
+{
+    // Text coordinates are sheet coordinates: sheet k's text area starts k sheets and gaps down.
+    const qreal arribaHoja = origenTexto().y() - EstiloGuion::margenSuperior
+        + hoja * (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas);
+    desplazarHasta(arribaHoja);
+}
+
+void VistaGuion::desplazarHasta(qreal arribaEscena)
+{
     const qreal arribaVisible = mapToScene(viewport()->rect().topLeft()).y();
     QScrollBar *barra = verticalScrollBar();
     const int actual = barra->value();
     const int objetivo
-        = std::clamp(actual + qRound((arribaLinea - 24 - arribaVisible) * transform().m22()),
+        = std::clamp(actual + qRound((arribaEscena - arribaVisible) * transform().m22()),
                      barra->minimum(), barra->maximum());
     desplazamiento_->stop();
     if (!isVisible()) {

@@ -107,6 +107,8 @@ public:
     void refrescarTodo();
     // Caret to the start of the line, focus, and the line 24 pt under the top of the view.
     void ir(const QString &id);
+    // Scrolls so that the top of sheet `hoja` (from 0) stands at the top of the view.
+    void irAHoja(int hoja);
     // The scene heading at or above the caret, and whether the caret is on it.
     std::optional<Escena> escenaEnCursor() const;
     // Id and type of the empty last paragraph.
@@ -395,6 +397,8 @@ protected:
     void changeEvent(QEvent *evento) override;
 
 private:
+    // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.
+    void desplazarHasta(qreal arribaEscena);
     QList<QTextLayout::FormatRange> parrafoMostrado(const QTextBlock &bloque) const;
     QTextBlock bloqueDe(const QString &id) const;
     void ajustarEscena();

@@ -377,9 +377,9 @@ private Q_SLOTS:
         QCOMPARE(sesion->autorRevisionNueva(), autor);
     }
 
-    // Only a code shaped like the service's is taken; anything that could leave its path
-    // component or name a file of this machine drops the notice.
-    void unaRevisionNuevaConUnCodigoAjenoSeIgnora_data()
+    // Only a code shaped like the service's is taken; one that could leave its path component or
+    // name a file of this machine is dropped, and the notice shows without a code to follow.
+    void unaRevisionNuevaSinCodigoDelServicioNoGuardaElCodigo_data()
     {
         QTest::addColumn<QString>("url");
         QTest::newRow("prefijo") << "https://t.test/pro/dravelin/archivo:guion.guion";
@@ -392,18 +392,41 @@ private Q_SLOTS:
         QTest::newRow("codificada dos veces") << "https://t.test/pro/dravelin/abc%252Fdef";
         QTest::newRow("consulta codificada") << "https://t.test/pro/dravelin/abc%3Fx%3D1";
         QTest::newRow("espacio") << "https://t.test/pro/dravelin/abc%20def";
+        QTest::newRow("barra") << "https://t.test/pro/a%2Fb";
     }
 
-    void unaRevisionNuevaConUnCodigoAjenoSeIgnora()
+    void unaRevisionNuevaSinCodigoDelServicioNoGuardaElCodigo()
     {
         QFETCH(QString, url);
         auto sesion = abrirComo("editor");
         esperarEnReposo(*sesion);
         publicar(*sesion, "revision-nueva", {{"url", url}, {"autorNombre", "Beto"}});
         esperarMarca(*sesion);
-        QCOMPARE(sesion->avisoCambio(), std::nullopt);
+        QCOMPARE(sesion->avisoCambio(), QStringLiteral("revision-nueva"));
         QCOMPARE(sesion->revisionNueva(), std::nullopt);
-        QCOMPARE(sesion->autorRevisionNueva(), std::nullopt);
+        QCOMPARE(sesion->autorRevisionNueva(), QStringLiteral("Beto"));
+    }
+
+    void elCodigoDelServicio_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("código") << "abc123" << true;
+        QTest::newRow("guion y subrayado") << "ab-12_c" << true;
+        QTest::newRow("con punto") << "v1.2" << false;
+        QTest::newRow("espacio") << "ab c" << false;
+        QTest::newRow("vacío") << "" << false;
+        QTest::newRow("punto") << "." << false;
+        QTest::newRow("punto punto") << ".." << false;
+        QTest::newRow("barra") << "a/b" << false;
+        QTest::newRow("archivo") << "archivo:/etc/passwd" << false;
+    }
+
+    void elCodigoDelServicio()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, valido);
+        QCOMPARE(SesionGuion::esCodigoServicio(codigo), valido);
     }
 
     void lasLocacionesRefrescanLaDisponibilidad()

@@ -1,0 +1,330 @@
+#include "editor/BarraDuracion.h"
+
+#include "EntornoSesion.h"
+#include "Tareas.h"
+
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "estadisticas/BibliotecaEstructuras.h"
+#include "estadisticas/PistaDuracion.h"
+#include "texto/EditorTexto.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using E = EntornoSesion;
+
+namespace {
+
+// Answers the next modal prompt through its own field and buttons, as a user would: types
+// `respuesta` (nothing for Cancel) and presses the button. Keeps what the field held.
+class Respondedor : public QObject
+{
+public:
+    Respondedor(std::optional<QString> respuesta)
+        : m_respuesta(std::move(respuesta))
+    {
+        connect(&m_reloj, &QTimer::timeout, this, &Respondedor::mirar);
+        m_reloj.start(20);
+    }
+
+    std::optional<QString> prellenado;
+    bool respondido = false;
+
+private:
+    void mirar()
+    {
+        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialogo)
+            return;
+        m_reloj.stop();
+        auto *campo = dialogo->findChild<QLineEdit *>();
+        prellenado = campo->text();
+        const QString boton = m_respuesta ? QStringLiteral("Aceptar") : QStringLiteral("Cancelar");
+        if (m_respuesta) {
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Backspace);
+            QTest::keyClicks(campo, *m_respuesta);
+        }
+        for (QPushButton *b : dialogo->findChildren<QPushButton *>()) {
+            if (b->text() == boton)
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+        respondido = true;
+    }
+
+    std::optional<QString> m_respuesta;
+    QTimer m_reloj;
+};
+
+} // namespace
+
+// The duration bar of an editor window on a real session against the stand-in service.
+class tst_BarraDuracion : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+    std::unique_ptr<EditorNativo> abrirEditor(const QString &codigo)
+    {
+        auto editor = std::make_unique<EditorNativo>(codigo);
+        editor->resize(1400, 700);
+        editor->show();
+        if (!QTest::qWaitFor([&editor] { return editor->editor() != nullptr; }, 10000))
+            return nullptr;
+        return editor;
+    }
+
+    static BarraDuracion &barra(const EditorNativo &editor)
+    {
+        return *editor.findChild<BarraDuracion *>(QStringLiteral("barraDuracion"));
+    }
+
+    // The "duracionMinutos" values the stand-in received for the script, in order.
+    QJsonArray duracionesEnviadas(const QString &codigo)
+    {
+        QJsonArray valores;
+        for (const QJsonValue &peticion : m_entorno.servicio.peticiones(E::ruta(codigo), "PATCH")) {
+            const QJsonObject cuerpo
+                = QJsonDocument::fromJson(peticion.toObject().value("cuerpo").toString().toUtf8())
+                      .object();
+            if (cuerpo.contains("duracionMinutos"))
+                valores.append(cuerpo.value("duracionMinutos"));
+        }
+        return valores;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_BarraDuracion").isEmpty(), "entorno"); }
+    void init() { m_entorno.reiniciar(); }
+
+    void laRespuestaSeLeeComoEntero_data()
+    {
+        QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<std::optional<int>>("objetivo");
+        QTest::newRow("95") << "95" << std::optional(95);
+        QTest::newRow("con espacios") << " 95 " << std::optional(95);
+        QTest::newRow("tabulador") << "\t95" << std::optional(95);
+        QTest::newRow("espacio duro") << QString("95\u00a0") << std::optional(95);
+        QTest::newRow("signo más") << "+95" << std::optional(95);
+        QTest::newRow("cero") << "0" << std::optional(1);
+        QTest::newRow("negativo") << "-5" << std::optional(1);
+        QTest::newRow("demasiado") << "999" << std::optional(600);
+        QTest::newRow("fuera de 64 bits") << "99999999999999999999" << std::optional<int>();
+        QTest::newRow("vacío") << "" << std::optional<int>();
+        QTest::newRow("letras") << "abc" << std::optional<int>();
+        QTest::newRow("decimal") << "95.5" << std::optional<int>();
+        QTest::newRow("salto de línea") << "95\n" << std::optional<int>();
+        QTest::newRow("espacio dentro") << "9 5" << std::optional<int>();
+    }
+    void laRespuestaSeLeeComoEntero()
+    {
+        QFETCH(QString, respuesta);
+        QFETCH(std::optional<int>, objetivo);
+        QCOMPARE(BarraDuracion::leerObjetivo(respuesta), objetivo);
+    }
+
+    void elTextoDeHoy_data()
+    {
+        QTest::addColumn<qint64>("palabras");
+        QTest::addColumn<qint64>("segundos");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("una palabra") << qint64(1) << qint64(119) << "Hoy: 1 palabra · 1 min";
+        QTest::newRow("ninguna") << qint64(0) << qint64(60) << "Hoy: 0 palabras · 1 min";
+        QTest::newRow("dos") << qint64(2) << qint64(59) << "Hoy: 2 palabras · 0 min";
+        QTest::newRow("agrupadas")
+            << qint64(12345) << qint64(3600) << "Hoy: 12,345 palabras · 60 min";
+    }
+    void elTextoDeHoy()
+    {
+        QFETCH(qint64, palabras);
+        QFETCH(qint64, segundos);
+        QFETCH(QString, texto);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(BarraDuracion::textoHoy(palabras, segundos), texto);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // The prompt, answered through the real dialog: each accepted answer reaches the service
+    // once, as a number or null; Cancel changes nothing.
+    void elObjetivoSePideYSeEnvia_data()
+    {
+        QTest::addColumn<std::optional<QString>>("respuesta");
+        QTest::addColumn<std::optional<int>>("objetivo");
+        QTest::newRow("95") << std::optional<QString>("95") << std::optional(95);
+        QTest::newRow("con espacios") << std::optional<QString>(" 95 ") << std::optional(95);
+        QTest::newRow("cero") << std::optional<QString>("0") << std::optional(1);
+        QTest::newRow("negativo") << std::optional<QString>("-5") << std::optional(1);
+        QTest::newRow("999") << std::optional<QString>("999") << std::optional(600);
+        QTest::newRow("vacío") << std::optional<QString>("") << std::optional<int>();
+        QTest::newRow("letras") << std::optional<QString>("abc") << std::optional<int>();
+        QTest::newRow("decimal") << std::optional<QString>("95.5") << std::optional<int>();
+        QTest::newRow("cancelar") << std::optional<QString>() << std::optional(30);
+    }
+    void elObjetivoSePideYSeEnvia()
+    {
+        QFETCH(std::optional<QString>, respuesta);
+        QFETCH(std::optional<int>, objetivo);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        Tareas::esperar(sesion.cambiarDuracion(30));
+        auto *boton = barra(*editor).findChild<QPushButton *>("objetivo");
+        QCOMPARE(boton->text(), u"30 min objetivo");
+        QVERIFY(boton->isEnabled());
+        const qsizetype antes = duracionesEnviadas(codigo).size();
+
+        Respondedor respondedor(respuesta);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(respondedor.respondido);
+        QCOMPARE(respondedor.prellenado, std::optional<QString>("30"));
+        QCOMPARE(sesion.duracionMinutos(), objetivo);
+        if (!respuesta) {
+            QTest::qWait(200);
+            QCOMPARE(duracionesEnviadas(codigo).size(), antes);
+            return;
+        }
+        QTRY_COMPARE(duracionesEnviadas(codigo).size(), antes + 1);
+        const QJsonValue enviado = duracionesEnviadas(codigo).last();
+        QCOMPARE(enviado, objetivo ? QJsonValue(*objetivo) : QJsonValue(QJsonValue::Null));
+        QCOMPARE(boton->text(),
+                 objetivo ? QStringLiteral("%1 min objetivo").arg(*objetivo)
+                          : QStringLiteral("Definir duración"));
+    }
+
+    // Sheets against the target fill the single unnamed lane: none without a target, half for
+    // 45 of 90, all for 120; the estimate counts one minute per sheet.
+    void laPistaSeLlenaHaciaElObjetivo()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->editor()->vista().paginasEnOrden());
+        BarraDuracion &duracion = barra(*editor);
+        QCOMPARE(duracion.findChildren<QWidget *>("carril").size(), 1);
+        QVERIFY(duracion.findChildren<QLabel *>("nombreCarril").isEmpty());
+        QCOMPARE(duracion.layout()->contentsMargins().top(), 0);
+        auto *pista = duracion.findChild<PistaDuracion *>();
+        QVERIFY(pista->carril().puntos.isEmpty());
+        QCOMPARE(pista->width(), 320);
+        QCOMPARE(pista->height(), 12);
+        // The library was asked once and, knowing no structure, stays unloaded.
+        QVERIFY(editor->sesion().estructuras().m_intentos >= 1);
+        QVERIFY(!editor->sesion().estructuras().cargada());
+
+        ControlEditor &control = editor->control();
+        auto *estimado = duracion.findChild<QLabel *>("estimado");
+        QCOMPARE(pista->progreso(), 0.0);
+        QCOMPARE(duracion.findChild<QPushButton *>("objetivo")->text(), u"Definir duración");
+        // The sheet counts are set by hand: the pages' own count comes back with the next
+        // pagination, so each is checked before the event loop runs again.
+        control.hojas = 45;
+        QCOMPARE(estimado->text(), u"45 min estimados");
+        QCOMPARE(pista->progreso(), 0.0);
+        Tareas::esperar(editor->sesion().cambiarDuracion(90));
+        control.hojas = 45;
+        QCOMPARE(pista->progreso(), 0.5);
+        const QImage dibujo = pista->grab().toImage();
+        const int medio = dibujo.height() / 2;
+        QVERIFY(dibujo.pixelColor(dibujo.width() / 4, medio)
+                != dibujo.pixelColor(dibujo.width() * 3 / 4, medio));
+        control.hojas = 120;
+        QCOMPARE(pista->progreso(), 1.0);
+        QCOMPARE(estimado->text(), u"120 min estimados");
+    }
+
+    // Going to a point scrolls the pages to the sheet at its percent of the target, one sheet
+    // per minute; a sheet the script does not have moves nothing.
+    void irAUnMomentoLlevaASuHoja()
+    {
+        QStringList textos {"INT. CASA - DÍA"};
+        for (int i = 0; i < 160; ++i)
+            textos.append(QStringLiteral("Acción %1.").arg(i));
+        const QString codigo = m_entorno.crearGuion(textos);
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        VistaGuion &vista = editor->editor()->vista();
+        ControlEditor &control = editor->control();
+        QTRY_VERIFY(vista.paginasEnOrden() && control.hojas >= 4);
+        const auto arribaVisible = [&vista] {
+            return vista.mapToScene(vista.viewport()->rect().topLeft()).y();
+        };
+        const auto arribaHoja = [&vista](int hoja) {
+            return vista.origenTexto().y() - EstiloGuion::margenSuperior
+                + hoja * (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas);
+        };
+
+        control.irAMomento(50, 4);
+        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(2)) < 2);
+        control.irAMomento(25, std::nullopt);
+        const int hoja = control.hojas / 4;
+        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(hoja)) < 2);
+        const qreal antes = arribaVisible();
+        control.irAMomento(90, 200);
+        QTest::qWait(400);
+        QCOMPARE(arribaVisible(), antes);
+    }
+
+    // A reader cannot open the prompt.
+    void unLectorNoPuedeCambiarElObjetivo()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DÍA"},
+            {{"dueno", m_entorno.beto.id},
+             {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}}}});
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.ana.token);
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        QVERIFY(editor->sesion().soloLectura());
+        auto *boton = barra(*editor).findChild<QPushButton *>("objetivo");
+        QVERIFY(!boton->isEnabled());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // Resting on a point opens its balloon; clicking it asks to go to that part of the script.
+    void unPuntoAbreSuGloboYLlevaASuParte()
+    {
+        const CarrilEstructura carril {
+            "Actos", {{"Acto I", 0, 25, "Planteamiento"}, {"Acto II", 25, 75, "Confrontación"}}};
+        QWidget ventana;
+        auto *pista = new PistaDuracion(carril, false, &ventana);
+        pista->setFixedWidth(320);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QList<double> elegidos;
+        pista->irA = [&](const PuntoEstructura &punto) {
+            elegidos.append(punto.desde);
+        };
+        QSignalSpy abiertos(pista, &PistaDuracion::alAbrir);
+
+        QTest::mouseMove(pista, QPoint(160, 6));
+        QTRY_COMPARE(pista->globo(), std::optional<qsizetype>(1));
+        QCOMPARE(abiertos.count(), 1);
+        QCOMPARE(abiertos.first().first().toBool(), true);
+        QCOMPARE(pista->toolTip(), u"Clic para ir a esta parte del guion");
+        QTest::mouseClick(pista, Qt::LeftButton, {}, QPoint(160, 6));
+        QCOMPARE(elegidos, QList<double> {25});
+        QTest::mouseClick(pista, Qt::LeftButton, {}, QPoint(20, 6));
+        QCOMPARE(elegidos, (QList<double> {25, 0}));
+        pista->hide();
+        QCOMPARE(pista->globo(), std::nullopt);
+        QCOMPARE(abiertos.last().first().toBool(), false);
+    }
+};
+
+QTEST_MAIN(tst_BarraDuracion)
+#include "tst_BarraDuracion.moc"
