@@ -92,8 +92,9 @@ QWidget *tarjetaImportacion(QWidget *padre)
 void mostrarImportacion(QWidget *tarjeta, const SesionGuion &sesion)
 {
     if (auto *texto = tarjeta->findChild<QLabel *>(QStringLiteral("texto")))
-        texto->setText(sesion.importandoPdf() ? EditorNativo::tr("Importando PDF…")
-                                              : EditorNativo::tr("Importando…"));
+        texto->setText(sesion.importando() && !sesion.importandoPdf()
+                           ? EditorNativo::tr("Importando…")
+                           : EditorNativo::tr("Importando PDF…"));
     tarjeta->setVisible(sesion.importando() || sesion.importandoPdf());
 }
 
