@@ -1,5 +1,6 @@
 // The collaboration core on a 3,000-line document (the yardstick script's paragraphs, repeated):
-// one edit of one line, one content read, and the merge of another writer's one-line update.
+// one edit of one line, one content read, the merge of another writer's one-line update, and
+// opening (from a state, and from the lines as a local script opens).
 #include "colaboracion/NucleoColaboracion.h"
 #include "servicio/RegistrosServicio.h"
 
@@ -135,6 +136,27 @@ void abrirElDocumento(benchmark::State &estado)
     }
 }
 
+// A local script's opening: the lines seeded and opened, then read, by the two calls and by one.
+void sembrarYAbrir(benchmark::State &estado)
+{
+    const QByteArray lineas = compacto(documentos().lineas);
+    for (auto _ : estado) {
+        const int d = nucleo().abrir(nucleo().semilla(lineas, "[]"), QStringList());
+        benchmark::DoNotOptimize(nucleo().contenido(d));
+        nucleo().cerrar(d);
+    }
+}
+
+void abrirSemilla(benchmark::State &estado)
+{
+    const QByteArray lineas = compacto(documentos().lineas);
+    for (auto _ : estado) {
+        const int d = nucleo().abrirSemilla(lineas, "[]");
+        benchmark::DoNotOptimize(nucleo().contenido(d));
+        nucleo().cerrar(d);
+    }
+}
+
 } // namespace
 
 BENCHMARK(editarUnaLinea)->Unit(benchmark::kMillisecond);
@@ -142,5 +164,7 @@ BENCHMARK(contenidoTrasUnCambio)->Unit(benchmark::kMillisecond);
 BENCHMARK(contenidoSinCambios)->Unit(benchmark::kMillisecond);
 BENCHMARK(aplicarUnaLineaRemota)->Unit(benchmark::kMillisecond);
 BENCHMARK(abrirElDocumento)->Unit(benchmark::kMillisecond);
+BENCHMARK(sembrarYAbrir)->Unit(benchmark::kMillisecond);
+BENCHMARK(abrirSemilla)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -75,6 +75,16 @@ QWidget *tarjetaImportacion(QWidget *padre)
     return tarjeta;
 }
 
+// The card shows while any import runs; it names the PDF when that is what is being read.
+void mostrarImportacion(QWidget *tarjeta, const SesionGuion &sesion)
+{
+    if (auto *texto = tarjeta->findChild<QLabel *>(QStringLiteral("texto")))
+        texto->setText(sesion.importando() && !sesion.importandoPdf()
+                           ? EditorNativo::tr("Importando…")
+                           : EditorNativo::tr("Importando PDF…"));
+    tarjeta->setVisible(sesion.importando() || sesion.importandoPdf());
+}
+
 // A transparent strip that only listens for the pointer coming in.
 class FranjaEnfoque : public QWidget
 {
@@ -211,7 +221,7 @@ void EditorNativo::construirEditor()
     ordenarFila();
     registrarHojas();
     capsula_->mostrar(control_->avisoBreve.value());
-    tarjetaPdf_->setVisible(sesion_->importandoPdf());
+    mostrarImportacion(tarjetaPdf_, *sesion_);
 }
 
 void EditorNativo::observarDisposicion()
@@ -238,10 +248,12 @@ void EditorNativo::observarDisposicion()
         capsula_->mostrar(control_->avisoBreve.value());
         colocarCapas();
     });
-    connect(sesion_, &SesionGuion::importandoPdfCambiado, this, [this] {
-        tarjetaPdf_->setVisible(sesion_->importandoPdf());
-        colocarCapas();
-    });
+    for (auto senal : {&SesionGuion::importandoPdfCambiado, &SesionGuion::importandoCambiado}) {
+        connect(sesion_, senal, this, [this] {
+            mostrarImportacion(tarjetaPdf_, *sesion_);
+            colocarCapas();
+        });
+    }
 }
 
 void EditorNativo::ordenarBarras()

@@ -85,6 +85,7 @@ class SesionGuion : public QObject
     Q_PROPERTY(int versionReparto READ versionReparto NOTIFY versionRepartoCambiada)
     Q_PROPERTY(std::optional<QString> aviso READ aviso WRITE setAviso NOTIFY avisoCambiado)
     Q_PROPERTY(bool importandoPdf READ importandoPdf NOTIFY importandoPdfCambiado)
+    Q_PROPERTY(bool importando READ importando NOTIFY importandoCambiado)
     Q_PROPERTY(SesionGuion::LogoReportes logoReportes READ logoReportes NOTIFY logoReportesCambiado)
     Q_PROPERTY(Disponibilidad disponibilidad READ disponibilidad NOTIFY disponibilidadCambiada)
     Q_PROPERTY(std::optional<QString> avisoCambio READ avisoCambio WRITE setAvisoCambio NOTIFY
@@ -236,9 +237,10 @@ public:
     // Replaces the whole content of the script with a file's: "fdx", "fountain" and "guion" are
     // read on this machine, any other format is converted by the service. Every import ends by
     // sending and saving. Nothing happens in a read-only session or before the document is open.
+    // The file is read and parsed off the main thread; `importando` is true until the import ends.
     QCoro::Task<> importar(QString formato, QString ruta);
     // The same for a PDF: its text runs are read off the main thread and classified by the core;
-    // `importandoPdf` is true meanwhile.
+    // `importandoPdf` and `importando` are true meanwhile.
     QCoro::Task<> importarPdf(QString ruta);
     // Tells the user, given the text, what became of an import; the default is an
     // application-modal alert with only that message.
@@ -397,6 +399,7 @@ public:
     int versionReparto() const { return m_versionReparto; }
     const std::optional<QString> &aviso() const { return m_aviso; }
     bool importandoPdf() const { return m_importandoPdf; }
+    bool importando() const { return m_importando; }
     const LogoReportes &logoReportes() const { return m_logoReportes; }
     const Disponibilidad &disponibilidad() const { return m_disponibilidad; }
     const std::optional<QString> &avisoCambio() const { return m_avisoCambio; }
@@ -466,6 +469,7 @@ Q_SIGNALS:
     void versionRepartoCambiada();
     void avisoCambiado();
     void importandoPdfCambiado();
+    void importandoCambiado();
     void logoReportesCambiado();
     void disponibilidadCambiada();
     void avisoCambioCambiado();
@@ -585,6 +589,8 @@ private:
     QCoro::Task<> terminarImportacion();
     void alertarImportacion(const QString &texto);
     void setImportandoPdf(bool importando);
+    void setImportando(bool importando);
+    QCoro::Task<> importarFormato(QString formato, QString ruta);
     // The script's details as the core's export reads them.
     QJsonObject datosExportacion() const;
 
@@ -691,6 +697,7 @@ private:
     int m_versionReparto = 0;
     std::optional<QString> m_aviso;
     bool m_importandoPdf = false;
+    bool m_importando = false;
     std::function<void()> m_vaciarEditor;
     std::optional<int> m_documento;
     std::optional<qint64> m_base;

@@ -237,9 +237,7 @@ void SesionGuion::abrirLocal(const QString &ruta)
         const QByteArray elementos = compacto(guion.value(QStringLiteral("contenido")).toArray());
         const QByteArray catalogo = compacto(guion.value(QStringLiteral("catalogo")).toArray());
 
-        NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-        const QString estado = n.semilla(elementos, catalogo);
-        m_documento = n.abrir(estado, QStringList());
+        m_documento = NucleoColaboracion::compartidoOError().abrirSemilla(elementos, catalogo);
         leerContenido();
 
         guion.remove(QStringLiteral("contenido"));

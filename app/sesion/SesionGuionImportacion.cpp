@@ -15,11 +15,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <QCoroFuture>
 
 #include <climits>
 
@@ -84,6 +89,57 @@ QJsonValue textoONulo(const QJsonObject &objeto, const QString &clave)
     return valor.isString() ? valor : QJsonValue(QJsonValue::Null);
 }
 
+// What a file read on this machine gives an import: its lines and catalogue as the core takes
+// them, its title page and, for a ".guion", the rest of the script's record.
+struct Lectura
+{
+    QByteArray elementos;
+    QByteArray catalogo;
+    QString portada;
+    QJsonObject guion;
+    bool danado = false;
+};
+
+Lectura leerImportado(const QString &formato, const QString &ruta)
+{
+    Lectura lectura;
+    const QByteArray bytes = leerArchivo(ruta);
+    if (formato == u"fdx") {
+        LectorFdx::Resultado leido = LectorFdx::leer(bytes);
+        lectura.elementos = compacto(leido.elementos);
+        lectura.portada = std::move(leido.portadaHtml);
+    } else if (formato == u"fountain") {
+        lectura.elementos = compacto(LectorFountain::leer(bytes));
+    } else {
+        lectura.guion = LectorGuion::leer(bytes);
+        lectura.elementos = compacto(lectura.guion.take(u"contenido").toArray());
+        lectura.catalogo = compacto(lectura.guion.take(u"catalogo").toArray());
+    }
+    return lectura;
+}
+
+// Reads the file on a pool thread: the readers are pure functions, and a long script would
+// otherwise stop the window for as long as it takes.
+QCoro::Task<Lectura> leerAparte(QString formato, QString ruta)
+{
+    auto promesa = std::make_shared<QPromise<Lectura>>();
+    QFuture<Lectura> futuro = promesa->future();
+    promesa->start();
+    QThreadPool::globalInstance()->start([promesa, formato, ruta] {
+        Lectura lectura;
+        try {
+            lectura = leerImportado(formato, ruta);
+        } catch (const std::exception &) {
+            // A file that cannot be read or parsed, or one too large to hold.
+            lectura = Lectura {};
+            lectura.danado = true;
+        }
+        promesa->addResult(std::move(lectura));
+        promesa->finish();
+    });
+    co_return co_await futuro;
+}
+
 void alertaModal(const QString &texto)
 {
     QMessageBox caja;
@@ -100,6 +156,15 @@ QCoro::Task<> SesionGuion::importar(QString formato, QString ruta)
 {
     if (m_soloLectura || !m_documento)
         co_return;
+    QPointer<SesionGuion> yo(this);
+    setImportando(true);
+    co_await importarFormato(formato, ruta);
+    if (yo)
+        setImportando(false);
+}
+
+QCoro::Task<> SesionGuion::importarFormato(QString formato, QString ruta)
+{
     if (formato == u"fdx" || formato == u"fountain")
         co_await importarSinServidor(formato, ruta);
     else if (formato == u"guion")
@@ -168,32 +233,29 @@ QCoro::Task<> SesionGuion::importarPorServicio(QString formato, QString ruta)
 
 QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
 {
-    QJsonArray elementos;
-    QString portada;
-    try {
-        const QByteArray bytes = leerArchivo(ruta);
-        if (formato == u"fdx") {
-            LectorFdx::Resultado leido = LectorFdx::leer(bytes);
-            elementos = std::move(leido.elementos);
-            portada = std::move(leido.portadaHtml);
-        } else {
-            elementos = LectorFountain::leer(bytes);
-        }
-    } catch (const Error &) {
+    QPointer<SesionGuion> yo(this);
+    const Lectura lectura = co_await leerAparte(formato, ruta);
+    if (!yo)
+        co_return;
+    if (lectura.danado) {
         alertarImportacion(alertaDanado);
         co_return;
     }
+    // The reading ran while the session went on: it may have lost its document or its right to
+    // write meanwhile.
+    if (m_soloLectura || !m_documento)
+        co_return;
     vaciarEditorSiHay();
     m_escritura->confirmar(false);
 
     try {
-        aplicarImportado(*m_documento, compacto(elementos), std::nullopt);
+        aplicarImportado(*m_documento, lectura.elementos, std::nullopt);
     } catch (const Error &error) {
         setAviso(error.descripcion());
         co_return;
     }
 
-    QPointer<SesionGuion> yo(this);
+    const QString &portada = lectura.portada;
     if (!portada.isEmpty()) {
         try {
             const QJsonObject cambio {{QStringLiteral("portada_html"), portada}};
@@ -211,25 +273,28 @@ QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
 
 QCoro::Task<> SesionGuion::importarGuion(QString ruta)
 {
-    QJsonObject guion;
-    try {
-        guion = LectorGuion::leer(leerArchivo(ruta));
-    } catch (const Error &) {
+    QPointer<SesionGuion> yo(this);
+    const Lectura lectura = co_await leerAparte(QStringLiteral("guion"), ruta);
+    if (!yo)
+        co_return;
+    if (lectura.danado) {
         alertarImportacion(alertaDanado);
         co_return;
     }
+    // As for the other formats: the session may have changed while the file was read.
+    if (m_soloLectura || !m_documento)
+        co_return;
+    const QJsonObject &guion = lectura.guion;
     vaciarEditorSiHay();
     m_escritura->confirmar(false);
 
     try {
-        aplicarImportado(*m_documento, compacto(guion.value(u"contenido").toArray()),
-                         compacto(guion.value(u"catalogo").toArray()));
+        aplicarImportado(*m_documento, lectura.elementos, lectura.catalogo);
     } catch (const Error &error) {
         setAviso(error.descripcion());
         co_return;
     }
 
-    QPointer<SesionGuion> yo(this);
     // The forensic mark is the owner's decision about this script, not something a file brings.
     QJsonObject configuracion = guion.value(u"configuracion").toObject();
     configuracion.remove(QStringLiteral("marca_forense"));
@@ -302,9 +367,12 @@ QCoro::Task<> SesionGuion::importarPdf(QString ruta)
         co_return;
     QPointer<SesionGuion> yo(this);
     setImportandoPdf(true);
+    setImportando(true);
     co_await importarPaginasPdf(ruta);
-    if (yo)
-        setImportandoPdf(false);
+    if (!yo)
+        co_return;
+    setImportando(false);
+    setImportandoPdf(false);
 }
 
 QCoro::Task<> SesionGuion::importarPaginasPdf(QString ruta)
@@ -396,6 +464,11 @@ void SesionGuion::alertarImportacion(const QString &texto)
 void SesionGuion::setImportandoPdf(bool importando)
 {
     asignar(m_importandoPdf, importando, &SesionGuion::importandoPdfCambiado);
+}
+
+void SesionGuion::setImportando(bool importando)
+{
+    asignar(m_importando, importando, &SesionGuion::importandoCambiado);
 }
 
 // ---- Export

@@ -173,13 +173,20 @@ function crearDocumento(estado, actualizaciones) {
   return abierto
 }
 
-function sembrar(elementos, catalogo) {
+// A new document that holds `elementos` (or one empty scene heading) and `catalogo`, written in
+// one transaction by a writer of its own.
+function documentoSembrado(elementos, catalogo) {
   const lineas = elementos.length > 0 ? elementos : [{ id: idNuevo(), tipo: 'scene_heading', texto: '' }]
   const semilla = crearDocumento(null, [])
   semilla.doc.transact(() => {
     semilla.escribirElementos(lineas)
     semilla.escribirCatalogo(catalogo)
   }, ORIGEN_LOCAL)
+  return semilla
+}
+
+function sembrar(elementos, catalogo) {
+  const semilla = documentoSembrado(elementos, catalogo)
   const estado = aBase64(Y.encodeStateAsUpdate(semilla.doc))
   semilla.destruir()
   return estado
@@ -207,7 +214,22 @@ export function semillaDeRespuesta(respuesta) {
 export function abrir(estado, lista) {
   const inicial = estadoValido(estado)
   const actualizaciones = listaDeActualizaciones(lista)
-  const abierto = crearDocumento(inicial, actualizaciones)
+  return registrar(crearDocumento(inicial, actualizaciones))
+}
+
+// `abrir` of `semillaBase64(elementos, catalogo)` with no updates, in one call. The document
+// that was seeded is the one opened: its content is built once, never written out as a state,
+// carried across as Base64, walked and integrated again. Its writer is the seed's, and the seed
+// is not pending: it is what the document starts from, as an opening state is.
+export function abrirSemilla(elementos, catalogo) {
+  const lineas = listaDeObjetos(elementos, 'La lista de elementos')
+  const items = listaDeObjetos(catalogo, 'El catálogo')
+  const abierto = documentoSembrado(conIds(lineas, true), conIds(items, false))
+  abierto.propias = []
+  return registrar(abierto)
+}
+
+function registrar(abierto) {
   abierto.empezarHistorial()
   abierto.base = tomarBase(abierto.elementos())
   const handle = ++ultimoHandle

@@ -229,6 +229,11 @@ int NucleoColaboracion::abrir(const QString &estado, const QList<ActualizacionRe
     return handleDe(llamar("abrir", {estado, RespuestasNucleo::compacto(lista)}));
 }
 
+int NucleoColaboracion::abrirSemilla(const QByteArray &elementos, const QByteArray &catalogo)
+{
+    return handleDe(llamar("abrirSemilla", {comoTexto(elementos), comoTexto(catalogo)}));
+}
+
 QByteArray NucleoColaboracion::contenido(const QString &estado, const QStringList &actualizaciones)
 {
     return llamar("contenidoDesdeEstado", {estado, listaJson(actualizaciones)});

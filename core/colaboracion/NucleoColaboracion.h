@@ -72,6 +72,8 @@ public:
     std::optional<QString> semilla(const QByteArray &respuesta);
     int abrir(const QString &estado, const QStringList &actualizaciones);
     int abrir(const QString &estado, const QList<ActualizacionRemota> &remotas);
+    // `abrir(semilla(elementos, catalogo), {})` in one call, without the state crossing over.
+    int abrirSemilla(const QByteArray &elementos, const QByteArray &catalogo);
     QByteArray contenido(const QString &estado, const QStringList &actualizaciones);
     QByteArray contenido(int documento);
     std::optional<QString> editar(int documento, const QByteArray &elementos);

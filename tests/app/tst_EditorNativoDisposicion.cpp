@@ -328,6 +328,32 @@ private Q_SLOTS:
         QVERIFY(E::textos(editor->sesion().renglones()).contains("INT. FARO - NOCHE"));
     }
 
+    // Any other import shows the same card, named for no format.
+    void laTarjetaAcompanaCualquierImportacion()
+    {
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Muelle");
+        QVERIFY(editor);
+        const QString ruta = m_entorno.locales.filePath("muelle.fountain");
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write("EXT. MUELLE - NOCHE\n\nNiebla.\n");
+        archivo.close();
+
+        QWidget *tarjeta = hijo(*editor, "importandoPdf");
+        auto *texto = tarjeta->findChild<QLabel *>("texto");
+        QList<std::tuple<bool, bool, QString>> vistos;
+        connect(&editor->sesion(), &SesionGuion::importandoCambiado, this, [&] {
+            vistos.append({editor->sesion().importando(), tarjeta->isVisible(), texto->text()});
+        });
+
+        Tareas::esperar(editor->sesion().importar("fountain", ruta));
+        QCOMPARE(vistos.size(), 2);
+        QCOMPARE(vistos.first(), std::make_tuple(true, true, QStringLiteral("Importando…")));
+        QCOMPARE(std::get<1>(vistos.last()), false);
+        QVERIFY(E::textos(editor->sesion().renglones()).contains("EXT. MUELLE - NOCHE"));
+    }
+
     // `avisar` shows its text on the capsule at the bottom centre of the row, fading in; it goes
     // a full wait after the last call.
     void elAvisoBreveSeVaTrasLaUltimaLlamada()

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -301,6 +302,47 @@ private Q_SLOTS:
         QCOMPARE(E::textos(sesion.renglones()), textos);
         QCOMPARE(E::textosDelArchivo(codigo.mid(8)), textos);
         QVERIFY(!sesion.sinEnviar());
+        sesion.cerrar();
+    }
+
+    // A long file is read off the main thread: the event loop keeps turning (here, a timer
+    // fires) before the imported lines arrive, and `importando` says so meanwhile.
+    void unaImportacionLargaNoDetieneElBucle()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Largo"));
+        SesionGuion sesion(codigo);
+        Tareas::esperar(sesion.abrir());
+        sesion.setEsperasGuardado(esperasPrueba);
+        QByteArray fountain;
+        const QByteArray accion = QByteArray("Llueve sobre el puerto y nadie mira. ").repeated(12);
+        const int escenas = 5000;
+        for (int i = 1; i <= escenas; ++i)
+            fountain += "INT. CASA " + QByteArray::number(i) + " - NOCHE\n\n" + accion + "\n\n";
+        QVERIFY(fountain.size() > 2'000'000);
+        const QString ruta = escribir("largo.fountain", fountain);
+
+        int vueltas = 0;
+        std::optional<int> vueltasAlLlegar;
+        QList<bool> importando;
+        QTimer reloj;
+        reloj.setInterval(0);
+        connect(&reloj, &QTimer::timeout, this, [&] { ++vueltas; });
+        connect(&sesion, &SesionGuion::renglonesCambiados, this, [&] {
+            if (!vueltasAlLlegar)
+                vueltasAlLlegar = vueltas;
+        });
+        connect(&sesion, &SesionGuion::importandoCambiado, this,
+                [&] { importando.append(sesion.importando()); });
+        reloj.start();
+
+        Tareas::esperar(sesion.importar("fountain", ruta));
+
+        QVERIFY(vueltasAlLlegar);
+        QVERIFY2(*vueltasAlLlegar > 0, "el bucle no giró mientras se leía el archivo");
+        QCOMPARE(importando, (QList<bool> {true, false}));
+        QCOMPARE(sesion.renglones().size(), 2 * escenas);
+        QCOMPARE(sesion.renglones().last().texto(), QString::fromUtf8(accion.trimmed()));
+        QVERIFY(m_alertas.isEmpty());
         sesion.cerrar();
     }
 

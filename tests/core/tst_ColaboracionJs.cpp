@@ -880,6 +880,56 @@ private Q_SLOTS:
             QStringLiteral("ANA"));
     }
 
+    // Opening a seed in one call gives the document that opening the seed's state gives: the
+    // same lines and catalogue, no history, nothing pending, and the same answers to edits.
+    void abrirSemillaEsAbrirLaSemilla()
+    {
+        const QJsonArray lineasSemilla {
+            QJsonObject {{"id", "a"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - NOCHE"}},
+            QJsonObject {{"id", "b"},
+                         {"tipo", "action"},
+                         {"texto", "Ana entra despacio"},
+                         {"html", "Ana <b>entra</b> <i>despacio</i>"},
+                         {"notas", QJsonArray {QJsonObject {{"texto", "ojo"}}}}},
+            QJsonObject {{"id", "c"}, {"texto", "sin tipo"}},
+            QJsonObject {{"id", "d"}, {"tipo", "action"}, {"texto", "roto"}, {"html", "<b>roto"}}};
+        const QJsonArray catalogo {
+            QJsonObject {{"id", "k"}, {"categoria", "Reparto"}, {"nombre", "ANA"}}};
+
+        const int porEstado = abrirCon(lineasSemilla, catalogo);
+        const int deUnaVez = nucleo().abrirSemilla(compacto(lineasSemilla), compacto(catalogo));
+        QCOMPARE(nucleo().contenido(deUnaVez), nucleo().contenido(porEstado));
+        QCOMPARE(nucleo().propiasPendientes(deUnaVez), std::nullopt);
+        QCOMPARE(nucleo().deshacer(deUnaVez), std::nullopt);
+
+        QList<Renglon> cambiadas = lineas(porEstado);
+        cambiadas[1].tramos = {Tramo {QStringLiteral("Ana sale"), {}}};
+        cambiadas.removeAt(2);
+        QVERIFY(editar(porEstado, cambiadas));
+        QVERIFY(editar(deUnaVez, cambiadas));
+        QCOMPARE(nucleo().contenido(deUnaVez), nucleo().contenido(porEstado));
+        QVERIFY(nucleo().deshacer(deUnaVez));
+        QVERIFY(nucleo().deshacer(porEstado));
+        QCOMPARE(nucleo().contenido(deUnaVez), nucleo().contenido(porEstado));
+
+        // Its state opens elsewhere into the same document.
+        const int reabierta = nucleo().abrir(nucleo().estado(deUnaVez), QStringList());
+        QCOMPARE(nucleo().contenido(reabierta), nucleo().contenido(deUnaVez));
+
+        // Ids are completed as the seed completes them, and an empty list gives one empty heading.
+        const int vacio = nucleo().abrirSemilla("[]", "[]");
+        QCOMPARE(elementos(vacio).size(), 1);
+        QCOMPARE(elementos(vacio).first().toObject().value("tipo").toString(),
+                 QStringLiteral("scene_heading"));
+        const int repetidos = nucleo().abrirSemilla(R"([{"id":"x","texto":"1"},{"id":"x"}])", "[]");
+        const QJsonArray dos = elementos(repetidos);
+        QCOMPARE(dos.size(), 2);
+        QVERIFY(dos.at(0).toObject().value("id") != dos.at(1).toObject().value("id"));
+        QVERIFY_THROWS_EXCEPTION(ErrorJS, nucleo().abrirSemilla("{}", "[]"));
+        for (const int d : {porEstado, deUnaVez, reabierta, vacio, repetidos})
+            nucleo().cerrar(d);
+    }
+
     void cuerpoGuardarLlevaBaseEstadoYContenido()
     {
         const int d = abrirCon({linea("l", "uno")},

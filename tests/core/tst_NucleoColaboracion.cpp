@@ -103,6 +103,9 @@ QList<Caso> casosDeArgumentos()
         {"semilla de respuesta",
          [](N &n) { n.semilla(QByteArray(R"({"tieneDocumento":false})")); },
          {{"semillaDeRespuesta", {json(QJsonObject {{"tieneDocumento", false}})}}}},
+        {"abrir una semilla",
+         [=](N &n) { n.abrirSemilla(elementos, "[]"); },
+         {{"abrirSemilla", {json(elementosJson), json(QJsonArray())}}}},
         {"abrir con actualizaciones propias",
          [](N &n) {
              n.abrir(QStringLiteral("RVNU"), QStringList {"u1", "u2"});
@@ -578,6 +581,7 @@ private Q_SLOTS:
         const Caso caso = casosDeArgumentos().at(indice);
         // Answers every reading accepts, so only the arguments are under test here.
         responder("abrir", QStringLiteral("'1'"));
+        responder("abrirSemilla", QStringLiteral("'1'"));
         responder("escrituraConfirmar",
                   QStringLiteral("'{\"agregadas\":0,\"borradas\":0,\"ids\":[]}'"));
         for (const char *funcion : {"revision", "textosPortada", "resultadoImportarPdf",

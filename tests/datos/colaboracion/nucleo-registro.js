@@ -25,7 +25,8 @@ var Nucleo = (function () {
     },
   }
   var nombres = [
-    'semillaBase64', 'semillaDeRespuesta', 'abrir', 'contenidoDesdeEstado', 'contenido', 'editar',
+    'semillaBase64', 'semillaDeRespuesta', 'abrir', 'abrirSemilla',
+    'contenidoDesdeEstado', 'contenido', 'editar',
     'editarCambios',
     'deshacer', 'rehacer', 'reemplazar', 'editarDesglose', 'editarReparto', 'aplicar',
     'propiasPendientes', 'estado', 'cerrar', 'cuerpoGuardar', 'exportar', 'revision', 'tramos', 'html', 'textosPortada',
