@@ -2,6 +2,7 @@
 
 #include "editor/FilaEscena.h"
 #include "editor/PrefsEnfoque.h"
+#include "inicio/ResumenGuion.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
@@ -339,6 +340,11 @@ public:
     // The scene rows of the open editor after flushing its text; the stored rows without a text
     // view or session.
     QList<FilaEscena> filasActuales();
+    // Where the writer stands now, for the home window: none without a session or with a
+    // script of no lines. The cursor's line is the one at the start of the selection (limited to
+    // the last character); without a text view, or when its line is not among the session's,
+    // `avance` is 0 and there is no scene. Changes nothing.
+    std::optional<ResumenGuion> resumen() const;
 
 private:
     double zoom_ = zoomPorDefecto;
