@@ -133,6 +133,29 @@
     </message>
 </context>
 <context>
+    <name>Bienvenida</name>
+    <message>
+        <source>Buenos días</source>
+        <translation>Good morning</translation>
+    </message>
+    <message>
+        <source>Buenas tardes</source>
+        <translation>Good afternoon</translation>
+    </message>
+    <message>
+        <source>Buenas noches</source>
+        <translation>Good evening</translation>
+    </message>
+    <message>
+        <source>1 palabra hoy</source>
+        <translation>1 word today</translation>
+    </message>
+    <message>
+        <source>%1 palabras hoy</source>
+        <translation>%1 words today</translation>
+    </message>
+</context>
+<context>
     <name>ControlEditor</name>
     <message>
         <source>Retirar</source>
@@ -588,6 +611,59 @@
     <message>
         <source>Traducir guion</source>
         <translation>Translate Script</translation>
+    </message>
+</context>
+<context>
+    <name>Orden</name>
+    <message>
+        <source>Último editado</source>
+        <translation>Last edited</translation>
+    </message>
+    <message>
+        <source>Título</source>
+        <translation>Title</translation>
+    </message>
+</context>
+<context>
+    <name>Plural</name>
+    <message>
+        <source>1 guion</source>
+        <translation>1 script</translation>
+    </message>
+    <message>
+        <source>%1 guiones</source>
+        <translation>%1 scripts</translation>
+    </message>
+</context>
+<context>
+    <name>SeccionInicio</name>
+    <message>
+        <source>Todos</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Recientes</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>Fijados</source>
+        <translation>Pinned</translation>
+    </message>
+    <message>
+        <source>Mis guiones</source>
+        <translation>My scripts</translation>
+    </message>
+    <message>
+        <source>Compartidos conmigo</source>
+        <translation>Shared with me</translation>
+    </message>
+    <message>
+        <source>Papelera</source>
+        <translation>Trash</translation>
+    </message>
+    <message>
+        <source>Guiones</source>
+        <translation>Scripts</translation>
     </message>
 </context>
 <context>
