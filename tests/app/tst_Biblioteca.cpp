@@ -272,6 +272,27 @@ private Q_SLOTS:
         QCOMPARE(nuevos.size(), 1);
     }
 
+    // The sync engine's failures of an action the user asked for reach the home's alert too.
+    void unFalloDelMotorDeSincronizacionEsUnErrorNuevo()
+    {
+        Biblioteca &biblioteca = Biblioteca::shared();
+        biblioteca.setError(std::nullopt);
+        Tareas::esperar(biblioteca.cargar());
+        CopiaLocal conCambios;
+        conCambios.estado = u"AAAA"_s;
+        conCambios.pendientes = {u"BBBB"_s};
+        QVERIFY(!conCambios.guardar(u"c1"_s, CopiaLocal::carpeta()));
+        Sincronizacion::shared().refrescar();
+        QSignalSpy nuevos(&biblioteca, &Biblioteca::errorNuevo);
+
+        Sincronizacion::shared().quitarCopia(u"c1"_s);
+
+        QVERIFY(biblioteca.error());
+        QCOMPARE(nuevos.size(), 1);
+        QCOMPARE(nuevos.first().first().toString(), *biblioteca.error());
+        biblioteca.setError(std::nullopt);
+    }
+
     // The cloud scripts, then the copies without access not listed again, then the local ones.
     void todosJuntaNubeCopiasSinAccesoYLocales()
     {
