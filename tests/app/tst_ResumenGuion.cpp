@@ -15,6 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 namespace {
 
 const QByteArray valido
@@ -79,28 +81,39 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("recientes");
         QTest::addColumn<QString>("leido");
         QTest::addColumn<bool>("seLee");
+        QTest::addColumn<std::optional<QString>>("escena");
+        QTest::addColumn<QDateTime>("fecha");
         QTest::addColumn<QString>("guardar");
         QTest::addColumn<QStringList>("quedan");
 
+        using Escena = std::optional<QString>;
+        const Escena casa(u"INT. CASA - DÍA"_s);
         QTest::newRow("nada guardado") << QByteArray() << QStringList {u"a"_s} << u"a"_s << false
-                                       << u"a"_s << QStringList {u"a"_s};
+                                       << Escena() << QDateTime() << u"a"_s << QStringList {u"a"_s};
         QTest::newRow("una entrada sin paginas estropea todo")
             << mapa({{"a", valido}, {"b", R"({"avance":1,"escenas":1,"palabrasHoy":0,"fecha":1})"}})
-            << QStringList {u"a"_s, u"b"_s} << u"a"_s << false << u"c"_s << QStringList {u"c"_s};
+            << QStringList {u"a"_s, u"b"_s} << u"a"_s << false << Escena() << QDateTime() << u"c"_s
+            << QStringList {u"c"_s};
         QTest::newRow("un texto donde va un número")
             << mapa({{"a", valido},
                      {"b", R"({"avance":1,"paginas":"3","escenas":1,"palabrasHoy":0,"fecha":1})"}})
-            << QStringList {u"a"_s} << u"a"_s << false << u"a"_s << QStringList {u"a"_s};
+            << QStringList {u"a"_s} << u"a"_s << false << Escena() << QDateTime() << u"a"_s
+            << QStringList {u"a"_s};
         QTest::newRow("escena null es sin escena") << mapa(
             {{"a",
               R"({"escena":null,"avance":1,"paginas":1,"escenas":0,"palabrasHoy":0,"fecha":1,"otra":true})"}})
                                                    << QStringList {u"a"_s} << u"a"_s << true
-                                                   << u"b"_s << QStringList {u"a"_s, u"b"_s};
+                                                   << Escena() << desdeReferencia(1) << u"b"_s
+                                                   << QStringList {u"a"_s, u"b"_s};
         QTest::newRow("la propia no reciente se queda; las otras no recientes se van")
             << mapa({{"a", valido}, {"b", valido}}) << QStringList {u"a"_s} << u"b"_s << true
-            << u"c"_s << QStringList {u"a"_s, u"c"_s};
-        QTest::newRow("no es JSON") << QByteArray("{roto") << QStringList {u"a"_s} << u"a"_s
-                                    << false << u"a"_s << QStringList {u"a"_s};
+            << casa << desdeReferencia(10) << u"c"_s << QStringList {u"a"_s, u"c"_s};
+        QTest::newRow("fecha 10 es diez segundos de 2001")
+            << mapa({{"a", valido}}) << QStringList {u"a"_s} << u"a"_s << true << casa
+            << desdeReferencia(10) << u"a"_s << QStringList {u"a"_s};
+        QTest::newRow("no es JSON")
+            << QByteArray("{roto") << QStringList {u"a"_s} << u"a"_s << false << Escena()
+            << QDateTime() << u"a"_s << QStringList {u"a"_s};
     }
     void leerYGuardarTratanLoGuardadoComoCache()
     {
@@ -108,13 +121,20 @@ private Q_SLOTS:
         QFETCH(QStringList, recientes);
         QFETCH(QString, leido);
         QFETCH(bool, seLee);
+        QFETCH(std::optional<QString>, escena);
+        QFETCH(QDateTime, fecha);
         QFETCH(QString, guardar);
         QFETCH(QStringList, quedan);
         if (!antes.isNull())
             QSettings().setValue(u"resumenesGuion"_s, antes);
         ::recientes(recientes);
 
-        QCOMPARE(ResumenGuion::leer(leido).has_value(), seLee);
+        const std::optional<ResumenGuion> leido1 = ResumenGuion::leer(leido);
+        QCOMPARE(leido1.has_value(), seLee);
+        if (leido1) {
+            QCOMPARE(leido1->escena, escena);
+            QCOMPARE(leido1->fecha, fecha);
+        }
         nuevo(9).guardar(guardar);
 
         QCOMPARE(guardado().keys(), quedan);
