@@ -1,6 +1,6 @@
 #include "Navegacion.h"
 
-#include "aplicacion/Recientes.h"
+#include "inicio/Biblioteca.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -29,7 +29,7 @@ void Navegacion::setGuion(std::optional<QString> guion)
     const bool eraWeb = m_web;
     m_web = false;
     if (m_guion)
-        Recientes::anotar(*m_guion);
+        Biblioteca::shared().anotarReciente(*m_guion);
     Q_EMIT guionCambiado();
     if (eraWeb)
         Q_EMIT webCambiado();

@@ -436,4 +436,49 @@ void ControlEditor::cambiarEscena(const QString &escenaId, const CambioEscena &c
         [&cambio, indice](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
             return indice < renglones.size() && cambio(indice, renglones, catalogo);
         });
+std::optional<ResumenGuion> ControlEditor::resumen() const
+{
+    if (!sesion)
+        return std::nullopt;
+    const QList<Renglon> &renglones = sesion->renglones();
+    if (renglones.isEmpty())
+        return std::nullopt;
+    const QString encabezado = QStringLiteral("scene_heading");
+
+    // The cursor's line, by the line id of the paragraph at the cursor.
+    std::optional<qsizetype> linea;
+    if (vista) {
+        const QTextDocument *documento = vista->documento();
+        const int largo = documento->characterCount() - 1;
+        if (largo > 0) {
+            const int posicion = std::min(vista->cursor().selectionStart(), largo - 1);
+            const QVariant id
+                = documento->findBlock(posicion).blockFormat().property(EstiloGuion::renglonId);
+            if (id.typeId() == QMetaType::QString) {
+                const auto es = [&id](const Renglon &r) {
+                    return r.id == id.toString();
+                };
+                const auto it = std::find_if(renglones.cbegin(), renglones.cend(), es);
+                if (it != renglones.cend())
+                    linea = it - renglones.cbegin();
+            }
+        }
+    }
+
+    ResumenGuion resumen;
+    if (linea) {
+        resumen.avance = double(*linea + 1) / double(renglones.size());
+        for (qsizetype i = *linea; i >= 0; --i) {
+            if (renglones.at(i).tipo == encabezado) {
+                resumen.escena = renglones.at(i).texto();
+                break;
+            }
+        }
+    }
+    resumen.escenas = std::count_if(renglones.cbegin(), renglones.cend(),
+                                    [&](const Renglon &r) { return r.tipo == encabezado; });
+    resumen.paginas = hojas.value();
+    resumen.palabrasHoy = palabrasHoy.value();
+    resumen.fecha = QDateTime::currentDateTimeUtc();
+    return resumen;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/FilaEscena.h"
 #include "editor/PrefsEnfoque.h"
+#include "inicio/ResumenGuion.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
@@ -362,6 +363,11 @@ public:
     using CambioEscena = std::function<bool(qsizetype indice, QList<Renglon> &renglones,
                                             QList<QJsonObject> &catalogo)>;
     void cambiarEscena(const QString &escenaId, const CambioEscena &cambio);
+    // Where the writer stands now, for the home window: none without a session or with a
+    // script of no lines. The cursor's line is the one at the start of the selection (limited to
+    // the last character); without a text view, or when its line is not among the session's,
+    // `avance` is 0 and there is no scene. Changes nothing.
+    std::optional<ResumenGuion> resumen() const;
 
 private:
     double zoom_ = zoomPorDefecto;

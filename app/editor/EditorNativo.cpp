@@ -278,6 +278,14 @@ void EditorNativo::cerrar()
         return;
     cerrado_ = true;
     ++generacionCodigo_;
+    // Where the writer stood stays behind for the home window; a script that never finished
+    // opening leaves the summary it had.
+    if (sesion_->estado().caso == SesionGuion::Estado::Caso::listo) {
+        if (control_->alVaciar)
+            control_->alVaciar();
+        if (const std::optional<ResumenGuion> resumen = control_->resumen())
+            resumen->guardar(sesion_->codigo());
+    }
     // The session hands the pending text back through the pages before it writes and closes.
     sesion_->cerrar();
 }

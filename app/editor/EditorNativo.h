@@ -46,7 +46,8 @@ public:
     // The window's sheets.
     AnfitrionHojas &hojas() const { return *hojas_; }
 
-    // The closing action: hands the last typed text to the session and closes it. Runs once;
+    // The closing action: hands the last typed text to the session, stores where the writer
+    // stood (`ResumenGuion`) when the script had opened, and closes the session. Runs once;
     // the window shows nothing editable afterwards.
     void cerrar();
 

@@ -1,28 +1,50 @@
 #pragma once
 
+#include "almacen/ElementoPapelera.h"
+#include "almacen/GuardadoLocal.h"
 #include "servicio/RegistrosServicio.h"
 
+#include <QBindable>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QProperty>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// The library behind the home window: the scripts the user has, and what the application
-// remembers about each of them by its id (the service's code, or "archivo:" and the absolute
-// path of a local file). One shared instance on the main thread.
+class Sincronizacion;
+
+// The library behind the home window: the signed-in user's cloud projects and scripts, the local
+// ".guion" files and their folder tree, both trashes, the offline copies the user lost access to,
+// the recently opened and pinned scripts, the posters of local scripts, the user's record and
+// the words added today. One shared instance on the main thread; every field is observable (its
+// getter, its bindable and its "…Cambiado" signal) and every home view reads it directly.
 //
-// For now it holds only what the application already remembers: the recently opened scripts
-// (the user setting "recientes", which `Recientes` reads and writes). Pinned scripts, local
-// posters and the lists the home window will show do not exist yet, so there is nothing of them
-// to re-map or reload.
+// Scripts are known by id: the service's code, or "archivo:" and the absolute path of a local
+// file. Recent scripts, pinned scripts and local posters live in the user settings "recientes",
+// "fijados" and "postersLocales": read when the store is created, where a value of the wrong
+// shape counts as empty, and written whole after each change. A change starts from the stored
+// value, so nothing written there since is lost.
+//
+// Operations never throw: a failure becomes the `error` text, which the home window shows. Each
+// new failure is also announced once through `errorNuevo`, because a reload that follows a
+// failed operation clears `error` again before anyone may have looked.
 class Biblioteca : public QObject
 {
     Q_OBJECT
 
 public:
+    using Posters = QMap<QString, QString>;
+    using FechasRecientes = QMap<QString, QDateTime>;
+
+    // The most recent scripts kept.
+    static constexpr int maximoRecientes = 40;
+
     explicit Biblioteca(QObject *parent = nullptr);
     ~Biblioteca() override;
 
@@ -31,31 +53,145 @@ public:
     // moves into or out of its trash.
     static Biblioteca &shared();
 
+    QList<Proyecto> proyectos() const { return m_proyectos; }
+    QList<GuionResumen> guiones() const { return m_guiones; }
+    Posters postersLocales() const { return m_postersLocales; }
+    QList<GuionResumen> locales() const { return m_locales; }
+    QList<GuardadoLocal::Carpeta> carpetasMac() const { return m_carpetasMac; }
+    bool cargando() const { return m_cargando; }
+    bool cargado() const { return m_cargado; }
+    std::optional<QString> error() const { return m_error; }
+    QList<ElementoPapelera> papeleraWeb() const { return m_papeleraWeb; }
+    QList<ElementoPapelera> papeleraMac() const { return m_papeleraMac; }
+    std::optional<QString> avisoPapelera() const { return m_avisoPapelera; }
+    bool papeleraWebCargada() const { return m_papeleraWebCargada; }
+    FechasRecientes recientes() const { return m_recientes; }
+    QStringList fijados() const { return m_fijados; }
     // The signed-in user as the service last described them; none before the library has heard
     // of one, and after signing out.
-    const std::optional<Usuario> &usuario() const { return m_usuario; }
+    std::optional<Usuario> usuario() const { return m_usuario; }
+    std::optional<qint64> palabrasHoy() const { return m_palabrasHoy; }
+    QSet<QString> seleccion() const { return m_seleccion; }
+    // The orphaned-photo clean-up already ran in this process. Not observed.
+    bool fotosLimpias = false;
+
+    QBindable<QList<Proyecto>> bindableProyectos() { return &m_proyectos; }
+    QBindable<QList<GuionResumen>> bindableGuiones() { return &m_guiones; }
+    QBindable<Posters> bindablePostersLocales() { return &m_postersLocales; }
+    QBindable<QList<GuionResumen>> bindableLocales() { return &m_locales; }
+    QBindable<bool> bindableCargando() { return &m_cargando; }
+    QBindable<bool> bindableCargado() { return &m_cargado; }
+    QBindable<std::optional<QString>> bindableError() { return &m_error; }
+    QBindable<QList<ElementoPapelera>> bindablePapeleraWeb() { return &m_papeleraWeb; }
+    QBindable<QList<ElementoPapelera>> bindablePapeleraMac() { return &m_papeleraMac; }
+    QBindable<std::optional<QString>> bindableAvisoPapelera() { return &m_avisoPapelera; }
+    QBindable<bool> bindablePapeleraWebCargada() { return &m_papeleraWebCargada; }
+    QBindable<FechasRecientes> bindableRecientes() { return &m_recientes; }
+    QBindable<QStringList> bindableFijados() { return &m_fijados; }
+    QBindable<std::optional<Usuario>> bindableUsuario() { return &m_usuario; }
+    QBindable<std::optional<qint64>> bindablePalabrasHoy() { return &m_palabrasHoy; }
+    QBindable<QSet<QString>> bindableSeleccion() { return &m_seleccion; }
+
     void setUsuario(std::optional<Usuario> usuario);
+    void setSeleccion(QSet<QString> seleccion);
+    // Every change is written under "postersLocales" at once.
+    void setPostersLocales(Posters posters);
+    // The home window clears the text when its alert closes; setting a text announces it too.
+    void setError(std::optional<QString> error);
 
-    // When each script was last opened, by id.
-    QMap<QString, QDateTime> recientes() const;
+    // The offline copies the sync engine lists as without access whose code no cloud script of
+    // `guiones` has, as script records: owned, with a document, no date and no image.
+    QList<GuionResumen> sinAcceso() const;
+    // `guiones`, then `sinAcceso`, then `locales`; nothing sorted, nothing else removed.
+    QList<GuionResumen> todos() const;
 
-    // A script file or a folder has moved or changed its name: every remembered entry whose id
-    // is `anterior`, or lies under it (followed by "/"), now refers to `nuevo` (or to the same
-    // place under it), and the result is stored. One trailing "/" of either value is ignored. A
-    // moved entry replaces whatever `nuevo` held before. Never fails.
-    void remapear(QString anterior, QString nuevo);
-
-    // Reloads the library. Nothing is read yet beyond the remembered entries, which are read
-    // from the settings whenever they are asked for, so this only tells the views that the
-    // library may have changed. Never fails.
+    // Reloads the local side every time, then, with an account and no load already running,
+    // the projects and scripts from the service (both asked for at once), the user's record
+    // when it is not known yet and today's words. Never throws.
     QCoro::Task<> cargar();
 
+    // Records now as the last opening of the script; the oldest of more than
+    // `maximoRecientes` falls away.
+    void anotarReciente(const QString &id);
+    // Pins the script at the end, or unpins it when it is pinned.
+    void alternarFijado(const QString &id);
+    // A click on a script of the home window: with Ctrl held it toggles the script in the
+    // selection; without, it clears the selection and opens the script.
+    void tocar(const QString &id);
+    // A script file or a folder has moved or changed its name: every recent, pinned and poster
+    // entry whose id is `anterior`, or lies under it (followed by "/"), now refers to `nuevo` (or
+    // to the same place under it). One trailing "/" of either value is ignored. A moved entry
+    // replaces whatever `nuevo` held before.
+    void remapear(QString anterior, QString nuevo);
+    // Sign-out: forgets the cloud lists, the user, today's words and the selection, and keeps
+    // only the recent and pinned local scripts and the summaries of local scripts.
+    void olvidarCuenta();
+
 Q_SIGNALS:
+    void proyectosCambiados();
+    void guionesCambiados();
+    void postersLocalesCambiados();
+    void localesCambiados();
+    void carpetasMacCambiadas();
+    void cargandoCambiado();
+    void cargadoCambiado();
+    void errorCambiado();
+    void papeleraWebCambiada();
+    void papeleraMacCambiada();
+    void avisoPapeleraCambiado();
+    void papeleraWebCargadaCambiada();
     void recientesCambiados();
+    void fijadosCambiados();
     void usuarioCambiado();
-    // The library may hold something else now: whoever shows it reads it again.
+    void palabrasHoyCambiadas();
+    void seleccionCambiada();
+    // A failure the user has not been told of yet: the home window shows it as an alert.
+    void errorNuevo(const QString &texto);
+    // A call of `cargar` has ended: whoever shows the library reads it again.
     void cargada();
 
 private:
-    std::optional<Usuario> m_usuario;
+    friend class tst_Biblioteca;
+    friend class tst_ListasInicio;
+
+    Sincronizacion &motor();
+    void cargarLocal();
+    QCoro::Task<> cargarNube();
+    void setRecientes(const FechasRecientes &recientes);
+    void setFijados(const QStringList &fijados);
+
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, QList<Proyecto>, m_proyectos,
+                               &Biblioteca::proyectosCambiados)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, QList<GuionResumen>, m_guiones,
+                               &Biblioteca::guionesCambiados)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, Posters, m_postersLocales,
+                               &Biblioteca::postersLocalesCambiados)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, QList<GuionResumen>, m_locales,
+                               &Biblioteca::localesCambiados)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, bool, m_cargando, &Biblioteca::cargandoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, bool, m_cargado, &Biblioteca::cargadoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, std::optional<QString>, m_error,
+                               &Biblioteca::errorCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, QList<ElementoPapelera>, m_papeleraWeb,
+                               &Biblioteca::papeleraWebCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, QList<ElementoPapelera>, m_papeleraMac,
+                               &Biblioteca::papeleraMacCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, std::optional<QString>, m_avisoPapelera,
+                               &Biblioteca::avisoPapeleraCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, bool, m_papeleraWebCargada,
+                               &Biblioteca::papeleraWebCargadaCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, FechasRecientes, m_recientes,
+                               &Biblioteca::recientesCambiados)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, QStringList, m_fijados, &Biblioteca::fijadosCambiados)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, std::optional<Usuario>, m_usuario,
+                               &Biblioteca::usuarioCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, std::optional<qint64>, m_palabrasHoy,
+                               &Biblioteca::palabrasHoyCambiadas)
+    Q_OBJECT_BINDABLE_PROPERTY(Biblioteca, QSet<QString>, m_seleccion,
+                               &Biblioteca::seleccionCambiada)
+
+    // A plain field with its signal: Qt's property machinery cannot tell whether a folder, which
+    // holds folders, can be compared.
+    QList<GuardadoLocal::Carpeta> m_carpetasMac;
+    bool m_conMotor = false;
 };

@@ -154,7 +154,13 @@ private Q_SLOTS:
                                             {QStringLiteral("nube7"), dia(2)}}));
         QCOMPARE(cargas.size(), 1);
         QVERIFY(!sesion->aviso());
-        QCOMPARE(m_entorno.servicio.peticiones().size(), 0);
+        // Nothing of the file reaches the service: the only requests are the library's reload.
+        const QStringList lecturas {"proyectos", "guiones", "yo", "escritura/hoy"};
+        for (const QJsonValue &peticion : m_entorno.servicio.peticiones()) {
+            const QString ruta = peticion.toObject().value("ruta").toString();
+            QVERIFY2(lecturas.contains(ruta), qPrintable(ruta));
+            QVERIFY(!QJsonDocument(peticion.toObject()).toJson().contains(nuevaRuta.toUtf8()));
+        }
 
         // What is typed afterwards is saved under the new name only.
         sesion->editar(E::conTexto(sesion->renglones(), 0, "EXT. PATIO - DÍA"));
