@@ -436,6 +436,8 @@ void ControlEditor::cambiarEscena(const QString &escenaId, const CambioEscena &c
         [&cambio, indice](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
             return indice < renglones.size() && cambio(indice, renglones, catalogo);
         });
+}
+
 std::optional<ResumenGuion> ControlEditor::resumen() const
 {
     if (!sesion)
