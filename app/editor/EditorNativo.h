@@ -10,6 +10,7 @@
 class AnfitrionHojas;
 class CapsulaAviso;
 class ControlEditor;
+class EditorPortada;
 class EditorTexto;
 class QBoxLayout;
 class QLabel;
@@ -90,6 +91,7 @@ private:
     QWidget *error_;
     QLabel *mensajeError_;
     QWidget *portada_;
+    QPointer<EditorPortada> editorPortada_;
     EditorTexto *editor_ = nullptr;
     QPointer<QMessageBox> alerta_;
     bool abierto_ = false;
