@@ -380,6 +380,31 @@ private Q_SLOTS:
         QVERIFY(!portada->isVisible());
     }
 
+    // In the main window, under its menus, the title page's keys reach the title page: the
+    // "Editar portada" flag opens it with the caret in its text, Ctrl+B makes what is typed
+    // bold, and Escape closes it without saving.
+    void laPortadaTieneSusTeclasEnLaVentanaPrincipal()
+    {
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Portada");
+        QVERIFY(editor);
+        const QJsonObject antes = editor->sesion().datosConfiguracion();
+        editor->control().portadaAbierta = true;
+        EditorPortada *portada = nullptr;
+        QTRY_VERIFY((portada = hijo(*editor, "portada")->findChild<EditorPortada *>())
+                    && portada->vista());
+        QTRY_COMPARE(QApplication::focusWidget(), portada->vista());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(portada->actual().negrita);
+        QTest::keyClicks(QApplication::focusWidget(), "X");
+        QVERIFY(portada->vista()->document()->begin().begin().fragment().charFormat().fontWeight()
+                >= QFont::Bold);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!editor->control().portadaAbierta);
+        QCOMPARE(editor->sesion().datosConfiguracion(), antes);
+    }
+
     // Each opening makes a new title page editor; a save the user walked away from with
     // "Cancelar" ends without closing the editor opened after it, whose edits stay.
     void unGuardadoCanceladoNoCierraLaPortadaReabierta()
