@@ -18,26 +18,37 @@ std::unique_ptr<QTextDocument> delSubconjunto(const QString &html, const QString
 {
     QTextDocument pegado;
     pegado.setHtml(html);
+    // The runs are taken first and changed from the last: changing one moves the fragments.
+    struct Trozo
+    {
+        int desde;
+        int hasta;
+        QTextCharFormat formato;
+    };
+    QList<Trozo> trozos;
     for (QTextBlock bloque = pegado.begin(); bloque.isValid(); bloque = bloque.next()) {
         for (auto it = bloque.begin(); !it.atEnd(); ++it) {
             const QTextFragment trozo = it.fragment();
-            QTextCharFormat formato = trozo.charFormat();
-            const bool esImagen = formato.isImageFormat();
-            if (!formato.isAnchor() && !esImagen)
-                continue;
-            QTextCursor cursor(&pegado);
-            cursor.setPosition(trozo.position());
-            cursor.setPosition(trozo.position() + trozo.length(), QTextCursor::KeepAnchor);
-            if (esImagen) {
-                cursor.removeSelectedText();
-                continue;
-            }
-            formato.setAnchor(false);
-            formato.clearProperty(QTextFormat::AnchorHref);
-            formato.clearProperty(QTextFormat::ForegroundBrush);
-            formato.setFontUnderline(false);
-            cursor.setCharFormat(formato);
+            const QTextCharFormat formato = trozo.charFormat();
+            if (formato.isAnchor() || formato.isImageFormat())
+                trozos.append(Trozo {trozo.position(), trozo.position() + trozo.length(), formato});
         }
+    }
+    QTextCursor cursor(&pegado);
+    for (qsizetype i = trozos.size() - 1; i >= 0; --i) {
+        const Trozo &trozo = trozos.at(i);
+        QTextCharFormat formato = trozo.formato;
+        cursor.setPosition(trozo.desde);
+        cursor.setPosition(trozo.hasta, QTextCursor::KeepAnchor);
+        if (formato.isImageFormat()) {
+            cursor.removeSelectedText();
+            continue;
+        }
+        formato.setAnchor(false);
+        formato.clearProperty(QTextFormat::AnchorHref);
+        formato.clearProperty(QTextFormat::ForegroundBrush);
+        formato.setFontUnderline(false);
+        cursor.setCharFormat(formato);
     }
     return Portada::textoEditable(Portada::html(pegado), alineacion);
 }

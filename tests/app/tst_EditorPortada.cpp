@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -453,6 +454,57 @@ private Q_SLOTS:
         cursor.insertText(u"yz"_s, formato);
         seleccionar(*vista, 1, 2);
         QCOMPARE(hijo<QToolButton>(*a.editor, "fuente")->text(), mostrada);
+    }
+
+    // ---- Pasting
+
+    void loPegadoGuardaSoloLoQueLaPortadaSabeGuardar_data()
+    {
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+
+        const QString centro = u"<div style=\"text-align: center;\">"_s;
+        // Qt reads table cells as left-aligned paragraphs.
+        const QString izquierda = u"<div style=\"text-align: left;\">"_s;
+        QTest::newRow("un enlace llega como su texto")
+            << u"<a href=\"https://sitio.test\">sitio</a>"_s << u"xsitio"_s
+            << centro + u"xsitio</div>"_s;
+        QTest::newRow("una imagen no llega")
+            << u"uno<img src=\"data:image/png;base64,AAAA\" alt=\"foto\">dos"_s << u"xunodos"_s
+            << centro + u"xunodos</div>"_s;
+        QTest::newRow("una tabla llega como sus textos")
+            << u"<table><tr><td>a</td></tr><tr><td>b</td></tr></table>"_s << u"x\na\nb"_s
+            << centro + u"x</div>"_s + izquierda + u"a</div>"_s + izquierda + u"b</div>"_s;
+        QTest::newRow("negrita, tamaño y color se quedan")
+            << u"<b style=\"font-size: 20pt; color: #cc0000\">big</b>"_s << u"xbig"_s
+            << centro
+                + u"x<span style=\"font-size: 20pt; font-weight: bold; color: #cc0000;\">big</span></div>"_s;
+    }
+
+    void loPegadoGuardaSoloLoQueLaPortadaSabeGuardar()
+    {
+        QFETCH(QString, pegado);
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        Abierto a = conPagina(u"<div>x</div>"_s);
+        QVERIFY(a.editor);
+        TextoPortada *vista = a.editor->vista();
+        QTest::keyClick(vista, Qt::Key_End);
+        auto *datos = new QMimeData;
+        datos->setHtml(pegado);
+        QApplication::clipboard()->setMimeData(datos);
+        QTest::keyClick(vista, Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(vista->toPlainText(), texto);
+        QVERIFY(vista->document()->rootFrame()->childFrames().isEmpty());
+        for (QTextBlock b = vista->document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                QVERIFY(!it.fragment().charFormat().isAnchor());
+                QVERIFY(!it.fragment().charFormat().isImageFormat());
+            }
+        }
+        QCOMPARE(html(*a.editor), esperado);
     }
 
     // ---- Overflow
