@@ -616,6 +616,25 @@ private Q_SLOTS:
         QCOMPARE(parrafos(*otro->vista()->document()), QStringList {u"Mi Hola"_s});
     }
 
+    // An emptied page is stored as the writer's empty block, which is not blank: it reopens
+    // empty, not as the default page.
+    void unaPaginaVaciadaSeGuardaYReabreVacia()
+    {
+        Abierto a = conPagina(u"<div>Hola</div>"_s);
+        QVERIFY(a.editor);
+        QTest::keyClick(a.editor->vista(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(a.editor->vista(), Qt::Key_Delete);
+        QTest::mouseClick(hijo<QPushButton>(*a.editor, "listo"), Qt::LeftButton);
+        QTRY_COMPARE(m_cierres, 1);
+        QCOMPARE(a.sesion->datosConfiguracion().value("portada_html"),
+                 QJsonValue(u"<div><br></div>"_s));
+
+        auto otro = mostrar(*a.sesion);
+        QVERIFY(otro);
+        QVERIFY(otro->vista()->document()->isEmpty());
+        QCOMPARE(otro->actual().alineacion, Qt::AlignHCenter);
+    }
+
     void unGuardadoFallidoAvisaYDejaLaPortada()
     {
         const QString codigo = m_entorno.crearGuion(
