@@ -1,5 +1,7 @@
 #pragma once
 
+#include "impresion/TextoPortada.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QPointer>
@@ -7,8 +9,6 @@
 #include <QStringList>
 #include <QTextFormat>
 #include <QWidget>
-
-#include "impresion/TextoPortada.h"
 
 #include <functional>
 #include <optional>
