@@ -4,9 +4,9 @@
 #include "aplicacion/RefrescoMenus.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
 #include "editor/LlaveControlEditor.h"
 #include "escritura/EscrituraGuion.h"
+#include "impresion/EditorPortada.h"
 #include "plataforma/ColoresWeb.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
@@ -126,15 +126,8 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     // The title page lies over the whole window in every state, the loading and error ones too.
     portada_ = new QWidget(this);
     portada_->setObjectName(QStringLiteral("portada"));
-    portada_->setAutoFillBackground(true);
     auto *centro = new QVBoxLayout(portada_);
-    QPointer<ControlEditor> control(control_);
-    centro->addWidget(panelPendiente(tr("Portada"),
-                                     [control] {
-                                         if (control)
-                                             control->portadaAbierta = false;
-                                     }),
-                      0, Qt::AlignCenter);
+    centro->setContentsMargins(0, 0, 0, 0);
     portada_->hide();
     connect(control_, &ControlEditor::portadaAbiertaCambiado, this, &EditorNativo::colocarPortada);
 
@@ -222,10 +215,25 @@ void EditorNativo::publicarControl()
         llave.retirar(control_);
 }
 
+// A new title page editor every time the flag turns on, so it starts from the stored settings.
 void EditorNativo::colocarPortada()
 {
     portada_->setGeometry(rect());
-    portada_->setVisible(control_->portadaAbierta);
+    const bool abierta = control_->portadaAbierta;
+    if (abierta && !editorPortada_) {
+        QPointer<ControlEditor> control(control_);
+        editorPortada_ = new EditorPortada(*sesion_, [control] {
+            if (control)
+                control->portadaAbierta = false;
+        });
+        portada_->layout()->addWidget(editorPortada_);
+    } else if (!abierta && editorPortada_) {
+        // Later, not now: the editor may be closing from inside one of its own buttons.
+        editorPortada_->hide();
+        editorPortada_->deleteLater();
+        editorPortada_ = nullptr;
+    }
+    portada_->setVisible(abierta);
     portada_->raise();
 }
 

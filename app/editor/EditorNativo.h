@@ -11,6 +11,7 @@ class AnfitrionHojas;
 class AnimacionBarras;
 class CapsulaAviso;
 class ControlEditor;
+class EditorPortada;
 class EditorTexto;
 class QBoxLayout;
 class QLabel;
@@ -92,6 +93,7 @@ private:
     QWidget *error_;
     QLabel *mensajeError_;
     QWidget *portada_;
+    QPointer<EditorPortada> editorPortada_;
     EditorTexto *editor_ = nullptr;
     QPointer<QMessageBox> alerta_;
     bool abierto_ = false;

@@ -362,7 +362,11 @@ QString conContacto(const QString &html, const QString &contacto)
     return html + lineasDeContacto(limpio.split(u'\n'), false);
 }
 
-std::unique_ptr<QTextDocument> texto(const QString &html, const QString &alineacion)
+namespace {
+
+// Fills `documento` with the reader's lines; `escala` turns the points of line heights and
+// spacing into what the document's layout stores for them.
+void llenar(QTextDocument &documento, const QString &html, const QString &alineacion, qreal escala)
 {
     LectorPortada lector(alineacionDe(alineacion));
     lector.leer(html);
@@ -371,8 +375,7 @@ std::unique_ptr<QTextDocument> texto(const QString &html, const QString &alineac
     while (!renglones.isEmpty() && renglones.last().texto().isEmpty())
         renglones.removeLast();
 
-    auto documento = documentoVacio();
-    QTextCursor cursor(documento.get());
+    QTextCursor cursor(&documento);
     // One edit: the document is laid out once, not after every run.
     cursor.beginEditBlock();
     bool primero = true;
@@ -380,8 +383,8 @@ std::unique_ptr<QTextDocument> texto(const QString &html, const QString &alineac
         QTextBlockFormat bloque;
         bloque.setAlignment(renglon.alineacion);
         bloque.setTopMargin(0);
-        bloque.setBottomMargin(12);
-        bloque.setLineHeight(renglon.altoLinea, QTextBlockFormat::FixedHeight);
+        bloque.setBottomMargin(12 * escala);
+        bloque.setLineHeight(renglon.altoLinea * escala, QTextBlockFormat::FixedHeight);
         QTextCharFormat fin;
         fin.setFont(renglon.fuenteFinal, QTextCharFormat::FontPropertiesAll);
         fin.setForeground(Qt::black);
@@ -396,6 +399,44 @@ std::unique_ptr<QTextDocument> texto(const QString &html, const QString &alineac
             cursor.insertText(trozo.texto, trozo.formato);
     }
     cursor.endEditBlock();
+}
+
+std::unique_ptr<QTextDocument> documentoEditable()
+{
+    auto documento = std::make_unique<QTextDocument>();
+    documento->documentLayout()->setPaintDevice(dispositivo72());
+    documento->setDocumentMargin(0);
+    documento->setDefaultFont(fuente());
+    documento->setTextWidth(areaTexto.width());
+    return documento;
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> texto(const QString &html, const QString &alineacion)
+{
+    auto documento = documentoVacio();
+    llenar(*documento, html, alineacion, 1);
+    return documento;
+}
+
+// Measured rather than derived from Qt's rule for the screen's dots per inch, which is private
+// and follows the desktop's settings.
+qreal escalaEditable()
+{
+    const std::unique_ptr<QTextDocument> prueba = documentoEditable();
+    QTextBlockFormat bloque;
+    bloque.setLineHeight(100, QTextBlockFormat::FixedHeight);
+    QTextCursor(prueba.get()).setBlockFormat(bloque);
+    const qreal alto = prueba->documentLayout()->documentSize().height();
+    return alto > 0 ? 100 / alto : 1;
+}
+
+std::unique_ptr<QTextDocument> textoEditable(const QString &html, const QString &alineacion)
+{
+    auto documento = documentoEditable();
+    llenar(*documento, html, alineacion, escalaEditable());
+    documento->clearUndoRedoStacks();
     return documento;
 }
 

@@ -76,6 +76,13 @@ QString conContacto(const QString &html, const QString &contacto);
 // The title page as text: `alineacion` is the setting's word ("left", "right", anything else
 // centres). Trailing empty lines are dropped.
 std::unique_ptr<QTextDocument> texto(const QString &html, const QString &alineacion);
+// The same text as a document to edit in a text view: Qt's own layout on the 72-dpi device, 432
+// wide, its line heights and spacing stored so that layout measures them in points. It breaks
+// lines where the drawing does.
+std::unique_ptr<QTextDocument> textoEditable(const QString &html, const QString &alineacion);
+// How much of a stored length Qt's own layout makes one point on the 72-dpi device: it scales
+// line heights and margins from the screen's dots per inch to the device's.
+qreal escalaEditable();
 // The text back as HTML in the subset the reader reads.
 QString html(const QTextDocument &texto);
 

@@ -10,6 +10,8 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/LlaveControlEditor.h"
+#include "impresion/EditorPortada.h"
+#include "impresion/TextoPortada.h"
 #include "lectores/LectorGuion.h"
 #include "plataforma/ColoresWeb.h"
 #include "texto/EditorTexto.h"
@@ -353,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(editor->palette().color(QPalette::Window).lightness() > 200);
     }
 
-    // The title page lies over the whole window in every state, until its "Cerrar".
+    // The title page lies over the whole window in every state, until its "Cancelar".
     void laPortadaCubreLaVentanaEnCualquierEstado()
     {
         const QString codigo
@@ -372,9 +374,85 @@ private Q_SLOTS:
         QCOMPARE(editor.childAt(editor.rect().center()) == portada
                      || portada->isAncestorOf(editor.childAt(editor.rect().center())),
                  true);
-        QTest::mouseClick(portada->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
+        QVERIFY(portada->findChild<EditorPortada *>()->isVisible());
+        QTest::mouseClick(portada->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
         QVERIFY(!editor.control().portadaAbierta);
         QVERIFY(!portada->isVisible());
+    }
+
+    // In the main window, under its menus, the title page's keys reach the title page: the
+    // "Editar portada" flag opens it with the caret in its text, Ctrl+B makes what is typed
+    // bold, and Escape closes it without saving.
+    void laPortadaTieneSusTeclasEnLaVentanaPrincipal()
+    {
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Portada");
+        QVERIFY(editor);
+        const QJsonObject antes = editor->sesion().datosConfiguracion();
+        editor->control().portadaAbierta = true;
+        EditorPortada *portada = nullptr;
+        QTRY_VERIFY((portada = hijo(*editor, "portada")->findChild<EditorPortada *>())
+                    && portada->vista());
+        QTRY_COMPARE(QApplication::focusWidget(), portada->vista());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(portada->actual().negrita);
+        QTest::keyClicks(QApplication::focusWidget(), "X");
+        QVERIFY(portada->vista()->document()->begin().begin().fragment().charFormat().fontWeight()
+                >= QFont::Bold);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!editor->control().portadaAbierta);
+        QCOMPARE(editor->sesion().datosConfiguracion(), antes);
+    }
+
+    // Each opening makes a new title page editor; a save the user walked away from with
+    // "Cancelar" ends without closing the editor opened after it, whose edits stay.
+    void unGuardadoCanceladoNoCierraLaPortadaReabierta()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DIA"},
+            {{"configuracion", QJsonObject {{"portada_html", "<div>Vieja</div>"}}}});
+        EditorNativo editor(codigo);
+        editor.resize(1000, 900);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
+        QWidget *portada = hijo(editor, "portada");
+        const auto abierta = [portada]() -> EditorPortada * {
+            for (EditorPortada *e : portada->findChildren<EditorPortada *>()) {
+                if (e->isVisible() && e->vista())
+                    return e;
+            }
+            return nullptr;
+        };
+
+        editor.control().portadaAbierta = true;
+        QTRY_VERIFY(abierta());
+        EditorPortada *primera = abierta();
+        QTest::keyClicks(primera->vista(), "Nueva ");
+        m_entorno.servicio.fallar({{"metodo", "PATCH"},
+                                   {"ruta", E::ruta(codigo, "/configuracion")},
+                                   {"retrasoMs", 1500}});
+        const int version = editor.sesion().versionConfiguracion();
+        QTest::mouseClick(primera->findChild<QPushButton *>("listo"), Qt::LeftButton);
+        QVERIFY(!primera->findChild<QPushButton *>("listo")->isEnabled());
+        QTest::mouseClick(primera->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
+        QVERIFY(!editor.control().portadaAbierta);
+
+        editor.control().portadaAbierta = true;
+        QTRY_VERIFY(abierta() && abierta() != primera);
+        EditorPortada *segunda = abierta();
+        QTest::keyClicks(segunda->vista(), "Otra ");
+        // The first save ends when the service answers: the settings take what it stores.
+        QCOMPARE(editor.sesion().versionConfiguracion(), version + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.sesion().versionConfiguracion(), version + 2, 10000);
+        QCOMPARE(editor.sesion().datosConfiguracion().value("portada_html").toString(),
+                 u"<div style=\"text-align: center;\">Nueva Vieja</div>");
+        // The save's end runs in the same turn of the event loop; one more turn for safety.
+        QCoreApplication::processEvents();
+        QVERIFY(editor.control().portadaAbierta);
+        QVERIFY(segunda->isVisible());
+        QCOMPARE(segunda->vista()->toPlainText(), u"Otra Nueva Vieja");
     }
 };
 
