@@ -6,6 +6,7 @@
 
 #include "impresion/LectorPortada.h"
 #include "impresion/Portada.h"
+#include "inicio/TiposInicio.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -25,12 +26,6 @@ namespace {
 QColor gris(qreal brillo)
 {
     return QColor::fromRgbF(brillo, brillo, brillo);
-}
-
-// The application's amber, which marks what is active and the main button.
-QColor ambar()
-{
-    return QColor::fromRgbF(0.984f, 0.749f, 0.141f);
 }
 
 QColor conOpacidad(QColor color, qreal opacidad)
@@ -124,7 +119,7 @@ QIcon icono(const QString &nombre)
 {
     QIcon resultado;
     resultado.addPixmap(simbolo(nombre, gris(0.9)), QIcon::Normal, QIcon::Off);
-    resultado.addPixmap(simbolo(nombre, ambar()), QIcon::Normal, QIcon::On);
+    resultado.addPixmap(simbolo(nombre, Marca::ambar()), QIcon::Normal, QIcon::On);
     return resultado;
 }
 
@@ -151,7 +146,7 @@ QString estiloBotonBarra()
                           " background: transparent; padding: 0 2px; }"
                           "QToolButton:checked { background: %2; }"
                           "QToolButton::menu-indicator { image: none; width: 0; }")
-        .arg(css(gris(0.9)), css(conOpacidad(ambar(), 0.28)));
+        .arg(css(gris(0.9)), css(conOpacidad(Marca::ambar(), 0.28)));
 }
 
 // The page preview: white, the dashed frame just outside the text area and its label.
@@ -256,7 +251,7 @@ QWidget *EditorPortada::cabecera()
     m_listo->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px;"
                                           " padding: 6px 16px; color: %1; background: %2; }"
                                           "QPushButton:disabled { background: %3; }")
-                               .arg(css(gris(0.06)), css(ambar()), css(conOpacidad(ambar(), 0.5))));
+                               .arg(css(gris(0.06)), css(Marca::ambar()), css(conOpacidad(Marca::ambar(), 0.5))));
     connect(m_listo, &QPushButton::clicked, this, &EditorPortada::guardar);
     fila->addWidget(m_listo);
     return cabecera;
