@@ -12,6 +12,7 @@
 #include "editor/PreferenciasEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "menus/VistaAtajos.h"
+#include "notas/VistaModoRevision.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -409,5 +410,7 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
               pendiente(tr("Compartir")));
     h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),
-              pendiente(tr("Modo revisión")));
+              [sesion = sesion_, control = control_](QWidget *padre) {
+                  return new VistaModoRevision(*sesion, *control, padre);
+              });
 }
