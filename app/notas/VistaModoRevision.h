@@ -3,11 +3,12 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+
+#include "editor/ControlEditor.h"
 #include <QString>
 
 #include <utility>
 
-class ControlEditor;
 class QLabel;
 class QPushButton;
 class SesionGuion;
