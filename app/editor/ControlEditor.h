@@ -6,6 +6,7 @@
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -339,8 +340,14 @@ public:
     // The scene rows of the open editor after flushing its text; the stored rows without a text
     // view or session.
     QList<FilaEscena> filasActuales();
+    // Earlier revisions (ControlEditorRevision.cpp). `ver` shows one read-only in the text view
+    // once its lines arrive; `volverAVersionActual` shows the session's lines again. Each call
+    // supersedes the earlier ones, so a fetch that ends after a later call changes nothing.
+    QCoro::Task<> ver(RevisionAnterior revision);
+    void volverAVersionActual();
 
 private:
+    quint64 pedidoRevision_ = 0;
     double zoom_ = zoomPorDefecto;
     bool indiceAbierto_ = false;
     bool mostrarBarraFormato_ = false;

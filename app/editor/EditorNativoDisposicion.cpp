@@ -12,6 +12,8 @@
 #include "editor/PreferenciasEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "menus/VistaAtajos.h"
+#include "notas/AvisoRevision.h"
+#include "notas/PanelRevisiones.h"
 #include "notas/VistaModoRevision.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
@@ -141,7 +143,7 @@ void EditorNativo::construirEditor()
     pila->setSpacing(0);
 
     // The revision banner decides itself whether it shows anything.
-    pila->addWidget(ranura(QStringLiteral("avisoRevision")));
+    pila->addWidget(new AvisoRevision(*sesion_, *control_));
 
     barras_ = new QWidget;
     barras_->setObjectName(QStringLiteral("barras"));
@@ -176,14 +178,7 @@ void EditorNativo::construirEditor()
     indice_->setObjectName(QStringLiteral("indiceEscenas"));
     editor_ = new EditorTexto(*sesion_, *control_, fila_);
     editor_->installEventFilter(this);
-    revisiones_ = panelPendiente(
-        tr("Revisiones"),
-        [control] {
-            if (control)
-                control->panelRevisiones = false;
-        },
-        fila_);
-    revisiones_->setObjectName(QStringLiteral("panelRevisiones"));
+    revisiones_ = new PanelRevisiones(*sesion_, *control_, fila_);
     notas_ = panelPendiente(
         tr("Notas"),
         [control] {
