@@ -57,8 +57,13 @@ QCoro::Task<> abrirDe(QPointer<SesionGuion> sesion, RevisionAnterior revision, b
 {
     if (!sesion)
         co_return;
-    const std::optional<QString> codigo
-        = restaurar ? co_await sesion->restaurar(revision) : co_await sesion->copia(revision);
+    // Each call awaited on its own: an await inside a conditional expression is not safe with
+    // every compiler this builds with.
+    std::optional<QString> codigo;
+    if (restaurar)
+        codigo = co_await sesion->restaurar(revision);
+    else
+        codigo = co_await sesion->copia(revision);
     if (codigo)
         AbrirGuionServicio::abrir(*codigo, sesion);
 }
