@@ -5,6 +5,7 @@
 
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "texto/DisposicionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -53,6 +54,11 @@ QImage pintar(Lienzo &lienzo)
     QPainter pintor(&imagen);
     lienzo.scene()->render(&pintor, QRectF(imagen.rect()), todo);
     return imagen;
+}
+
+int hoja(qreal y)
+{
+    return int(y / 828);
 }
 
 // Heights compared as the layout's floating point gives them.
@@ -183,6 +189,43 @@ private Q_SLOTS:
             y = marca.y;
         }
         QCOMPARE(hasta, largo.size());
+    }
+
+    // A speech split across two sheets: a change at its end is marked where that end stands, on
+    // the second sheet.
+    void unParlamentoPartidoSeMarcaEnSuSegundaHoja()
+    {
+        const QString parlamento = largo + QLatin1Char(' ') + largo + QLatin1Char(' ') + largo;
+        VistaGuion vista;
+        std::optional<int> fin;
+        // As many action lines before the speech as it takes for the page break to fall in it.
+        std::optional<int> hojaDelInicio;
+        for (int relleno = 10; relleno < 90 && !fin; ++relleno) {
+            QList<Renglon> renglones {
+                Renglon("H", "scene_heading", {Tramo {"INT. CASA - DIA", {}}})};
+            for (int i = 0; i < relleno; ++i)
+                renglones.append(Renglon(QStringLiteral("R%1").arg(i), "action",
+                                         {Tramo {QStringLiteral("Línea %1.").arg(i), {}}}));
+            renglones.append(Renglon("P", "character", {Tramo {"ANA", {}}}));
+            renglones.append(Renglon("D", "dialogue", {Tramo {parlamento, {}}}));
+            vista.mostrar(renglones);
+            vista.repaginar();
+            const int inicio = vista.inicios().value("D", -1);
+            const auto primero = vista.disposicion()->marcoRenglon(inicio);
+            const auto ultimo = vista.disposicion()->marcoRenglon(inicio + parlamento.size());
+            if (inicio >= 0 && primero && ultimo && hoja(primero->top()) != hoja(ultimo->top())) {
+                fin = inicio + int(parlamento.size());
+                hojaDelInicio = hoja(primero->top());
+            }
+        }
+        QVERIFY2(fin, "ningún relleno parte el parlamento");
+
+        const QList<Marca> marcas = RevisionGuion::marcasDe(
+            vista, {{"D", int(parlamento.size()), int(parlamento.size()), "final"}});
+        QCOMPARE(marcas.size(), 1);
+        QCOMPARE(marcas.first().y, vista.disposicion()->marcoRenglon(*fin)->top());
+        QCOMPARE(hoja(marcas.first().y), *hojaDelInicio + 1);
+        QCOMPARE(marcas.first().fuentes.first().b, parlamento.size());
     }
 
     // "Limpiar revisión en la línea" on an asterisk takes the line into the base on the
