@@ -84,7 +84,7 @@ class tst_MarcasRevision : public QObject
 
     // A script of the given lines owned by Ana, in revision set "rosa" with the given base.
     QString crear(const QList<QJsonObject> &lineas, const QList<QJsonObject> &lineasBase,
-                  bool pausada = false)
+                  bool pausada = false, const QString &color = QStringLiteral("rosa"))
     {
         QJsonArray contenido, base;
         for (const QJsonObject &linea : lineas)
@@ -96,7 +96,7 @@ class tst_MarcasRevision : public QObject
                     QJsonObject {{"dueno", m_entorno.ana.id},
                                  {"titulo", "Prueba"},
                                  {"contenido", contenido},
-                                 {"colorRevision", "rosa"},
+                                 {"colorRevision", color},
                                  {"revisionPausada", pausada},
                                  {"baseRevision", base}})
             .toObject()
@@ -159,6 +159,24 @@ private Q_SLOTS:
         QCOMPARE(imagen.pixelColor(papel), QColor(Qt::white));
         QCOMPARE(lienzo.asteriscos.size(), 2);
         comparar(lienzo.marcasRevision, esperadas);
+    }
+
+    // A colour name outside the table still marks the changes, on untinted sheets.
+    void unColorDesconocidoNoTine()
+    {
+        const QString codigo
+            = crear({elemento("H", "scene_heading", "INT. CASA - DIA"),
+                     elemento("A", "action", "Uno más.")},
+                    {base("H", "scene_heading", "INT. CASA - DIA"), base("A", "action", "Uno.")},
+                    false, QStringLiteral("fucsia"));
+        EditorTexto *editor = abrir(codigo);
+        QVERIFY(editor);
+        Lienzo &lienzo = editor->lienzo();
+        QTRY_COMPARE_WITH_TIMEOUT(lienzo.marcasRevision.size(), 1, 10000);
+        QCOMPARE(lienzo.colorRevision, std::nullopt);
+        const QImage imagen = pintar(lienzo);
+        QCOMPARE(imagen.pixelColor(int(lienzo.xHoja() + 20), 32 + 400), QColor(Qt::white));
+        QCOMPARE(lienzo.asteriscos.size(), 1);
     }
 
     // A new line over three visual lines gets one mark per visual line, each with its range.
