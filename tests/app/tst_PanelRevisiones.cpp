@@ -46,6 +46,13 @@ QPushButton *enTarjeta(const PanelRevisiones &panel, const QString &id, const ch
     return tarjeta ? tarjeta->findChild<QPushButton *>(QLatin1String(nombre)) : nullptr;
 }
 
+QColor centroDelCirculo(const PanelRevisiones &panel, const QString &id)
+{
+    QWidget *tarjeta = panel.findChild<QWidget *>(QStringLiteral("tarjeta-") + id);
+    const QImage imagen = tarjeta->findChild<QLabel *>("color")->pixmap().toImage();
+    return imagen.pixelColor(imagen.rect().center());
+}
+
 bool sinPeticionesEnCurso()
 {
     return ClienteAPI::sesionCompartida()->findChildren<QNetworkReply *>().isEmpty();
@@ -126,6 +133,9 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(panel->revisiones()->size(), 2);
         QVERIFY(!aviso()->isVisible());
+        // A revision's circle takes its colour; one without a colour is white.
+        QCOMPARE(centroDelCirculo(*panel, "r1"), QColor("#cfe2ff"));
+        QCOMPARE(centroDelCirculo(*panel, "r3"), QColor(Qt::white));
         QCOMPARE(panel->findChild<QLabel *>("subtitulo")->text(), u"La que estás editando");
         Lienzo &lienzo = m_editor->editor()->lienzo();
         QTRY_VERIFY_WITH_TIMEOUT(!lienzo.marcasRevision.isEmpty(), 10000);
