@@ -7,6 +7,7 @@
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -368,8 +369,14 @@ public:
     // the last character); without a text view, or when its line is not among the session's,
     // `avance` is 0 and there is no scene. Changes nothing.
     std::optional<ResumenGuion> resumen() const;
+    // Earlier revisions (ControlEditorRevision.cpp). `ver` shows one read-only in the text view
+    // once its lines arrive; `volverAVersionActual` shows the session's lines again. Each call
+    // supersedes the earlier ones, so a fetch that ends after a later call changes nothing.
+    QCoro::Task<> ver(RevisionAnterior revision);
+    void volverAVersionActual();
 
 private:
+    quint64 pedidoRevision_ = 0;
     double zoom_ = zoomPorDefecto;
     bool indiceAbierto_ = false;
     bool mostrarBarraFormato_ = false;

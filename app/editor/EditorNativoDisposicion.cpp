@@ -16,6 +16,9 @@
 #include "escenas/PanelIndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
 #include "menus/VistaAtajos.h"
+#include "notas/AvisoRevision.h"
+#include "notas/PanelRevisiones.h"
+#include "notas/VistaModoRevision.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -137,7 +140,7 @@ void EditorNativo::construirEditor()
     pila->setSpacing(0);
 
     // The revision banner decides itself whether it shows anything.
-    pila->addWidget(ranura(QStringLiteral("avisoRevision")));
+    pila->addWidget(new AvisoRevision(*sesion_, *control_));
 
     barras_ = new QWidget;
     barras_->setObjectName(QStringLiteral("barras"));
@@ -183,14 +186,7 @@ void EditorNativo::construirEditor()
     indice_ = indice;
     editor_ = new EditorTexto(*sesion_, *control_, fila_);
     editor_->installEventFilter(this);
-    revisiones_ = panelPendiente(
-        tr("Revisiones"),
-        [control] {
-            if (control)
-                control->panelRevisiones = false;
-        },
-        fila_);
-    revisiones_->setObjectName(QStringLiteral("panelRevisiones"));
+    revisiones_ = new PanelRevisiones(*sesion_, *control_, fila_);
     notas_ = panelPendiente(
         tr("Notas"),
         [control] {
@@ -422,5 +418,7 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
               pendiente(tr("Compartir")));
     h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),
-              pendiente(tr("Modo revisión")));
+              [sesion = sesion_, control = control_](QWidget *padre) {
+                  return new VistaModoRevision(*sesion, *control, padre);
+              });
 }

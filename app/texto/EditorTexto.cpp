@@ -10,6 +10,7 @@
 #include "editor/ControlEditor.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
+#include "notas/MarcasRevision.h"
 #include "sesion/SesionGuion.h"
 
 #include "comun/Error.h"
@@ -86,6 +87,12 @@ QCoro::Task<> guardarAhora(QPointer<SesionGuion> sesion)
     co_await sesion->enviar();
     if (sesion)
         co_await sesion->guardar(false);
+}
+
+QCoro::Task<> limpiarMarca(QPointer<SesionGuion> sesion, RevisionGuion::Marca marca)
+{
+    if (sesion)
+        co_await sesion->limpiarRevision(std::move(marca));
 }
 
 } // namespace
@@ -250,6 +257,9 @@ void EditorTexto::instalarLlamadas()
     lienzo_->alQuitarMarcador = [control](const QString &id) {
         if (control && control->alCambiarRenglon)
             control->alCambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
+    };
+    lienzo_->alLimpiarRevision = [sesion](const Lienzo::MarcaRevision &marca) {
+        limpiarMarca(sesion, marca);
     };
     lienzo_->datosEscena = [sesion](const QString &id) -> Lienzo::DatosEscena {
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
@@ -424,6 +434,28 @@ void EditorTexto::actualizar()
     vista_->ponerMarcasDesglose(marcas);
 }
 
+// The marks follow the screen: typing not yet read back counts, before its debounce fires.
+// Reading it back here leaves the view as edited as it was and asks for no other pagination.
+void EditorTexto::ponerMarcasRevision()
+{
+    const SesionGuion &sesion = *sesion_;
+    const std::optional<QString> &color = sesion.colorRevision();
+    lienzo_->colorRevision = color ? RevisionGuion::tinte(*color) : std::nullopt;
+    lienzo_->revisionActiva = color && !sesion.revisionPausada();
+    lienzo_->encabezadoRevision = sesion.encabezadoRevision();
+    QList<RevisionGuion::Marca> marcas;
+    if (color && !sesion.baseRevision().isEmpty() && !viendoRevision()) {
+        const QList<Renglon> actuales
+            = vista_->editado ? vista_->leerRenglones(sesion.renglones()) : sesion.renglones();
+        marcas = RevisionGuion::marcasDe(*vista_,
+                                         RevisionGuion::tramos(sesion.baseRevision(), actuales));
+    }
+    if (marcas == lienzo_->marcasRevision)
+        return;
+    lienzo_->marcasRevision = std::move(marcas);
+    lienzo_->update();
+}
+
 void EditorTexto::aplicarZoom()
 {
     ControlEditor &control = *control_;
@@ -458,6 +490,7 @@ void EditorTexto::alPaginar(int hojas)
     if (!sesion_ || !control_)
         return;
     ControlEditor &control = *control_;
+    ponerMarcasRevision();
     // 3. Scene rows are worked out only while the scene panel shows them.
     if (control.indiceAbierto() && control.calcularFilas) {
         const QList<FilaEscena> filas = control.calcularFilas(*vista_, sesion_->renglones());

@@ -69,6 +69,7 @@ private:
     void observar();
     void aplicarZoom();
     void alPaginar(int hojas);
+    void ponerMarcasRevision();
     bool viendoRevision() const;
 
     QPointer<SesionGuion> sesion_;

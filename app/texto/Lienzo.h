@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sesion/ConfiguracionGuion.h"
+#include "sesion/MarcaRevision.h"
 
 #include <QColor>
 #include <QGraphicsObject>
@@ -85,15 +86,8 @@ public:
 
         bool operator==(const TramoGrupo &) const = default;
     };
-    // One revision asterisk; `y` in text coordinates, `fuentes` the visual lines it stands for
-    // (records that the revision marks define).
-    struct MarcaRevision
-    {
-        qreal y = 0;
-        QJsonArray fuentes;
-
-        bool operator==(const MarcaRevision &) const = default;
-    };
+    // One revision asterisk: the marks the revision comparison places on the text.
+    using MarcaRevision = RevisionGuion::Marca;
     struct DatosEscena
     {
         std::optional<QString> numero;

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="es">
     <context>
+        <name>AbrirGuionServicio</name>
+        <message>
+            <source>El servicio respondió con un guion que no se puede abrir.</source>
+            <translation>The service answered with a script that cannot be opened.</translation>
+        </message>
+    </context>
+    <context>
         <name>Actualizaciones</name>
         <message>
             <source>La lista de versiones del servidor no se pudo leer.</source>
@@ -119,6 +126,29 @@
         <message>
             <source>Oscuro</source>
             <translation>Dark</translation>
+        </message>
+    </context>
+    <context>
+        <name>AvisoRevision</name>
+        <message>
+            <source>Versión actual</source>
+            <translation>Current version</translation>
+        </message>
+        <message>
+            <source>Restaurar esta revisión</source>
+            <translation>Restore this revision</translation>
+        </message>
+        <message>
+            <source>Abrir la vigente</source>
+            <translation>Open the current one</translation>
+        </message>
+        <message>
+            <source>Viendo una revisión anterior</source>
+            <translation>Viewing an earlier revision</translation>
+        </message>
+        <message>
+            <source>Esta es una revisión anterior: es de sólo lectura.</source>
+            <translation>This is an earlier revision: it is read-only.</translation>
         </message>
     </context>
     <context>
@@ -751,6 +781,61 @@
         </message>
     </context>
     <context>
+        <name>PanelRevisiones</name>
+        <message>
+            <source>Revisiones anteriores</source>
+            <translation>Earlier revisions</translation>
+        </message>
+        <message>
+            <source>Cerrar</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>Versión actual</source>
+            <translation>Current version</translation>
+        </message>
+        <message>
+            <source>La que estás editando</source>
+            <translation>The one you are editing</translation>
+        </message>
+        <message>
+            <source>Cargando…</source>
+            <translation>Loading…</translation>
+        </message>
+        <message>
+            <source>Restaurar a esta revisión</source>
+            <translation>Restore to this revision</translation>
+        </message>
+        <message>
+            <source>Crear nuevo guion a partir de esta revisión</source>
+            <translation>Create a new script from this revision</translation>
+        </message>
+        <message>
+            <source>Esta revisión vuelve a ser la vigente.</source>
+            <translation>This revision becomes the current one again.</translation>
+        </message>
+        <message>
+            <source>La revisión posterior (la que estás editando) se borra: va a la papelera, de donde puedes recuperarla durante 30 días.</source>
+            <translation>The later revision (the one you are editing) is deleted: it goes to the trash, where you can recover it for 30 days.</translation>
+        </message>
+        <message>
+            <source>Las %1 revisiones posteriores (incluida la que estás editando) se borran: van a la papelera, de donde puedes recuperarlas durante 30 días.</source>
+            <translation>The %1 later revisions (including the one you are editing) are deleted: they go to the trash, where you can recover them for 30 days.</translation>
+        </message>
+        <message>
+            <source>Restaurar a «%1»</source>
+            <translation>Restore to “%1”</translation>
+        </message>
+        <message>
+            <source>Cancelar</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Restaurar</source>
+            <translation>Restore</translation>
+        </message>
+    </context>
+    <context>
         <name>Plural</name>
         <message>
             <source>1 guion</source>
@@ -1108,6 +1193,81 @@ The web editor is not part of this version yet.</translation>
         <message>
             <source>Este renglón tiene una sugerencia: acéptala o recházala primero.</source>
             <translation>This line has a suggestion: accept or reject it first.</translation>
+        </message>
+    </context>
+    <context>
+        <name>VistaModoRevision</name>
+        <message>
+            <source>Azul (primera revisión/reescritura)</source>
+            <translation>Blue (first revision/rewrite)</translation>
+        </message>
+        <message>
+            <source>Rosa (segunda revisión)</source>
+            <translation>Pink (second revision)</translation>
+        </message>
+        <message>
+            <source>Amarillo (tercera revisión)</source>
+            <translation>Yellow (third revision)</translation>
+        </message>
+        <message>
+            <source>Verde (cuarta revisión)</source>
+            <translation>Green (fourth revision)</translation>
+        </message>
+        <message>
+            <source>Dorado/naranja (quinta revisión)</source>
+            <translation>Goldenrod/orange (fifth revision)</translation>
+        </message>
+        <message>
+            <source>Buff/beige (sexta revisión)</source>
+            <translation>Buff/beige (sixth revision)</translation>
+        </message>
+        <message>
+            <source>Salmón (séptima revisión)</source>
+            <translation>Salmon (seventh revision)</translation>
+        </message>
+        <message>
+            <source>Cereza (octava revisión)</source>
+            <translation>Cherry (eighth revision)</translation>
+        </message>
+        <message>
+            <source>Actual</source>
+            <translation>Current</translation>
+        </message>
+        <message>
+            <source>Cada cambio que hagas en la revisión se marca con un asterisco en el margen derecho, y las páginas que cambien llevan su color.</source>
+            <translation>Every change you make in the revision is marked with an asterisk in the right margin, and the pages that change take its colour.</translation>
+        </message>
+        <message>
+            <source>Cancelar</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Continuar la revisión</source>
+            <translation>Continue the revision</translation>
+        </message>
+        <message>
+            <source>Añadir revisión</source>
+            <translation>Add revision</translation>
+        </message>
+        <message>
+            <source>Se sigue trabajando en esta misma revisión: las páginas vuelven a su color y lo que cambies se marca otra vez.</source>
+            <translation>Work goes on in this same revision: the pages take their colour again and what you change is marked again.</translation>
+        </message>
+        <message>
+            <source>Se crea una copia de este guion para trabajar la revisión — el guion actual se conserva como tratamiento anterior.</source>
+            <translation>A copy of this script is made to work on the revision — the current script is kept as the earlier draft.</translation>
+        </message>
+        <message>
+            <source>Un momento…</source>
+            <translation>One moment…</translation>
+        </message>
+        <message>
+            <source>Continuar</source>
+            <translation>Continue</translation>
+        </message>
+        <message>
+            <source>Crear revisión</source>
+            <translation>Create revision</translation>
         </message>
     </context>
 </TS>

@@ -217,7 +217,6 @@ private Q_SLOTS:
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
             {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
             {"compartirAbierto", "compartir", "Compartir"},
-            {"modoRevisionAbierto", "modoRevision", "Modo revisión"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);

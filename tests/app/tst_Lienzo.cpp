@@ -320,7 +320,7 @@ private Q_SLOTS:
             limpiadas.append(m);
         };
         const Lienzo::MarcaRevision marca {v.vista->posiciones().value(accion),
-                                           QJsonArray {QStringLiteral("cambio")}};
+                                           {{accion, QStringLiteral("cambio"), 0, 4}}};
         v.lienzo->marcasRevision = {marca};
         QStringList quitados;
         v.lienzo->alQuitarMarcador = [&](const QString &id) {

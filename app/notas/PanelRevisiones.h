@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "editor/ControlEditor.h"
+
+#include <optional>
+
+class QLabel;
+
+class QPushButton;
+class QVBoxLayout;
+class SesionGuion;
+
+// The side panel of the script's earlier revisions: the current version, then one card per
+// revision as the service lists them. A card shows its revision read-only in the editor; under
+// the revision shown, the owner may restore it and anyone may start a new script from it.
+class PanelRevisiones : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PanelRevisiones(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+
+    // The list as loaded; none while it loads.
+    const std::optional<QList<RevisionAnterior>> &revisiones() const { return m_revisiones; }
+    // The restore confirmation while it is up.
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    QCoro::Task<> cargar();
+    void reconstruir();
+    QWidget *tarjeta(const RevisionAnterior &revision, bool mostrada);
+    void pedirRestaurar(const RevisionAnterior &revision);
+
+    QPointer<SesionGuion> m_sesion;
+    QPointer<ControlEditor> m_control;
+    std::optional<QList<RevisionAnterior>> m_revisiones;
+    quint64 m_carga = 0;
+    QVBoxLayout *m_lista;
+    QPushButton *m_actual;
+    QLabel *m_subtitulo;
+    QPointer<QMessageBox> m_confirmacion;
+};
