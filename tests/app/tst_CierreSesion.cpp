@@ -8,7 +8,9 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "inicio/Biblioteca.h"
 #include "modelo/Renglon.h"
+#include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "servicio/ErrorAPI.h"
 #include "servicio/Llavero.h"
 
 #include "ServicioPrueba.h"
@@ -220,7 +222,60 @@ private Q_SLOTS:
         for (const QString &reciente : recientes)
             QVERIFY(reciente.startsWith(u"archivo:"_s));
         // The service no longer takes the token.
-        QCOMPARE(m_servicio.peticiones(u"salir"_s).size(), 1);
+        bool aceptado = true;
+        try {
+            Tareas::esperar(ClienteAPI(m_servicio.base(), m_usuario.token).yo());
+        } catch (const ErrorAPI &) {
+            aceptado = false;
+        }
+        QVERIFY(!aceptado);
+    }
+
+    void subirlosAvisaDeLosQueSeQuedaronYSigue()
+    {
+        // Two imports are refused: those scripts stay here.
+        m_servicio.fallar({{u"ruta"_s, u"guiones/*"_s},
+                           {u"metodo"_s, u"POST"_s},
+                           {u"estado"_s, 422},
+                           {u"veces"_s, 2}});
+        QString aviso;
+        alAparecer([&](QMessageBox *alerta) {
+            boton(alerta, u"Subirlos y borrarlos de este equipo"_s)->click();
+            alAparecer([&](QMessageBox *segunda) {
+                aviso = segunda->text() + u'|' + segunda->informativeText();
+                QTest::keyClick(segunda, Qt::Key_Return);
+            });
+        });
+        Tareas::esperar(cuenta().cerrarConfirmando());
+
+        QCOMPARE(aviso,
+                 u"No se subieron todos|2 guiones no se pudieron subir y se quedaron en "
+                 "este equipo."_s);
+        QCOMPARE(GuardadoLocal::listar().size(), 2);
+        QCOMPARE(cuenta().token(), std::nullopt);
+        QCOMPARE(m_servicio.peticiones(u"salir"_s, u"POST"_s).size(), 1);
+    }
+
+    void trasLaWebAvisaAntesDeBorrarLoSinEnviar()
+    {
+        cambioSinEnviar();
+        QString aviso;
+        alAparecer([&](QMessageBox *alerta) {
+            aviso = alerta->text();
+            QTest::keyClick(alerta, Qt::Key_Return);
+        });
+        Tareas::esperar(cuenta().cerrarTrasWeb());
+        QCOMPARE(aviso, u"Hay cambios sin enviar a Tavorline"_s);
+        QCOMPARE(cuenta().token(), m_usuario.token);
+        QCOMPARE(Sincronizacion::shared().sinEnviar(), 1);
+
+        alAparecer(
+            [&](QMessageBox *alerta) { boton(alerta, u"Cerrar sesión y borrarlos"_s)->click(); });
+        Tareas::esperar(cuenta().cerrarTrasWeb());
+        QCOMPARE(cuenta().token(), std::nullopt);
+        QVERIFY(!QFileInfo::exists(CopiaLocal::carpeta()));
+        // Local scripts are not asked about: the web app already signed out.
+        QCOMPARE(GuardadoLocal::listar().size(), 3);
     }
 };
 
