@@ -154,6 +154,17 @@ private Q_SLOTS:
         QVERIFY(motor().subiendo().isEmpty());
     }
 
+    void unPasoConSubirLocalesLosSubeConLaSubidaDelMotor()
+    {
+        const QString codigo = local(u"En el paso"_s, u"En el paso"_s);
+        Tareas::esperar(motor().sincronizar(true));
+        QCOMPARE(titulosServicio(), QStringList {u"En el paso"_s});
+        QVERIFY(!QFile::exists(codigo.mid(8)));
+        QVERIFY(QFile::exists(papelera() + u"/files/En el paso.guion"_s));
+        QCOMPARE(motor().sinEnviar(), 0);
+        QCOMPARE(motor().copias().size(), 1);
+    }
+
     void dosSubidasSeguidasCreanUnSoloGuion()
     {
         const QString codigo = local(u"Doble"_s, u"Doble"_s);
