@@ -1,4 +1,5 @@
 #include "ajustes/IdiomaApp.h"
+#include "almacen/CierreSesion.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     // The browser login opens the user's own browser; its answer comes back through the
     // single-instance socket.
     Cuenta::usarHojas([] { return std::make_unique<HojaNavegador>(); });
+    CierreSesion::instalar();
 
     int salida = 0;
     bool reiniciar = false;

@@ -107,7 +107,9 @@ AjustesGenerales::AjustesGenerales(QWidget *parent)
     m_cuenta = new QPushButton;
     m_cuenta->setObjectName(QStringLiteral("cuenta"));
     connect(m_cuenta, &QPushButton::clicked, this, [] {
-        if (!Cuenta::shared().conSesion())
+        if (Cuenta::shared().conSesion())
+            Cuenta::shared().cerrarConfirmando();
+        else
             Cuenta::shared().iniciarEnNavegador();
     });
     connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &AjustesGenerales::actualizarCuenta);
@@ -139,9 +141,7 @@ void AjustesGenerales::actualizarCuenta()
 {
     if (Cuenta::shared().conSesion()) {
         m_cuenta->setText(tr("Cerrar sesión"));
-        // Signing out asks about local and unsent work first; that part is not in this build,
-        // so the button does not offer what it cannot do safely.
-        m_cuenta->setEnabled(false);
+        m_cuenta->setEnabled(true);
         return;
     }
     m_cuenta->setText(tr("Iniciar sesión en Tavorline"));

@@ -184,6 +184,9 @@ Sincronizacion::Sincronizacion(Cuenta &cuenta, QObject *parent)
     , m_cuenta(&cuenta)
 {
     connect(&cuenta, &Cuenta::tokenCambiado, this, [this] { ++m_era; });
+    m_subida = [this](GuionResumen local, ClienteAPI api, NucleoColaboracion &nucleo) {
+        return subir(local.id, std::move(api), nucleo);
+    };
 }
 
 Sincronizacion::~Sincronizacion() = default;
@@ -540,6 +543,13 @@ QCoro::Task<CopiaLocal> Sincronizacion::descargar(QString codigo, Paso &paso)
     copia.guion = respuesta;
     paso.escribir(codigo, copia);
     co_return copia;
+}
+
+QCoro::Task<> Sincronizacion::descargarSubido(QString id, ClienteAPI api,
+                                              NucleoColaboracion &nucleo)
+{
+    Paso paso {this, m_era, std::move(api), nucleo};
+    co_await descargar(id, paso);
 }
 
 void Sincronizacion::perdioAcceso(const QString &codigo, Paso &paso)

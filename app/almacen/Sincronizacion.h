@@ -81,8 +81,8 @@ public:
     // while the setting "guardarTavorlineEnMac" is on. Until the library installs it, that list
     // is empty.
     void usarGuionesBiblioteca(std::function<QList<GuionResumen>()> guiones);
-    // How a pass with `subirLocales` uploads one local script. Until it is installed, such a pass
-    // uploads nothing.
+    // How a pass with `subirLocales` uploads one local script: the engine's own upload unless
+    // another is installed here.
     void usarSubida(Subida subida);
     // The time between the end of one periodic pass and the start of the next; `intervalo`
     // unless a test shortens it before `arrancar`.
@@ -109,6 +109,14 @@ public:
     QCoro::Task<> guardarSinConexion(QString codigo);
     // Deletes one offline copy, unless it holds unsent updates (then `error` says why not).
     void quitarCopia(const QString &codigo);
+
+    // Uploads one local script ("archivo:" and its path) as a new cloud script kept offline, moves
+    // the file to the Trash, then refreshes and reloads the library. Signed out, it starts the
+    // login instead. Failures go to the library's error text.
+    QCoro::Task<> subir(QString codigo);
+    // Sign-out: uploads every local script, three at a time, deleting each uploaded file for
+    // good. Answers how many local scripts are still on this computer.
+    QCoro::Task<int> subirParaCerrarSesion();
 
     // The network monitor's handler: the machine is online or not. Going offline raises the
     // offline flag; coming back online after it was raised runs one pass. The returned task ends
@@ -143,6 +151,14 @@ private:
     static void perdioAcceso(const QString &codigo, Paso &paso);
     static QCoro::Task<bool> sembrar(QString codigo, CopiaLocal &copia, int documento, Paso &paso);
     static QCoro::Task<> rescatarYReemplazar(QString codigo, CopiaLocal copia, Paso &paso);
+
+    // The upload that keeps an offline copy (SincronizacionSubida.cpp). Never throws.
+    QCoro::Task<> subir(QString codigo, ClienteAPI api, NucleoColaboracion &nucleo);
+    // The upload at sign-out: no copy, no report, the file removed rather than trashed.
+    static QCoro::Task<> subirYBorrar(QString codigo, ClienteAPI api);
+    // The offline copy of a script just uploaded, made as a pass makes one.
+    QCoro::Task<> descargarSubido(QString id, ClienteAPI api, NucleoColaboracion &nucleo);
+    void setSubiendo(const QString &codigo, bool subiendo);
 
     QStringList codigosAVisitar() const;
     void terminar(Final final);

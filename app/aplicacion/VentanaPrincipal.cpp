@@ -1,5 +1,7 @@
 #include "VentanaPrincipal.h"
 
+#include "almacen/PieSincronizacion.h"
+#include "almacen/Sincronizacion.h"
 #include "aplicacion/Navegacion.h"
 #include "editor/EditorNativo.h"
 #include "servicio/Cuenta.h"
@@ -139,10 +141,15 @@ void VentanaPrincipal::actualizarBarra()
 
 QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, bool web)
 {
-    if (!guion)
-        return pagina(QStringLiteral("inicio"), tr("Tus guiones"),
-                      tr("Ningún guion elegido. La ventana de inicio con tu biblioteca todavía "
-                         "no forma parte de esta versión."));
+    if (!guion) {
+        QWidget *inicio = pagina(QStringLiteral("inicio"), tr("Tus guiones"),
+                                 tr("Ningún guion elegido. La ventana de inicio con tu biblioteca "
+                                    "todavía no forma parte de esta versión."));
+        // The sync footer sits at the bottom until the home window takes it into its sidebar.
+        qobject_cast<QVBoxLayout *>(inicio->layout())
+            ->addWidget(new PieSincronizacion(Sincronizacion::shared(), Cuenta::shared()));
+        return inicio;
+    }
     if (web)
         return pagina(QStringLiteral("editorWeb"), tr("Editor web"),
                       tr("Guion elegido: %1\nEl editor web todavía no forma parte de esta "

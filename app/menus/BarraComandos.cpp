@@ -92,11 +92,8 @@ void BarraComandos::actualizar()
     m_nuevoGuion->setEnabled(GuardadoLocal::activo() || conSesion);
     if (conSesion) {
         m_sesion->setText(tr("Cerrar sesión…"));
-        // Signing out first asks about local scripts and unsent changes; until that exists the
-        // entry does not offer a sign-out that could lose work.
-        m_sesion->setEnabled(false);
-        m_sesion->setToolTip(tr("Cerrar sesión desde la app todavía no forma parte de esta "
-                                "versión."));
+        m_sesion->setEnabled(true);
+        m_sesion->setToolTip(QString());
     } else {
         m_sesion->setText(tr("Iniciar sesión…"));
         m_sesion->setEnabled(true);
@@ -146,7 +143,9 @@ void BarraComandos::crearArchivo()
             [this] { ejecutar(Caso::guardar, m_control, m_aplicacion.abrirVentana); });
     m_sesion = accion(archivo, tr("Iniciar sesión…"), "sesion");
     connect(m_sesion, &QAction::triggered, this, [] {
-        if (!Cuenta::shared().conSesion())
+        if (Cuenta::shared().conSesion())
+            Cuenta::shared().cerrarConfirmando();
+        else
             Cuenta::shared().iniciarEnNavegador();
     });
     // The editor's file entries go between "Guardar" and the account's entry; only one of the

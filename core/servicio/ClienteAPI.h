@@ -285,6 +285,8 @@ public:
     // throws (a transfer failure, 401, 426) comes out.
     QCoro::Task<> avisarUso(QString instalacion, QString version, std::optional<qint64> build,
                             QString sistema, QString idioma) const;
+    // POST "salir": ends this token on the service. The reply's body is ignored.
+    QCoro::Task<> salir() const;
 
     // Real time (ClienteAPITiempoReal.cpp).
     using TiempoReal = ::TiempoReal;

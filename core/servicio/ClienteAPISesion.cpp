@@ -51,3 +51,11 @@ QCoro::Task<> ClienteAPI::avisarUso(QString instalacion, QString version,
     co_await cliente.peticionCruda(QStringLiteral("POST"), QStringLiteral("app-mac/uso"),
                                    QJsonDocument(cuerpo).toJson(QJsonDocument::Compact));
 }
+
+QCoro::Task<> ClienteAPI::salir() const
+{
+    const ClienteAPI cliente = *this;
+    // The reply's body, if any, says nothing the sign-out needs.
+    co_await cliente.peticion(QStringLiteral("POST"), QStringLiteral("salir"),
+                              QMap<QString, QString>());
+}

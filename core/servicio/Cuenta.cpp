@@ -17,6 +17,12 @@ Cuenta::FabricaHojas &fabricaHojas()
     return fabrica;
 }
 
+Cuenta::PasosCierre &pasosCierre()
+{
+    static Cuenta::PasosCierre pasos;
+    return pasos;
+}
+
 QString descripcion(const std::exception &fallo)
 {
     if (const auto *error = dynamic_cast<const Error *>(&fallo))
@@ -46,6 +52,57 @@ Cuenta &Cuenta::shared()
 void Cuenta::usarHojas(FabricaHojas fabrica)
 {
     fabricaHojas() = std::move(fabrica);
+}
+
+void Cuenta::usarPasosCierre(PasosCierre pasos)
+{
+    pasosCierre() = std::move(pasos);
+}
+
+QCoro::Task<> Cuenta::cerrarConfirmando()
+{
+    const PasosCierre pasos = pasosCierre();
+    if (pasos.cerrarGuion)
+        pasos.cerrarGuion();
+    const QPointer<Cuenta> cuenta(this);
+    if (pasos.confirmar && !co_await pasos.confirmar())
+        co_return;
+    if (cuenta)
+        co_await cuenta->cerrar();
+}
+
+QCoro::Task<> Cuenta::cerrarTrasWeb()
+{
+    const PasosCierre pasos = pasosCierre();
+    const QPointer<Cuenta> cuenta(this);
+    if (pasos.confirmarPendientes && !co_await pasos.confirmarPendientes())
+        co_return;
+    if (cuenta)
+        co_await cuenta->cerrar();
+}
+
+QCoro::Task<> Cuenta::cerrar()
+{
+    const PasosCierre pasos = pasosCierre();
+    const QPointer<Cuenta> cuenta(this);
+    const QUrl servidor = m_servidor;
+    if (const std::optional<QString> token = m_token) {
+        try {
+            co_await ClienteAPI(servidor, token).salir();
+        } catch (const std::exception &fallo) {
+            // The token is forgotten here whatever the service says.
+            qWarning("salir: %s", qPrintable(descripcion(fallo)));
+        }
+    }
+    Llavero::borrar(servidor);
+    if (!cuenta)
+        co_return;
+    cuenta->setToken(std::nullopt);
+    if (pasos.cerrarGuion)
+        pasos.cerrarGuion();
+    if (pasos.olvidar)
+        co_await pasos.olvidar();
+    co_await UsoApp::avisar(servidor, std::nullopt);
 }
 
 void Cuenta::setToken(std::optional<QString> token)

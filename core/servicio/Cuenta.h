@@ -33,6 +33,22 @@ class Cuenta : public QObject
 public:
     using FabricaHojas = std::function<std::unique_ptr<HojaInicioSesion>()>;
 
+    // What signing out needs of the application, which installs it at start-up: the core knows
+    // neither windows nor the application's stores. A missing step is skipped.
+    struct PasosCierre
+    {
+        // No script stays open.
+        std::function<void()> cerrarGuion;
+        // Asks what to do with the local scripts, runs one pass and warns about unsent offline
+        // work; false when the user stopped the sign-out.
+        std::function<QCoro::Task<bool>()> confirmar;
+        // Runs one pass and warns about unsent offline work only; false stops the sign-out.
+        std::function<QCoro::Task<bool>()> confirmarPendientes;
+        // Once the token is gone: erases what belongs to the account on this computer and
+        // reloads the library.
+        std::function<QCoro::Task<>()> olvidar;
+    };
+
     // The token is read from the keychain for `servidor`: no request is made.
     explicit Cuenta(QUrl servidor, QObject *parent = nullptr);
     ~Cuenta() override;
@@ -43,6 +59,7 @@ public:
     // How login windows are made: the application installs its browser-login layer here at
     // start-up. Without one, a login fails at once with an error text.
     static void usarHojas(FabricaHojas fabrica);
+    static void usarPasosCierre(PasosCierre pasos);
 
     const QUrl &servidor() const { return m_servidor; }
     bool esperandoNavegador() const { return m_esperandoNavegador; }
@@ -65,6 +82,16 @@ public:
     // token, or when the service no longer accepts it (the account is then signed out). Other
     // failures are thrown.
     QCoro::Task<std::optional<QUrl>> urlSesionWeb(std::optional<QString> destino = std::nullopt);
+
+    // Signs out after the user chose what becomes of the local scripts and accepted losing
+    // unsent offline work; the open script is closed first, even when the user then cancels.
+    QCoro::Task<> cerrarConfirmando();
+    // Ends the session on the service (its failure ignored), forgets the token here and erases
+    // the account's data on this computer. Local scripts stay.
+    QCoro::Task<> cerrar();
+    // The web app signed out: one pass and the unsent-work warning first, so offline work is not
+    // lost without a word; then `cerrar`.
+    QCoro::Task<> cerrarTrasWeb();
 
     // The text for a callback that answers no login of ours.
     static QString textoNoPedido();

@@ -163,6 +163,7 @@ private Q_SLOTS:
         QVERIFY(cuenta->isEnabled());
         Cuenta::shared().setToken(u"t"_s);
         QCOMPARE(cuenta->text(), u"Cerrar sesión"_s);
+        QVERIFY(cuenta->isEnabled());
     }
 };
 

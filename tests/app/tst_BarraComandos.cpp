@@ -191,9 +191,8 @@ private Q_SLOTS:
         QCOMPARE(entradas(menu(ventana, u"menuAyuda"_s)),
                  QStringList({u"Reportar un problema…"_s, u"Buscar actualizaciones…"_s,
                               u"Acerca de Tavorline Dravelin"_s}));
-        // Signing out is not offered until it can ask about unsaved work, and says so.
-        QVERIFY(!accion(ventana, u"sesion"_s).isEnabled());
-        QVERIFY(!accion(ventana, u"sesion"_s).toolTip().isEmpty());
+        // Signing out is offered: it asks about local scripts and unsent work itself.
+        QVERIFY(accion(ventana, u"sesion"_s).isEnabled());
         // Without a web page there is nothing to reload; without an editor the zoom keys have no
         // page to act on.
         QVERIFY(!accion(ventana, u"recargar"_s).isEnabled());
@@ -273,7 +272,7 @@ private Q_SLOTS:
         Cuenta::shared().setToken(m_entorno.ana.token);
         QVERIFY(nuevoGuion.isEnabled());
         QCOMPARE(sesion.text(), u"Cerrar sesión…"_s);
-        QVERIFY(!sesion.isEnabled());
+        QVERIFY(sesion.isEnabled());
 
         // Signed out again; the user picks local saving in the settings window and comes back
         // to the main window.

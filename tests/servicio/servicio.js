@@ -271,6 +271,12 @@ class Servicio {
       cabeceras: { ...req.headers },
       ...cuerpoRegistrado(cuerpo),
     };
+    // "enVuelo": the requests of the API unanswered when this one arrived, itself included.
+    if (esApi) {
+      this.enVuelo = (this.enVuelo ?? 0) + 1;
+      entrada.enVuelo = this.enVuelo;
+      res.once('close', () => this.enVuelo--);
+    }
     this.almacen.peticiones.push(entrada);
 
     // An injected fault comes before everything else.

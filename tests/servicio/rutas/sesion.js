@@ -81,6 +81,12 @@ function registrar(servicio) {
     { sinToken: true },
   );
 
+  // Signing out ends the token the request carries; the reply has no body.
+  servicio.ruta('POST', 'salir', (ctx) => {
+    servicio.revocarToken(ctx.cabeceras.authorization.slice('Bearer '.length));
+    return { estado: 204 };
+  });
+
   // The token is optional: the request log keeps who sent the report.
   servicio.ruta('POST', 'app-mac/uso', () => ({ estado: 204 }), { sinToken: true });
 

@@ -1,0 +1,297 @@
+// Uploading local scripts: each becomes a new cloud script titled after its file, and the file
+// leaves this computer (to the Trash, or for good at sign-out).
+#include "Sincronizacion.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "almacen/GuionesAbiertos.h"
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Error.h"
+#include "inicio/Biblioteca.h"
+#include "servicio/Cuenta.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.subida")
+
+const QString prefijoArchivo = QStringLiteral("archivo:");
+// Uploads at sign-out that run at once.
+constexpr int subidasALaVez = 3;
+
+// The name of an upload: the file's name without its extension. It becomes the script's title.
+QString nombreDe(const QString &ruta)
+{
+    return QFileInfo(ruta).completeBaseName();
+}
+
+QString descripcionDe(const std::exception &fallo)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&fallo))
+        return error->descripcion();
+    return QString::fromUtf8(fallo.what());
+}
+
+struct Abandonada
+{
+};
+
+void informar(const QString &nombre, const QString &descripcion)
+{
+    Biblioteca::shared().setError(
+        QCoreApplication::translate("Sincronizacion", "No se pudo subir «%1»: %2")
+            .arg(nombre, descripcion));
+}
+
+std::optional<QByteArray> leerTodo(const QString &ruta, QString *fallo = nullptr)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        if (fallo)
+            *fallo = archivo.errorString();
+        return std::nullopt;
+    }
+    return archivo.readAll();
+}
+
+// The folder of the photos kept on this computer, where a local script's poster lives.
+QString carpetaFotos()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Tavorline Dravelin/Fotos");
+}
+
+// The import answers the script's fields; its title may differ from the file's name.
+QCoro::Task<> titular(const ClienteAPI &api, const QString &id, const QJsonObject &importado,
+                      const QString &nombre)
+{
+    const QJsonValue titulo = importado.value(QStringLiteral("titulo"));
+    if (titulo.isString() && titulo.toString() == nombre)
+        co_return;
+    QJsonObject cambios;
+    cambios.insert(QStringLiteral("titulo"), nombre);
+    co_await api.cambiarGuion(id, cambios);
+}
+
+// The local poster goes with the script; one that cannot be read or sent stays local.
+QCoro::Task<> subirPoster(const ClienteAPI &api, const QString &codigo, const QString &id)
+{
+    const Biblioteca::Posters posters = Biblioteca::shared().postersLocales();
+    const auto poster = posters.constFind(codigo);
+    if (poster == posters.cend())
+        co_return;
+    const std::optional<QByteArray> datos
+        = leerTodo(carpetaFotos() + u'/' + QFileInfo(*poster).fileName());
+    if (!datos)
+        co_return;
+    try {
+        co_await api.subirImagenGuion(id, *datos);
+    } catch (const std::exception &fallo) {
+        qCWarning(registro) << "póster:" << descripcionDe(fallo);
+        co_return;
+    }
+    Biblioteca::Posters ahora = Biblioteca::shared().postersLocales();
+    ahora.remove(codigo);
+    Biblioteca::shared().setPostersLocales(ahora);
+}
+
+// Moves the file to the desktop's Trash. Qt 6.4 answers success for a Trash folder it could not
+// set up, having moved the file to "files/" under the working folder: that counts as a failure
+// and the file goes back.
+std::optional<QString> tirar(const QString &ruta)
+{
+    const QString sinPapelera = QCoreApplication::translate(
+        "Sincronizacion", "La papelera del escritorio no está disponible.");
+    const QFileInfo papelera(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             + QStringLiteral("/Trash"));
+    if (papelera.exists() && !papelera.isDir())
+        return sinPapelera;
+    QFile archivo(ruta);
+    if (!archivo.moveToTrash())
+        return archivo.errorString();
+    const QString destino = archivo.fileName();
+    if (QFileInfo(destino).isAbsolute())
+        return std::nullopt;
+    QFile::rename(destino, ruta);
+    QFile::remove(QStringLiteral("info/") + QFileInfo(destino).fileName()
+                  + QStringLiteral(".trashinfo"));
+    return sinPapelera;
+}
+
+QCoro::Task<> aLaPapelera(const ClienteAPI &api, const QString &id)
+{
+    try {
+        co_await api.mandarAPapelera(id);
+    } catch (const std::exception &fallo) {
+        qCWarning(registro) << "papelera:" << descripcionDe(fallo);
+    }
+}
+
+} // namespace
+
+void Sincronizacion::setSubiendo(const QString &codigo, bool subiendo)
+{
+    const bool cambia = subiendo ? !m_subiendo.contains(codigo) : m_subiendo.contains(codigo);
+    if (!cambia)
+        return;
+    if (subiendo)
+        m_subiendo.insert(codigo);
+    else
+        m_subiendo.remove(codigo);
+    Q_EMIT subiendoCambiado();
+}
+
+QCoro::Task<> Sincronizacion::subir(QString codigo)
+{
+    NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
+    if (!m_cuenta || !m_cuenta->token() || !nucleo) {
+        if (m_cuenta)
+            m_cuenta->iniciarEnNavegador();
+        co_return;
+    }
+    const QPointer<Sincronizacion> motor(this);
+    co_await subir(codigo, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo);
+    if (!motor)
+        co_return;
+    refrescar();
+    co_await Biblioteca::shared().cargar();
+}
+
+QCoro::Task<> Sincronizacion::subir(QString codigo, ClienteAPI api, NucleoColaboracion &nucleo)
+{
+    if (!codigo.startsWith(prefijoArchivo))
+        co_return;
+    const QString ruta = codigo.mid(prefijoArchivo.size());
+    if (m_subiendo.contains(codigo) || GuionesAbiertos::abierto(codigo))
+        co_return;
+
+    const QPointer<Sincronizacion> motor(this);
+    setSubiendo(codigo, true);
+    const QString nombre = nombreDe(ruta);
+    // Every way out below ends the upload, whatever its outcome.
+    const auto terminar = [&] {
+        if (motor)
+            motor->setSubiendo(codigo, false);
+    };
+
+    QString falloLectura;
+    const std::optional<QByteArray> bytes = leerTodo(ruta, &falloLectura);
+    if (!bytes) {
+        informar(nombre, falloLectura);
+        terminar();
+        co_return;
+    }
+
+    QString id;
+    try {
+        id = co_await api.nuevoGuion();
+    } catch (const std::exception &fallo) {
+        informar(nombre, descripcionDe(fallo));
+        terminar();
+        co_return;
+    }
+
+    // From here on a failure leaves nothing of the new script behind: not on the service, not
+    // as an offline copy, and the file stays where it was.
+    std::optional<QString> falloDeshacer;
+    try {
+        const QJsonObject importado = co_await api.importar(id, QStringLiteral("guion"),
+                                                            QFileInfo(ruta).fileName(), *bytes);
+        co_await titular(api, id, importado, nombre);
+        if (!motor)
+            throw Abandonada();
+        co_await motor->descargarSubido(id, api, nucleo);
+        co_await subirPoster(api, codigo, id);
+        if (const std::optional<QString> fallo = tirar(ruta))
+            falloDeshacer = fallo;
+    } catch (const std::exception &fallo) {
+        falloDeshacer = descripcionDe(fallo);
+    } catch (...) {
+        // The engine's own stop: the account or the engine went away meanwhile.
+        falloDeshacer = QCoreApplication::translate("Sincronizacion", "La subida se detuvo.");
+    }
+
+    if (falloDeshacer) {
+        co_await aLaPapelera(api, id);
+        CopiaLocal::eliminar(id, CopiaLocal::carpeta());
+        informar(nombre, *falloDeshacer);
+    } else {
+        Biblioteca::shared().remapear(codigo, id);
+    }
+    terminar();
+}
+
+QCoro::Task<> Sincronizacion::subirYBorrar(QString codigo, ClienteAPI api)
+{
+    if (!codigo.startsWith(prefijoArchivo))
+        co_return;
+    const QString ruta = codigo.mid(prefijoArchivo.size());
+    const std::optional<QByteArray> bytes = leerTodo(ruta);
+    if (!bytes)
+        co_return;
+
+    QString id;
+    try {
+        id = co_await api.nuevoGuion();
+    } catch (const std::exception &fallo) {
+        qCWarning(registro) << "nuevo guion:" << descripcionDe(fallo);
+        co_return;
+    }
+    bool importado = false;
+    try {
+        const QJsonObject campos = co_await api.importar(id, QStringLiteral("guion"),
+                                                         QFileInfo(ruta).fileName(), *bytes);
+        co_await titular(api, id, campos, nombreDe(ruta));
+        importado = true;
+    } catch (const std::exception &fallo) {
+        qCWarning(registro) << "importación:" << descripcionDe(fallo);
+    }
+    if (!importado) {
+        co_await aLaPapelera(api, id);
+        co_return;
+    }
+    co_await subirPoster(api, codigo, id);
+    if (!QFile::remove(ruta))
+        co_await aLaPapelera(api, id);
+}
+
+QCoro::Task<int> Sincronizacion::subirParaCerrarSesion()
+{
+    if (!m_cuenta || !m_cuenta->token())
+        co_return int(GuardadoLocal::listar().size());
+    const ClienteAPI api(m_cuenta->servidor(), m_cuenta->token());
+
+    // A few workers share one queue: each takes the next script as soon as its upload ends.
+    struct Cola
+    {
+        QStringList codigos;
+        qsizetype siguiente = 0;
+    };
+    const auto cola = std::make_shared<Cola>();
+    const QPointer<Sincronizacion> motor(this);
+    for (const GuionResumen &local : GuardadoLocal::listar())
+        cola->codigos.append(local.id);
+
+    const auto obrero = [](std::shared_ptr<Cola> cola, ClienteAPI api) -> QCoro::Task<> {
+        while (cola->siguiente < cola->codigos.size()) {
+            const QString codigo = cola->codigos.at(cola->siguiente++);
+            co_await subirYBorrar(codigo, api);
+        }
+    };
+    std::vector<QCoro::Task<>> obreros;
+    for (int i = 0; i < subidasALaVez; ++i)
+        obreros.push_back(obrero(cola, api));
+    for (QCoro::Task<> &tarea : obreros)
+        co_await std::move(tarea);
+
+    if (motor)
+        motor->refrescar();
+    co_return int(GuardadoLocal::listar().size());
+}
