@@ -18,7 +18,9 @@
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/PanelRevisiones.h"
+#include "notas/VistaAgregarNota.h"
 #include "notas/VistaModoRevision.h"
+#include "notas/VistaVerNota.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -396,15 +398,18 @@ void EditorNativo::registrarHojas()
               pendiente(tr("Configuración del guion")));
     h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
               pendiente(tr("Revisar ortografía")));
-    h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
-                              QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
-                              [](QWidget *padre, const NotaPendiente &nota) {
-                                  return new HojaPendiente(tr("Añadir nota"), padre,
-                                                           QStringLiteral("«%1»").arg(nota.texto));
-                              });
-    h.peticion<NotaAbierta>(
-        QStringLiteral("notaAbierta"), QBindable<std::optional<NotaAbierta>>(&c.notaAbierta),
-        [](QWidget *padre, const NotaAbierta &) { return new HojaPendiente(tr("Nota"), padre); });
+    h.peticion<NotaPendiente>(
+        QStringLiteral("notaNueva"), QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
+        [&c](QWidget *padre, const NotaPendiente &nota) {
+            return new VistaAgregarNota(
+                nota, [&c, nota](const QString &contenido) { c.guardarNota(nota, contenido); },
+                c.usuario.has_value(), padre);
+        });
+    h.peticion<NotaAbierta>(QStringLiteral("notaAbierta"),
+                            QBindable<std::optional<NotaAbierta>>(&c.notaAbierta),
+                            [&c](QWidget *padre, const NotaAbierta &abierta) {
+                                return new VistaVerNota(abierta, c, padre);
+                            });
 
     // The sheets over the row.
     h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
