@@ -1,10 +1,12 @@
 #include "editor/ControlEditor.h"
+#include "notas/Avatar.h"
 #include "notas/EditorNota.h"
 #include "notas/Notas.h"
 #include "notas/VistaAgregarNota.h"
 #include "notas/VistaVerNota.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -198,6 +200,81 @@ private Q_SLOTS:
         QVERIFY(boton(otra, "cerrar")->isVisible());
         QTest::keyClick(&otra, Qt::Key_Escape);
         QVERIFY(!otra.isVisible());
+    }
+
+    // Emptied text differs from the stored one, but saving nothing keeps the sheet and the note.
+    void vaciarNoGuarda()
+    {
+        Guion g(7, false);
+        VistaVerNota hoja(NotaAbierta {u"propia"_s, linea}, g.control);
+        hoja.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hoja));
+        EditorNota *editor = campo(hoja, "contenido");
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QVERIFY(boton(hoja, "guardarCambios")->isVisible());
+        QTest::mouseClick(boton(hoja, "guardarCambios"), Qt::LeftButton);
+        QVERIFY(hoja.isVisible());
+        QCOMPARE(g.escrituras, 0);
+        QCOMPARE(g.buscada(u"propia"_s).value(u"contenido").toString(), u"Mía."_s);
+    }
+
+    // An editor who may not comment: no reply row and no "Resolver", but any note or reply can
+    // go, and a note without author id can be rewritten.
+    void editorSinComentar()
+    {
+        Guion g(9, true);
+        g.control.permisosNotas.puedeComentar = false;
+        QJsonArray notas = g.renglon.resto.value(u"notas").toArray();
+        QJsonObject ajena = notas.at(1).toObject();
+        ajena.insert(u"respuestas"_s,
+                     QJsonArray {QJsonObject {{u"id"_s, u"r1"_s}, {u"autorId"_s, 8}}});
+        notas[1] = ajena;
+        notas.append(QJsonObject {{u"id"_s, u"anonima"_s}, {u"contenido"_s, u"Sin autor."_s}});
+        g.renglon.resto.insert(u"notas"_s, notas);
+
+        VistaVerNota hoja(NotaAbierta {u"ajena"_s, linea}, g.control);
+        hoja.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hoja));
+        QVERIFY(!campo(hoja, "respuesta")->isVisible());
+        QVERIFY(!boton(hoja, "resolver")->isVisible());
+        QVERIFY(!campo(hoja, "contenido")->isVisible());
+        QVERIFY(boton(hoja, "borrarNota")->isVisible());
+        QVERIFY(boton(hoja, "borrarRespuesta"));
+
+        VistaVerNota anonima(NotaAbierta {u"anonima"_s, linea}, g.control);
+        anonima.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anonima));
+        QVERIFY(campo(anonima, "contenido")->isVisible());
+    }
+
+    // The author's circle: the author's colour and initials, the owner's for a note without
+    // author, "CV" for the consultant.
+    void avatar_data()
+    {
+        QTest::addColumn<QByteArray>("nota");
+        QTest::addColumn<QColor>("relleno");
+        QTest::addColumn<QString>("iniciales");
+        QTest::newRow("autor") << QByteArray(R"({"autorId":13,"autorNombre":"ana maría lópez"})")
+                               << QColor(0x93, 0x33, 0xea) << u"AM"_s;
+        QTest::newRow("del dueño") << QByteArray("{}") << QColor(0x16, 0xa3, 0x4a) << u"EP"_s;
+        QTest::newRow("consultor")
+            << QByteArray(R"({"corvalis":{}})") << QColor(245, 158, 11) << u"CV"_s;
+    }
+    void avatar()
+    {
+        QFETCH(QByteArray, nota);
+        QFETCH(QColor, relleno);
+        QFETCH(QString, iniciales);
+        ControlEditor control;
+        control.nombreDueno = u"Eloy Prado"_s;
+        control.idDueno = 22;
+        Avatar a(QJsonDocument::fromJson(nota).object(), control);
+        QCOMPARE(a.size(), QSize(22, 22));
+        QCOMPARE(a.relleno(), relleno);
+        QCOMPARE(a.iniciales(), iniciales);
+        const QImage imagen = a.grab().toImage();
+        QCOMPARE(imagen.pixelColor(imagen.width() / 2, imagen.height() / 8).rgb(), relleno.rgb());
     }
 
     // Without a signed-in user nothing can be signed: the buttons stay disabled, the text stays.
