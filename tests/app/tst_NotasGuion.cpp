@@ -1,4 +1,5 @@
 #include "EntornoSesion.h"
+#include "Tareas.h"
 #include "VentanaEditor.h"
 
 #include "editor/AnfitrionHojas.h"
@@ -180,6 +181,48 @@ private Q_SLOTS:
         QTest::mouseClick(hoja->findChild<QPushButton *>(u"cerrar"_s), Qt::LeftButton);
         QTRY_COMPARE(control.notaAbierta.value(), std::nullopt);
         deBeto->cerrar();
+    }
+
+    // A consultant note with a key of its own, answered and resolved, comes back from a local
+    // script's file as it was written.
+    void unArchivoGuardaLasNotasEnteras()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Notas"_s);
+        const Usuario ana {m_entorno.ana.id, u"Ana"_s, {}, std::nullopt};
+        QList<QJsonObject> notas {QJsonObject {{u"id"_s, u"ecv000001"_s},
+                                               {u"texto"_s, u"CASA"_s},
+                                               {u"contenido"_s, u"La escena no avanza."_s},
+                                               {u"autorNombre"_s, u"Corvalis"_s},
+                                               {u"fecha"_s, u"2025-03-05T14:07:09.512Z"_s},
+                                               {u"corvalis"_s,
+                                                QJsonObject {{u"diagnosticoId"_s, 4},
+                                                             {u"hallazgoId"_s, u"h7"_s},
+                                                             {u"tipo"_s, u"escena"_s},
+                                                             {u"severidad"_s, u"alta"_s},
+                                                             {u"estado"_s, u"vigente"_s}}}}};
+        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        Notas::responder(notas, u"ecv000001"_s, u"De acuerdo."_s, ana, ahora);
+        Notas::resolver(notas, u"ecv000001"_s, ana, ahora);
+        {
+            auto sesion = std::make_unique<SesionGuion>(codigo);
+            Tareas::esperar(sesion->abrir());
+            QList<Renglon> renglones = sesion->renglones();
+            QVERIFY(!renglones.isEmpty());
+            renglones[0].resto.insert(u"notas"_s, QJsonArray {notas.at(0)});
+            sesion->editar(renglones);
+            sesion->cerrar();
+        }
+        auto otra = std::make_unique<SesionGuion>(codigo);
+        Tareas::esperar(otra->abrir());
+        // An empty line has no id of its own in the file: it gets a new one on every reading.
+        QVERIFY(!otra->renglones().isEmpty());
+        const QList<QJsonObject> leidas = notasDe(otra->renglones(), otra->renglones()[0].id);
+        QCOMPARE(leidas.size(), 1);
+        QCOMPARE(leidas.at(0).value(u"corvalis"_s), notas.at(0).value(u"corvalis"_s));
+        QCOMPARE(leidas.at(0).value(u"respuestas"_s), notas.at(0).value(u"respuestas"_s));
+        QCOMPARE(leidas.at(0).value(u"resuelta"_s), notas.at(0).value(u"resuelta"_s));
+        QCOMPARE(leidas.at(0), notas.at(0));
+        otra->cerrar();
     }
 
     // A local script while signed out: "Guardar" stays disabled and nothing is written.
