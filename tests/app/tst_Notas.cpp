@@ -262,6 +262,52 @@ private Q_SLOTS:
         QCOMPARE(notas.at(0).value(u"contenido").toString(), u"sin id"_s);
     }
 
+    // What the controller hands the writes of a line whose "notas" is malformed: no array reads
+    // as none, entries that are no dictionaries are left out, the rest of the line stays.
+    void notasMalformadas_data()
+    {
+        QTest::addColumn<QByteArray>("resto");
+        QTest::addColumn<int>("leidas");
+        QTest::newRow("no es lista") << QByteArray(R"({"notas":"x","otra":1})") << 0;
+        QTest::newRow("objeto") << QByteArray(R"({"notas":{"id":"e1"},"otra":1})") << 0;
+        QTest::newRow("entradas mezcladas")
+            << QByteArray(R"({"notas":[3,"e1",{"id":"e1","autorId":"7"},null],"otra":1})") << 1;
+        QTest::newRow("sin clave") << QByteArray(R"({"otra":1})") << 0;
+    }
+    void notasMalformadas()
+    {
+        QFETCH(QByteArray, resto);
+        QFETCH(int, leidas);
+        Renglon linea(u"e00000001"_s, u"action"_s, {Tramo {u"Hola."_s, {}}}, std::nullopt,
+                      json(resto));
+        ControlEditor control;
+        control.alCambiarRenglon
+            = [&linea](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+                  if (id == linea.id)
+                      cambio(linea);
+              };
+        qsizetype vistas = -1;
+        control.cambiarNotas(linea.id, [&vistas](QList<QJsonObject> &notas) {
+            vistas = notas.size();
+            notas.append(QJsonObject {{u"id"_s, u"e2"_s}});
+        });
+        QCOMPARE(vistas, leidas);
+        QCOMPARE(linea.resto.value(u"otra").toInt(), 1);
+        const QJsonArray escritas = linea.resto.value(u"notas").toArray();
+        QCOMPARE(escritas.size(), leidas + 1);
+        // A text "autorId" is no author: the note is nobody's to edit but an editor's.
+        if (leidas == 1) {
+            const QJsonObject primera = escritas.at(0).toObject();
+            QCOMPARE(Notas::autorId(primera), std::nullopt);
+            QVERIFY(!Notas::puedeEditarTexto(primera, PermisosNotas {false, true, 7}));
+            QVERIFY(Notas::puedeEditarTexto(primera, PermisosNotas {true, false, 7}));
+        }
+        // No line with that id: nothing happens.
+        bool llamado = false;
+        control.cambiarNotas(u"otra"_s, [&llamado](QList<QJsonObject> &) { llamado = true; });
+        QVERIFY(!llamado);
+    }
+
     void sinNotaNadaCambia()
     {
         const QList<QJsonObject> antes {json(R"({"id":"e1","respuestas":"no es lista"})")};
