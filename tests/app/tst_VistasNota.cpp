@@ -121,10 +121,17 @@ private Q_SLOTS:
         editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor, u"  "_s);
         QVERIFY(!boton(hoja, "guardarCambios")->isVisible());
+        // Outside the text field, Return does nothing while there is nothing to save...
+        boton(hoja, "cerrar")->setFocus();
+        QTest::keyClick(&hoja, Qt::Key_Return);
+        QVERIFY(hoja.isVisible());
+        QCOMPARE(g.escrituras, 0);
+        editor->setFocus();
         QTest::keyClicks(editor, u"Otra"_s);
         QVERIFY(boton(hoja, "guardarCambios")->isVisible());
-        // In the text field Return is a line break; the button's own key saves.
-        QTest::mouseClick(boton(hoja, "guardarCambios"), Qt::LeftButton);
+        // ...and saves once there is.
+        boton(hoja, "cerrar")->setFocus();
+        QTest::keyClick(&hoja, Qt::Key_Return);
         QCOMPARE(hoja.result(), int(QDialog::Accepted));
         QCOMPARE(g.buscada(u"propia"_s).value(u"contenido").toString(), u"Mía.  Otra"_s);
         QCOMPARE(g.buscada(u"propia"_s).value(u"ajena").toString(), u"se queda"_s);
@@ -149,6 +156,26 @@ private Q_SLOTS:
         QVERIFY(hilo.at(0).value(u"fecha").toString().endsWith(u'Z'));
         QCOMPARE(n.value(u"resuelta").toObject().value(u"porId").toInteger(), 7);
         QVERIFY(!hoja.isVisible());
+    }
+
+    // Ctrl+Return in the reply field answers, empties the field and keeps the sheet open.
+    void responderConTeclas()
+    {
+        Guion g(8, false);
+        VistaVerNota hoja(NotaAbierta {u"propia"_s, linea}, g.control);
+        hoja.show();
+        QVERIFY(QTest::qWaitForWindowActive(&hoja));
+        EditorNota *respuesta = campo(hoja, "respuesta");
+        respuesta->setFocus();
+        QTest::keyClicks(respuesta, u"Vale"_s);
+        QTest::keyClick(respuesta, Qt::Key_Return, Qt::ControlModifier);
+        const QList<QJsonObject> hilo = Notas::respuestas(g.buscada(u"propia"_s));
+        QCOMPARE(hilo.size(), 1);
+        QCOMPARE(hilo.at(0).value(u"autorNombre").toString(), u"Luis Vega"_s);
+        QCOMPARE(respuesta->texto(), QString());
+        QVERIFY(hoja.isVisible());
+        QTRY_VERIFY(hoja.findChild<QLabel *>(u"textoRespuesta"_s));
+        QCOMPARE(hoja.findChild<QLabel *>(u"textoRespuesta"_s)->text(), u"Vale"_s);
     }
 
     // Reopening keeps the sheet open with "Resolver"; the reply's "Borrar" removes the thread.
