@@ -398,17 +398,20 @@ void EditorNativo::registrarHojas()
               pendiente(tr("Configuración del guion")));
     h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
               pendiente(tr("Revisar ortografía")));
-    h.peticion<NotaPendiente>(
-        QStringLiteral("notaNueva"), QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
-        [&c](QWidget *padre, const NotaPendiente &nota) {
-            return new VistaAgregarNota(
-                nota, [&c, nota](const QString &contenido) { c.guardarNota(nota, contenido); },
-                c.usuario.has_value(), padre);
-        });
+    h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
+                              QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
+                              [control = &c](QWidget *padre, const NotaPendiente &nota) {
+                                  return new VistaAgregarNota(
+                                      nota,
+                                      [control, nota](const QString &contenido) {
+                                          control->guardarNota(nota, contenido);
+                                      },
+                                      control->usuario.has_value(), padre);
+                              });
     h.peticion<NotaAbierta>(QStringLiteral("notaAbierta"),
                             QBindable<std::optional<NotaAbierta>>(&c.notaAbierta),
-                            [&c](QWidget *padre, const NotaAbierta &abierta) {
-                                return new VistaVerNota(abierta, c, padre);
+                            [control = &c](QWidget *padre, const NotaAbierta &abierta) {
+                                return new VistaVerNota(abierta, *control, padre);
                             });
 
     // The sheets over the row.
