@@ -9,6 +9,9 @@
 #include "notas/Notas.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
+#include "texto/EditorTexto.h"
+#include "texto/Lienzo.h"
+#include "texto/VistaGuion.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -110,7 +113,21 @@ private Q_SLOTS:
         QCOMPARE(notasDe(sesion.renglones(), linea).size(), 1);
         const QString id = notasDe(sesion.renglones(), linea).at(0).value(u"id").toString();
 
-        control.notaAbierta = NotaAbierta {id, linea};
+        // The pages show it in the margin; a real click there opens its sheet.
+        Lienzo &lienzo = editor->editor()->lienzo();
+        const auto marco = [&lienzo, &id]() -> std::optional<QRectF> {
+            for (const Lienzo::Tarjeta &t : lienzo.tarjetas) {
+                if (t.notaId == id)
+                    return t.marco;
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY(marco().has_value());
+        VistaGuion &vista = editor->editor()->vista();
+        vista.centerOn(marco()->center());
+        QTest::mouseClick(vista.viewport(), Qt::LeftButton, {},
+                          vista.mapFromScene(marco()->center()));
+        QTRY_COMPARE(control.notaAbierta.value(), (NotaAbierta {id, linea}));
         hoja = editor->hojas().mostrada(u"notaAbierta"_s);
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
@@ -121,6 +138,8 @@ private Q_SLOTS:
         QTest::mouseClick(hoja->findChild<QPushButton *>(u"resolver"_s), Qt::LeftButton);
         QTRY_COMPARE(control.notaAbierta.value(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(sesion), 10000);
+        // Resolved, it leaves the margin.
+        QTRY_VERIFY(!marco().has_value());
 
         const QList<QJsonObject> deBeto = notasDeBeto(codigo);
         QCOMPARE(deBeto.size(), 1);
