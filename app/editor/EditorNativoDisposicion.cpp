@@ -18,7 +18,9 @@
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/PanelRevisiones.h"
+#include "notas/VistaAgregarNota.h"
 #include "notas/VistaModoRevision.h"
+#include "notas/VistaVerNota.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -398,13 +400,19 @@ void EditorNativo::registrarHojas()
               pendiente(tr("Revisar ortografía")));
     h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
                               QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
-                              [](QWidget *padre, const NotaPendiente &nota) {
-                                  return new HojaPendiente(tr("Añadir nota"), padre,
-                                                           QStringLiteral("«%1»").arg(nota.texto));
+                              [control = &c](QWidget *padre, const NotaPendiente &nota) {
+                                  return new VistaAgregarNota(
+                                      nota,
+                                      [control, nota](const QString &contenido) {
+                                          control->guardarNota(nota, contenido);
+                                      },
+                                      control->usuario.has_value(), padre);
                               });
-    h.peticion<NotaAbierta>(
-        QStringLiteral("notaAbierta"), QBindable<std::optional<NotaAbierta>>(&c.notaAbierta),
-        [](QWidget *padre, const NotaAbierta &) { return new HojaPendiente(tr("Nota"), padre); });
+    h.peticion<NotaAbierta>(QStringLiteral("notaAbierta"),
+                            QBindable<std::optional<NotaAbierta>>(&c.notaAbierta),
+                            [control = &c](QWidget *padre, const NotaAbierta &abierta) {
+                                return new VistaVerNota(abierta, *control, padre);
+                            });
 
     // The sheets over the row.
     h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),

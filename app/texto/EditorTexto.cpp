@@ -10,6 +10,7 @@
 #include "editor/ControlEditor.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
+#include "notas/DibujoNotas.h"
 #include "notas/MarcasRevision.h"
 #include "sesion/SesionGuion.h"
 
@@ -134,6 +135,7 @@ void EditorTexto::construir()
     lienzo_->configuracion = sesion.configuracion();
     vista_->ponerConfiguracion(sesion.configuracion());
     lienzo_->control = &control;
+    DibujoNotas::instalar(lienzo_->dibujo);
     control.sesion = &sesion;
 
     // 7-8. Who writes new proposals, and whether this user owns the script.

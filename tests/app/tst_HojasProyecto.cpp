@@ -348,8 +348,8 @@ private Q_SLOTS:
         control.notaNueva = NotaPendiente {QUuid::createUuid(), "r1", "una frase"};
         hoja = editor->hojas().mostrada("notaNueva");
         QVERIFY(hoja);
-        QCOMPARE(hoja->findChild<QLabel *>("herramienta")->text(), u"Añadir nota");
-        cerrarCon(hoja);
+        QCOMPARE(hoja->windowTitle(), u"Añadir nota");
+        QTest::mouseClick(hoja->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
         QCOMPARE(control.notaNueva.value(), std::nullopt);
 
         control.notaAbierta = NotaAbierta {"n1", "r1"};

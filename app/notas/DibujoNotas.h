@@ -1,0 +1,39 @@
+#pragma once
+
+#include "texto/Lienzo.h"
+
+#include <QJsonObject>
+#include <QPointF>
+#include <QRectF>
+
+class ControlEditor;
+class QPainter;
+
+// The note column beside the sheets: the size of a note card, how one card and one note icon
+// look, in canvas points with y growing down. The canvas decides where each goes and answers the
+// clicks; this only draws.
+//
+// Card texts are laid out on a 72-dpi device, as the script text is, so their point sizes reach
+// the canvas unrounded whatever the screen.
+namespace DibujoNotas {
+
+inline constexpr qreal ancho = 172.5;
+inline constexpr qreal hueco = Lienzo::huecoTarjetas;
+inline constexpr qreal extra = Lienzo::extraTarjetas;
+
+// The height of the card of `nota`: the header and the quote, the content (measured without the
+// drawn line spacing, at most four lines' worth), a row for the replies when there are any.
+qreal alto(const QJsonObject &nota);
+
+// Draws the card with its top-left corner at `en` and answers its frame. The owner's name and id
+// for notes without an author come from `control`, when there is one.
+QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en,
+               const ControlEditor *control);
+
+// A blue speech bubble filling `marco`.
+void icono(QPainter &pintor, const QRectF &marco);
+
+// Puts the card and the icon into the canvas's drawings.
+void instalar(Lienzo::Dibujo &dibujo);
+
+} // namespace DibujoNotas
