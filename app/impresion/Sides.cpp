@@ -152,6 +152,19 @@ QHash<QString, QString> hablantes(const QList<Renglon> &renglones)
     return mapa;
 }
 
+QHash<QString, QString> escenaDe(const QList<Renglon> &renglones)
+{
+    QHash<QString, QString> mapa;
+    QString actual;
+    for (const Renglon &renglon : renglones) {
+        if (renglon.tipo == tipoEncabezado)
+            actual = renglon.id;
+        if (!actual.isEmpty())
+            mapa.insert(renglon.id, actual);
+    }
+    return mapa;
+}
+
 std::optional<QStringList> enRango(const QList<Escena> &escenas, const QString &de,
                                    const QString &a)
 {

@@ -55,6 +55,10 @@ QList<Escena> escenas(const QList<Renglon> &renglones, const QHash<QString, QStr
 // by the lines under it until a line of another type.
 QHash<QString, QString> hablantes(const QList<Renglon> &renglones);
 
+// Line id to the id of the heading line opening its scene; lines before the first heading have
+// none.
+QHash<QString, QString> escenaDe(const QList<Renglon> &renglones);
+
 // The ids of the rows from the one numbered `de` to the one numbered `a` (either order, both
 // included, the first of equal numbers), omitted scenes left out. None when a number names no
 // row; an empty list is a result.
