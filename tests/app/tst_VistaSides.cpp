@@ -10,16 +10,20 @@
 #include "plataforma/UbicacionMac.h"
 #include "sesion/SesionGuion.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -183,6 +187,26 @@ private Q_SLOTS:
         marca->setText(QString(80, u'x'));
         QCOMPARE(marca->text().size(), 60);
         QVERIFY(generar->isEnabled());
+
+        // A character's menu item adds that character's scenes and makes them the highlight.
+        QTest::mouseClick(boton(*vista, u"Ninguna"_s), Qt::LeftButton);
+        QToolButton *porPersonaje = nullptr;
+        for (QToolButton *candidato : vista->findChildren<QToolButton *>()) {
+            if (candidato->text() == u"Marcar sus escenas…")
+                porPersonaje = candidato;
+        }
+        QVERIFY(porPersonaje && porPersonaje->menu());
+        QStringList nombres;
+        QAction *tomas = nullptr;
+        for (QAction *accion : porPersonaje->menu()->actions()) {
+            nombres.append(accion->text());
+            if (accion->text() == u"TOMÁS")
+                tomas = accion;
+        }
+        QCOMPARE(nombres, (QStringList {u"ANA"_s, u"TOMÁS"_s}));
+        tomas->trigger();
+        QCOMPARE(vista->seleccion(), (QSet<QString> {vista->escenas().at(1).id}));
+        QCOMPARE(vista->findChild<QComboBox *>()->currentText(), u"TOMÁS"_s);
     }
 
     // The PDF lands in the private folder as "<name>-sides.pdf", replaced by a second run, and
