@@ -29,7 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Three scenes of a few action lines each; "vacio" writes none.
+// Three scenes of a few lines each, the first two shot on 5 February 2024, and an omitted fourth
+// listed on that day too; "vacio" writes no scene.
 QString escribir(const QDir &carpeta, const QString &nombre, bool vacio)
 {
     QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
@@ -41,10 +42,14 @@ QString escribir(const QDir &carpeta, const QString &nombre, bool vacio)
         elemento(u"action"_s, u"Solo acción."_s);
     } else {
         for (const QString &lugar : {u"CASA"_s, u"PATIO"_s, u"COCINA"_s}) {
-            elemento(u"scene_heading"_s, u"INT. "_s + lugar + u" - DIA"_s);
+            xml += u"    <Elemento tipo=\"scene_heading\"%1><Texto>INT. %2 - DIA</Texto>"
+                   "</Elemento>\n"_s.arg(
+                       lugar == u"COCINA" ? QString() : u" fechaRodaje=\"2024-02-05\""_s, lugar);
             elemento(u"character"_s, lugar == u"PATIO" ? u"TOMÁS"_s : u"ANA"_s);
             elemento(u"dialogue"_s, u"En"_s + lugar.toLower() + u"."_s);
         }
+        xml += u"    <Elemento tipo=\"scene_heading\" omitida=\"1\" fechaRodaje=\"2024-02-05\">"
+               "<Texto>EXT. CALLE - NOCHE</Texto></Elemento>\n"_s;
     }
     xml += u"  </Contenido>\n</Guion>\n"_s;
     const QString ruta = carpeta.filePath(nombre + u".guion"_s);
@@ -141,7 +146,8 @@ private Q_SLOTS:
     {
         VistaSides *vista = abrirSides(u"La casa"_s, false);
         QVERIFY(vista);
-        QCOMPARE(vista->escenas().size(), 3);
+        QCOMPARE(vista->escenas().size(), 4);
+        QVERIFY(vista->escenas().at(3).omitida);
         QTest::mouseClick(boton(*vista, u"Todas"_s), Qt::LeftButton);
         QCOMPARE(vista->seleccion().size(), 3);
         QVERIFY(muestra(*vista, u"3 escenas elegidas"_s));
@@ -207,6 +213,55 @@ private Q_SLOTS:
         tomas->trigger();
         QCOMPARE(vista->seleccion(), (QSet<QString> {vista->escenas().at(1).id}));
         QCOMPARE(vista->findChild<QComboBox *>()->currentText(), u"TOMÁS"_s);
+    }
+
+    // The omitted scene stays unchosen through its toggle, "Todas", a day and a range.
+    void lasOmitidasNoSeEligen()
+    {
+        VistaSides *vista = abrirSides(u"La casa"_s, false);
+        QVERIFY(vista);
+        const QString omitida = vista->escenas().at(3).id;
+        auto *lista = vista->findChild<QListWidget *>(u"escenas"_s);
+        QVERIFY(!(lista->item(3)->flags() & Qt::ItemIsEnabled));
+        lista->setFocus();
+        lista->setCurrentRow(3);
+        QTest::keyClick(lista, Qt::Key_Space);
+        QVERIFY(vista->seleccion().isEmpty());
+
+        QTest::mouseClick(boton(*vista, u"Todas"_s), Qt::LeftButton);
+        QCOMPARE(vista->seleccion().size(), 3);
+        QVERIFY(!vista->seleccion().contains(omitida));
+
+        QTest::mouseClick(boton(*vista, u"Ninguna"_s), Qt::LeftButton);
+        QToolButton *porDia = nullptr;
+        for (QToolButton *candidato : vista->findChildren<QToolButton *>()) {
+            if (candidato->text() == u"Marcar las escenas del día…")
+                porDia = candidato;
+        }
+        QVERIFY(porDia && porDia->menu());
+        QCOMPARE(porDia->menu()->actions().size(), 1);
+        QAction *dia = porDia->menu()->actions().constFirst();
+        QCOMPARE(dia->text(), u"Día 1 · Lunes 5 Febrero 2024 (3 escenas)"_s);
+        dia->trigger();
+        QCOMPARE(vista->seleccion(),
+                 (QSet<QString> {vista->escenas().at(0).id, vista->escenas().at(1).id}));
+
+        vista->marcarRango();
+        QVERIFY(!vista->seleccion().contains(omitida));
+        QLineEdit *de = nullptr;
+        for (QLineEdit *campo : vista->findChildren<QLineEdit *>()) {
+            if (campo->placeholderText() == u"De")
+                de = campo;
+        }
+        QTest::keyClicks(de, u"1"_s);
+        for (QLineEdit *campo : vista->findChildren<QLineEdit *>()) {
+            if (campo->placeholderText() == u"A") {
+                QTest::keyClicks(campo, u"4"_s);
+                QTest::keyClick(campo, Qt::Key_Return);
+            }
+        }
+        QCOMPARE(vista->seleccion().size(), 3);
+        QVERIFY(!vista->seleccion().contains(omitida));
     }
 
     // The PDF lands in the private folder as "<name>-sides.pdf", replaced by a second run, and
