@@ -291,6 +291,16 @@ private Q_SLOTS:
         QCOMPARE(m_abiertas.size(), 2);
         QCOMPARE(m_abiertas.at(1).toLocalFile(), ruta);
         QVERIFY(PdfPrueba(GuionImpreso::leer(ruta)).texto(0).contains(u"Escs. 2, 3"));
+
+        // No viewer starts: the file is still written, and an alert names it.
+        const std::function<bool(const QUrl &)> propio = VistaSides::abridor();
+        VistaSides::abridor() = [](const QUrl &) {
+            return false;
+        };
+        QTest::keyClick(vista, Qt::Key_Return);
+        VistaSides::abridor() = propio;
+        QCOMPARE(m_ventana.alertas.size(), 1);
+        QVERIFY(m_ventana.alertas.constFirst().contains(ruta));
     }
 };
 
