@@ -3,6 +3,8 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
+#include "impresion/VistaSides.h"
+#include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -48,7 +50,6 @@ QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas)
 
 void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
 {
-    Q_UNUSED(sesion); // the tools' own views take it as they arrive
     QPointer<ControlEditor> controlDebil(&control);
 
     anfitrion.bandera(QStringLiteral("configOrtografia"),
@@ -90,8 +91,13 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       pendiente(tr("Locaciones")));
     anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
                       pendiente(tr("Grupos de escenas")));
+    QPointer<SesionGuion> sesionDebil(&sesion);
     anfitrion.bandera(QStringLiteral("sides"), QBindable<bool>(&control.sidesAbiertas),
-                      pendiente(tr("Sides")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Sides"), padre);
+                          return new VistaSides(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.peticion<EdicionGrupo>(
         QStringLiteral("edicionGrupo"),
         QBindable<std::optional<EdicionGrupo>>(&control.edicionGrupo),

@@ -2,6 +2,7 @@
 
 #include "editor/ControlEditor.h"
 #include "impresion/Portada.h"
+#include "impresion/Sides.h"
 #include "sesion/SesionGuion.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -56,20 +57,29 @@ qint64 numeroDelTrailer(const QByteArray &trailer, const char *clave)
 
 } // namespace
 
-Hojas::Hojas(VistaGuion &vista, Lienzo &lienzo)
+Hojas::Hojas(VistaGuion &vista, Lienzo &lienzo, const std::optional<OpcionesSides> &sides,
+             const QList<Renglon> &lineas)
     : m_vista(&vista)
     , m_lienzo(&lienzo)
+    , m_sides(sides)
 {
     EstiloGuion::imprimiendo = true;
     // The whole script carries the script's own headers and watermark, never a sides header.
     lienzo.sides = std::nullopt;
+    if (sides) {
+        lienzo.sides = Lienzo::Sides {sides->encabezado, sides->marca};
+        m_escenaDe = Sides::escenaDe(lineas);
+        m_hablantes = Sides::hablantes(lineas);
+    }
     vista.refrescarTodo();
     m_cuantas = vista.repaginar();
     lienzo.ponerHojas(m_cuantas);
     vista.disposicion()->asegurar();
 }
 
-std::unique_ptr<Hojas> Hojas::preparar(ControlEditor &control)
+std::unique_ptr<Hojas> Hojas::preparar(ControlEditor &control,
+                                       const std::optional<OpcionesSides> &sides,
+                                       const QList<Renglon> &lineas)
 {
     VistaGuion *vista = control.vista;
     Lienzo *lienzo = vista ? vista->lienzo() : nullptr;
@@ -78,7 +88,7 @@ std::unique_ptr<Hojas> Hojas::preparar(ControlEditor &control)
     // The session holds the text as typed before anything is drawn from it.
     if (control.alVaciar)
         control.alVaciar();
-    return std::unique_ptr<Hojas>(new Hojas(*vista, *lienzo));
+    return std::unique_ptr<Hojas>(new Hojas(*vista, *lienzo, sides, lineas));
 }
 
 Hojas::~Hojas()
@@ -114,13 +124,17 @@ void Hojas::dibujar(QPainter &pintor, int hoja) const
     // Labels, highlights and underlines go behind the text, as on screen; the printing flag keeps
     // the caret's band and hints out of them.
     m_vista->pintarFondo(&pintor, zona);
-    m_vista->disposicion()->dibujarZona(pintor, zona);
+    if (m_sides)
+        dibujarEnSides(pintor, zona);
+    else
+        m_vista->disposicion()->dibujarZona(pintor, zona);
     pintor.restore();
 }
 
-bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevice &destino)
+bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevice &destino,
+             const std::optional<OpcionesSides> &sides)
 {
-    const std::unique_ptr<Hojas> hojas = Hojas::preparar(control);
+    const std::unique_ptr<Hojas> hojas = Hojas::preparar(control, sides, sesion.renglones());
     if (!hojas)
         return false;
     QPainter pintor;
@@ -131,16 +145,21 @@ bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevic
     const qreal escala = destino.logicalDpiX() / 72.0;
     pintor.scale(escala, escala);
     pintor.fillRect(QRectF(0, 0, ancho, alto), Qt::white);
-    Portada::dibujar(sesion, pintor);
-    for (int hoja = 0; hoja < hojas->cuantas(); ++hoja) {
-        if (!destino.newPage())
+    // Sides start on their first sheet: the device's first page is already open.
+    bool primera = bool(sides);
+    if (!sides)
+        Portada::dibujar(sesion, pintor);
+    for (const int hoja : hojas->aImprimir()) {
+        if (!primera && !destino.newPage())
             return false;
+        primera = false;
         hojas->dibujar(pintor, hoja);
     }
     return pintor.end();
 }
 
-std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control)
+std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control,
+                                const std::optional<OpcionesSides> &sides)
 {
     if (!control.vista || !control.vista->lienzo())
         return std::nullopt;
@@ -154,7 +173,7 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
         escritor.setPageLayout(paginaCarta());
         escritor.setTitle(sesion.titulo().isEmpty() ? tr("Sin título") : sesion.titulo());
         escritor.setCreator(QStringLiteral("Tavorline Dravelin"));
-        if (!dibujar(sesion, control, escritor))
+        if (!dibujar(sesion, control, escritor, sides))
             return std::nullopt;
     }
     destino.close();

@@ -4,7 +4,9 @@
 #include "texto/VistaGuion.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -26,6 +28,19 @@ namespace PdfGuion {
 inline constexpr qreal ancho = 612;
 inline constexpr qreal alto = 792;
 
+// What makes the PDF sides rather than the whole script: only the sheets holding a chosen scene,
+// under `encabezado`, with everything outside the chosen scenes faded and struck through.
+struct OpcionesSides
+{
+    // The ids of the chosen scenes' heading lines.
+    QSet<QString> escenas;
+    QString encabezado;
+    // The sides' watermark; none prints none, whatever the script carries.
+    std::optional<QString> marca;
+    // The character whose lines are highlighted.
+    std::optional<QString> resaltar;
+};
+
 // The editor's sheets laid out for paper for as long as this object lives: the text view's
 // pending typing handed to the session, the printing flag on, every paragraph laid out again and
 // the sheets counted afresh. Its end puts everything back on every path (flag off, the canvas's
@@ -35,7 +50,11 @@ class Hojas
 {
 public:
     // None when the editor's text view or canvas is gone; nothing has been changed then.
-    static std::unique_ptr<Hojas> preparar(ControlEditor &control);
+    // With `sides`, the canvas prints the sides' header and watermark instead of the script's, and
+    // `lineas` gives each line's scene and speaker from the session's lines.
+    static std::unique_ptr<Hojas> preparar(ControlEditor &control,
+                                           const std::optional<OpcionesSides> &sides = {},
+                                           const QList<Renglon> &lineas = {});
     ~Hojas();
     Hojas(const Hojas &) = delete;
     Hojas &operator=(const Hojas &) = delete;
@@ -43,23 +62,38 @@ public:
     int cuantas() const { return m_cuantas; }
     // Draws sheet `hoja` (from 0) on a white 612 × 792 page at the painter's origin, in points.
     void dibujar(QPainter &pintor, int hoja) const;
+    // The sheets to print, in order: every sheet, or for sides those on which the middle of a
+    // chosen scene's text line (wider than 1 pt) falls.
+    QList<int> aImprimir() const;
 
 private:
-    Hojas(VistaGuion &vista, Lienzo &lienzo);
+    Hojas(VistaGuion &vista, Lienzo &lienzo, const std::optional<OpcionesSides> &sides,
+          const QList<Renglon> &lineas);
+    // The sides' text of the area: each text line drawn on its own, chosen lines whole (over a
+    // band when highlighted), the others faded and struck.
+    void dibujarEnSides(QPainter &pintor, const QRectF &zona) const;
+    bool elegido(const QString &renglonId) const;
 
     QPointer<VistaGuion> m_vista;
     QPointer<Lienzo> m_lienzo;
     int m_cuantas = 0;
+    std::optional<OpcionesSides> m_sides;
+    // Line id to the id of the heading opening its scene; lines before the first have none.
+    QHash<QString, QString> m_escenaDe;
+    QHash<QString, QString> m_hablantes;
 };
 
 // The title page and then every sheet, one per page of `destino` (a PDF writer or a printer
 // whose page is US Letter without margins). False when the editor's views are gone or the
 // device cannot be painted on; the editor is put back either way.
-bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevice &destino);
+bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevice &destino,
+             const std::optional<OpcionesSides> &sides = {});
 
 // The script PDF: title (or "Sin título"), creator "Tavorline Dravelin" and author in its
 // metadata. None when the editor's views are gone or the PDF could not be written.
-std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control);
+// With `sides`: no title page and only the sheets `Hojas::aImprimir` names.
+std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control,
+                                const std::optional<OpcionesSides> &sides = {});
 // The same with `marcas` as the text view's breakdown underlines, printed whatever the editor
 // shows; the view gets its own marks back afterwards.
 std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control,

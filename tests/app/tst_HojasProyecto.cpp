@@ -202,7 +202,6 @@ private Q_SLOTS:
             {"notasPdfAbierto", "notasPdf", "Exportar notas en PDF"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"gruposAbiertos", "grupos", "Grupos de escenas"},
-            {"sidesAbiertas", "sides", "Sides"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},

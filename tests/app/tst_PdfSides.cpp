@@ -1,0 +1,196 @@
+#include "impresion/PdfGuion.h"
+
+#include "EntornoSesion.h"
+#include "GuionImpreso.h"
+#include "PdfPrueba.h"
+
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "impresion/Sides.h"
+#include "plataforma/UbicacionMac.h"
+#include "texto/EditorTexto.h"
+#include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
+#include "texto/VistaGuion.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int accionesUno = 42;
+
+// Scene 1 of plain action lines; scene 2 starts near the foot of sheet 2 and runs onto sheet 3,
+// with TOMÁS and ANA speaking in turn; scene 3 follows.
+QString escribirSides(const QDir &carpeta)
+{
+    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                  "  <Contenido>\n"_s;
+    const auto elemento = [&](const QString &tipo, const QString &texto) {
+        xml += u"    <Elemento tipo=\"%1\"><Texto>%2</Texto></Elemento>\n"_s.arg(tipo, texto);
+    };
+    elemento(u"action"_s, u"Antes01 del principio."_s);
+    elemento(u"scene_heading"_s, u"INT. CASA - DIA"_s);
+    for (int i = 1; i <= accionesUno; ++i)
+        elemento(u"action"_s, u"Uno%1 sigue adelante."_s.arg(i, 2, 10, QChar(u'0')));
+    elemento(u"scene_heading"_s, u"EXT. PATIO - NOCHE"_s);
+    for (int i = 1; i <= 6; ++i) {
+        elemento(u"character"_s, u"TOMÁS"_s);
+        elemento(u"dialogue"_s, u"Hablo%1 yo."_s.arg(i, 2, 10, QChar(u'0')));
+        elemento(u"character"_s, u"ANA"_s);
+        elemento(u"dialogue"_s, u"Contesto%1 ella."_s.arg(i, 2, 10, QChar(u'0')));
+    }
+    elemento(u"action"_s, QString());
+    elemento(u"scene_heading"_s, u"INT. COCINA - DIA"_s);
+    for (int i = 1; i <= 3; ++i)
+        elemento(u"action"_s, u"Tres%1 termina."_s.arg(i, 2, 10, QChar(u'0')));
+    xml += u"  </Contenido>\n</Guion>\n"_s;
+    const QString ruta = carpeta.filePath(u"La casa.guion"_s);
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        return {};
+    archivo.write(xml.toUtf8());
+    return u"archivo:"_s + ruta;
+}
+
+bool esAmarillo(QRgb pixel)
+{
+    return qRed(pixel) > 235 && qGreen(pixel) > 210 && qBlue(pixel) < 170;
+}
+
+// The strike's grey leans to blue; faded black text does not.
+bool esTachado(QRgb pixel)
+{
+    return qBlue(pixel) - qRed(pixel) > 10 && qRed(pixel) < 200;
+}
+
+// Whether any pixel of the box (grown a little, since bands and strikes cover the line rather
+// than the word) passes `prueba`.
+bool alguno(const QImage &imagen, QRectF caja, bool (*prueba)(QRgb))
+{
+    caja = caja.adjusted(-0.5, -2, 0.5, 2);
+    for (int y = std::max(0, int(caja.top())); y < std::min(imagen.height(), int(caja.bottom()));
+         ++y) {
+        for (int x = std::max(0, int(caja.left())); x < std::min(imagen.width(), int(caja.right()));
+             ++x) {
+            if (prueba(imagen.pixel(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_PdfSides : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    GuionImpreso::Ventana m_ventana;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_PdfSides").isEmpty(), "entorno"); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        UbicacionMac::reemplazar({});
+    }
+    void cleanup() { m_ventana.cerrar(); }
+
+    // Scene 2's sides are exactly the sheets it spans, without a title page, under the sides
+    // header; other scenes' lines are struck, TOMÁS's lines in scene 2 sit on yellow bands.
+    void lasPaginasDeLaEscenaElegida()
+    {
+        EditorNativo *editor = m_ventana.abrir(escribirSides(m_entorno.locales.path()));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->control().hojas.value() >= 3);
+        const QList<Renglon> &renglones = editor->sesion().renglones();
+        const QList<Sides::Escena> escenas = Sides::escenas(renglones, {}, {});
+        QCOMPARE(escenas.size(), 3);
+
+        // Where the view puts scene 2's lines: the sheets the sides must hold.
+        const VistaGuion &vista = editor->editor()->vista();
+        const QHash<QString, QString> escenaDe = Sides::escenaDe(renglones);
+        QList<int> hojas;
+        for (const Renglon &renglon : renglones) {
+            if (escenaDe.value(renglon.id) != escenas.at(1).id || renglon.texto().isEmpty())
+                continue;
+            const int hoja = static_cast<int>(vista.posiciones().value(renglon.id) / 828);
+            if (!hojas.contains(hoja))
+                hojas.append(hoja);
+        }
+        QCOMPARE(hojas, (QList<int> {1, 2}));
+
+        PdfGuion::OpcionesSides opciones;
+        opciones.escenas = {escenas.at(1).id};
+        opciones.encabezado = Sides::encabezado(u"La casa"_s, {escenas.at(1).numero}, u"TOMÁS"_s);
+        opciones.resaltar = u"TOMÁS"_s;
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control(), opciones);
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        QCOMPARE(pdf.paginas(), 2);
+        QVERIFY(!pdf.texto(0).contains(u"LA CASA", Qt::CaseSensitive));
+        for (int pagina = 0; pagina < 2; ++pagina) {
+            QVERIFY2(pdf.texto(pagina).contains(u"SIDES"), qPrintable(pdf.texto(pagina)));
+            QVERIFY(pdf.texto(pagina).contains(u"TOMÁS"));
+        }
+        QVERIFY(pdf.texto(0).contains(u"Uno%1"_s.arg(accionesUno)));
+        QVERIFY(pdf.texto(1).contains(u"Tres01"_s));
+
+        int amarillas = 0;
+        for (int pagina = 0; pagina < 2; ++pagina) {
+            const QImage imagen = pdf.imagen(pagina);
+            for (const PdfPrueba::Palabra &palabra : pdf.palabras(pagina)) {
+                const bool deTomas = palabra.texto.startsWith(u"Hablo");
+                const bool ajena = palabra.texto.startsWith(u"Uno")
+                    || palabra.texto.startsWith(u"Tres") || palabra.texto.startsWith(u"Antes");
+                const bool deAna = palabra.texto.startsWith(u"Contesto");
+                if (!deTomas && !ajena && !deAna)
+                    continue;
+                QVERIFY2(alguno(imagen, palabra.caja, esAmarillo) == deTomas,
+                         qPrintable(palabra.texto));
+                QVERIFY2(alguno(imagen, palabra.caja, esTachado) == ajena,
+                         qPrintable(palabra.texto));
+                amarillas += deTomas;
+            }
+        }
+        QCOMPARE(amarillas, 6);
+
+        // The editor is put back.
+        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!editor->editor()->lienzo().sides);
+    }
+
+    // The last scene alone is the one sheet it stands on; without sides options the PDF is still
+    // the title page and every sheet.
+    void otraEscenaTraeSoloSuHoja()
+    {
+        EditorNativo *editor = m_ventana.abrir(escribirSides(m_entorno.locales.path()));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->control().hojas.value() >= 3);
+        const QList<Sides::Escena> escenas = Sides::escenas(editor->sesion().renglones(), {}, {});
+        PdfGuion::OpcionesSides opciones;
+        opciones.escenas = {escenas.at(2).id};
+        opciones.encabezado = u"SIDES"_s;
+        const std::optional<QByteArray> tercera
+            = PdfGuion::crear(editor->sesion(), editor->control(), opciones);
+        QVERIFY(tercera);
+        const PdfPrueba sides(*tercera);
+        QCOMPARE(sides.paginas(), 1);
+        QVERIFY(sides.texto(0).contains(u"Tres03"_s));
+        const int cuantas = editor->control().hojas.value();
+        const std::optional<QByteArray> entero
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(entero);
+        QCOMPARE(PdfPrueba(*entero).paginas(), cuantas + 1);
+    }
+};
+
+QTEST_MAIN(tst_PdfSides)
+#include "tst_PdfSides.moc"
