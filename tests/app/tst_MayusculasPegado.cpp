@@ -373,6 +373,29 @@ private Q_SLOTS:
         QCOMPARE(ediciones.count(), 1);
     }
 
+    void unPegadoQueLaPuertaRechazaNoCambiaNada()
+    {
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe(
+            {"e1|scene_heading|INT. CASA", "e2|action|Llueve.", "e3|scene_heading|EXT. CALLE"});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        int pitidos = 0;
+        vista.pitar = [&pitidos] {
+            ++pitidos;
+        };
+        ponerCursor(vista, 0, 3);
+        vista.omitirEscena(true);
+        const QList<Renglon> omitidos = vista.leerRenglones(mostrados);
+        vista.editado = false;
+        ponerCursor(vista, 0, 0);
+        QApplication::clipboard()->setText(QStringLiteral("Uno.\nDos."));
+        QTest::keySequence(&vista, QKeySequence::Paste);
+        QCOMPARE(pitidos, 1);
+        QCOMPARE(vista.leerRenglones(omitidos), omitidos);
+        QVERIFY(!vista.editado);
+    }
+
     void pegadoEnModoSugerencia()
     {
         VistaGuion vista;
