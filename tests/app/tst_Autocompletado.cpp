@@ -3,6 +3,7 @@
 #include "texto/CajaSugerencias.h"
 #include "texto/EstiloGuion.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QSettings>
@@ -213,6 +214,29 @@ private Q_SLOTS:
         QTest::mouseClick(vista.viewport(), Qt::LeftButton, {}, puntoDeFila(vista, 1.5));
         QCOMPARE(linea(vista, 0), QStringLiteral("EXT. "));
         QVERIFY(!vista.cajaMostrada());
+    }
+
+    void bajoElRenglonYSeCierraAlCambiarDeParrafo()
+    {
+        VistaGuion vista;
+        vista.mostrar(renglonesDe({"e1|action|Llueve.", "e2|character|ANA ", "e3|dialogue|Hola."}));
+        QVERIFY(mostrarYEnfocar(vista));
+        ponerCursor(vista, 1, 4);
+        teclear(vista, QStringLiteral("("));
+        QCOMPARE(mostradas(vista), VistaGuion::etiquetasPersonaje);
+
+        // Under the cue's line, where its text starts, in the text's own points.
+        const CajaSugerencias *caja = vista.cajaSugerencias();
+        const QTextBlock cue = vista.documento()->findBlockByNumber(1);
+        const QRectF linea = vista.documento()->documentLayout()->blockBoundingRect(cue);
+        QCOMPARE(caja->pos().x(),
+                 EstiloGuion::parrafo(QStringLiteral("character"), true).leftMargin());
+        QVERIFY(caja->pos().y() >= linea.bottom() + 4 - 0.01);
+        QCOMPARE(caja->parentItem(), vista.scene()->focusItem());
+
+        ponerCursor(vista, 2, 0);
+        QVERIFY(!vista.cajaMostrada());
+        QVERIFY(!vista.aceptar);
     }
 
     void medidasDeLaCaja()
