@@ -1,5 +1,6 @@
 #include "Guion120.h"
 #include "texto/DisposicionGuion.h"
+#include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -49,6 +50,39 @@ static void escribirEnMedio(benchmark::State &estado)
     }
 }
 BENCHMARK(escribirEnMedio)->Unit(benchmark::kMicrosecond);
+
+// One keystroke in a character cue near the end of the script, and its deletion, each with the
+// autocompletion it evaluates (the names remembered from the whole text). Goal: under 3 ms.
+static void escribirEnPersonaje(benchmark::State &estado)
+{
+    const QList<Renglon> &renglones = guion120();
+    if (renglones.isEmpty()) {
+        estado.SkipWithError("No se puede leer guion120.fountain");
+        return;
+    }
+    VistaGuion vista;
+    vista.mostrar(renglones);
+    vista.disposicion()->asegurar();
+    QTextBlock cue = vista.documento()->lastBlock();
+    while (cue.isValid()
+           && cue.blockFormat().property(EstiloGuion::renglonTipo).toString()
+               != QLatin1String("character"))
+        cue = cue.previous();
+    if (!cue.isValid()) {
+        estado.SkipWithError("El guion no tiene personajes");
+        return;
+    }
+    QTextCursor cursor(cue);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    vista.ponerCursor(cursor);
+    for (auto _ : estado) {
+        vista.escribir(vista.cursor(), QStringLiteral("A"));
+        vista.disposicion()->asegurar();
+        vista.borrar(QTextCursor::PreviousCharacter);
+        vista.disposicion()->asegurar();
+    }
+}
+BENCHMARK(escribirEnPersonaje)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -158,6 +158,11 @@ void ControlEditor::seguirAmpliacion(double ampliacion)
     ponerZoom(limitarZoom(p));
 }
 
+std::optional<bool> ControlEditor::ajusteBooleano(const QVariant &valor)
+{
+    return booleano(valor);
+}
+
 bool ControlEditor::zoomAlPellizcar()
 {
     return booleano(QSettings().value(QStringLiteral("zoomAlPellizcar"))).value_or(true);

@@ -328,6 +328,8 @@ public:
     void establecerZoom(std::optional<double> porcentaje);
     void seguirAmpliacion(double ampliacion);
     static bool zoomAlPellizcar();
+    // How a user default reads as a Boolean: true, false, or nothing when it is not one.
+    static std::optional<bool> ajusteBooleano(const QVariant &valor);
     void avisar(const QString &texto);
     // Switches suggestion mode and says so in the brief notice; nothing when it already is so.
     void cambiarSugerencia(bool activo);

@@ -283,6 +283,21 @@ void EditorTexto::instalarLlamadas()
         if (control->menusEnfoque)
             control->menusEnfoque = false;
     };
+    // A long paste is no writing: the count closes before it and starts again after it, each
+    // time on the text as handed back.
+    vista_->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
+        const QPointer<EscrituraGuion> escritura = sesion ? sesion->escritura() : nullptr;
+        if (!escritura || !escritura->activo()) {
+            pegar();
+            return;
+        }
+        vaciar();
+        escritura->confirmar(false);
+        pegar();
+        vaciar();
+        if (escritura)
+            escritura->adoptar();
+    };
     vista_->alPaginar = [yo](int hojas) {
         if (yo)
             yo->alPaginar(hojas);

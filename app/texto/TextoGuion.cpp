@@ -236,7 +236,7 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
     else if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
         vista_.tabular(tecla == Qt::Key_Backtab);
     else
-        vista_.insertarTexto(evento->text());
+        vista_.escribir(vista_.cursor(), evento->text());
 }
 
 void TextoGuion::borrarParrafo()
@@ -281,6 +281,8 @@ void TextoGuion::inputMethodEvent(QInputMethodEvent *evento)
         return;
     }
     evento->accept();
+    // A commit that ends a composition is what the user composed: it keeps its case.
+    const bool componiendo = !textCursor().block().layout()->preeditAreaText().isEmpty();
     if (!evento->commitString().isEmpty() || evento->replacementLength() > 0) {
         QTextCursor rango = textCursor();
         if (evento->replacementLength() > 0) {
@@ -288,7 +290,10 @@ void TextoGuion::inputMethodEvent(QInputMethodEvent *evento)
             rango.setPosition(desde);
             rango.setPosition(desde + evento->replacementLength(), QTextCursor::KeepAnchor);
         }
-        vista_.reemplazar(rango, evento->commitString());
+        if (componiendo)
+            vista_.reemplazar(rango, evento->commitString());
+        else
+            vista_.escribir(rango, evento->commitString());
     }
     // The composition in progress is shown inside the caret's paragraph without being text yet.
     const QTextCursor cursor = textCursor();

@@ -67,6 +67,7 @@ VistaGuion::VistaGuion(QWidget *padre)
     setScene(new QGraphicsScene(this));
     texto_ = new TextoGuion(*this);
     scene()->addItem(texto_);
+    instalarSugerencias();
     texto_->setPos(margenEscena + margenIzquierdo, margenEscena + margenSuperior);
     connect(disposicion_, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &VistaGuion::ajustarEscena);
@@ -88,6 +89,8 @@ VistaGuion::~VistaGuion()
     // down; the canvas's filter must not see them through a view that is no longer whole.
     if (lienzo_)
         viewport()->removeEventFilter(lienzo_);
+    // The popup goes with the text item that holds it.
+    caja = nullptr;
     // The text item and its control go before the document they show.
     delete texto_;
 }
@@ -534,6 +537,8 @@ void VistaGuion::textoCambiado()
     editado = true;
     if (alCambiarTexto)
         alCambiarTexto();
+    if (!aceptando && !evaluacionAplazada_ && evaluarSugerencias)
+        evaluarSugerencias();
     revisarFinalVacio();
 }
 
@@ -586,25 +591,4 @@ void VistaGuion::cortar()
         return;
     copiar();
     reemplazar(cursor(), QString());
-}
-
-void VistaGuion::pegar(QClipboard::Mode modo)
-{
-    if (!editable_)
-        return;
-    QString texto = QApplication::clipboard()->text(modo);
-    if (texto.isEmpty())
-        return;
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    texto.replace(u'\r', u'\n');
-    insertarTexto(texto);
-}
-
-void VistaGuion::soltar(const QString &texto, int posicion)
-{
-    QTextCursor rango(documento_);
-    rango.setPosition(std::clamp(posicion, 0, documento_->characterCount() - 1));
-    QString limpio = texto;
-    limpio.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    reemplazar(rango, limpio);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class CajaSugerencias;
 class DisposicionGuion;
 class Lienzo;
 class QTextDocument;
@@ -350,6 +351,56 @@ public:
     // The column that the layout gives the paragraph starting there, if any.
     std::optional<QString> columnaDual(int inicio) const;
 
+    // Capitals at sentence starts and classified paste (VistaGuionPegado.cpp).
+    // [pegado-publico]
+    // One paragraph of pasted text: trimmed and never empty; `trasBlanco` when it is the first or
+    // a blank line came before it.
+    struct ParrafoPegado
+    {
+        QString texto;
+        bool trasBlanco = false;
+
+        bool operator==(const ParrafoPegado &) const = default;
+    };
+    // The user default "mayusculaInicial"; missing or not a Boolean counts as true.
+    static bool mayusculaInicial();
+    // The text with the letters that start a sentence after `antes` upper-cased; nothing when no
+    // letter changes.
+    static std::optional<QString> conMayuscula(const QString &texto, const QString &antes);
+    // True when a letter typed after `antes` starts a sentence.
+    static bool abreOracion(const QString &antes);
+    // Typed text and input-method commits: replaces the range, capitalised in the types that
+    // take capitals while "mayusculaInicial" holds.
+    void escribir(QTextCursor rango, const QString &texto);
+    // Pastes at the selection: several paragraphs become lines of the types their shape asks for.
+    void pegarTexto(const QString &texto);
+    static QList<ParrafoPegado> parrafosPegados(const QString &texto);
+    static QString tipoPegado(const ParrafoPegado &parrafo, const std::optional<QString> &anterior);
+    // Runs a paste of more than 200 words, which the writing tracker must not count as written;
+    // unset, such a paste runs directly.
+    std::function<void(const std::function<void()> &pegar)> alPegarMucho;
+
+    // Autocompletion (VistaGuionSugerencias.cpp).
+    // [sugerencias-publico]
+    static const QStringList prefijosEscena;
+    static const QStringList momentosBase;
+    static const QStringList momentosTodos;
+    static const QStringList etiquetasPersonaje;
+    // What the script remembers, in order of first appearance: the scene headings' locations
+    // and the character cues' names.
+    struct Memoria
+    {
+        QStringList ubicaciones;
+        QStringList personajes;
+    };
+    Memoria memoria() const;
+    // The location of a scene heading: what follows its prefix, up to the first "-".
+    static std::optional<QString> ubicacion(const QString &encabezado);
+    // The caret's paragraph without its break.
+    QString textoDelParrafo() const;
+    // The list the view shows under the caret's line.
+    CajaSugerencias *cajaSugerencias() const { return cajaSugerencias_; }
+
     // Decorations of the text (VistaGuionFondo.cpp).
     // [fondo-publico]
     struct ResaltadoBusqueda
@@ -423,6 +474,17 @@ private:
     bool tocaSugerencia(int inicio, int largo) const;
     void sonarPitido();
     bool cambiandoOmision_ = false;
+
+    // Autocompletion (private part).
+    // [sugerencias-privado]
+    void instalarSugerencias();
+    void evaluarAhora();
+    void aceptarAhora();
+    void mostrarSugerencias(const QStringList &entradas,
+                            const std::function<QString(const QString &)> &aceptacion);
+    CajaSugerencias *cajaSugerencias_ = nullptr;
+    // Set while a change of type tells its change: it evaluates the popup itself, once.
+    bool evaluacionAplazada_ = false;
 
     // Decorations (private part).
     // [fondo-privado]

@@ -32,7 +32,7 @@ QString tipoDe(const QTextBlock &bloque)
 
 // The characters of a paragraph without its break: a change of formats asks the gate for these,
 // so a pair standing right above an omitted heading is not taken for a join with it.
-VistaGuion::Rango textoDelParrafo(const QTextBlock &bloque)
+VistaGuion::Rango rangoDelTexto(const QTextBlock &bloque)
 {
     return {bloque.position(), std::max(bloque.length() - 1, 0)};
 }
@@ -65,14 +65,14 @@ std::optional<QString> VistaGuion::alternarDialogoDual()
     const int largoTexto = documento_->characterCount() - 1;
     const QTextBlock delCursor
         = documento_->findBlock(std::min(cursor().selectionStart(), largoTexto));
-    const Dual actual = dual(textoDelParrafo(delCursor));
+    const Dual actual = dual(rangoDelTexto(delCursor));
 
     // 3. Dissolving works from any paragraph of the pair, left or right.
     if (actual.grupo) {
         QList<CambioDual> cambios;
         for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
             if (textoDe(bloque.blockFormat(), grupoDual) == *actual.grupo)
-                cambios.append({textoDelParrafo(bloque), std::nullopt});
+                cambios.append({rangoDelTexto(bloque), std::nullopt});
         }
         cambiarDual(cambios);
         return std::nullopt;
@@ -99,19 +99,19 @@ std::optional<QString> VistaGuion::alternarDialogoDual()
         return tr("Diálogo dual necesita dos personajes seguidos, uno justo después del otro "
                   "(este Personaje, su diálogo, y enseguida el siguiente Personaje con el suyo) "
                   "— no encontré un segundo personaje justo después de éste.");
-    if (dual(textoDelParrafo(siguiente)).grupo)
+    if (dual(rangoDelTexto(siguiente)).grupo)
         return tr("El siguiente personaje ya es parte de otro Diálogo dual.");
 
     // 4.5.
     const QString grupo = Renglon::nuevoId();
     QList<CambioDual> cambios;
     for (const QTextBlock &bloque : std::as_const(columnaIzquierda))
-        cambios.append({textoDelParrafo(bloque), Pareja {grupo, izquierda}});
-    cambios.append({textoDelParrafo(siguiente), Pareja {grupo, derecha}});
+        cambios.append({rangoDelTexto(bloque), Pareja {grupo, izquierda}});
+    cambios.append({rangoDelTexto(siguiente), Pareja {grupo, derecha}});
     for (QTextBlock bloque = siguiente.next();
          bloque.isValid() && bloque.position() < largoTexto && esDeDialogo(tipoDe(bloque));
          bloque = bloque.next())
-        cambios.append({textoDelParrafo(bloque), Pareja {grupo, derecha}});
+        cambios.append({rangoDelTexto(bloque), Pareja {grupo, derecha}});
     cambiarDual(cambios);
     return std::nullopt;
 }

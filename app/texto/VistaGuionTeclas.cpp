@@ -3,6 +3,7 @@
 #include "EstiloGuion.h"
 #include "TextoGuion.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -156,8 +157,12 @@ void VistaGuion::cambiarTipo(const QString &tipo)
     const QString id = textoDe(documento_->findBlock(parrafo.inicio).blockFormat(), renglonId);
     aplicarTipo(tipo, id.isEmpty() ? Renglon::nuevoId() : id, parrafo);
 
-    // 4. A change of formats only: it asks no gate, but it is an edit of the script.
-    textoCambiado();
+    // 4. A change of formats only: it asks no gate, but it is an edit of the script. The popup
+    // is evaluated once, after the new type is told.
+    {
+        const QScopedValueRollback<bool> sinEvaluar(evaluacionAplazada_, true);
+        textoCambiado();
+    }
     if (alCambiarTipo)
         alCambiarTipo(tipo);
     if (!aceptando && evaluarSugerencias)

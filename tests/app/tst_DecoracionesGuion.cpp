@@ -250,8 +250,9 @@ private Q_SLOTS:
         QTest::keyClick(&vista, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(vista.cursor().blockNumber(), 1);
         QVERIFY(oscuros(fondo(vista, filaDe(vista, 1))) > 20);
-        QTest::keyClick(&vista, Qt::Key_A);
-        QCOMPARE(vista.documento()->findBlockByNumber(1).text(), QStringLiteral("a"));
+        // A digit, which no capitalisation setting changes.
+        QTest::keyClick(&vista, Qt::Key_1);
+        QCOMPARE(vista.documento()->findBlockByNumber(1).text(), QStringLiteral("1"));
         const QImage imagen = fondo(vista, filaDe(vista, 1));
         QCOMPARE(oscuros(imagen), 0);
         const QTextBlockFormat estilo = parrafo(QStringLiteral("dialogue"), true);

@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTRY_VERIFY(vista.hasFocus());
 
         QTest::keyClicks(vista.viewport(), "INT. COCINA - NOCHE");
+        // The first Return takes the time of day that the list offers; the second opens a line.
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClicks(vista.viewport(), "Marta cuenta monedas.");
         QCOMPARE(parrafos(vista), QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));

@@ -157,8 +157,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("Ana sale") << "Ana sale." << 0 << "Ana entra. " << 3 << 3 << "Luis"
                                   << "Ana entra. Luis sale.";
+        // What A types at the start of the line starts a sentence.
         QTest::newRow("la casa") << "la casa" << 0 << "la casa y " << 6 << 0 << "on"
-                                 << "la casa y la casona";
+                                 << "La casa y la casona";
     }
 
     void dosEscritoresALaVezCadaCambioDondeSeEscribio()

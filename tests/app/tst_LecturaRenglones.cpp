@@ -201,7 +201,9 @@ private Q_SLOTS:
         QCOMPARE(idsDe(vista.leerRenglones(leidos)), idsDe(leidos));
     }
 
-    void pegarDosVecesUnRenglon()
+    // A raw edit of the text (not the view's paste, which gives pasted lines new ids) copies the
+    // paragraph's format into every paragraph it opens.
+    void insertarDosVecesUnRenglon()
     {
         VistaGuion vista;
         const QList<Renglon> renglones {
@@ -210,12 +212,10 @@ private Q_SLOTS:
             renglon(QStringLiteral("e00000002"), QStringLiteral("action"),
                     QStringLiteral("Marta cuenta."))};
         vista.mostrar(renglones);
-        QApplication::clipboard()->setText(QStringLiteral("Marta cuenta.\n"));
         QTextCursor cursor(vista.documento()->findBlockByNumber(1));
-        vista.ponerCursor(cursor);
-        vista.pegar();
-        vista.pegar();
-        // The copies take the format of the paragraph they were pasted into.
+        cursor.insertText(QStringLiteral("Marta cuenta.\n"));
+        cursor.insertText(QStringLiteral("Marta cuenta.\n"));
+        // The copies take the format of the paragraph they were inserted into.
         QCOMPARE(idsDelTexto(vista).count(QStringLiteral("e00000002")), 3);
 
         const QList<Renglon> leidos = vista.leerRenglones(renglones);

@@ -157,6 +157,8 @@ private Q_SLOTS:
 
         // Real Ctrl+Return in the middle of a line breaks it onto a new page.
         QTest::keyClicks(vista.viewport(), u"INT. COCINA - NOCHE"_s);
+        // The first Return takes the time of day that the list offers; the second opens a line.
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClicks(vista.viewport(), u"Marta cuenta monedas."_s);
         QCOMPARE(parrafos(vista),

@@ -1,0 +1,299 @@
+#include "VistaGuion.h"
+
+#include "EstiloGuion.h"
+#include "editor/ControlEditor.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// Capitals at the start of a sentence while typing, and paste: pasted text is cleaned, split into
+// paragraphs and each paragraph becomes a line of the type its shape and the line before it ask
+// for.
+
+namespace {
+
+using namespace EstiloGuion;
+
+const QString accion = QStringLiteral("action");
+
+const QString aperturas = QStringLiteral("¿¡\"'«“‘([—–-");
+const QString cierres = QStringLiteral("\"'»”’)]");
+
+// More words than this are a paste the writing tracker must not count.
+constexpr int palabrasDePegadoLargo = 200;
+
+const QLocale &espanol()
+{
+    static const QLocale locale(QLocale::Spanish);
+    return locale;
+}
+
+bool esEspacio(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString recortarEspacios(const QString &texto)
+{
+    int inicio = 0;
+    int fin = texto.size();
+    while (inicio < fin && esEspacio(texto.at(inicio)))
+        ++inicio;
+    while (fin > inicio && esEspacio(texto.at(fin - 1)))
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+bool esSaltoDeLinea(QChar c)
+{
+    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == QChar(0x85)
+        || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+QString recortarSaltos(const QString &texto)
+{
+    int inicio = 0;
+    int fin = texto.size();
+    while (inicio < fin && esSaltoDeLinea(texto.at(inicio)))
+        ++inicio;
+    while (fin > inicio && esSaltoDeLinea(texto.at(fin - 1)))
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+bool enMayusculas(const QString &texto)
+{
+    const bool conLetra
+        = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetter(); });
+    return conLetra && espanol().toUpper(texto) == texto;
+}
+
+int contarPalabras(const QString &texto)
+{
+    static const QRegularExpression espacios(QStringLiteral("\\s+"));
+    const QStringList piezas = texto.split(espacios, Qt::SkipEmptyParts);
+    return int(std::count_if(piezas.cbegin(), piezas.cend(), [](const QString &pieza) {
+        return std::any_of(pieza.cbegin(), pieza.cend(),
+                           [](QChar c) { return c.isLetterOrNumber(); });
+    }));
+}
+
+// Paste and drop share the road: a long paste goes through the bridge, which keeps the pasted
+// words out of the writing count.
+void pegarEnVista(VistaGuion &vista, const QString &texto)
+{
+    if (contarPalabras(texto) > palabrasDePegadoLargo && vista.alPegarMucho) {
+        const QPointer<VistaGuion> debil(&vista);
+        vista.alPegarMucho([debil, texto] {
+            if (debil)
+                debil->pegarTexto(texto);
+        });
+        return;
+    }
+    vista.pegarTexto(texto);
+}
+
+} // namespace
+
+bool VistaGuion::mayusculaInicial()
+{
+    return ControlEditor::ajusteBooleano(QSettings().value(QStringLiteral("mayusculaInicial")))
+        .value_or(true);
+}
+
+bool VistaGuion::abreOracion(const QString &antes)
+{
+    QString texto = antes;
+    texto.replace(QChar::Nbsp, u' ');
+    while (!texto.isEmpty() && aperturas.contains(texto.back()))
+        texto.chop(1);
+    if (recortarEspacios(texto).isEmpty())
+        return true;
+    if (!texto.back().isSpace())
+        return false;
+    while (!texto.isEmpty() && (texto.back().isSpace() || cierres.contains(texto.back())))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1String("..")) || texto.endsWith(QChar(0x2026)))
+        return false;
+    return !texto.isEmpty()
+        && (texto.back() == u'.' || texto.back() == u'!' || texto.back() == u'?');
+}
+
+std::optional<QString> VistaGuion::conMayuscula(const QString &texto, const QString &antes)
+{
+    QString resultado;
+    for (const QChar c : texto) {
+        const QString letra(c);
+        const QString mayuscula = espanol().toUpper(letra);
+        const bool candidata
+            = mayuscula != letra && espanol().toLower(letra) == letra && mayuscula.size() == 1;
+        if (candidata && abreOracion(antes + resultado))
+            resultado += mayuscula;
+        else
+            resultado += c;
+    }
+    if (resultado == texto)
+        return std::nullopt;
+    return resultado;
+}
+
+void VistaGuion::escribir(QTextCursor rango, const QString &texto)
+{
+    static const QStringList conMayusculas {accion, QStringLiteral("dialogue"),
+                                            QStringLiteral("general")};
+    if (texto.isEmpty() || !mayusculaInicial() || !conMayusculas.contains(tipoEnCursor())) {
+        reemplazar(rango, texto);
+        return;
+    }
+    const int posicion = rango.selectionStart();
+    const QTextBlock bloque = documento_->findBlock(posicion);
+    QString antes = bloque.text().left(std::max(posicion - bloque.position(), 0));
+    antes = antes.mid(antes.lastIndexOf(QChar::LineSeparator) + 1);
+    reemplazar(rango, conMayuscula(texto, antes).value_or(texto));
+}
+
+void VistaGuion::pegar(QClipboard::Mode modo)
+{
+    if (!editable_)
+        return;
+    const QString texto = QApplication::clipboard()->text(modo);
+    if (texto.isEmpty())
+        return;
+    pegarEnVista(*this, texto);
+}
+
+void VistaGuion::soltar(const QString &texto, int posicion)
+{
+    if (!editable_ || texto.isEmpty())
+        return;
+    QTextCursor punto(documento_);
+    punto.setPosition(std::clamp(posicion, 0, documento_->characterCount() - 1));
+    ponerCursor(punto);
+    pegarEnVista(*this, texto);
+}
+
+void VistaGuion::pegarTexto(const QString &texto)
+{
+    const QList<ParrafoPegado> parrafos = parrafosPegados(texto);
+    QStringList textos;
+    for (const ParrafoPegado &parrafo : parrafos)
+        textos.append(parrafo.texto);
+
+    // A proposal is made inside the caret's line: the paragraphs join into it.
+    if (sugiriendo) {
+        escribir(cursor(), textos.join(u' '));
+        return;
+    }
+
+    const QTextBlock bloque = documento_->findBlock(posicionCursor());
+    if (parrafos.size() < 2 || bloque.blockFormat().hasProperty(grupoDual)) {
+        const bool varios
+            = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return esSaltoDeLinea(c); });
+        escribir(cursor(), varios ? textos.value(0) : texto);
+        return;
+    }
+
+    // Lines: the first may stay part of the caret's line; every other one is a new line.
+    const QTextCursor rango = cursor();
+    const int w = bloque.position();
+    const QString propio = recortarSaltos(bloque.text());
+    const bool completo = recortarEspacios(propio).isEmpty()
+        || (rango.selectionStart() == w
+            && rango.selectionEnd() - rango.selectionStart() >= propio.size());
+    const QString junto = textos.join(u'\n');
+    const int inicio = rango.selectionStart();
+    if (!permitirCambio(inicio, rango.selectionEnd() - inicio, junto))
+        return;
+
+    QTextCursor escritor = rango;
+    escritor.beginEditBlock();
+    // A paragraph break copies the block format: every pasted line starts as the caret's line.
+    escritor.insertText(junto);
+    QString anterior = textoDe(documento_->findBlock(w).blockFormat(), renglonTipo);
+    if (anterior.isEmpty())
+        anterior = accion;
+    QTextBlock actual = documento_->findBlock(w);
+    for (int i = 0; i < parrafos.size() && actual.isValid(); ++i, actual = actual.next()) {
+        const Rango parrafo = parrafoEn(actual.position());
+        if (i == 0) {
+            if (!completo)
+                continue;
+            const QString tipo = tipoPegado(parrafos.at(i), std::nullopt);
+            const QString id = textoDe(actual.blockFormat(), renglonId);
+            aplicarTipo(tipo, id.isEmpty() ? Renglon::nuevoId() : id, parrafo);
+            anterior = tipo;
+            continue;
+        }
+        // A new line starts no sheet, hides no scene, joins no pair and proposes nothing.
+        QTextBlockFormat formato = actual.blockFormat();
+        for (const Clave clave : {saltoForzado, omitida, grupoDual, ladoDual, propuestaNueva})
+            formato.clearProperty(clave);
+        QTextCursor(actual).setBlockFormat(formato);
+        const QString tipo = tipoPegado(parrafos.at(i), anterior);
+        aplicarTipo(tipo, Renglon::nuevoId(), parrafo);
+        anterior = tipo;
+    }
+    escritor.endEditBlock();
+
+    QTextCursor despues(documento_);
+    despues.setPosition(std::min(inicio + int(junto.size()), documento_->characterCount() - 1));
+    ponerCursor(despues);
+    revisarFinalVacio();
+    textoCambiado();
+    programarPaginacion();
+}
+
+QList<VistaGuion::ParrafoPegado> VistaGuion::parrafosPegados(const QString &texto)
+{
+    QString limpio = texto;
+    limpio.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    limpio.replace(u'\r', u'\n');
+    limpio.replace(u'\t', u' ');
+    QList<ParrafoPegado> parrafos;
+    bool blanco = true;
+    for (const QString &pieza : limpio.split(u'\n')) {
+        const QString recortado = recortarEspacios(pieza);
+        if (recortado.isEmpty()) {
+            blanco = true;
+            continue;
+        }
+        parrafos.append({recortado, blanco || parrafos.isEmpty()});
+        blanco = false;
+    }
+    return parrafos;
+}
+
+QString VistaGuion::tipoPegado(const ParrafoPegado &parrafo, const std::optional<QString> &anterior)
+{
+    static const QRegularExpression encabezado(
+        QStringLiteral("^(INT|EXT|INT\\.?/EXT|EXT\\.?/INT|I/E)[.\\s]"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString &texto = parrafo.texto;
+    const QString previo = anterior.value_or(QString());
+    const bool mayusculas = enMayusculas(texto);
+    const bool corto = texto.size() <= 40;
+    if (encabezado.match(texto).hasMatch())
+        return QStringLiteral("scene_heading");
+    if (mayusculas && corto
+        && (texto.endsWith(u':') || texto.startsWith(QLatin1String("FADE"))
+            || texto.startsWith(QLatin1String("FUNDIDO"))))
+        return QStringLiteral("transition");
+    const bool deHabla = previo == QLatin1String("character") || previo == QLatin1String("dialogue")
+        || previo == QLatin1String("parenthetical");
+    if (texto.startsWith(u'(') && texto.endsWith(u')') && deHabla)
+        return QStringLiteral("parenthetical");
+    if (previo == QLatin1String("character") || previo == QLatin1String("parenthetical"))
+        return QStringLiteral("dialogue");
+    if (previo == QLatin1String("dialogue") && !parrafo.trasBlanco)
+        return QStringLiteral("dialogue");
+    const bool final = texto.endsWith(u'.') || texto.endsWith(u'!') || texto.endsWith(u'?')
+        || texto.endsWith(QChar(0x2026));
+    if (mayusculas && corto && !final && parrafo.trasBlanco)
+        return QStringLiteral("character");
+    return accion;
+}

@@ -1,0 +1,508 @@
+#include "texto/VistaGuion.h"
+
+#include "EntornoSesion.h"
+
+#include "editor/ControlEditor.h"
+#include "escritura/EscrituraGuion.h"
+#include "texto/CoordinadorEditor.h"
+#include "texto/EditorTexto.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+using E = EntornoSesion;
+
+namespace {
+
+const QString claveSalto = QStringLiteral("saltoPaginaForzado");
+const QString claveGrupo = QStringLiteral("grupoDialogoDual");
+const QString claveLado = QStringLiteral("ladoDialogoDual");
+
+// A line written "id|type|text|marks": the marks are "salto" (a forced page break) and
+// "dual:<group>:<side>", separated by commas.
+Renglon renglonDe(const QString &linea)
+{
+    const QStringList partes = linea.split(u'|');
+    QJsonObject resto;
+    for (const QString &marca : partes.value(3).split(u',', Qt::SkipEmptyParts)) {
+        if (marca == QLatin1String("salto")) {
+            resto.insert(claveSalto, true);
+        } else if (marca.startsWith(QLatin1String("dual:"))) {
+            resto.insert(claveGrupo, marca.section(u':', 1, 1));
+            resto.insert(claveLado, marca.section(u':', 2, 2));
+        }
+    }
+    return Renglon(partes.value(0), partes.value(1), {Tramo {partes.value(2), {}}}, {}, resto);
+}
+
+QList<Renglon> renglonesDe(const QStringList &lineas)
+{
+    QList<Renglon> renglones;
+    for (const QString &linea : lineas)
+        renglones.append(renglonDe(linea));
+    return renglones;
+}
+
+// A line in the same notation; an id that none of the lines shown had is written "*".
+QStringList lineasDe(const QList<Renglon> &renglones, const QList<Renglon> &anteriores)
+{
+    QStringList lineas;
+    for (const Renglon &renglon : renglones) {
+        const bool conocido = std::any_of(anteriores.cbegin(), anteriores.cend(),
+                                          [&](const Renglon &r) { return r.id == renglon.id; });
+        QStringList marcas;
+        if (renglon.resto.value(claveSalto).toBool())
+            marcas.append(QStringLiteral("salto"));
+        if (renglon.resto.contains(claveGrupo)) {
+            marcas.append(QStringLiteral("dual:%1:%2")
+                              .arg(renglon.resto.value(claveGrupo).toString(),
+                                   renglon.resto.value(claveLado).toString()));
+        }
+        lineas.append(QStringList {conocido ? renglon.id : QStringLiteral("*"), renglon.tipo,
+                                   renglon.texto(), marcas.join(u',')}
+                          .join(u'|'));
+    }
+    return lineas;
+}
+
+QStringList normalizadas(const QStringList &lineas)
+{
+    QStringList resultado;
+    for (const QString &linea : lineas) {
+        QStringList partes = linea.split(u'|');
+        while (partes.size() < 4)
+            partes.append(QString());
+        resultado.append(partes.join(u'|'));
+    }
+    return resultado;
+}
+
+void ponerCursor(VistaGuion &vista, int bloque, int columna)
+{
+    QTextCursor cursor(vista.documento()->findBlockByNumber(bloque));
+    cursor.setPosition(cursor.position() + columna);
+    vista.ponerCursor(cursor);
+}
+
+bool mostrarYEnfocar(QWidget &ventana, VistaGuion &vista)
+{
+    ventana.resize(900, 700);
+    ventana.show();
+    ventana.activateWindow();
+    if (!QTest::qWaitForWindowActive(&ventana))
+        return false;
+    vista.setFocus();
+    return vista.scene()->focusItem() != nullptr;
+}
+
+// Types every character as its own key event.
+void teclear(VistaGuion &vista, const QString &texto)
+{
+    for (const QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, &vista, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QString palabras(int cuantas)
+{
+    // Capitalised as it is typed: a single paragraph is pasted as typed text.
+    QStringList lista {QStringLiteral("Palabra")};
+    for (int i = 1; i < cuantas; ++i)
+        lista.append(QStringLiteral("palabra"));
+    return lista.join(u' ');
+}
+
+} // namespace
+
+// Capitals typed at the start of a sentence and classified paste, through real key events, input
+// method events and the real clipboard on the offscreen view, read back into lines.
+class tst_MayusculasPegado : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString fallo = m_entorno.iniciar(QStringLiteral("tst_MayusculasPegado"));
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    }
+
+    void init() { QSettings().remove(QStringLiteral("mayusculaInicial")); }
+
+    void mayusculas_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("esperado");
+
+        QTest::newRow("tras punto y espacio") << "action"
+                                              << "ya. a"
+                                              << "Ya. A";
+        QTest::newRow("tras punto sin espacio") << "action"
+                                                << "ya.a"
+                                                << "Ya.a";
+        QTest::newRow("tras puntos suspensivos") << "action"
+                                                 << "ya... a"
+                                                 << "Ya... a";
+        QTest::newRow("tras dos puntos seguidos") << "action"
+                                                  << "ya.. a"
+                                                  << "Ya.. a";
+        QTest::newRow("tras el carácter de elipsis") << "action"
+                                                     << "ya… a"
+                                                     << "Ya… a";
+        QTest::newRow("tras la interrogación inicial") << "action"
+                                                       << "¿a"
+                                                       << "¿A";
+        QTest::newRow("tras comillas que cierran") << "action"
+                                                   << "¿ya?” a"
+                                                   << "¿Ya?” A";
+        QTest::newRow("tras una coma") << "action"
+                                       << "ya, a"
+                                       << "Ya, a";
+        QTest::newRow("la ese aguda no cambia") << "action"
+                                                << "ya. ß"
+                                                << "Ya. ß";
+        QTest::newRow("diálogo") << "dialogue"
+                                 << "hola. sí"
+                                 << "Hola. Sí";
+        QTest::newRow("general") << "general"
+                                 << "fin. a"
+                                 << "Fin. A";
+        QTest::newRow("personaje intacto") << "character"
+                                           << "ana. b"
+                                           << "ana. b";
+        QTest::newRow("encabezado intacto") << "scene_heading"
+                                            << "int. casa"
+                                            << "int. casa";
+    }
+
+    void mayusculas()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, esperado);
+
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|" + tipo + "|"});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, 0, 0);
+        teclear(vista, tecleado);
+        QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados),
+                 normalizadas({"e1|" + tipo + "|" + esperado}));
+    }
+
+    void mayusculasTrasUnSaltoDentroDelDialogo()
+    {
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|dialogue|Hola,"});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, 0, 5);
+        // The break inside a speech starts a new line of it.
+        QTest::keyClick(&vista, Qt::Key_Return, Qt::AltModifier);
+        teclear(vista, QStringLiteral("sí"));
+        QCOMPARE(vista.leerRenglones(mostrados).at(0).texto(), QStringLiteral("Hola,\nSí"));
+    }
+
+    void sinMayusculaInicialNoCambia_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("falso") << QVariant(false) << "ya. a";
+        QTest::newRow("texto false") << QVariant(QStringLiteral("false")) << "ya. a";
+        QTest::newRow("verdadero") << QVariant(true) << "Ya. A";
+        QTest::newRow("no booleano cuenta como verdadero") << QVariant(7) << "Ya. A";
+    }
+
+    void sinMayusculaInicialNoCambia()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, esperado);
+        QSettings().setValue(QStringLiteral("mayusculaInicial"), valor);
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|action|"});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, 0, 0);
+        teclear(vista, QStringLiteral("ya. a"));
+        QCOMPARE(vista.leerRenglones(mostrados).at(0).texto(), esperado);
+    }
+
+    void metodoDeEntrada()
+    {
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|action|Ya. "});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, 0, 4);
+
+        // A commit with no composition pending is typed text.
+        QInputMethodEvent confirmado;
+        confirmado.setCommitString(QStringLiteral("a"));
+        QApplication::sendEvent(&vista, &confirmado);
+        QCOMPARE(vista.leerRenglones(mostrados).at(0).texto(), QStringLiteral("Ya. A"));
+
+        // A composition is shown as it is, and its commit keeps what was composed.
+        teclear(vista, QStringLiteral(". "));
+        QInputMethodEvent componiendo(QStringLiteral("e"), {});
+        QApplication::sendEvent(&vista, &componiendo);
+        QCOMPARE(vista.cursor().block().layout()->preeditAreaText(), QStringLiteral("e"));
+        QCOMPARE(vista.leerRenglones(mostrados).at(0).texto(), QStringLiteral("Ya. A. "));
+        QInputMethodEvent fin;
+        fin.setCommitString(QStringLiteral("e"));
+        QApplication::sendEvent(&vista, &fin);
+        QCOMPARE(vista.leerRenglones(mostrados).at(0).texto(), QStringLiteral("Ya. A. e"));
+    }
+
+    void conMayusculaYAbreOracion()
+    {
+        QCOMPARE(VistaGuion::conMayuscula(QStringLiteral("a"), QStringLiteral("Ya. ")),
+                 std::optional<QString>(QStringLiteral("A")));
+        QCOMPARE(VistaGuion::conMayuscula(QStringLiteral("A"), QStringLiteral("Ya. ")),
+                 std::nullopt);
+        // A letter after a sentence end inside the inserted text counts too.
+        QCOMPARE(VistaGuion::conMayuscula(QStringLiteral("a. b"), QString()),
+                 std::optional<QString>(QStringLiteral("A. B")));
+        QVERIFY(VistaGuion::abreOracion(QStringLiteral("Fin.\u00a0")));
+        QVERIFY(VistaGuion::abreOracion(QStringLiteral("  «")));
+        QVERIFY(VistaGuion::abreOracion(QStringLiteral("¡Ya!) (")));
+        QVERIFY(!VistaGuion::abreOracion(QStringLiteral("Ya ")));
+        QVERIFY(!VistaGuion::abreOracion(QStringLiteral("Ya.")));
+    }
+
+    void pegado_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<int>("bloque");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QStringList>("despues");
+        QTest::addColumn<int>("bloqueFinal");
+        QTest::addColumn<int>("columnaFinal");
+
+        QTest::newRow("cinco párrafos en un renglón vacío")
+            << QStringList {"e1|action|"} << 0 << 0
+            << "INT. CASA - DÍA\r\n\r\nMARTA\r\nHola, ¿qué tal?\r\n(bajito)\r\nBien."
+            << QStringList {"e1|scene_heading|INT. CASA - DÍA", "*|character|MARTA",
+                            "*|dialogue|Hola, ¿qué tal?", "*|parenthetical|(bajito)",
+                            "*|dialogue|Bien."}
+            << 4 << 5;
+        QTest::newRow("FADE tras una acción: transición")
+            << QStringList {"e1|action|Ana sale.", "e2|action|"} << 1 << 0
+            << "Se apaga la luz.\nFADE OUT."
+            << QStringList {"e1|action|Ana sale.", "e2|action|Se apaga la luz.",
+                            "*|transition|FADE OUT."}
+            << 2 << 9;
+        QTest::newRow("fade en minúsculas: acción")
+            << QStringList {"e1|action|Ana sale.", "e2|action|"} << 1 << 0
+            << "Se apaga la luz.\nfade out."
+            << QStringList {"e1|action|Ana sale.", "e2|action|Se apaga la luz.",
+                            "*|action|fade out."}
+            << 2 << 9;
+        QTest::newRow("40 mayúsculas tras un blanco: personaje")
+            << QStringList {"e1|action|"} << 0 << 0 << "Ana sale.\n\n" + QString(40, u'M')
+            << QStringList {"e1|action|Ana sale.", "*|character|" + QString(40, u'M')} << 1 << 40;
+        QTest::newRow("41 mayúsculas tras un blanco: acción")
+            << QStringList {"e1|action|"} << 0 << 0 << "Ana sale.\n\n" + QString(41, u'M')
+            << QStringList {"e1|action|Ana sale.", "*|action|" + QString(41, u'M')} << 1 << 41;
+        QTest::newRow("dos párrafos en medio de un renglón")
+            << QStringList {"e1|action|Ana sale."} << 0 << 4 << " corre\ny salta"
+            << QStringList {"e1|action|Ana corre", "*|action|y saltasale."} << 1 << 7;
+        QTest::newRow("en un diálogo dual sólo el primer párrafo")
+            << QStringList {"e1|character|ANA|dual:g1:izquierda",
+                            "e2|dialogue|Hola.|dual:g1:izquierda"}
+            << 1 << 5 << "   adiós  \nmás"
+            << QStringList {"e1|character|ANA|dual:g1:izquierda",
+                            "e2|dialogue|Hola.adiós|dual:g1:izquierda"}
+            << 1 << 10;
+        QTest::newRow("un solo párrafo se escribe con mayúscula")
+            << QStringList {"e1|action|Fin. "} << 0 << 5 << "otro"
+            << QStringList {"e1|action|Fin. Otro"} << 0 << 9;
+        QTest::newRow("en un renglón con salto forzado los nuevos no lo llevan")
+            << QStringList {"e1|action|Uno.|salto"} << 0 << 4 << "\nDos.\n\nTres."
+            << QStringList {"e1|action|Uno.Dos.|salto", "*|action|Tres."} << 1 << 5;
+    }
+
+    void pegado()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(int, bloque);
+        QFETCH(int, columna);
+        QFETCH(QString, pegado);
+        QFETCH(QStringList, despues);
+        QFETCH(int, bloqueFinal);
+        QFETCH(int, columnaFinal);
+
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe(antes);
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, bloque, columna);
+        QApplication::clipboard()->setText(pegado);
+        int cambios = 0;
+        vista.alCambiarTexto = [&cambios] {
+            ++cambios;
+        };
+
+        QSignalSpy ediciones(vista.documento(), &QTextDocument::contentsChange);
+        QTest::keySequence(&vista, QKeySequence::Paste);
+
+        const QList<Renglon> leidos = vista.leerRenglones(mostrados);
+        QCOMPARE(lineasDe(leidos, mostrados), normalizadas(despues));
+        QSet<QString> ids;
+        for (const Renglon &renglon : leidos)
+            ids.insert(renglon.id);
+        QCOMPARE(ids.size(), leidos.size());
+        QCOMPARE(vista.cursor().blockNumber(), bloqueFinal);
+        QCOMPARE(vista.cursor().positionInBlock(), columnaFinal);
+        QVERIFY(!vista.cursor().hasSelection());
+        QVERIFY(vista.editado);
+        QVERIFY(cambios > 0);
+        // The whole paste is one edit of the text.
+        QCOMPARE(ediciones.count(), 1);
+    }
+
+    void unPegadoQueLaPuertaRechazaNoCambiaNada()
+    {
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe(
+            {"e1|scene_heading|INT. CASA", "e2|action|Llueve.", "e3|scene_heading|EXT. CALLE"});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        int pitidos = 0;
+        vista.pitar = [&pitidos] {
+            ++pitidos;
+        };
+        ponerCursor(vista, 0, 3);
+        vista.omitirEscena(true);
+        const QList<Renglon> omitidos = vista.leerRenglones(mostrados);
+        vista.editado = false;
+        ponerCursor(vista, 0, 0);
+        QApplication::clipboard()->setText(QStringLiteral("Uno.\nDos."));
+        QTest::keySequence(&vista, QKeySequence::Paste);
+        QCOMPARE(pitidos, 1);
+        QCOMPARE(vista.leerRenglones(omitidos), omitidos);
+        QVERIFY(!vista.editado);
+    }
+
+    void pegadoEnModoSugerencia()
+    {
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|action|Fin.", "e2|action|Otro."});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        vista.sugiriendo = true;
+        QList<QString> propuestos;
+        vista.interceptarSugerencia = [&](int, int, const std::optional<QString> &reemplazo) {
+            propuestos.append(reemplazo.value_or(QString()));
+            return true;
+        };
+        ponerCursor(vista, 0, 4);
+        QApplication::clipboard()->setText(QStringLiteral("uno\n\ndos\ntres"));
+        QTest::keySequence(&vista, QKeySequence::Paste);
+        QCOMPARE(propuestos, QList<QString>({"uno dos tres"}));
+        QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados),
+                 normalizadas({"e1|action|Fin.uno dos tres", "e2|action|Otro."}));
+    }
+
+    void sinTextoEnElPortapapelesNadaCambia()
+    {
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|action|Fin."});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, 0, 4);
+        auto *datos = new QMimeData;
+        datos->setData(QStringLiteral("application/x-otra-cosa"), "123");
+        QApplication::clipboard()->setMimeData(datos);
+        QTest::keySequence(&vista, QKeySequence::Paste);
+        QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados),
+                 normalizadas({"e1|action|Fin."}));
+        QVERIFY(!vista.editado);
+    }
+
+    void elSoltadoPegaEnElPunto()
+    {
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|action|Ana sale.", "e2|action|"});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, 0, 0);
+        const int punto = vista.documento()->findBlockByNumber(1).position();
+        vista.soltar(QStringLiteral("MARTA\nHola."), punto);
+        QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados),
+                 normalizadas({"e1|action|Ana sale.", "e2|character|MARTA", "*|dialogue|Hola."}));
+    }
+
+    void parrafosYTipos()
+    {
+        const QList<VistaGuion::ParrafoPegado> parrafos
+            = VistaGuion::parrafosPegados(QStringLiteral(" a\tb \r\n\r\n\rc\n d"));
+        QCOMPARE(parrafos.size(), 3);
+        QCOMPARE(parrafos.at(0), (VistaGuion::ParrafoPegado {QStringLiteral("a b"), true}));
+        QCOMPARE(parrafos.at(1), (VistaGuion::ParrafoPegado {QStringLiteral("c"), true}));
+        QCOMPARE(parrafos.at(2), (VistaGuion::ParrafoPegado {QStringLiteral("d"), false}));
+        const auto tipo = [](const QString &texto, bool blanco, const char *anterior) {
+            return VistaGuion::tipoPegado(
+                {texto, blanco}, anterior ? std::optional<QString>(anterior) : std::nullopt);
+        };
+        QCOMPARE(tipo("ext. calle - noche", false, "dialogue"), QStringLiteral("scene_heading"));
+        QCOMPARE(tipo("I/E COCHE", true, nullptr), QStringLiteral("scene_heading"));
+        QCOMPARE(tipo("CORTE A:", true, nullptr), QStringLiteral("transition"));
+        QCOMPARE(tipo("(Bajito)", false, "dialogue"), QStringLiteral("parenthetical"));
+        QCOMPARE(tipo("(Bajito)", true, "action"), QStringLiteral("action"));
+        QCOMPARE(tipo("Sigue.", true, "parenthetical"), QStringLiteral("dialogue"));
+        QCOMPARE(tipo("Sigue.", true, "dialogue"), QStringLiteral("action"));
+        QCOMPARE(tipo("¡ALTO!", true, "action"), QStringLiteral("action"));
+    }
+
+    void pegadoLargoPorElPuente_data()
+    {
+        QTest::addColumn<int>("cuantas");
+        QTest::addColumn<int>("contadas");
+        QTest::newRow("201 palabras no cuentan") << 201 << 0;
+        QTest::newRow("200 palabras cuentan") << 200 << 200;
+    }
+
+    // On a real session with its writing tracker active: a long paste is kept out of the words
+    // the user wrote.
+    void pegadoLargoPorElPuente()
+    {
+        QFETCH(int, cuantas);
+        QFETCH(int, contadas);
+        m_entorno.reiniciar();
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", ""});
+        std::unique_ptr<SesionGuion> sesion = E::abrir(codigo);
+        QVERIFY(sesion->escritura()->activo());
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        VistaGuion &vista = editor.vista();
+        QVERIFY(mostrarYEnfocar(editor, vista));
+        ponerCursor(vista, 1, 0);
+
+        QApplication::clipboard()->setText(palabras(cuantas));
+        QTest::keySequence(&vista, QKeySequence::Paste);
+        QCOMPARE(vista.leerRenglones(sesion->renglones()).at(1).texto(), palabras(cuantas));
+
+        editor.coordinador().vaciar();
+        sesion->escritura()->confirmar(false);
+        QCOMPARE(sesion->escritura()->pendiente().agregadas, contadas);
+        QCOMPARE(sesion->renglones().at(1).texto(), palabras(cuantas));
+        QTRY_VERIFY(E::quieta(*sesion));
+        sesion->cerrar();
+    }
+};
+
+QTEST_MAIN(tst_MayusculasPegado)
+#include "tst_MayusculasPegado.moc"
