@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class Busqueda;
 class EscrituraGuion;
 class QAbstractScrollArea;
 class QMenu;
@@ -175,6 +176,8 @@ public:
     void ponerZoom(double zoom);
 
     QPointer<VistaGuion> vista;
+    // Find and replace of this window, for its whole life.
+    Busqueda *busqueda = nullptr;
 
     // Sheets and panels.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,

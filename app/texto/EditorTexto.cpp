@@ -7,6 +7,7 @@
 #include "EstiloGuion.h"
 #include "Lienzo.h"
 #include "VistaGuion.h"
+#include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
@@ -164,6 +165,7 @@ void EditorTexto::construir()
     // 16. Weak links both ways.
     coordinador_->vista = vista_;
     control.vista = vista_;
+    control.busqueda->vista = vista_;
 
     // 20. Magnification follows the controller's zoom.
     vista_->ponerZoom(control.zoom());
@@ -222,11 +224,14 @@ void EditorTexto::instalarLlamadas()
             Exportar::guardar(*sesion, *control, formato);
     };
     sesion_->setVaciarEditor(vaciar);
-    control_->alMostrar = [vista](const QList<Renglon> &renglones) {
+    control_->alMostrar = [vista, control](const QList<Renglon> &renglones) {
         if (!vista)
             return;
         vista->mostrar(renglones);
         vista->programarPaginacion();
+        // The text shown again skips the change callback: the matches follow it here.
+        if (control)
+            control->busqueda->textoCambiado();
     };
 
     lienzo_->datosDocumento = [sesion] {
@@ -280,6 +285,7 @@ void EditorTexto::instalarLlamadas()
             control->escritura->marcarEscritura();
         if (control->menusEnfoque)
             control->menusEnfoque = false;
+        control->busqueda->textoCambiado();
     };
     vista_->alPaginar = [yo](int hojas) {
         if (yo)
@@ -416,6 +422,7 @@ void EditorTexto::actualizar()
         coordinador_->versionMostrada = sesion.versionRemota();
         vista_->mostrar(sesion.renglones());
         vista_->programarPaginacion();
+        control_->busqueda->textoCambiado();
     }
 
     // 10. Breakdown marks, none while a previous revision is on screen.

@@ -390,6 +390,16 @@ public:
     static QList<TrazoDesglose> subrayarDesglose(const QString &texto,
                                                  const QList<Desglose::Marca> &marcas);
 
+    // Find and replace, and the text's own context menu (VistaGuionReemplazo.cpp,
+    // VistaGuionMenu.cpp).
+    // [reemplazo-publico]
+    // Replaces every range (ascending, not overlapping) with `texto` as one change of the view:
+    // the gate is asked for every range before any changes, and one refusal changes nothing.
+    // Each new piece takes the character format of its range's first character. True when done.
+    bool reemplazar(const QList<Rango> &rangos, const QString &texto);
+    // Scrolls the range into sight; the caret and the selection stay where they are.
+    void mostrarRango(const Rango &rango);
+
 protected:
     void drawBackground(QPainter *pintor, const QRectF &area) override;
     void focusInEvent(QFocusEvent *evento) override;
