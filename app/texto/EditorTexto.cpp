@@ -295,6 +295,10 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed
     };
+    vista_->deshacer = [control](bool rehacer) {
+        if (control && control->alDeshacer)
+            control->alDeshacer(rehacer);
+    };
     vista_->alRehacer = [control] {
         if (control && control->alDeshacer)
             control->alDeshacer(true);
