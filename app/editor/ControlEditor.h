@@ -348,6 +348,12 @@ public:
                                                     const std::optional<QString> &propuestaId,
                                                     bool soloLectura, bool puedeComentar,
                                                     std::optional<qint64> usuarioId);
+    // Files a request to add the selected text as a breakdown element of the scene where the
+    // selection starts (the category chooser answers it); alerts when nothing is selected or the
+    // text stands before the first scene heading. Nothing on a read-only script.
+    void anadirElemento();
+    // The id of the scene heading at or above the caret; nothing above the first heading.
+    std::optional<QString> escenaDelCursor() const;
     void agregarNota();
     void guardarNota(const NotaPendiente &nota, const QString &contenido);
     void cambiarNotas(const QString &renglonId, const CambioNotas &cambio);

@@ -295,6 +295,10 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed
     };
+    vista_->anadirElemento = [control] {
+        if (control)
+            control->anadirElemento();
+    };
     vista_->deshacer = [control](bool rehacer) {
         if (control && control->alDeshacer)
             control->alDeshacer(rehacer);
