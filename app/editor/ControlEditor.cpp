@@ -1,4 +1,5 @@
 #include "ControlEditor.h"
+#include "Busqueda.h"
 
 #include "comun/Numeros.h"
 #include "editor/Avisos.h"
@@ -94,6 +95,7 @@ QAction *agregarElemento(QMenu &menu, const QString &titulo, std::function<void(
 
 ControlEditor::ControlEditor(QObject *padre)
     : QObject(padre)
+    , busqueda(new Busqueda(this))
 {
     QSettings ajustes;
     zoom_ = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);

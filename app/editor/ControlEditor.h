@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class Busqueda;
 class EscrituraGuion;
 class QAbstractScrollArea;
 class QMenu;
@@ -175,6 +176,8 @@ public:
     void ponerZoom(double zoom);
 
     QPointer<VistaGuion> vista;
+    // Find and replace of this window, for its whole life.
+    Busqueda *busqueda = nullptr;
 
     // Sheets and panels.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,
@@ -347,6 +350,12 @@ public:
                                                     const std::optional<QString> &propuestaId,
                                                     bool soloLectura, bool puedeComentar,
                                                     std::optional<qint64> usuarioId);
+    // Files a request to add the selected text as a breakdown element of the scene where the
+    // selection starts (the category chooser answers it); alerts when nothing is selected or the
+    // text stands before the first scene heading. Nothing on a read-only script.
+    void anadirElemento();
+    // The id of the scene heading at or above the caret; nothing above the first heading.
+    std::optional<QString> escenaDelCursor() const;
     void agregarNota();
     void guardarNota(const NotaPendiente &nota, const QString &contenido);
     void cambiarNotas(const QString &renglonId, const CambioNotas &cambio);

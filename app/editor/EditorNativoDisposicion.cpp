@@ -8,8 +8,10 @@
 #include "editor/BarraDuracion.h"
 #include "editor/BarraHerramientas.h"
 #include "editor/BarraNegra.h"
+#include "editor/Busqueda.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
+#include "editor/CuadroBusqueda.h"
 #include "editor/HojaPendiente.h"
 #include "editor/HojasProyecto.h"
 #include "editor/PreferenciasEditor.h"
@@ -205,7 +207,11 @@ void EditorNativo::construirEditor()
 
     // Overlays of the pages, then of the row, each later one above the earlier ones.
     sprintFlotante_ = ranura(QStringLiteral("sprintFlotante"), fila_);
-    cuadroBusqueda_ = ranura(QStringLiteral("cuadroBusqueda"), fila_);
+    auto *cuadroBusqueda = new CuadroBusqueda(*control_->busqueda, fila_);
+    cuadroBusqueda->ponerSoloLectura(sesion_->soloLectura());
+    connect(sesion_, &SesionGuion::soloLecturaCambiado, cuadroBusqueda,
+            [this, cuadroBusqueda] { cuadroBusqueda->ponerSoloLectura(sesion_->soloLectura()); });
+    cuadroBusqueda_ = cuadroBusqueda;
     franjaEnfoque_ = new FranjaEnfoque([this] { alEntrarFranja(); }, fila_);
     relojSprint_ = ranura(QStringLiteral("relojSprint"), fila_);
     panelLectura_ = ranura(QStringLiteral("panelLectura"), fila_);

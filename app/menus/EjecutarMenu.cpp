@@ -3,9 +3,10 @@
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
 #include "comun/Error.h"
+#include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
-#include "inicio/Biblioteca.h"
 #include "impresion/PdfGuion.h"
+#include "inicio/Biblioteca.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -304,10 +305,12 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         c.agendaPedida = true;
         c.calendarioAbierto = true;
         break;
-    // The tools these drive are not in this build (find bar, adding an element, writing sprints,
+    case Caso::buscar:
+        c.busqueda->abrir();
+        break;
+    // The tools these drive are not in this build (adding an element, writing sprints,
     // focus mode, read aloud, the consultant, the assistant): their entries stay disabled, and
     // the tool that comes brings its case here.
-    case Caso::buscar:
     case Caso::anadirElemento:
     case Caso::sprint:
     case Caso::modoEnfoque:
@@ -390,12 +393,12 @@ bool disponible(const AccionNativa &accion)
     case Caso::estadisticas:
     case Caso::estructuras:
     case Caso::personajes:
+    case Caso::buscar:
         return true;
     // Nothing in this build installs the file-action callback yet.
     case Caso::archivo:
-    // The find bar, spelling, the production tools, writing sprints, focus mode, read aloud, the
+    // Spelling, the production tools, writing sprints, focus mode, read aloud, the
     // consultant and the assistant are not in this build.
-    case Caso::buscar:
     case Caso::revisarOrtografia:
     case Caso::anadirElemento:
     case Caso::elementos:

@@ -7,6 +7,7 @@
 #include "EstiloGuion.h"
 #include "Lienzo.h"
 #include "VistaGuion.h"
+#include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
@@ -166,6 +167,7 @@ void EditorTexto::construir()
     // 16. Weak links both ways.
     coordinador_->vista = vista_;
     control.vista = vista_;
+    control.busqueda->vista = vista_;
 
     // 20. Magnification follows the controller's zoom.
     vista_->ponerZoom(control.zoom());
@@ -224,11 +226,14 @@ void EditorTexto::instalarLlamadas()
             Exportar::guardar(*sesion, *control, formato);
     };
     sesion_->setVaciarEditor(vaciar);
-    control_->alMostrar = [vista](const QList<Renglon> &renglones) {
+    control_->alMostrar = [vista, control](const QList<Renglon> &renglones) {
         if (!vista)
             return;
         vista->mostrar(renglones);
         vista->programarPaginacion();
+        // The text shown again skips the change callback: the matches follow it here.
+        if (control)
+            control->busqueda->textoCambiado();
     };
 
     lienzo_->datosDocumento = [sesion] {
@@ -282,6 +287,7 @@ void EditorTexto::instalarLlamadas()
             control->escritura->marcarEscritura();
         if (control->menusEnfoque)
             control->menusEnfoque = false;
+        control->busqueda->textoCambiado();
     };
     // A long paste is no writing: the count closes before it and starts again after it, each
     // time on the text as handed back.
@@ -305,6 +311,14 @@ void EditorTexto::instalarLlamadas()
     vista_->alCambiarTipo = [control](const QString &tipo) {
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed
+    };
+    vista_->anadirElemento = [control] {
+        if (control)
+            control->anadirElemento();
+    };
+    vista_->deshacer = [control](bool rehacer) {
+        if (control && control->alDeshacer)
+            control->alDeshacer(rehacer);
     };
     vista_->alRehacer = [control] {
         if (control && control->alDeshacer)
@@ -433,6 +447,7 @@ void EditorTexto::actualizar()
         coordinador_->versionMostrada = sesion.versionRemota();
         vista_->mostrar(sesion.renglones());
         vista_->programarPaginacion();
+        control_->busqueda->textoCambiado();
     }
 
     // 10. Breakdown marks, none while a previous revision is on screen.

@@ -172,6 +172,10 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
     const bool solo = modificadores == Qt::NoModifier;
     const int tecla = evento->key();
 
+    if (vista_.atajoDeFormato(evento)) {
+        evento->accept();
+        return;
+    }
     // The view's shortcuts; Escape that nobody took goes on to the window.
     if (esAtajoDeLaVista(evento)) {
         const Atajo atajo = atajoDe(evento);
@@ -395,18 +399,9 @@ void TextoGuion::dropEvent(QGraphicsSceneDragDropEvent *evento)
 
 void TextoGuion::contextMenuEvent(QGraphicsSceneContextMenuEvent *evento)
 {
-    const bool haySeleccion = textCursor().hasSelection();
-    QMenu menu;
-    QAction *cortar = menu.addAction(tr("Cortar"), [this] { vista_.cortar(); });
-    cortar->setEnabled(haySeleccion && vista_.editable());
-    menu.addAction(tr("Copiar"), [this] { vista_.copiar(); })->setEnabled(haySeleccion);
-    menu.addAction(tr("Pegar"), [this] { vista_.pegar(); })->setEnabled(vista_.editable());
-    menu.addSeparator();
-    menu.addAction(tr("Seleccionar todo"), [this] {
-        QTextCursor todo(document());
-        todo.select(QTextCursor::Document);
-        setTextCursor(todo);
-    });
-    menu.exec(evento->screenPos());
+    // The view decides what the click offers: an element, a selection, a misspelling or ours.
+    QMenu *menu = vista_.menuPropio(posicionEn(evento->pos()));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(evento->screenPos());
     evento->accept();
 }

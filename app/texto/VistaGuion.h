@@ -18,6 +18,8 @@
 
 class CajaSugerencias;
 class DisposicionGuion;
+class QKeyEvent;
+class QMenu;
 class Lienzo;
 class QTextDocument;
 class QVariantAnimation;
@@ -440,6 +442,48 @@ public:
     // left out.
     static QList<TrazoDesglose> subrayarDesglose(const QString &texto,
                                                  const QList<Desglose::Marca> &marcas);
+
+    // Find and replace, and the text's own context menu (VistaGuionReemplazo.cpp,
+    // VistaGuionMenu.cpp).
+    // [reemplazo-publico]
+    // Replaces every range (ascending, not overlapping) with `texto` as one change of the view:
+    // the gate is asked for every range before any changes, and one refusal changes nothing.
+    // Each new piece takes the character format of its range's first character. True when done.
+    bool reemplazar(const QList<Rango> &rangos, const QString &texto);
+    // Scrolls the range into sight; the caret and the selection stay where they are.
+    void mostrarRango(const Rango &rango);
+
+    // The spell checker as the context menu sees it; installed by the writing aids, none until
+    // then. `aceptar` accepts the word as written for this session of the checker.
+    class Corrector
+    {
+    public:
+        virtual ~Corrector() = default;
+        virtual bool esError(const QString &palabra) const = 0;
+        // At most `hasta` guesses for the text in `rango`, best first.
+        virtual QStringList sugerencias(const QString &palabra, int hasta) const = 0;
+        virtual void aceptar(const QString &palabra) = 0;
+        // Told the word in lower case after "Añadir al diccionario" and after "Omitir".
+        std::function<void(const QString &)> alAgregarAlDiccionario;
+        std::function<void(const QString &)> alAceptarEnGuion;
+    };
+    Corrector *corrector = nullptr;
+    // What the menu offers of the breakdown, each only while installed: removing and editing
+    // the element under the pointer (its item and scene ids) and adding the selection as one.
+    std::function<void(const QString &itemId, const QString &escenaId)> quitarElemento;
+    std::function<void(const QString &itemId, const QString &escenaId)> editarElemento;
+    std::function<void()> anadirElemento;
+    // Undo (false) and redo (true) in the script's history, for the menu's two items.
+    std::function<void(bool rehacer)> deshacer;
+    // The menu for a click at a text position (-1 for none), cleaned; the caller owns it.
+    QMenu *menuPropio(int posicion);
+    // Our standard menu: Deshacer, Rehacer, Cortar, Copiar, Pegar, Seleccionar todo and "Formato".
+    QMenu *menuEstandar();
+    // Removes the items that make no sense in a script, submenus left empty, and leading,
+    // trailing and doubled separators; returns the same menu.
+    static QMenu *limpiarMenu(QMenu *menu);
+    // Ctrl+B, Ctrl+I and Ctrl+U toggle the run formatting of the selection; true when taken.
+    bool atajoDeFormato(const QKeyEvent *evento);
 
 protected:
     void drawBackground(QPainter *pintor, const QRectF &area) override;

@@ -6,6 +6,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
 #include "editor/AnfitrionHojas.h"
+#include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/VistaAtajos.h"
@@ -125,6 +126,10 @@ const QMap<QString, Bandera> &banderas()
          [](const ControlEditor &c) {
              return c.indiceAbierto();
          }},
+        {QStringLiteral("busquedaAbierta"),
+         [](const ControlEditor &c) {
+             return c.busqueda->abierta();
+         }},
         {QStringLiteral("mostrarBarraFormato"),
          [](const ControlEditor &c) {
              return c.mostrarBarraFormato();
@@ -234,12 +239,13 @@ QList<Fila> tabla()
         bandera(Caso::estadisticas, "estadisticasAbiertas"),
         bandera(Caso::estructuras, "estructurasAbiertas"),
         bandera(Caso::personajes, "personajesAbiertos"),
+        bandera(Caso::buscar, "busquedaAbierta"),
     };
 }
 
 // The available actions that their own tests cover: they need focus, the stand-in or an alert.
-const QList<Caso> conPruebaPropia {Caso::nuevoGuion, Caso::deshacer, Caso::rehacer,
-                                   Caso::imprimir, Caso::dialogoDual};
+const QList<Caso> conPruebaPropia {Caso::nuevoGuion, Caso::deshacer, Caso::rehacer, Caso::imprimir,
+                                   Caso::dialogoDual};
 
 QMessageBox *alertaVisible()
 {

@@ -1,0 +1,209 @@
+#include "EstiloGuion.h"
+#include "VistaGuion.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// Title beginnings of items that make no sense in a script, in Spanish and English.
+const QStringList &titulosQuitados()
+{
+    static const QStringList titulos {QStringLiteral("Google"),
+                                      QStringLiteral("Compartir"),
+                                      QStringLiteral("Share"),
+                                      QStringLiteral("Servicios"),
+                                      QStringLiteral("Services"),
+                                      QStringLiteral("Autorrelleno"),
+                                      QStringLiteral("AutoFill"),
+                                      QStringLiteral("Habla"),
+                                      QStringLiteral("Speech"),
+                                      QStringLiteral("Orientación"),
+                                      QStringLiteral("Layout Orientation"),
+                                      QStringLiteral("Resaltar"),
+                                      QStringLiteral("Highlight")};
+    return titulos;
+}
+
+bool quitado(const QAction *accion)
+{
+    const QString titulo = accion->text().remove(u'&');
+    if (titulo.contains(QLatin1String("Google")))
+        return true;
+    for (const QString &inicio : titulosQuitados()) {
+        if (titulo.startsWith(inicio))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QMenu *VistaGuion::limpiarMenu(QMenu *menu)
+{
+    const QList<QAction *> acciones = menu->actions();
+    for (qsizetype i = acciones.size() - 1; i >= 0; --i) {
+        QAction *accion = acciones[i];
+        if (!accion->isSeparator() && quitado(accion)) {
+            menu->removeAction(accion);
+            continue;
+        }
+        if (QMenu *sub = accion->menu()) {
+            limpiarMenu(sub);
+            const QList<QAction *> dentro = sub->actions();
+            if (std::all_of(dentro.cbegin(), dentro.cend(),
+                            [](const QAction *a) { return a->isSeparator(); }))
+                menu->removeAction(accion);
+        }
+    }
+    bool anteriorSeparador = true;
+    for (QAction *accion : menu->actions()) {
+        if (accion->isSeparator() && anteriorSeparador)
+            menu->removeAction(accion);
+        else
+            anteriorSeparador = accion->isSeparator();
+    }
+    const QList<QAction *> quedan = menu->actions();
+    if (!quedan.isEmpty() && quedan.last()->isSeparator())
+        menu->removeAction(quedan.last());
+    return menu;
+}
+
+QMenu *VistaGuion::menuEstandar()
+{
+    const bool haySeleccion = cursor().hasSelection();
+    auto *menu = new QMenu(this);
+    QPointer<VistaGuion> yo(this);
+    QAction *atras = menu->addAction(tr("Deshacer"), this, [yo] {
+        if (yo && yo->deshacer)
+            yo->deshacer(false);
+    });
+    QAction *adelante = menu->addAction(tr("Rehacer"), this, [yo] {
+        if (yo && yo->deshacer)
+            yo->deshacer(true);
+    });
+    atras->setEnabled(editable_ && deshacer);
+    adelante->setEnabled(editable_ && deshacer);
+    menu->addSeparator();
+    menu->addAction(tr("Cortar"), this, [this] { cortar(); })
+        ->setEnabled(haySeleccion && editable_);
+    menu->addAction(tr("Copiar"), this, [this] { copiar(); })->setEnabled(haySeleccion);
+    menu->addAction(tr("Pegar"), this, [this] { pegar(); })->setEnabled(editable_);
+    menu->addAction(tr("Seleccionar todo"), this, [this] {
+        QTextCursor todo(documento_);
+        todo.select(QTextCursor::Document);
+        ponerCursor(todo);
+    });
+    if (editable_) {
+        menu->addSeparator();
+        QMenu *formato = menu->addMenu(tr("Formato"));
+        formato->addAction(tr("Negrita"), this,
+                           [this] { alternarFormato(QStringLiteral("font-weight")); });
+        formato->addAction(tr("Cursiva"), this,
+                           [this] { alternarFormato(QStringLiteral("font-style")); });
+        formato->addAction(tr("Subrayado"), this,
+                           [this] { alternarFormato(QStringLiteral("text-decoration")); });
+    }
+    return menu;
+}
+
+QMenu *VistaGuion::menuPropio(int posicion)
+{
+    const int largoTexto = documento_->characterCount() - 1;
+    const bool hallada = posicion >= 0 && posicion <= largoTexto;
+    const bool haySeleccion = cursor().hasSelection();
+
+    // A breakdown element under the pointer, with nothing selected.
+    if (!haySeleccion && editable_ && hallada && (quitarElemento || editarElemento)) {
+        if (const std::optional<Desglose::Marca> marca = marcaDesglose(posicion)) {
+            auto *menu = new QMenu(this);
+            const auto quitar = quitarElemento;
+            const auto editar = editarElemento;
+            const QString item = marca->itemId;
+            const QString escena = marca->escenaId;
+            if (quitar)
+                menu->addAction(tr("Quitar elemento"), this,
+                                [quitar, item, escena] { quitar(item, escena); });
+            if (editar)
+                menu->addAction(tr("Editar elemento"), this,
+                                [editar, item, escena] { editar(item, escena); });
+            return limpiarMenu(menu);
+        }
+    }
+
+    // A selection: what can be done with it goes first.
+    if (haySeleccion && editable_) {
+        QMenu *menu = menuEstandar();
+        if (anadirElemento) {
+            QAction *primera = menu->actions().value(0);
+            auto *anadir = new QAction(tr("Añadir elemento"), menu);
+            const auto llamada = anadirElemento;
+            connect(anadir, &QAction::triggered, this, [llamada] { llamada(); });
+            menu->insertAction(primera, anadir);
+            menu->insertSeparator(primera);
+        }
+        return limpiarMenu(menu);
+    }
+
+    // A misspelled word under the pointer.
+    if (corrector && editable_ && hallada && posicion < largoTexto) {
+        QTextCursor palabra(documento_);
+        palabra.setPosition(posicion);
+        palabra.select(QTextCursor::WordUnderCursor);
+        static const QRegularExpression bordes(QStringLiteral("^[\\s\\p{P}]+|[\\s\\p{P}]+$"));
+        const QString texto = palabra.selectedText().remove(bordes);
+        if (!texto.isEmpty() && corrector->esError(texto)) {
+            auto *menu = new QMenu(this);
+            const Rango rango {palabra.selectionStart(),
+                               palabra.selectionEnd() - palabra.selectionStart()};
+            QPointer<VistaGuion> yo(this);
+            for (const QString &guess : corrector->sugerencias(texto, 2)) {
+                menu->addAction(guess, this, [yo, rango, guess] {
+                    if (yo)
+                        yo->reemplazar(QList<Rango> {rango}, guess);
+                });
+            }
+            if (!menu->isEmpty())
+                menu->addSeparator();
+            Corrector *revisor = corrector;
+            menu->addAction(tr("Añadir al diccionario"), this, [yo, revisor, texto] {
+                if (!yo || yo->corrector != revisor)
+                    return;
+                revisor->aceptar(texto);
+                if (revisor->alAgregarAlDiccionario)
+                    revisor->alAgregarAlDiccionario(texto.toLower());
+            });
+            menu->addAction(tr("Omitir"), this, [yo, revisor, texto] {
+                if (!yo || yo->corrector != revisor)
+                    return;
+                revisor->aceptar(texto);
+                if (revisor->alAceptarEnGuion)
+                    revisor->alAceptarEnGuion(texto.toLower());
+            });
+            return limpiarMenu(menu);
+        }
+    }
+    return limpiarMenu(menuEstandar());
+}
+
+bool VistaGuion::atajoDeFormato(const QKeyEvent *evento)
+{
+    if ((evento->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    switch (evento->key()) {
+    case Qt::Key_B:
+        alternarFormato(QStringLiteral("font-weight"));
+        return true;
+    case Qt::Key_I:
+        alternarFormato(QStringLiteral("font-style"));
+        return true;
+    case Qt::Key_U:
+        alternarFormato(QStringLiteral("text-decoration"));
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,73 @@
+#include "DisposicionGuion.h"
+#include "TextoGuion.h"
+#include "VistaGuion.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
+{
+    if (rangos.isEmpty() || !editable_)
+        return false;
+
+    // One gate for the whole change: every range is asked before any is touched, and a single
+    // refusal beeps once and leaves the text as it was.
+    const int fin = documento_->characterCount() - 1;
+    for (const Rango &rango : rangos) {
+        if (rango.inicio < 0 || rango.largo < 0 || rango.inicio + rango.largo > fin)
+            return false;
+        if (!cambiandoOmision_ && tocaOmitida(rango.inicio, rango.largo)) {
+            sonarPitido();
+            return false;
+        }
+        if (!aplicandoSugerencia && !sugiriendo && tocaSugerencia(rango.inicio, rango.largo)) {
+            sonarPitido();
+            if (alAvisar)
+                alAvisar(tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
+            return false;
+        }
+    }
+    // In suggestion mode each range becomes a proposal of its own; the ones the mode lets
+    // through are replaced here.
+    QList<Rango> aceptados;
+    for (qsizetype i = rangos.size() - 1; i >= 0; --i) {
+        const Rango &rango = rangos[i];
+        if (sugiriendo && !aplicandoSugerencia && interceptarSugerencia
+            && !interceptarSugerencia(rango.inicio, rango.largo, texto))
+            continue;
+        aceptados.append(rango);
+    }
+    if (aceptados.isEmpty())
+        return false;
+
+    // Last range first, so the earlier ones stay where they were; pagination's splits move with
+    // each range as it is replaced.
+    QTextCursor edicion(documento_);
+    edicion.beginEditBlock();
+    for (const Rango &rango : std::as_const(aceptados)) {
+        correrCortes(rango.inicio, rango.largo, texto);
+        QTextCursor primero(documento_);
+        primero.setPosition(rango.inicio);
+        primero.setPosition(rango.inicio + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat formato = primero.charFormat();
+        QTextCursor tramo(documento_);
+        tramo.setPosition(rango.inicio);
+        tramo.setPosition(rango.inicio + rango.largo, QTextCursor::KeepAnchor);
+        tramo.insertText(texto, formato);
+    }
+    edicion.endEditBlock();
+
+    // The change is one edit of the text; autocompletion does not open for it.
+    aceptando = true;
+    textoCambiado();
+    aceptando = false;
+    return true;
+}
+
+void VistaGuion::mostrarRango(const Rango &rango)
+{
+    const std::optional<QRectF> marco = disposicion_->marcoRenglon(rango.inicio);
+    if (!marco)
+        return;
+    ensureVisible(texto_->mapRectToScene(*marco), 24, 24);
+}
