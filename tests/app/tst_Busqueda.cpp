@@ -157,7 +157,8 @@ private Q_SLOTS:
         cursor.setPosition(p.inicio(3));
         p.vista().ponerCursor(cursor);
         QTest::keyClicks(p.vista().viewport(), QStringLiteral("xy"));
-        QCOMPARE(p.parrafos().at(3), QStringLiteral("xyOtra Casa al fondo."));
+        // The first letter of a line opens a sentence and is capitalised.
+        QCOMPARE(p.parrafos().at(3), QStringLiteral("XyOtra Casa al fondo."));
         QCOMPARE(p.busqueda().indice(), 2);
         QCOMPARE(p.busqueda().coincidencias().at(3), Rango({p.inicio(3) + 7, 4}));
     }
