@@ -4,8 +4,8 @@
 #include "aplicacion/Navegacion.h"
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
-#include "inicio/Biblioteca.h"
 #include "impresion/PdfGuion.h"
+#include "inicio/Biblioteca.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -304,13 +304,15 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         c.agendaPedida = true;
         c.calendarioAbierto = true;
         break;
+    case Caso::modoEnfoque:
+        c.alternarEnfoque();
+        break;
     // The tools these drive are not in this build (find bar, adding an element, writing sprints,
-    // focus mode, read aloud, the consultant, the assistant): their entries stay disabled, and
+    // read aloud, the consultant, the assistant): their entries stay disabled, and
     // the tool that comes brings its case here.
     case Caso::buscar:
     case Caso::anadirElemento:
     case Caso::sprint:
-    case Caso::modoEnfoque:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:
@@ -390,11 +392,12 @@ bool disponible(const AccionNativa &accion)
     case Caso::estadisticas:
     case Caso::estructuras:
     case Caso::personajes:
+    case Caso::modoEnfoque:
         return true;
     // Nothing in this build installs the file-action callback yet.
     case Caso::archivo:
-    // The find bar, spelling, the production tools, writing sprints, focus mode, read aloud, the
-    // consultant and the assistant are not in this build.
+    // The find bar, spelling, the production tools, writing sprints, read aloud, the consultant
+    // and the assistant are not in this build.
     case Caso::buscar:
     case Caso::revisarOrtografia:
     case Caso::anadirElemento:
@@ -410,7 +413,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::configOrtografia:
     case Caso::diccionarioPersonal:
     case Caso::sprint:
-    case Caso::modoEnfoque:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:

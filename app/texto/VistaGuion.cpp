@@ -535,6 +535,10 @@ void VistaGuion::textoCambiado()
     if (alCambiarTexto)
         alCambiarTexto();
     revisarFinalVacio();
+    if (atenuarEnfoque_ && actualizarAtenuado)
+        actualizarAtenuado(false);
+    if (renglonCentrado && centrarRenglon)
+        centrarRenglon();
 }
 
 bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)
