@@ -262,6 +262,7 @@ public:
     // Reads the account's options; on success they replace `prefsEnfoque` and saving is allowed.
     QCoro::Task<> cargarPrefsEnfoque();
     bool prefsEnfoqueCargadas() const { return prefsEnfoqueCargadas_; }
+    bool leyendoPrefsEnfoque() const { return cargandoPrefs_; }
 
     // Width in points of the editor area, measured by the window on every layout.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, double, anchoEditor, 1200.0,

@@ -134,10 +134,10 @@ QCoro::Task<> ControlEditor::cargarPrefsEnfoque()
     if (!yo)
         co_return;
     cargandoPrefs_ = false;
-    if (!datos)
-        co_return;
-    prefsEnfoqueCargadas_ = true;
-    prefsEnfoque = PrefsEnfoque(*datos);
+    if (datos) {
+        prefsEnfoqueCargadas_ = true;
+        prefsEnfoque = PrefsEnfoque(*datos);
+    }
 }
 
 bool ControlEditor::eventFilter(QObject *objeto, QEvent *evento)
