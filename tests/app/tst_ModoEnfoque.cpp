@@ -2,15 +2,19 @@
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "editor/AvisoEnfoque.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/OpcionesEnfoque.h"
 #include "editor/PrefsEnfoque.h"
 #include "menus/AccionNativa.h"
 #include "menus/EjecutarMenu.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include <QCheckBox>
 #include <QJsonDocument>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -181,6 +185,50 @@ private Q_SLOTS:
         QVERIFY(editor->isMaximized());
         QCOMPARE(vista.atenuarEnfoque(), std::nullopt);
         QVERIFY(!vista.renglonCentrado);
+    }
+
+    // The first request shows the sheet with the options in force; Esc leaves everything as it
+    // was, Return saves the options once and enters about 0.3 s later.
+    void laHojaDeLaPrimeraVez()
+    {
+        auto editor = abrirEditor();
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        const auto modoEnfoque
+            = ElementoMenuEditor::Tipo::accion(AccionNativa(AccionNativa::Caso::modoEnfoque));
+
+        EjecutarMenu::ejecutar(modoEnfoque, &control, {});
+        AvisoEnfoque *aviso = nullptr;
+        QTRY_VERIFY((aviso = editor->findChild<AvisoEnfoque *>()) && aviso->isVisible());
+        QCOMPARE(aviso->width(), 480);
+        OpcionesEnfoque &opciones = aviso->opciones();
+        QVERIFY(opciones.findChild<QRadioButton *>("atenuar_escena")->isChecked());
+        QVERIFY(opciones.findChild<QCheckBox *>("renglonCentrado")->isChecked());
+        QVERIFY(!opciones.findChild<QCheckBox *>("mostrarSprint")->isChecked());
+        QVERIFY(opciones.findChild<QCheckBox *>("ocultarNotas")->isChecked());
+        QVERIFY(!opciones.findChild<QCheckBox *>("ocultarOrtografia")->isChecked());
+        auto *nada = opciones.findChild<QRadioButton *>("atenuar_nada");
+        QTest::mouseClick(nada, Qt::LeftButton, {}, QPoint(6, nada->height() / 2));
+        QCOMPARE(opciones.prefs().atenuar, QStringLiteral("nada"));
+        QTest::keyClick(aviso, Qt::Key_Escape);
+        QTRY_VERIFY(!control.avisoEnfoque);
+        QCOMPARE(control.prefsEnfoque.value(), PrefsEnfoque());
+        QVERIFY(!control.enfoque);
+
+        EjecutarMenu::ejecutar(modoEnfoque, &control, {});
+        QTRY_VERIFY((aviso = editor->findChild<AvisoEnfoque *>()) && aviso->isVisible());
+        QVERIFY(aviso->opciones().findChild<QRadioButton *>("atenuar_escena")->isChecked());
+        QTest::keyClick(aviso, Qt::Key_Return);
+        QTRY_VERIFY(!control.avisoEnfoque);
+        QVERIFY(control.prefsEnfoque.value().configurado);
+        QVERIFY(!control.enfoque);
+        QTRY_VERIFY_WITH_TIMEOUT(control.enfoque, 5000);
+        QVERIFY(editor->isFullScreen());
+        QTRY_COMPARE_WITH_TIMEOUT(guardados().size(), 1, 10000);
+        QCOMPARE(cuerpoDe(guardados().at(0)).value("modoEnfoque").toObject().value("configurado"),
+                 true);
+        control.salirEnfoque();
+        QVERIFY(!editor->isFullScreen());
     }
 
     // A window already full screen stays so; leaving full screen from outside ends focus mode
