@@ -9,6 +9,7 @@
 #include "editor/PrefsEnfoque.h"
 #include "menus/AccionNativa.h"
 #include "menus/EjecutarMenu.h"
+#include "texto/DisposicionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
@@ -46,6 +47,24 @@ QJsonObject cuerpoDe(const QJsonValue &peticion)
 {
     return QJsonDocument::fromJson(peticion.toObject().value("cuerpo").toString().toUtf8())
         .object();
+}
+
+// The darkest grey of the view's pixels over a paragraph's first line.
+int masOscuro(VistaGuion &vista, const QImage &imagen, int parrafo)
+{
+    const int posicion = vista.documento()->findBlockByNumber(parrafo).position();
+    const std::optional<QRectF> marco = vista.disposicion()->marcoRenglon(posicion);
+    if (!marco)
+        return -1;
+    const QRect area = vista.mapFromScene(marco->translated(vista.origenTexto()))
+                           .boundingRect()
+                           .intersected(imagen.rect());
+    int minimo = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            minimo = std::min(minimo, qGray(imagen.pixel(x, y)));
+    }
+    return minimo;
 }
 
 } // namespace
@@ -229,6 +248,34 @@ private Q_SLOTS:
                  true);
         control.salirEnfoque();
         QVERIFY(!editor->isFullScreen());
+    }
+
+    // On screen, a line of another scene is drawn at a quarter of its alpha: its darkest pixel
+    // is no darker than a quarter of black over the white sheet, while the caret's scene keeps
+    // its ink.
+    void otraEscenaSeVeAtenuada()
+    {
+        auto editor = abrirEditor();
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        VistaGuion &vista = editor->editor()->vista();
+        QTextCursor cursor(vista.documento());
+        cursor.setPosition(vista.documento()->findBlockByNumber(2).position());
+        vista.ponerCursor(cursor);
+        PrefsEnfoque prefs;
+        prefs.configurado = true;
+        prefs.renglonCentrado = false;
+        control.prefsEnfoque = prefs;
+        control.entrarEnfoque();
+        QVERIFY(control.enfoque);
+        vista.disposicion()->asegurar();
+        QTRY_VERIFY(vista.viewport()->isVisible());
+        const QImage imagen = vista.viewport()->grab().toImage();
+        const int brillante = masOscuro(vista, imagen, 2);
+        const int atenuado = masOscuro(vista, imagen, 5);
+        QVERIFY2(brillante >= 0 && brillante < 100, qPrintable(QString::number(brillante)));
+        QVERIFY2(atenuado > 150 && atenuado < 255, qPrintable(QString::number(atenuado)));
+        control.salirEnfoque();
     }
 
     // A window already full screen stays so; leaving full screen from outside ends focus mode
