@@ -26,6 +26,7 @@ class Busqueda;
 class EscrituraGuion;
 class QAbstractScrollArea;
 class QMenu;
+class QWidget;
 class SesionGuion;
 class VistaGuion;
 
@@ -249,6 +250,23 @@ public:
                                &ControlEditor::prefsEnfoqueCambiadas)
     bool enfoqueEnPantallaCompleta = false;
 
+    // Focus-mode operations (ControlEditorEnfoque.cpp). The toggle enters when the options were
+    // confirmed once and asks for the first-time sheet otherwise; entering takes the text view's
+    // window to full screen unless it already is, and leaving gives it back the state it had.
+    // The window leaving full screen by other means ends focus mode once.
+    void alternarEnfoque();
+    void entrarEnfoque();
+    void salirEnfoque();
+    void aplicarEnfoque();
+    // Adopts `prefs`, marked as confirmed, and sends them to the account: one save at a time,
+    // the newest last. Until this window has read the account's options they apply here only,
+    // so defaults the user never saw cannot overwrite what the account holds.
+    void guardarPrefsEnfoque(PrefsEnfoque prefs);
+    // Reads the account's options; on success they replace `prefsEnfoque` and saving is allowed.
+    QCoro::Task<> cargarPrefsEnfoque();
+    bool prefsEnfoqueCargadas() const { return prefsEnfoqueCargadas_; }
+    bool leyendoPrefsEnfoque() const { return cargandoPrefs_; }
+
     // Width in points of the editor area, measured by the window on every layout.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, double, anchoEditor, 1200.0,
                                          &ControlEditor::anchoEditorCambiado)
@@ -386,8 +404,21 @@ public:
     QCoro::Task<> ver(RevisionAnterior revision);
     void volverAVersionActual();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
+    QCoro::Task<> enviarPrefsEnfoque();
+
     quint64 pedidoRevision_ = 0;
+    // Focus mode: the window it took to full screen and the state that window had before, the
+    // save waiting to go out and whether one is on its way, and whether the load succeeded.
+    QPointer<QWidget> ventanaEnfoque_;
+    Qt::WindowStates estadoAntesEnfoque_;
+    std::optional<PrefsEnfoque> prefsPorEnviar_;
+    bool enviandoPrefs_ = false;
+    bool cargandoPrefs_ = false;
+    bool prefsEnfoqueCargadas_ = false;
     double zoom_ = zoomPorDefecto;
     bool indiceAbierto_ = false;
     bool mostrarBarraFormato_ = false;

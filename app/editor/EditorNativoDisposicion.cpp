@@ -5,6 +5,7 @@
 
 #include "editor/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
+#include "editor/AvisoEnfoque.h"
 #include "editor/BarraDuracion.h"
 #include "editor/BarraHerramientas.h"
 #include "editor/BarraNegra.h"
@@ -422,7 +423,7 @@ void EditorNativo::registrarHojas()
 
     // The sheets over the row.
     h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
-              pendiente(tr("Modo enfoque")));
+              [&c](QWidget *padre) { return new AvisoEnfoque(c, padre); });
     h.bandera(QStringLiteral("personajes"), QBindable<bool>(&c.personajesAbiertos),
               pendiente(tr("Personajes")));
     h.bandera(QStringLiteral("estructuras"), QBindable<bool>(&c.estructurasAbiertas),

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The focus-mode options of the user, as the service stores them under "modoEnfoque": seven keys,
-// each with the field's value. A missing key or a value of another kind keeps the default.
+// each with the field's value. A missing key or a value of another kind keeps the default, and
+// "atenuar" takes only one of its three values.
 struct PrefsEnfoque
 {
     bool configurado = false;
@@ -17,6 +18,9 @@ struct PrefsEnfoque
 
     PrefsEnfoque() = default;
     explicit PrefsEnfoque(const QJsonObject &datos);
+
+    // All seven keys, always.
+    QJsonObject datos() const;
 
     bool operator==(const PrefsEnfoque &) const = default;
 };

@@ -83,7 +83,27 @@ void BarraComandos::setControl(ControlEditor *control)
     m_edicionEditor->setControl(control);
     m_edicionEditor->setPresentes(conEditor);
     m_menusEditor->setControl(control);
+    for (const QMetaObject::Connection &conexion : std::as_const(m_conexionesEnfoque))
+        disconnect(conexion);
+    m_conexionesEnfoque.clear();
+    if (control) {
+        m_conexionesEnfoque = {
+            connect(control, &ControlEditor::enfoqueCambiado, this, &BarraComandos::seguirEnfoque),
+            connect(control, &ControlEditor::menusEnfoqueCambiado, this,
+                    &BarraComandos::seguirEnfoque),
+        };
+    }
+    seguirEnfoque();
     actualizar();
+}
+
+void BarraComandos::seguirEnfoque()
+{
+    if (!m_ventana)
+        return;
+    // A hidden menu bar takes its shortcuts with it, so in focus mode it only folds.
+    const bool plegada = m_control && m_control->enfoque && !m_control->menusEnfoque;
+    m_ventana->menuBar()->setMaximumHeight(plegada ? 0 : QWIDGETSIZE_MAX);
 }
 
 void BarraComandos::actualizar()

@@ -2,6 +2,7 @@
 
 #include "menus/EjecutarMenu.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -25,6 +26,9 @@ class QMenu;
 //   editor's file entries, without one the sign-in or sign-out entry; "Ajustes…" and "Salir".
 // - "Edición": the editor's entries, or plain undo and redo for the focused text field.
 // - The editor's five menus while there is an editor; "Ayuda" last.
+//
+// While the editor is in focus mode the bar folds to no height unless the focus mode's bars are
+// shown for the moment; folded, not hidden, so its shortcuts keep working.
 //
 // The view commands ("Recargar", "Tamaño real", "Acercar", "Alejar") are the window's own
 // actions, reached by their shortcuts only: the bar shows no view menu.
@@ -64,10 +68,12 @@ private:
     void crearVista();
     void cambiarZoom(const std::function<double(double)> &paso);
     void acercaDe();
+    void seguirEnfoque();
 
     QPointer<QMainWindow> m_ventana;
     Aplicacion m_aplicacion;
     QPointer<ControlEditor> m_control;
+    QList<QMetaObject::Connection> m_conexionesEnfoque;
 
     QAction *m_nuevoGuion = nullptr;
     QAction *m_abrir = nullptr;

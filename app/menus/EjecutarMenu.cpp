@@ -308,12 +308,14 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::buscar:
         c.busqueda->abrir();
         break;
+    case Caso::modoEnfoque:
+        c.alternarEnfoque();
+        break;
     // The tools these drive are not in this build (adding an element, writing sprints,
-    // focus mode, read aloud, the consultant, the assistant): their entries stay disabled, and
+    // read aloud, the consultant, the assistant): their entries stay disabled, and
     // the tool that comes brings its case here.
     case Caso::anadirElemento:
     case Caso::sprint:
-    case Caso::modoEnfoque:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:
@@ -394,11 +396,12 @@ bool disponible(const AccionNativa &accion)
     case Caso::estructuras:
     case Caso::personajes:
     case Caso::buscar:
+    case Caso::modoEnfoque:
         return true;
     // Nothing in this build installs the file-action callback yet.
     case Caso::archivo:
-    // Spelling, the production tools, writing sprints, focus mode, read aloud, the
-    // consultant and the assistant are not in this build.
+    // Spelling, the production tools, writing sprints, read aloud, the consultant and the
+    // assistant are not in this build.
     case Caso::revisarOrtografia:
     case Caso::anadirElemento:
     case Caso::elementos:
@@ -413,7 +416,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::configOrtografia:
     case Caso::diccionarioPersonal:
     case Caso::sprint:
-    case Caso::modoEnfoque:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:

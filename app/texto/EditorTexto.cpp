@@ -69,19 +69,6 @@ QString fechaDeHoy()
         .toString(QDate::currentDate(), QStringLiteral("d 'de' MMMM 'de' yyyy"));
 }
 
-QCoro::Task<> leerPrefsEnfoque(QPointer<ControlEditor> control)
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI api(cuenta.servidor(), cuenta.token());
-    try {
-        const QJsonObject datos = co_await api.preferenciasEnfoque();
-        if (control)
-            control->prefsEnfoque = PrefsEnfoque(datos);
-    } catch (const Error &) {
-        // The controller keeps the default focus-mode options; they are a convenience only.
-    }
-}
-
 QCoro::Task<> guardarAhora(QPointer<SesionGuion> sesion)
 {
     if (!sesion)
@@ -145,7 +132,7 @@ void EditorTexto::construir()
     control.esDueno = sesion.rol() == u"propietario";
 
     // 9. Fetched in the background; the defaults stand until it answers.
-    leerPrefsEnfoque(&control);
+    control.cargarPrefsEnfoque();
 
     // 11, 13.
     lienzo_->datosConfiguracion = sesion.datosConfiguracion();
@@ -303,6 +290,21 @@ void EditorTexto::instalarLlamadas()
         vaciar();
         if (escritura)
             escritura->adoptar();
+    };
+    // Focus mode's hooks: the dimming and the centred line follow the caret, Esc leaves.
+    vista_->actualizarAtenuado = [vista](bool todo) {
+        if (vista)
+            vista->refrescarAtenuado(todo);
+    };
+    vista_->centrarRenglon = [vista] {
+        if (vista)
+            vista->centrarEnVista();
+    };
+    vista_->alEscape = [control] {
+        if (!control || !control->enfoque)
+            return false;
+        control->salirEnfoque();
+        return true;
     };
     vista_->alPaginar = [yo](int hojas) {
         if (yo)

@@ -207,8 +207,17 @@ void Lienzo::cambiarTamano(qreal ancho, qreal alto)
     prepareGeometryChange();
     ancho_ = ancho;
     alto_ = alto;
-    vista_.scene()->setSceneRect(boundingRect());
+    vista_.scene()->setSceneRect(
+        boundingRect().adjusted(0, -holguraVertical_, 0, holguraVertical_));
     disponer();
+}
+
+void Lienzo::ponerHolguraVertical(qreal holgura)
+{
+    if (qFuzzyCompare(holgura + 1, holguraVertical_ + 1))
+        return;
+    holguraVertical_ = holgura;
+    vista_.scene()->setSceneRect(boundingRect().adjusted(0, -holgura, 0, holgura));
 }
 
 void Lienzo::disponer()

@@ -142,6 +142,8 @@ public:
     void ponerHojas(int hojas);
     bool notasVisibles() const { return notasVisibles_; }
     void ponerNotasVisibles(bool visibles);
+    // Room in the scene above the first sheet and below the last (focus mode's centred line).
+    void ponerHolguraVertical(qreal holgura);
     bool hayPropuestas() const { return hayPropuestas_; }
     void ponerHayPropuestas(bool hay);
 
@@ -206,4 +208,5 @@ private:
     bool hayPropuestas_ = false;
     qreal ancho_;
     qreal alto_;
+    qreal holguraVertical_ = 0;
 };

@@ -118,14 +118,15 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
 bool TextoGuion::esAtajoDeLaVista(QKeyEvent *evento) const
 {
     // Each shortcut is the view's only while its callback is installed; otherwise the key goes
-    // on to the window. Escape with no popup shown is taken to ask `alEscape` first.
+    // on to the window. Escape with no popup shown is taken only in focus mode, to
+    // leave it.
     switch (atajoDe(evento)) {
     case Atajo::sprint:
         return vista_.alOcultarSprint != nullptr;
     case Atajo::rehacer:
         return vista_.alRehacer != nullptr;
     case Atajo::escape:
-        return vista_.cajaMostrada() || vista_.alEscape;
+        return vista_.cajaMostrada() || (vista_.enfoqueActivo && vista_.alEscape);
     case Atajo::ninguno:
         break;
     }

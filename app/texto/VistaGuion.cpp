@@ -540,6 +540,10 @@ void VistaGuion::textoCambiado()
     if (!aceptando && !evaluacionAplazada_ && evaluarSugerencias)
         evaluarSugerencias();
     revisarFinalVacio();
+    if (atenuarEnfoque_ && actualizarAtenuado)
+        actualizarAtenuado(false);
+    if (renglonCentrado && centrarRenglon)
+        centrarRenglon();
 }
 
 bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)

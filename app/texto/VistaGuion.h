@@ -127,6 +127,15 @@ public:
     // next heading) for "escena", the caret's paragraph otherwise; nothing with no mode or no
     // text.
     std::optional<Rango> rangoResaltadoEnfoque() const;
+    // The rest of focus mode on the view (VistaGuionEnfoque.cpp). `enfoqueActivo` lets Esc reach
+    // `alEscape`. `refrescarAtenuado` takes the bright range again and, unless `todo`, lays out
+    // only the paragraphs of the old and the new range. `centrarEnVista` adds or removes half a
+    // view of room above and below the sheets and, while `renglonCentrado`, scrolls the caret's
+    // line to the middle when it is over 2 pt away. `mostrarCursor` scrolls the caret into view.
+    bool enfoqueActivo = false;
+    void refrescarAtenuado(bool todo);
+    void centrarEnVista();
+    void mostrarCursor();
 
     // Run formatting of the selection (see `FormatoTramos`).
     void alternarFormato(const QString &propiedad);

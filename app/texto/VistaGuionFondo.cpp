@@ -346,34 +346,3 @@ std::optional<Desglose::Marca> VistaGuion::marcaDesglose(int posicion) const
     return elegida;
 }
 
-void VistaGuion::ponerAtenuarEnfoque(const std::optional<QString> &modo)
-{
-    if (modo == atenuarEnfoque_)
-        return;
-    atenuarEnfoque_ = modo;
-    resaltadoEnfoque_ = rangoResaltadoEnfoque();
-    refrescarTodo();
-    programarPaginacion();
-}
-
-std::optional<VistaGuion::Rango> VistaGuion::rangoResaltadoEnfoque() const
-{
-    if (!atenuarEnfoque_ || documento_->isEmpty())
-        return std::nullopt;
-    const int largoTexto = documento_->characterCount() - 1;
-    const int posicion = std::min(cursor().position(), largoTexto);
-    if (*atenuarEnfoque_ != QLatin1String("escena"))
-        return parrafoEn(posicion);
-    const auto esEncabezado = [](const QTextBlock &bloque) {
-        return textoDe(bloque.blockFormat(), renglonTipo) == QLatin1String("scene_heading");
-    };
-    QTextBlock inicio = documento_->findBlock(posicion);
-    while (inicio.isValid() && !esEncabezado(inicio))
-        inicio = inicio.previous();
-    const int desde = inicio.isValid() ? inicio.position() : 0;
-    QTextBlock fin = documento_->findBlock(posicion).next();
-    while (fin.isValid() && !esEncabezado(fin))
-        fin = fin.next();
-    const int hasta = fin.isValid() ? fin.position() : largoTexto;
-    return Rango {desde, hasta - desde};
-}

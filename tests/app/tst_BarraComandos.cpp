@@ -330,6 +330,43 @@ private Q_SLOTS:
         QCOMPARE(QSettings().value(u"zoomEditor"_s).toDouble(), esperados.constLast());
     }
 
+    // In focus mode the bar folds away but its keys still work; the top strip's moment shows it
+    // again, and leaving focus mode gives it back for good.
+    void enModoEnfoqueLaBarraSePliegaYSusTeclasSiguen()
+    {
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        EditorNativo *editor = abrirGuionLocal(ventana);
+        QVERIFY(editor);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        ControlEditor &control = editor->control();
+        QTRY_VERIFY_WITH_TIMEOUT(!control.leyendoPrefsEnfoque(), 10000);
+        PrefsEnfoque prefs;
+        prefs.configurado = true;
+        control.prefsEnfoque = prefs;
+        QMenuBar &barra = *ventana.menuBar();
+        QVERIFY(barra.height() > 0);
+
+        control.alternarEnfoque();
+        QVERIFY(control.enfoque);
+        QVERIFY(ventana.isFullScreen());
+        QTRY_COMPARE(barra.height(), 0);
+        control.ponerZoom(1.0);
+        QTest::keyClick(vista.viewport(), Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(control.zoom() < 1.0);
+
+        control.menusEnfoque = true;
+        QTRY_VERIFY(barra.height() > 0);
+        control.menusEnfoque = false;
+        QTRY_COMPARE(barra.height(), 0);
+
+        QTest::keyClick(vista.viewport(), Qt::Key_Escape);
+        QVERIFY(!control.enfoque);
+        QVERIFY(!ventana.isFullScreen());
+        QTRY_VERIFY(barra.height() > 0);
+    }
+
     // The application's own windows from the bar: the settings by their key, the problem
     // report and the about box from Help.
     void lasEntradasDeLaAplicacionAbrenSusVentanas()

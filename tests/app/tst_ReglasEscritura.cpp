@@ -526,6 +526,8 @@ private Q_SLOTS:
             return texto;
         };
         int preguntado = 0;
+        // The view hands Esc to `alEscape` only in focus mode.
+        vista->enfoqueActivo = true;
         vista->alEscape = [&preguntado, respuesta] {
             ++preguntado;
             return respuesta;

@@ -1,0 +1,153 @@
+#include "ControlEditor.h"
+
+#include "comun/Error.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
+#include "texto/Lienzo.h"
+#include "texto/VistaGuion.h"
+
+#include <QEvent>
+#include <QWidget>
+
+void ControlEditor::alternarEnfoque()
+{
+    // A window whose load failed tries again, so the next confirmation may reach the account.
+    if (!prefsEnfoqueCargadas_)
+        cargarPrefsEnfoque();
+    if (enfoque) {
+        salirEnfoque();
+        return;
+    }
+    if (prefsEnfoque.value().configurado)
+        entrarEnfoque();
+    else
+        avisoEnfoque = true;
+}
+
+void ControlEditor::entrarEnfoque()
+{
+    if (enfoque || !vista)
+        return;
+    QWidget *ventana = vista->window();
+    if (!ventana || ventana == vista || !ventana->isVisible())
+        return;
+    enfoque = true;
+    menusEnfoque = false;
+    ventanaEnfoque_ = ventana;
+    ventana->installEventFilter(this);
+    enfoqueEnPantallaCompleta = !ventana->isFullScreen();
+    if (enfoqueEnPantallaCompleta) {
+        estadoAntesEnfoque_ = ventana->windowState();
+        ventana->setWindowState(estadoAntesEnfoque_ | Qt::WindowFullScreen);
+    }
+    aplicarEnfoque();
+}
+
+void ControlEditor::salirEnfoque()
+{
+    if (!enfoque)
+        return;
+    enfoque = false;
+    menusEnfoque = false;
+    if (ventanaEnfoque_) {
+        ventanaEnfoque_->removeEventFilter(this);
+        if (enfoqueEnPantallaCompleta && ventanaEnfoque_->isFullScreen())
+            ventanaEnfoque_->setWindowState(estadoAntesEnfoque_ & ~Qt::WindowFullScreen);
+    }
+    ventanaEnfoque_ = nullptr;
+    enfoqueEnPantallaCompleta = false;
+    aplicarEnfoque();
+    if (vista)
+        vista->mostrarCursor();
+}
+
+void ControlEditor::aplicarEnfoque()
+{
+    if (!vista)
+        return;
+    const PrefsEnfoque prefs = prefsEnfoque.value();
+    const bool activo = enfoque;
+    vista->enfoqueActivo = activo;
+    vista->ponerAtenuarEnfoque(
+        activo && prefs.atenuar != u"nada" ? std::optional<QString>(prefs.atenuar) : std::nullopt);
+    vista->renglonCentrado = activo && prefs.renglonCentrado;
+    // The spelling underlines follow `ocultarOrtografia` once the spell checker is in this build.
+    if (Lienzo *lienzo = vista->lienzo()) {
+        const bool ocultar = activo && prefs.ocultarNotas;
+        if (lienzo->ocultarNotas != ocultar) {
+            lienzo->ocultarNotas = ocultar;
+            lienzo->update();
+        }
+    }
+    if (vista->centrarRenglon)
+        vista->centrarRenglon();
+}
+
+void ControlEditor::guardarPrefsEnfoque(PrefsEnfoque prefs)
+{
+    prefs.configurado = true;
+    prefsEnfoque = prefs;
+    if (enfoque)
+        aplicarEnfoque();
+    if (!prefsEnfoqueCargadas_)
+        return;
+    prefsPorEnviar_ = prefs;
+    if (!enviandoPrefs_)
+        enviarPrefsEnfoque();
+}
+
+QCoro::Task<> ControlEditor::enviarPrefsEnfoque()
+{
+    // A save started while another is on its way waits for it, and only the newest waiting one
+    // goes out, so the account ends with the options chosen last.
+    QPointer<ControlEditor> yo(this);
+    enviandoPrefs_ = true;
+    while (yo && prefsPorEnviar_) {
+        const QJsonObject datos = prefsPorEnviar_->datos();
+        prefsPorEnviar_.reset();
+        const Cuenta &cuenta = Cuenta::shared();
+        const ClienteAPI api(cuenta.servidor(), cuenta.token());
+        try {
+            co_await api.guardarPreferenciasEnfoque(datos);
+        } catch (const Error &) {
+            // The window keeps the new options; the account keeps what it had.
+        }
+    }
+    if (yo)
+        enviandoPrefs_ = false;
+}
+
+QCoro::Task<> ControlEditor::cargarPrefsEnfoque()
+{
+    if (cargandoPrefs_ || prefsEnfoqueCargadas_)
+        co_return;
+    QPointer<ControlEditor> yo(this);
+    cargandoPrefs_ = true;
+    const Cuenta &cuenta = Cuenta::shared();
+    const ClienteAPI api(cuenta.servidor(), cuenta.token());
+    std::optional<QJsonObject> datos;
+    try {
+        datos = co_await api.preferenciasEnfoque();
+    } catch (const Error &) {
+        // The options in memory stand; the next toggle asks again.
+    }
+    if (!yo)
+        co_return;
+    cargandoPrefs_ = false;
+    if (datos) {
+        prefsEnfoqueCargadas_ = true;
+        prefsEnfoque = PrefsEnfoque(*datos);
+    }
+}
+
+bool ControlEditor::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Leaving full screen by any other means ends focus mode without toggling the window again;
+    // when focus mode leaves it itself, `enfoque` is already false here.
+    if (evento->type() == QEvent::WindowStateChange && objeto == ventanaEnfoque_ && enfoque
+        && !ventanaEnfoque_->isFullScreen()) {
+        enfoqueEnPantallaCompleta = false;
+        salirEnfoque();
+    }
+    return QObject::eventFilter(objeto, evento);
+}

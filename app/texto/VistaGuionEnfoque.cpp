@@ -1,0 +1,115 @@
+#include "VistaGuion.h"
+
+#include "DisposicionGuion.h"
+#include "EstiloGuion.h"
+#include "Lienzo.h"
+#include "TextoGuion.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+// Focus mode on the text view: the range that stays bright, the paragraphs a caret move dims or
+// lights again, and the caret's line held in the middle of the view.
+
+namespace {
+
+using namespace EstiloGuion;
+
+bool esEncabezado(const QTextBlock &bloque)
+{
+    return textoDe(bloque.blockFormat(), renglonTipo) == QLatin1String("scene_heading");
+}
+
+// Start positions of the paragraphs inside `rango`, in order.
+void agregarParrafos(const QTextDocument &documento, const VistaGuion::Rango &rango,
+                     QList<int> &posiciones)
+{
+    const int largoTexto = documento.characterCount() - 1;
+    for (QTextBlock bloque = documento.findBlock(rango.inicio);
+         bloque.isValid() && bloque.position() < rango.inicio + std::max(rango.largo, 1)
+         && bloque.position() < largoTexto;
+         bloque = bloque.next())
+        posiciones.append(bloque.position());
+}
+
+} // namespace
+
+void VistaGuion::ponerAtenuarEnfoque(const std::optional<QString> &modo)
+{
+    if (modo == atenuarEnfoque_)
+        return;
+    atenuarEnfoque_ = modo;
+    resaltadoEnfoque_ = rangoResaltadoEnfoque();
+    refrescarTodo();
+    programarPaginacion();
+}
+
+std::optional<VistaGuion::Rango> VistaGuion::rangoResaltadoEnfoque() const
+{
+    if (!atenuarEnfoque_ || documento_->isEmpty())
+        return std::nullopt;
+    // At the very end the caret's paragraph is the one holding the last character.
+    const int largoTexto = documento_->characterCount() - 1;
+    const int posicion = std::clamp(cursor().selectionStart(), 0, largoTexto - 1);
+    if (*atenuarEnfoque_ != QLatin1String("escena"))
+        return parrafoEn(posicion);
+    QTextBlock inicio = documento_->findBlock(posicion);
+    while (inicio.isValid() && !esEncabezado(inicio))
+        inicio = inicio.previous();
+    const int desde = inicio.isValid() ? inicio.position() : 0;
+    QTextBlock fin = documento_->findBlock(posicion).next();
+    while (fin.isValid() && fin.position() < largoTexto && !esEncabezado(fin))
+        fin = fin.next();
+    const int hasta = fin.isValid() ? std::min(fin.position(), largoTexto) : largoTexto;
+    return Rango {desde, hasta - desde};
+}
+
+void VistaGuion::refrescarAtenuado(bool todo)
+{
+    const std::optional<Rango> nuevo = rangoResaltadoEnfoque();
+    const std::optional<Rango> viejo = resaltadoEnfoque_;
+    if (!todo && nuevo == viejo)
+        return;
+    resaltadoEnfoque_ = nuevo;
+    if (todo || !nuevo || !viejo) {
+        refrescarTodo();
+    } else {
+        QList<int> posiciones;
+        agregarParrafos(*documento_, *viejo, posiciones);
+        agregarParrafos(*documento_, *nuevo, posiciones);
+        refrescar(posiciones);
+    }
+    programarPaginacion();
+}
+
+void VistaGuion::centrarEnVista()
+{
+    // Half a view of room above the first sheet and below the last lets the first and the last
+    // lines reach the middle too.
+    const qreal mitad = viewport()->height() / 2.0 / std::max(transform().m22(), 0.01);
+    if (lienzo_)
+        lienzo_->ponerHolguraVertical(renglonCentrado ? mitad : 0);
+    if (!renglonCentrado || !isVisible())
+        return;
+    const std::optional<QRectF> marco = disposicion_->marcoRenglon(cursor().selectionStart());
+    if (!marco)
+        return;
+    const qreal centroRenglon = mapFromScene(texto_->mapToScene(marco->center())).y();
+    const qreal diferencia = centroRenglon - viewport()->height() / 2.0;
+    if (std::abs(diferencia) / std::max(transform().m22(), 0.01) <= 2)
+        return;
+    QScrollBar *barra = verticalScrollBar();
+    barra->setValue(barra->value() + qRound(diferencia));
+}
+
+void VistaGuion::mostrarCursor()
+{
+    texto_->ensureVisible();
+    const std::optional<QRectF> marco = disposicion_->marcoRenglon(cursor().selectionStart());
+    if (marco)
+        ensureVisible(texto_->mapRectToScene(*marco));
+}
