@@ -9,12 +9,17 @@
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <benchmark/benchmark.h>
 
 // The yardstick as the system itself writes a local script: the lines the Fountain reader gives,
 // seeded into a core document and exported in the ".guion" format.
@@ -54,4 +59,23 @@ inline bool esperarHojas(EditorNativo &editor)
     espera.exec();
     QCoreApplication::processEvents();
     return editor.editor() != nullptr;
+}
+
+// A benchmark program that opens editor windows: offscreen unless told otherwise, with its own
+// settings and data in a temporary folder, so the user's scripts stay untouched.
+inline int ejecutarBancosDeApertura(int argc, char **argv, const QString &nombre)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir ajustes;
+    qputenv("XDG_DATA_HOME", ajustes.filePath(QStringLiteral("datos")).toUtf8());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+    QApplication aplicacion(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("TavorlineBanco"));
+    QCoreApplication::setApplicationName(nombre);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

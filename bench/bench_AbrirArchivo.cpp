@@ -63,18 +63,5 @@ BENCHMARK(abrirArchivoGuion120)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The user's own settings and scripts stay untouched.
-    QTemporaryDir ajustes;
-    qputenv("XDG_DATA_HOME", ajustes.filePath(QStringLiteral("datos")).toUtf8());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-    QApplication aplicacion(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("TavorlineBanco"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_AbrirArchivo"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ejecutarBancosDeApertura(argc, argv, QStringLiteral("bench_AbrirArchivo"));
 }
