@@ -4,6 +4,7 @@
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "estadisticas/PistaDuracion.h"
+#include "plataforma/ColorCss.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -29,15 +30,6 @@ constexpr int altoPorCarril = 14; // pt of the lanes below a balloon's lane
 QColor gris(double blanco)
 {
     return QColor::fromRgbF(float(blanco), float(blanco), float(blanco));
-}
-
-QString css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
 }
 
 QFont letra(const QFont &base, qreal puntos, QFont::Weight peso = QFont::Normal)
@@ -90,7 +82,7 @@ BarraDuracion::BarraDuracion(SesionGuion &sesion, ControlEditor &control, QWidge
     m_regla->setObjectName(QStringLiteral("reglaHoy"));
     m_regla->setFixedSize(1, 12);
     m_regla->setAttribute(Qt::WA_StyledBackground);
-    m_regla->setStyleSheet(QStringLiteral("background: %1;").arg(css(gris(0.85))));
+    m_regla->setStyleSheet(QStringLiteral("background: %1;").arg(colorCss(gris(0.85))));
     fila->addWidget(m_regla);
     m_hoy->setObjectName(QStringLiteral("hoy"));
     m_hoy->setForegroundRole(QPalette::PlaceholderText);
@@ -276,7 +268,7 @@ void BarraDuracion::mostrarObjetivo()
     m_objetivo->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }"
                        "QPushButton:disabled { color: %2; }")
-            .arg(css(m_noche ? gris(0.89) : gris(0.25)), css(gris(0.6))));
+            .arg(colorCss(m_noche ? gris(0.89) : gris(0.25)), colorCss(gris(0.6))));
     m_objetivo->setEnabled(!m_sesion.soloLectura());
 }
 

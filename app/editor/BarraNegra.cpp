@@ -5,6 +5,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/PreferenciasEditor.h"
 #include "notas/Notas.h"
+#include "plataforma/ColorCss.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 
@@ -38,15 +39,6 @@ QFont letra(const QFont &base, qreal puntos, QFont::Weight peso)
     f.setPointSizeF(puntos);
     f.setWeight(peso);
     return f;
-}
-
-QString css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
 }
 
 // One person present: a 22 pt circle in the person's colour, ringed in black, with the initials.
@@ -107,7 +99,7 @@ public:
                 QStringLiteral("+%1").arg(miembros.size() - BarraNegra::maxAvatares), this);
             contador->setObjectName(QStringLiteral("contadorMiembros"));
             contador->setFont(letra(font(), 10, QFont::DemiBold));
-            contador->setStyleSheet(QStringLiteral("color: %1;").arg(css(blanco(0.7))));
+            contador->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(blanco(0.7))));
             contador->adjustSize();
             x += margenContador;
             contador->move(x, (diametroAvatar - contador->height()) / 2);
@@ -164,7 +156,7 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     m_titulo->setObjectName(QStringLiteral("titulo"));
     m_titulo->setTextFormat(Qt::PlainText);
     m_titulo->setFont(letra(font(), 13, QFont::Medium));
-    m_titulo->setStyleSheet(QStringLiteral("color: %1;").arg(css(blanco(0.85))));
+    m_titulo->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(blanco(0.85))));
     fila->addWidget(m_titulo);
     fila->addStretch(1);
 
@@ -176,7 +168,7 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     m_textoAviso->setTextFormat(Qt::PlainText);
     m_textoAviso->setFont(letra(font(), 11, QFont::Normal));
     m_textoAviso->setStyleSheet(
-        QStringLiteral("color: %1;").arg(css(QColor::fromRgbF(0.988f, 0.827f, 0.302f))));
+        QStringLiteral("color: %1;").arg(colorCss(QColor::fromRgbF(0.988f, 0.827f, 0.302f))));
     m_abrirNueva->setObjectName(QStringLiteral("abrirNueva"));
     m_abrirNueva->setFlat(true);
     m_abrirNueva->setCursor(Qt::PointingHandCursor);
@@ -201,7 +193,7 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     m_interruptor->setAttribute(Qt::WA_StyledBackground);
     m_interruptor->setStyleSheet(
         QStringLiteral("#interruptor { background: %1; border-radius: 13px; }")
-            .arg(css(blanco(0.08))));
+            .arg(colorCss(blanco(0.08))));
     auto *filaInterruptor = new QHBoxLayout(m_interruptor);
     filaInterruptor->setContentsMargins(2, 2, 2, 2);
     filaInterruptor->setSpacing(0);
@@ -215,7 +207,7 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
 
     m_estado->setObjectName(QStringLiteral("estadoGuardado"));
     m_estado->setFont(letra(font(), 11, QFont::Normal));
-    m_estado->setStyleSheet(QStringLiteral("color: %1;").arg(css(blanco(0.45))));
+    m_estado->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(blanco(0.45))));
     fila->addWidget(m_estado);
 
     m_chevron->setObjectName(QStringLiteral("ocultarBarras"));
@@ -305,7 +297,7 @@ void BarraNegra::mostrarInterruptor()
     const auto estilo = [](const QColor &fondo, const QColor &texto) {
         return QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                               " border-radius: 11px; padding: 0 10px; }")
-            .arg(css(fondo), css(texto));
+            .arg(colorCss(fondo), colorCss(texto));
     };
     m_editando->setStyleSheet(sugiriendo ? estilo(Qt::transparent, blanco(0.45))
                                          : estilo(blanco(0.18), Qt::white));

@@ -7,6 +7,7 @@
 #include "impresion/LectorPortada.h"
 #include "impresion/Portada.h"
 #include "inicio/TiposInicio.h"
+#include "plataforma/ColorCss.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -32,15 +33,6 @@ QColor conOpacidad(QColor color, qreal opacidad)
 {
     color.setAlphaF(opacidad);
     return color;
-}
-
-QString css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
 }
 
 QFont letraDeSistema(int pixeles, QFont::Weight peso = QFont::Normal)
@@ -132,7 +124,8 @@ QWidget *separador()
 {
     auto *linea = new QWidget;
     linea->setFixedSize(1, 18);
-    linea->setStyleSheet(QStringLiteral("background: %1;").arg(css(conOpacidad(gris(0.9), 0.3))));
+    linea->setStyleSheet(
+        QStringLiteral("background: %1;").arg(colorCss(conOpacidad(gris(0.9), 0.3))));
     auto *envoltura = new QWidget;
     auto *fila = new QHBoxLayout(envoltura);
     fila->setContentsMargins(4, 0, 4, 0);
@@ -146,7 +139,7 @@ QString estiloBotonBarra()
                           " background: transparent; padding: 0 2px; }"
                           "QToolButton:checked { background: %2; }"
                           "QToolButton::menu-indicator { image: none; width: 0; }")
-        .arg(css(gris(0.9)), css(conOpacidad(Marca::ambar(), 0.28)));
+        .arg(colorCss(gris(0.9)), colorCss(conOpacidad(Marca::ambar(), 0.28)));
 }
 
 // The page preview: white, the dashed frame just outside the text area and its label.
@@ -206,7 +199,7 @@ void EditorPortada::construir()
                  QKeySequence(Qt::CTRL | Qt::Key_U).toString(QKeySequence::NativeText)));
     pista->setObjectName(QStringLiteral("pista"));
     pista->setFont(letraDeSistema(11));
-    pista->setStyleSheet(QStringLiteral("color: %1;").arg(css(gris(0.7))));
+    pista->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(gris(0.7))));
     pila->addWidget(pista, 0, Qt::AlignHCenter);
     pila->addStretch();
     desplazable->setWidget(contenido);
@@ -224,13 +217,13 @@ QWidget *EditorPortada::cabecera()
 
     auto *titulo = new QLabel(tr("Editando portada"));
     titulo->setFont(letraDeSistema(13, QFont::Medium));
-    titulo->setStyleSheet(QStringLiteral("color: %1;").arg(css(gris(0.85))));
+    titulo->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(gris(0.85))));
     fila->addWidget(titulo);
     fila->addStretch();
 
     const QString llano = QStringLiteral("QPushButton { border: none; background: transparent;"
                                          " color: %1; }")
-                              .arg(css(gris(0.75)));
+                              .arg(colorCss(gris(0.75)));
     auto *porDefecto = new QPushButton(tr("Insertar valores por defecto"));
     porDefecto->setObjectName(QStringLiteral("porDefecto"));
     auto *cancelar = new QPushButton(tr("Cancelar"));
@@ -251,7 +244,8 @@ QWidget *EditorPortada::cabecera()
     m_listo->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px;"
                                           " padding: 6px 16px; color: %1; background: %2; }"
                                           "QPushButton:disabled { background: %3; }")
-                               .arg(css(gris(0.06)), css(Marca::ambar()), css(conOpacidad(Marca::ambar(), 0.5))));
+                               .arg(colorCss(gris(0.06)), colorCss(Marca::ambar()),
+                                    colorCss(conOpacidad(Marca::ambar(), 0.5))));
     connect(m_listo, &QPushButton::clicked, this, &EditorPortada::guardar);
     fila->addWidget(m_listo);
     return cabecera;
@@ -395,7 +389,7 @@ QWidget *EditorPortada::hoja()
     limite->setObjectName(QStringLiteral("limite"));
     limite->setFont(letraDeSistema(10));
     limite->setStyleSheet(
-        QStringLiteral("color: %1;").arg(css(QColor::fromRgbF(0.851, 0.467, 0.024, 0.8))));
+        QStringLiteral("color: %1;").arg(colorCss(QColor::fromRgbF(0.851, 0.467, 0.024, 0.8))));
     limite->adjustSize();
     limite->move(int(Portada::areaTexto.x()), int(Portada::areaTexto.y()) - 20);
     limite->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -403,7 +397,7 @@ QWidget *EditorPortada::hoja()
     m_aviso = new QLabel(tr("Parte de la portada no cabe y no saldrá en el PDF."), m_hoja);
     m_aviso->setObjectName(QStringLiteral("desborde"));
     m_aviso->setFont(letraDeSistema(12, QFont::DemiBold));
-    m_aviso->setStyleSheet(QStringLiteral("color: %1;").arg(css(QColor(Qt::red))));
+    m_aviso->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(QColor(Qt::red))));
     m_aviso->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_aviso->setGeometry(0, int(Portada::altoHoja) - 40, int(Portada::anchoHoja), 20);
     m_aviso->setAttribute(Qt::WA_TransparentForMouseEvents);
