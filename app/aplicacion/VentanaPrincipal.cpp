@@ -3,6 +3,7 @@
 #include "almacen/PieSincronizacion.h"
 #include "almacen/Sincronizacion.h"
 #include "aplicacion/Navegacion.h"
+#include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -71,7 +72,7 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     setWindowTitle(QStringLiteral("Tavorline Dravelin"));
     resize(1180, 820);
 
-    auto *barra = addToolBar(tr("Navegación"));
+    auto *barra = m_barra = addToolBar(tr("Navegación"));
     barra->setObjectName(QStringLiteral("barraPrincipal"));
     barra->setMovable(false);
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -119,7 +120,12 @@ void VentanaPrincipal::mostrar()
         // The controller learns its session once the script is open.
         connect(&editor->sesion(), &SesionGuion::estadoCambiado, this,
                 &VentanaPrincipal::editorCambiado, Qt::QueuedConnection);
+        // In focus mode this bar goes with the editor's own bars and comes back with them.
+        ControlEditor *control = &editor->control();
+        for (auto senal : {&ControlEditor::enfoqueCambiado, &ControlEditor::menusEnfoqueCambiado})
+            connect(control, senal, this, &VentanaPrincipal::actualizarBarra);
     }
+    actualizarBarra();
     Q_EMIT editorCambiado();
 }
 
@@ -137,6 +143,8 @@ void VentanaPrincipal::actualizarBarra()
     // The library it would reload comes with the home window; until then there is nothing to
     // reload, signed in or not.
     m_actualizar->setEnabled(false);
+    const ControlEditor *control = controlEditor();
+    m_barra->setVisible(!control || !control->enfoque || control->menusEnfoque);
 }
 
 QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, bool web)

@@ -7,6 +7,7 @@
 
 class ControlEditor;
 class QAction;
+class QToolBar;
 class QCloseEvent;
 
 // The main window "principal" (1180 × 820). It shows what the navigation state has chosen:
@@ -27,7 +28,8 @@ public:
     // code for the native editor.
     const QString &identidad() const { return m_identidad; }
 
-    // The toolbar's buttons: back to the scripts, and reload the library.
+    // The toolbar's buttons: back to the scripts, and reload the library. The toolbar hides while
+    // the editor shown is in focus mode with its bars away.
     QAction *accionGuiones() const { return m_guiones; }
     QAction *accionActualizar() const { return m_actualizar; }
 
@@ -51,6 +53,7 @@ private:
 
     QString m_identidad;
     bool m_conContenido = false;
+    QToolBar *m_barra = nullptr;
     QAction *m_guiones = nullptr;
     QAction *m_actualizar = nullptr;
 };

@@ -172,8 +172,11 @@ private Q_SLOTS:
         QWidget *paginas = editor->editor();
         QTest::mouseMove(paginas, paginas->rect().center());
 
+        QWidget *navegacion = hijo(ventana, "barraPrincipal");
+        QVERIFY(navegacion->isVisible());
         control.enfoque = true;
         QCOMPARE(barrasVisibles(*editor), QStringList());
+        QVERIFY(!navegacion->isVisible());
         QWidget *franja = hijo(*editor, "franjaEnfoque");
         QVERIFY(franja->isVisible());
         QCOMPARE(franja->geometry(), QRect(0, 0, fila->width(), 60));
@@ -187,6 +190,7 @@ private Q_SLOTS:
         QVERIFY(!franja->isVisible());
         QCOMPARE(barrasVisibles(*editor),
                  QStringList({"barraNegra", "barraHerramientas", "barraDuracion"}));
+        QVERIFY(navegacion->isVisible());
 
         QWidget *barraNegra = hijo(*editor, "barraNegra");
         QTRY_VERIFY(barraNegra->height() > 0);
@@ -195,6 +199,9 @@ private Q_SLOTS:
         QTest::mouseMove(paginas, paginas->rect().center());
         QTRY_VERIFY(!barras->isVisible());
         QVERIFY(!control.menusEnfoque);
+        QVERIFY(!navegacion->isVisible());
+        control.enfoque = false;
+        QVERIFY(navegacion->isVisible());
     }
 
     // The pointer entering the strip after focus mode ended shows no bars.
