@@ -21,6 +21,9 @@ constexpr qreal separacionColumnas = 10.8;
 
 bool corteValido(const QTextBlock &bloque, int corte)
 {
+    // Most paragraphs have no split: they are spared a copy of their text.
+    if (corte < 1)
+        return false;
     const QString texto = bloque.text();
     if (corte < 1 || corte >= texto.size())
         return false;
@@ -116,6 +119,36 @@ void DisposicionGuion::invalidar(const QTextBlock &bloque)
     Q_EMIT update();
 }
 
+bool DisposicionGuion::redecorar(const QTextBlock &bloque)
+{
+    if (!bloque.isValid())
+        return false;
+    const int numero = bloque.blockNumber();
+    QTextLayout *disposicion = bloque.layout();
+    const bool dispuesto = numero < primeraSucia_ && numero < static_cast<int>(cajas_.size())
+        && bloque.isVisible() && disposicion->lineCount() > 0;
+    if (!dispuesto) {
+        invalidar(bloque);
+        return true;
+    }
+    const int lineas = disposicion->lineCount();
+    const QPointF posicion = disposicion->position();
+    bool decorado = false;
+    disposicion->clearLayout();
+    disponer(bloque, decorado);
+    const bool movio = disposicion->lineCount() != lineas;
+    if (movio) {
+        marcarDesde(numero);
+        Q_EMIT documentSizeChanged(documentSize());
+    } else {
+        disposicion->setPosition(posicion);
+    }
+    if (decorado)
+        entregarDecorado();
+    Q_EMIT update();
+    return movio;
+}
+
 void DisposicionGuion::marcarDesde(int numeroBloque) const
 {
     primeraSucia_ = std::min(primeraSucia_, std::max(numeroBloque, 0));
@@ -158,15 +191,21 @@ void DisposicionGuion::asegurar() const
         flujo = caja.fondo;
     }
     primeraSucia_ = cuantos;
-    if (decorado && !dentroDeCambio_ && !cambioAnunciado_) {
-        // Display formats leave a pending change in the document; an empty edit block delivers
-        // it now instead of letting it widen the next real edit.
-        decorando_ = true;
-        QTextCursor cursor(documento);
-        cursor.beginEditBlock();
-        cursor.endEditBlock();
-        decorando_ = false;
-    }
+    if (decorado)
+        entregarDecorado();
+}
+
+void DisposicionGuion::entregarDecorado() const
+{
+    if (dentroDeCambio_ || cambioAnunciado_)
+        return;
+    // Display formats leave a pending change in the document; an empty edit block delivers it
+    // now instead of letting it widen the next real edit.
+    decorando_ = true;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.endEditBlock();
+    decorando_ = false;
 }
 
 void DisposicionGuion::disponer(QTextBlock bloque, bool &decorado) const

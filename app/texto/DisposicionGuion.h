@@ -58,6 +58,10 @@ public:
 
     // Decorates and lays out the paragraph again, and places everything below it.
     void invalidar(const QTextBlock &bloque);
+    // Decorates and lays out the paragraph again at once, for a change of how it looks only
+    // (dimming, colours). While it keeps its number of lines nothing below it moves and the
+    // walk down the script is spared; true when it did move them.
+    bool redecorar(const QTextBlock &bloque);
     void invalidarTodo();
     // Lays out whatever is pending now.
     void asegurar() const;
@@ -96,6 +100,7 @@ private:
 
     void disponer(QTextBlock bloque, bool &decorado) const;
     void marcarDesde(int numeroBloque) const;
+    void entregarDecorado() const;
 
     // Fonts are resolved for this 1-pixel image of 72 dpi, so one unit is one point.
     QImage dispositivo_;

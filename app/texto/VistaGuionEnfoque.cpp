@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Focus mode on the text view: the range that stays bright, the paragraphs a caret move dims or
 // lights again, and the caret's line held in the middle of the view.
@@ -77,13 +78,19 @@ void VistaGuion::refrescarAtenuado(bool todo)
     resaltadoEnfoque_ = nuevo;
     if (todo || !nuevo || !viejo) {
         refrescarTodo();
-    } else {
-        QList<int> posiciones;
-        agregarParrafos(*documento_, *viejo, posiciones);
-        agregarParrafos(*documento_, *nuevo, posiciones);
-        refrescar(posiciones);
+        programarPaginacion();
+        return;
     }
-    programarPaginacion();
+    // Dimming changes colours only: the paragraphs keep their lines, so the pages stand.
+    QList<int> posiciones;
+    agregarParrafos(*documento_, *viejo, posiciones);
+    agregarParrafos(*documento_, *nuevo, posiciones);
+    bool movio = false;
+    for (const int posicion : std::as_const(posiciones))
+        movio = disposicion_->redecorar(documento_->findBlock(posicion)) || movio;
+    viewport()->update();
+    if (movio)
+        programarPaginacion();
 }
 
 void VistaGuion::centrarEnVista()

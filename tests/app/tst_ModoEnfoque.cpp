@@ -275,6 +275,26 @@ private Q_SLOTS:
         const int atenuado = masOscuro(vista, imagen, 5);
         QVERIFY2(brillante >= 0 && brillante < 100, qPrintable(QString::number(brillante)));
         QVERIFY2(atenuado > 150 && atenuado < 255, qPrintable(QString::number(atenuado)));
+
+        // The caret moving to another scene swaps the two in place: the paragraphs keep their
+        // places, as a full layout would put them.
+        auto marcos = [&vista] {
+            QList<QRectF> lista;
+            for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+                lista.append(vista.disposicion()->marcoRenglon(b.position()).value_or(QRectF()));
+            return lista;
+        };
+        const QList<QRectF> antes = marcos();
+        cursor.setPosition(vista.documento()->findBlockByNumber(5).position());
+        vista.ponerCursor(cursor);
+        vista.disposicion()->asegurar();
+        QCOMPARE(marcos(), antes);
+        const QImage despues = vista.viewport()->grab().toImage();
+        QVERIFY2(masOscuro(vista, despues, 5) < 100, "la escena nueva no se ilumina");
+        QVERIFY2(masOscuro(vista, despues, 2) > 150, "la escena anterior no se atenúa");
+        vista.refrescarTodo();
+        vista.disposicion()->asegurar();
+        QCOMPARE(marcos(), antes);
         control.salirEnfoque();
     }
 
