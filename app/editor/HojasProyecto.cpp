@@ -3,6 +3,8 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
+#include "escenas/VistaElegirEscenasGrupo.h"
+#include "escenas/VistaEscenasAgrupadas.h"
 #include "impresion/VistaSides.h"
 #include "sesion/SesionGuion.h"
 
@@ -89,9 +91,13 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       pendiente(tr("Exportar notas en PDF")));
     anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
                       pendiente(tr("Locaciones")));
-    anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
-                      pendiente(tr("Grupos de escenas")));
     QPointer<SesionGuion> sesionDebil(&sesion);
+    anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Grupos de escenas"), padre);
+                          return new VistaEscenasAgrupadas(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("sides"), QBindable<bool>(&control.sidesAbiertas),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil || !controlDebil)
@@ -101,15 +107,13 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.peticion<EdicionGrupo>(
         QStringLiteral("edicionGrupo"),
         QBindable<std::optional<EdicionGrupo>>(&control.edicionGrupo),
-        [controlDebil](QWidget *padre, const EdicionGrupo &edicion) {
+        [sesionDebil, controlDebil](QWidget *padre, const EdicionGrupo &edicion) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(tr("Elegir escenas del grupo"), padre);
             // The rows as laid out at this moment.
-            const QHash<QString, QString> numeros = controlDebil
-                ? numerosEscenas(controlDebil->filasActuales())
-                : QHash<QString, QString>();
-            const QString escenas = escenasNombradas(edicion.escenas, numeros);
-            return new HojaPendiente(tr("Elegir escenas del grupo"), padre,
-                                     escenas.isEmpty() ? QString()
-                                                       : tr("Escenas: %1").arg(escenas));
+            return new VistaElegirEscenasGrupo(edicion, *sesionDebil, *controlDebil,
+                                               numerosEscenas(controlDebil->filasActuales()),
+                                               padre);
         });
     anfitrion.bandera(QStringLiteral("stripboard"), QBindable<bool>(&control.stripboardAbierto),
                       pendiente(tr("Stripboard")));
