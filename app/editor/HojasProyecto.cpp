@@ -6,6 +6,7 @@
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "impresion/VistaSides.h"
+#include "notas/VistaExportarNotas.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>
@@ -87,11 +88,15 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
         });
     anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
                       pendiente(tr("Elementos del proyecto")));
-    anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),
-                      pendiente(tr("Exportar notas en PDF")));
     anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
                       pendiente(tr("Locaciones")));
     QPointer<SesionGuion> sesionDebil(&sesion);
+    anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Exportar notas en PDF"), padre);
+                          return new VistaExportarNotas(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil || !controlDebil)

@@ -201,7 +201,6 @@ private Q_SLOTS:
             {"diccionarioAbierto", "diccionario", "Diccionario personal"},
             {"detallesAbiertos", "detalles", "Detalles del proyecto"},
             {"elementosAbiertos", "elementos", "Elementos del proyecto"},
-            {"notasPdfAbierto", "notasPdf", "Exportar notas en PDF"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
