@@ -83,15 +83,19 @@ QString capitalizado(const QString &texto)
     return resultado;
 }
 
-// "g" and the first six letters of a fresh random identifier.
+// "g" and six letters a to f taken in order from fresh random identifiers: one identifier
+// seldom holds fewer than six, and the next one then completes them, so every id has the
+// same length.
 QString nuevoIdGrupo()
 {
     QString id = QStringLiteral("g");
-    for (const QChar c : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()) {
-        if (c >= u'a' && c <= u'f')
-            id.append(c);
-        if (id.size() == 7)
-            break;
+    while (id.size() < 7) {
+        for (const QChar c : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()) {
+            if (c >= u'a' && c <= u'f')
+                id.append(c);
+            if (id.size() == 7)
+                break;
+        }
     }
     return id;
 }

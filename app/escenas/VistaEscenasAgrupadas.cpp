@@ -457,8 +457,13 @@ void VistaEscenasAgrupadas::cambiarOpcion(const QString &clave, bool valor)
 
 void VistaEscenasAgrupadas::actualizar()
 {
-    if (!sesion_)
+    if (!sesion_ || actualizando_)
         return;
+    // The rows flush the editor's pending text into the session first, which tells this window
+    // again: the numbers are read before anything else, and that call is not followed.
+    actualizando_ = true;
+    const QHash<QString, QString> numerosActuales = numeros();
+    actualizando_ = false;
     const SesionGuion &sesion = *sesion_;
     const bool soloLectura = sesion.soloLectura();
     const QJsonObject &configuracion = sesion.datosConfiguracion();
@@ -501,8 +506,6 @@ void VistaEscenasAgrupadas::actualizar()
         it.value()->deleteLater();
         it = porGrupo_.erase(it);
     }
-    const QHash<QString, QString> numerosActuales
-        = listados.isEmpty() ? QHash<QString, QString>() : numeros();
     for (qsizetype i = 0; i < listados.size(); ++i) {
         const QString id = listados.at(i).value(u"id").toString();
         TarjetaGrupo *tarjeta = porGrupo_.value(id);

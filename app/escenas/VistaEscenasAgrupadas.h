@@ -84,4 +84,5 @@ private:
     QPushButton *agrupar_ = nullptr;
     QHash<QString, TarjetaGrupo *> porGrupo_;
     QPointer<QDialog> selector_;
+    bool actualizando_ = false;
 };

@@ -274,7 +274,8 @@ private Q_SLOTS:
                     && e.lienzo().tramosGrupos.first().color.isEmpty());
         QVERIFY(e.lienzo().tramosGrupos.first().etiqueta.has_value());
         QVERIFY(e.colorBarra(e.lienzoPintado(), 1) != QColor("#93c5fd"));
-        QVERIFY(!hijo<QCheckBox>(ventana, "resaltar")->isChecked());
+        // The box shows what the session holds once the service has answered every save.
+        QTRY_VERIFY(!hijo<QCheckBox>(ventana, "resaltar")->isChecked());
 
         // A swatch stores its colour.
         clic(hijo<QWidget>(*tarjeta, "muestra#86efac"));
@@ -349,6 +350,57 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> menu(e.vista().menuPropio(e.posicion(1) + 2));
         for (const QAction *accion : menu->actions())
             QVERIFY(!accion->text().contains(u"grupo") && !accion->text().contains(u"Agrupar"));
+    }
+
+    // A choice the calendar refuses stays open with the reason in orange, and changes nothing;
+    // the reason stays while the choice changes.
+    void unRechazoSeMuestraYLaHojaSigue()
+    {
+        const QString codigo = crear();
+        Editor e(E::abrir(codigo));
+        VistaElegirEscenasGrupo selector(
+            EdicionGrupo {QUuid::createUuid(), std::nullopt, {e.id(1), e.id(2)}}, *e.sesion,
+            e.control, {{e.id(1), "1"}, {e.id(2), "2"}, {e.id(3), "3"}});
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        auto *aviso = hijo<QLabel>(selector, "aviso");
+        QVERIFY(!aviso->isVisible());
+        clic(hijo<QPushButton>(selector, "listo"));
+        QVERIFY(selector.isVisible());
+        QCOMPARE(aviso->text(),
+                 u"La escena 2 es en otra locación (PARQUE). Sólo se agrupan "
+                 u"fragmentos de la misma situación.");
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(aviso->palette().color(QPalette::WindowText).name(), u"#ff9500");
+        QVERIFY(e.grupoDe(1).isEmpty());
+        QVERIFY(e.grupoDe(2).isEmpty());
+        auto *lista = hijo<QListWidget>(selector, "escenas");
+        lista->setFocus();
+        lista->setCurrentItem(lista->item(1));
+        QTest::keyClick(lista, Qt::Key_Space);
+        QCOMPARE(lista->item(1)->checkState(), Qt::Unchecked);
+        QVERIFY(aviso->isVisible());
+        QVERIFY(cambiosDeConfiguracion(codigo).isEmpty());
+    }
+
+    // "Ir" puts the caret on the scene's heading and closes the window.
+    void irLlevaAlaEscena()
+    {
+        const QJsonArray grupos {
+            QJsonObject {{"id", "gabcdef"}, {"nombre", "Casa"}, {"color", "verdoso"}}};
+        Editor e(E::abrir(crear({{"configuracion", QJsonObject {{"grupos_escenas", grupos}}}},
+                                {{"grupoEscenas", "gabcdef"}})));
+        VistaEscenasAgrupadas ventana(*e.sesion, e.control);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        // A colour that does not parse rings no swatch and draws no band.
+        QWidget *tarjeta = hijo<QWidget>(ventana, "tarjeta:gabcdef");
+        QVERIFY(tarjeta);
+        QTRY_COMPARE(e.lienzo().tramosGrupos.size(), 2);
+        QVERIFY(e.colorBarra(e.lienzoPintado(), 1) != QColor(0, 122, 255));
+        clic(hijo<QPushButton>(*tarjeta, "ir:" + e.id(3)));
+        QVERIFY(!ventana.isVisible());
+        QCOMPARE(e.vista().cursor().position(), e.posicion(3));
     }
 
     // An omitted heading offers nothing of groups.
