@@ -312,6 +312,26 @@ private Q_SLOTS:
         QVERIFY(Opciones::leer(QSettings().value(ExportarNotas::claveOpciones).toByteArray()));
     }
 
+    // Without an application for PDF files the preview stays written and an alert names it.
+    void sinVisorUnaAlertaLoDice()
+    {
+        Editor e(E::abrir(crear(tresNotas())));
+        const auto antes = VistaExportarNotas::abridor();
+        VistaExportarNotas::abridor() = [](const QUrl &) {
+            return false;
+        };
+        VistaExportarNotas hoja(*e.sesion, e.control);
+        hoja.show();
+        QSignalSpy hecho(&hoja, &VistaExportarNotas::exportado);
+        clic(hoja.findChild<QPushButton *>("ver"));
+        QVERIFY(!hecho.isEmpty() || hecho.wait(10000));
+        VistaExportarNotas::abridor() = antes;
+        const QString ruta = hecho.first().first().toString();
+        QVERIFY(QFileInfo::exists(ruta));
+        QCOMPARE(e.alertas, QStringList {"No hay una aplicación para abrir " + ruta + "."});
+        QVERIFY(hoja.findChild<QPushButton *>("ver")->isEnabled());
+    }
+
     void exportarEscribeDondeDiceElPanel()
     {
         Editor e(E::abrir(crear(tresNotas())));
