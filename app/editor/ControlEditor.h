@@ -8,6 +8,7 @@
 #include "servicio/RegistrosServicio.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -23,8 +24,10 @@
 #include <optional>
 
 class Busqueda;
+class CalendarioRodaje;
 class EscrituraGuion;
 class QAbstractScrollArea;
+class QAction;
 class QMenu;
 class QWidget;
 class SesionGuion;
@@ -398,6 +401,16 @@ public:
     // the last character); without a text view, or when its line is not among the session's,
     // `avance` is 0 and there is no scene. Changes nothing.
     std::optional<ResumenGuion> resumen() const;
+    // One change of the shooting calendar (ControlEditorCalendario.cpp): a fresh calendar of
+    // the session's lines and configuration and the given eighths is changed in place; its lines
+    // go to the session as one breakdown edit at once, and the configuration arrays it changed
+    // are saved afterwards, on a later turn of the event loop (a failure through `alertar`).
+    // Nothing without a session; a read-only session never runs the change.
+    using CambioCalendario = std::function<void(CalendarioRodaje &)>;
+    void cambiarCalendario(const QHash<QString, qint64> &octavos, const CambioCalendario &cambio);
+    // The text menu's items for the scene-group of a heading: edit, take out and ungroup while it
+    // is in a group, else group it with others. None for a reader or an omitted scene.
+    QList<QAction *> accionesGrupo(const QString &escenaId, QObject *padre);
     // Earlier revisions (ControlEditorRevision.cpp). `ver` shows one read-only in the text view
     // once its lines arrive; `volverAVersionActual` shows the session's lines again. Each call
     // supersedes the earlier ones, so a fetch that ends after a later call changes nothing.

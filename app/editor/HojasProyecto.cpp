@@ -3,7 +3,10 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
+#include "escenas/VistaElegirEscenasGrupo.h"
+#include "escenas/VistaEscenasAgrupadas.h"
 #include "impresion/VistaSides.h"
+#include "notas/VistaExportarNotas.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>
@@ -85,13 +88,21 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
         });
     anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
                       pendiente(tr("Elementos del proyecto")));
-    anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),
-                      pendiente(tr("Exportar notas en PDF")));
     anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
                       pendiente(tr("Locaciones")));
-    anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
-                      pendiente(tr("Grupos de escenas")));
     QPointer<SesionGuion> sesionDebil(&sesion);
+    anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Exportar notas en PDF"), padre);
+                          return new VistaExportarNotas(*sesionDebil, *controlDebil, padre);
+                      });
+    anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Grupos de escenas"), padre);
+                          return new VistaEscenasAgrupadas(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("sides"), QBindable<bool>(&control.sidesAbiertas),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil || !controlDebil)
@@ -101,15 +112,13 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.peticion<EdicionGrupo>(
         QStringLiteral("edicionGrupo"),
         QBindable<std::optional<EdicionGrupo>>(&control.edicionGrupo),
-        [controlDebil](QWidget *padre, const EdicionGrupo &edicion) {
+        [sesionDebil, controlDebil](QWidget *padre, const EdicionGrupo &edicion) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(tr("Elegir escenas del grupo"), padre);
             // The rows as laid out at this moment.
-            const QHash<QString, QString> numeros = controlDebil
-                ? numerosEscenas(controlDebil->filasActuales())
-                : QHash<QString, QString>();
-            const QString escenas = escenasNombradas(edicion.escenas, numeros);
-            return new HojaPendiente(tr("Elegir escenas del grupo"), padre,
-                                     escenas.isEmpty() ? QString()
-                                                       : tr("Escenas: %1").arg(escenas));
+            return new VistaElegirEscenasGrupo(edicion, *sesionDebil, *controlDebil,
+                                               numerosEscenas(controlDebil->filasActuales()),
+                                               padre);
         });
     anfitrion.bandera(QStringLiteral("stripboard"), QBindable<bool>(&control.stripboardAbierto),
                       pendiente(tr("Stripboard")));

@@ -4,11 +4,13 @@
 #include "impresion/PdfGuion.h"
 
 #include "CoordinadorEditor.h"
+#include "DisposicionGuion.h"
 #include "EstiloGuion.h"
 #include "Lienzo.h"
 #include "VistaGuion.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
+#include "escenas/GruposEscenas.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
 #include "notas/DibujoNotas.h"
@@ -24,6 +26,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QLocale>
+#include <QMenu>
 #include <QNativeGestureEvent>
 #include <QVBoxLayout>
 
@@ -124,6 +127,7 @@ void EditorTexto::construir()
     vista_->ponerConfiguracion(sesion.configuracion());
     lienzo_->control = &control;
     DibujoNotas::instalar(lienzo_->dibujo);
+    lienzo_->dibujo.grupos = &GruposEscenas::dibujar;
     control.sesion = &sesion;
 
     // 7-8. Who writes new proposals, and whether this user owns the script.
@@ -314,6 +318,9 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed
     };
+    vista_->accionesGrupo = [control](const QString &escenaId, QMenu *menu) {
+        return control ? control->accionesGrupo(escenaId, menu) : QList<QAction *>();
+    };
     vista_->anadirElemento = [control] {
         if (control)
             control->anadirElemento();
@@ -466,6 +473,24 @@ void EditorTexto::actualizar()
         }
     }
     vista_->ponerMarcasDesglose(marcas);
+
+    // 11. A group change touches line attributes only, which moves nothing on the pages: the
+    // spans follow it without waiting for a pagination.
+    ponerTramosGrupos(lienzo_->hojas());
+}
+
+void EditorTexto::ponerTramosGrupos(int hojas)
+{
+    if (!sesion_)
+        return;
+    const DisposicionGuion *disposicion = vista_->disposicion();
+    QList<GruposEscenas::Tramo> tramos
+        = GruposEscenas::tramos(vista_->escenas(), disposicion ? disposicion->alto() : 0, hojas,
+                                sesion_->renglones(), sesion_->datosConfiguracion());
+    if (tramos == lienzo_->tramosGrupos)
+        return;
+    lienzo_->tramosGrupos = std::move(tramos);
+    lienzo_->update();
 }
 
 // The marks follow the screen: typing not yet read back counts, before its debounce fires.
@@ -525,6 +550,7 @@ void EditorTexto::alPaginar(int hojas)
         return;
     ControlEditor &control = *control_;
     ponerMarcasRevision();
+    ponerTramosGrupos(hojas);
     // 3. Scene rows are worked out only while the scene panel shows them.
     if (control.indiceAbierto() && control.calcularFilas) {
         const QList<FilaEscena> filas = control.calcularFilas(*vista_, sesion_->renglones());

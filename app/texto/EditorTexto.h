@@ -70,6 +70,7 @@ private:
     void aplicarZoom();
     void alPaginar(int hojas);
     void ponerMarcasRevision();
+    void ponerTramosGrupos(int hojas);
     bool viendoRevision() const;
 
     QPointer<SesionGuion> sesion_;

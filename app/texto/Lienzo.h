@@ -1,5 +1,6 @@
 #pragma once
 
+#include "escenas/GruposEscenas.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "sesion/MarcaRevision.h"
 
@@ -76,16 +77,6 @@ public:
 
         bool operator==(const DatosDocumento &) const = default;
     };
-    // A scene-group band; `y` in text coordinates.
-    struct TramoGrupo
-    {
-        qreal y = 0;
-        qreal alto = 6;
-        QString color;
-        std::optional<QPair<QString, QString>> etiqueta; // name and position
-
-        bool operator==(const TramoGrupo &) const = default;
-    };
     // One revision asterisk: the marks the revision comparison places on the text.
     using MarcaRevision = RevisionGuion::Marca;
     struct DatosEscena
@@ -120,7 +111,7 @@ public:
         std::function<void(QPainter &, int pagina, const QJsonObject &configuracion,
                            const DatosDocumento &datos, const QRectF &hoja)>
             encabezados;
-        std::function<void(QPainter &, const QList<TramoGrupo> &, qreal origenVista,
+        std::function<void(QPainter &, const QList<GruposEscenas::Tramo> &, qreal origenVista,
                            const QRectF &hoja)>
             grupos;
         std::function<QRectF(QPainter &, const QJsonObject &nota, const QPointF &en,
@@ -178,7 +169,7 @@ public:
     ConfiguracionGuion configuracion;
     QJsonObject datosConfiguracion;
     std::function<DatosDocumento()> datosDocumento;
-    QList<TramoGrupo> tramosGrupos;
+    QList<GruposEscenas::Tramo> tramosGrupos;
     QList<MarcaRevision> marcasRevision;
     std::function<void(const MarcaRevision &)> alLimpiarRevision;
     QList<Asterisco> asteriscos;

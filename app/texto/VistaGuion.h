@@ -482,6 +482,9 @@ public:
     std::function<void(const QString &itemId, const QString &escenaId)> quitarElemento;
     std::function<void(const QString &itemId, const QString &escenaId)> editarElemento;
     std::function<void()> anadirElemento;
+    // The scene-group items for a click on the heading of scene `escenaId` (none when its scene
+    // takes none), made children of `menu`; installed while the scene groups are.
+    std::function<QList<QAction *>(const QString &escenaId, QMenu *menu)> accionesGrupo;
     // Undo (false) and redo (true) in the script's history, for the menu's two items.
     std::function<void(bool rehacer)> deshacer;
     // The menu for a click at a text position (-1 for none), cleaned; the caller owns it.

@@ -134,6 +134,24 @@ QMenu *VistaGuion::menuPropio(int posicion)
         }
     }
 
+    // The scene group of a heading under the pointer.
+    if (!haySeleccion && editable_ && hallada && posicion < largoTexto && accionesGrupo) {
+        const QTextBlock bloque = documento_->findBlock(posicion);
+        const QString id = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonId);
+        const QString tipo = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonTipo);
+        if (!id.isEmpty() && tipo == u"scene_heading") {
+            QMenu *menu = menuEstandar();
+            const QList<QAction *> acciones = accionesGrupo(id, menu);
+            if (!acciones.isEmpty()) {
+                QAction *primera = menu->actions().value(0);
+                menu->insertActions(primera, acciones);
+                menu->insertSeparator(primera);
+                return limpiarMenu(menu);
+            }
+            delete menu;
+        }
+    }
+
     // A selection: what can be done with it goes first.
     if (haySeleccion && editable_) {
         QMenu *menu = menuEstandar();

@@ -11,6 +11,8 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/HojaPendiente.h"
+#include "escenas/VistaElegirEscenasGrupo.h"
+#include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
 
 #include <QApplication>
@@ -199,9 +201,7 @@ private Q_SLOTS:
             {"diccionarioAbierto", "diccionario", "Diccionario personal"},
             {"detallesAbiertos", "detalles", "Detalles del proyecto"},
             {"elementosAbiertos", "elementos", "Elementos del proyecto"},
-            {"notasPdfAbierto", "notasPdf", "Exportar notas en PDF"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
-            {"gruposAbiertos", "grupos", "Grupos de escenas"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
@@ -313,10 +313,26 @@ private Q_SLOTS:
         QDialog *hoja = editor->hojas().mostrada("edicionGrupo");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
-        QCOMPARE(hoja->findChild<QLabel *>("herramienta")->text(), u"Elegir escenas del grupo");
-        QCOMPARE(detalle(hoja), u"Escenas: 1, 2");
+        QVERIFY(qobject_cast<VistaElegirEscenasGrupo *>(hoja));
+        QCOMPARE(hoja->findChild<QLabel *>("cuenta")->text(), u"2 escenas");
         hoja->reject();
         QCOMPARE(control.edicionGrupo.value(), std::nullopt);
+    }
+
+    // "Escenas agrupadas" opens the groups window over the editor; closing it clears the flag.
+    void losGruposAbrenSuVentana()
+    {
+        EditorNativo *editor = abrir("Ventana de grupos");
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        control.gruposAbiertos = true;
+        QPointer<QDialog> hoja = editor->hojas().mostrada("grupos");
+        QVERIFY(qobject_cast<VistaEscenasAgrupadas *>(hoja.data()));
+        QTRY_VERIFY(hoja->isVisible());
+        QCOMPARE(hoja->windowModality(), Qt::WindowModal);
+        QVERIFY(hoja->findChild<QWidget *>("vacio")->isVisibleTo(hoja));
+        QTest::mouseClick(hoja->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
+        QTRY_VERIFY(!control.gruposAbiertos);
     }
 
     // The other requests of the window: adding and editing a breakdown element, a new note and

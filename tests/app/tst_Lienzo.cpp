@@ -437,7 +437,7 @@ private Q_SLOTS:
         v.vista->repaginar();
         int bandas = 0;
         v.lienzo->dibujo.grupos
-            = [&](QPainter &, const QList<Lienzo::TramoGrupo> &, qreal, const QRectF &) {
+            = [&](QPainter &, const QList<GruposEscenas::Tramo> &, qreal, const QRectF &) {
                   ++bandas;
               };
         v.lienzo->dibujo.tarjeta

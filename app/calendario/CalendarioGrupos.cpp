@@ -1,0 +1,399 @@
+#include "CalendarioRodaje.h"
+
+#include "comun/Grafemas.h"
+#include "escenas/IndiceEscenas.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QSet>
+#include <QUuid>
+
+namespace {
+
+const QString claveGrupos = QStringLiteral("grupos_escenas");
+const QString claveGrupo = QStringLiteral("grupoEscenas");
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("CalendarioRodaje", texto);
+}
+
+bool omitida(const Renglon &renglon)
+{
+    return renglon.resto.value(QStringLiteral("omitida")) == QJsonValue(true);
+}
+
+bool marcado(const QJsonObject &registro, const QString &clave)
+{
+    return registro.value(clave) == QJsonValue(true);
+}
+
+std::optional<QString> texto(const QJsonObject &registro, const QString &clave)
+{
+    const QJsonValue valor = registro.value(clave);
+    if (!valor.isString())
+        return std::nullopt;
+    return valor.toString();
+}
+
+bool esEncabezado(const Renglon &renglon)
+{
+    return renglon.tipo == u"scene_heading";
+}
+
+// Only the records: anything else in the array is left out, so one stray value does not hide
+// every group (and so the next change does not write them all away).
+QList<QJsonObject> registros(const QJsonObject &configuracion, const QString &clave)
+{
+    QList<QJsonObject> lista;
+    for (const QJsonValue &valor : configuracion.value(clave).toArray()) {
+        if (valor.isObject())
+            lista.append(valor.toObject());
+    }
+    return lista;
+}
+
+// Case and accents folded without any locale, blanks collapsed: «Cafetería» and «CAFETERIA»
+// name the same place on every machine.
+QString plegado(const QString &texto)
+{
+    const QString descompuesto = texto.toCaseFolded().normalized(QString::NormalizationForm_D);
+    QString sinMarcas;
+    sinMarcas.reserve(descompuesto.size());
+    for (const QChar c : descompuesto) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            sinMarcas.append(c);
+    }
+    return sinMarcas.toUpper().simplified();
+}
+
+QString capitalizado(const QString &texto)
+{
+    QString resultado = texto.toLower();
+    bool inicioPalabra = true;
+    for (QChar &c : resultado) {
+        if (c.isLetterOrNumber()) {
+            if (inicioPalabra)
+                c = c.toUpper();
+            inicioPalabra = false;
+        } else {
+            inicioPalabra = true;
+        }
+    }
+    return resultado;
+}
+
+// "g" and six letters a to f taken in order from fresh random identifiers: one identifier
+// seldom holds fewer than six, and the next one then completes them, so every id has the
+// same length.
+QString nuevoIdGrupo()
+{
+    QString id = QStringLiteral("g");
+    while (id.size() < 7) {
+        for (const QChar c : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()) {
+            if (c >= u'a' && c <= u'f')
+                id.append(c);
+            if (id.size() == 7)
+                break;
+        }
+    }
+    return id;
+}
+
+QJsonArray arreglo(const QList<QJsonObject> &lista)
+{
+    QJsonArray resultado;
+    for (const QJsonObject &registro : lista)
+        resultado.append(registro);
+    return resultado;
+}
+
+} // namespace
+
+const QStringList CalendarioRodaje::coloresGrupos {
+    QStringLiteral("#93c5fd"), QStringLiteral("#86efac"), QStringLiteral("#fca5a5"),
+    QStringLiteral("#c4b5fd"), QStringLiteral("#fdba74"), QStringLiteral("#67e8f9"),
+    QStringLiteral("#f9a8d4"), QStringLiteral("#bef264")};
+
+CalendarioRodaje::CalendarioRodaje(QList<Renglon> renglones_, QJsonObject configuracion_,
+                                   QHash<QString, qint64> octavos_)
+    : renglones(std::move(renglones_))
+    , grupos(registros(configuracion_, claveGrupos))
+    , configuracion(std::move(configuracion_))
+    , octavos(std::move(octavos_))
+    , gruposLeidos_(grupos)
+{ }
+
+QJsonObject CalendarioRodaje::cambiosConfiguracion() const
+{
+    QJsonObject cambios;
+    if (grupos != gruposLeidos_)
+        cambios.insert(claveGrupos, arreglo(grupos));
+    return cambios;
+}
+
+CalendarioRodaje::Encabezado CalendarioRodaje::encabezado(const QString &texto)
+{
+    const IndiceEscenas::Encabezado partes = IndiceEscenas::analizar(texto);
+    return {partes.locacion, partes.tiempo};
+}
+
+QString CalendarioRodaje::momento(const QString &tiempo)
+{
+    if (tiempo.contains(u"NOCHE") || tiempo.contains(u"ANOCHECER"))
+        return QStringLiteral("NOCHE");
+    if (tiempo.contains(u"TARDE"))
+        return QStringLiteral("TARDE");
+    if (tiempo.contains(u"DÍA") || tiempo.contains(u"DIA") || tiempo.contains(u"AMANECER"))
+        return QStringLiteral("DÍA");
+    return QStringLiteral("OTRO");
+}
+
+std::optional<QJsonObject> CalendarioRodaje::grupoDe(const QString &escenaId) const
+{
+    const auto linea = std::find_if(renglones.cbegin(), renglones.cend(),
+                                    [&escenaId](const Renglon &r) { return r.id == escenaId; });
+    if (linea == renglones.cend() || omitida(*linea))
+        return std::nullopt;
+    const std::optional<QString> id = texto(linea->resto, claveGrupo);
+    if (!id)
+        return std::nullopt;
+    for (const QJsonObject &registro : grupos) {
+        if (texto(registro, QStringLiteral("id")) == id
+            && !marcado(registro, QStringLiteral("ignorado")))
+            return registro;
+    }
+    return std::nullopt;
+}
+
+QHash<QString, QStringList> CalendarioRodaje::miembrosPorGrupo() const
+{
+    QHash<QString, QStringList> porGrupo;
+    for (const Renglon &renglon : renglones) {
+        if (!esEncabezado(renglon))
+            continue;
+        if (const std::optional<QJsonObject> grupo = grupoDe(renglon.id))
+            porGrupo[grupo->value(QStringLiteral("id")).toString()].append(renglon.id);
+    }
+    porGrupo.removeIf([](const auto &entrada) { return entrada.value().size() < 2; });
+    return porGrupo;
+}
+
+QStringList CalendarioRodaje::miembros(const QString &escenaId) const
+{
+    if (const std::optional<QJsonObject> grupo = grupoDe(escenaId)) {
+        const QStringList lista
+            = miembrosPorGrupo().value(grupo->value(QStringLiteral("id")).toString());
+        if (!lista.isEmpty())
+            return lista;
+    }
+    return {escenaId};
+}
+
+std::optional<QString> CalendarioRodaje::motivoIncompatible(const Renglon &referencia,
+                                                            const Renglon &escena,
+                                                            const QString &numero)
+{
+    const Encabezado deReferencia = encabezado(referencia.texto());
+    const Encabezado deEscena = encabezado(escena.texto());
+
+    const QString claveLocacion = QStringLiteral("locacionCatalogoId");
+    const std::optional<QString> catalogoReferencia = texto(referencia.resto, claveLocacion);
+    const std::optional<QString> catalogoEscena = texto(escena.resto, claveLocacion);
+    const bool otraLocacion = catalogoReferencia && catalogoEscena
+        ? *catalogoReferencia != *catalogoEscena
+        : plegado(deReferencia.locacion) != plegado(deEscena.locacion);
+    if (otraLocacion) {
+        if (deEscena.locacion.isEmpty())
+            return tr("La escena %1 es en otra locación.").arg(numero);
+        return tr("La escena %1 es en otra locación (%2).").arg(numero, deEscena.locacion);
+    }
+
+    const QString momentoReferencia = momento(deReferencia.tiempo);
+    const QString momentoEscena = momento(deEscena.tiempo);
+    if (momentoReferencia == u"OTRO" || momentoEscena == u"OTRO"
+        || momentoReferencia == momentoEscena)
+        return std::nullopt;
+    return tr("La escena %1 es de %2 y las demás de %3.")
+        .arg(numero, momentoEscena, momentoReferencia);
+}
+
+std::optional<QString>
+CalendarioRodaje::revisarCompatibles(const QList<qsizetype> &indices,
+                                     const QHash<QString, QString> &numeros) const
+{
+    for (qsizetype i = 1; i < indices.size(); ++i) {
+        const Renglon &escena = renglones.at(indices.at(i));
+        const std::optional<QString> motivo
+            = motivoIncompatible(renglones.at(indices.first()), escena, numeros.value(escena.id));
+        if (motivo)
+            return *motivo + u' ' + tr("Sólo se agrupan fragmentos de la misma situación.");
+    }
+    return std::nullopt;
+}
+
+QJsonObject CalendarioRodaje::nuevoGrupo(const Renglon &primera) const
+{
+    const QString locacion = encabezado(primera.texto()).locacion;
+    QSet<QString> usados;
+    for (const QJsonObject &registro : grupos) {
+        if (const std::optional<QString> color = texto(registro, QStringLiteral("color")))
+            usados.insert(*color);
+    }
+    QString color = coloresGrupos.at(grupos.size() % coloresGrupos.size());
+    for (const QString &candidato : coloresGrupos) {
+        if (!usados.contains(candidato)) {
+            color = candidato;
+            break;
+        }
+    }
+    return QJsonObject {
+        {QStringLiteral("id"), nuevoIdGrupo()},
+        {QStringLiteral("nombre"),
+         locacion.isEmpty() ? tr("Grupo de escenas") : capitalizado(locacion)},
+        {QStringLiteral("color"), color},
+    };
+}
+
+std::optional<QString> CalendarioRodaje::editarGrupo(const std::optional<QString> &grupo,
+                                                     const QStringList &escenas,
+                                                     const QHash<QString, QString> &numeros)
+{
+    // The chosen headings, in script order whatever order they came in.
+    const QSet<QString> elegidas(escenas.cbegin(), escenas.cend());
+    QList<qsizetype> indices;
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        const Renglon &renglon = renglones.at(i);
+        if (esEncabezado(renglon) && !omitida(renglon) && elegidas.contains(renglon.id))
+            indices.append(i);
+    }
+    if (const std::optional<QString> motivo = revisarCompatibles(indices, numeros))
+        return motivo;
+
+    QString id;
+    if (grupo) {
+        id = *grupo;
+    } else {
+        if (indices.size() < 2)
+            return std::nullopt;
+        const QJsonObject registro = nuevoGrupo(renglones.at(indices.first()));
+        id = registro.value(QStringLiteral("id")).toString();
+        grupos.append(registro);
+    }
+
+    qsizetype posicionRegistro = -1;
+    for (qsizetype i = 0; i < grupos.size(); ++i) {
+        if (texto(grupos.at(i), QStringLiteral("id")) == id) {
+            posicionRegistro = i;
+            break;
+        }
+    }
+    const bool delGuion
+        = posicionRegistro >= 0 && marcado(grupos.at(posicionRegistro), QStringLiteral("delGuion"));
+
+    const QSet<qsizetype> miembrosNuevos(indices.cbegin(), indices.cend());
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        Renglon &renglon = renglones[i];
+        if (!esEncabezado(renglon))
+            continue;
+        if (miembrosNuevos.contains(i)) {
+            renglon.resto.insert(claveGrupo, id);
+        } else if (texto(renglon.resto, claveGrupo) == id) {
+            renglon.resto.remove(claveGrupo);
+            if (delGuion) {
+                QJsonObject &registro = grupos[posicionRegistro];
+                QJsonArray excluidas = registro.value(QStringLiteral("excluidas")).toArray();
+                excluidas.append(renglon.id);
+                registro.insert(QStringLiteral("excluidas"), excluidas);
+            }
+        }
+    }
+
+    if (indices.size() >= 2)
+        sincronizarProgramacion(id);
+    else
+        desagrupar(id);
+    return std::nullopt;
+}
+
+void CalendarioRodaje::cambiarGrupo(const QString &grupo, const std::optional<QString> &nombre,
+                                    const std::optional<QString> &color)
+{
+    for (QJsonObject &registro : grupos) {
+        if (texto(registro, QStringLiteral("id")) != grupo)
+            continue;
+        if (nombre) {
+            const QString recortado = nombre->trimmed();
+            if (!recortado.isEmpty())
+                registro.insert(QStringLiteral("nombre"), Grafemas::primeros(recortado, 100));
+        }
+        if (color)
+            registro.insert(QStringLiteral("color"), color->toLower());
+        return;
+    }
+}
+
+void CalendarioRodaje::separar(const QString &escenaId)
+{
+    const std::optional<QJsonObject> grupo = grupoDe(escenaId);
+    if (!grupo)
+        return;
+    const std::optional<QString> id = texto(*grupo, QStringLiteral("id"));
+    if (!id)
+        return;
+    const auto linea = std::find_if(renglones.begin(), renglones.end(),
+                                    [&escenaId](const Renglon &r) { return r.id == escenaId; });
+    if (linea == renglones.end())
+        return;
+    // Its date, order and archive stay: the scene stays where the group was.
+    linea->resto.remove(claveGrupo);
+    if (marcado(*grupo, QStringLiteral("delGuion"))) {
+        for (QJsonObject &registro : grupos) {
+            if (texto(registro, QStringLiteral("id")) != id)
+                continue;
+            QJsonArray excluidas = registro.value(QStringLiteral("excluidas")).toArray();
+            excluidas.append(escenaId);
+            registro.insert(QStringLiteral("excluidas"), excluidas);
+            break;
+        }
+    }
+    if (!miembrosPorGrupo().contains(*id))
+        desagrupar(*id);
+}
+
+void CalendarioRodaje::desagrupar(const QString &grupo)
+{
+    for (Renglon &renglon : renglones) {
+        if (texto(renglon.resto, claveGrupo) == grupo)
+            renglon.resto.remove(claveGrupo);
+    }
+    // The record stays: one that came with the script is marked so it is never read again.
+    for (QJsonObject &registro : grupos) {
+        if (texto(registro, QStringLiteral("id")) != grupo)
+            continue;
+        if (marcado(registro, QStringLiteral("delGuion")))
+            registro.insert(QStringLiteral("ignorado"), true);
+        return;
+    }
+}
+
+void CalendarioRodaje::sincronizarProgramacion(const QString &grupo)
+{
+    const QStringList lista = miembrosPorGrupo().value(grupo);
+    if (lista.isEmpty())
+        return;
+    QHash<QString, qsizetype> indicePorId;
+    for (qsizetype i = renglones.size() - 1; i >= 0; --i)
+        indicePorId.insert(renglones.at(i).id, i);
+    const QJsonObject primera = renglones.at(indicePorId.value(lista.first())).resto;
+    for (qsizetype m = 1; m < lista.size(); ++m) {
+        Renglon &miembro = renglones[indicePorId.value(lista.at(m))];
+        for (const char *clave : {"fechaRodaje", "ordenCalendario", "archivadoCalendario"}) {
+            const QString nombre = QLatin1String(clave);
+            if (primera.contains(nombre))
+                miembro.resto.insert(nombre, primera.value(nombre));
+            else
+                miembro.resto.remove(nombre);
+        }
+    }
+}
