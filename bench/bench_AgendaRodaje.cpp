@@ -15,8 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A production planted around a schedule that is known to be good: each planted day shoots one
-// cluster of nearby locations within its room; the strips are then handed over shuffled.
+// A production planted around a schedule that is known to be good: days filled to their room,
+// each pair of consecutive days at one cluster of nearby locations with that cluster's part of
+// the cast; the strips are then handed over shuffled.
 struct Produccion
 {
     QList<Strip> strips;
@@ -60,37 +61,47 @@ Produccion plantar(int numStrips, quint32 semilla)
         grupos.append(lugares);
     }
 
+    // Days are filled to their room in turn; two consecutive days share a cluster, and every
+    // fifth day shoots at night.
     QList<int> diaPlantado;
-    int s = 0;
-    for (int d = 0; d < numDias && s < numStrips; ++d) {
-        const QList<Lugar> &grupo = grupos[d % numGrupos];
-        double minutos = 0;
-        const int porDia = std::max(1, (numStrips + numDias - 1) / numDias);
-        for (int k = 0; k < porDia && s < numStrips; ++k) {
-            Strip strip;
-            strip.id = u"e%1"_s.arg(s);
-            strip.numero = s + 1;
-            strip.minutos = 45 + 15 * azar.bounded(8);
-            if (minutos + strip.minutos > capacidad)
-                break;
-            minutos += strip.minutos;
-            strip.octavos = 4 + int(azar.bounded(8));
-            strip.momento = d % 5 == 4 ? Momento::noche : Momento(azar.bounded(3));
-            const Lugar &lugar = grupo[azar.bounded(int(grupo.size()))];
-            strip.loc = lugar.clave;
-            strip.coords = lugar.coords;
-            strip.set = lugar.clave + u"/"_s + QString::number(azar.bounded(2));
-            for (int a = 0; a < numReparto; ++a) {
-                if (azar.bounded(numReparto) < 3)
-                    strip.cast.append(Actor {u"a%1"_s.arg(a), a < 4 ? 2.0 : 1.0});
-            }
-            strip.fijo = azar.bounded(25) == 0;
-            if (strip.fijo)
-                strip.fecha = p.dias[d].fecha;
-            p.strips.append(strip);
-            diaPlantado.append(d);
-            ++s;
+    int d = 0;
+    double ocupados = 0;
+    for (int s = 0; s < numStrips; ++s) {
+        Strip strip;
+        strip.id = u"e%1"_s.arg(s);
+        strip.numero = s + 1;
+        strip.minutos = 45 + 15 * azar.bounded(8);
+        if (ocupados + strip.minutos > capacidad) {
+            ++d;
+            ocupados = 0;
         }
+        if (d >= numDias)
+            break;
+        ocupados += strip.minutos;
+        const int g = (d / 2) % numGrupos;
+        const QList<Lugar> &grupo = grupos[g];
+        strip.octavos = 4 + int(azar.bounded(8));
+        strip.momento = d % 5 == 4 ? Momento::noche : Momento(azar.bounded(3));
+        const Lugar &lugar = grupo[azar.bounded(int(grupo.size()))];
+        strip.loc = lugar.clave;
+        strip.coords = lugar.coords;
+        strip.set = lugar.clave + u"/"_s + QString::number(azar.bounded(2));
+        // Four leads work anywhere; the others belong to one cluster.
+        if (azar.bounded(3) == 0)
+            strip.cast.append(Actor {u"a%1"_s.arg(azar.bounded(4)), 2.0});
+        const int propios = std::max(1, (numReparto - 4) / numGrupos);
+        for (int k = 0; k < 2; ++k) {
+            const int a = 4 + (g * propios + azar.bounded(propios)) % (numReparto - 4);
+            const QString id = u"a%1"_s.arg(a);
+            if (std::none_of(strip.cast.begin(), strip.cast.end(),
+                             [&id](const Actor &actor) { return actor.id == id; }))
+                strip.cast.append(Actor {id, 1.0});
+        }
+        strip.fijo = azar.bounded(25) == 0;
+        if (strip.fijo)
+            strip.fecha = p.dias[d].fecha;
+        p.strips.append(strip);
+        diaPlantado.append(d);
     }
     // The planted day is always available; a few other pairs are not.
     for (int k = 0; k < p.strips.size() / 4; ++k) {
