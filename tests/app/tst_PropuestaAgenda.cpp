@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using Item = CalendarioRodaje::Item;
@@ -443,6 +444,47 @@ private Q_SLOTS:
                  (QStringList {u"noventa"_s, u"vacio"_s, u"g1"_s, u"g2"_s}));
         QCOMPARE(PropuestaAgenda::sinResumen(cal, items),
                  (QStringList {u"noventa"_s, u"vacio"_s, u"g1"_s}));
+    }
+
+    void opcionesIniciales()
+    {
+        const PropuestaAgenda::Opciones opciones;
+        QCOMPARE(opciones.alcance, u"por-asignar"_s);
+        QCOMPARE(opciones.prioridad, AgendaRodaje::Prioridad::equilibrado);
+        QVERIFY(opciones.comidas);
+        QVERIFY(!opciones.diasRodaje);
+        QCOMPARE(opciones.unidad, std::nullopt);
+        QVERIFY(opciones.guardarDuraciones);
+        QCOMPARE(PropuestaAgenda().semilla, 1);
+    }
+
+    // The proposal is built on a worker thread: the same reads there give the same answers.
+    void enOtroHilo()
+    {
+        QList<Renglon> renglones = m_renglones;
+        renglones.append(escena(u"c"_s,
+                                {{u"elementosDesglose"_s,
+                                  QJsonArray {QJsonObject {{u"categoria"_s, u"Stunts"_s},
+                                                           {u"texto"_s, u"CAÍDA"_s}}}}}));
+        const CalendarioRodaje cal(
+            renglones, configuracion600({{u"calendario_fecha_inicio_prod"_s, u"2025-03-02"_s}}),
+            {{u"c"_s, 8}});
+        const auto leer = [&cal] {
+            return std::tuple(PropuestaAgenda::firmaDe(cal),
+                              ids(PropuestaAgenda::movibles(cal, {})),
+                              PropuestaAgenda::duracionesDe(cal, {u"c"_s}, {}),
+                              PropuestaAgenda::diasDe(cal, 3000, std::nullopt),
+                              PropuestaAgenda::sinTiempo(cal, cal.todos()));
+        };
+        const auto aqui = leer();
+        decltype(leer()) alla;
+        std::thread hilo([&] { alla = leer(); });
+        hilo.join();
+        QVERIFY(aqui == alla);
+        // 195 × 1.8 is 351 minutes, held at 300.
+        QCOMPARE(std::get<2>(aqui)[u"c"_s].minutos, 300.0);
+        // 3000 minutes at 80 % of 600 need 7 days, and 5 more.
+        QCOMPARE(std::get<3>(aqui).size(), 12);
     }
 
     void capacidadDeLaJornada_data()
