@@ -5,8 +5,8 @@
 
 #include "escritura/EscrituraGuion.h"
 
-#include "comun/Diacriticos.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/Diacriticos.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
