@@ -28,7 +28,7 @@ bool marcado(const QJsonObject &registro, const QString &clave)
     return registro.value(clave) == QJsonValue(true);
 }
 
-std::optional<QString> texto(const QJsonObject &registro, const QString &clave)
+std::optional<QString> textoEn(const QJsonObject &registro, const QString &clave)
 {
     const QJsonValue valor = registro.value(clave);
     if (!valor.isString())
@@ -115,15 +115,6 @@ const QStringList CalendarioRodaje::coloresGrupos {
     QStringLiteral("#c4b5fd"), QStringLiteral("#fdba74"), QStringLiteral("#67e8f9"),
     QStringLiteral("#f9a8d4"), QStringLiteral("#bef264")};
 
-CalendarioRodaje::CalendarioRodaje(QList<Renglon> renglones_, QJsonObject configuracion_,
-                                   QHash<QString, qint64> octavos_)
-    : renglones(std::move(renglones_))
-    , grupos(registros(configuracion_, claveGrupos))
-    , configuracion(std::move(configuracion_))
-    , octavos(std::move(octavos_))
-    , gruposLeidos_(grupos)
-{ }
-
 QJsonObject CalendarioRodaje::cambiosConfiguracion() const
 {
     QJsonObject cambios;
@@ -155,11 +146,11 @@ std::optional<QJsonObject> CalendarioRodaje::grupoDe(const QString &escenaId) co
                                     [&escenaId](const Renglon &r) { return r.id == escenaId; });
     if (linea == renglones.cend() || omitida(*linea))
         return std::nullopt;
-    const std::optional<QString> id = texto(linea->resto, claveGrupo);
+    const std::optional<QString> id = textoEn(linea->resto, claveGrupo);
     if (!id)
         return std::nullopt;
     for (const QJsonObject &registro : grupos) {
-        if (texto(registro, QStringLiteral("id")) == id
+        if (textoEn(registro, QStringLiteral("id")) == id
             && !marcado(registro, QStringLiteral("ignorado")))
             return registro;
     }
@@ -198,8 +189,8 @@ std::optional<QString> CalendarioRodaje::motivoIncompatible(const Renglon &refer
     const Encabezado deEscena = encabezado(escena.texto());
 
     const QString claveLocacion = QStringLiteral("locacionCatalogoId");
-    const std::optional<QString> catalogoReferencia = texto(referencia.resto, claveLocacion);
-    const std::optional<QString> catalogoEscena = texto(escena.resto, claveLocacion);
+    const std::optional<QString> catalogoReferencia = textoEn(referencia.resto, claveLocacion);
+    const std::optional<QString> catalogoEscena = textoEn(escena.resto, claveLocacion);
     const bool otraLocacion = catalogoReferencia && catalogoEscena
         ? *catalogoReferencia != *catalogoEscena
         : plegado(deReferencia.locacion) != plegado(deEscena.locacion);
@@ -237,7 +228,7 @@ QJsonObject CalendarioRodaje::nuevoGrupo(const Renglon &primera) const
     const QString locacion = encabezado(primera.texto()).locacion;
     QSet<QString> usados;
     for (const QJsonObject &registro : grupos) {
-        if (const std::optional<QString> color = texto(registro, QStringLiteral("color")))
+        if (const std::optional<QString> color = textoEn(registro, QStringLiteral("color")))
             usados.insert(*color);
     }
     QString color = coloresGrupos.at(grupos.size() % coloresGrupos.size());
@@ -283,7 +274,7 @@ std::optional<QString> CalendarioRodaje::editarGrupo(const std::optional<QString
 
     qsizetype posicionRegistro = -1;
     for (qsizetype i = 0; i < grupos.size(); ++i) {
-        if (texto(grupos.at(i), QStringLiteral("id")) == id) {
+        if (textoEn(grupos.at(i), QStringLiteral("id")) == id) {
             posicionRegistro = i;
             break;
         }
@@ -298,7 +289,7 @@ std::optional<QString> CalendarioRodaje::editarGrupo(const std::optional<QString
             continue;
         if (miembrosNuevos.contains(i)) {
             renglon.resto.insert(claveGrupo, id);
-        } else if (texto(renglon.resto, claveGrupo) == id) {
+        } else if (textoEn(renglon.resto, claveGrupo) == id) {
             renglon.resto.remove(claveGrupo);
             if (delGuion) {
                 QJsonObject &registro = grupos[posicionRegistro];
@@ -320,7 +311,7 @@ void CalendarioRodaje::cambiarGrupo(const QString &grupo, const std::optional<QS
                                     const std::optional<QString> &color)
 {
     for (QJsonObject &registro : grupos) {
-        if (texto(registro, QStringLiteral("id")) != grupo)
+        if (textoEn(registro, QStringLiteral("id")) != grupo)
             continue;
         if (nombre) {
             const QString recortado = nombre->trimmed();
@@ -338,7 +329,7 @@ void CalendarioRodaje::separar(const QString &escenaId)
     const std::optional<QJsonObject> grupo = grupoDe(escenaId);
     if (!grupo)
         return;
-    const std::optional<QString> id = texto(*grupo, QStringLiteral("id"));
+    const std::optional<QString> id = textoEn(*grupo, QStringLiteral("id"));
     if (!id)
         return;
     const auto linea = std::find_if(renglones.begin(), renglones.end(),
@@ -349,7 +340,7 @@ void CalendarioRodaje::separar(const QString &escenaId)
     linea->resto.remove(claveGrupo);
     if (marcado(*grupo, QStringLiteral("delGuion"))) {
         for (QJsonObject &registro : grupos) {
-            if (texto(registro, QStringLiteral("id")) != id)
+            if (textoEn(registro, QStringLiteral("id")) != id)
                 continue;
             QJsonArray excluidas = registro.value(QStringLiteral("excluidas")).toArray();
             excluidas.append(escenaId);
@@ -364,12 +355,12 @@ void CalendarioRodaje::separar(const QString &escenaId)
 void CalendarioRodaje::desagrupar(const QString &grupo)
 {
     for (Renglon &renglon : renglones) {
-        if (texto(renglon.resto, claveGrupo) == grupo)
+        if (textoEn(renglon.resto, claveGrupo) == grupo)
             renglon.resto.remove(claveGrupo);
     }
     // The record stays: one that came with the script is marked so it is never read again.
     for (QJsonObject &registro : grupos) {
-        if (texto(registro, QStringLiteral("id")) != grupo)
+        if (textoEn(registro, QStringLiteral("id")) != grupo)
             continue;
         if (marcado(registro, QStringLiteral("delGuion")))
             registro.insert(QStringLiteral("ignorado"), true);

@@ -61,6 +61,11 @@ struct CampoReferencia
     QString categoria;
 };
 
+// The shooting units of a script configuration: the records of its "unidades" list whose "id"
+// and "nombre" are non-empty texts, in order; when none is left, the one default unit ("u_1",
+// "1ª unidad", "1U", "#71717a"). The first unit is the main one.
+QList<QJsonObject> unidades(const QJsonObject &configuracion);
+
 // The three reference fields of a scene heading and the category of the item each points to.
 const QList<CampoReferencia> &camposReferencia();
 // The same three field names, in the same order.
@@ -76,5 +81,10 @@ QStringList nombres(const QString &categoria, const QList<QJsonObject> &catalogo
 // added when missing); an empty name removes the reference.
 void ponerReferencia(const QString &clave, const QString &categoria, const QString &nombre,
                      qsizetype indice, QList<Renglon> &renglones, QList<QJsonObject> &catalogo);
+
+// The unit record a stored unit value designates: a non-blank text matches a unit's "id"
+// exactly, else its "nombre" or "abreviatura" ignoring case; anything else, or no match, gives
+// the first unit. `unidades` is never empty.
+QJsonObject unidad(const QJsonValue &valor, const QList<QJsonObject> &unidades);
 
 } // namespace Desglose

@@ -6,6 +6,7 @@
 #include "escritura/EscrituraGuion.h"
 
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/Diacriticos.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
@@ -510,12 +511,7 @@ QByteArray SesionGuion::exportar(const QString &formato, bool completo)
 QString SesionGuion::nombreArchivo() const
 {
     static const QRegularExpression otros(QStringLiteral("[^a-z0-9]+"));
-    QString plano;
-    for (const QChar c : m_titulo.normalized(QString::NormalizationForm_D)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plano.append(c);
-    }
-    QString nombre = plano.toLower().replace(otros, QStringLiteral("-"));
+    QString nombre = Diacriticos::quitar(m_titulo).toLower().replace(otros, QStringLiteral("-"));
     qsizetype inicio = 0;
     while (inicio < nombre.size() && nombre.at(inicio) == u'-')
         ++inicio;

@@ -44,6 +44,37 @@
         </message>
     </context>
     <context>
+        <name>AgendaRodaje</name>
+        <message>
+            <source>dobles de acción</source>
+            <translation>stunts</translation>
+        </message>
+        <message>
+            <source>vehículos</source>
+            <translation>vehicles</translation>
+        </message>
+        <message>
+            <source>efectos especiales</source>
+            <translation>special effects</translation>
+        </message>
+        <message>
+            <source>animales</source>
+            <translation>animals</translation>
+        </message>
+        <message>
+            <source>muchos extras</source>
+            <translation>many extras</translation>
+        </message>
+        <message>
+            <source>mucho reparto</source>
+            <translation>a large cast</translation>
+        </message>
+        <message>
+            <source>exterior de noche</source>
+            <translation>night exterior</translation>
+        </message>
+    </context>
+    <context>
         <name>AjustesGenerales</name>
         <message>
             <source>Ajustes</source>
@@ -844,6 +875,17 @@
         <message>
             <source>%1 guiones</source>
             <translation>%1 scripts</translation>
+        </message>
+    </context>
+    <context>
+        <name>PropuestaAgenda</name>
+        <message>
+            <source>por sus octavos</source>
+            <translation>by its eighths</translation>
+        </message>
+        <message>
+            <source>por su desglose: %1</source>
+            <translation>by its breakdown: %1</translation>
         </message>
     </context>
     <context>

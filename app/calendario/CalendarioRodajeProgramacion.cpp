@@ -1,0 +1,337 @@
+#include "CalendarioRodaje.h"
+
+#include "comun/Numeros.h"
+#include "desglose/Desglose.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr qint64 maximo = std::numeric_limits<qint64>::max();
+constexpr qint64 minimo = std::numeric_limits<qint64>::min();
+
+// A finite number as a whole number, fraction dropped towards zero; beyond the 64-bit range it
+// saturates, so no conversion is undefined.
+qint64 truncado(double valor)
+{
+    if (std::isnan(valor))
+        return 0;
+    if (valor >= 9.2e18)
+        return maximo;
+    if (valor <= -9.2e18)
+        return minimo;
+    return qint64(valor);
+}
+
+qint64 saturado(__int128 valor)
+{
+    if (valor > maximo)
+        return maximo;
+    if (valor < minimo)
+        return minimo;
+    return qint64(valor);
+}
+
+// Each element must be a record; anything else makes the whole array read as empty.
+QList<QJsonObject> registros(const QJsonValue &valor)
+{
+    if (!valor.isArray())
+        return {};
+    QList<QJsonObject> lista;
+    for (const QJsonValue &elemento : valor.toArray()) {
+        if (!elemento.isObject())
+            return {};
+        lista.append(elemento.toObject());
+    }
+    return lista;
+}
+
+// The records of an array, any other element left out: one broken group costs no other.
+QList<QJsonObject> registrosSueltos(const QJsonValue &valor)
+{
+    QList<QJsonObject> lista;
+    for (const QJsonValue &elemento : valor.toArray()) {
+        if (elemento.isObject())
+            lista.append(elemento.toObject());
+    }
+    return lista;
+}
+
+QString textoDe(const QJsonValue &valor, const QString &porDefecto = {})
+{
+    return valor.isString() ? valor.toString() : porDefecto;
+}
+
+} // namespace
+
+CalendarioRodaje::CalendarioRodaje(QList<Renglon> renglones, QJsonObject configuracion,
+                                   QHash<QString, qint64> octavos)
+    : renglones(std::move(renglones))
+    , banners(registros(configuracion.value(u"calendario_banners")))
+    , duplicados(registros(configuracion.value(u"calendario_duplicados")))
+    , grupos(registrosSueltos(configuracion.value(u"grupos_escenas")))
+    , configuracion(std::move(configuracion))
+    , octavos(std::move(octavos))
+    , gruposLeidos_(grupos)
+{ }
+
+std::optional<QString> CalendarioRodaje::fechaDe(const QJsonValue &valor)
+{
+    if (valor.isString() && !valor.toString().isEmpty())
+        return valor.toString();
+    return std::nullopt;
+}
+
+qint64 CalendarioRodaje::entero(const QJsonValue &valor)
+{
+    if (valor.isBool())
+        return valor.toBool() ? 1 : 0;
+    if (valor.isDouble())
+        return truncado(valor.toDouble());
+    if (valor.isString())
+        return Numeros::entero(valor.toString()).value_or(0);
+    return 0;
+}
+
+bool CalendarioRodaje::bandera(const QJsonValue &valor)
+{
+    if (valor.isBool())
+        return valor.toBool();
+    return valor.isDouble() && valor.toDouble() == 1;
+}
+
+std::optional<QJsonObject> CalendarioRodaje::registro(const QList<QJsonObject> &lista,
+                                                      const QString &id)
+{
+    for (const QJsonObject &r : lista) {
+        if (r.value(u"id").isString() && r.value(u"id").toString() == id)
+            return r;
+    }
+    return std::nullopt;
+}
+
+const Renglon *CalendarioRodaje::renglon(const QString &id) const
+{
+    for (const Renglon &r : renglones) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
+{
+    QList<Item> lista;
+    const QHash<QString, QStringList> miembros = miembrosPorGrupo();
+    for (const Renglon &r : renglones) {
+        if (r.tipo != u"scene_heading")
+            continue;
+        Item item;
+        item.id = r.id;
+        item.tipo = Tipo::escena;
+        item.escenaId = r.id;
+        item.miembros = {r.id};
+        const std::optional<QJsonObject> grupo = grupoDe(r.id);
+        const QString grupoId = grupo ? textoDe(grupo->value(u"id")) : QString();
+        if (grupo && miembros.contains(grupoId)) {
+            // The group's strip stands on its first member.
+            if (miembros[grupoId].first() != r.id)
+                continue;
+            item.miembros = miembros[grupoId];
+            item.grupo = Grupo {grupoId, textoDe(grupo->value(u"nombre")),
+                                textoDe(grupo->value(u"color"), QStringLiteral("#93c5fd"))};
+        }
+        item.fecha = fechaDe(r.resto.value(u"fechaRodaje"));
+        item.orden = entero(r.resto.value(u"ordenCalendario"));
+        item.archivado = bandera(r.resto.value(u"archivadoCalendario"));
+        lista.append(item);
+    }
+    for (const QJsonObject &d : duplicados) {
+        const QJsonValue id = d.value(u"id");
+        const QJsonValue escena = d.value(u"escenaId");
+        if (!id.isString() || !escena.isString())
+            continue;
+        const Renglon *linea = nullptr;
+        for (const Renglon &r : renglones) {
+            if (r.tipo == u"scene_heading" && r.id == escena.toString()) {
+                linea = &r;
+                break;
+            }
+        }
+        if (!linea)
+            continue;
+        Item item;
+        item.id = id.toString();
+        item.tipo = Tipo::duplicado;
+        item.escenaId = escena.toString();
+        item.fecha = fechaDe(d.value(u"fecha"));
+        item.orden = entero(d.value(u"orden"));
+        item.archivado = bandera(d.value(u"archivado"));
+        item.sufijo = textoDe(d.value(u"sufijo"));
+        lista.append(item);
+    }
+    for (const QJsonObject &b : banners) {
+        if (!b.value(u"id").isString())
+            continue;
+        Item item;
+        item.id = b.value(u"id").toString();
+        item.tipo = Tipo::banner;
+        item.fecha = fechaDe(b.value(u"fecha"));
+        item.orden = entero(b.value(u"orden"));
+        item.archivado = bandera(b.value(u"archivado"));
+        lista.append(item);
+    }
+    return lista;
+}
+
+QList<CalendarioRodaje::Item> CalendarioRodaje::items(const std::optional<QString> &fecha) const
+{
+    QList<Item> lista;
+    for (const Item &item : todos()) {
+        if (item.fecha == fecha && !item.archivado)
+            lista.append(item);
+    }
+    // Day order: by order, then by position, which the stable sort keeps.
+    std::stable_sort(lista.begin(), lista.end(),
+                     [](const Item &a, const Item &b) { return a.orden < b.orden; });
+    return lista;
+}
+
+QString CalendarioRodaje::unidadDe(const Item &item, const QList<QJsonObject> &unidades) const
+{
+    const QList<QJsonObject> lista
+        = unidades.isEmpty() ? Desglose::unidades(configuracion) : unidades;
+    QJsonValue valor(QJsonValue::Undefined);
+    const std::optional<QJsonObject> propio
+        = item.tipo == Tipo::duplicado ? registro(duplicados, item.id) : std::nullopt;
+    if (propio && propio->contains(u"unidad")) {
+        valor = propio->value(u"unidad");
+    } else if (item.escenaId) {
+        if (const Renglon *linea = renglon(*item.escenaId))
+            valor = linea->resto.value(u"unidad");
+    }
+    return textoDe(Desglose::unidad(valor, lista).value(u"id"));
+}
+
+bool CalendarioRodaje::fijado(const Item &item) const
+{
+    switch (item.tipo) {
+    case Tipo::escena:
+        for (const QString &miembro : item.miembros) {
+            const Renglon *linea = renglon(miembro);
+            if (linea && bandera(linea->resto.value(u"fijadoCalendario")))
+                return true;
+        }
+        return false;
+    case Tipo::duplicado: {
+        const std::optional<QJsonObject> propio = registro(duplicados, item.id);
+        return propio && bandera(propio->value(u"fijado"));
+    }
+    case Tipo::banner:
+        return false;
+    }
+    return false;
+}
+
+QList<qint64> CalendarioRodaje::diasLibresSemana() const
+{
+    const QJsonValue valor = configuracion.value(u"calendario_dias_libres_semana");
+    if (!valor.isArray())
+        return {0};
+    QList<qint64> dias;
+    for (const QJsonValue &dia : valor.toArray())
+        dias.append(entero(dia));
+    return dias;
+}
+
+std::optional<int> CalendarioRodaje::diaDeLaSemana(QStringView texto)
+{
+    const std::optional<QDateTime> instante = dia(texto);
+    if (!instante)
+        return std::nullopt;
+    // Qt counts Monday as 1 and Sunday as 7.
+    return calendario().dayOfWeek(instante->date()) % 7;
+}
+
+std::optional<QString> CalendarioRodaje::tipoDia(const QString &fecha) const
+{
+    const QJsonValue especiales = configuracion.value(u"calendario_dias_especiales");
+    if (especiales.isObject()) {
+        const QJsonObject dias = especiales.toObject();
+        const bool todosTexto = std::all_of(dias.begin(), dias.end(),
+                                            [](const QJsonValue &v) { return v.isString(); });
+        if (todosTexto && dias.contains(fecha))
+            return dias.value(fecha).toString();
+    }
+    const std::optional<int> semana = diaDeLaSemana(fecha);
+    if (semana && diasLibresSemana().contains(*semana))
+        return QStringLiteral("semana");
+    return std::nullopt;
+}
+
+qint64 CalendarioRodaje::capacidadJornada() const
+{
+    // Lengths that are no finite numbers read as absent.
+    const QJsonValue horas = configuracion.value(u"calendario_jornada_horas");
+    const double horasJornada
+        = horas.isDouble() && std::isfinite(horas.toDouble()) ? horas.toDouble() : 12.0;
+    const __int128 bruto = truncado(horasJornada * 60);
+    const QJsonValue comidaValor = configuracion.value(u"calendario_comida_minutos");
+    __int128 comida = comidaValor.isDouble() && std::isfinite(comidaValor.toDouble())
+        ? truncado(comidaValor.toDouble())
+        : 60;
+    comida = std::max<__int128>(comida, 0);
+
+    const __int128 neto = bruto - comida;
+    if (neto <= 60)
+        return 60;
+    // One more meal for each started block of 370 minutes beyond the first.
+    const auto cabe = [&](__int128 n) {
+        const __int128 bloques = (n + 369) / 370;
+        const __int128 extras = std::max<__int128>(bloques - 1, 0);
+        return n + extras * comida <= bruto;
+    };
+    if (cabe(neto))
+        return saturado(neto);
+    // The net time goes down in steps of 5 to the first value above 60 that fits; whether a value
+    // fits only grows as it goes down, so the steps are searched by halves.
+    __int128 bajo = 1;
+    __int128 alto = (neto - 61) / 5;
+    if (alto < 1 || !cabe(neto - 5 * alto))
+        return 60;
+    while (bajo < alto) {
+        const __int128 medio = bajo + (alto - bajo) / 2;
+        if (cabe(neto - 5 * medio))
+            alto = medio;
+        else
+            bajo = medio + 1;
+    }
+    return saturado(neto - 5 * bajo);
+}
+
+qint64 CalendarioRodaje::minutos(const std::optional<QString> &texto)
+{
+    const QStringList piezas = texto.value_or(QString()).split(u':');
+    if (piezas.size() != 2)
+        return 0;
+    const __int128 horas = Numeros::entero(piezas.at(0)).value_or(0);
+    const __int128 resto = Numeros::entero(piezas.at(1)).value_or(0);
+    return saturado(horas * 60 + resto);
+}
+
+QString CalendarioRodaje::tiempo(qint64 minutos)
+{
+    return QStringLiteral("%1:%2").arg(minutos / 60).arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool CalendarioRodaje::esComida(const QJsonObject &banner)
+{
+    static const QRegularExpression comida(QStringLiteral("^\\s*(COMIDA|ALMUERZO|LUNCH|COMIDAS)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return bandera(banner.value(u"comida"))
+        || comida.match(textoDe(banner.value(u"texto"))).hasMatch();
+}

@@ -1,0 +1,556 @@
+#include "AgendaRodajeEstado.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace AgendaRodaje {
+
+double Mulberry32::operator()()
+{
+    m_estado += 1831565813u;
+    std::uint32_t t = m_estado;
+    t = (t ^ (t >> 15)) * (t | 1u);
+    t ^= t + (t ^ (t >> 7)) * (t | 61u);
+    return double(t ^ (t >> 14)) / 4294967296.0;
+}
+
+int iteracionesPorDefecto(qint64 movibles, qint64 dias)
+{
+    const qint64 producto = std::max<qint64>(0, movibles) * std::max<qint64>(0, dias);
+    // Compared before multiplying by 25 so that no product of counts can overflow.
+    if (producto >= 250000 / 25)
+        return 250000;
+    return int(std::max<qint64>(producto * 25, 20000));
+}
+
+namespace detalle {
+namespace {
+
+// Minutes that are negative or not finite read as 0; the cap keeps every sum and product of the
+// cost finite (no shooting day lasts a thousand years).
+double minutosSeguros(double minutos)
+{
+    if (!std::isfinite(minutos) || minutos < 0)
+        return 0;
+    return std::min(minutos, 1e9);
+}
+
+double pesoSeguro(double peso)
+{
+    if (!std::isfinite(peso) || peso <= 0)
+        return 1;
+    return std::min(peso, 1e12);
+}
+
+std::optional<Coordenadas> coordsSeguras(const std::optional<Coordenadas> &coords)
+{
+    if (!coords || !std::isfinite(coords->lat) || !std::isfinite(coords->lng))
+        return std::nullopt;
+    return coords;
+}
+
+int internar(QStringList &claves, QHash<QString, int> &indice, const QString &clave)
+{
+    const auto it = indice.constFind(clave);
+    if (it != indice.constEnd())
+        return *it;
+    claves.append(clave);
+    indice.insert(clave, int(claves.size()) - 1);
+    return int(claves.size()) - 1;
+}
+
+} // namespace
+
+Datos::Datos(const QList<Strip> &strips, const QList<Dia> &dias, Prioridad prioridad)
+    : pesos(pesosDe(prioridad))
+    , numStrips(int(strips.size()))
+    , numDias(int(dias.size()))
+{
+    QHash<QString, int> indiceLoc;
+    QHash<QString, int> indiceSet;
+    QHash<QString, int> indiceActor;
+    for (const Strip &strip : strips) {
+        ids.append(strip.id);
+        // NaN has no place in an order; an unreadable number sorts last.
+        numero.push_back(std::isnan(strip.numero) ? std::numeric_limits<double>::infinity()
+                                                  : strip.numero);
+        minutos.push_back(minutosSeguros(strip.minutos));
+        octavos.push_back(strip.octavos);
+        momento.push_back(posicion(strip.momento));
+        const int l = internar(locs, indiceLoc, strip.loc);
+        if (coordsPorLoc.size() < size_t(locs.size()))
+            coordsPorLoc.emplace_back();
+        if (!coordsPorLoc[l])
+            coordsPorLoc[l] = coordsSeguras(strip.coords);
+        loc.push_back(l);
+        set.push_back(internar(sets, indiceSet, strip.set));
+        fijo.push_back(strip.fijo);
+        fecha.push_back(strip.fecha);
+        std::vector<int> reparto;
+        for (const Actor &actor : strip.cast) {
+            const int antes = int(actores.size());
+            const int a = internar(actores, indiceActor, actor.id);
+            if (a == antes)
+                pesosActor.push_back(pesoSeguro(actor.peso));
+            reparto.push_back(a);
+        }
+        repartoDe.push_back(std::move(reparto));
+    }
+
+    for (int d = 0; d < numDias; ++d) {
+        const Dia &dia = dias[d];
+        fechas.append(dia.fecha);
+        capacidad.push_back(minutosSeguros(dia.capacidad));
+        jornada.push_back(dia.jornada ? minutosSeguros(*dia.jornada) : capacidad.back());
+        meta.push_back(dia.meta);
+        consecutivo.push_back(dia.consecutivoDelAnterior);
+        if (!indiceDia.contains(dia.fecha))
+            indiceDia.insert(dia.fecha, d);
+    }
+
+    const int numLocs = int(locs.size());
+    std::vector<int> porCodigo(static_cast<size_t>(numLocs));
+    std::iota(porCodigo.begin(), porCodigo.end(), 0);
+    std::sort(porCodigo.begin(), porCodigo.end(),
+              [this](int a, int b) { return locs[a] < locs[b]; });
+    rangoLoc.assign(size_t(numLocs), 0);
+    for (int i = 0; i < numLocs; ++i)
+        rangoLoc[porCodigo[i]] = i;
+    locConCoords.assign(size_t(numLocs), false);
+    distanciaLoc.assign(size_t(numLocs) * numLocs, 0);
+    double mayorDistancia = 0;
+    for (int a = 0; a < numLocs; ++a) {
+        locConCoords[a] = coordsPorLoc[a].has_value();
+        for (int b = 0; b < numLocs; ++b) {
+            const double km = distanciaKm(coordsPorLoc[a], coordsPorLoc[b]).value_or(0);
+            distanciaLoc[size_t(a) * numLocs + b] = km;
+            mayorDistancia = std::max(mayorDistancia, km);
+        }
+    }
+    holguraPrincipal = pesos.pesoKmEntreDias * mayorDistancia * std::max(0, numDias - 1);
+
+    // One collator of the current locale per call: sets are ordered as the user reads them.
+    const QCollator colador {QLocale()};
+    const int numSets = int(sets.size());
+    std::vector<int> porNombre(static_cast<size_t>(numSets));
+    std::iota(porNombre.begin(), porNombre.end(), 0);
+    std::stable_sort(porNombre.begin(), porNombre.end(),
+                     [&](int a, int b) { return colador.compare(sets[a], sets[b]) < 0; });
+    rangoSet.assign(size_t(numSets), 0);
+    for (int i = 1; i < numSets; ++i) {
+        const bool igual = colador.compare(sets[porNombre[i - 1]], sets[porNombre[i]]) == 0;
+        rangoSet[porNombre[i]] = igual ? rangoSet[porNombre[i - 1]] : i;
+    }
+}
+
+void Datos::preguntar(const Disponible &disponible)
+{
+    permitido.assign(size_t(numStrips) * numDias, 1);
+    if (!disponible)
+        return;
+    for (int s = 0; s < numStrips; ++s) {
+        for (int d = 0; d < numDias; ++d)
+            permitido[size_t(s) * numDias + d] = disponible(ids[s], fechas[d]) ? 1 : 0;
+    }
+}
+
+Cronometro::Cronometro(const Control &control, qint64 milisegundos)
+    : m_control(control)
+{
+    m_inicio = ahora();
+    m_ultimaLectura = m_inicio;
+    const qint64 presupuesto = std::clamp<qint64>(milisegundos, 0, qint64(1) << 40);
+    m_limite = m_inicio + std::chrono::milliseconds(presupuesto);
+}
+
+std::chrono::nanoseconds Cronometro::ahora() const
+{
+    if (m_control.reloj)
+        return m_control.reloj();
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+bool Cronometro::empezar()
+{
+    if (m_control.progreso)
+        m_control.progreso(0);
+    return !m_control.parada.stop_requested();
+}
+
+bool Cronometro::leer(double avance)
+{
+    m_ultimaLectura = ahora();
+    if (m_control.progreso)
+        m_control.progreso(std::clamp(std::max(avance, fraccionGastada()), 0.0, 1.0));
+    return !m_control.parada.stop_requested();
+}
+
+double Cronometro::fraccionGastada() const
+{
+    const auto presupuesto = m_limite - m_inicio;
+    if (presupuesto.count() <= 0)
+        return 1;
+    return double((m_ultimaLectura - m_inicio).count()) / double(presupuesto.count());
+}
+
+namespace {
+
+// Locations in travel order: the biggest location first, then always the nearest pending one.
+std::vector<int> cadenaLocaciones(const Datos &d, const std::vector<int> &movibles)
+{
+    std::vector<int> claves;
+    std::vector<double> minutos(size_t(d.locs.size()), 0);
+    for (int s : movibles) {
+        if (std::find(claves.begin(), claves.end(), d.loc[s]) == claves.end())
+            claves.push_back(d.loc[s]);
+        minutos[d.loc[s]] += d.minutos[s];
+    }
+    std::stable_sort(claves.begin(), claves.end(),
+                     [&](int a, int b) { return minutos[a] > minutos[b]; });
+
+    std::vector<int> cadena;
+    std::vector<int> pendientes = claves;
+    int actual = pendientes.empty() ? -1 : pendientes.front();
+    while (actual >= 0) {
+        pendientes.erase(std::remove(pendientes.begin(), pendientes.end(), actual),
+                         pendientes.end());
+        cadena.push_back(actual);
+        if (pendientes.empty())
+            break;
+        const auto distancia = [&](int otra) {
+            return distanciaKm(d.coordsPorLoc[actual], d.coordsPorLoc[otra]).value_or(1000000.0);
+        };
+        int siguiente = pendientes.front();
+        double mejor = distancia(siguiente);
+        for (size_t i = 1; i < pendientes.size(); ++i) {
+            const double km = distancia(pendientes[i]);
+            if (km < mejor) {
+                mejor = km;
+                siguiente = pendientes[i];
+            }
+        }
+        actual = siguiente;
+    }
+    return cadena;
+}
+
+// The order of greedy insertion: location by location along the chain, each by set and scene
+// number, night strips of a location after the rest.
+std::vector<int> secuenciaColocacion(const Datos &d, const std::vector<int> &movibles)
+{
+    std::vector<int> secuencia;
+    secuencia.reserve(movibles.size());
+    for (int clave : cadenaLocaciones(d, movibles)) {
+        std::vector<int> grupo;
+        for (int s : movibles) {
+            if (d.loc[s] == clave)
+                grupo.push_back(s);
+        }
+        std::stable_sort(grupo.begin(), grupo.end(), [&d](int a, int b) {
+            if (d.rangoSet[d.set[a]] != d.rangoSet[d.set[b]])
+                return d.rangoSet[d.set[a]] < d.rangoSet[d.set[b]];
+            return d.numero[a] < d.numero[b];
+        });
+        const auto esNoche = [&d](int s) {
+            return d.momento[s] == posicion(Momento::noche);
+        };
+        for (int s : grupo) {
+            if (!esNoche(s))
+                secuencia.push_back(s);
+        }
+        for (int s : grupo) {
+            if (esNoche(s))
+                secuencia.push_back(s);
+        }
+    }
+    return secuencia;
+}
+
+std::vector<int> actoresDe(const Datos &d, std::initializer_list<int> strips,
+                           const std::vector<int> &grupo = {})
+{
+    std::vector<int> actores;
+    for (int s : grupo) {
+        actores.insert(actores.end(), d.repartoDe[s].begin(), d.repartoDe[s].end());
+    }
+    for (int s : strips) {
+        if (s >= 0)
+            actores.insert(actores.end(), d.repartoDe[s].begin(), d.repartoDe[s].end());
+    }
+    return sinRepetir(actores);
+}
+
+void colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &secuencia)
+{
+    if (d.numDias == 0)
+        return;
+    for (int s : secuencia) {
+        const std::vector<int> tocados = actoresDe(d, {s});
+        int mejorDia = -1;
+        double mejorPuntaje = 0;
+        for (int dia = 0; dia < d.numDias; ++dia) {
+            if (!plan.cabe(s, dia))
+                continue;
+            const double antes = plan.costoLocal({dia}, tocados);
+            plan.poner(s, dia);
+            const double despues = plan.costoLocal({dia}, tocados);
+            plan.quitar(s);
+            // Two per position makes near ties go to earlier days.
+            const double puntaje = despues - antes + 2.0 * dia;
+            if (mejorDia < 0 || puntaje < mejorPuntaje) {
+                mejorDia = dia;
+                mejorPuntaje = puntaje;
+            }
+        }
+        if (mejorDia >= 0)
+            plan.poner(s, mejorDia);
+    }
+}
+
+void colocarRestantes(const Datos &d, Plan &plan, const std::vector<int> &movibles)
+{
+    for (int s : movibles) {
+        if (plan.diaDe(s) >= 0)
+            continue;
+        for (int dia = 0; dia < d.numDias; ++dia) {
+            if (plan.cabe(s, dia)) {
+                plan.poner(s, dia);
+                break;
+            }
+        }
+    }
+}
+
+void reponer(Plan &plan, const std::vector<int> &movibles, const std::vector<int> &diaDe)
+{
+    for (int s : movibles)
+        plan.quitar(s);
+    for (int s : movibles) {
+        if (diaDe[size_t(s)] >= 0)
+            plan.poner(s, diaDe[size_t(s)]);
+    }
+}
+
+// The random improvement: simulated annealing over single moves, swaps and set moves. Returns
+// the iterations run, or nothing when a stop arrived.
+class Mejora
+{
+public:
+    // With `conCopia`, keeps the best schedule seen, starting from the greedy one and its cost.
+    Mejora(const Datos &d, Plan &plan, const std::vector<int> &movibles, std::uint32_t estado,
+           Cronometro &cronometro, bool conCopia, double costoVoraz)
+        : m_d(d)
+        , m_plan(plan)
+        , m_movibles(movibles)
+        , m_azar(estado)
+        , m_cronometro(cronometro)
+        , m_conCopia(conCopia)
+        , m_mejor(plan.diasDeStrips())
+        , m_costoMejorCanonico(costoVoraz)
+    { }
+
+    std::optional<int> ejecutar(int total);
+    const std::vector<int> &mejor() const { return m_mejor; }
+
+private:
+    void deshacer(const std::vector<int> &grupo, int origen, int pareja, int destino);
+    void anotarSiMejor(double costo);
+
+    const Datos &m_d;
+    Plan &m_plan;
+    const std::vector<int> &m_movibles;
+    Mulberry32 m_azar;
+    Cronometro &m_cronometro;
+    bool m_conCopia;
+    std::vector<int> m_mejor;
+    double m_costoMejorCanonico = 0;
+};
+
+void Mejora::deshacer(const std::vector<int> &grupo, int origen, int pareja, int destino)
+{
+    for (int s : grupo)
+        m_plan.quitar(s);
+    if (pareja >= 0)
+        m_plan.quitar(pareja);
+    if (origen >= 0) {
+        for (int s : grupo)
+            m_plan.poner(s, origen);
+    }
+    if (pareja >= 0)
+        m_plan.poner(pareja, destino);
+}
+
+void Mejora::anotarSiMejor(double costo)
+{
+    // The running cost follows the search's own key order, which may name other main locations
+    // than a count in input order; it can only be off by the pair charges those could change.
+    const double tolerancia = 1e-9 * std::max(1.0, std::abs(m_costoMejorCanonico));
+    if (costo - m_d.holguraPrincipal >= m_costoMejorCanonico - tolerancia)
+        return;
+    const double canonico = m_plan.costoTotalCanonico();
+    if (canonico < m_costoMejorCanonico - tolerancia) {
+        m_costoMejorCanonico = canonico;
+        m_mejor = m_plan.diasDeStrips();
+    }
+}
+
+std::optional<int> Mejora::ejecutar(int total)
+{
+    const int numMovibles = int(m_movibles.size());
+    const int numDias = m_d.numDias;
+    double actual = m_plan.costoTotal();
+    int k = 0;
+    std::vector<int> grupo;
+    for (;;) {
+        if (k >= total)
+            break;
+        if (k % 512 == 0) {
+            if (!m_cronometro.leer(double(k) / total))
+                return std::nullopt;
+            if (m_cronometro.vencido())
+                break;
+        }
+        ++k;
+        const double temperatura = std::max(0.000001, 400.0 * std::pow(0.002, double(k) / total));
+        const double u = m_azar();
+        const int s = m_movibles[size_t(m_azar() * numMovibles)];
+        const int origen = m_plan.diaDe(s);
+        grupo.clear();
+        int pareja = -1;
+        int destino = -1;
+        if (u < 0.15 && origen >= 0) {
+            for (int t : m_movibles) {
+                if (m_plan.diaDe(t) == origen && m_d.set[t] == m_d.set[s])
+                    grupo.push_back(t);
+            }
+            destino = int(m_azar() * numDias);
+            if (destino == origen)
+                continue;
+        } else {
+            const double v = m_azar();
+            if (u < 0.55 && origen >= 0) {
+                const int t = m_movibles[size_t(v * numMovibles)];
+                if (t == s || m_plan.diaDe(t) < 0 || m_plan.diaDe(t) == origen)
+                    continue;
+                grupo.push_back(s);
+                destino = m_plan.diaDe(t);
+                pareja = t;
+            } else {
+                destino = int(v * numDias);
+                if (destino == origen)
+                    continue;
+                grupo.push_back(s);
+            }
+        }
+
+        const std::vector<int> dias = sinRepetir(std::vector<int> {origen, destino});
+        const std::vector<int> actores = actoresDe(m_d, {pareja}, grupo);
+        const double antes = m_plan.costoLocal(dias, actores);
+        for (int t : grupo)
+            m_plan.quitar(t);
+        if (pareja >= 0)
+            m_plan.quitar(pareja);
+        bool cupo = true;
+        for (int t : grupo) {
+            if (!m_plan.cabe(t, destino)) {
+                cupo = false;
+                break;
+            }
+            m_plan.poner(t, destino);
+        }
+        if (cupo && pareja >= 0) {
+            if (m_plan.cabe(pareja, origen))
+                m_plan.poner(pareja, origen);
+            else
+                cupo = false;
+        }
+        // Putting strips back may reorder a day's keys and so change its main location: the
+        // best copy keeps its running cost true to the schedule through that.
+        const auto deshacerYSeguir = [&] {
+            deshacer(grupo, origen, pareja, destino);
+            if (m_conCopia)
+                actual += m_plan.costoLocal(dias, actores) - antes;
+        };
+        if (!cupo) {
+            deshacerYSeguir();
+            continue;
+        }
+        const double delta = m_plan.costoLocal(dias, actores) - antes;
+        const bool queda = delta <= 0 || m_azar() < std::exp(-delta / temperatura);
+        if (!queda) {
+            deshacerYSeguir();
+            continue;
+        }
+        actual += delta;
+        if (m_conCopia)
+            anotarSiMejor(actual);
+    }
+    return k;
+}
+
+} // namespace
+
+std::optional<Busqueda> buscar(const Datos &d, qint64 semilla, std::optional<int> iteraciones,
+                               Cronometro &cronometro, const Control &control)
+{
+    Plan plan(d);
+    Busqueda busqueda {{}, {}, 0};
+    std::vector<int> &movibles = busqueda.movibles;
+
+    // Pinned strips go to the first day with their date, whatever its room or availability.
+    for (int s = 0; s < d.numStrips; ++s) {
+        if (!d.fijo[s]) {
+            movibles.push_back(s);
+            continue;
+        }
+        if (!d.fecha[s])
+            continue;
+        const auto dia = d.indiceDia.constFind(*d.fecha[s]);
+        if (dia != d.indiceDia.constEnd())
+            plan.poner(s, *dia);
+    }
+
+    colocarConAvidez(d, plan, secuenciaColocacion(d, movibles));
+
+    const std::vector<int> voraz = plan.diasDeStrips();
+    const int total
+        = iteraciones ? *iteraciones : iteracionesPorDefecto(qint64(movibles.size()), d.numDias);
+    bool algunoPermitido = false;
+    for (int s : movibles) {
+        for (int dia = 0; dia < d.numDias && !algunoPermitido; ++dia)
+            algunoPermitido = d.permite(s, dia);
+    }
+    const bool conCopia = control.mejorCopia;
+    double costoVoraz = 0;
+    if (!movibles.empty() && d.numDias >= 2 && algunoPermitido && total >= 1) {
+        const std::uint32_t estado = semilla == 0 ? 1u : std::uint32_t(quint64(semilla));
+        if (conCopia)
+            costoVoraz = planCanonico(d, voraz).costoTotal();
+        Mejora mejora(d, plan, movibles, estado, cronometro, conCopia, costoVoraz);
+        const std::optional<int> hechas = mejora.ejecutar(total);
+        if (!hechas)
+            return std::nullopt;
+        busqueda.iteraciones = *hechas;
+        if (conCopia)
+            reponer(plan, movibles, mejora.mejor());
+    }
+
+    if (!cronometro.leer(1.0))
+        return std::nullopt;
+
+    colocarRestantes(d, plan, movibles);
+    busqueda.diaDe = plan.diasDeStrips();
+    // The last placement fills a day where it can; should that ever cost more than it saves,
+    // the greedy schedule (which it leaves as it is) stands.
+    if (conCopia && busqueda.iteraciones > 0
+        && planCanonico(d, busqueda.diaDe).costoTotal() > costoVoraz)
+        busqueda.diaDe = voraz;
+    return busqueda;
+}
+
+} // namespace detalle
+} // namespace AgendaRodaje

@@ -1,0 +1,323 @@
+#include "agenda/AgendaRodaje.h"
+#include "tst_AgendaRodajeBusqueda/Exhaustivo.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <atomic>
+#include <bit>
+#include <thread>
+
+using namespace AgendaRodaje;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(AgendaRodaje::Prioridad)
+
+using namespace AgendaPrueba;
+
+namespace {
+
+// 8–12 strips over 3–4 days and 2–5 locations, some without coordinates, a weighted cast,
+// unavailable pairs, a pin and a strip longer than a day.
+Produccion generar(QRandomGenerator &azar)
+{
+    Produccion p;
+    const int numDias = azar.bounded(3, 5);
+    for (int d = 0; d < numDias; ++d) {
+        const double capacidad = 360 + 30 * azar.bounded(5);
+        p.dias.append(Dia {fecha(d), capacidad, capacidad + 60, int(azar.bounded(10, 20)),
+                           d > 0 && azar.bounded(4) != 0});
+    }
+    const int numLocs = azar.bounded(2, 6);
+    QList<std::optional<Coordenadas>> coords;
+    for (int l = 0; l < numLocs; ++l) {
+        if (azar.bounded(4) == 0)
+            coords.append(std::nullopt);
+        else
+            coords.append(
+                Coordenadas {40 + azar.bounded(100) / 100.0, -3 + azar.bounded(100) / 100.0});
+    }
+    const int numStrips = azar.bounded(8, 13);
+    const int larga = azar.bounded(numStrips);
+    const int fijada = azar.bounded(numStrips);
+    for (int i = 0; i < numStrips; ++i) {
+        Strip s;
+        s.id = u"e%1"_s.arg(i);
+        s.numero = azar.bounded(1, 60);
+        s.minutos = i == larga ? 700 : 30 + 15 * azar.bounded(7);
+        s.octavos = azar.bounded(1, 10);
+        s.momento = Momento(azar.bounded(5));
+        const int l = azar.bounded(numLocs);
+        s.loc = u"L%1"_s.arg(l);
+        s.coords = coords[l];
+        s.set = u"L%1-%2"_s.arg(l).arg(azar.bounded(2));
+        for (int a = 0; a < 5; ++a) {
+            if (azar.bounded(3) == 0)
+                s.cast.append(Actor {u"a%1"_s.arg(a), a == 0 ? 3.0 : double(azar.bounded(2))});
+        }
+        if (i == fijada && i != larga) {
+            s.fijo = true;
+            s.fecha = fecha(azar.bounded(numDias));
+        }
+        p.strips.append(s);
+    }
+    for (int k = 0; k < 3; ++k)
+        p.noDisponible.insert(p.strips[azar.bounded(numStrips)].id + u'@'
+                              + fecha(azar.bounded(numDias)));
+    return p;
+}
+
+// How far the engine ended from the optimum: misses that left more strips without a day than
+// needed, and the others by their gap.
+struct Faltas
+{
+    int casos = 0;
+    int porTirasSinDia = 0;
+    int fallados = 0;
+    double mayor = 0;
+    double suma = 0;
+    int deUnDiaOMas = 0;
+    int mejoradosPorLaCopia = 0;
+};
+
+} // namespace
+
+// The search: its generator, its phases and their order, its clock and its result against an
+// exhaustive search of small productions.
+class tst_AgendaRodajeBusqueda : public QObject
+{
+    Q_OBJECT
+
+private:
+    QMap<QString, Faltas> m_faltas;
+
+private Q_SLOTS:
+    void cleanupTestCase()
+    {
+        for (auto it = m_faltas.cbegin(); it != m_faltas.cend(); ++it) {
+            const Faltas &f = *it;
+            qInfo("%s: de %d producciones, %d sin el óptimo por dejar más tiras sin día; otras %d "
+                  "sin el óptimo, por %.1f de media y %.1f como mucho (%d por 4000 o más)",
+                  qPrintable(it.key()), f.casos, f.porTirasSinDia, f.fallados,
+                  f.fallados ? f.suma / f.fallados : 0.0, f.mayor, f.deUnDiaOMas);
+            qInfo("%s: la copia del mejor calendario mejora %d de %d", qPrintable(it.key()),
+                  f.mejoradosPorLaCopia, f.casos);
+        }
+    }
+
+    void mulberry32Publicado()
+    {
+        Mulberry32 azar = mulberry32(1);
+        const double esperados[] = {0.6270739406, 0.0027357212, 0.5274470400, 0.9810509675};
+        for (double esperado : esperados)
+            QVERIFY(qAbs(azar() - esperado) < 5e-11);
+    }
+
+    void semillasEquivalentes()
+    {
+        QRandomGenerator azar(7);
+        const Produccion p = generar(azar);
+        const auto con = [&](qint64 semilla) {
+            return agendar(p.strips, p.dias, p.disponible(), Prioridad::equilibrado, semilla, 3000,
+                           1000, relojParado());
+        };
+        QCOMPARE(con(0), con(1));
+        QCOMPARE(con((qint64(1) << 32) + 5), con(5));
+    }
+
+    void iteracionesPorDefecto_data()
+    {
+        QTest::addColumn<int>("movibles");
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<int>("iteraciones");
+        QTest::newRow("10 × 20 sube a 20000") << 10 << 20 << 20000;
+        QTest::newRow("40 × 30 da 30000") << 40 << 30 << 30000;
+        QTest::newRow("1000 × 30 baja a 250000") << 1000 << 30 << 250000;
+    }
+
+    // Counted by the engine itself on a clock that never moves.
+    void iteracionesPorDefecto()
+    {
+        QFETCH(int, movibles);
+        QFETCH(int, dias);
+        QFETCH(int, iteraciones);
+        QCOMPARE(AgendaRodaje::iteracionesPorDefecto(movibles, dias), iteraciones);
+        Produccion p;
+        for (int d = 0; d < dias; ++d)
+            p.dias.append(Dia {fecha(d), 600, std::nullopt, 8, true});
+        for (int i = 0; i < movibles; ++i) {
+            Strip s;
+            s.id = u"s%1"_s.arg(i);
+            s.minutos = 30;
+            s.octavos = 2;
+            s.loc = u"L%1"_s.arg(i % 7);
+            s.set = s.loc;
+            p.strips.append(s);
+        }
+        const Resultado r = agendar(p.strips, p.dias, {}, Prioridad::equilibrado, 3, std::nullopt,
+                                    1000, relojParado());
+        QCOMPARE(r.iteraciones, iteraciones);
+    }
+
+    // Day 3 costs 2 × 3 = 6 more in the greedy score than day 0 for being later, so it wins
+    // only when its cost change is lower by more than 6. A member pinned on day 3 waits two
+    // days when the new strip goes to day 0; its weight sets the difference.
+    void voracidadPrefiereDiasTempranos_data()
+    {
+        QTest::addColumn<double>("peso");
+        QTest::addColumn<QString>("fecha");
+        QTest::newRow("5 menos: día 0") << 5.0 / 300 << fecha(0);
+        QTest::newRow("6 menos: día 0") << 0.02 << fecha(0);
+        QTest::newRow("7 menos: día 3") << 7.0 / 300 << fecha(3);
+    }
+
+    void voracidadPrefiereDiasTempranos()
+    {
+        QFETCH(double, peso);
+        QFETCH(QString, fecha);
+        Produccion p;
+        for (int d = 0; d < 4; ++d) {
+            p.dias.append(Dia {::fecha(d), 600, std::nullopt, 0, true});
+            Strip fija;
+            fija.id = u"f%1"_s.arg(d);
+            fija.minutos = 60;
+            fija.loc = u"L"_s;
+            fija.set = u"S"_s;
+            fija.fijo = true;
+            fija.fecha = ::fecha(d);
+            if (d == 3)
+                fija.cast = {Actor {u"ana"_s, peso}};
+            p.strips.append(fija);
+        }
+        Strip nueva;
+        nueva.id = u"nueva"_s;
+        nueva.minutos = 60;
+        nueva.loc = u"L"_s;
+        nueva.set = u"S"_s;
+        nueva.cast = {Actor {u"ana"_s, peso}};
+        p.strips.append(nueva);
+        p.noDisponible = {u"nueva@"_s + ::fecha(1), u"nueva@"_s + ::fecha(2)};
+        const Resultado r = agendar(p.strips, p.dias, p.disponible(), Prioridad::equilibrado, 1, 0,
+                                    1000, relojParado());
+        QCOMPARE(r.asignaciones.value(u"nueva"_s).fecha, fecha);
+    }
+
+    // Three or four strips over two roomy days have at most 81 schedules, every one a few moves
+    // from any other: 20000 iterations visit them all, so the best copy holds the optimum.
+    void alcanzaElOptimoPequeno()
+    {
+        QRandomGenerator azar(31337);
+        for (int caso = 0; caso < 40; ++caso) {
+            Produccion p;
+            for (int d = 0; d < 2; ++d)
+                p.dias.append(Dia {fecha(d), 600, std::nullopt, 6, azar.bounded(2) == 1});
+            const int numStrips = azar.bounded(3, 5);
+            for (int i = 0; i < numStrips; ++i) {
+                Strip s;
+                s.id = u"p%1"_s.arg(i);
+                s.numero = i + 1;
+                s.minutos = 30 + 30 * azar.bounded(4);
+                s.octavos = azar.bounded(1, 6);
+                s.momento = Momento(azar.bounded(5));
+                const int l = azar.bounded(3);
+                s.loc = u"L%1"_s.arg(l);
+                if (l > 0)
+                    s.coords = Coordenadas {40.0 + l, -3.0};
+                s.set = s.loc + u"-"_s + QString::number(azar.bounded(2));
+                for (int a = 0; a < 3; ++a) {
+                    if (azar.bounded(2) == 0)
+                        s.cast.append(Actor {u"a%1"_s.arg(a), 1 + a * 0.5});
+                }
+                p.strips.append(s);
+            }
+            const auto prioridad = Prioridad(caso % 3);
+            const Resultado r
+                = agendar(p.strips, p.dias, {}, prioridad, caso, std::nullopt, 1000, relojParado());
+            const std::optional<double> optimo = Exhaustivo(p, prioridad).optimo(r.costo + 1);
+            QVERIFY(optimo);
+            QVERIFY2(qAbs(r.costo - *optimo) < 1e-6,
+                     qPrintable(u"caso %1: %2 frente a %3"_s.arg(caso).arg(r.costo).arg(*optimo)));
+        }
+    }
+
+    // Location A holds the most minutes, so its strips go first and fill day 0; B takes day 1.
+    void sinMejoraQuedaLaVoraz()
+    {
+        Produccion p;
+        for (int d = 0; d < 3; ++d)
+            p.dias.append(Dia {fecha(d), 600, std::nullopt, 0, true});
+        for (const auto &[id, loc] : {std::pair {u"a1"_s, u"A"_s}, std::pair {u"b1"_s, u"B"_s},
+                                      std::pair {u"a2"_s, u"A"_s}}) {
+            Strip s;
+            s.id = id;
+            s.minutos = 300;
+            s.loc = loc;
+            s.set = loc;
+            p.strips.append(s);
+        }
+        Control sinCopia = relojParado();
+        sinCopia.mejorCopia = false;
+        const Resultado r
+            = agendar(p.strips, p.dias, {}, Prioridad::equilibrado, 1, 0, 1000, sinCopia);
+        QCOMPARE(r.iteraciones, 0);
+        QCOMPARE(diasDe(p, r), (std::vector<int> {0, 1, 0}));
+        QCOMPARE(r,
+                 agendar(p.strips, p.dias, {}, Prioridad::equilibrado, 1, 0, 1000, relojParado()));
+    }
+
+    void contraElOptimo_data()
+    {
+        QTest::addColumn<Prioridad>("prioridad");
+        QTest::newRow("equilibrado") << Prioridad::equilibrado;
+        QTest::newRow("locaciones") << Prioridad::locaciones;
+        QTest::newRow("reparto") << Prioridad::reparto;
+    }
+
+    // The reported cost is the evaluator's cost of the reported schedule; the search never ends
+    // above its greedy start nor below the optimum; how often it misses the optimum is noted.
+    void contraElOptimo()
+    {
+        QFETCH(Prioridad, prioridad);
+        QRandomGenerator azar(90210u + quint32(prioridad));
+        Faltas &faltas = m_faltas[texto(prioridad)];
+        for (int caso = 0; caso < 100; ++caso) {
+            const Produccion p = generar(azar);
+            const Evaluador eval {p, prioridad};
+            const Resultado voraz = agendar(p.strips, p.dias, p.disponible(), prioridad, caso, 0,
+                                            1000, relojParado());
+            const Resultado r = agendar(p.strips, p.dias, p.disponible(), prioridad, caso,
+                                        std::nullopt, 1000, relojParado());
+            const QString donde = u"caso %1"_s.arg(caso);
+            QVERIFY2(qAbs(r.costo - eval.costo(diasDe(p, r))) < 1e-6, qPrintable(donde));
+            QVERIFY2(qAbs(voraz.costo - eval.costo(diasDe(p, voraz))) < 1e-6, qPrintable(donde));
+            QVERIFY2(r.costo <= voraz.costo + 1e-6, qPrintable(donde));
+            // The same draws without the best copy end on the last accepted schedule.
+            Control sinCopia = relojParado();
+            sinCopia.mejorCopia = false;
+            const Resultado escrita = agendar(p.strips, p.dias, p.disponible(), prioridad, caso,
+                                              std::nullopt, 1000, sinCopia);
+            QVERIFY2(qAbs(escrita.costo - eval.costo(diasDe(p, escrita))) < 1e-6,
+                     qPrintable(donde));
+            QVERIFY2(r.costo <= escrita.costo + 1e-6, qPrintable(donde));
+            faltas.mejoradosPorLaCopia += r.costo < escrita.costo - 1e-6 ? 1 : 0;
+            // Bounded just above the engine's cost, the exhaustive search still finds a schedule:
+            // the engine's own lies within the rules it enumerates.
+            const std::optional<double> optimo = Exhaustivo(p, prioridad).optimo(r.costo + 1);
+            QVERIFY2(optimo && *optimo <= r.costo + 1e-6, qPrintable(donde));
+            ++faltas.casos;
+            const double falta = r.costo - *optimo;
+            if (falta >= 500000) {
+                ++faltas.porTirasSinDia;
+            } else if (falta > 1e-6) {
+                ++faltas.fallados;
+                faltas.suma += falta;
+                faltas.mayor = std::max(faltas.mayor, falta);
+                faltas.deUnDiaOMas += falta >= 4000 ? 1 : 0;
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AgendaRodajeBusqueda)
+#include "tst_AgendaRodajeBusqueda.moc"
