@@ -3,6 +3,7 @@
 
 #include "EditorNativo.h"
 
+#include "ajustes/VistaConfiguracion.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
@@ -402,7 +403,9 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("marcaAgua"), QBindable<bool>(&c.marcaAguaAbierta),
               pendiente(tr("Marca de agua")));
     h.bandera(QStringLiteral("configuracion"), QBindable<bool>(&c.configuracionAbierta),
-              pendiente(tr("Configuración del guion")));
+              [sesion = sesion_, control = control_](QWidget *padre) {
+                  return new VistaConfiguracion(*sesion, *control, padre);
+              });
     h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
               pendiente(tr("Revisar ortografía")));
     h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),

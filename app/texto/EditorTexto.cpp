@@ -426,8 +426,8 @@ void EditorTexto::actualizar()
         vista_->programarPaginacion();
     }
 
-    // 6.
-    pellizco_ = ControlEditor::zoomAlPellizcar();
+    // 6. Pinch zoom reads its user default at every pinch, so the settings sheet's change holds
+    // at once, even when it changed nothing in the script.
 
     // 7.
     if (sesion.versionConfiguracion() != coordinador_->versionConfiguracion) {
@@ -509,7 +509,7 @@ bool EditorTexto::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto != vista_->viewport() || evento->type() != QEvent::NativeGesture)
         return QWidget::eventFilter(objeto, evento);
     const auto *gesto = static_cast<QNativeGestureEvent *>(evento);
-    if (gesto->gestureType() != Qt::ZoomNativeGesture || !pellizco_)
+    if (gesto->gestureType() != Qt::ZoomNativeGesture || !ControlEditor::zoomAlPellizcar())
         return QWidget::eventFilter(objeto, evento);
     // A pinch magnifies the pages at once and is carried into the controller's zoom, which
     // rounds it to whole percent; the next update pass then settles the view on that value.

@@ -209,7 +209,6 @@ private Q_SLOTS:
             {"reportesAbiertos", "reportes", "Reportes de producción"},
             {"encabezadosAbiertos", "encabezados", "Encabezados y pies de página"},
             {"marcaAguaAbierta", "marcaAgua", "Marca de agua"},
-            {"configuracionAbierta", "configuracion", "Configuración del guion"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
             {"personajesAbiertos", "personajes", "Personajes"},
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
