@@ -165,10 +165,12 @@ QString VistaConfiguracion::titulo(Seccion seccion)
 
 const QList<VistaConfiguracion::Seccion> &VistaConfiguracion::secciones()
 {
-    // The production sections stay out of the list until this version has their content.
-    static const QList<Seccion> lista {Seccion::pagina,    Seccion::continuaciones,
-                                       Seccion::escena,    Seccion::desglose,
-                                       Seccion::escritura, Seccion::enfoque};
+    static const QList<Seccion> lista = [] {
+        QList<Seccion> todas;
+        for (const DatosSeccion &datos : datosSecciones)
+            todas.append(datos.seccion);
+        return todas;
+    }();
     return lista;
 }
 
@@ -268,6 +270,12 @@ VistaConfiguracion::VistaConfiguracion(SesionGuion &sesion, ControlEditor &contr
     m_textoError->hide();
     barra->addWidget(m_textoError, 1);
     barra->addStretch();
+    m_avisoUnidades = new QLabel(tr("Cada unidad necesita un nombre."), this);
+    m_avisoUnidades->setObjectName(QStringLiteral("avisoUnidades"));
+    m_avisoUnidades->setFont(letra(11));
+    m_avisoUnidades->setForegroundRole(QPalette::PlaceholderText);
+    m_avisoUnidades->hide();
+    barra->addWidget(m_avisoUnidades);
     m_cancelar = new QPushButton(tr("Cancelar"), this);
     m_cancelar->setObjectName(QStringLiteral("cancelar"));
     m_cancelar->setAutoDefault(false);
@@ -277,7 +285,7 @@ VistaConfiguracion::VistaConfiguracion(SesionGuion &sesion, ControlEditor &contr
     m_guardar->setObjectName(QStringLiteral("guardar"));
     m_guardar->setDefault(true);
     connect(m_guardar, &QPushButton::clicked, this, [this] {
-        if (!m_guardando)
+        if (!m_guardando && !unidadSinNombre())
             guardar();
     });
     barra->addWidget(m_guardar);
@@ -400,8 +408,13 @@ void VistaConfiguracion::construirContenido()
         seccionEnfoque(columna);
         break;
     case Seccion::calendario:
+        seccionCalendario(columna);
+        break;
     case Seccion::dayOutOfDays:
+        seccionDayOutOfDays(columna);
+        break;
     case Seccion::unidades:
+        seccionUnidades(columna);
         break;
     }
     columna->addStretch();
@@ -425,11 +438,15 @@ void VistaConfiguracion::alRedibujar(std::function<void()> refresco)
 void VistaConfiguracion::redibujar()
 {
     m_aviso->setVisible(soloLectura() && !personal(m_seccion));
-    for (const std::function<void()> &refresco : std::as_const(m_refrescos))
+    // A refresher may ask for the section to be built anew; it never does so while this runs.
+    const QList<std::function<void()>> refrescos = m_refrescos;
+    for (const std::function<void()> &refresco : refrescos)
         refresco();
     m_textoError->setVisible(m_error.has_value());
     m_textoError->setText(m_error.value_or(QString()));
-    m_guardar->setEnabled(!m_guardando);
+    const bool sinNombre = unidadSinNombre();
+    m_avisoUnidades->setVisible(sinNombre);
+    m_guardar->setEnabled(!m_guardando && !sinNombre);
 }
 
 bool VistaConfiguracion::booleano(const QString &clave, bool defecto) const

@@ -17,6 +17,7 @@ class ControlEditor;
 class QAbstractButton;
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -103,6 +104,25 @@ public:
     // Any value under one key of the draft.
     void poner(const QString &clave, const QJsonValue &valor);
 
+    // The day-out-of-days code of a row: the stored entry, even empty, else the default. Writing
+    // stores all nine codes, this one cut to 10 characters.
+    QString sigla(const QString &clave) const;
+    void ponerSigla(const QString &clave, const QString &valor);
+    // The units the section lists: every stored unit that has an id, its name possibly empty
+    // while it is being edited; the default unit when none has one. Every write stores this
+    // list whole.
+    QList<QJsonObject> unidades() const;
+    // A text field of one unit: "nombre" keeps 40 characters, "abreviatura" 6.
+    QString campoUnidad(int indice, const QString &campo) const;
+    void ponerCampoUnidad(int indice, const QString &campo, const QString &valor);
+    QColor colorUnidad(int indice) const;
+    void ponerColorUnidad(int indice, const QColor &color);
+    void quitarUnidad(int indice);
+    // A unit numbered after the units shown, with the next colour of the palette.
+    void anadirUnidad();
+    // Saving waits while a listed unit has no name.
+    bool unidadSinNombre() const;
+
     // Saves and closes, or shows the error and stays.
     QCoro::Task<> guardar();
 
@@ -124,6 +144,12 @@ private:
     void seccionDesglose(QVBoxLayout *columna);
     void seccionEscritura(QVBoxLayout *columna);
     void seccionEnfoque(QVBoxLayout *columna);
+    // The production sections (VistaConfiguracionProduccion.cpp).
+    void seccionCalendario(QVBoxLayout *columna);
+    void seccionDayOutOfDays(QVBoxLayout *columna);
+    void seccionUnidades(QVBoxLayout *columna);
+    QHBoxLayout *filaUnidad(int indice);
+    void guardarUnidades(const QList<QJsonObject> &lista);
     // A group whose controls a read-only user cannot use.
     QWidget *grupoEditor(QVBoxLayout *columna);
     QCheckBox *interruptor(const QString &texto, const QString &clave, bool defecto);
@@ -155,6 +181,7 @@ private:
     QLabel *m_titulo = nullptr;
     QLabel *m_aviso = nullptr;
     QLabel *m_textoError;
+    QLabel *m_avisoUnidades;
     QPushButton *m_cancelar;
     QPushButton *m_guardar;
     // What each control of the shown section does when the draft changes.

@@ -1,6 +1,8 @@
 #include "Desglose.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QJsonArray>
 
 #include <algorithm>
 
@@ -168,6 +170,27 @@ void ponerReferencia(const QString &clave, const QString &categoria, const QStri
                                      {QStringLiteral("nombre"), limpio}});
     }
     linea.resto.insert(clave, id);
+}
+
+QList<QJsonObject> unidades(const QJsonObject &configuracion)
+{
+    const auto textoLleno = [](const QJsonObject &unidad, QStringView clave) {
+        const QJsonValue valor = unidad.value(clave);
+        return valor.isString() && !valor.toString().isEmpty();
+    };
+    QList<QJsonObject> lista;
+    for (const QJsonValue &valor : configuracion.value(u"unidades").toArray()) {
+        const QJsonObject unidad = valor.toObject();
+        if (valor.isObject() && textoLleno(unidad, u"id") && textoLleno(unidad, u"nombre"))
+            lista.append(unidad);
+    }
+    if (lista.isEmpty())
+        lista.append(QJsonObject {
+            {QStringLiteral("id"), QStringLiteral("u_1")},
+            {QStringLiteral("nombre"), QCoreApplication::translate("Desglose", "1ª unidad")},
+            {QStringLiteral("abreviatura"), QStringLiteral("1U")},
+            {QStringLiteral("color"), QStringLiteral("#71717a")}});
+    return lista;
 }
 
 } // namespace Desglose

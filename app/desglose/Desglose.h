@@ -61,6 +61,11 @@ struct CampoReferencia
     QString categoria;
 };
 
+// The shooting units of a script configuration: the records of its "unidades" list whose "id"
+// and "nombre" are non-empty texts, in order; when none is left, the one default unit ("u_1",
+// "1ª unidad", "1U", "#71717a"). The first unit is the main one.
+QList<QJsonObject> unidades(const QJsonObject &configuracion);
+
 // The three reference fields of a scene heading and the category of the item each points to.
 const QList<CampoReferencia> &camposReferencia();
 // The same three field names, in the same order.

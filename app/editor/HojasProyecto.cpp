@@ -1,5 +1,6 @@
 #include "HojasProyecto.h"
 
+#include "ajustes/VistaDetallesProyecto.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -57,8 +58,13 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       pendiente(tr("Ajustes de ortografía")));
     anfitrion.bandera(QStringLiteral("diccionario"), QBindable<bool>(&control.diccionarioAbierto),
                       pendiente(tr("Diccionario personal")));
+    QPointer<SesionGuion> sesionDebil(&sesion);
     anfitrion.bandera(QStringLiteral("detalles"), QBindable<bool>(&control.detallesAbiertos),
-                      pendiente(tr("Detalles del proyecto")));
+                      [sesionDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil)
+                              return new HojaPendiente(tr("Detalles del proyecto"), padre);
+                          return new VistaDetallesProyecto(*sesionDebil, padre);
+                      });
     anfitrion.peticion<PeticionElemento>(
         QStringLiteral("peticionElemento"),
         QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
@@ -91,7 +97,6 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       pendiente(tr("Locaciones")));
     anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
                       pendiente(tr("Grupos de escenas")));
-    QPointer<SesionGuion> sesionDebil(&sesion);
     anfitrion.bandera(QStringLiteral("sides"), QBindable<bool>(&control.sidesAbiertas),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil || !controlDebil)

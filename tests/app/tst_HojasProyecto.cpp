@@ -197,7 +197,6 @@ private Q_SLOTS:
         const QList<std::array<const char *, 3>> filas {
             {"configOrtografiaAbierta", "configOrtografia", "Ajustes de ortografía"},
             {"diccionarioAbierto", "diccionario", "Diccionario personal"},
-            {"detallesAbiertos", "detalles", "Detalles del proyecto"},
             {"elementosAbiertos", "elementos", "Elementos del proyecto"},
             {"notasPdfAbierto", "notasPdf", "Exportar notas en PDF"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},

@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 
+#include "ajustes/ConfiguracionCalendario.h"
 #include "ajustes/PozoColor.h"
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
@@ -14,6 +15,7 @@
 #include "texto/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "tiras/DayOutOfDays.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -22,6 +24,7 @@
 #include <QListWidget>
 #include <QNativeGestureEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -223,9 +226,10 @@ private Q_SLOTS:
         QStringList titulos;
         for (int i = 0; i < lista->count(); ++i)
             titulos.append(lista->item(i)->text());
-        QCOMPARE(titulos,
-                 QStringList({"Página", "Continuaciones", "Color de escena", "Desglose",
-                              "Escritura", "Modo enfoque"}));
+        QCOMPARE(
+            titulos,
+            QStringList({"Página", "Continuaciones", "Color de escena", "Desglose", "Calendario",
+                         "Day Out of Days", "Unidades", "Escritura", "Modo enfoque"}));
         QCOMPARE(control<QLabel>(*hoja, "titulo")->text(), u"Página");
         QVERIFY(!control<QLabel>(*hoja, "avisoSoloLectura")->isVisible());
 
@@ -283,6 +287,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("titulo");
         QTest::newRow("escritura") << "escritura"
                                    << "Escritura";
+        QTest::newRow("calendario") << "calendario"
+                                    << "Calendario";
+        QTest::newRow("unidades") << "unidades"
+                                  << "Unidades";
         QTest::newRow("desconocida") << "impresora"
                                      << "Página";
         QTest::newRow("vacía") << ""
@@ -642,6 +650,216 @@ private Q_SLOTS:
         QApplication::sendEvent(vista.viewport(), &pellizco);
         QCOMPARE(vista.zoom(), 1.0);
         QCOMPARE(m_editor->control().zoom(), 1.0);
+    }
+
+    // The calendar's settings command asks for its section and then opens the sheet.
+    void elCalendarioAbreEnSuSeccion()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            escena,
+            {{"configuracion", QJsonObject {{"calendario_fecha_inicio_prod", "2025-03-12"}}}});
+        VistaConfiguracion *hoja = abrir(codigo, QStringLiteral("calendario"));
+        QVERIFY(hoja);
+        QCOMPARE(hoja->seccion(), Seccion::calendario);
+        QVERIFY(!m_editor->control().seccionConfiguracion.value().has_value());
+        auto *calendario = control<ConfiguracionCalendario>(*hoja, "configuracionCalendario");
+        QVERIFY(calendario);
+        QCOMPARE(calendario->mes(), 3);
+        QCOMPARE(calendario->anio(), 2025);
+        clic(control(*hoja, "libre-6"));
+        QCOMPARE(hoja->borrador().value("calendario_dias_libres_semana").toArray(),
+                 QJsonArray({0, 6}));
+        clic(control<QPushButton>(*hoja, "guardar"));
+        QTRY_VERIFY(!hojaAbierta());
+        QCOMPARE(cuerpoDe(parches(codigo).first()).value("cambios").toObject(),
+                 QJsonObject({{"calendario_dias_libres_semana", QJsonArray {0, 6}}}));
+    }
+
+    void lasSeccionesDeProduccionSeBloqueanParaUnLector_data()
+    {
+        QTest::addColumn<QString>("seccion");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("calendario") << "calendario"
+                                    << "libre-3";
+        QTest::newRow("siglas") << "dayOutOfDays"
+                                << "sigla-trabajo";
+        QTest::newRow("unidades") << "unidades"
+                                  << "anadirUnidad";
+    }
+    void lasSeccionesDeProduccionSeBloqueanParaUnLector()
+    {
+        QFETCH(QString, seccion);
+        QFETCH(QString, nombre);
+        VistaConfiguracion *hoja = abrir(guionDeBeto("lector"), seccion);
+        QVERIFY(hoja);
+        QVERIFY(control<QLabel>(*hoja, "avisoSoloLectura")->isVisible());
+        QWidget *elegido = control(*hoja, nombre);
+        QVERIFY(elegido);
+        QVERIFY(!elegido->isEnabled());
+    }
+
+    void lasSiglasGuardanLasNueve()
+    {
+        const QString codigo
+            = m_entorno.crearGuion(escena,
+                                   {{"configuracion",
+                                     QJsonObject {{"day_out_of_days_abreviaturas",
+                                                   QJsonObject {{"fin", ""}, {"reten", "RT"}}}}}});
+        VistaConfiguracion *hoja = abrir(codigo, QStringLiteral("dayOutOfDays"));
+        QVERIFY(hoja);
+        auto *fin = control<QLineEdit>(*hoja, "sigla-fin");
+        QCOMPARE(fin->text(), QString());
+        QCOMPARE(fin->placeholderText(), u"F");
+        QCOMPARE(fin->width(), 90);
+        QCOMPARE(control<QLineEdit>(*hoja, "sigla-reten")->text(), u"RT");
+        QCOMPARE(control<QLineEdit>(*hoja, "sigla-trabajo")->text(), u"W");
+
+        auto *trabajo = control<QLineEdit>(*hoja, "sigla-trabajo");
+        escribir(trabajo, "ABCDEFGHIJK");
+        QCOMPARE(trabajo->text(), u"ABCDEFGHIJ");
+        QJsonObject esperado;
+        for (const DayOutOfDays::Abreviatura &abreviatura : DayOutOfDays::abreviaturas())
+            esperado.insert(abreviatura.clave, abreviatura.valor);
+        esperado.insert("reten", "RT");
+        esperado.insert("trabajo", "ABCDEFGHIJ");
+        QCOMPARE(hoja->borrador().value("day_out_of_days_abreviaturas").toObject(), esperado);
+        // The emptied code was read as its default by the first write.
+        QCOMPARE(fin->text(), u"F");
+
+        clic(control(*hoja, "restaurarSiglas"));
+        QCOMPARE(control<QLineEdit>(*hoja, "sigla-trabajo")->text(), u"W");
+        QCOMPARE(control<QLineEdit>(*hoja, "sigla-reten")->text(), u"H");
+        clic(control<QPushButton>(*hoja, "guardar"));
+        QTRY_VERIFY(!hojaAbierta());
+        QCOMPARE(parches(codigo).size(), 1);
+        QCOMPARE(m_editor->sesion()
+                     .datosConfiguracion()
+                     .value("day_out_of_days_abreviaturas")
+                     .toObject()
+                     .size(),
+                 9);
+    }
+
+    // Without stored units the main one shows alone; adding stores it with the new one.
+    void unaUnidadNuevaGuardaTambienLaPrincipal()
+    {
+        const QString codigo = m_entorno.crearGuion(escena);
+        VistaConfiguracion *hoja = abrir(codigo, QStringLiteral("unidades"));
+        QVERIFY(hoja);
+        QCOMPARE(control<QLineEdit>(*hoja, "unidad-0-nombre")->text(), u"1ª unidad");
+        QCOMPARE(control<QLineEdit>(*hoja, "unidad-0-abreviatura")->text(), u"1U");
+        QVERIFY(control(*hoja, "unidad-0-principal"));
+        QVERIFY(!control(*hoja, "unidad-0-quitar"));
+        QVERIFY(!control(*hoja, "unidad-1-nombre"));
+        QVERIFY(!hoja->borrador().contains("unidades"));
+
+        clic(control(*hoja, "anadirUnidad"));
+        QTRY_VERIFY(control(*hoja, "unidad-1-nombre"));
+        const QJsonArray lista = hoja->borrador().value("unidades").toArray();
+        QCOMPARE(lista.size(), 2);
+        QCOMPARE(lista.at(0).toObject(), Desglose::unidades({}).first());
+        const QJsonObject segunda = lista.at(1).toObject();
+        QVERIFY(
+            QRegularExpression("^u_[0-9a-f]{8}$").match(segunda.value("id").toString()).hasMatch());
+        QCOMPARE(segunda.value("nombre"), QJsonValue("2ª unidad"));
+        QCOMPARE(segunda.value("abreviatura"), QJsonValue("2U"));
+        QCOMPARE(segunda.value("color"), QJsonValue("#16a34a"));
+        QCOMPARE(control<PozoColor>(*hoja, "unidad-1-color")->color(), QColor("#16a34a"));
+        QVERIFY(control(*hoja, "unidad-1-quitar"));
+
+        clic(control<QPushButton>(*hoja, "guardar"));
+        QTRY_VERIFY(!hojaAbierta());
+        QCOMPARE(cuerpoDe(parches(codigo).first()).value("cambios").toObject().keys(),
+                 QStringList {"unidades"});
+        QCOMPARE(Desglose::unidades(m_editor->sesion().datosConfiguracion()).size(), 2);
+    }
+
+    void laOctavaUnidadVuelveAlPrimerColor()
+    {
+        VistaConfiguracion *hoja = abrir(m_entorno.crearGuion(escena), QStringLiteral("unidades"));
+        QVERIFY(hoja);
+        for (int i = 1; i < 8; ++i) {
+            clic(control(*hoja, "anadirUnidad"));
+            QTRY_VERIFY(control(*hoja, QStringLiteral("unidad-%1-nombre").arg(i)));
+        }
+        const QJsonArray lista = hoja->borrador().value("unidades").toArray();
+        QCOMPARE(lista.size(), 8);
+        QCOMPARE(lista.at(7).toObject().value("color"), QJsonValue("#2563eb"));
+        QCOMPARE(lista.at(7).toObject().value("nombre"), QJsonValue("8ª unidad"));
+        QCOMPARE(lista.at(1).toObject().value("color"), QJsonValue("#16a34a"));
+    }
+
+    // Removing renames nothing; the next unit takes its number from the count.
+    void quitarNoRenombraLasDemas()
+    {
+        const QJsonArray guardadas {
+            QJsonObject {{"id", "u_1"}, {"nombre", "A"}, {"abreviatura", "A"}, {"color", "#000"}},
+            QJsonObject {{"id", "u_2"}, {"nombre", "B"}, {"abreviatura", "B"}, {"extra", 1}},
+            QJsonObject {{"id", "u_3"}, {"nombre", "C"}, {"abreviatura", "C"}}};
+        VistaConfiguracion *hoja
+            = abrir(m_entorno.crearGuion(
+                        escena, {{"configuracion", QJsonObject {{"unidades", guardadas}}}}),
+                    QStringLiteral("unidades"));
+        QVERIFY(hoja);
+        QCOMPARE(control<PozoColor>(*hoja, "unidad-2-color")->color(), PozoColor::gris());
+        clic(control(*hoja, "unidad-1-quitar"));
+        QTRY_VERIFY(!control(*hoja, "unidad-2-nombre"));
+        QCOMPARE(control<QLineEdit>(*hoja, "unidad-1-nombre")->text(), u"C");
+        clic(control(*hoja, "anadirUnidad"));
+        QTRY_VERIFY(control(*hoja, "unidad-2-nombre"));
+        const QJsonArray lista = hoja->borrador().value("unidades").toArray();
+        QCOMPARE(lista.at(0).toObject(), guardadas.at(0).toObject());
+        QCOMPARE(lista.at(1).toObject(), guardadas.at(2).toObject());
+        QCOMPARE(lista.at(2).toObject().value("nombre"), QJsonValue("3ª unidad"));
+        QCOMPARE(lista.at(2).toObject().value("abreviatura"), QJsonValue("3U"));
+    }
+
+    // A name emptied while editing keeps its row, id and colour; saving waits for a name.
+    void unNombreVacioDetieneElGuardado()
+    {
+        const QJsonArray guardadas {
+            QJsonObject {{"id", "u_1"}, {"nombre", "Principal"}, {"color", "#000000"}},
+            QJsonObject {{"id", "u_9"}, {"nombre", "Drones"}, {"color", "#db2777"}}};
+        const QString codigo = m_entorno.crearGuion(
+            escena, {{"configuracion", QJsonObject {{"unidades", guardadas}}}});
+        VistaConfiguracion *hoja = abrir(codigo, QStringLiteral("unidades"));
+        QVERIFY(hoja);
+        auto *guardar = control<QPushButton>(*hoja, "guardar");
+        auto *nombre = control<QLineEdit>(*hoja, "unidad-1-nombre");
+        escribir(nombre, "");
+        QVERIFY(control(*hoja, "unidad-1-nombre"));
+        QCOMPARE(control<PozoColor>(*hoja, "unidad-1-color")->color(), QColor("#db2777"));
+        QCOMPARE(hoja->borrador().value("unidades").toArray().at(1).toObject().value("id"),
+                 QJsonValue("u_9"));
+        QVERIFY(!guardar->isEnabled());
+        QVERIFY(control(*hoja, "avisoUnidades")->isVisible());
+        QCOMPARE(control<QLabel>(*hoja, "avisoUnidades")->text(),
+                 u"Cada unidad necesita un nombre.");
+        QTest::keyClick(nombre, Qt::Key_Return);
+        QVERIFY(hojaAbierta());
+
+        // Long names keep 40 characters, codes 6.
+        QTest::keyClicks(nombre, QString(45, u'n'));
+        QCOMPARE(nombre->text(), QString(40, u'n'));
+        auto *abreviatura = control<QLineEdit>(*hoja, "unidad-1-abreviatura");
+        escribir(abreviatura, "ABCDEFGH");
+        QCOMPARE(abreviatura->text(), u"ABCDEF");
+        QVERIFY(guardar->isEnabled());
+        QVERIFY(!control(*hoja, "avisoUnidades")->isVisible());
+        elegirColor(control<PozoColor>(*hoja, "unidad-0-color"), QColor("#00ff00"));
+        clic(guardar);
+        QTRY_VERIFY(!hojaAbierta());
+        const QJsonArray enviadas = cuerpoDe(parches(codigo).first())
+                                        .value("cambios")
+                                        .toObject()
+                                        .value("unidades")
+                                        .toArray();
+        QCOMPARE(enviadas.at(0).toObject().value("color"), QJsonValue("#00ff00"));
+        QCOMPARE(enviadas.at(1).toObject(),
+                 QJsonObject({{"id", "u_9"},
+                              {"nombre", QString(40, u'n')},
+                              {"abreviatura", "ABCDEF"},
+                              {"color", "#db2777"}}));
     }
 
     void lasOpcionesDeEnfoqueVanALaCuentaSoloSiCambian_data()
