@@ -1,5 +1,6 @@
 #include "EditorTexto.h"
 
+#include "impresion/EncabezadosPagina.h"
 #include "impresion/Exportar.h"
 #include "impresion/PdfGuion.h"
 
@@ -124,6 +125,12 @@ void EditorTexto::construir()
     vista_->ponerConfiguracion(sesion.configuracion());
     lienzo_->control = &control;
     DibujoNotas::instalar(lienzo_->dibujo);
+    lienzo_->dibujo.marcaAgua = &EncabezadosPagina::dibujarMarcaAgua;
+    lienzo_->dibujo.encabezados = [](QPainter &pintor, int pagina, const QJsonObject &configuracion,
+                                     const Lienzo::DatosDocumento &datos, const QRectF &hoja) {
+        EncabezadosPagina::dibujar(pintor,
+                                   EncabezadosPagina::casillas(pagina, configuracion, datos), hoja);
+    };
     control.sesion = &sesion;
 
     // 7-8. Who writes new proposals, and whether this user owns the script.

@@ -206,8 +206,6 @@ private Q_SLOTS:
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
-            {"encabezadosAbiertos", "encabezados", "Encabezados y pies de página"},
-            {"marcaAguaAbierta", "marcaAgua", "Marca de agua"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
             {"personajesAbiertos", "personajes", "Personajes"},
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
