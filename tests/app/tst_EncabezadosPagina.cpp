@@ -355,6 +355,17 @@ private Q_SLOTS:
             QCOMPARE(hojaDelLienzo(indice).copy(bandaPie()), pieEsperado);
         QVERIFY(tinta(hojaDelLienzo(0), bandaPie()).isEmpty());
 
+        // The canvas draws the watermark only when it is on and has a text.
+        Lienzo &lienzo = *m_editor->editor()->vista().lienzo();
+        const QImage sinMarca = hojaDelLienzo(3);
+        lienzo.datosConfiguracion.insert("marca_agua_activa", true);
+        lienzo.datosConfiguracion.insert("marca_agua_texto", "");
+        QCOMPARE(hojaDelLienzo(3), sinMarca);
+        lienzo.datosConfiguracion.insert("marca_agua_texto", "COPIA");
+        QVERIFY(hojaDelLienzo(3) != sinMarca);
+        lienzo.datosConfiguracion.insert("marca_agua_activa", false);
+        QCOMPARE(hojaDelLienzo(3), sinMarca);
+
         const auto configuracion = [ruta] {
             QFile archivo(ruta);
             if (!archivo.open(QIODevice::ReadOnly))
