@@ -24,6 +24,8 @@
 
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int margenPanel = 20;
@@ -517,8 +519,8 @@ QCoro::Task<> VistaConfiguracion::guardar()
 {
     // The options of this computer are written whatever becomes of the script's save.
     QSettings ajustes;
-    ajustes.setValue(QStringLiteral("mayusculaInicial"), m_mayusculaInicial);
-    ajustes.setValue(QStringLiteral("zoomAlPellizcar"), m_zoomAlPellizcar);
+    ajustes.setValue(u"mayusculaInicial"_s, m_mayusculaInicial);
+    ajustes.setValue(u"zoomAlPellizcar"_s, m_zoomAlPellizcar);
     if (m_control && !(m_prefsEnfoque == m_control->prefsEnfoque.value()))
         m_control->guardarPrefsEnfoque(m_prefsEnfoque);
 

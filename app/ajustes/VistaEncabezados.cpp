@@ -20,6 +20,8 @@
 
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString claveEncabezado = QStringLiteral("encabezado");
@@ -244,7 +246,7 @@ QCoro::Task<> VistaEncabezados::guardar()
             celdas.insert(it.key(), it.value());
         nuevos.insert(zona, celdas);
     }
-    nuevos.insert(QStringLiteral("encabezado_sin_primera_pagina"), m_sinPrimera);
+    nuevos.insert(u"encabezado_sin_primera_pagina"_s, m_sinPrimera);
     QPointer<SesionGuion> sesion = m_sesion;
     if (!sesion)
         co_return;

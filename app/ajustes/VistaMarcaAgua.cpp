@@ -15,6 +15,8 @@
 
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
@@ -139,11 +141,11 @@ QCoro::Task<> VistaMarcaAgua::guardar()
     QPointer<SesionGuion> sesion = m_sesion;
     if (!sesion)
         co_return;
-    QJsonObject nuevos {{QStringLiteral("marca_agua_activa"), m_activa->isChecked()},
-                        {QStringLiteral("marca_agua_texto"), m_texto->text()}};
+    QJsonObject nuevos {{u"marca_agua_activa"_s, m_activa->isChecked()},
+                        {u"marca_agua_texto"_s, m_texto->text()}};
     // Only the owner's sheet carries the forensic mark, so nobody else's save touches it.
     if (esPropietario())
-        nuevos.insert(QStringLiteral("marca_forense"), m_interruptorForense->isChecked());
+        nuevos.insert(u"marca_forense"_s, m_interruptorForense->isChecked());
     const QJsonObject cambios = VistaConfiguracion::cambios(sesion->datosConfiguracion(), nuevos);
 
     QPointer<VistaMarcaAgua> yo(this);
