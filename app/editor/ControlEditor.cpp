@@ -170,6 +170,11 @@ bool ControlEditor::zoomAlPellizcar()
     return booleano(QSettings().value(QStringLiteral("zoomAlPellizcar"))).value_or(true);
 }
 
+QString ControlEditor::octavosTexto(int octavos)
+{
+    return IndiceEscenas::octavosTexto(octavos);
+}
+
 void ControlEditor::avisar(const QString &texto)
 {
     avisoBreve = texto;

@@ -352,6 +352,9 @@ public:
     void establecerZoom(std::optional<double> porcentaje);
     void seguirAmpliacion(double ampliacion);
     static bool zoomAlPellizcar();
+    // A length in eighths of a page as text, by the scene index's rule: "3/8" below a page, "2"
+    // for whole pages, "2 4/8" otherwise; a negative length keeps its sign in both parts.
+    static QString octavosTexto(int octavos);
     // How a user default reads as a Boolean: true, false, or nothing when it is not one.
     static std::optional<bool> ajusteBooleano(const QVariant &valor);
     void avisar(const QString &texto);

@@ -3,6 +3,9 @@
 
 #include "EditorNativo.h"
 
+#include "ajustes/VistaConfiguracion.h"
+#include "ajustes/VistaEncabezados.h"
+#include "ajustes/VistaMarcaAgua.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
@@ -395,14 +398,16 @@ void EditorNativo::registrarHojas()
             });
     }
     h.bandera(QStringLiteral("encabezados"), QBindable<bool>(&c.encabezadosAbiertos),
-              pendiente(tr("Encabezados y pies de página")));
+              [sesion = sesion_](QWidget *padre) { return new VistaEncabezados(*sesion, padre); });
     h.bandera(QStringLiteral("atajos"), QBindable<bool>(&c.atajosAbiertos),
               [](QWidget *padre) { return new VistaAtajos(padre); });
     HojasProyecto::registrar(h, *sesion_, c);
     h.bandera(QStringLiteral("marcaAgua"), QBindable<bool>(&c.marcaAguaAbierta),
-              pendiente(tr("Marca de agua")));
+              [sesion = sesion_](QWidget *padre) { return new VistaMarcaAgua(*sesion, padre); });
     h.bandera(QStringLiteral("configuracion"), QBindable<bool>(&c.configuracionAbierta),
-              pendiente(tr("Configuración del guion")));
+              [sesion = sesion_, control = control_](QWidget *padre) {
+                  return new VistaConfiguracion(*sesion, *control, padre);
+              });
     h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
               pendiente(tr("Revisar ortografía")));
     h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),

@@ -1,5 +1,6 @@
 #include "HojasProyecto.h"
 
+#include "ajustes/VistaDetallesProyecto.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -60,8 +61,13 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       pendiente(tr("Ajustes de ortografía")));
     anfitrion.bandera(QStringLiteral("diccionario"), QBindable<bool>(&control.diccionarioAbierto),
                       pendiente(tr("Diccionario personal")));
+    QPointer<SesionGuion> sesionDebil(&sesion);
     anfitrion.bandera(QStringLiteral("detalles"), QBindable<bool>(&control.detallesAbiertos),
-                      pendiente(tr("Detalles del proyecto")));
+                      [sesionDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil)
+                              return new HojaPendiente(tr("Detalles del proyecto"), padre);
+                          return new VistaDetallesProyecto(*sesionDebil, padre);
+                      });
     anfitrion.peticion<PeticionElemento>(
         QStringLiteral("peticionElemento"),
         QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
@@ -90,7 +96,6 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       pendiente(tr("Elementos del proyecto")));
     anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
                       pendiente(tr("Locaciones")));
-    QPointer<SesionGuion> sesionDebil(&sesion);
     anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil || !controlDebil)

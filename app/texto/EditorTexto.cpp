@@ -1,5 +1,6 @@
 #include "EditorTexto.h"
 
+#include "impresion/EncabezadosPagina.h"
 #include "impresion/Exportar.h"
 #include "impresion/PdfGuion.h"
 
@@ -128,6 +129,12 @@ void EditorTexto::construir()
     lienzo_->control = &control;
     DibujoNotas::instalar(lienzo_->dibujo);
     lienzo_->dibujo.grupos = &GruposEscenas::dibujar;
+    lienzo_->dibujo.marcaAgua = &EncabezadosPagina::dibujarMarcaAgua;
+    lienzo_->dibujo.encabezados = [](QPainter &pintor, int pagina, const QJsonObject &configuracion,
+                                     const Lienzo::DatosDocumento &datos, const QRectF &hoja) {
+        EncabezadosPagina::dibujar(pintor,
+                                   EncabezadosPagina::casillas(pagina, configuracion, datos), hoja);
+    };
     control.sesion = &sesion;
 
     // 7-8. Who writes new proposals, and whether this user owns the script.
@@ -433,8 +440,8 @@ void EditorTexto::actualizar()
         vista_->programarPaginacion();
     }
 
-    // 6.
-    pellizco_ = ControlEditor::zoomAlPellizcar();
+    // 6. Pinch zoom reads its user default at every pinch, so the settings sheet's change holds
+    // at once, even when it changed nothing in the script.
 
     // 7.
     if (sesion.versionConfiguracion() != coordinador_->versionConfiguracion) {
@@ -534,7 +541,7 @@ bool EditorTexto::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto != vista_->viewport() || evento->type() != QEvent::NativeGesture)
         return QWidget::eventFilter(objeto, evento);
     const auto *gesto = static_cast<QNativeGestureEvent *>(evento);
-    if (gesto->gestureType() != Qt::ZoomNativeGesture || !pellizco_)
+    if (gesto->gestureType() != Qt::ZoomNativeGesture || !ControlEditor::zoomAlPellizcar())
         return QWidget::eventFilter(objeto, evento);
     // A pinch magnifies the pages at once and is carried into the controller's zoom, which
     // rounds it to whole percent; the next update pass then settles the view on that value.

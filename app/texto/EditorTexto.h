@@ -80,6 +80,4 @@ private:
     CoordinadorEditor *coordinador_ = nullptr;
     QStringList sugerenciasIa_;
     bool actualizacionPedida_ = false;
-    // Pinch zoom reaches the pages only while the user default allows it.
-    bool pellizco_ = true;
 };

@@ -197,6 +197,27 @@ private Q_SLOTS:
         QCOMPARE(ControlEditor::zoomAlPellizcar(), pellizca);
     }
 
+    void octavosTexto_data()
+    {
+        QTest::addColumn<int>("octavos");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("0") << 0 << "0/8";
+        QTest::newRow("1") << 1 << "1/8";
+        QTest::newRow("8") << 8 << "1";
+        QTest::newRow("9") << 9 << "1 1/8";
+        QTest::newRow("15") << 15 << "1 7/8";
+        QTest::newRow("16") << 16 << "2";
+        QTest::newRow("100") << 100 << "12 4/8";
+        QTest::newRow("-3") << -3 << "-3/8";
+        QTest::newRow("-11") << -11 << "-1 -3/8";
+        QTest::newRow("-16") << -16 << "-2";
+    }
+    void octavosTexto()
+    {
+        QFETCH(int, octavos);
+        QTEST(ControlEditor::octavosTexto(octavos), "texto");
+    }
+
     void elAvisoSeVaTrasElUltimo()
     {
         // The first notice's wait is too long to end within the test: the notice goes only

@@ -199,7 +199,6 @@ private Q_SLOTS:
         const QList<std::array<const char *, 3>> filas {
             {"configOrtografiaAbierta", "configOrtografia", "Ajustes de ortografía"},
             {"diccionarioAbierto", "diccionario", "Diccionario personal"},
-            {"detallesAbiertos", "detalles", "Detalles del proyecto"},
             {"elementosAbiertos", "elementos", "Elementos del proyecto"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
@@ -207,9 +206,6 @@ private Q_SLOTS:
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
-            {"encabezadosAbiertos", "encabezados", "Encabezados y pies de página"},
-            {"marcaAguaAbierta", "marcaAgua", "Marca de agua"},
-            {"configuracionAbierta", "configuracion", "Configuración del guion"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
             {"personajesAbiertos", "personajes", "Personajes"},
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},

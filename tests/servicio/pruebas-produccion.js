@@ -262,8 +262,28 @@ describe('rutas de producción del servicio de prueba', () => {
       excluirSocket: '1.2',
     });
     assert.equal((await cambiar(beto, { a: 2 })).estado, 403);
+    assert.equal((await cambiar(beto, { mostrar_numero_pagina: false })).estado, 403);
+    assert.equal((await cambiar(beto, { autoguardado_activo: false, a: 3 })).estado, 403);
+    const personal = await cambiar(beto, { autoguardado_activo: false, notas_visibles: false });
+    assert.equal(personal.estado, 200);
+    assert.equal(personal.cuerpo.configuracion.autoguardado_activo, false);
+    assert.equal(personal.cuerpo.configuracion.a, 1);
     const sinCambios = await api(ana, 'PATCH', `guiones/${codigo}/configuracion`, { json: { cambios: [] } });
     assert.equal(sinCambios.estado, 422);
+  });
+
+  test('la marca forense sólo la cambia el dueño', async () => {
+    const { codigo: compartido } = await gancho('POST', 'guiones', {
+      dueno: ana.id,
+      roles: { [beto.id]: 'editor' },
+    });
+    const cambiar = (usuario, cambios) =>
+      api(usuario, 'PATCH', `guiones/${compartido}/configuracion`, { json: { cambios } });
+    assert.equal((await cambiar(beto, { marca_forense: true })).estado, 403);
+    assert.equal((await cambiar(beto, { marca_agua_activa: true })).estado, 200);
+    const delDueno = await cambiar(ana, { marca_forense: true });
+    assert.equal(delDueno.estado, 200);
+    assert.equal(delDueno.cuerpo.configuracion.marca_forense, true);
   });
 
   test('el modo revisión guarda color y pausa, y con el gancho abre una copia nueva', async () => {

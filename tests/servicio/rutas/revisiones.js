@@ -4,9 +4,18 @@
 // POST /prueba/guiones/{c}/revisiones.
 
 const { ErrorServicio } = require('../servicio.js');
+const { DERECHOS, sinPermiso } = require('../guiones-almacen.js');
 
 const noExiste = () => new ErrorServicio(404, 'No existe.');
 const invalido = (mensaje) => new ErrorServicio(422, mensaje);
+
+// The per-script settings that belong to each user's own use of the script.
+const CLAVES_PERSONALES = [
+  'autoguardado_activo',
+  'formato_exportacion_reportes',
+  'notas_visibles',
+  'desglose_subrayado_activo',
+];
 
 function esObjeto(valor) {
   return valor !== null && typeof valor === 'object' && !Array.isArray(valor);
@@ -136,7 +145,9 @@ function registrar(servicio) {
   );
 
   // Each key of "cambios" replaces the stored value and null removes it; "base" is what the
-  // client held before its change, which the stand-in does not merge against.
+  // client held before its change, which the stand-in does not merge against. A user who may
+  // not write still changes the personal keys, and nothing else; the forensic mark is the
+  // owner's alone.
   rutaGuion(
     'PATCH',
     'configuracion',
@@ -144,6 +155,10 @@ function registrar(servicio) {
       const { cambios, base } = ctx.objeto();
       if (!esObjeto(cambios)) throw invalido('"cambios" no es un objeto.');
       if (base !== undefined && !esObjeto(base)) throw invalido('"base" no es un objeto.');
+      const claves = Object.keys(cambios);
+      if (!DERECHOS.escribir(ctx.rol) && claves.some((clave) => !CLAVES_PERSONALES.includes(clave)))
+        throw sinPermiso();
+      if (claves.includes('marca_forense') && !DERECHOS.propietario(ctx.rol)) throw sinPermiso();
       const registro = ctx.guion.registro;
       const configuracion = esObjeto(registro.configuracion) ? registro.configuracion : {};
       for (const [clave, valor] of Object.entries(cambios)) {
@@ -154,7 +169,6 @@ function registrar(servicio) {
       guiones.avisar(ctx, ctx.guion, 'configuracion', {});
       return { estado: 200, cuerpo: { configuracion } };
     },
-    escribir,
   );
 
   // {"revisiones": [...], "contenidos"?: {id: contenido}, "nuevaEnModo"?: bool}
