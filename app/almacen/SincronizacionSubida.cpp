@@ -7,6 +7,7 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "inicio/Biblioteca.h"
+#include "locaciones/FotosLocales.h"
 #include "servicio/Cuenta.h"
 
 #include <QCoreApplication>
@@ -61,13 +62,6 @@ std::optional<QByteArray> leerTodo(const QString &ruta, QString *fallo = nullptr
     return archivo.readAll();
 }
 
-// The folder of the photos kept on this computer, where a local script's poster lives.
-QString carpetaFotos()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Tavorline Dravelin/Fotos");
-}
-
 // The import answers the script's fields; its title may differ from the file's name.
 QCoro::Task<> titular(const ClienteAPI &api, const QString &id, const QJsonObject &importado,
                       const QString &nombre)
@@ -88,7 +82,7 @@ QCoro::Task<> subirPoster(const ClienteAPI &api, const QString &codigo, const QS
     if (poster == posters.cend())
         co_return;
     const std::optional<QByteArray> datos
-        = leerTodo(carpetaFotos() + u'/' + QFileInfo(*poster).fileName());
+        = leerTodo(FotosLocales::carpeta() + u'/' + QFileInfo(*poster).fileName());
     if (!datos)
         co_return;
     try {
@@ -97,9 +91,8 @@ QCoro::Task<> subirPoster(const ClienteAPI &api, const QString &codigo, const QS
         qCWarning(registro) << "póster:" << descripcionDe(fallo);
         co_return;
     }
-    Biblioteca::Posters ahora = Biblioteca::shared().postersLocales();
-    ahora.remove(codigo);
-    Biblioteca::shared().setPostersLocales(ahora);
+    // The service holds the poster now: the local photo and its entry go.
+    Biblioteca::shared().olvidarPosterLocal(codigo);
 }
 
 // Moves the file to the desktop's Trash. Qt 6.4 answers success for a Trash folder it could not
