@@ -11,10 +11,13 @@
 #include "inicio/TarjetaGuion.h"
 #include "inicio/TiposInicio.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -203,6 +206,31 @@ private Q_SLOTS:
         QVERIFY(!Arrastrable::datos(u"nube1"_s));
         // A drag opens nothing.
         QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+    }
+
+    // The badge's and the star's texts are their tooltips.
+    void lasAyudasDeLaInsigniaYLaEstrella()
+    {
+        Cuadricula cuadricula;
+        cuadricula.setGuiones(guiones({u"nube1"_s}), {}, true);
+        cuadricula.resize(600, 700);
+        cuadricula.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cuadricula));
+        const TarjetaGuion::Geometria g = TarjetaGuion::geometria(cuadricula.anchoColumna());
+        auto ayuda = [&](const QPointF &enTarjeta) {
+            const QPoint lugar = punto(cuadricula, 0, enTarjeta);
+            QHelpEvent evento(QEvent::ToolTip, lugar, cuadricula.viewport()->mapToGlobal(lugar));
+            QApplication::sendEvent(cuadricula.viewport(), &evento);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+
+        QCOMPARE(ayuda(g.insignia.center()), u"En Tavorline"_s);
+        QTest::mouseMove(cuadricula.viewport(), punto(cuadricula, 0, centroPortada(cuadricula)));
+        QTRY_VERIFY(cuadricula.tarjeta(u"nube1"_s)->encima());
+        QCOMPARE(ayuda(g.estrella.center()), u"Fijar"_s);
+        Biblioteca::shared().alternarFijado(u"nube1"_s);
+        QCOMPARE(ayuda(g.estrella.center()), u"Quitar de Fijados"_s);
+        Biblioteca::shared().alternarFijado(u"nube1"_s);
     }
 
     void renombrarPoneElCampoSobreElTituloYEscapeLoQuita()

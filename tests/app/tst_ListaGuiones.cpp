@@ -101,6 +101,27 @@ private Q_SLOTS:
         QCOMPARE(Navegacion::shared().guion(), std::optional<QString>(u"b"_s));
     }
 
+    void soloLasFilasLocalesSeArrastran()
+    {
+        ListaGuiones lista;
+        lista.setGuiones({guion(u"archivo:/g/Cocina.guion"_s), guion(u"nube1"_s)}, {});
+        lista.resize(700, 200);
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        QStringList arrastrados;
+        for (FilaGuion *fila : lista.filas()) {
+            fila->m_arrastrar = [&](QWidget *, const QString &id, const QPixmap &) {
+                arrastrados.append(id);
+                return true;
+            };
+            QTest::mousePress(fila, Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
+            QTest::mouseMove(fila, QPoint(340, 30));
+            QTest::mouseRelease(fila, Qt::LeftButton, Qt::NoModifier, QPoint(340, 30));
+        }
+        QCOMPARE(arrastrados, QStringList {u"archivo:/g/Cocina.guion"_s});
+        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+    }
+
     void renombrarCambiaElTituloPorElCampoYVuelve()
     {
         ListaGuiones lista;
