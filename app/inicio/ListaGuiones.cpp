@@ -39,9 +39,26 @@ QFont fuente(qreal pixeles, QFont::Weight peso = QFont::Normal)
     return base;
 }
 
+// A one-line cell that ends in an ellipsis when its text does not fit; the whole text stays its
+// text, for whoever reads it.
+class Celda : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter pintor(this);
+        pintor.setPen(palette().color(foregroundRole()));
+        pintor.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
 QLabel *celda(QWidget *padre, const QFont &letra, bool secundaria)
 {
-    auto *etiqueta = new QLabel(padre);
+    auto *etiqueta = new Celda(padre);
     etiqueta->setFont(letra);
     etiqueta->setTextFormat(Qt::PlainText);
     etiqueta->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -76,11 +93,9 @@ private:
     PortadaGuion *m_portada;
 };
 
-// A label that keeps to one line and elides what does not fit.
 void ponerTexto(QLabel *etiqueta, const QString &texto)
 {
     etiqueta->setText(texto);
-    etiqueta->setToolTip(QString());
 }
 
 } // namespace

@@ -80,6 +80,29 @@ private Q_SLOTS:
         QCOMPARE(lista.findChildren<QFrame *>(u"divisor"_s).size(), 1);
     }
 
+    void unTituloLargoSeCortaConPuntosSuspensivos()
+    {
+        GuionResumen largo = guion(u"a"_s);
+        largo.titulo
+            = u"Un título larguísimo que no cabe de ningún modo en una fila tan estrecha"_s;
+        ListaGuiones lista;
+        lista.setGuiones({largo}, {});
+        lista.resize(500, 80);
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        // The title cell paints less than its text, ending in an ellipsis, inside its width.
+        QLabel *titulo = nullptr;
+        for (QLabel *etiqueta : lista.filas().first()->findChildren<QLabel *>()) {
+            if (etiqueta->text() == largo.titulo)
+                titulo = etiqueta;
+        }
+        QVERIFY(titulo);
+        QVERIFY(titulo->fontMetrics().horizontalAdvance(largo.titulo) > titulo->width());
+        const QString pintado = titulo->fontMetrics().elidedText(largo.titulo, Qt::ElideRight,
+                                                                 titulo->contentsRect().width());
+        QVERIFY(pintado.endsWith(u"…"_s));
+    }
+
     void losClicsSeleccionanOAbren()
     {
         ListaGuiones lista;
