@@ -2,6 +2,7 @@
 
 #include "inicio/Biblioteca.h"
 #include "inicio/CampoNombre.h"
+#include "inicio/CuadriculaAccesible.h"
 #include "inicio/EstadoCopia.h"
 #include "inicio/MenuTarjeta.h"
 #include "inicio/TarjetaGuion.h"
@@ -26,6 +27,7 @@ using T = TarjetaGuion;
 Cuadricula::Cuadricula(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    CuadriculaAccesible::instalar();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);

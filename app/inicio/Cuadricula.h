@@ -38,6 +38,10 @@ public:
     void setGuiones(const QList<GuionResumen> &guiones, const QHash<QString, Proyecto> &proyectoDe,
                     bool conUbicacion);
 
+    qsizetype cantidad() const { return m_guiones.size(); }
+    const GuionResumen &guion(qsizetype indice) const { return m_guiones.at(indice); }
+    bool conUbicacion() const { return m_conUbicacion; }
+
     int columnas() const { return m_columnas; }
     qreal anchoColumna() const { return m_anchoColumna; }
     // The card of index `indice`, in the coordinates of the scrolled content.

@@ -4,13 +4,16 @@
 
 #include "EntornoSesion.h"
 
+#include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Sincronizacion.h"
 #include "aplicacion/Navegacion.h"
 #include "inicio/Biblioteca.h"
 #include "inicio/CampoNombre.h"
 #include "inicio/TarjetaGuion.h"
 #include "inicio/TiposInicio.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -231,6 +234,54 @@ private Q_SLOTS:
         Biblioteca::shared().alternarFijado(u"nube1"_s);
         QCOMPARE(ayuda(g.estrella.center()), u"Quitar de Fijados"_s);
         Biblioteca::shared().alternarFijado(u"nube1"_s);
+    }
+
+    // For assistive technologies each card is an item: its title, then its badge and its line.
+    void cadaTarjetaEsUnElementoConSuInsigniaYSuLinea()
+    {
+        CopiaLocal copia;
+        copia.estado = u"AAAA"_s;
+        copia.pendientes = {u"BBBB"_s, u"CCCC"_s};
+        QVERIFY(!copia.guardar(u"nube1"_s, CopiaLocal::carpeta()));
+        Sincronizacion::shared().refrescar();
+        QList<GuionResumen> lista = guiones({u"nube1"_s, u"nube2"_s});
+        lista[1].titulo.clear();
+        Cuadricula cuadricula;
+        cuadricula.setGuiones(lista, {}, true);
+        cuadricula.resize(600, 700);
+        cuadricula.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cuadricula));
+        Biblioteca::shared().setSeleccion({u"nube2"_s});
+
+        QAccessibleInterface *accesible
+            = QAccessible::queryAccessibleInterface(cuadricula.viewport());
+        QVERIFY(accesible);
+        QCOMPARE(accesible->role(), QAccessible::List);
+        QCOMPARE(accesible->childCount(), 2);
+        QAccessibleInterface *primera = accesible->child(0);
+        QCOMPARE(primera->role(), QAccessible::ListItem);
+        QCOMPARE(primera->text(QAccessible::Name), u"Guion nube1"_s);
+        QCOMPARE(primera->text(QAccessible::Description), u"2 cambios sin enviar"_s);
+        QVERIFY(!primera->state().selected);
+        QList<GuionResumen> conFecha = lista;
+        conFecha[0].rol = u"lector"_s;
+        conFecha[1].actualizado
+            = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600 - 60).toString(Qt::ISODate);
+        cuadricula.setGuiones(conFecha, {}, true);
+        QCOMPARE(primera->text(QAccessible::Description),
+                 u"2 cambios sin enviar. Lector · 2 cambios sin enviar"_s);
+        QAccessibleInterface *segunda = accesible->child(1);
+        QCOMPARE(segunda->text(QAccessible::Description), u"En Tavorline. Editado hace 2 horas"_s);
+        cuadricula.setGuiones(lista, {}, true);
+        QCOMPARE(segunda->text(QAccessible::Name), u"Sin título"_s);
+        QCOMPARE(segunda->text(QAccessible::Description), u"En Tavorline"_s);
+        QVERIFY(segunda->state().selected);
+        QCOMPARE(accesible->indexOfChild(segunda), 1);
+        QCOMPARE(accesible->childAt(segunda->rect().center().x(), segunda->rect().center().y()),
+                 segunda);
+        Biblioteca::shared().setSeleccion({});
+        CopiaLocal::eliminar(u"nube1"_s, CopiaLocal::carpeta());
+        Sincronizacion::shared().refrescar();
     }
 
     void renombrarPoneElCampoSobreElTituloYEscapeLoQuita()
