@@ -93,6 +93,29 @@ private:
     PortadaGuion *m_portada;
 };
 
+// The line between two rows, starting at the title column.
+class Divisor : public QWidget
+{
+public:
+    static constexpr int sangria = 56;
+
+    explicit Divisor(QWidget *padre)
+        : QWidget(padre)
+    {
+        setFixedHeight(1);
+        setObjectName(QStringLiteral("divisor"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter pintor(this);
+        QColor color = palette().color(QPalette::Text);
+        color.setAlphaF(0.12f);
+        pintor.fillRect(QRect(sangria, 0, width() - sangria, 1), color);
+    }
+};
+
 void ponerTexto(QLabel *etiqueta, const QString &texto)
 {
     etiqueta->setText(texto);
@@ -296,13 +319,7 @@ void ListaGuiones::setGuiones(const QList<GuionResumen> &guiones,
             m_filas));
         if (i + 1 < guiones.size()) {
             // The divider starts at the title column.
-            auto *divisor = new QFrame(m_filas);
-            divisor->setFrameShape(QFrame::HLine);
-            divisor->setFrameShadow(QFrame::Plain);
-            divisor->setFixedHeight(1);
-            divisor->setContentsMargins(56, 0, 0, 0);
-            divisor->setObjectName(QStringLiteral("divisor"));
-            filas->addWidget(divisor);
+            filas->addWidget(new Divisor(m_filas));
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "inicio/TarjetaGuion.h"
 
 #include <QApplication>
-#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QSettings>
 #include <QTest>
@@ -77,7 +77,15 @@ private Q_SLOTS:
         QCOMPARE(filas.at(0)->celdas(), QStringList({u"—"_s, u"—"_s, u"—"_s}));
         QCOMPARE(filas.at(1)->celdas(), QStringList({u"Serie"_s, u"12"_s, u"Hace 2 horas"_s}));
         // One divider between the two rows, none under the last.
-        QCOMPARE(lista.findChildren<QFrame *>(u"divisor"_s).size(), 1);
+        const QList<QWidget *> divisores = lista.findChildren<QWidget *>(u"divisor"_s);
+        QCOMPARE(divisores.size(), 1);
+        // It starts at the title column, 56 points in.
+        divisores.first()->resize(400, 1);
+        QImage linea(400, 1, QImage::Format_ARGB32);
+        linea.fill(Qt::transparent);
+        divisores.first()->render(&linea, QPoint(), QRegion(), QWidget::RenderFlags());
+        QCOMPARE(qAlpha(linea.pixel(20, 0)), 0);
+        QVERIFY(qAlpha(linea.pixel(100, 0)) > 0);
     }
 
     void unTituloLargoSeCortaConPuntosSuspensivos()
