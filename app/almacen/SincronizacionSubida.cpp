@@ -7,6 +7,7 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "inicio/Biblioteca.h"
+#include "locaciones/FotosLocales.h"
 #include "servicio/Cuenta.h"
 
 #include <QCoreApplication>
@@ -61,13 +62,6 @@ std::optional<QByteArray> leerTodo(const QString &ruta, QString *fallo = nullptr
     return archivo.readAll();
 }
 
-// The folder of the photos kept on this computer, where a local script's poster lives.
-QString carpetaFotos()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Tavorline Dravelin/Fotos");
-}
-
 // The import answers the script's fields; its title may differ from the file's name.
 QCoro::Task<> titular(const ClienteAPI &api, const QString &id, const QJsonObject &importado,
                       const QString &nombre)
@@ -80,26 +74,25 @@ QCoro::Task<> titular(const ClienteAPI &api, const QString &id, const QJsonObjec
     co_await api.cambiarGuion(id, cambios);
 }
 
-// The local poster goes with the script; one that cannot be read or sent stays local.
-QCoro::Task<> subirPoster(const ClienteAPI &api, const QString &codigo, const QString &id)
+// The local poster goes with the script; one that cannot be read or sent stays local. True when
+// the service holds it now: once the file has left too, the local photo can go.
+QCoro::Task<bool> subirPoster(const ClienteAPI &api, const QString &codigo, const QString &id)
 {
     const Biblioteca::Posters posters = Biblioteca::shared().postersLocales();
     const auto poster = posters.constFind(codigo);
     if (poster == posters.cend())
-        co_return;
+        co_return false;
     const std::optional<QByteArray> datos
-        = leerTodo(carpetaFotos() + u'/' + QFileInfo(*poster).fileName());
+        = leerTodo(FotosLocales::carpeta() + u'/' + QFileInfo(*poster).fileName());
     if (!datos)
-        co_return;
+        co_return false;
     try {
         co_await api.subirImagenGuion(id, *datos);
     } catch (const std::exception &fallo) {
         qCWarning(registro) << "póster:" << descripcionDe(fallo);
-        co_return;
+        co_return false;
     }
-    Biblioteca::Posters ahora = Biblioteca::shared().postersLocales();
-    ahora.remove(codigo);
-    Biblioteca::shared().setPostersLocales(ahora);
+    co_return true;
 }
 
 // Moves the file to the desktop's Trash. Qt 6.4 answers success for a Trash folder it could not
@@ -201,6 +194,7 @@ QCoro::Task<> Sincronizacion::subir(QString codigo, ClienteAPI api, NucleoColabo
     // From here on a failure leaves nothing of the new script behind: not on the service, not
     // as an offline copy, and the file stays where it was.
     std::optional<QString> falloDeshacer;
+    bool posterSubido = false;
     try {
         const QJsonObject importado = co_await api.importar(id, QStringLiteral("guion"),
                                                             QFileInfo(ruta).fileName(), *bytes);
@@ -208,7 +202,7 @@ QCoro::Task<> Sincronizacion::subir(QString codigo, ClienteAPI api, NucleoColabo
         if (!motor)
             throw Abandonada();
         co_await motor->descargarSubido(id, api, nucleo);
-        co_await subirPoster(api, codigo, id);
+        posterSubido = co_await subirPoster(api, codigo, id);
         if (const std::optional<QString> fallo = tirar(ruta))
             falloDeshacer = fallo;
     } catch (const std::exception &fallo) {
@@ -223,6 +217,9 @@ QCoro::Task<> Sincronizacion::subir(QString codigo, ClienteAPI api, NucleoColabo
         CopiaLocal::eliminar(id, CopiaLocal::carpeta());
         informar(nombre, *falloDeshacer);
     } else {
+        // The service holds the script and its poster, and the file is gone: so is the photo.
+        if (posterSubido)
+            Biblioteca::shared().olvidarPosterLocal(codigo);
         Biblioteca::shared().remapear(codigo, id);
     }
     terminar();
@@ -257,9 +254,13 @@ QCoro::Task<> Sincronizacion::subirYBorrar(QString codigo, ClienteAPI api)
         co_await aLaPapelera(api, id);
         co_return;
     }
-    co_await subirPoster(api, codigo, id);
-    if (!QFile::remove(ruta))
+    const bool posterSubido = co_await subirPoster(api, codigo, id);
+    if (!QFile::remove(ruta)) {
         co_await aLaPapelera(api, id);
+        co_return;
+    }
+    if (posterSubido)
+        Biblioteca::shared().olvidarPosterLocal(codigo);
 }
 
 QCoro::Task<int> Sincronizacion::subirParaCerrarSesion()

@@ -142,14 +142,12 @@ QCoro::Task<QList<Proyecto>> proyectosOVacio(ClienteAPI api)
     }
 }
 
-QString descripcion(std::exception_ptr fallo)
+QString descripcionDe(std::exception_ptr fallo)
 {
     try {
         std::rethrow_exception(fallo);
-    } catch (const Error &error) {
-        return error.descripcion();
     } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
+        return Biblioteca::descripcion(error);
     }
 }
 
@@ -175,6 +173,29 @@ Biblioteca::Biblioteca(QObject *parent)
 }
 
 Biblioteca::~Biblioteca() = default;
+
+bool Biblioteca::esLocal(const QString &id)
+{
+    return id.startsWith(prefijoLocal);
+}
+
+ClienteAPI Biblioteca::cliente()
+{
+    const Cuenta &cuenta = Cuenta::shared();
+    return ClienteAPI(cuenta.servidor(), cuenta.token());
+}
+
+Biblioteca::Posters Biblioteca::postersGuardados()
+{
+    return leerPosters();
+}
+
+QString Biblioteca::descripcion(const std::exception &fallo)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&fallo))
+        return error->descripcion();
+    return QString::fromUtf8(fallo.what());
+}
 
 Biblioteca &Biblioteca::shared()
 {
@@ -266,14 +287,19 @@ QList<GuionResumen> Biblioteca::todos() const
     return m_guiones.value() + sinAcceso() + m_locales.value();
 }
 
+void Biblioteca::refrescarCarpetas()
+{
+    QList<GuardadoLocal::Carpeta> carpetas = GuardadoLocal::carpetas(QString());
+    if (mismoArbol(carpetas, m_carpetasMac))
+        return;
+    m_carpetasMac = std::move(carpetas);
+    Q_EMIT carpetasMacCambiadas();
+}
+
 void Biblioteca::cargarLocal()
 {
     m_locales = GuardadoLocal::listar();
-    if (QList<GuardadoLocal::Carpeta> carpetas = GuardadoLocal::carpetas(QString());
-        !mismoArbol(carpetas, m_carpetasMac)) {
-        m_carpetasMac = std::move(carpetas);
-        Q_EMIT carpetasMacCambiadas();
-    }
+    refrescarCarpetas();
     motor().refrescar();
     m_papeleraMac = GuardadoLocal::enPapelera();
 }
@@ -334,7 +360,7 @@ QCoro::Task<> Biblioteca::cargarNube()
             Llavero::borrar(cuenta.servidor());
             cuenta.setToken(std::nullopt);
         } else {
-            setError(descripcion(fallo));
+            setError(descripcionDe(fallo));
         }
         m_cargando = false;
         co_return;
@@ -438,14 +464,11 @@ void Biblioteca::olvidarCuenta()
     m_palabrasHoy = std::nullopt;
     m_seleccion = QSet<QString>();
 
-    auto esLocal = [](const QString &id) {
-        return id.startsWith(prefijoLocal);
-    };
     QMap<QString, QDateTime> recientes = Recientes::leer();
-    recientes.removeIf([&esLocal](const auto &entrada) { return !esLocal(entrada.key()); });
+    recientes.removeIf([](const auto &entrada) { return !esLocal(entrada.key()); });
     setRecientes(recientes);
     QStringList fijados = leerFijados();
-    fijados.removeIf([&esLocal](const QString &id) { return !esLocal(id); });
+    fijados.removeIf([](const QString &id) { return !esLocal(id); });
     setFijados(fijados);
-    ResumenGuion::olvidar([&esLocal](const QString &id) { return !esLocal(id); });
+    ResumenGuion::olvidar([](const QString &id) { return !esLocal(id); });
 }

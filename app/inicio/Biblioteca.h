@@ -2,11 +2,13 @@
 
 #include "almacen/ElementoPapelera.h"
 #include "almacen/GuardadoLocal.h"
+#include "locaciones/FotosLocales.h"
 #include "servicio/RegistrosServicio.h"
 
 #include <QBindable>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -17,6 +19,7 @@
 
 #include <optional>
 
+class ClienteAPI;
 class Sincronizacion;
 
 // The library behind the home window: the signed-in user's cloud projects and scripts, the local
@@ -102,6 +105,9 @@ public:
     // The offline copies the sync engine lists as without access whose code no cloud script of
     // `guiones` has, as script records: owned, with a document, no date and no image.
     QList<GuionResumen> sinAcceso() const;
+    // The user's text for a failure: a typed error's own description.
+    static QString descripcion(const std::exception &fallo);
+
     // `guiones`, then `sinAcceso`, then `locales`; nothing sorted, nothing else removed.
     QList<GuionResumen> todos() const;
 
@@ -126,6 +132,53 @@ public:
     // Sign-out: forgets the cloud lists, the user, today's words and the selection, and keeps
     // only the recent and pinned local scripts and the summaries of local scripts.
     void olvidarCuenta();
+
+    // The trashes (BibliotecaPapelera.cpp). A local script goes to this computer's ".Papelera",
+    // a cloud script to the service's trash. Moving to a trash asks first; restoring, emptying and
+    // deleting for good ask nothing here (the trash views ask before emptying and deleting).
+
+    // What a trash command on that script acts on: the whole selection when the script is in it,
+    // otherwise the script alone; of those, the cloud scripts then the local ones the user owns.
+    // A script shared with the user is never the user's to trash.
+    QList<GuionResumen> paraPapelera(const QString &desde) const;
+    // Asks, then sends each script to its trash in order; a failure is reported and the next one
+    // goes on. A cloud script that left loses its offline copy. Then the selection is cleared and
+    // the library reloads.
+    QCoro::Task<> mandarAPapelera(QList<GuionResumen> guiones);
+    // The service's trash into `papeleraWeb`; a service without one leaves the notice
+    // `avisoPapelera` and an empty list. Without an account nothing is asked.
+    QCoro::Task<> cargarPapeleraWeb();
+    QCoro::Task<> restaurar(ElementoPapelera elemento);
+    QCoro::Task<> vaciarPapelera(bool web);
+    QCoro::Task<> eliminar(ElementoPapelera elemento);
+
+    // Folders, names and posters (BibliotecaCarpetas.cpp). Folders are paths relative to the
+    // local scripts folder, the empty text for the root.
+
+    // Creates "Nueva carpeta" (or the first free number after it) in the parent; its path, or
+    // nothing after a failure. The script lists are not reloaded.
+    std::optional<QString> nuevaCarpeta(const QString &en);
+    // The folder's new path, with the entries of the scripts inside following it; nothing after
+    // a failure, which reloads nothing.
+    QCoro::Task<std::optional<QString>> renombrarCarpeta(QString ruta, QString nombre);
+    // Sends the scripts inside to the local trash and the folder to the desktop's Trash. The
+    // caller asks first.
+    QCoro::Task<> eliminarCarpeta(QString ruta);
+    // Moves a local script into a folder; a cloud script is left alone.
+    QCoro::Task<> mover(QString id, QString aCarpeta);
+    // Renames a local file or a cloud script. A title that is blank or unchanged once trimmed
+    // does nothing at all.
+    QCoro::Task<> renombrar(GuionResumen guion, QString titulo);
+    // Lets the user choose an image and makes it the script's poster: on the service for a
+    // cloud script, in the local photo store for a local one. Failures are shown as alerts.
+    QCoro::Task<> cambiarImagen(QString id);
+    // Removes the local poster when the script has one, and only then; otherwise the service's.
+    QCoro::Task<> quitarImagen(QString id);
+    // Deletes the local poster's photo, if any, and forgets the entry.
+    void olvidarPosterLocal(const QString &id);
+    // Starts, once per process, the clean-up of local photos nothing names any more, off the main
+    // thread on copies of what it needs. A later call returns a finished future and does nothing.
+    QFuture<void> limpiarFotos();
 
 Q_SIGNALS:
     void proyectosCambiados();
@@ -153,9 +206,21 @@ Q_SIGNALS:
 private:
     friend class tst_Biblioteca;
     friend class tst_ListasInicio;
+    friend class tst_BibliotecaCarpetas;
+
+    static bool esLocal(const QString &id);
+    // A service client for the signed-in account, made fresh for each operation.
+    static ClienteAPI cliente();
+    // A plain alert, the way poster failures are shown.
+    static void alertar(const QString &texto);
+
+    // "postersLocales" as stored: a change starts from it, so nothing written since is lost.
+    static Posters postersGuardados();
 
     Sincronizacion &motor();
+    void refrescarCarpetas();
     void cargarLocal();
+    QCoro::Task<> ponerPoster(QString id, QByteArray datos);
     QCoro::Task<> cargarNube();
     void setRecientes(const FechasRecientes &recientes);
     void setFijados(const QStringList &fijados);
@@ -194,4 +259,6 @@ private:
     // holds folders, can be compared.
     QList<GuardadoLocal::Carpeta> m_carpetasMac;
     bool m_conMotor = false;
+    // What the photo clean-up does with an orphan.
+    FotosLocales::Tirar m_tirarFoto = FotosLocales::aLaPapeleraDelSistema;
 };

@@ -5,6 +5,7 @@
 #include "almacen/Sincronizacion.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "inicio/Biblioteca.h"
+#include "locaciones/FotosLocales.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
@@ -12,8 +13,10 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
@@ -152,6 +155,28 @@ private Q_SLOTS:
         QVERIFY(!Biblioteca::shared().recientes().contains(codigo));
         QCOMPARE(errores.size(), 0);
         QVERIFY(motor().subiendo().isEmpty());
+    }
+
+    // The poster goes with the script; once the file has left, the local photo goes too.
+    void subirLlevaElPosterYOlvidaLaFotoLocal()
+    {
+        const QString codigo = local(u"Con póster"_s, u"Con póster"_s);
+        QImage imagen(40, 60, QImage::Format_RGB32);
+        imagen.fill(Qt::darkGreen);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        QVERIFY(imagen.save(&png, "PNG"));
+        const QString foto = FotosLocales::guardar(png.data());
+        Biblioteca::shared().setPostersLocales({{codigo, foto}});
+
+        Tareas::esperar(motor().subir(codigo));
+
+        const QList<GuionResumen> guiones = Tareas::esperar(cliente().guiones());
+        QCOMPARE(guiones.size(), 1);
+        QVERIFY(guiones.first().imagen);
+        QCOMPARE(exactas(u"guiones/"_s + guiones.first().id + u"/imagen"_s, u"POST"_s).size(), 1);
+        QVERIFY(!QFile::exists(FotosLocales::carpeta() + u'/' + foto));
+        QVERIFY(Biblioteca::shared().postersLocales().isEmpty());
     }
 
     void unPasoConSubirLocalesLosSubeConLaSubidaDelMotor()
