@@ -529,7 +529,8 @@ private:
     bool entregarAlNucleo(const ZonasEditadas &zonas = {});
     // Queues the update the core's document made by itself while merging, when there is one.
     void enviarPropiasDelNucleo();
-    QList<Renglon> soloNotas(const QList<Renglon> &lineas) const;
+    // The session's lines with only the notes and proposals of `lineas` taken over, by line id.
+    QList<Renglon> soloComentarios(const QList<Renglon> &lineas) const;
 
     // Polling (SesionGuionSondeo.cpp).
     struct FichaSondeo;

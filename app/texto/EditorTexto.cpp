@@ -6,6 +6,7 @@
 #include "CoordinadorEditor.h"
 #include "EstiloGuion.h"
 #include "Lienzo.h"
+#include "SugerenciasGuion.h"
 #include "VistaGuion.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
@@ -112,6 +113,7 @@ void EditorTexto::construir()
     // history is the script's.
     vista_ = new VistaGuion(this);
     vista_->setObjectName(QStringLiteral("vistaGuion"));
+    SugerenciasGuion::instalar(*vista_);
     columna->addWidget(vista_);
     coordinador_ = new CoordinadorEditor(sesion, control, this);
     vista_->ponerEditable(!sesion.soloLectura());
