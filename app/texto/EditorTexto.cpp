@@ -250,6 +250,19 @@ void EditorTexto::instalarLlamadas()
         }
         return lista;
     };
+    lienzo_->propuestas = [sesion] {
+        return sesion ? ItemPropuesta::lista(sesion->renglones()) : QList<ItemPropuesta>();
+    };
+    control_->alResolverPropuesta
+        = [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
+                   bool aceptar) {
+              if (sesion)
+                  sesion->resolverPropuesta(elementoId, propuestaId, aceptar);
+          };
+    control_->alResolverTodas = [sesion](bool aceptar) {
+        if (sesion)
+            sesion->resolverTodas(aceptar);
+    };
     lienzo_->alQuitarMarcador = [control](const QString &id) {
         if (control && control->alCambiarRenglon)
             control->alCambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
@@ -372,6 +385,8 @@ void EditorTexto::observar()
                        &ControlEditor::zoomCambiado})
         connect(control, senal, this, &EditorTexto::programarActualizacion);
 
+    // The margin's cards read the session's lines when they are drawn.
+    connect(sesion, &SesionGuion::renglonesCambiados, lienzo_, [this] { lienzo_->update(); });
     // Night mode repaints the zone, the sheets and the text's colours at once.
     connect(&EstiloGuion::avisoModoNoche(), &AvisoModoNoche::cambiado, this, [this] {
         lienzo_->update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notas/ItemPropuesta.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "sesion/MarcaRevision.h"
 
@@ -53,17 +54,8 @@ public:
         QString renglonId;
         QList<QJsonObject> notas;
     };
-    // One tracked change: the line's own "propuesta" (no `propuestaId`) or one entry of the
-    // "propuestasNuevas" of the line before a proposed new line.
-    struct ItemPropuesta
-    {
-        QString elementoId;
-        std::optional<QString> propuestaId;
-        QJsonObject propuesta;
-        QString original;
-
-        bool operator==(const ItemPropuesta &) const = default;
-    };
+    // One tracked change (see `ItemPropuesta`).
+    using ItemPropuesta = ::ItemPropuesta;
     // The values of the header and footer placeholders of one sheet.
     struct DatosDocumento
     {
@@ -99,6 +91,8 @@ public:
         QString renglonId;
         QString notaId; // the note's id, or "propuesta:" and the proposal's id
         QRectF marco;
+        // A proposal that no action can name: its card offers nothing.
+        bool sinAccion = false;
     };
     struct Marcador
     {
