@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -231,6 +232,12 @@ void PanelNotas::reconstruir()
 {
     if (!m_sesion || !m_control)
         return;
+    // A hidden panel costs nothing while the user types.
+    if (!isVisible()) {
+        m_pendiente = true;
+        return;
+    }
+    m_pendiente = false;
     const QList<Item> abiertasAhora = notas(false);
     const QList<Item> resueltasAhora = notas(true);
     const QList<ItemPropuesta> propuestas = ItemPropuesta::lista(m_sesion->renglones());
@@ -525,6 +532,13 @@ QWidget *PanelNotas::fila(const ItemPropuesta &item)
     carta->installEventFilter(this);
     m_destinos.insert(carta, item.elementoId);
     return carta;
+}
+
+void PanelNotas::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (m_pendiente)
+        reconstruir();
 }
 
 bool PanelNotas::eventFilter(QObject *objeto, QEvent *evento)

@@ -56,6 +56,7 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
 
 private:
     void reconstruir();
@@ -79,4 +80,6 @@ private:
     // Clicks on a card or row outside its buttons take the view to this line.
     QHash<QObject *, QString> m_destinos;
     bool m_reconstruyendo = false;
+    // Lines changed while the panel was hidden: it is built again when shown.
+    bool m_pendiente = false;
 };
