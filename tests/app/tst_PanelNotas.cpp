@@ -211,6 +211,34 @@ private Q_SLOTS:
                  QStringList({"Abiertas (2)", "Resueltas (1)", "Sugerencias (1)"}));
     }
 
+    // "Responder" opens the note sheet on the note; without comment rights there is nothing to
+    // press but the resolution still shows.
+    void responderYSinDerechos()
+    {
+        const QString codigo = crearGuion(
+            {linea("e0", "INT. CASA - DIA", {}, "scene_heading"),
+             linea("e1", "Entra Ana.",
+                   {{"notas", QJsonArray {nota("n1", "¿Quién?"), nota("n2", "Hecho.", true)}}})},
+            {{"roles", QJsonObject {{QString::number(m_entorno.beto.id), "lector"}}}});
+        {
+            Ventana v(E::abrir(codigo));
+            QVERIFY(QTest::qWaitForWindowExposed(v.panel.get()));
+            Ventana::pulsar(v.tarjetas("tarjetaNota").at(0), "responder");
+            QCOMPARE(v.control.notaAbierta.value(), std::optional(NotaAbierta {"n1", "e1"}));
+            v.sesion->cerrar();
+        }
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        Ventana lector(E::abrir(codigo));
+        QVERIFY(QTest::qWaitForWindowExposed(lector.panel.get()));
+        QVERIFY(!lector.control.permisosNotas.puedeComentar);
+        QCOMPARE(Ventana::botones(lector.tarjetas("tarjetaNota").at(0)), QStringList());
+        lector.elegir(1);
+        const QWidget *resuelta = lector.tarjetas("tarjetaNota").at(0);
+        QCOMPARE(Ventana::botones(resuelta), QStringList());
+        QCOMPARE(resuelta->findChild<QLabel *>("resueltaPor")->text(), "Resuelta por Carla");
+        lector.sesion->cerrar();
+    }
+
     void lasRespuestasSeDespliegan()
     {
         QJsonObject conRespuesta = nota("n1", "¿Quién?");
