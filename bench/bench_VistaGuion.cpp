@@ -1,9 +1,13 @@
 #include "Guion120.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "texto/SugerenciasGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "colaboracion/NucleoColaboracion.h"
+
 #include <QApplication>
+#include <QJsonObject>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -27,6 +31,42 @@ static void mostrarGuion120(benchmark::State &estado)
     estado.counters["alto_pt"] = vista.disposicion()->alto();
 }
 BENCHMARK(mostrarGuion120)->Unit(benchmark::kMillisecond);
+
+// The same with a proposal on every tenth line (a few words added to it), each shown with its
+// difference marked by the collaboration core. Goal: under 100 ms.
+static void mostrarGuion120ConPropuestas(benchmark::State &estado)
+{
+    QList<Renglon> renglones = guion120();
+    if (renglones.isEmpty()) {
+        estado.SkipWithError("No se puede leer guion120.fountain");
+        return;
+    }
+    if (!NucleoColaboracion::compartido()) {
+        estado.SkipWithError("No se pudo cargar el núcleo");
+        return;
+    }
+    int propuestas = 0;
+    for (qsizetype i = 0; i < renglones.size(); i += 10) {
+        Renglon &renglon = renglones[i];
+        const QString texto = renglon.texto();
+        const QString propuesto = texto.left(texto.size() / 2) + QStringLiteral(" y algo más")
+            + texto.mid(texto.size() / 2);
+        renglon.resto.insert(QStringLiteral("propuesta"),
+                             QJsonObject {{QStringLiteral("id"), Renglon::nuevoId()},
+                                          {QStringLiteral("tipo"), QStringLiteral("cambio")},
+                                          {QStringLiteral("texto"), propuesto}});
+        ++propuestas;
+    }
+    VistaGuion vista;
+    SugerenciasGuion::instalar(vista);
+    for (auto _ : estado) {
+        vista.mostrar(renglones);
+        vista.disposicion()->asegurar();
+    }
+    estado.counters["renglones"] = double(renglones.size());
+    estado.counters["propuestas"] = propuestas;
+}
+BENCHMARK(mostrarGuion120ConPropuestas)->Unit(benchmark::kMillisecond);
 
 // One keystroke in the middle of the script: the edit, and the layout of what it moved.
 static void escribirEnMedio(benchmark::State &estado)

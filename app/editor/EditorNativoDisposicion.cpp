@@ -23,6 +23,7 @@
 #include "escritura/EscrituraGuion.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
+#include "notas/PanelNotas.h"
 #include "notas/PanelRevisiones.h"
 #include "notas/VistaAgregarNota.h"
 #include "notas/VistaModoRevision.h"
@@ -176,7 +177,6 @@ void EditorNativo::construirEditor()
     fila_->installEventFilter(this);
     pila->addWidget(fila_, 1);
 
-    QPointer<ControlEditor> control(control_);
     auto *indice
         = new PanelIndiceEscenas(*control_, sesion_->configuracion().coloresTipoEscena, fila_);
     connect(sesion_, &SesionGuion::configuracionCambiada, indice,
@@ -195,14 +195,7 @@ void EditorNativo::construirEditor()
     editor_ = new EditorTexto(*sesion_, *control_, fila_);
     editor_->installEventFilter(this);
     revisiones_ = new PanelRevisiones(*sesion_, *control_, fila_);
-    notas_ = panelPendiente(
-        tr("Notas"),
-        [control] {
-            if (control)
-                control->panelNotas = false;
-        },
-        fila_);
-    notas_->setObjectName(QStringLiteral("panelNotas"));
+    notas_ = new PanelNotas(*sesion_, *control_, fila_);
     consultor_ = ranura(QStringLiteral("panelConsultor"), fila_);
     divisorIndice_ = divisor(QStringLiteral("divisorIndice"), fila_);
     divisorRevisiones_ = divisor(QStringLiteral("divisorRevisiones"), fila_);

@@ -30,6 +30,11 @@ const QColor colorEdad(156, 163, 175);
 const QColor colorCita(100, 116, 139);
 const QColor colorContenido(31, 41, 55);
 const QColor azul(37, 99, 235);
+const QColor rellenoPropuesta(240, 253, 244);
+const QColor bordePropuesta(187, 247, 208);
+const QColor verdeBotones(21, 128, 61);
+// A proposal card is its description's height and these bands above and below it.
+constexpr qreal bandasPropuesta = 46.5;
 
 // One device pixel per point.
 QPaintDevice *dispositivo()
@@ -204,6 +209,78 @@ QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en,
     return marco;
 }
 
+qreal altoPropuesta(const ItemPropuesta &item)
+{
+    const Parrafo parrafo = romper(item.descripcion(), fuente(9));
+    const qreal h = parrafo.altoLinea * qreal(parrafo.lineas.size());
+    return std::min(h, topeContenido) + bandasPropuesta;
+}
+
+QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &item, const QPointF &en,
+                        const ControlEditor *control)
+{
+    const std::optional<qint64> idDueno = control ? control->idDueno : std::nullopt;
+    const qreal x0 = en.x();
+    const qreal y0 = en.y();
+    const qreal alto = altoPropuesta(item);
+    const qreal h = alto - bandasPropuesta;
+    const QRectF marco(x0, y0, ancho, alto);
+
+    pintor.save();
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(rellenoPropuesta);
+    pintor.drawRoundedRect(marco, 7.5, 7.5);
+    pintor.setBrush(Qt::NoBrush);
+    pintor.setPen(QPen(bordePropuesta, 1));
+    pintor.drawRoundedRect(marco.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+
+    // The author's dot and initials; "?" for a proposal without a name.
+    const QJsonValue nombre = item.propuesta.value(u"autorNombre");
+    const QString autor = nombre.isString() ? nombre.toString() : QStringLiteral("?");
+    const QRectF punto(x0 + 7.5, y0 + 6.75, 15, 15);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(Notas::color(item.propuesta, idDueno));
+    pintor.drawEllipse(punto);
+    const QString iniciales = Notas::iniciales(autor);
+    const QFont fuenteIniciales = fuente(6.75, QFont::DemiBold);
+    const QFontMetricsF mi = medidas(fuenteIniciales);
+    linea(pintor, iniciales, fuenteIniciales, blanco,
+          punto.center() - QPointF(mi.horizontalAdvance(iniciales) / 2, mi.height() / 2));
+
+    // "<name> sugiere", two blanks and the age, cut at the card's edge.
+    const QString edad
+        = Notas::haceCuanto(Notas::fecha(item.propuesta), QDateTime::currentDateTimeUtc());
+    const QString cabecera
+        = QCoreApplication::translate("DibujoNotas", "%1 sugiere").arg(autor) + u"  " + edad;
+    linea(pintor, cabecera, fuente(8.25, QFont::DemiBold), colorNombre,
+          QPointF(punto.right() + 4.5, punto.center().y() - 4.5), ancho - 37.5);
+
+    // The description, cut at its height.
+    const QString descripcion = item.descripcion();
+    const QFont fuenteDescripcion = fuente(9);
+    const Parrafo parrafo = romper(descripcion, fuenteDescripcion);
+    pintor.save();
+    pintor.setClipRect(QRectF(x0 + 7.5, y0 + 25.5, anchoTexto, h));
+    for (qsizetype i = 0; i < parrafo.lineas.size(); ++i) {
+        const auto [inicio, largo] = parrafo.lineas.at(i);
+        linea(pintor, descripcion.mid(inicio, largo).trimmed(), fuenteDescripcion, Qt::black,
+              QPointF(x0 + 7.5, y0 + 25.5 + parrafo.altoLinea * qreal(i)));
+    }
+    pintor.restore();
+
+    // The button line says what the card's menu offers; a proposal nothing can resolve has none.
+    if (item.resoluble()) {
+        const QString botones = QStringLiteral("✓ ")
+            + QCoreApplication::translate("DibujoNotas", "Aceptar") + QStringLiteral("   ✕ ")
+            + QCoreApplication::translate("DibujoNotas", "Rechazar");
+        linea(pintor, botones, fuente(7.5, QFont::DemiBold), verdeBotones,
+              QPointF(x0 + 7.5, y0 + 25.5 + h + 4.5));
+    }
+    pintor.restore();
+    return marco;
+}
+
 void icono(QPainter &pintor, const QRectF &marco)
 {
     // A rounded bubble over the upper part, its tail at the lower left, with three text bars.
@@ -236,6 +313,10 @@ void instalar(Lienzo::Dibujo &dibujo)
         = [](QPainter &pintor, const QJsonObject &nota, const QPointF &en, ControlEditor *control) {
               return tarjeta(pintor, nota, en, control);
           };
+    dibujo.tarjetaPropuesta = [](QPainter &pintor, const ItemPropuesta &item, const QPointF &en,
+                                 ControlEditor *control) {
+        return tarjetaPropuesta(pintor, item, en, control);
+    };
     dibujo.icono = [](QPainter &pintor, const QRectF &marco) {
         icono(pintor, marco);
     };

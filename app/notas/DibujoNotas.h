@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notas/ItemPropuesta.h"
 #include "texto/Lienzo.h"
 
 #include <QJsonObject>
@@ -30,10 +31,20 @@ qreal alto(const QJsonObject &nota);
 QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en,
                const ControlEditor *control);
 
+// The height of a proposal card: its description (cut at four lines' worth) and the bands
+// around it.
+qreal altoPropuesta(const ItemPropuesta &item);
+
+// Draws the card of a proposal with its top-left corner at `en` and answers its frame: green, with
+// its author, the description and the accept and reject line (drawing only: the canvas answers
+// clicks on the whole card). The owner's id for proposals without an author comes from `control`.
+QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &item, const QPointF &en,
+                        const ControlEditor *control);
+
 // A blue speech bubble filling `marco`.
 void icono(QPainter &pintor, const QRectF &marco);
 
-// Puts the card and the icon into the canvas's drawings.
+// Puts the cards and the icon into the canvas's drawings.
 void instalar(Lienzo::Dibujo &dibujo);
 
 } // namespace DibujoNotas

@@ -326,7 +326,9 @@ public:
                                                const std::optional<QString> &propuestaId,
                                                bool aceptar);
     // Resolve proposals as an edit of the script and tell the service whose proposals were
-    // resolved. Only a writer may; anyone else gets a notice.
+    // resolved. Only a writer may; a read-only commenter may only withdraw (reject) a proposal
+    // whose "autorId" is their own; anyone else gets a notice. Resolving all steps over proposed
+    // new lines without an id, which nothing can name.
     void resolverPropuesta(const QString &elementoId, const std::optional<QString> &propuestaId,
                            bool aceptar);
     void resolverTodas(bool aceptar);
@@ -529,7 +531,8 @@ private:
     bool entregarAlNucleo(const ZonasEditadas &zonas = {});
     // Queues the update the core's document made by itself while merging, when there is one.
     void enviarPropiasDelNucleo();
-    QList<Renglon> soloNotas(const QList<Renglon> &lineas) const;
+    // The session's lines with only the notes and proposals of `lineas` taken over, by line id.
+    QList<Renglon> soloComentarios(const QList<Renglon> &lineas) const;
 
     // Polling (SesionGuionSondeo.cpp).
     struct FichaSondeo;

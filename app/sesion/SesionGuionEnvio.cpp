@@ -25,7 +25,9 @@
 namespace {
 
 const QString prefijoLocal = QStringLiteral("archivo:");
-const QString claveNotas = QStringLiteral("notas");
+// What a commenter may change on a line: its notes, and its proposals from suggestion mode.
+const QStringList clavesDelComentador {QStringLiteral("notas"), QStringLiteral("propuesta"),
+                                       QStringLiteral("propuestasNuevas")};
 
 const QString avisoSinSembrar
     = QStringLiteral("El documento del guion no existe en el servidor. Vuelve a abrirlo.");
@@ -66,12 +68,12 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
     if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
         return;
     if (m_soloLectura) {
-        // A commenter changes notes only. Whatever else the text view let through goes back to
-        // the script as it is.
-        const QList<Renglon> conNotas = soloNotas(lineas);
-        if (conNotas != lineas)
+        // A commenter changes notes and proposals only. Whatever else the text view let through
+        // goes back to the script as it is.
+        const QList<Renglon> delComentador = soloComentarios(lineas);
+        if (delComentador != lineas)
             subirVersionRemota();
-        lineas = conNotas;
+        lineas = delComentador;
     }
     if (lineas == m_renglones && !m_edicionSinNucleo)
         return;
@@ -84,7 +86,7 @@ void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
     entregarAlNucleo(zonas);
 }
 
-QList<Renglon> SesionGuion::soloNotas(const QList<Renglon> &lineas) const
+QList<Renglon> SesionGuion::soloComentarios(const QList<Renglon> &lineas) const
 {
     QHash<QString, const Renglon *> porId;
     for (const Renglon &linea : lineas)
@@ -95,11 +97,13 @@ QList<Renglon> SesionGuion::soloNotas(const QList<Renglon> &lineas) const
         const Renglon *nueva = porId.value(renglon.id);
         if (!nueva)
             continue;
-        const QJsonValue notas = nueva->resto.value(claveNotas);
-        if (notas.isUndefined())
-            renglon.resto.remove(claveNotas);
-        else
-            renglon.resto.insert(claveNotas, notas);
+        for (const QString &clave : clavesDelComentador) {
+            const QJsonValue valor = nueva->resto.value(clave);
+            if (valor.isUndefined())
+                renglon.resto.remove(clave);
+            else
+                renglon.resto.insert(clave, valor);
+        }
     }
     return resultado;
 }

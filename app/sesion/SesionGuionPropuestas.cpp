@@ -50,6 +50,41 @@ QJsonObject restoConNuevas(QJsonObject resto, const QList<QJsonObject> &nuevas)
     return resto;
 }
 
+// The proposal record that a line id and an entry id name; none when it is not there.
+std::optional<QJsonObject> propuestaEn(const QList<Renglon> &lineas, const QString &elementoId,
+                                       const std::optional<QString> &propuestaId)
+{
+    const auto linea = std::find_if(lineas.cbegin(), lineas.cend(),
+                                    [&](const Renglon &r) { return r.id == elementoId; });
+    if (linea == lineas.cend())
+        return std::nullopt;
+    if (!propuestaId) {
+        const QJsonValue propia = linea->resto.value(clavePropuesta);
+        return propia.isObject() ? std::optional(propia.toObject()) : std::nullopt;
+    }
+    for (const QJsonObject &nueva : nuevasDe(*linea)) {
+        if (textoDe(nueva, claveId) == *propuestaId)
+            return nueva;
+    }
+    return std::nullopt;
+}
+
+// The first proposal that can be named, in reading order: a line's own proposal, then its
+// proposed new lines that have an id (one without cannot be told from the line's own).
+std::optional<std::pair<QString, std::optional<QString>>>
+primeraResoluble(const QList<Renglon> &lineas)
+{
+    for (const Renglon &linea : lineas) {
+        if (linea.resto.value(clavePropuesta).isObject())
+            return std::pair(linea.id, std::optional<QString>());
+        for (const QJsonObject &nueva : nuevasDe(linea)) {
+            if (const std::optional<QString> id = textoDe(nueva, claveId))
+                return std::pair(linea.id, id);
+        }
+    }
+    return std::nullopt;
+}
+
 QList<Tramo> tramoPlano(const QJsonObject &propuesta)
 {
     return {Tramo {textoDe(propuesta, claveTexto).value_or(QString()), {}}};
@@ -164,9 +199,19 @@ std::optional<QJsonObject> SesionGuion::resolver(QList<Renglon> &lineas, const Q
 void SesionGuion::resolverPropuesta(const QString &elementoId,
                                     const std::optional<QString> &propuestaId, bool aceptar)
 {
+    // A read-only commenter may withdraw (reject) a proposal of their own, and nothing else.
     if (m_soloLectura) {
-        setAviso(avisoSoloEscritores);
-        return;
+        const std::optional<QJsonObject> propuesta
+            = propuestaEn(m_renglones, elementoId, propuestaId);
+        // A proposal gone meanwhile leaves nothing to refuse.
+        if (!propuesta)
+            return;
+        const QJsonValue autor = propuesta->value(u"autorId");
+        const bool propia = m_usuario && autor.isDouble() && autor.toInteger() == m_usuario->id;
+        if (aceptar || !m_puedeComentar || !propia) {
+            setAviso(avisoSoloEscritores);
+            return;
+        }
     }
     vaciarEditorSiHay();
     QList<Renglon> lineas = m_renglones;
@@ -185,23 +230,9 @@ void SesionGuion::resolverTodas(bool aceptar)
     vaciarEditorSiHay();
     QList<Renglon> lineas = m_renglones;
     QList<Resolucion> resueltas;
-    while (true) {
-        // Each pass starts again from the top: an accepted new line carries the proposals after
-        // it, which the next pass finds on it.
-        std::optional<std::pair<QString, std::optional<QString>>> siguiente;
-        for (const Renglon &linea : std::as_const(lineas)) {
-            if (linea.resto.contains(clavePropuesta)) {
-                siguiente = {linea.id, std::nullopt};
-                break;
-            }
-            const QJsonArray nuevas = linea.resto.value(claveNuevas).toArray();
-            if (!nuevas.isEmpty()) {
-                siguiente = {linea.id, textoDe(nuevas.first().toObject(), claveId)};
-                break;
-            }
-        }
-        if (!siguiente)
-            break;
+    // Each pass starts again from the top: an accepted new line carries the proposals after it,
+    // which the next pass finds on it.
+    while (const auto siguiente = primeraResoluble(lineas)) {
         const std::optional<QJsonObject> propuesta
             = resolver(lineas, siguiente->first, siguiente->second, aceptar);
         if (!propuesta)

@@ -8,6 +8,7 @@
 #include "DisposicionGuion.h"
 #include "EstiloGuion.h"
 #include "Lienzo.h"
+#include "SugerenciasGuion.h"
 #include "VistaGuion.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
@@ -116,6 +117,7 @@ void EditorTexto::construir()
     // history is the script's.
     vista_ = new VistaGuion(this);
     vista_->setObjectName(QStringLiteral("vistaGuion"));
+    SugerenciasGuion::instalar(*vista_);
     columna->addWidget(vista_);
     coordinador_ = new CoordinadorEditor(sesion, control, this);
     vista_->ponerEditable(!sesion.soloLectura());
@@ -259,6 +261,19 @@ void EditorTexto::instalarLlamadas()
         }
         return lista;
     };
+    lienzo_->propuestas = [sesion] {
+        return sesion ? ItemPropuesta::lista(sesion->renglones()) : QList<ItemPropuesta>();
+    };
+    control_->alResolverPropuesta
+        = [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
+                   bool aceptar) {
+              if (sesion)
+                  sesion->resolverPropuesta(elementoId, propuestaId, aceptar);
+          };
+    control_->alResolverTodas = [sesion](bool aceptar) {
+        if (sesion)
+            sesion->resolverTodas(aceptar);
+    };
     lienzo_->alQuitarMarcador = [control](const QString &id) {
         if (control && control->alCambiarRenglon)
             control->alCambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
@@ -384,6 +399,8 @@ void EditorTexto::observar()
                        &ControlEditor::zoomCambiado})
         connect(control, senal, this, &EditorTexto::programarActualizacion);
 
+    // The margin's cards read the session's lines when they are drawn.
+    connect(sesion, &SesionGuion::renglonesCambiados, lienzo_, [this] { lienzo_->update(); });
     // Night mode repaints the zone, the sheets and the text's colours at once.
     connect(&EstiloGuion::avisoModoNoche(), &AvisoModoNoche::cambiado, this, [this] {
         lienzo_->update();

@@ -1,6 +1,7 @@
 #include "LecturaRenglones.h"
 
 #include "EstiloGuion.h"
+#include "SugerenciasGuion.h"
 
 #include <QHash>
 #include <QJsonValue>
@@ -199,7 +200,9 @@ Renglon renglonDe(const Parrafo &parrafo, const Renglon *anterior)
 
 namespace LecturaRenglones {
 
-QList<Renglon> leer(QTextDocument &documento, const QList<Renglon> &anteriores)
+QList<Renglon> leer(QTextDocument &documento, const QList<Renglon> &anteriores,
+                    const std::optional<QPair<qint64, QString>> &autor,
+                    const QHash<QString, QJsonObject> &nuevasSinId)
 {
     // 2. The previous lines by id, in their order.
     QHash<QString, QList<int>> anterioresPorId;
@@ -218,9 +221,11 @@ QList<Renglon> leer(QTextDocument &documento, const QList<Renglon> &anteriores)
         const QList<int> candidatos = anterioresPorId.value(parrafo.id);
         const Renglon *anterior
             = visto < candidatos.size() ? &anteriores.at(candidatos.at(visto)) : nullptr;
-        renglones.append(renglonDe(parrafo, anterior));
+        std::optional<Renglon> sugerido = SugerenciasGuion::leerSugerencia(
+            parrafo.bloque, parrafo.id, parrafo.tipo, anterior, autor);
+        renglones.append(sugerido ? std::move(*sugerido) : renglonDe(parrafo, anterior));
     }
-    return renglones;
+    return SugerenciasGuion::agruparNuevas(renglones, anteriores, autor, nuevasSinId);
 }
 
 } // namespace LecturaRenglones

@@ -2,7 +2,12 @@
 
 #include "modelo/Renglon.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
+#include <QPair>
+
+#include <optional>
 
 class QTextDocument;
 
@@ -16,8 +21,13 @@ class QTextDocument;
 // line keeps its server data; otherwise the line is rebuilt from the paragraph and carries the
 // previous line's raw HTML, original text and extra attributes, with the paragraph's flags
 // (forced break, omitted scene, dual dialogue) written into them.
+//
+// Paragraphs with proposals are read by suggestion mode first (`SugerenciasGuion::leerSugerencia`),
+// and the proposed new lines are then folded into the line above them on behalf of `autor`.
 namespace LecturaRenglones {
 
-QList<Renglon> leer(QTextDocument &documento, const QList<Renglon> &anteriores);
+QList<Renglon> leer(QTextDocument &documento, const QList<Renglon> &anteriores,
+                    const std::optional<QPair<qint64, QString>> &autor = std::nullopt,
+                    const QHash<QString, QJsonObject> &nuevasSinId = {});
 
 } // namespace LecturaRenglones

@@ -24,7 +24,7 @@ using namespace EstiloGuion;
 
 constexpr qreal pasoHoja = altoHoja + espacioEntreHojas;
 constexpr qreal anchoMinimo = anchoHoja + 2 * Lienzo::margen;
-const QString prefijoPropuesta = QStringLiteral("propuesta:");
+const QString &prefijoPropuesta = ItemPropuesta::prefijoClave;
 
 // Scene units are points, so a font is sized in pixels of the scene, not in screen points.
 QFont enPuntos(QFont fuente)
@@ -419,6 +419,7 @@ void Lienzo::dibujarNotas(QPainter &pintor)
         QString renglonId;
         QString notaId;
         std::function<QRectF(const QPointF &)> dibujar;
+        bool sinAccion = false;
     };
     QList<ItemTarjeta> cartas;
     if (notasVisibles_ && dibujo.tarjeta) {
@@ -431,12 +432,12 @@ void Lienzo::dibujarNotas(QPainter &pintor)
     }
     if (dibujo.tarjetaPropuesta) {
         for (const auto &[propuesta, y] : itemsPropuestas) {
-            cartas.append({y, propuesta.elementoId,
-                           prefijoPropuesta + propuesta.propuestaId.value_or(QString()),
+            cartas.append({y, propuesta.elementoId, propuesta.clave(),
                            [&, propuesta](const QPointF &en) {
                                return dibujo.tarjetaPropuesta(pintor, propuesta, en,
                                                               control.data());
-                           }});
+                           },
+                           !propuesta.resoluble()});
         }
     }
     std::stable_sort(cartas.begin(), cartas.end(),
@@ -448,7 +449,7 @@ void Lienzo::dibujarNotas(QPainter &pintor)
         pintor.save();
         const QRectF marco = carta.dibujar(QPointF(x, y));
         pintor.restore();
-        tarjetas.append({carta.renglonId, carta.notaId, marco});
+        tarjetas.append({carta.renglonId, carta.notaId, marco, carta.sinAccion});
         fondoAnterior = marco.bottom();
     }
 
@@ -485,7 +486,7 @@ QMenu *Lienzo::menuEn(const QPointF &punto)
     for (const Tarjeta &tarjeta : std::as_const(tarjetas)) {
         if (!tarjeta.marco.adjusted(-2, -2, 2, 2).contains(punto))
             continue;
-        if (!tarjeta.notaId.startsWith(prefijoPropuesta))
+        if (!tarjeta.notaId.startsWith(prefijoPropuesta) || tarjeta.sinAccion)
             return nullptr;
         const QString resto = tarjeta.notaId.mid(prefijoPropuesta.size());
         const std::optional<QString> propuestaId
@@ -516,11 +517,11 @@ void Lienzo::mousePressEvent(QGraphicsSceneMouseEvent *evento)
         menu->popup(evento->screenPos());
         return;
     }
-    // A note card or icon opens its thread.
+    // A note card or icon opens its thread; a proposal card that offers nothing stays quiet.
     for (const Tarjeta &tarjeta : std::as_const(tarjetas)) {
         if (!tarjeta.marco.adjusted(-2, -2, 2, 2).contains(punto))
             continue;
-        if (control)
+        if (control && !tarjeta.notaId.startsWith(prefijoPropuesta))
             control->notaAbierta = NotaAbierta {tarjeta.notaId, tarjeta.renglonId};
         return;
     }

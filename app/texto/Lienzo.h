@@ -1,6 +1,7 @@
 #pragma once
 
 #include "escenas/GruposEscenas.h"
+#include "notas/ItemPropuesta.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "sesion/MarcaRevision.h"
 
@@ -54,17 +55,8 @@ public:
         QString renglonId;
         QList<QJsonObject> notas;
     };
-    // One tracked change: the line's own "propuesta" (no `propuestaId`) or one entry of the
-    // "propuestasNuevas" of the line before a proposed new line.
-    struct ItemPropuesta
-    {
-        QString elementoId;
-        std::optional<QString> propuestaId;
-        QJsonObject propuesta;
-        QString original;
-
-        bool operator==(const ItemPropuesta &) const = default;
-    };
+    // One tracked change (see `ItemPropuesta`).
+    using ItemPropuesta = ::ItemPropuesta;
     // The values of the header and footer placeholders of one sheet.
     struct DatosDocumento
     {
@@ -90,6 +82,8 @@ public:
         QString renglonId;
         QString notaId; // the note's id, or "propuesta:" and the proposal's id
         QRectF marco;
+        // A proposal that no action can name: its card offers nothing.
+        bool sinAccion = false;
     };
     struct Marcador
     {

@@ -5,6 +5,7 @@
 #include "FormatoTramos.h"
 #include "LecturaRenglones.h"
 #include "Lienzo.h"
+#include "SugerenciasGuion.h"
 #include "TextoGuion.h"
 #include "sesion/ConfiguracionGuion.h"
 
@@ -221,6 +222,7 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     escritor.beginEditBlock();
     escritor.select(QTextCursor::Document);
     escritor.removeSelectedText();
+    nuevasSinId.clear();
     QTextBlock primero = escritor.block();
     primero.setUserData(nullptr);
     primero.setVisible(true);
@@ -252,13 +254,16 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         } else {
             escritor.insertBlock(bloque, base.caracter);
         }
+        // A line with a proposal shows it marked; its proposed lines follow it.
+        const bool marcada = SugerenciasGuion::escribirPropuesta(escritor, renglon, f == 0);
         for (const Tramo &t : renglon.tramos) {
-            if (t.texto.isEmpty())
+            if (t.texto.isEmpty() || marcada)
                 continue;
             QString texto = t.texto;
             texto.replace(u'\n', QChar::LineSeparator);
             escritor.insertText(texto, atributos(t, renglon.tipo, renglon.id, f == 0).caracter);
         }
+        SugerenciasGuion::escribirNuevas(escritor, renglon, nuevasSinId);
     }
     escritor.endEditBlock();
 
@@ -280,7 +285,7 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
 
 QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 {
-    return LecturaRenglones::leer(*documento_, anteriores);
+    return LecturaRenglones::leer(*documento_, anteriores, autorSugerencias, nuevasSinId);
 }
 
 ZonasEditadas VistaGuion::tomarZonasEditadas()
@@ -423,9 +428,11 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
             formatos.append(tramo(trazo.inicio, trazo.largo, fondo));
         }
     }
-    if (conSugerencias)
-        formatos.append(sugerencias(bloque));
+    // Proposal colours go over night mode's light text; dimming, last, goes over them.
+    const QList<QTextLayout::FormatRange> propuestas
+        = conSugerencias ? sugerencias(bloque) : QList<QTextLayout::FormatRange>();
     if (atenuar && !(resaltadoEnfoque_ && resaltadoEnfoque_->contiene(inicio))) {
+        formatos.append(propuestas);
         for (auto it = bloque.begin(); !it.atEnd(); ++it) {
             const QTextFragment pedazo = it.fragment();
             QColor color = colorDe(pedazo.charFormat());
@@ -447,6 +454,7 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
                 formatos.append(tramo(pedazo.position() - inicio, pedazo.length(), claro));
         }
     }
+    formatos.append(propuestas);
     return formatos;
 }
 

@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QColor>
 #include <QGraphicsView>
+#include <QHash>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 #include <QTextCursor>
@@ -190,6 +192,9 @@ public:
     bool aplicandoSugerencia = false;
     std::optional<QPair<qint64, QString>> autorSugerencias;
     std::function<std::optional<QString>(const QString &)> propuestaAjena;
+    // Proposed new lines last shown without an id of their own: each entry under the fresh id
+    // its paragraph was given, so that reading back keeps its author and date.
+    QHash<QString, QJsonObject> nuevasSinId;
 
     // Typing rules: Enter, Tab, Backspace, dialogue breaks, element types, forced page breaks
     // (VistaGuionTeclas.cpp).
@@ -313,6 +318,8 @@ public:
     bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
+    // The system beep of a refusal (`pitar` when set).
+    void sonarPitido();
 
     // Suggestion mode's gate, installed by suggestion mode: it turns a change into a proposal or
     // refuses it, and returns true only to let the change itself through. Unset, the gate allows.
@@ -528,7 +535,6 @@ private:
     // Omitted scenes (private part).
     // [omitidas-privado]
     bool tocaSugerencia(int inicio, int largo) const;
-    void sonarPitido();
     bool cambiandoOmision_ = false;
 
     // Autocompletion (private part).

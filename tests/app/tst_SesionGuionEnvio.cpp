@@ -180,6 +180,61 @@ private Q_SLOTS:
         QCOMPARE(E::textos(sesion->renglones()), QStringList({"INT. CASA - DÍA", "Entra Ana."}));
     }
 
+    // A commenter writes through suggestion mode: the lines' notes and proposals go, while texts,
+    // types, other keys, added lines and the order stay the session's.
+    void unComentadorCambiaNotasYPropuestas()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DÍA", "Entra Ana.", "Sale Beto."},
+            {{"roles", QJsonObject {{QString::number(m_entorno.beto.id), "comentador"}}}});
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        auto sesion = E::abrir(codigo);
+        QVERIFY(sesion->soloLectura());
+        const QList<Renglon> antes = sesion->renglones();
+
+        const QJsonObject propuesta {{"id", "ep0000001"},
+                                     {"tipo", "cambio"},
+                                     {"texto", "Entra Ana, tarde."},
+                                     {"autorId", m_entorno.beto.id},
+                                     {"autorNombre", "Beto"},
+                                     {"fecha", "2026-03-01T10:00:00.000Z"}};
+        const QJsonArray nuevas {QJsonObject {{"id", "en0000001"},
+                                              {"texto", "Llueve."},
+                                              {"elTipo", "action"},
+                                              {"autorId", m_entorno.beto.id}}};
+        QList<Renglon> lineas = antes;
+        lineas[1].resto.insert("propuesta", propuesta);
+        lineas[1].resto.insert("propuestasNuevas", nuevas);
+        lineas[1].resto.insert("marcador", true);
+        lineas[2].tipo = "transition";
+        lineas[2].tramos = {Tramo {"Otro texto.", {}}};
+        lineas.swapItemsAt(0, 2);
+        lineas.append(Renglon(Renglon::nuevoId(), "action", {Tramo {"Añadida.", {}}}));
+        const int version = sesion->versionRemota();
+        sesion->editar(lineas);
+
+        // What was dropped makes the view rebuild from the session's lines.
+        QCOMPARE(sesion->versionRemota(), version + 1);
+        QList<Renglon> esperadas = antes;
+        esperadas[1].resto.insert("propuesta", propuesta);
+        esperadas[1].resto.insert("propuestasNuevas", nuevas);
+        QCOMPARE(sesion->renglones(), esperadas);
+        QCOMPARE(sesion->porEnviar().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
+        QCOMPARE(m_entorno.textosDelServicio(codigo),
+                 QStringList({"INT. CASA - DÍA", "Entra Ana.", "Sale Beto."}));
+        sesion->cerrar();
+
+        // The owner's opening finds the proposals.
+        Cuenta::shared().setToken(m_entorno.ana.token);
+        auto dueno = E::abrir(codigo);
+        QCOMPARE(dueno->renglones().at(1).resto.value("propuesta"), QJsonValue(propuesta));
+        QCOMPARE(dueno->renglones().at(1).resto.value("propuestasNuevas"), QJsonValue(nuevas));
+        QVERIFY(!dueno->renglones().at(1).resto.contains("marcador"));
+        dueno->cerrar();
+    }
+
     void unaEdicionQueElNucleoRechazaNoSePierde()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
