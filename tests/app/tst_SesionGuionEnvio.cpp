@@ -5,6 +5,7 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
 #include "almacen/GuardadoLocal.h"
+#include "comun/Temporizador.h"
 #include "lectores/LectorGuion.h"
 
 #include <QDirIterator>
@@ -37,6 +38,36 @@ QStringList guionesLocales(const QString &carpeta)
 
 } // namespace
 
+// The poll timer on a clock that only the test moves.
+class EsperaDeMano : public Temporizador
+{
+    Q_OBJECT
+
+public:
+    void iniciar(std::chrono::milliseconds espera) override
+    {
+        m_vence = m_ahora + espera;
+        m_activo = true;
+    }
+    void detener() override { m_activo = false; }
+    bool activo() const override { return m_activo; }
+
+    // Moves the clock on; the armed wait ends once its time has come.
+    void avanzar(std::chrono::milliseconds paso)
+    {
+        m_ahora += paso;
+        if (!m_activo || m_vence > m_ahora)
+            return;
+        m_activo = false;
+        Q_EMIT vencido();
+    }
+
+private:
+    std::chrono::milliseconds m_ahora {0};
+    std::chrono::milliseconds m_vence {0};
+    bool m_activo = false;
+};
+
 // Editing, the send loop, merging, refusals, the poll loop, full reloads and unsent work kept
 // in the offline copy.
 class tst_SesionGuionEnvio : public QObject
@@ -67,10 +98,21 @@ class tst_SesionGuionEnvio : public QObject
     static void esperarEnReposo(SesionGuion &sesion)
     {
         QTRY_VERIFY_WITH_TIMEOUT(sesion.enVivo()->conectado(), 10000);
-        // The subscription wakes the first wait early; that wait's own timer, chosen while the
-        // link was still down, may end the next wait as well.
+        // The subscription wakes the first wait early, and the pass it starts ends before the
+        // loop waits again.
         QTest::qWait(500);
         QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+    }
+
+    // Moves the poll clock on by `total`, one `paso` at a time, letting each pass the clock
+    // starts end before the clock moves again.
+    static void avanzarSondeo(SesionGuion &sesion, EsperaDeMano &reloj,
+                              std::chrono::milliseconds total, std::chrono::milliseconds paso)
+    {
+        for (std::chrono::milliseconds hecho {0}; hecho < total; hecho += paso) {
+            reloj.avanzar(paso);
+            QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        }
     }
 
 private Q_SLOTS:
@@ -346,6 +388,46 @@ private Q_SLOTS:
         QVERIFY(!sesion->enVivo()->conectado());
         sesion->despertarSondeo();
         QTRY_VERIFY_WITH_TIMEOUT(m_entorno.peticiones(pendientes, "GET") >= 3, 5000);
+    }
+
+    void unAvisoEnVivoNoAcortaLaEsperaSiguiente()
+    {
+        using namespace std::chrono_literals;
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
+        SesionGuion sesion(codigo);
+        auto *reloj = new EsperaDeMano;
+        sesion.usarEsperaSondeo(reloj);
+        Tareas::esperar(sesion.abrir());
+        QTRY_VERIFY_WITH_TIMEOUT(sesion.enVivo()->conectado(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        const SesionGuion::EsperasSondeo tabla;
+        const auto espera = std::chrono::milliseconds(qRound64(tabla.conectado * 1000));
+        // Whatever wait opening armed ends here; every wait from now on is the connected one.
+        avanzarSondeo(sesion, *reloj, espera, espera);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString pendientes = E::ruta(codigo, "/colaboracion/pendientes");
+        m_entorno.servicio.borrarPeticiones();
+        const auto minuto = 60s;
+        const auto aviso = 5s;
+        avanzarSondeo(sesion, *reloj, aviso, 1s);
+        const QString canal = m_entorno.servicio.gancho("GET", E::ruta(codigo))
+                                  .toObject()
+                                  .value("canal")
+                                  .toString();
+        QCOMPARE(m_entorno.relevo.publicar(canal, "guion.actualizacion", {{"id", 1}}), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(pendientes, "GET"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        avanzarSondeo(sesion, *reloj, minuto - aviso, 1s);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The notice's own pass, then one pass per whole wait after it: the wait it cut short
+        // leaves nothing behind that could end a later one early.
+        const qsizetype pasadas = 1 + (minuto - aviso) / espera;
+        QCOMPARE(m_entorno.peticiones(pendientes, "GET"), pasadas);
+        sesion.cerrar();
     }
 
     void rechazosDelServicio_data()
