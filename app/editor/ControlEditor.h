@@ -237,6 +237,9 @@ public:
 
     // Links installed by the editor bridge; each may be missing.
     QPointer<SesionGuion> sesion;
+    // Binds the window to its open session, and starts reading the account's focus-mode options
+    // in the background; the defaults stand until they arrive.
+    void usarSesion(SesionGuion &abierta);
     std::function<void(const QList<Renglon> &)> alMostrar;
     std::function<void()> alVaciar;
 

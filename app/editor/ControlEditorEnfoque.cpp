@@ -3,11 +3,26 @@
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/SesionGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QWidget>
+
+namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.enfoque")
+
+} // namespace
+
+void ControlEditor::usarSesion(SesionGuion &abierta)
+{
+    sesion = &abierta;
+    // Detached: it holds the controller weakly.
+    cargarPrefsEnfoque();
+}
 
 void ControlEditor::alternarEnfoque()
 {
@@ -109,8 +124,9 @@ QCoro::Task<> ControlEditor::enviarPrefsEnfoque()
         const ClienteAPI api(cuenta.servidor(), cuenta.token());
         try {
             co_await api.guardarPreferenciasEnfoque(datos);
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // The window keeps the new options; the account keeps what it had.
+            qCInfo(registro) << "guardar opciones del modo enfoque:" << error.descripcion();
         }
     }
     if (yo)
@@ -128,8 +144,9 @@ QCoro::Task<> ControlEditor::cargarPrefsEnfoque()
     std::optional<QJsonObject> datos;
     try {
         datos = co_await api.preferenciasEnfoque();
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // The options in memory stand; the next toggle asks again.
+        qCInfo(registro) << "leer opciones del modo enfoque:" << error.descripcion();
     }
     if (!yo)
         co_return;

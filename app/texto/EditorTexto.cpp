@@ -69,15 +69,6 @@ QString fechaDeHoy()
         .toString(QDate::currentDate(), QStringLiteral("d 'de' MMMM 'de' yyyy"));
 }
 
-QCoro::Task<> guardarAhora(QPointer<SesionGuion> sesion)
-{
-    if (!sesion)
-        co_return;
-    co_await sesion->enviar();
-    if (sesion)
-        co_await sesion->guardar(false);
-}
-
 QCoro::Task<> limpiarMarca(QPointer<SesionGuion> sesion, RevisionGuion::Marca marca)
 {
     if (sesion)
@@ -124,15 +115,12 @@ void EditorTexto::construir()
     vista_->ponerConfiguracion(sesion.configuracion());
     lienzo_->control = &control;
     DibujoNotas::instalar(lienzo_->dibujo);
-    control.sesion = &sesion;
+    control.usarSesion(sesion);
 
     // 7-8. Who writes new proposals, and whether this user owns the script.
     if (const std::optional<Usuario> &usuario = sesion.usuario())
         vista_->autorSugerencias = qMakePair(usuario->id, usuario->nombre);
     control.esDueno = sesion.rol() == u"propietario";
-
-    // 9. Fetched in the background; the defaults stand until it answers.
-    control.cargarPrefsEnfoque();
 
     // 11, 13.
     lienzo_->datosConfiguracion = sesion.datosConfiguracion();
@@ -353,7 +341,9 @@ void EditorTexto::instalarLlamadas()
     };
     control_->alGuardar = [vaciar, sesion] {
         vaciar();
-        guardarAhora(sesion);
+        // Detached: the session holds itself weakly across the flush.
+        if (sesion)
+            sesion->volcar();
     };
 }
 
