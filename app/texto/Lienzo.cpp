@@ -40,9 +40,9 @@ QFont negrita(QFont fuente)
     return enPuntos(fuente);
 }
 
-QColor colorDeTextos()
+QColor colorDeTextos(const ModoPintura &modo)
 {
-    return imprimiendo || !modoNoche() ? colorTexto() : textoNoche();
+    return modoNoche(modo) ? textoNoche() : colorTexto();
 }
 
 // Draws with the text's top-left corner at `punto`; answers the text's frame.
@@ -244,6 +244,7 @@ void Lienzo::paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion, QWi
 
 void Lienzo::pintar(QPainter &pintor, const QRectF &sucio)
 {
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
     pintor.save();
     // 1. The zone, only where something has to be drawn again.
     if (!imprimiendo)
@@ -263,7 +264,8 @@ void Lienzo::pintar(QPainter &pintor, const QRectF &sucio)
 
 void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
 {
-    const bool noche = !imprimiendo && modoNoche();
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
+    const bool noche = modoNoche(vista_.modoPintura());
     // 1. The paper: tinted for the revision where this sheet changed, else white or night.
     if (!imprimiendo)
         dibujarSombra(pintor, hoja);
@@ -300,7 +302,7 @@ void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
 void Lienzo::dibujarEncabezado(QPainter &pintor, int k, const QRectF &hoja)
 {
     if (sides) {
-        pintor.setPen(colorDeTextos());
+        pintor.setPen(colorDeTextos(vista_.modoPintura()));
         pintor.setFont(fuenteSides());
         escribir(pintor, sides->encabezado, hoja.topLeft() + QPointF(margenIzquierdo, 30));
         const QJsonValue numero = datosConfiguracion.value(u"mostrar_numero_pagina");
@@ -321,11 +323,12 @@ void Lienzo::dibujarEncabezado(QPainter &pintor, int k, const QRectF &hoja)
 
 void Lienzo::dibujarAsteriscos(QPainter &pintor, const QRectF &hoja)
 {
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
     // Only this sheet's asterisks are drawn again, so only they leave the click list.
     if (!imprimiendo)
         asteriscos.removeIf([&](const Asterisco &a) { return a.marco.intersects(hoja); });
     pintor.setFont(enPuntos(fuente()));
-    pintor.setPen(colorDeTextos());
+    pintor.setPen(colorDeTextos(vista_.modoPintura()));
     const qreal arriba = arribaTexto();
     for (const MarcaRevision &marca : marcasRevision) {
         const qreal y = marca.y + arriba;
@@ -340,11 +343,12 @@ void Lienzo::dibujarAsteriscos(QPainter &pintor, const QRectF &hoja)
 
 void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
 {
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
     // A printed sheet leaves the click lists of the screen alone.
     if (!imprimiendo)
         marcadores.removeIf([&](const Marcador &m) { return m.marco.intersects(hoja); });
     pintor.setFont(negrita(fuente()));
-    pintor.setPen(colorDeTextos());
+    pintor.setPen(colorDeTextos(vista_.modoPintura()));
     const qreal arriba = arribaTexto();
     const bool izquierda = configuracion.posicionNumeros != QLatin1String("derecha");
     const bool derecha = configuracion.posicionNumeros != QLatin1String("izquierda");

@@ -170,7 +170,8 @@ void VistaGuion::ajustarEscena()
 void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
 {
     // Until the page canvas stands behind the text, the view draws plain sheets itself.
-    const bool noche = modoNoche();
+    const bool imprimiendo = m_modoPintura.imprimiendo;
+    const bool noche = modoNoche(m_modoPintura);
     pintor->fillRect(area, noche ? zonaNoche() : zonaDia());
     if (lienzo_)
         return;
@@ -378,10 +379,12 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
         return {};
     const bool esOmitida = verdadero(formato, omitida);
     const bool capitales = mayusculas().contains(tipo);
-    const bool noche = modoNoche();
+    const bool noche = modoNoche(m_modoPintura);
     const bool atenuar = atenuarEnfoque_.has_value();
     const QList<Desglose::Marca> marcas
-        = !imprimiendo || conSubrayadoDesglose ? marcasDe(bloque) : QList<Desglose::Marca>();
+        = !m_modoPintura.imprimiendo || m_modoPintura.conSubrayadoDesglose
+        ? marcasDe(bloque)
+        : QList<Desglose::Marca>();
     const bool conMarcas = !marcas.isEmpty();
     const bool conSugerencias = sugerencias != nullptr;
     if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias)

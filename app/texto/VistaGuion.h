@@ -4,6 +4,7 @@
 #include "desglose/Desglose.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
+#include "texto/EstiloGuion.h"
 
 #include <QClipboard>
 #include <QColor>
@@ -427,9 +428,13 @@ public:
     // What is drawn behind the text, in text-column coordinates, inside `visible`: find
     // highlights, omitted scene labels, continuation labels, breakdown underlines and, on screen
     // around the caret, the current paragraph's band with the hint of an empty element. The text
-    // item runs it before its text; whoever draws the script for printing sets
-    // `EstiloGuion::imprimiendo` around it.
+    // item runs it before its text; what it leaves out for print follows `modoPintura`.
     void pintarFondo(QPainter *pintor, const QRectF &visible) const;
+
+    // How this view and its canvas paint: for the screen, unless whoever draws the script for a
+    // PDF or for printing sets another mode here for that drawing and puts the screen's back.
+    const EstiloGuion::ModoPintura &modoPintura() const { return m_modoPintura; }
+    void ponerModoPintura(EstiloGuion::ModoPintura modo) { m_modoPintura = modo; }
 
     // Breakdown marks by line id. Setting them lays out again only the lines whose list changed.
     void ponerMarcasDesglose(const Desglose::Marcas &marcas);
@@ -550,6 +555,7 @@ private:
     QList<Desglose::Marca> marcasDe(const QTextBlock &bloque) const;
     QList<ResaltadoBusqueda> resaltadosBusqueda_;
     Desglose::Marcas marcasDesglose_;
+    EstiloGuion::ModoPintura m_modoPintura;
 
     QTextDocument *documento_;
     DisposicionGuion *disposicion_;

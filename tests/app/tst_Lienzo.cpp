@@ -458,9 +458,9 @@ private Q_SLOTS:
 
         const QRectF marcador = v.lienzo->marcadores.constFirst().marco;
         const QRectF tarjeta = v.lienzo->tarjetas.constFirst().marco;
-        EstiloGuion::imprimiendo = true;
+        v.lienzo->vista().ponerModoPintura({true, false});
         const QImage imagen = pintar(*v.lienzo);
-        EstiloGuion::imprimiendo = false;
+        v.lienzo->vista().ponerModoPintura({});
         QCOMPARE(bandas, 1);
         QVERIFY(!hayColor(imagen, marcador, QColor(245, 158, 11)));
         QVERIFY(!hayColor(imagen, tarjeta, Qt::yellow));
