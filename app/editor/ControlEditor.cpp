@@ -238,11 +238,11 @@ ControlEditor::opcionesPropuesta(const QList<Renglon> &renglones, const QString 
             OpcionPropuesta::rechazarTodas};
 }
 
-QMenu *ControlEditor::menuPropuesta(const QString &elementoId,
-                                    const std::optional<QString> &propuestaId)
+std::unique_ptr<QMenu> ControlEditor::menuPropuesta(const QString &elementoId,
+                                                    const std::optional<QString> &propuestaId)
 {
-    // 1.
-    auto *menu = new QMenu;
+    // An empty menu without a session.
+    auto menu = std::make_unique<QMenu>();
     if (!sesion)
         return menu;
     const std::optional<qint64> yo

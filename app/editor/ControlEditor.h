@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Busqueda;
@@ -361,8 +362,9 @@ public:
     // of the target when there is one, else of the script's sheets. Nothing when that sheet does
     // not exist.
     void irAMomento(double desde, std::optional<int> objetivo);
-    // The menu of one tracked change; the caller owns it.
-    QMenu *menuPropuesta(const QString &elementoId, const std::optional<QString> &propuestaId);
+    // The menu of one tracked change.
+    std::unique_ptr<QMenu> menuPropuesta(const QString &elementoId,
+                                         const std::optional<QString> &propuestaId);
     // What that menu offers, in order, given the script's lines and the user's rights: one's own
     // proposal can be withdrawn by a read-only user who may comment; an editor resolves any.
     enum class OpcionPropuesta { retirar, aceptar, rechazar, aceptarTodas, rechazarTodas };

@@ -166,7 +166,6 @@ void EditorTexto::instalarLlamadas()
     const QPointer<CoordinadorEditor> coordinador = coordinador_;
     const QPointer<VistaGuion> vista = vista_;
     const QPointer<Lienzo> lienzo = lienzo_;
-    const QPointer<EditorTexto> yo(this);
     auto vaciar = [coordinador] {
         if (coordinador)
             coordinador->vaciar();
@@ -185,10 +184,10 @@ void EditorTexto::instalarLlamadas()
         const QJsonValue nombre = propuesta.value(u"autorNombre");
         return nombre.isString() ? nombre.toString() : EditorTexto::tr("otra persona");
     };
-    vista_->alAvisar = [control](const QString &texto) {
+    connect(vista_, &VistaGuion::avisoPedido, this, [control](const QString &texto) {
         if (control)
             control->avisar(texto);
-    };
+    });
     control_->alVaciar = vaciar;
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
     // PDF has its own sheet.
@@ -251,7 +250,7 @@ void EditorTexto::instalarLlamadas()
         return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
     };
 
-    vista_->alCambiarTexto = [coordinador, vista, control] {
+    connect(vista_, &VistaGuion::textoModificado, this, [coordinador, vista, control] {
         if (coordinador)
             coordinador->programar();
         if (vista)
@@ -263,7 +262,7 @@ void EditorTexto::instalarLlamadas()
         if (control->menusEnfoque)
             control->menusEnfoque = false;
         control->busqueda->textoCambiado();
-    };
+    });
     // A long paste is no writing: the count closes before it and starts again after it, each
     // time on the text as handed back.
     vista_->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
@@ -294,10 +293,7 @@ void EditorTexto::instalarLlamadas()
         control->salirEnfoque();
         return true;
     };
-    vista_->alPaginar = [yo](int hojas) {
-        if (yo)
-            yo->alPaginar(hojas);
-    };
+    connect(vista_, &VistaGuion::paginado, this, &EditorTexto::alPaginar);
     vista_->alCambiarTipo = [control](const QString &tipo) {
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed

@@ -468,7 +468,7 @@ void Lienzo::dibujarNotas(QPainter &pintor)
     }
 }
 
-QMenu *Lienzo::menuEn(const QPointF &punto)
+std::unique_ptr<QMenu> Lienzo::menuEn(const QPointF &punto)
 {
     // 1. An asterisk: clearing the revision of its line.
     for (const Asterisco &asterisco : std::as_const(asteriscos)) {
@@ -476,7 +476,7 @@ QMenu *Lienzo::menuEn(const QPointF &punto)
             continue;
         if (!alLimpiarRevision)
             break;
-        auto *menu = new QMenu;
+        auto menu = std::make_unique<QMenu>();
         const MarcaRevision marca = asterisco.marca;
         connect(menu->addAction(tr("Limpiar revisión en la línea")), &QAction::triggered, this,
                 [this, marca] {
@@ -494,13 +494,14 @@ QMenu *Lienzo::menuEn(const QPointF &punto)
         const QString resto = tarjeta.notaId.mid(prefijoPropuesta.size());
         const std::optional<QString> propuestaId
             = resto.isEmpty() ? std::nullopt : std::optional<QString>(resto);
-        return control ? control->menuPropuesta(tarjeta.renglonId, propuestaId) : new QMenu;
+        return control ? control->menuPropuesta(tarjeta.renglonId, propuestaId)
+                       : std::make_unique<QMenu>();
     }
     // 3. A bookmark: removing it.
     for (const Marcador &marcador : std::as_const(marcadores)) {
         if (!marcador.marco.adjusted(-4, -4, 4, 4).contains(punto))
             continue;
-        auto *menu = new QMenu;
+        auto menu = std::make_unique<QMenu>();
         const QString id = marcador.id;
         connect(menu->addAction(tr("Eliminar marcador")), &QAction::triggered, this, [this, id] {
             if (alQuitarMarcador)
@@ -515,7 +516,9 @@ void Lienzo::mousePressEvent(QGraphicsSceneMouseEvent *evento)
 {
     const QPointF punto = evento->pos();
     evento->accept();
-    if (QMenu *menu = menuEn(punto)) {
+    if (std::unique_ptr<QMenu> propio = menuEn(punto)) {
+        // Closing the menu deletes it.
+        QMenu *menu = propio.release();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(evento->screenPos());
         return;

@@ -156,7 +156,7 @@ public:
 
     // The menu a click at this canvas point opens (asterisk, proposal card or bookmark), built
     // but not shown; nothing when the click goes elsewhere.
-    QMenu *menuEn(const QPointF &punto);
+    std::unique_ptr<QMenu> menuEn(const QPointF &punto);
 
     QRectF boundingRect() const override;
     void paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion,

@@ -90,7 +90,8 @@ VistaGuion::~VistaGuion()
     if (lienzo_)
         viewport()->removeEventFilter(lienzo_);
     // The popup goes with the text item that holds it.
-    caja = nullptr;
+    m_objetoCaja = nullptr;
+    m_caja = nullptr;
     // The text item and its control go before the document they show.
     delete texto_;
 }
@@ -538,8 +539,7 @@ void VistaGuion::textoCambiado()
 {
     actualizarOmitidas();
     editado = true;
-    if (alCambiarTexto)
-        alCambiarTexto();
+    Q_EMIT textoModificado();
     if (!aceptando && !evaluacionAplazada_ && evaluarSugerencias)
         evaluarSugerencias();
     revisarFinalVacio();

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CajaSugerencias;
@@ -175,10 +176,6 @@ public:
     bool editado = false;
     // Suggestion mode: only text is proposed, never formats.
     bool sugiriendo = false;
-    // Hears the sheet count after every debounced pagination.
-    std::function<void(int)> alPaginar;
-    std::function<void()> alCambiarTexto;
-    std::function<void(const QString &)> alAvisar;
     std::optional<QString> textoMas = QStringLiteral("(MORE)");
     std::optional<QString> textoContd = QStringLiteral("(CONT'D)");
     Decoracion sugerencias;
@@ -234,9 +231,9 @@ public:
     // After the caret or the selection moved; `terminada` is false while the mouse still selects.
     void seleccionCambiada(bool terminada);
 
-    // The autocompletion popup as the keys see it. Autocompletion sets `caja` to its popup, which
-    // the view does not own and which must outlive the view; with none, or one that is not shown,
-    // the keys do their ordinary work.
+    // The autocompletion popup as the keys see it. Autocompletion puts its popup here; the view
+    // does not own it and holds it weakly, so a popup that is gone counts as none. With none, or
+    // one that is not shown, the keys do their ordinary work.
     class Caja
     {
     public:
@@ -248,7 +245,13 @@ public:
         virtual void resaltar(int fila) = 0;
         virtual void ocultar() = 0;
     };
-    Caja *caja = nullptr;
+    template<class Popup>
+    void ponerCaja(Popup *popup)
+    {
+        m_objetoCaja = popup;
+        m_caja = popup;
+    }
+    Caja *caja() const { return m_objetoCaja ? m_caja : nullptr; }
     bool cajaMostrada() const;
     // Hides the popup and forgets the pending acceptance.
     void cerrarCaja();
@@ -489,10 +492,10 @@ public:
     std::function<void()> anadirElemento;
     // Undo (false) and redo (true) in the script's history, for the menu's two items.
     std::function<void(bool rehacer)> deshacer;
-    // The menu for a click at a text position (-1 for none), cleaned; the caller owns it.
-    QMenu *menuPropio(int posicion);
+    // The menu for a click at a text position (-1 for none), cleaned.
+    std::unique_ptr<QMenu> menuPropio(int posicion);
     // Our standard menu: Deshacer, Rehacer, Cortar, Copiar, Pegar, Seleccionar todo and "Formato".
-    QMenu *menuEstandar();
+    std::unique_ptr<QMenu> menuEstandar();
     // Removes the items that make no sense in a script, submenus left empty, and leading,
     // trailing and doubled separators; returns the same menu.
     static QMenu *limpiarMenu(QMenu *menu);
@@ -504,6 +507,14 @@ protected:
     void focusInEvent(QFocusEvent *evento) override;
     void focusOutEvent(QFocusEvent *evento) override;
     void changeEvent(QEvent *evento) override;
+
+Q_SIGNALS:
+    // The sheet count after every debounced pagination.
+    void paginado(int hojas);
+    // The text changed, by typing or by an edit of the view.
+    void textoModificado();
+    // Something the user should be told, a refused edit for one.
+    void avisoPedido(const QString &texto);
 
 private:
     // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.
@@ -556,6 +567,8 @@ private:
     QList<ResaltadoBusqueda> resaltadosBusqueda_;
     Desglose::Marcas marcasDesglose_;
     EstiloGuion::ModoPintura m_modoPintura;
+    QPointer<QObject> m_objetoCaja;
+    Caja *m_caja = nullptr;
 
     QTextDocument *documento_;
     DisposicionGuion *disposicion_;

@@ -144,9 +144,9 @@ void VistaGuion::cambiarTipo(const QString &tipo)
 {
     // 1-2.
     if (sugiriendo) {
-        if (alAvisar)
-            alAvisar(tr("En modo sugerencia sólo se propone texto: unir renglones, cambiar el "
-                        "tipo o dar formato lo hace un editor en modo edición."));
+        Q_EMIT avisoPedido(
+            tr("En modo sugerencia sólo se propone texto: unir renglones, cambiar el "
+               "tipo o dar formato lo hace un editor en modo edición."));
         return;
     }
     if (!editable_)
@@ -487,13 +487,14 @@ bool VistaGuion::cancelar()
 
 bool VistaGuion::cajaMostrada() const
 {
-    return caja && caja->mostrada();
+    const Caja *popup = caja();
+    return popup && popup->mostrada();
 }
 
 void VistaGuion::cerrarCaja()
 {
     if (cajaMostrada())
-        caja->ocultar();
+        caja()->ocultar();
     aceptar = nullptr;
 }
 
@@ -501,9 +502,10 @@ bool VistaGuion::moverResaltado(int paso)
 {
     if (!cajaMostrada())
         return false;
-    const int filas = caja->filas();
+    Caja *popup = caja();
+    const int filas = popup->filas();
     if (filas > 0)
-        caja->resaltar(((caja->resaltada() + paso) % filas + filas) % filas);
+        popup->resaltar(((popup->resaltada() + paso) % filas + filas) % filas);
     return true;
 }
 

@@ -346,10 +346,10 @@ private Q_SLOTS:
         QCOMPARE(control.notaAbierta.value(), (NotaAbierta {QStringLiteral("n1"), accion}));
 
         // A proposal card pops up the controller's proposal menu (empty without a session).
-        QMenu *deLaPropuesta = v.lienzo->menuEn(v.lienzo->tarjetas.at(1).marco.center());
+        const std::unique_ptr<QMenu> deLaPropuesta
+            = v.lienzo->menuEn(v.lienzo->tarjetas.at(1).marco.center());
         QVERIFY(deLaPropuesta);
         QVERIFY(deLaPropuesta->actions().isEmpty());
-        delete deLaPropuesta;
 
         // The bookmark offers removing it.
         clic(*v.vista, v.lienzo->marcadores.constFirst().marco.center());

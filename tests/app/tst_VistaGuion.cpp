@@ -327,9 +327,7 @@ private Q_SLOTS:
         vista.ponerZoom(zoom);
         vista.mostrar(escenaCorta());
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
         vista.show();
         vista.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&vista));
