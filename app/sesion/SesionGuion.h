@@ -171,8 +171,6 @@ public:
     QCoro::Task<> recargarCompleto();
     // For tests, whose waits are short. Takes effect from the next wait.
     void setEsperasSondeo(EsperasSondeo esperas) { m_esperas = esperas; }
-    // Whether the poll loop is waiting right now.
-    bool sondeoEsperando() const { return bool(m_sondearYa); }
 
     // The offline copy: written one second after the last change, or at once.
     void guardarLocal(bool ya);
@@ -418,9 +416,7 @@ public:
     const QJsonValue &tipoProyecto() const { return m_tipoProyecto; }
     const QList<QJsonObject> &baseRevision() const { return m_baseRevision; }
     const std::optional<QString> &encabezadoRevision() const { return m_encabezadoRevision; }
-    const std::optional<QList<QJsonObject>> &fotoRevision() const { return m_fotoRevision; }
     const std::optional<Dueno> &dueno() const { return m_dueno; }
-    const std::optional<QByteArray> &respuestaGuion() const { return m_respuestaGuion; }
     const QJsonObject &datosConfiguracion() const { return m_datosConfiguracion; }
 
     // The collaboration state.
@@ -432,10 +428,6 @@ public:
     const std::optional<QString> &generacion() const { return m_cola.generacion(); }
     const QStringList &porEnviar() const { return m_cola.porEnviar(); }
     bool enviando() const { return m_enviando; }
-    int confirmados() const { return m_confirmados; }
-    bool sinAccesoServidor() const { return m_sinAccesoServidor; }
-    bool forzarRecarga() const { return m_forzarRecarga; }
-    bool regenerado() const { return m_regenerado; }
     bool cambiosLocales() const { return m_cambiosLocales; }
 
     EscrituraGuion *escritura() const { return m_escritura; }
@@ -492,7 +484,12 @@ Q_SIGNALS:
     void envioTerminado();
 
 private:
+    // The session's suites read the state that only the session itself uses.
+    friend class tst_SesionGuion;
+    friend class tst_SesionGuionAvisos;
     friend class tst_SesionGuionEnvio;
+    friend class tst_SesionGuionGuardado;
+    friend class tst_SesionGuionRevision;
 
     // Writes a field and tells its observers when the value changed.
     template<class T>

@@ -101,7 +101,7 @@ class tst_SesionGuionEnvio : public QObject
         // The subscription wakes the first wait early, and the pass it starts ends before the
         // loop waits again.
         QTest::qWait(500);
-        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
     }
 
     // Moves the poll clock on by `total`, one `paso` at a time, letting each pass the clock
@@ -111,7 +111,7 @@ class tst_SesionGuionEnvio : public QObject
     {
         for (std::chrono::milliseconds hecho {0}; hecho < total; hecho += paso) {
             reloj.avanzar(paso);
-            QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
         }
     }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(sesion->sinEnviar());
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
         QVERIFY(!sesion->sinEnviar());
-        QCOMPARE(sesion->confirmados(), 1);
+        QCOMPARE(sesion->m_confirmados, 1);
         QCOMPARE(m_entorno.textosDelServicio(codigo),
                  QStringList({"INT. CASA - DÍA", "Entra Ana, despacio."}));
         const QJsonArray log = m_entorno.documentoDelServicio(codigo).value("log").toArray();
@@ -344,7 +344,7 @@ private Q_SLOTS:
         auto a = E::abrir(codigo, E::largas);
         auto b = E::abrir(codigo, E::largas);
         QTRY_VERIFY_WITH_TIMEOUT(a->enVivo()->conectado() && b->enVivo()->conectado(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(a->sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(a->m_sondearYa), 10000);
         const int version = a->versionRemota();
         b->editar(E::conTexto(b->renglones(), 1, "Uno, dicho por Beto."));
         // With a two-minute wait, only the relay's signal can bring the change this soon.
@@ -399,7 +399,7 @@ private Q_SLOTS:
         sesion.usarEsperaSondeo(reloj);
         Tareas::esperar(sesion.abrir());
         QTRY_VERIFY_WITH_TIMEOUT(sesion.enVivo()->conectado(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
         const SesionGuion::EsperasSondeo tabla;
         const auto espera = std::chrono::milliseconds(qRound64(tabla.conectado * 1000));
         // Whatever wait opening armed ends here; every wait from now on is the connected one.
@@ -418,7 +418,7 @@ private Q_SLOTS:
                                   .toString();
         QCOMPARE(m_entorno.relevo.publicar(canal, "guion.actualizacion", {{"id", 1}}), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(pendientes, "GET"), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
         avanzarSondeo(sesion, *reloj, minuto - aviso, 1s);
         if (QTest::currentTestFailed())
             return;
@@ -463,7 +463,7 @@ private Q_SLOTS:
             break;
         case 410:
             QCOMPARE(sesion->aviso(), avisoRegenerado);
-            QVERIFY(sesion->regenerado());
+            QVERIFY(sesion->m_regenerado);
             QVERIFY(sesion->soloLectura());
             QVERIFY(!sesion->puedeComentar());
             QCOMPARE(sesion->porEnviar().size(), 1);
@@ -473,7 +473,7 @@ private Q_SLOTS:
             // The poll loop only waits from now on.
             m_entorno.servicio.borrarPeticiones();
             sesion->despertarSondeo();
-            QTRY_VERIFY_WITH_TIMEOUT(sesion->sondeoEsperando(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(bool(sesion->m_sondearYa), 10000);
             QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/colaboracion")), 0);
             break;
         case 422: {
@@ -486,14 +486,14 @@ private Q_SLOTS:
             QCOMPARE(E::textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
                      QStringList({"INT. CASA - DÍA", "Entra Ana, rechazada."}));
             // The poll pass it woke brings the script back to what the service holds.
-            QTRY_VERIFY_WITH_TIMEOUT(!sesion->forzarRecarga(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sesion->m_forzarRecarga, 10000);
             QCOMPARE(E::textos(sesion->renglones()),
                      QStringList({"INT. CASA - DÍA", "Entra Ana."}));
             break;
         }
         default: {
             QCOMPARE(sesion->aviso(), avisoSinAcceso);
-            QVERIFY(sesion->sinAccesoServidor());
+            QVERIFY(sesion->m_sinAccesoServidor);
             QVERIFY(sesion->soloLectura());
             QVERIFY(!sesion->puedeComentar());
             const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
