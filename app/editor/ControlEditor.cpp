@@ -98,9 +98,9 @@ ControlEditor::ControlEditor(QObject *padre)
     , busqueda(new Busqueda(this))
 {
     QSettings ajustes;
-    zoom_ = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
-    indiceAbierto_ = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
-    mostrarBarraFormato_ = booleano(ajustes.value(claveBarraFormato)).value_or(false);
+    m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
+    m_indiceAbierto = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
+    m_mostrarBarraFormato = booleano(ajustes.value(claveBarraFormato)).value_or(false);
 
     alertar = [](const QString &mensaje) {
         QMessageBox alerta(QApplication::activeWindow());
@@ -110,17 +110,17 @@ ControlEditor::ControlEditor(QObject *padre)
     };
     pedir = &Avisos::pedir;
 
-    tareaAviso_.setSingleShot(true);
-    tareaAviso_.setTimerType(Qt::PreciseTimer);
-    connect(&tareaAviso_, &QTimer::timeout, this, [this] { avisoBreve = std::nullopt; });
+    m_tareaAviso.setSingleShot(true);
+    m_tareaAviso.setTimerType(Qt::PreciseTimer);
+    connect(&m_tareaAviso, &QTimer::timeout, this, [this] { avisoBreve = std::nullopt; });
 }
 
 ControlEditor::~ControlEditor() = default;
 
 void ControlEditor::ponerZoom(double zoom)
 {
-    const bool cambia = zoom != zoom_;
-    zoom_ = zoom;
+    const bool cambia = zoom != m_zoom;
+    m_zoom = zoom;
     QSettings().setValue(claveZoom, zoom);
     if (cambia)
         Q_EMIT zoomCambiado();
@@ -128,8 +128,8 @@ void ControlEditor::ponerZoom(double zoom)
 
 void ControlEditor::ponerIndiceAbierto(bool abierto)
 {
-    const bool cambia = abierto != indiceAbierto_;
-    indiceAbierto_ = abierto;
+    const bool cambia = abierto != m_indiceAbierto;
+    m_indiceAbierto = abierto;
     QSettings().setValue(clavePanelEscenas, abierto);
     if (cambia)
         Q_EMIT indiceAbiertoCambiado();
@@ -137,8 +137,8 @@ void ControlEditor::ponerIndiceAbierto(bool abierto)
 
 void ControlEditor::ponerMostrarBarraFormato(bool mostrar)
 {
-    const bool cambia = mostrar != mostrarBarraFormato_;
-    mostrarBarraFormato_ = mostrar;
+    const bool cambia = mostrar != m_mostrarBarraFormato;
+    m_mostrarBarraFormato = mostrar;
     QSettings().setValue(claveBarraFormato, mostrar);
     if (cambia)
         Q_EMIT mostrarBarraFormatoCambiado();
@@ -155,7 +155,7 @@ void ControlEditor::seguirAmpliacion(double ampliacion)
 {
     // The pages are shown at zoom × 4/3.
     const double p = std::round(ampliacion / (4.0 / 3.0) * 100);
-    if (std::isnan(p) || std::abs(p - zoom_ * 100) < 1)
+    if (std::isnan(p) || std::abs(p - m_zoom * 100) < 1)
         return;
     ponerZoom(limitarZoom(p));
 }
@@ -175,7 +175,7 @@ void ControlEditor::avisar(const QString &texto)
     avisoBreve = texto;
     // Restarting the timer drops the pending clear: the notice goes a full wait after the last
     // call.
-    tareaAviso_.start(esperaAviso);
+    m_tareaAviso.start(esperaAviso);
 }
 
 void ControlEditor::cambiarSugerencia(bool activo)

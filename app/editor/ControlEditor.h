@@ -174,7 +174,7 @@ public:
     std::optional<qint64> palabrasAlAbrir;
 
     // Page zoom, 1.0 = 100 %; every write also stores it under "zoomEditor".
-    double zoom() const { return zoom_; }
+    double zoom() const { return m_zoom; }
     void ponerZoom(double zoom);
 
     QPointer<VistaGuion> vista;
@@ -268,14 +268,14 @@ public:
     void guardarPrefsEnfoque(PrefsEnfoque prefs);
     // Reads the account's options; on success they replace `prefsEnfoque` and saving is allowed.
     QCoro::Task<> cargarPrefsEnfoque();
-    bool prefsEnfoqueCargadas() const { return prefsEnfoqueCargadas_; }
-    bool leyendoPrefsEnfoque() const { return cargandoPrefs_; }
+    bool prefsEnfoqueCargadas() const { return m_prefsEnfoqueCargadas; }
+    bool leyendoPrefsEnfoque() const { return m_cargandoPrefs; }
 
     // Width in points of the editor area, measured by the window on every layout.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, double, anchoEditor, 1200.0,
                                          &ControlEditor::anchoEditorCambiado)
     // Every write also stores it under "panelEscenasAbierto".
-    bool indiceAbierto() const { return indiceAbierto_; }
+    bool indiceAbierto() const { return m_indiceAbierto; }
     void ponerIndiceAbierto(bool abierto);
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, QList<FilaEscena>, filasEscenas,
                                &ControlEditor::filasEscenasCambiadas)
@@ -292,7 +292,7 @@ public:
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, diccionarioAbierto,
                                &ControlEditor::diccionarioAbiertoCambiado)
     // Every write also stores it under "mostrarBarraFormato".
-    bool mostrarBarraFormato() const { return mostrarBarraFormato_; }
+    bool mostrarBarraFormato() const { return m_mostrarBarraFormato; }
     void ponerMostrarBarraFormato(bool mostrar);
 
     // The scroll area that holds the pages, and whether the bridge itself is setting its
@@ -415,18 +415,18 @@ protected:
 private:
     QCoro::Task<> enviarPrefsEnfoque();
 
-    quint64 pedidoRevision_ = 0;
+    quint64 m_pedidoRevision = 0;
     // Focus mode: the window it took to full screen and the state that window had before, the
     // save waiting to go out and whether one is on its way, and whether the load succeeded.
-    QPointer<QWidget> ventanaEnfoque_;
-    Qt::WindowStates estadoAntesEnfoque_;
-    std::optional<PrefsEnfoque> prefsPorEnviar_;
-    bool enviandoPrefs_ = false;
-    bool cargandoPrefs_ = false;
-    bool prefsEnfoqueCargadas_ = false;
-    double zoom_ = zoomPorDefecto;
-    bool indiceAbierto_ = false;
-    bool mostrarBarraFormato_ = false;
+    QPointer<QWidget> m_ventanaEnfoque;
+    Qt::WindowStates m_estadoAntesEnfoque;
+    std::optional<PrefsEnfoque> m_prefsPorEnviar;
+    bool m_enviandoPrefs = false;
+    bool m_cargandoPrefs = false;
+    bool m_prefsEnfoqueCargadas = false;
+    double m_zoom = zoomPorDefecto;
+    bool m_indiceAbierto = false;
+    bool m_mostrarBarraFormato = false;
     // Clears `avisoBreve`; restarted by every notice.
-    QTimer tareaAviso_;
+    QTimer m_tareaAviso;
 };
