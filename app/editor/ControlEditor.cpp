@@ -227,13 +227,13 @@ ControlEditor::opcionesPropuesta(const QList<Renglon> &renglones, const QString 
     if (propuesta.value(u"autorId").isDouble())
         autor = static_cast<qint64>(propuesta.value(u"autorId").toDouble());
     const bool propia = autor == usuarioId;
-    // 5.
+    // 5. Read-only: only one's own proposal, withdrawn by whoever may comment.
     if (soloLectura) {
         if (propia && puedeComentar)
             return {OpcionPropuesta::retirar};
         return {};
     }
-    // 6.
+    // 6. An editor resolves any proposal, or all of them.
     return {OpcionPropuesta::aceptar, OpcionPropuesta::rechazar, OpcionPropuesta::aceptarTodas,
             OpcionPropuesta::rechazarTodas};
 }
@@ -290,19 +290,19 @@ std::unique_ptr<QMenu> ControlEditor::menuPropuesta(const QString &elementoId,
 
 void ControlEditor::agregarNota()
 {
-    // 1.
+    // 1. Only whoever may comment, in a text view.
     if (!permisosNotas.puedeComentar || !vista)
         return;
     const QTextCursor seleccion = vista->cursor();
     const QTextDocument *documento = vista->documento();
-    // 2.
+    // 2. The selected text, its blanks trimmed.
     QString texto;
     if (seleccion.hasSelection())
         texto = seleccion.selectedText()
                     .replace(QChar::LineSeparator, u'\n')
                     .replace(QChar::ParagraphSeparator, u'\n')
                     .trimmed();
-    // 3.
+    // 3. A note waits on the selection's first line.
     const int inicio = seleccion.selectionStart();
     const QTextBlock bloque = documento->findBlock(inicio);
     const QVariant id = bloque.blockFormat().property(EstiloGuion::renglonId);
@@ -311,7 +311,7 @@ void ControlEditor::agregarNota()
         notaNueva = NotaPendiente {QUuid::createUuid(), id.toString(), texto};
         return;
     }
-    // 4.
+    // 4. Without a selection there is nothing to note.
     alertar(tr("Selecciona un texto en el guion antes de añadir una nota."));
 }
 
@@ -377,19 +377,19 @@ bool ControlEditor::hayMarcadorEnCursor() const
 
 void ControlEditor::editarNumeroEscena()
 {
-    // 1.
+    // 1. Only with the caret in a scene heading.
     const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
     if (!escena || !escena->enEncabezado) {
         alertar(tr("Pon el cursor en un encabezado de escena primero."));
         return;
     }
-    // 2.
+    // 2. The number the scene has now.
     QString actual;
     if (renglon) {
         if (const std::optional<Renglon> linea = renglon(escena->id))
             actual = NumeracionEscenas::numero(*linea).value_or(QString());
     }
-    // 3-4.
+    // 3-4. Ask for the new one; a blank answer clears it.
     const std::optional<QString> respuesta = pedir(tr("Número de escena:"), actual);
     if (!respuesta || !alCambiarRenglon)
         return;

@@ -122,7 +122,7 @@ void EditorTexto::construir()
         m_vista->autorSugerencias = qMakePair(usuario->id, usuario->nombre);
     control.esDueno = sesion.rol() == u"propietario";
 
-    // 11, 13.
+    // 11, 13. The canvas's settings and notes, and the writing tracker.
     m_lienzo->datosConfiguracion = sesion.datosConfiguracion();
     control.escritura = sesion.escritura();
     m_lienzo->ponerNotasVisibles(sesion.configuracion().notasVisibles);
@@ -391,7 +391,7 @@ bool EditorTexto::viendoRevision() const
 void EditorTexto::actualizar()
 {
     m_actualizacionPedida = false;
-    // 1.
+    // 1. Nothing to follow without the view, the session or the controller.
     if (!m_coordinador->vista || !m_sesion || !m_control)
         return;
     SesionGuion &sesion = *m_sesion;
@@ -406,16 +406,16 @@ void EditorTexto::actualizar()
     // 4. The canvas widens for the proposals column by itself when this changes.
     m_lienzo->ponerHayPropuestas(conPropuestas(sesion.renglones()));
 
-    // 5.
+    // 5. A new revision set repaginates, for its marks.
     if (sesion.versionRevision() != m_coordinador->versionRevision) {
         m_coordinador->versionRevision = sesion.versionRevision();
         m_vista->programarPaginacion();
     }
 
-    // 6.
+    // 6. Whether a pinch zooms.
     m_pellizco = ControlEditor::zoomAlPellizcar();
 
-    // 7.
+    // 7. New settings reach the canvas and the view.
     if (sesion.versionConfiguracion() != m_coordinador->versionConfiguracion) {
         m_coordinador->versionConfiguracion = sesion.versionConfiguracion();
         m_lienzo->configuracion = sesion.configuracion();
@@ -426,7 +426,7 @@ void EditorTexto::actualizar()
         m_vista->programarPaginacion();
     }
 
-    // 8.
+    // 8. The magnification.
     aplicarZoom();
 
     // 9. A previous revision on screen holds the version back, so what arrived meanwhile is
@@ -517,7 +517,7 @@ void EditorTexto::alPaginar(int hojas)
         if (filas != control.filasEscenas.value())
             control.filasEscenas = filas;
     }
-    // 4-5.
+    // 4-5. The canvas and the controller take the sheet count.
     m_lienzo->ponerHojas(hojas);
     m_lienzo->update();
     if (control.hojas != hojas)

@@ -376,7 +376,7 @@ void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
 
 void Lienzo::dibujarNotas(QPainter &pintor)
 {
-    // 1.
+    // 1. The cards are laid out anew on every drawing.
     tarjetas.clear();
     if (ocultarNotas)
         return;
