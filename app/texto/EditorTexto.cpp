@@ -294,10 +294,10 @@ void EditorTexto::instalarLlamadas()
         return true;
     };
     connect(m_vista, &VistaGuion::paginado, this, &EditorTexto::alPaginar);
-    m_vista->alCambiarTipo = [control](const QString &tipo) {
+    connect(m_vista, &VistaGuion::tipoCambiado, this, [control](const QString &tipo) {
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed
-    };
+    });
     m_vista->anadirElemento = [control] {
         if (control)
             control->anadirElemento();

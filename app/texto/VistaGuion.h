@@ -260,8 +260,6 @@ public:
     // True while a suggestion is being applied: autocompletion is not evaluated again.
     bool aceptando = false;
 
-    // Told the caret's element type whenever it may have changed.
-    std::function<void(const QString &)> alCambiarTipo;
     std::function<void()> alOcultarSprint;
     std::function<void()> alRehacer;
 
@@ -515,6 +513,8 @@ Q_SIGNALS:
     void textoModificado();
     // Something the user should be told, a refused edit for one.
     void avisoPedido(const QString &texto);
+    // The caret's element type, whenever it may have changed.
+    void tipoCambiado(const QString &tipo);
 
 private:
     // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.

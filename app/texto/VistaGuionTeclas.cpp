@@ -163,8 +163,7 @@ void VistaGuion::cambiarTipo(const QString &tipo)
         const QScopedValueRollback<bool> sinEvaluar(evaluacionAplazada_, true);
         textoCambiado();
     }
-    if (alCambiarTipo)
-        alCambiarTipo(tipo);
+    Q_EMIT tipoCambiado(tipo);
     if (!aceptando && evaluarSugerencias)
         evaluarSugerencias();
 }
@@ -284,8 +283,7 @@ bool VistaGuion::enter()
         return false;
 
     // 8.
-    if (alCambiarTipo)
-        alCambiarTipo(tipoEnCursor());
+    Q_EMIT tipoCambiado(tipoEnCursor());
     if (evaluarSugerencias)
         evaluarSugerencias();
     revisarFinalVacio();
@@ -516,8 +514,7 @@ void VistaGuion::seleccionCambiada(bool terminada)
     // 3-5. The text item repaints the caret and the selection itself; the band over the caret's
     // paragraph and its hint go with the caret.
     texto_->update();
-    if (alCambiarTipo)
-        alCambiarTipo(tipoEnCursor());
+    Q_EMIT tipoCambiado(tipoEnCursor());
     if (inicio != inicioParrafoCursor_) {
         inicioParrafoCursor_ = inicio;
         cerrarCaja();

@@ -678,9 +678,8 @@ private Q_SLOTS:
         QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
                          [&avisado](const QString &texto) { avisado.append(texto); });
         QStringList tipos;
-        vista.alCambiarTipo = [&tipos](const QString &tipo) {
-            tipos.append(tipo);
-        };
+        QObject::connect(&vista, &VistaGuion::tipoCambiado, &vista,
+                         [&tipos](const QString &tipo) { tipos.append(tipo); });
         int evaluadas = 0;
         vista.evaluarSugerencias = [&evaluadas] {
             ++evaluadas;
@@ -750,16 +749,15 @@ private Q_SLOTS:
     }
 
     // The controller hears the caret's type from every way the caret moves.
-    void alCambiarTipoSigueAlCursor()
+    void elTipoCambiadoSigueAlCursor()
     {
         VistaGuion vista;
         vista.mostrar(renglonesDe({"e1|character|ANA", "e2|dialogue|Hola.", "e3|action|Sale."}));
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, 0, 1);
         QStringList tipos;
-        vista.alCambiarTipo = [&tipos](const QString &tipo) {
-            tipos.append(tipo);
-        };
+        QObject::connect(&vista, &VistaGuion::tipoCambiado, &vista,
+                         [&tipos](const QString &tipo) { tipos.append(tipo); });
 
         QTest::keyClick(&vista, Qt::Key_Down);
         QCOMPARE(tipos.last(), QStringLiteral("dialogue"));
