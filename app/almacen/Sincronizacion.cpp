@@ -1,9 +1,9 @@
 #include "Sincronizacion.h"
 
-#include "almacen/Archivos.h"
-#include "almacen/ErrorArchivo.h"
+#include "almacen/ColaColaboracion.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/GuionesAbiertos.h"
+#include "colaboracion/DocumentoNucleo.h"
 #include "colaboracion/ErrorJS.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/TemporizadorContinuo.h"
@@ -37,37 +37,11 @@ struct Abandono
     bool todo;
 };
 
-// One document of the engine in the core, closed on every way out, so that the core holds at
-// most one of them at a time.
-class Documento
-{
-public:
-    Documento(NucleoColaboracion &nucleo, int documento)
-        : m_nucleo(nucleo)
-        , m_documento(documento)
-    { }
-    ~Documento() { m_nucleo.cerrar(m_documento); }
-    Documento(const Documento &) = delete;
-    Documento &operator=(const Documento &) = delete;
-
-    operator int() const { return m_documento; }
-
-private:
-    NucleoColaboracion &m_nucleo;
-    int m_documento;
-};
-
 QString descripcion(const std::exception &fallo)
 {
     if (const auto *error = dynamic_cast<const Error *>(&fallo))
         return error->descripcion();
     return QString::fromUtf8(fallo.what());
-}
-
-// The service refused this user the script: withdrawn access, or a script that is gone.
-bool esRechazo(int estado)
-{
-    return estado == 403 || estado == 404 || estado == 410;
 }
 
 QJsonObject objetoDe(const std::optional<QByteArray> &bytes)
@@ -92,58 +66,48 @@ QString tituloSinAcceso(const std::optional<QByteArray> &guion)
     return objetoDe(guion).value(QStringLiteral("titulo")).toString();
 }
 
-// Who may export the script only as the service's watermarked PDF has nothing to rescue.
-bool soloPdfPorMarca(const QJsonObject &registro)
-{
-    const QJsonValue marca = registro.value(QStringLiteral("configuracion"))
-                                 .toObject()
-                                 .value(QStringLiteral("marca_forense"));
-    return marca.isBool() && marca.toBool()
-        && registro.value(QStringLiteral("rol")).toString() != QLatin1String("propietario");
-}
-
 // Keeps the copy's content, unsent updates included, as a new local script titled "<title> (sin
 // enviar)" at the top of the local scripts folder, and answers its file's path. None when the
 // script may not be exported; throws when the core or the disk fails (nothing is left behind).
 std::optional<QString> rescatar(const CopiaLocal &copia, NucleoColaboracion &nucleo)
 {
     const QJsonObject registro = objetoDe(copia.guion);
-    if (soloPdfPorMarca(registro))
+    const QJsonObject configuracion = registro.value(QStringLiteral("configuracion")).toObject();
+    if (ColaColaboracion::soloPdfPorMarca(configuracion,
+                                          registro.value(QStringLiteral("rol")).toString()))
         return std::nullopt;
     QString titulo = registro.value(QStringLiteral("titulo")).toString();
     if (titulo.isEmpty())
         titulo = QCoreApplication::translate("Sincronizacion", "Sin título");
 
-    const Documento temporal(nucleo, nucleo.abrir(copia.estado, copia.pendientes));
     QJsonObject datos {{QStringLiteral("titulo"), titulo}};
     if (const QJsonValue autor = registro.value(QStringLiteral("autor")); !autor.isUndefined())
         datos.insert(QStringLiteral("autor"), autor);
     if (const QJsonValue config = registro.value(QStringLiteral("configuracion"));
         config.isObject())
         datos.insert(QStringLiteral("config"), config);
-    const QString texto
-        = nucleo.exportar(temporal, QStringLiteral("guion"),
-                          QJsonDocument(datos).toJson(QJsonDocument::Compact), true);
-
-    const QString ruta = GuardadoLocal::nuevo(QString(), titulo + QStringLiteral(" (sin enviar)"))
-                             .mid(prefijoArchivo.size());
-    if (const std::optional<QString> fallo = Archivos::guardarAtomico(ruta, texto.toUtf8())) {
-        QFile::remove(ruta);
-        throw ErrorArchivo(*fallo);
-    }
-    return ruta;
+    return ColaColaboracion::rescatar(nucleo, copia.estado, copia.pendientes, datos);
 }
 
 // Merging another writer's formatted text can make the document tidy its formatting in a change
 // of its own (NucleoColaboracion::propiasPendientes). It joins the copy's pending updates, so it
 // reaches the service like an offline edit; a reader, who cannot send, leaves it in the state.
-void anotarPropias(NucleoColaboracion &nucleo, int documento, CopiaLocal &copia)
+void anotarPropias(NucleoColaboracion &nucleo, int documento, const CopiaLocal &copia,
+                   ColaColaboracion &cola)
 {
     const QString rol = objetoDe(copia.guion).value(QStringLiteral("rol")).toString();
     if (rol != u"propietario" && rol != u"editor" && rol != u"comentador")
         return;
     if (const std::optional<QString> propia = nucleo.propiasPendientes(documento))
-        copia.pendientes.append(*propia);
+        cola.encolar(*propia);
+}
+
+// The copy as its queue now stands.
+void anotarCola(CopiaLocal &copia, const ColaColaboracion &cola)
+{
+    copia.pendientes = cola.porEnviar();
+    copia.base = cola.base();
+    copia.generacion = cola.generacion();
 }
 
 } // namespace
@@ -222,13 +186,14 @@ int Sincronizacion::sinEnviar() const
 
 void Sincronizacion::arrancar()
 {
-    // 1-2.
+    // The state, every time; the monitor and the clock, once per run.
     refrescar();
     if (m_arrancado)
         return;
     m_arrancado = true;
 
-    // 3. Without a backend the machine counts as online, and transfer failures tell.
+    // The network monitor. Without a backend the machine counts as online, and transfer
+    // failures tell.
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         QNetworkInformation *informacion = QNetworkInformation::instance();
         const auto enLinea = [](QNetworkInformation::Reachability alcance) {
@@ -244,7 +209,7 @@ void Sincronizacion::arrancar()
         });
     }
 
-    // 4.
+    // The periodic pass.
     m_reloj = new TemporizadorContinuo(this);
     connect(m_reloj, &TemporizadorContinuo::vencido, this, &Sincronizacion::vueltaPeriodica);
     m_reloj->iniciar(m_intervalo);
@@ -266,18 +231,18 @@ QCoro::Task<> Sincronizacion::alCambiarConexion(bool enLinea)
 
 QCoro::Task<> Sincronizacion::sincronizar(bool subirLocales)
 {
-    // 1-2.
+    // One pass at a time, signed in, with a core.
     if (m_sincronizando || !m_cuenta || !m_cuenta->token())
         co_return;
     NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
     if (!nucleo)
         co_return;
 
-    // 3.
+    // One client for the whole pass.
     setSincronizando(true);
     Paso paso {this, m_era, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo};
 
-    // 4.
+    // The local scripts go up first.
     if (subirLocales && m_subida) {
         const Subida subida = m_subida;
         for (const GuionResumen &local : GuardadoLocal::listar()) {
@@ -293,7 +258,7 @@ QCoro::Task<> Sincronizacion::sincronizar(bool subirLocales)
             co_return;
     }
 
-    // 5-6.
+    // Every copy, and every library script kept here, one after the other.
     const QStringList codigos = codigosAVisitar();
     for (const QString &codigo : codigos) {
         if (GuionesAbiertos::abierto(codigo))
@@ -310,7 +275,7 @@ QCoro::Task<> Sincronizacion::sincronizar(bool subirLocales)
             co_return;
         }
     }
-    // 7.
+    // The whole list went through.
     terminar(m_era == paso.era ? Final::siguiente : Final::detenido);
 }
 
@@ -370,7 +335,7 @@ Sincronizacion::Final Sincronizacion::clasificar(const QString &codigo, std::exc
             if (error.caso() == ErrorAPI::Caso::noAutenticado)
                 return Final::noAutenticado;
             qCInfo(registro) << codigo << error.descripcion();
-            if (esRechazo(error.estado()))
+            if (ColaColaboracion::esSinAcceso(error.estado()))
                 perdioAcceso(codigo, paso);
             return Final::siguiente;
         } catch (const ErrorRed &error) {
@@ -388,73 +353,65 @@ Sincronizacion::Final Sincronizacion::clasificar(const QString &codigo, std::exc
 
 QCoro::Task<> Sincronizacion::sincronizar(QString codigo, CopiaLocal copia, Paso &paso)
 {
-    // 1.
+    // A copy whose access was withdrawn is never sent nor pulled.
     if (copia.sinAcceso)
         co_return;
-    // 2-3.
+    // Open the copy's state, noting how much was unsent.
     NucleoColaboracion &nucleo = paso.nucleo;
-    const Documento documento(nucleo, nucleo.abrir(copia.estado, QStringList()));
-    const qsizetype inicial = copia.pendientes.size();
+    const DocumentoNucleo documento(nucleo, nucleo.abrir(copia.estado, QStringList()));
+    ColaColaboracion cola(copia.pendientes, copia.base, copia.generacion);
+    const qsizetype inicial = cola.porEnviar().size();
+    const ColaColaboracion::Fusion fusionar = [&](const QList<ActualizacionRemota> &remotas) {
+        for (const ActualizacionRemota &remota : remotas)
+            nucleo.aplicar(documento, remota);
+        anotarPropias(nucleo, documento, copia, cola);
+    };
 
-    // 4. Push, writing the copy after every accepted update so an interrupted pass loses none.
+    // Push, writing the copy after every accepted update so an interrupted pass loses none.
     bool sembrado = false;
-    while (!copia.pendientes.isEmpty()) {
+    while (!cola.vacia()) {
         paso.seguir(codigo);
-        const ResultadoEnvio resultado = co_await paso.api.enviar(codigo, copia.pendientes.first(),
-                                                                  copia.base, copia.generacion);
+        const ResultadoEnvio resultado = co_await cola.enviarPrimera(paso.api, codigo, {});
         paso.seguir(codigo);
-        if (resultado.caso == ResultadoEnvio::Caso::sinSembrar) {
+        const ColaColaboracion::Entrega entrega = cola.recibir(resultado, fusionar);
+        if (entrega == ColaColaboracion::Entrega::sinSembrar) {
             // The service holds no document: seed it once per pass, then send again.
             if (sembrado)
                 co_return;
             sembrado = true;
-            const bool nuestro = co_await sembrar(codigo, copia, documento, paso);
+            const bool nuestro = co_await sembrar(codigo, copia, cola, documento, paso);
             if (!nuestro)
                 co_return;
             continue;
         }
-        if (resultado.caso == ResultadoEnvio::Caso::regenerado) {
+        anotarCola(copia, cola);
+        if (entrega == ColaColaboracion::Entrega::regenerado) {
             // Updates of the old generation would never merge into the new document.
             copia.estado = nucleo.estado(documento);
             co_await rescatarYReemplazar(codigo, std::move(copia), paso);
             co_return;
         }
-        const ResultadoEnvio::Enviado &enviado = *resultado.enviado;
-        copia.pendientes.removeFirst();
-        for (const ActualizacionRemota &faltante : enviado.faltantes)
-            nucleo.aplicar(documento, faltante);
-        anotarPropias(nucleo, documento, copia);
-        // Behind a compaction the base stays where it is, so that the pull below finds the gap.
-        if (!faltanCompactadas(copia.base, enviado.borradoHasta))
-            copia.base = std::max(copia.base.value_or(0), enviado.id);
-        if (enviado.generacion)
-            copia.generacion = enviado.generacion;
+        // Behind a compaction the base stayed where it was, so that the pull below finds the gap.
         copia.estado = nucleo.estado(documento);
         paso.escribir(codigo, copia);
     }
 
-    // 5. Pull.
+    // Pull.
     paso.seguir(codigo);
-    const Pendientes pendientes = co_await paso.api.pendientes(codigo, copia.base);
+    const Pendientes pendientes = co_await paso.api.pendientes(codigo, cola.base());
     paso.seguir(codigo);
-    if (faltanCompactadas(copia.base, pendientes.borradoHasta)) {
+    // What is pulled now is sent with the next pass.
+    if (!cola.absorber(pendientes, fusionar)) {
         co_await descargar(codigo, paso);
         co_return;
     }
-    for (const ActualizacionRemota &remota : pendientes.actualizaciones) {
-        if (remota.id > copia.base.value_or(0))
-            nucleo.aplicar(documento, remota);
-    }
-    // Sent with the next pass.
-    anotarPropias(nucleo, documento, copia);
-    if (!pendientes.actualizaciones.isEmpty())
-        copia.base = std::max(copia.base.value_or(0), pendientes.actualizaciones.last().id);
+    anotarCola(copia, cola);
 
-    // 6. Snapshot, only when something was pushed.
+    // Snapshot, only when something was pushed.
     if (inicial > 0) {
         try {
             paso.seguir(codigo);
-            QByteArray cuerpo = nucleo.cuerpoGuardar(documento, copia.base);
+            QByteArray cuerpo = nucleo.cuerpoGuardar(documento, cola.base());
             co_await paso.api.guardar(codigo, std::move(cuerpo));
         } catch (const std::exception &fallo) {
             // The updates are on the service already; the snapshot only spares others a replay.
@@ -462,13 +419,13 @@ QCoro::Task<> Sincronizacion::sincronizar(QString codigo, CopiaLocal copia, Paso
         }
     }
 
-    // 7.
+    // Write the copy back.
     copia.estado = nucleo.estado(documento);
     paso.escribir(codigo, copia);
 }
 
-QCoro::Task<bool> Sincronizacion::sembrar(QString codigo, CopiaLocal &copia, int documento,
-                                          Paso &paso)
+QCoro::Task<bool> Sincronizacion::sembrar(QString codigo, CopiaLocal &copia, ColaColaboracion &cola,
+                                          int documento, Paso &paso)
 {
     // The copy's own state is the seed: a seed made from the script record would be another
     // history, into which the copy's updates could never merge.
@@ -483,10 +440,9 @@ QCoro::Task<bool> Sincronizacion::sembrar(QString codigo, CopiaLocal &copia, int
     }
     for (const ActualizacionRemota &remota : sembrado.actualizaciones)
         paso.nucleo.aplicar(documento, remota);
-    anotarPropias(paso.nucleo, documento, copia);
-    copia.generacion = sembrado.generacion;
-    copia.base = sembrado.actualizaciones.isEmpty() ? sembrado.compactadoHasta
-                                                    : sembrado.actualizaciones.last().id;
+    anotarPropias(paso.nucleo, documento, copia, cola);
+    cola.adoptar(sembrado);
+    anotarCola(copia, cola);
     copia.estado = paso.nucleo.estado(documento);
     paso.escribir(codigo, copia);
     co_return true;
@@ -509,12 +465,12 @@ QCoro::Task<> Sincronizacion::rescatarYReemplazar(QString codigo, CopiaLocal cop
 
 QCoro::Task<CopiaLocal> Sincronizacion::descargar(QString codigo, Paso &paso)
 {
-    // 1.
+    // The script record.
     paso.seguir(codigo);
     const QByteArray respuesta = co_await paso.api.guion(codigo);
     paso.seguir(codigo);
 
-    // 2.
+    // Its shared document, seeded when the service has none yet.
     std::optional<QString> semilla;
     if (sinDocumento(respuesta))
         semilla = paso.nucleo.semilla(respuesta);
@@ -527,18 +483,18 @@ QCoro::Task<CopiaLocal> Sincronizacion::descargar(QString codigo, Paso &paso)
         estado = co_await paso.api.estadoColaboracion(codigo);
     paso.seguir(codigo);
 
-    // 3.
+    // A state without a document is no copy.
     if (!estado.estado)
         throw ErrorJS(QCoreApplication::translate(
             "Sincronizacion", "Este guion todavía no tiene documento compartido."));
 
-    // 4-6.
-    const Documento documento(paso.nucleo,
-                              paso.nucleo.abrir(*estado.estado, estado.actualizaciones));
+    // The copy, written whole, with no pending updates.
+    const DocumentoNucleo documento(paso.nucleo,
+                                    paso.nucleo.abrir(*estado.estado, estado.actualizaciones));
+    ColaColaboracion cola;
+    cola.adoptar(estado);
     CopiaLocal copia;
-    copia.generacion = estado.generacion;
-    copia.base = estado.actualizaciones.isEmpty() ? estado.compactadoHasta
-                                                  : estado.actualizaciones.last().id;
+    anotarCola(copia, cola);
     copia.estado = paso.nucleo.estado(documento);
     copia.guion = respuesta;
     paso.escribir(codigo, copia);
@@ -598,13 +554,13 @@ void Sincronizacion::refrescar()
 
 QCoro::Task<> Sincronizacion::guardarSinConexion(QString codigo)
 {
-    // 1-2.
+    // Signed in or not, with a core.
     NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
     if (!nucleo || !m_cuenta)
         co_return;
     Paso paso {this, m_era, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo};
 
-    // 3.
+    // The download; its failure is the home window's error text.
     std::optional<QString> fallo;
     try {
         co_await descargar(codigo, paso);
@@ -617,7 +573,7 @@ QCoro::Task<> Sincronizacion::guardarSinConexion(QString codigo)
         co_return;
     if (fallo)
         Q_EMIT error(*fallo);
-    // 4.
+    // Whatever happened, the state follows the files.
     refrescar();
 }
 

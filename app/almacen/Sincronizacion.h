@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class ColaColaboracion;
 class Cuenta;
 class NucleoColaboracion;
 class TemporizadorContinuo;
@@ -149,7 +150,8 @@ private:
     static QCoro::Task<> sincronizar(QString codigo, CopiaLocal copia, Paso &paso);
     static QCoro::Task<CopiaLocal> descargar(QString codigo, Paso &paso);
     static void perdioAcceso(const QString &codigo, Paso &paso);
-    static QCoro::Task<bool> sembrar(QString codigo, CopiaLocal &copia, int documento, Paso &paso);
+    static QCoro::Task<bool> sembrar(QString codigo, CopiaLocal &copia, ColaColaboracion &cola,
+                                     int documento, Paso &paso);
     static QCoro::Task<> rescatarYReemplazar(QString codigo, CopiaLocal copia, Paso &paso);
 
     // The upload that keeps an offline copy (SincronizacionSubida.cpp). Never throws.

@@ -98,9 +98,9 @@ ControlEditor::ControlEditor(QObject *padre)
     , busqueda(new Busqueda(this))
 {
     QSettings ajustes;
-    zoom_ = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
-    indiceAbierto_ = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
-    mostrarBarraFormato_ = booleano(ajustes.value(claveBarraFormato)).value_or(false);
+    m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
+    m_indiceAbierto = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
+    m_mostrarBarraFormato = booleano(ajustes.value(claveBarraFormato)).value_or(false);
 
     alertar = [](const QString &mensaje) {
         QMessageBox alerta(QApplication::activeWindow());
@@ -110,17 +110,17 @@ ControlEditor::ControlEditor(QObject *padre)
     };
     pedir = &Avisos::pedir;
 
-    tareaAviso_.setSingleShot(true);
-    tareaAviso_.setTimerType(Qt::PreciseTimer);
-    connect(&tareaAviso_, &QTimer::timeout, this, [this] { avisoBreve = std::nullopt; });
+    m_tareaAviso.setSingleShot(true);
+    m_tareaAviso.setTimerType(Qt::PreciseTimer);
+    connect(&m_tareaAviso, &QTimer::timeout, this, [this] { avisoBreve = std::nullopt; });
 }
 
 ControlEditor::~ControlEditor() = default;
 
 void ControlEditor::ponerZoom(double zoom)
 {
-    const bool cambia = zoom != zoom_;
-    zoom_ = zoom;
+    const bool cambia = zoom != m_zoom;
+    m_zoom = zoom;
     QSettings().setValue(claveZoom, zoom);
     if (cambia)
         Q_EMIT zoomCambiado();
@@ -128,8 +128,8 @@ void ControlEditor::ponerZoom(double zoom)
 
 void ControlEditor::ponerIndiceAbierto(bool abierto)
 {
-    const bool cambia = abierto != indiceAbierto_;
-    indiceAbierto_ = abierto;
+    const bool cambia = abierto != m_indiceAbierto;
+    m_indiceAbierto = abierto;
     QSettings().setValue(clavePanelEscenas, abierto);
     if (cambia)
         Q_EMIT indiceAbiertoCambiado();
@@ -137,8 +137,8 @@ void ControlEditor::ponerIndiceAbierto(bool abierto)
 
 void ControlEditor::ponerMostrarBarraFormato(bool mostrar)
 {
-    const bool cambia = mostrar != mostrarBarraFormato_;
-    mostrarBarraFormato_ = mostrar;
+    const bool cambia = mostrar != m_mostrarBarraFormato;
+    m_mostrarBarraFormato = mostrar;
     QSettings().setValue(claveBarraFormato, mostrar);
     if (cambia)
         Q_EMIT mostrarBarraFormatoCambiado();
@@ -155,7 +155,7 @@ void ControlEditor::seguirAmpliacion(double ampliacion)
 {
     // The pages are shown at zoom × 4/3.
     const double p = std::round(ampliacion / (4.0 / 3.0) * 100);
-    if (std::isnan(p) || std::abs(p - zoom_ * 100) < 1)
+    if (std::isnan(p) || std::abs(p - m_zoom * 100) < 1)
         return;
     ponerZoom(limitarZoom(p));
 }
@@ -180,7 +180,7 @@ void ControlEditor::avisar(const QString &texto)
     avisoBreve = texto;
     // Restarting the timer drops the pending clear: the notice goes a full wait after the last
     // call.
-    tareaAviso_.start(esperaAviso);
+    m_tareaAviso.start(esperaAviso);
 }
 
 void ControlEditor::cambiarSugerencia(bool activo)
@@ -232,22 +232,22 @@ ControlEditor::opcionesPropuesta(const QList<Renglon> &renglones, const QString 
     if (propuesta.value(u"autorId").isDouble())
         autor = static_cast<qint64>(propuesta.value(u"autorId").toDouble());
     const bool propia = autor == usuarioId;
-    // 5.
+    // 5. Read-only: only one's own proposal, withdrawn by whoever may comment.
     if (soloLectura) {
         if (propia && puedeComentar)
             return {OpcionPropuesta::retirar};
         return {};
     }
-    // 6.
+    // 6. An editor resolves any proposal, or all of them.
     return {OpcionPropuesta::aceptar, OpcionPropuesta::rechazar, OpcionPropuesta::aceptarTodas,
             OpcionPropuesta::rechazarTodas};
 }
 
-QMenu *ControlEditor::menuPropuesta(const QString &elementoId,
-                                    const std::optional<QString> &propuestaId)
+std::unique_ptr<QMenu> ControlEditor::menuPropuesta(const QString &elementoId,
+                                                    const std::optional<QString> &propuestaId)
 {
-    // 1.
-    auto *menu = new QMenu;
+    // An empty menu without a session.
+    auto menu = std::make_unique<QMenu>();
     if (!sesion)
         return menu;
     const std::optional<qint64> yo
@@ -295,19 +295,19 @@ QMenu *ControlEditor::menuPropuesta(const QString &elementoId,
 
 void ControlEditor::agregarNota()
 {
-    // 1.
+    // 1. Only whoever may comment, in a text view.
     if (!permisosNotas.puedeComentar || !vista)
         return;
     const QTextCursor seleccion = vista->cursor();
     const QTextDocument *documento = vista->documento();
-    // 2.
+    // 2. The selected text, its blanks trimmed.
     QString texto;
     if (seleccion.hasSelection())
         texto = seleccion.selectedText()
                     .replace(QChar::LineSeparator, u'\n')
                     .replace(QChar::ParagraphSeparator, u'\n')
                     .trimmed();
-    // 3.
+    // 3. A note waits on the selection's first line.
     const int inicio = seleccion.selectionStart();
     const QTextBlock bloque = documento->findBlock(inicio);
     const QVariant id = bloque.blockFormat().property(EstiloGuion::renglonId);
@@ -316,7 +316,7 @@ void ControlEditor::agregarNota()
         notaNueva = NotaPendiente {QUuid::createUuid(), id.toString(), texto};
         return;
     }
-    // 4.
+    // 4. Without a selection there is nothing to note.
     alertar(tr("Selecciona un texto en el guion antes de añadir una nota."));
 }
 
@@ -382,19 +382,19 @@ bool ControlEditor::hayMarcadorEnCursor() const
 
 void ControlEditor::editarNumeroEscena()
 {
-    // 1.
+    // 1. Only with the caret in a scene heading.
     const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
     if (!escena || !escena->enEncabezado) {
         alertar(tr("Pon el cursor en un encabezado de escena primero."));
         return;
     }
-    // 2.
+    // 2. The number the scene has now.
     QString actual;
     if (renglon) {
         if (const std::optional<Renglon> linea = renglon(escena->id))
             actual = NumeracionEscenas::numero(*linea).value_or(QString());
     }
-    // 3-4.
+    // 3-4. Ask for the new one; a blank answer clears it.
     const std::optional<QString> respuesta = pedir(tr("Número de escena:"), actual);
     if (!respuesta || !alCambiarRenglon)
         return;

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Busqueda;
@@ -176,7 +177,7 @@ public:
     std::optional<qint64> palabrasAlAbrir;
 
     // Page zoom, 1.0 = 100 %; every write also stores it under "zoomEditor".
-    double zoom() const { return zoom_; }
+    double zoom() const { return m_zoom; }
     void ponerZoom(double zoom);
 
     QPointer<VistaGuion> vista;
@@ -240,6 +241,9 @@ public:
 
     // Links installed by the editor bridge; each may be missing.
     QPointer<SesionGuion> sesion;
+    // Binds the window to its open session, and starts reading the account's focus-mode options
+    // in the background; the defaults stand until they arrive.
+    void usarSesion(SesionGuion &abierta);
     std::function<void(const QList<Renglon> &)> alMostrar;
     std::function<void()> alVaciar;
 
@@ -267,14 +271,14 @@ public:
     void guardarPrefsEnfoque(PrefsEnfoque prefs);
     // Reads the account's options; on success they replace `prefsEnfoque` and saving is allowed.
     QCoro::Task<> cargarPrefsEnfoque();
-    bool prefsEnfoqueCargadas() const { return prefsEnfoqueCargadas_; }
-    bool leyendoPrefsEnfoque() const { return cargandoPrefs_; }
+    bool prefsEnfoqueCargadas() const { return m_prefsEnfoqueCargadas; }
+    bool leyendoPrefsEnfoque() const { return m_cargandoPrefs; }
 
     // Width in points of the editor area, measured by the window on every layout.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, double, anchoEditor, 1200.0,
                                          &ControlEditor::anchoEditorCambiado)
     // Every write also stores it under "panelEscenasAbierto".
-    bool indiceAbierto() const { return indiceAbierto_; }
+    bool indiceAbierto() const { return m_indiceAbierto; }
     void ponerIndiceAbierto(bool abierto);
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, QList<FilaEscena>, filasEscenas,
                                &ControlEditor::filasEscenasCambiadas)
@@ -291,7 +295,7 @@ public:
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, diccionarioAbierto,
                                &ControlEditor::diccionarioAbiertoCambiado)
     // Every write also stores it under "mostrarBarraFormato".
-    bool mostrarBarraFormato() const { return mostrarBarraFormato_; }
+    bool mostrarBarraFormato() const { return m_mostrarBarraFormato; }
     void ponerMostrarBarraFormato(bool mostrar);
 
     // The scroll area that holds the pages, and whether the bridge itself is setting its
@@ -364,8 +368,9 @@ public:
     // of the target when there is one, else of the script's sheets. Nothing when that sheet does
     // not exist.
     void irAMomento(double desde, std::optional<int> objetivo);
-    // The menu of one tracked change; the caller owns it.
-    QMenu *menuPropuesta(const QString &elementoId, const std::optional<QString> &propuestaId);
+    // The menu of one tracked change.
+    std::unique_ptr<QMenu> menuPropuesta(const QString &elementoId,
+                                         const std::optional<QString> &propuestaId);
     // What that menu offers, in order, given the script's lines and the user's rights: one's own
     // proposal can be withdrawn by a read-only user who may comment; an editor resolves any.
     enum class OpcionPropuesta { retirar, aceptar, rechazar, aceptarTodas, rechazarTodas };
@@ -426,18 +431,18 @@ protected:
 private:
     QCoro::Task<> enviarPrefsEnfoque();
 
-    quint64 pedidoRevision_ = 0;
+    quint64 m_pedidoRevision = 0;
     // Focus mode: the window it took to full screen and the state that window had before, the
     // save waiting to go out and whether one is on its way, and whether the load succeeded.
-    QPointer<QWidget> ventanaEnfoque_;
-    Qt::WindowStates estadoAntesEnfoque_;
-    std::optional<PrefsEnfoque> prefsPorEnviar_;
-    bool enviandoPrefs_ = false;
-    bool cargandoPrefs_ = false;
-    bool prefsEnfoqueCargadas_ = false;
-    double zoom_ = zoomPorDefecto;
-    bool indiceAbierto_ = false;
-    bool mostrarBarraFormato_ = false;
+    QPointer<QWidget> m_ventanaEnfoque;
+    Qt::WindowStates m_estadoAntesEnfoque;
+    std::optional<PrefsEnfoque> m_prefsPorEnviar;
+    bool m_enviandoPrefs = false;
+    bool m_cargandoPrefs = false;
+    bool m_prefsEnfoqueCargadas = false;
+    double m_zoom = zoomPorDefecto;
+    bool m_indiceAbierto = false;
+    bool m_mostrarBarraFormato = false;
     // Clears `avisoBreve`; restarted by every notice.
-    QTimer tareaAviso_;
+    QTimer m_tareaAviso;
 };

@@ -3,16 +3,31 @@
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/SesionGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QWidget>
+
+namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.enfoque")
+
+} // namespace
+
+void ControlEditor::usarSesion(SesionGuion &abierta)
+{
+    sesion = &abierta;
+    // Detached: it holds the controller weakly.
+    cargarPrefsEnfoque();
+}
 
 void ControlEditor::alternarEnfoque()
 {
     // A window whose load failed tries again, so the next confirmation may reach the account.
-    if (!prefsEnfoqueCargadas_)
+    if (!m_prefsEnfoqueCargadas)
         cargarPrefsEnfoque();
     if (enfoque) {
         salirEnfoque();
@@ -33,12 +48,12 @@ void ControlEditor::entrarEnfoque()
         return;
     enfoque = true;
     menusEnfoque = false;
-    ventanaEnfoque_ = ventana;
+    m_ventanaEnfoque = ventana;
     ventana->installEventFilter(this);
     enfoqueEnPantallaCompleta = !ventana->isFullScreen();
     if (enfoqueEnPantallaCompleta) {
-        estadoAntesEnfoque_ = ventana->windowState();
-        ventana->setWindowState(estadoAntesEnfoque_ | Qt::WindowFullScreen);
+        m_estadoAntesEnfoque = ventana->windowState();
+        ventana->setWindowState(m_estadoAntesEnfoque | Qt::WindowFullScreen);
     }
     aplicarEnfoque();
 }
@@ -49,12 +64,12 @@ void ControlEditor::salirEnfoque()
         return;
     enfoque = false;
     menusEnfoque = false;
-    if (ventanaEnfoque_) {
-        ventanaEnfoque_->removeEventFilter(this);
-        if (enfoqueEnPantallaCompleta && ventanaEnfoque_->isFullScreen())
-            ventanaEnfoque_->setWindowState(estadoAntesEnfoque_ & ~Qt::WindowFullScreen);
+    if (m_ventanaEnfoque) {
+        m_ventanaEnfoque->removeEventFilter(this);
+        if (enfoqueEnPantallaCompleta && m_ventanaEnfoque->isFullScreen())
+            m_ventanaEnfoque->setWindowState(m_estadoAntesEnfoque & ~Qt::WindowFullScreen);
     }
-    ventanaEnfoque_ = nullptr;
+    m_ventanaEnfoque = nullptr;
     enfoqueEnPantallaCompleta = false;
     aplicarEnfoque();
     if (vista)
@@ -89,10 +104,10 @@ void ControlEditor::guardarPrefsEnfoque(PrefsEnfoque prefs)
     prefsEnfoque = prefs;
     if (enfoque)
         aplicarEnfoque();
-    if (!prefsEnfoqueCargadas_)
+    if (!m_prefsEnfoqueCargadas)
         return;
-    prefsPorEnviar_ = prefs;
-    if (!enviandoPrefs_)
+    m_prefsPorEnviar = prefs;
+    if (!m_enviandoPrefs)
         enviarPrefsEnfoque();
 }
 
@@ -101,41 +116,43 @@ QCoro::Task<> ControlEditor::enviarPrefsEnfoque()
     // A save started while another is on its way waits for it, and only the newest waiting one
     // goes out, so the account ends with the options chosen last.
     QPointer<ControlEditor> yo(this);
-    enviandoPrefs_ = true;
-    while (yo && prefsPorEnviar_) {
-        const QJsonObject datos = prefsPorEnviar_->datos();
-        prefsPorEnviar_.reset();
+    m_enviandoPrefs = true;
+    while (yo && m_prefsPorEnviar) {
+        const QJsonObject datos = m_prefsPorEnviar->datos();
+        m_prefsPorEnviar.reset();
         const Cuenta &cuenta = Cuenta::shared();
         const ClienteAPI api(cuenta.servidor(), cuenta.token());
         try {
             co_await api.guardarPreferenciasEnfoque(datos);
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // The window keeps the new options; the account keeps what it had.
+            qCInfo(registro) << "guardar opciones del modo enfoque:" << error.descripcion();
         }
     }
     if (yo)
-        enviandoPrefs_ = false;
+        m_enviandoPrefs = false;
 }
 
 QCoro::Task<> ControlEditor::cargarPrefsEnfoque()
 {
-    if (cargandoPrefs_ || prefsEnfoqueCargadas_)
+    if (m_cargandoPrefs || m_prefsEnfoqueCargadas)
         co_return;
     QPointer<ControlEditor> yo(this);
-    cargandoPrefs_ = true;
+    m_cargandoPrefs = true;
     const Cuenta &cuenta = Cuenta::shared();
     const ClienteAPI api(cuenta.servidor(), cuenta.token());
     std::optional<QJsonObject> datos;
     try {
         datos = co_await api.preferenciasEnfoque();
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // The options in memory stand; the next toggle asks again.
+        qCInfo(registro) << "leer opciones del modo enfoque:" << error.descripcion();
     }
     if (!yo)
         co_return;
-    cargandoPrefs_ = false;
+    m_cargandoPrefs = false;
     if (datos) {
-        prefsEnfoqueCargadas_ = true;
+        m_prefsEnfoqueCargadas = true;
         prefsEnfoque = PrefsEnfoque(*datos);
     }
 }
@@ -144,8 +161,8 @@ bool ControlEditor::eventFilter(QObject *objeto, QEvent *evento)
 {
     // Leaving full screen by any other means ends focus mode without toggling the window again;
     // when focus mode leaves it itself, `enfoque` is already false here.
-    if (evento->type() == QEvent::WindowStateChange && objeto == ventanaEnfoque_ && enfoque
-        && !ventanaEnfoque_->isFullScreen()) {
+    if (evento->type() == QEvent::WindowStateChange && objeto == m_ventanaEnfoque && enfoque
+        && !m_ventanaEnfoque->isFullScreen()) {
         enfoqueEnPantallaCompleta = false;
         salirEnfoque();
     }

@@ -5,7 +5,7 @@
 QCoro::Task<> ControlEditor::ver(RevisionAnterior revision)
 {
     // Even a click on the revision already shown is the last word over a fetch on its way.
-    const quint64 pedido = ++pedidoRevision_;
+    const quint64 pedido = ++m_pedidoRevision;
     const std::optional<RevisionAnterior> mostrada = vistaRevision.value();
     if (mostrada && mostrada->id == revision.id)
         co_return;
@@ -15,7 +15,7 @@ QCoro::Task<> ControlEditor::ver(RevisionAnterior revision)
     QPointer<ControlEditor> yo(this);
     const std::optional<QList<Renglon>> renglones = co_await conSesion->contenidoDe(revision);
     // Another revision was asked for, or the current version, while this one was on its way.
-    if (!yo || pedido != pedidoRevision_ || !renglones)
+    if (!yo || pedido != m_pedidoRevision || !renglones)
         co_return;
     if (alVaciar)
         alVaciar();
@@ -26,7 +26,7 @@ QCoro::Task<> ControlEditor::ver(RevisionAnterior revision)
 
 void ControlEditor::volverAVersionActual()
 {
-    ++pedidoRevision_;
+    ++m_pedidoRevision;
     if (!vistaRevision.value() || !sesion)
         return;
     vistaRevision = std::nullopt;

@@ -98,10 +98,9 @@ QString comoTexto(const QJsonValue &valor)
     }
 }
 
-QColor colorDeTexto()
+QColor colorDeTexto(bool noche)
 {
-    // Night mode counts as off while printing.
-    return EstiloGuion::modoNoche() ? colorNoche : colorDia;
+    return noche ? colorNoche : colorDia;
 }
 
 // A font in canvas points: the canvas draws one point per unit.
@@ -260,12 +259,12 @@ QList<Casilla> casillas(int pagina, const QJsonObject &configuracion, Datos dato
     return resultado;
 }
 
-void dibujar(QPainter &pintor, const QList<Casilla> &lista, const QRectF &hoja)
+void dibujar(QPainter &pintor, const QList<Casilla> &lista, const QRectF &hoja, bool noche)
 {
     if (lista.isEmpty())
         return;
     pintor.save();
-    pintor.setPen(colorDeTexto());
+    pintor.setPen(colorDeTexto(noche));
     pintor.setFont(enPuntos(EstiloGuion::fuente()));
     const QFontMetricsF medidas(pintor.font());
     for (const Casilla &casilla : lista) {
@@ -285,7 +284,7 @@ void dibujar(QPainter &pintor, const QList<Casilla> &lista, const QRectF &hoja)
     pintor.restore();
 }
 
-void dibujarMarcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja)
+void dibujarMarcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja, bool noche)
 {
     if (texto.isEmpty() || !pintor.isActive())
         return;
@@ -293,7 +292,7 @@ void dibujarMarcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja
     const QFontMetricsF medidas(fuente);
     const qreal ancho = medidas.horizontalAdvance(texto);
     const qreal alto = medidas.height();
-    QColor color = EstiloGuion::modoNoche() ? QColor(Qt::white) : QColor(Qt::black);
+    QColor color = noche ? QColor(Qt::white) : QColor(Qt::black);
     color.setAlphaF(opacidadMarca);
 
     pintor.save();

@@ -58,11 +58,12 @@ QList<Casilla> casillas(int pagina, const QJsonObject &configuracion, Datos dato
 
 // Draws the cells in the sheet's rectangle (canvas points, y growing down) in the script font:
 // headers 36 pt below the top, footers 48 pt above the bottom; left cells from 108 pt, centre
-// cells centred between 108 and 540 pt, right cells ending 72 pt from the right edge.
-void dibujar(QPainter &pintor, const QList<Casilla> &casillas, const QRectF &hoja);
+// cells centred between 108 and 540 pt, right cells ending 72 pt from the right edge. `noche`
+// is the night mode of the drawing (always off for print).
+void dibujar(QPainter &pintor, const QList<Casilla> &casillas, const QRectF &hoja, bool noche);
 // Draws the watermark across the sheet: bold Courier New at 130 pt (the script font where it is
 // missing), black or, on screen at night, white, at 9 % opacity, rising from lower left to upper
 // right, clipped to the sheet. An empty text draws nothing.
-void dibujarMarcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja);
+void dibujarMarcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja, bool noche);
 
 } // namespace EncabezadosPagina

@@ -63,7 +63,9 @@ Hojas::Hojas(VistaGuion &vista, Lienzo &lienzo, const std::optional<OpcionesSide
     , m_lienzo(&lienzo)
     , m_sides(sides)
 {
-    EstiloGuion::imprimiendo = true;
+    EstiloGuion::ModoPintura modo = vista.modoPintura();
+    modo.imprimiendo = true;
+    vista.ponerModoPintura(modo);
     // The whole script carries the script's own headers and watermark, never a sides header.
     lienzo.sides = std::nullopt;
     if (sides) {
@@ -93,7 +95,8 @@ std::unique_ptr<Hojas> Hojas::preparar(ControlEditor &control,
 
 Hojas::~Hojas()
 {
-    EstiloGuion::imprimiendo = false;
+    if (m_vista)
+        m_vista->ponerModoPintura({});
     if (m_lienzo) {
         m_lienzo->sides = std::nullopt;
         m_lienzo->update();
@@ -193,13 +196,14 @@ std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEdito
         Desglose::Marcas propias;
         ~Marcas()
         {
-            EstiloGuion::conSubrayadoDesglose = false;
-            if (vista)
-                vista->ponerMarcasDesglose(propias);
+            if (!vista)
+                return;
+            vista->ponerModoPintura({});
+            vista->ponerMarcasDesglose(propias);
         }
     } recuerdo {vista, vista->marcasDesglose()};
     vista->ponerMarcasDesglose(marcas);
-    EstiloGuion::conSubrayadoDesglose = true;
+    vista->ponerModoPintura({false, true});
     return crear(sesion, control);
 }
 

@@ -91,10 +91,14 @@ void deshacer(ControlEditor *control, bool rehacer)
         control->alDeshacer(rehacer);
 }
 
-// The night mode in force is off while drawing for print, whatever the user default says.
-void alternarModoNoche()
+// The night mode in force is off while the window's script is drawn for print, whatever the user
+// default says.
+void alternarModoNoche(const ControlEditor *control)
 {
-    QSettings().setValue(QStringLiteral("modoNoche"), !EstiloGuion::modoNoche());
+    const VistaGuion *vista = control ? control->vista.data() : nullptr;
+    const bool enVigor
+        = vista ? EstiloGuion::modoNoche(vista->modoPintura()) : EstiloGuion::modoNoche();
+    QSettings().setValue(QStringLiteral("modoNoche"), !enVigor);
     Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
 }
 
@@ -142,7 +146,8 @@ void modoRevision(ControlEditor &control)
 }
 
 // The actions that need no editor window.
-bool sinControl(Caso caso, const EjecutarMenu::AbrirVentana &abrirVentana)
+bool sinControl(Caso caso, const ControlEditor *control,
+                const EjecutarMenu::AbrirVentana &abrirVentana)
 {
     switch (caso) {
     case Caso::nuevoGuion:
@@ -152,7 +157,7 @@ bool sinControl(Caso caso, const EjecutarMenu::AbrirVentana &abrirVentana)
         Navegacion::shared().setGuion(std::nullopt);
         return true;
     case Caso::modoNoche:
-        alternarModoNoche();
+        alternarModoNoche(control);
         return true;
     case Caso::barraMinutos:
         alternarBarraMinutos();
@@ -170,7 +175,7 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         deshacer(control, caso == Caso::rehacer);
         return;
     }
-    if (sinControl(caso, abrirVentana) || !control)
+    if (sinControl(caso, control, abrirVentana) || !control)
         return;
     ControlEditor &c = *control;
     VistaGuion *vista = c.vista;

@@ -13,11 +13,14 @@
 #include "servicio/Llavero.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.sesion")
 
 const QString prefijoLocal = QStringLiteral("archivo:");
 
@@ -38,6 +41,7 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     , m_copiaLocal(new TemporizadorContinuo(this))
     , m_reintentoEdicion(new QTimer(this))
 {
+    usarEsperaSondeo(new TemporizadorContinuo(this));
     // Requests of a session still in flight when the program ends finish as cancelled then.
     CierreRed::terminarAlSalir(ClienteAPI::sesionCompartida());
     connect(m_copiaLocal, &TemporizadorContinuo::vencido, this, &SesionGuion::escribirCopia);
@@ -118,8 +122,6 @@ void SesionGuion::cerrar()
     escribirArchivo();
     soltarRegistros();
 
-    if (NucleoColaboracion *n = nucleo(); n && m_documento)
-        n->cerrar(*m_documento);
     m_documento.reset();
 }
 
@@ -142,8 +144,9 @@ void SesionGuion::escribirCopia()
     QString estado;
     try {
         estado = n->estado(*m_documento);
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // Without the core's state there is nothing sound to write; the previous copy stays.
+        qCWarning(registro) << "copia sin conexión:" << error.descripcion();
         return;
     }
     const QString carpeta = CopiaLocal::carpeta();
@@ -152,8 +155,8 @@ void SesionGuion::escribirCopia()
         const std::optional<CopiaLocal> anterior = CopiaLocal::leer(m_codigo, carpeta);
         sinAcceso = anterior && anterior->sinAcceso;
     }
-    const CopiaLocal copia {m_codigo,    m_generacion,     m_base,   estado,
-                            m_porEnviar, m_respuestaGuion, sinAcceso};
+    const CopiaLocal copia {m_codigo,           m_cola.generacion(), m_cola.base(), estado,
+                            m_cola.porEnviar(), m_respuestaGuion,    sinAcceso};
     if (const std::optional<QString> fallo = copia.guardar(m_codigo, carpeta)) {
         // Told like a failed save of a local file: the edits may exist nowhere else.
         m_falloCopia
@@ -180,8 +183,9 @@ QCoro::Task<> SesionGuion::refrescarDisponibilidad()
         if (yo)
             asignar(m_disponibilidad, Disponibilidad::desdeJson(json),
                     &SesionGuion::disponibilidadCambiada);
-    } catch (const std::exception &) {
+    } catch (const std::exception &fallo) {
         // The availability shown stays as it was; the next refresh tries again.
+        qCInfo(registro) << "disponibilidad:" << fallo.what();
     }
 }
 

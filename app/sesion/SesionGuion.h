@@ -1,7 +1,9 @@
 #pragma once
 
+#include "almacen/ColaColaboracion.h"
 #include "almacen/GuionesAbiertos.h"
 #include "calendario/Disponibilidad.h"
+#include "colaboracion/DocumentoNucleo.h"
 #include "impresion/PdfReporte.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
@@ -37,6 +39,7 @@ class EnVivoGuion;
 class EscrituraGuion;
 class NucleoColaboracion;
 class TemporizadorContinuo;
+class Temporizador;
 class QTimer;
 
 // The session of one open script in one editor window: its document in the collaboration core,
@@ -168,8 +171,6 @@ public:
     QCoro::Task<> recargarCompleto();
     // For tests, whose waits are short. Takes effect from the next wait.
     void setEsperasSondeo(EsperasSondeo esperas) { m_esperas = esperas; }
-    // Whether the poll loop is waiting right now.
-    bool sondeoEsperando() const { return bool(m_sondearYa); }
 
     // The offline copy: written one second after the last change, or at once.
     void guardarLocal(bool ya);
@@ -208,6 +209,11 @@ public:
     // Writes a local script's file when it has unwritten changes. False when the write failed
     // (the notice says why).
     bool escribirArchivo();
+    // Sends every queued update, then saves the script, at once: the pending automatic save gives
+    // way, and a send loop already running ends first, so the save follows every update even
+    // with automatic saving off. The user's save and every action that another script or the
+    // service's copy depends on go through here. Never throws.
+    QCoro::Task<> volcar();
     // This session's part of quitting: true agrees to quit, false stops it.
     QCoro::Task<bool> alSalir();
 
@@ -301,7 +307,6 @@ public:
     static QList<QJsonObject> foto(const QList<Renglon> &renglones);
 
     // Revision marks and suggestions (SesionGuionRevision.cpp, SesionGuionPropuestas.cpp).
-    // [revisiones-publico]
     // Switches revision mode on the service (after sending and saving everything). Answers the
     // code of a script to open instead of this one when the service started the new revision set
     // in a copy; none otherwise, also after a failure (see `aviso`).
@@ -336,7 +341,6 @@ public:
     void aceptarEnGuion(const QString &palabra);
 
     // Script file actions (SesionGuionArchivo.cpp).
-    // [archivo-publico]
     // These act on the service's copy of a cloud script; a local script's file actions belong
     // to its caller, so for one of those they ask nothing and fail with a notice.
     // A copy of the script on the service, after sending and saving everything: its code; none
@@ -414,21 +418,18 @@ public:
     const QJsonValue &tipoProyecto() const { return m_tipoProyecto; }
     const QList<QJsonObject> &baseRevision() const { return m_baseRevision; }
     const std::optional<QString> &encabezadoRevision() const { return m_encabezadoRevision; }
-    const std::optional<QList<QJsonObject>> &fotoRevision() const { return m_fotoRevision; }
     const std::optional<Dueno> &dueno() const { return m_dueno; }
-    const std::optional<QByteArray> &respuestaGuion() const { return m_respuestaGuion; }
     const QJsonObject &datosConfiguracion() const { return m_datosConfiguracion; }
 
     // The collaboration state.
-    std::optional<int> documento() const { return m_documento; }
-    std::optional<qint64> base() const { return m_base; }
-    const std::optional<QString> &generacion() const { return m_generacion; }
-    const QStringList &porEnviar() const { return m_porEnviar; }
+    std::optional<int> documento() const
+    {
+        return m_documento ? std::optional(m_documento->numero()) : std::nullopt;
+    }
+    std::optional<qint64> base() const { return m_cola.base(); }
+    const std::optional<QString> &generacion() const { return m_cola.generacion(); }
+    const QStringList &porEnviar() const { return m_cola.porEnviar(); }
     bool enviando() const { return m_enviando; }
-    int confirmados() const { return m_confirmados; }
-    bool sinAccesoServidor() const { return m_sinAccesoServidor; }
-    bool forzarRecarga() const { return m_forzarRecarga; }
-    bool regenerado() const { return m_regenerado; }
     bool cambiosLocales() const { return m_cambiosLocales; }
 
     EscrituraGuion *escritura() const { return m_escritura; }
@@ -480,8 +481,18 @@ Q_SIGNALS:
     void compartidoCambiado();
     // The file this session holds was opened again elsewhere: its window should come forward.
     void alFrentePedido();
+    // The send loop has ended, whichever way: every update sent, or a failure that keeps the
+    // rest queued.
+    void envioTerminado();
 
 private:
+    // The session's suites read the state that only the session itself uses.
+    friend class tst_SesionGuion;
+    friend class tst_SesionGuionAvisos;
+    friend class tst_SesionGuionEnvio;
+    friend class tst_SesionGuionGuardado;
+    friend class tst_SesionGuionRevision;
+
     // Writes a field and tells its observers when the value changed.
     template<class T>
     void asignar(T &campo, T valor, void (SesionGuion::*senal)())
@@ -539,6 +550,9 @@ private:
     QCoro::Task<> sondear(std::shared_ptr<FichaSondeo> ficha);
     QCoro::Task<bool> pasada();
     QCoro::Task<> esperarSondeo(double segundos);
+    // The timer of the poll waits; the session's own runs on the continuous clock, and a test
+    // puts one it drives in its place.
+    void usarEsperaSondeo(Temporizador *espera);
     // Merges the service's updates past the base; false when the service compacted its log
     // beyond the base, which only a full reload can catch up with.
     bool absorberPendientes(const Pendientes &pendientes);
@@ -565,11 +579,10 @@ private:
                                       std::chrono::milliseconds limite);
     // Cancels this script's update request in flight; its send loop then keeps the queue.
     void cancelarEnvioEnCurso();
+    // The send loop has ended, whichever way.
+    void terminarEnvio();
     // The common tail of a change that did not come from typing: queue, copy, send, save.
     void encolarYEnviar(const QString &actualizacion);
-    // Before an action that another script or the service's copy depends on: the pending
-    // automatic save gives way to sending every queued update and saving the script.
-    QCoro::Task<> volcar();
 
     EsperasGuardado m_esperasGuardado;
     // The pending automatic save.
@@ -631,7 +644,6 @@ private:
     std::function<QCoro::Task<>()> m_recargarIa;
 
     // Revision marks and suggestions (private part).
-    // [revisiones-privado]
     // A service operation, given a client and the script's code, that answers a script code.
     using OperacionOtro
         = std::function<QCoro::Task<QString>(const ClienteAPI &, const QString &codigo)>;
@@ -643,7 +655,6 @@ private:
     void aplicarResueltas(QList<Renglon> lineas, const QList<Resolucion> &resueltas);
 
     // Script file actions (private part).
-    // [archivo-privado]
     // True for a local script, whose code must never reach the service: the notice says why.
     bool rechazarLocal();
     // A service action on the script once every change has reached the service; it gets a client
@@ -683,6 +694,8 @@ private:
     BibliotecaEstructuras *m_estructuras;
     // The suspended wait of the poll loop; resuming it wakes the loop early.
     std::coroutine_handle<> m_sondearYa;
+    // Ends the current poll wait; armed again for each wait.
+    Temporizador *m_esperaSondeo = nullptr;
     bool m_sinConexion = false;
     std::optional<QByteArray> m_respuestaGuion;
     // The pending write of the offline copy.
@@ -702,10 +715,10 @@ private:
     bool m_importandoPdf = false;
     bool m_importando = false;
     std::function<void()> m_vaciarEditor;
-    std::optional<int> m_documento;
-    std::optional<qint64> m_base;
-    std::optional<QString> m_generacion;
-    QStringList m_porEnviar;
+    // This script's document in the collaboration core, closed when it is let go.
+    std::optional<DocumentoNucleo> m_documento;
+    // The updates the service has not accepted yet, with the base and generation they go with.
+    ColaColaboracion m_cola;
     bool m_enviando = false;
     int m_confirmados = 0;
     bool m_sinAccesoServidor = false;

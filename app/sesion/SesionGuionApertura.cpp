@@ -25,8 +25,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.sesion")
 
 const QString prefijoLocal = QStringLiteral("archivo:");
 
@@ -180,8 +183,9 @@ QCoro::Task<> SesionGuion::leerUsuario()
     std::optional<Usuario> usuario;
     try {
         usuario = co_await cliente().yo();
-    } catch (const std::exception &) {
+    } catch (const std::exception &fallo) {
         // Opening goes on without the user; what needs it (the writing tracker) stays off.
+        qCInfo(registro) << "usuario:" << fallo.what();
     }
     if (!yo)
         co_return;
@@ -190,8 +194,9 @@ QCoro::Task<> SesionGuion::leerUsuario()
     QStringList palabras;
     try {
         palabras = co_await cliente().diccionario();
-    } catch (const std::exception &) {
+    } catch (const std::exception &fallo) {
         // An empty personal dictionary only means more words underlined.
+        qCInfo(registro) << "diccionario:" << fallo.what();
     }
     if (yo)
         asignar(m_diccionario, palabras, &SesionGuion::diccionarioCambiado);
@@ -237,7 +242,8 @@ void SesionGuion::abrirLocal(const QString &ruta)
         const QByteArray elementos = compacto(guion.value(QStringLiteral("contenido")).toArray());
         const QByteArray catalogo = compacto(guion.value(QStringLiteral("catalogo")).toArray());
 
-        m_documento = NucleoColaboracion::compartidoOError().abrirSemilla(elementos, catalogo);
+        NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
+        m_documento.emplace(n, n.abrirSemilla(elementos, catalogo));
         leerContenido();
 
         guion.remove(QStringLiteral("contenido"));
@@ -259,21 +265,10 @@ void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
 
     // The new document opens and is read before the old one closes, so a reload that fails
     // leaves the session with the document it had.
-    const int nuevo = n.abrir(*compartido.estado, compartido.actualizaciones);
-    QList<Renglon> lineas;
-    try {
-        lineas = renglonesDe(n.contenido(nuevo));
-    } catch (const Error &) {
-        n.cerrar(nuevo);
-        throw;
-    }
-    if (m_documento)
-        n.cerrar(*m_documento);
-    m_documento = nuevo;
-    m_base = compartido.actualizaciones.isEmpty()
-        ? compartido.compactadoHasta
-        : std::optional(compartido.actualizaciones.last().id);
-    m_generacion = compartido.generacion;
+    DocumentoNucleo nuevo(n, n.abrir(*compartido.estado, compartido.actualizaciones));
+    QList<Renglon> lineas = renglonesDe(n.contenido(nuevo));
+    m_documento = std::move(nuevo);
+    m_cola.adoptar(compartido);
     setRenglones(std::move(lineas));
 }
 
@@ -300,8 +295,9 @@ QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const
         std::optional<QByteArray> json;
         try {
             json = n.tramos(html);
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // The line keeps its HTML as raw HTML and shows its plain text.
+            qCDebug(registro) << "tramos:" << error.descripcion();
         }
         return json ? Tramo::lista(QJsonDocument::fromJson(*json).array()) : std::nullopt;
     };
@@ -417,34 +413,38 @@ void SesionGuion::recuperarPendientes()
     // known by now, so a reader sends nothing.
     try {
         enviarPropiasDelNucleo();
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // Only a closed document refuses; the next merge or edit carries it.
+        qCInfo(registro) << "propias del núcleo:" << error.descripcion();
     }
     const std::optional<CopiaLocal> copia = CopiaLocal::leer(m_codigo, CopiaLocal::carpeta());
     NucleoColaboracion *n = nucleo();
     if (!copia || copia->pendientes.isEmpty() || !m_documento || !n)
         return;
 
-    if (copia->generacion == m_generacion) {
+    if (copia->generacion == m_cola.generacion()) {
         for (const QString &pendiente : copia->pendientes) {
             try {
                 n->aplicar(*m_documento, pendiente);
-            } catch (const Error &) {
+            } catch (const Error &error) {
                 // The update still goes to the service, which holds the authoritative merge.
+                qCInfo(registro) << "pendiente de la copia:" << error.descripcion();
             }
         }
-        m_porEnviar.append(copia->pendientes);
+        m_cola.encolar(copia->pendientes);
         try {
             enviarPropiasDelNucleo();
-        } catch (const Error &) {
-            // As above.
+        } catch (const Error &error) {
+            // Only a closed document refuses; the next merge or edit carries it.
+            qCInfo(registro) << "propias del núcleo:" << error.descripcion();
         }
         guardarLocal(false);
         setSinEnviar(true);
         try {
             leerContenido();
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // The lines catch up with the next merge.
+            qCInfo(registro) << "contenido:" << error.descripcion();
         }
         // Detached: the send loop holds the session weakly.
         enviar();
@@ -468,25 +468,19 @@ bool SesionGuion::abrirSinConexion()
     NucleoColaboracion *n = nucleo();
     if (!n)
         return false;
-    if (m_documento) {
-        n->cerrar(*m_documento);
-        m_documento.reset();
-    }
+    m_documento.reset();
 
     try {
-        m_documento = n->abrir(copia->estado, QStringList());
-        m_base = copia->base;
-        m_generacion = copia->generacion;
-        m_porEnviar = copia->pendientes;
+        m_documento.emplace(*n, n->abrir(copia->estado, QStringList()));
+        m_cola.retomar(copia->pendientes, copia->base, copia->generacion);
         guardarLocal(false);
-        setSinEnviar(!m_porEnviar.isEmpty());
+        setSinEnviar(!m_cola.vacia());
         leerContenido();
         leerDatos(*copia->guion);
         // After the role is known: a reader sends nothing.
         enviarPropiasDelNucleo();
-    } catch (const Error &) {
-        if (m_documento)
-            n->cerrar(*m_documento);
+    } catch (const Error &error) {
+        qCInfo(registro) << "copia sin conexión:" << error.descripcion();
         m_documento.reset();
         m_copiaLocal->detener();
         return false;

@@ -95,7 +95,7 @@ void SesionGuion::editarReparto(const QList<QJsonObject> &cambios)
 
 void SesionGuion::encolarCambio(const QString &actualizacion)
 {
-    m_porEnviar.append(actualizacion);
+    m_cola.encolar(actualizacion);
     guardarLocal(false);
     setSinEnviar(true);
     // Detached: changes made meanwhile coalesce into the send loop that is already running.

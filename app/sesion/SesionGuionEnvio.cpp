@@ -3,9 +3,8 @@
 
 #include "SesionGuion.h"
 
-#include "almacen/Archivos.h"
+#include "almacen/ColaColaboracion.h"
 #include "almacen/EnVivoGuion.h"
-#include "almacen/GuardadoLocal.h"
 #include "escritura/EscrituraGuion.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -16,6 +15,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QTimer>
 
@@ -24,7 +24,8 @@
 
 namespace {
 
-const QString prefijoLocal = QStringLiteral("archivo:");
+Q_LOGGING_CATEGORY(registro, "dravelin.envio")
+
 // What a commenter may change on a line: its notes, and its proposals from suggestion mode.
 const QStringList clavesDelComentador {QStringLiteral("notas"), QStringLiteral("propuesta"),
                                        QStringLiteral("propuestasNuevas")};
@@ -43,17 +44,11 @@ const QString avisoSinAcceso = QStringLiteral(
     "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
     "copia de este equipo: copia lo que necesites.");
 
-bool esRechazo(int estado)
-{
-    return estado == 403 || estado == 404 || estado == 410 || estado == 422;
-}
-
 } // namespace
 
 bool SesionGuion::soloPdfPorMarca() const
 {
-    const QJsonValue marca = m_datosConfiguracion.value(QStringLiteral("marca_forense"));
-    return marca.isBool() && marca.toBool() && m_rol != u"propietario";
+    return ColaColaboracion::soloPdfPorMarca(m_datosConfiguracion, m_rol);
 }
 
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
@@ -135,7 +130,7 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas)
     if (!actualizacion)
         return true;
 
-    m_porEnviar.append(*actualizacion);
+    m_cola.encolar(*actualizacion);
     guardarLocal(false);
     setSinEnviar(true);
     // Detached: edits made meanwhile coalesce into the loop that is already running.
@@ -156,7 +151,7 @@ void SesionGuion::enviarPropiasDelNucleo()
     const std::optional<QString> propia = n->propiasPendientes(*m_documento);
     if (!propia)
         return;
-    m_porEnviar.append(*propia);
+    m_cola.encolar(*propia);
     guardarLocal(false);
     setSinEnviar(true);
     // Detached: inside a running send loop this returns at once and the loop sends it next.
@@ -170,8 +165,9 @@ QByteArray SesionGuion::elementosDe(const QList<Renglon> &renglones) const
         = [&n](const QList<Tramo> &tramos) -> std::optional<QString> {
         try {
             return n.html(QJsonDocument(Tramo::json(tramos)).toJson(QJsonDocument::Compact));
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // The line then goes without HTML: its text still carries the change.
+            qCDebug(registro) << "html:" << error.descripcion();
             return std::nullopt;
         }
     };
@@ -184,9 +180,9 @@ QByteArray SesionGuion::elementosDe(const QList<Renglon> &renglones) const
 QCoro::Task<> SesionGuion::enviar()
 {
     if (esLocal()) {
-        if (!m_porEnviar.isEmpty())
+        if (!m_cola.vacia())
             m_cambiosLocales = true;
-        m_porEnviar.clear();
+        m_cola.vaciar();
         guardarLocal(false);
         setSinEnviar(m_cambiosLocales);
         co_return;
@@ -197,20 +193,25 @@ QCoro::Task<> SesionGuion::enviar()
     m_enviando = true;
     QPointer<SesionGuion> yo(this);
     try {
-        while (!m_porEnviar.isEmpty() && !m_regenerado) {
-            const std::optional<qint64> baseAlEnviar = m_base;
-            const ClienteAPI api = cliente();
-            const ResultadoEnvio resultado = co_await api.enviar(
-                m_codigo, m_porEnviar.first(), m_base, m_generacion, m_enVivo->socket());
+        while (!m_cola.vacia() && !m_regenerado) {
+            const ResultadoEnvio resultado
+                = co_await m_cola.enviarPrimera(cliente(), m_codigo, m_enVivo->socket());
             if (!yo)
                 co_return;
 
-            if (resultado.caso == ResultadoEnvio::Caso::sinSembrar) {
+            const ColaColaboracion::Entrega entrega
+                = m_cola.recibir(resultado, [this](const QList<ActualizacionRemota> &faltantes) {
+                      guardarLocal(false);
+                      ++m_confirmados;
+                      setSinConexion(false);
+                      aplicar(faltantes);
+                  });
+            if (entrega == ColaColaboracion::Entrega::sinSembrar) {
                 setAviso(avisoSinSembrar);
-                m_enviando = false;
+                terminarEnvio();
                 co_return;
             }
-            if (resultado.caso == ResultadoEnvio::Caso::regenerado) {
+            if (entrega == ColaColaboracion::Entrega::regenerado) {
                 // Nothing typed from now on could reach the service.
                 m_regenerado = true;
                 setAviso(avisoRegenerado);
@@ -218,35 +219,27 @@ QCoro::Task<> SesionGuion::enviar()
                 setPuedeComentar(false);
                 continue;
             }
-
-            const ResultadoEnvio::Enviado &enviado = *resultado.enviado;
-            m_porEnviar.removeFirst();
-            guardarLocal(false);
-            ++m_confirmados;
-            setSinConexion(false);
-            aplicar(enviado.faltantes);
-            if (!faltanCompactadas(baseAlEnviar, enviado.borradoHasta))
-                m_base = std::max(m_base.value_or(0), enviado.id);
-            else
+            // Past a compaction the base stayed behind: the poll loop finds the gap and reloads.
+            if (entrega == ColaColaboracion::Entrega::trasCompactacion)
                 despertarSondeo();
-            if (enviado.generacion)
-                m_generacion = enviado.generacion;
         }
-        setSinEnviar(!m_porEnviar.isEmpty());
-        m_enviando = false;
+        setSinEnviar(!m_cola.vacia());
+        terminarEnvio();
     } catch (const ErrorAPI &error) {
         if (!yo)
             co_return;
-        m_enviando = false;
+        terminarEnvio();
         if (error.caso() == ErrorAPI::Caso::noAutenticado)
             sesionPerdida();
-        else if (esRechazo(error.estado()))
+        else if (ColaColaboracion::esRechazo(error.estado()))
             rechazado(error.estado());
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // No network, or a merge the core refused: the queue stays, and the next edit or poll
         // pass sends again.
-        if (yo)
-            m_enviando = false;
+        if (yo) {
+            qCInfo(registro) << "envío:" << error.descripcion();
+            terminarEnvio();
+        }
     }
 }
 
@@ -292,11 +285,12 @@ void SesionGuion::rechazado(int estadoHttp)
         if (NucleoColaboracion *n = nucleo(); n && m_documento) {
             try {
                 nombre = rescatar(n->estado(*m_documento), {});
-            } catch (const Error &) {
+            } catch (const Error &error) {
                 // Without the core's state there is nothing to keep; the notice says so.
+                qCWarning(registro) << "rescate:" << error.descripcion();
             }
         }
-        m_porEnviar.clear();
+        m_cola.vaciar();
         guardarLocal(false);
         setSinEnviar(false);
         m_forzarRecarga = true;
@@ -318,26 +312,15 @@ std::optional<QString> SesionGuion::rescatar(const QString &estado, const QStrin
     NucleoColaboracion *n = nucleo();
     if (soloPdfPorMarca() || !n)
         return std::nullopt;
-
-    std::optional<int> temporal;
-    std::optional<QString> nombre;
+    const QJsonObject datos {{QStringLiteral("titulo"), m_titulo},
+                             {QStringLiteral("autor"), m_autor},
+                             {QStringLiteral("config"), m_datosConfiguracion}};
     try {
-        temporal = n->abrir(estado, pendientes);
-        const QJsonObject datos {{QStringLiteral("titulo"), m_titulo},
-                                 {QStringLiteral("autor"), m_autor},
-                                 {QStringLiteral("config"), m_datosConfiguracion}};
-        const QString texto
-            = n->exportar(*temporal, QStringLiteral("guion"),
-                          QJsonDocument(datos).toJson(QJsonDocument::Compact), true);
-        const QString codigo
-            = GuardadoLocal::nuevo(QString(), m_titulo + QStringLiteral(" (sin enviar)"));
-        const QString ruta = codigo.mid(prefijoLocal.size());
-        if (!Archivos::guardarAtomico(ruta, texto.toUtf8()))
-            nombre = QFileInfo(ruta).completeBaseName();
-    } catch (const Error &) {
+        return QFileInfo(ColaColaboracion::rescatar(*n, estado, pendientes, datos))
+            .completeBaseName();
+    } catch (const Error &error) {
         // The caller's notice tells the user where the work stayed instead.
+        qCWarning(registro) << "rescate:" << error.descripcion();
+        return std::nullopt;
     }
-    if (temporal)
-        n->cerrar(*temporal);
-    return nombre;
 }

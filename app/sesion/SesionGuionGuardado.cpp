@@ -12,20 +12,21 @@
 #include "servicio/ErrorRed.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QTimer>
 
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
 namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.guardado")
 
 const QString prefijoLocal = QStringLiteral("archivo:");
 
@@ -70,9 +71,6 @@ void alertaModal(const QString &texto)
         "lugar o vuelve a intentarlo."));
     caja.exec();
 }
-
-// How often the quit looks whether its send has ended.
-constexpr std::chrono::milliseconds pasoSalida {20};
 
 } // namespace
 
@@ -129,7 +127,7 @@ QCoro::Task<> SesionGuion::guardar(bool reintento)
     if (m_soloLectura || m_sinAccesoServidor)
         co_return;
     // A snapshot is taken only once the service holds every local update.
-    if (!m_documento || !m_porEnviar.isEmpty() || m_enviando) {
+    if (!m_documento || !m_cola.vacia() || m_enviando) {
         programarGuardado();
         co_return;
     }
@@ -138,7 +136,7 @@ QCoro::Task<> SesionGuion::guardar(bool reintento)
     bool reintentar = false;
     try {
         const QByteArray cuerpo
-            = NucleoColaboracion::compartidoOError().cuerpoGuardar(*m_documento, m_base);
+            = NucleoColaboracion::compartidoOError().cuerpoGuardar(*m_documento, m_cola.base());
         const ResultadoGuardado resultado = co_await cliente().guardar(m_codigo, cuerpo);
         if (!yo || resultado.caso == ResultadoGuardado::Caso::guardado)
             co_return;
@@ -152,8 +150,9 @@ QCoro::Task<> SesionGuion::guardar(bool reintento)
     } catch (const ErrorRed &) {
         if (yo)
             programarGuardado();
-    } catch (const std::exception &) {
+    } catch (const std::exception &fallo) {
         // Refused, or a core or merge failure: the next change schedules another save.
+        qCInfo(registro) << "guardado:" << fallo.what();
     }
     if (reintentar && yo)
         co_await guardar(true);
@@ -162,7 +161,7 @@ QCoro::Task<> SesionGuion::guardar(bool reintento)
 QCoro::Task<bool> SesionGuion::ponerseAlDia()
 {
     QPointer<SesionGuion> yo(this);
-    const Pendientes pendientes = co_await cliente().pendientes(m_codigo, m_base);
+    const Pendientes pendientes = co_await cliente().pendientes(m_codigo, m_cola.base());
     if (!yo)
         co_return false;
     // Merging only the log past a compaction would save a snapshot without the compacted updates.
@@ -247,7 +246,7 @@ QCoro::Task<bool> SesionGuion::alSalir()
     }
 
     guardarLocal(true);
-    if (m_porEnviar.isEmpty())
+    if (m_cola.vacia())
         co_return true;
 
     // A send loop already running is not waited for: its update in flight is still queued, so
@@ -266,7 +265,7 @@ QCoro::Task<bool> SesionGuion::alSalir()
     if (!yo)
         co_return true;
     guardarLocal(true);
-    if (m_porEnviar.isEmpty() || !m_falloCopia)
+    if (m_cola.vacia() || !m_falloCopia)
         co_return true;
     // Neither on the service nor on disk: quitting now would lose those edits.
     if (m_alertaSalida)
@@ -279,21 +278,28 @@ QCoro::Task<bool> SesionGuion::alSalir()
 QCoro::Task<> SesionGuion::esperarEnvio(QPointer<SesionGuion> sesion,
                                         std::chrono::milliseconds limite)
 {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (sesion && sesion->m_enviando && std::chrono::milliseconds(reloj.elapsed()) < limite)
-        co_await QCoro::sleepFor(pasoSalida);
+    if (!sesion || !sesion->m_enviando)
+        co_return;
+    // The one timer ends the wait: at the limit, or at once when the send loop ends or the
+    // session goes away.
+    QTimer fin;
+    fin.setSingleShot(true);
+    const auto terminar = [&fin] {
+        fin.start(0);
+    };
+    connect(sesion, &SesionGuion::envioTerminado, &fin, terminar);
+    connect(sesion, &QObject::destroyed, &fin, terminar);
+    fin.start(std::min(limite, std::chrono::milliseconds(std::numeric_limits<int>::max())));
+    co_await fin;
 }
 
 void SesionGuion::cancelarEnvioEnCurso()
 {
-    const QUrl direccion = cliente().direccion(QStringLiteral("guiones/") + m_codigo
-                                               + QStringLiteral("/colaboracion/enviar"));
-    // Replies are children of the manager that made them.
-    const QList<QNetworkReply *> respuestas
-        = ClienteAPI::sesionCompartida()->findChildren<QNetworkReply *>();
-    for (QNetworkReply *respuesta : respuestas) {
-        if (respuesta->isRunning() && respuesta->request().url() == direccion)
-            respuesta->abort();
-    }
+    m_cola.cancelarEnvio();
+}
+
+void SesionGuion::terminarEnvio()
+{
+    m_enviando = false;
+    Q_EMIT envioTerminado();
 }

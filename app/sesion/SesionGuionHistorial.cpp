@@ -21,7 +21,7 @@ const QString avisoRevision = QStringLiteral("No se pudo cargar esa revisión. I
 
 void SesionGuion::encolarYEnviar(const QString &actualizacion)
 {
-    m_porEnviar.append(actualizacion);
+    m_cola.encolar(actualizacion);
     guardarLocal(false);
     setSinEnviar(true);
     // Detached: the send loop holds the session weakly.

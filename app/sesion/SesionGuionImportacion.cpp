@@ -437,7 +437,7 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
     m_edicionSinNucleo = false;
     m_reintentoEdicion->stop();
     if (actualizacion) {
-        m_porEnviar.append(*actualizacion);
+        m_cola.encolar(*actualizacion);
         guardarLocal(false);
         setSinEnviar(true);
         // From the event loop, so the import's own send at its end is the one that runs the

@@ -10,6 +10,7 @@
 #include "servicio/ClienteAPI.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ struct SesionGuion::FichaSondeo
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.sondeo")
 
 // Suspends the awaiting coroutine and leaves its handle where `despertarSondeo` finds it.
 struct Suspension
@@ -52,6 +55,7 @@ void SesionGuion::iniciarSondeo()
 
 void SesionGuion::cancelarSondeo()
 {
+    m_esperaSondeo->detener();
     if (m_sondeo) {
         m_sondeo->cancelado = true;
         m_sondeo.reset();
@@ -84,7 +88,7 @@ QCoro::Task<bool> SesionGuion::pasada()
 
     QPointer<SesionGuion> yo(this);
     try {
-        if (!m_porEnviar.isEmpty()) {
+        if (!m_cola.vacia()) {
             co_await enviar();
             co_return true;
         }
@@ -96,7 +100,7 @@ QCoro::Task<bool> SesionGuion::pasada()
         }
 
         const ClienteAPI api = cliente();
-        const Pendientes pendientes = co_await api.pendientes(m_codigo, m_base);
+        const Pendientes pendientes = co_await api.pendientes(m_codigo, m_cola.base());
         if (!yo)
             co_return false;
         if (!absorberPendientes(pendientes)) {
@@ -116,28 +120,25 @@ QCoro::Task<bool> SesionGuion::pasada()
             sesionPerdida();
             co_return false;
         }
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // No network, a merge or a reload that failed: the next pass tries again, and the base
         // has not moved, so nothing is skipped.
+        qCInfo(registro) << "sondeo:" << error.descripcion();
     }
     co_return true;
 }
 
 QCoro::Task<> SesionGuion::esperarSondeo(double segundos)
 {
-    // Nobody keeps or cancels this timer: when the wait already ended early, it wakes whatever
-    // wait is pending when it fires.
-    auto *reloj = new TemporizadorContinuo(this);
-    connect(reloj, &TemporizadorContinuo::vencido, this, [this, reloj] {
-        reloj->deleteLater();
-        despertarSondeo();
-    });
-    reloj->iniciar(std::chrono::milliseconds(qRound64(segundos * 1000)));
+    // One timer serves every wait, armed anew for each: a wait that ended early leaves nothing
+    // behind that could cut a later wait short.
+    m_esperaSondeo->iniciar(std::chrono::milliseconds(qRound64(segundos * 1000)));
     co_await Suspension {m_sondearYa};
 }
 
 void SesionGuion::despertarSondeo()
 {
+    m_esperaSondeo->detener();
     std::coroutine_handle<> espera = std::exchange(m_sondearYa, {});
     if (!espera)
         return;
@@ -145,6 +146,14 @@ void SesionGuion::despertarSondeo()
     // not re-entered by it. The application holds the call: a session that goes away meanwhile
     // leaves a ticket that ends the loop.
     QTimer::singleShot(0, QCoreApplication::instance(), [espera] { espera.resume(); });
+}
+
+void SesionGuion::usarEsperaSondeo(Temporizador *espera)
+{
+    delete m_esperaSondeo;
+    m_esperaSondeo = espera;
+    m_esperaSondeo->setParent(this);
+    connect(m_esperaSondeo, &Temporizador::vencido, this, &SesionGuion::despertarSondeo);
 }
 
 QCoro::Task<> SesionGuion::recargarCompleto()
@@ -157,10 +166,10 @@ QCoro::Task<> SesionGuion::recargarCompleto()
         co_return;
 
     // Reloading now would discard local work: the next pass tries again.
-    if (!m_porEnviar.isEmpty() || m_enviando || m_confirmados != confirmadosAntes)
+    if (!m_cola.vacia() || m_enviando || m_confirmados != confirmadosAntes)
         co_return;
     vaciarEditorSiHay();
-    if (!m_porEnviar.isEmpty() || m_edicionSinNucleo)
+    if (!m_cola.vacia() || m_edicionSinNucleo)
         co_return;
 
     try {
@@ -176,15 +185,6 @@ QCoro::Task<> SesionGuion::recargarCompleto()
 
 bool SesionGuion::absorberPendientes(const Pendientes &pendientes)
 {
-    if (faltanCompactadas(m_base, pendientes.borradoHasta))
-        return false;
-    QList<ActualizacionRemota> nuevas;
-    for (const ActualizacionRemota &remota : pendientes.actualizaciones) {
-        if (remota.id > m_base.value_or(0))
-            nuevas.append(remota);
-    }
-    aplicar(nuevas);
-    if (!pendientes.actualizaciones.isEmpty())
-        m_base = std::max(m_base.value_or(0), pendientes.actualizaciones.last().id);
-    return true;
+    return m_cola.absorber(pendientes,
+                           [this](const QList<ActualizacionRemota> &nuevas) { aplicar(nuevas); });
 }

@@ -74,15 +74,6 @@ QString fechaDeHoy()
         .toString(QDate::currentDate(), QStringLiteral("d 'de' MMMM 'de' yyyy"));
 }
 
-QCoro::Task<> guardarAhora(QPointer<SesionGuion> sesion)
-{
-    if (!sesion)
-        co_return;
-    co_await sesion->enviar();
-    if (sesion)
-        co_await sesion->guardar(false);
-}
-
 QCoro::Task<> limpiarMarca(QPointer<SesionGuion> sesion, RevisionGuion::Marca marca)
 {
     if (sesion)
@@ -93,8 +84,8 @@ QCoro::Task<> limpiarMarca(QPointer<SesionGuion> sesion, RevisionGuion::Marca ma
 
 EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
     : QWidget(padre)
-    , sesion_(&sesion)
-    , control_(&control)
+    , m_sesion(&sesion)
+    , m_control(&control)
 {
     setObjectName(QStringLiteral("editorTexto"));
     construir();
@@ -107,50 +98,48 @@ EditorTexto::~EditorTexto() = default;
 
 void EditorTexto::construir()
 {
-    SesionGuion &sesion = *sesion_;
-    ControlEditor &control = *control_;
+    SesionGuion &sesion = *m_sesion;
+    ControlEditor &control = *m_control;
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
 
     // 1-4. The text view is its own scroll area; its text keeps no undo history, the session's
     // history is the script's.
-    vista_ = new VistaGuion(this);
-    vista_->setObjectName(QStringLiteral("vistaGuion"));
-    SugerenciasGuion::instalar(*vista_);
-    columna->addWidget(vista_);
-    coordinador_ = new CoordinadorEditor(sesion, control, this);
-    vista_->ponerEditable(!sesion.soloLectura());
-    vista_->mostrar(sesion.renglones());
-    vista_->ponerCursor(QTextCursor(vista_->documento()));
+    m_vista = new VistaGuion(this);
+    m_vista->setObjectName(QStringLiteral("vistaGuion"));
+    SugerenciasGuion::instalar(*m_vista);
+    columna->addWidget(m_vista);
+    m_coordinador = new CoordinadorEditor(sesion, control, this);
+    m_vista->ponerEditable(!sesion.soloLectura());
+    m_vista->mostrar(sesion.renglones());
+    m_vista->ponerCursor(QTextCursor(m_vista->documento()));
 
     // 5-6. The canvas joins the text view's scene behind the text.
-    lienzo_ = new Lienzo(*vista_);
-    lienzo_->configuracion = sesion.configuracion();
-    vista_->ponerConfiguracion(sesion.configuracion());
-    lienzo_->control = &control;
-    DibujoNotas::instalar(lienzo_->dibujo);
-    lienzo_->dibujo.grupos = &GruposEscenas::dibujar;
-    lienzo_->dibujo.marcaAgua = &EncabezadosPagina::dibujarMarcaAgua;
-    lienzo_->dibujo.encabezados = [](QPainter &pintor, int pagina, const QJsonObject &configuracion,
-                                     const Lienzo::DatosDocumento &datos, const QRectF &hoja) {
-        EncabezadosPagina::dibujar(pintor,
-                                   EncabezadosPagina::casillas(pagina, configuracion, datos), hoja);
-    };
-    control.sesion = &sesion;
+    m_lienzo = new Lienzo(*m_vista);
+    m_lienzo->configuracion = sesion.configuracion();
+    m_vista->ponerConfiguracion(sesion.configuracion());
+    m_lienzo->control = &control;
+    DibujoNotas::instalar(m_lienzo->dibujo);
+    m_lienzo->dibujo.grupos = &GruposEscenas::dibujar;
+    m_lienzo->dibujo.marcaAgua = &EncabezadosPagina::dibujarMarcaAgua;
+    m_lienzo->dibujo.encabezados
+        = [](QPainter &pintor, int pagina, const QJsonObject &configuracion,
+             const Lienzo::DatosDocumento &datos, const QRectF &hoja, bool noche) {
+              EncabezadosPagina::dibujar(
+                  pintor, EncabezadosPagina::casillas(pagina, configuracion, datos), hoja, noche);
+          };
+    control.usarSesion(sesion);
 
     // 7-8. Who writes new proposals, and whether this user owns the script.
     if (const std::optional<Usuario> &usuario = sesion.usuario())
-        vista_->autorSugerencias = qMakePair(usuario->id, usuario->nombre);
+        m_vista->autorSugerencias = qMakePair(usuario->id, usuario->nombre);
     control.esDueno = sesion.rol() == u"propietario";
 
-    // 9. Fetched in the background; the defaults stand until it answers.
-    control.cargarPrefsEnfoque();
-
-    // 11, 13.
-    lienzo_->datosConfiguracion = sesion.datosConfiguracion();
+    // 11, 13. The canvas's settings and notes, and the writing tracker.
+    m_lienzo->datosConfiguracion = sesion.datosConfiguracion();
     control.escritura = sesion.escritura();
-    lienzo_->ponerNotasVisibles(sesion.configuracion().notasVisibles);
+    m_lienzo->ponerNotasVisibles(sesion.configuracion().notasVisibles);
 
     // 14. Owner and notes permissions.
     control.usuario = sesion.usuario();
@@ -165,13 +154,13 @@ void EditorTexto::construir()
     }
 
     // 16. Weak links both ways.
-    coordinador_->vista = vista_;
-    control.vista = vista_;
-    control.busqueda->vista = vista_;
+    m_coordinador->vista = m_vista;
+    control.vista = m_vista;
+    control.busqueda->vista = m_vista;
 
     // 20. Magnification follows the controller's zoom.
-    vista_->ponerZoom(control.zoom());
-    control.desplazable = vista_;
+    m_vista->ponerZoom(control.zoom());
+    control.desplazable = m_vista;
 
     // 22. The first pagination, once the view tree stands.
     QPointer<EditorTexto> yo(this);
@@ -179,26 +168,25 @@ void EditorTexto::construir()
         this,
         [yo] {
             if (yo)
-                yo->alPaginar(yo->vista_->repaginar());
+                yo->alPaginar(yo->m_vista->repaginar());
         },
         Qt::QueuedConnection);
 }
 
 void EditorTexto::instalarLlamadas()
 {
-    const QPointer<SesionGuion> sesion = sesion_;
-    const QPointer<ControlEditor> control = control_;
-    const QPointer<CoordinadorEditor> coordinador = coordinador_;
-    const QPointer<VistaGuion> vista = vista_;
-    const QPointer<Lienzo> lienzo = lienzo_;
-    const QPointer<EditorTexto> yo(this);
+    const QPointer<SesionGuion> sesion = m_sesion;
+    const QPointer<ControlEditor> control = m_control;
+    const QPointer<CoordinadorEditor> coordinador = m_coordinador;
+    const QPointer<VistaGuion> vista = m_vista;
+    const QPointer<Lienzo> lienzo = m_lienzo;
     auto vaciar = [coordinador] {
         if (coordinador)
             coordinador->vaciar();
     };
 
     // The author of someone else's pending change of a line.
-    vista_->propuestaAjena = [sesion](const QString &id) -> std::optional<QString> {
+    m_vista->propuestaAjena = [sesion](const QString &id) -> std::optional<QString> {
         if (!sesion)
             return std::nullopt;
         const Renglon *renglon = renglonCon(sesion->renglones(), id);
@@ -210,14 +198,14 @@ void EditorTexto::instalarLlamadas()
         const QJsonValue nombre = propuesta.value(u"autorNombre");
         return nombre.isString() ? nombre.toString() : EditorTexto::tr("otra persona");
     };
-    vista_->alAvisar = [control](const QString &texto) {
+    connect(m_vista, &VistaGuion::avisoPedido, this, [control](const QString &texto) {
         if (control)
             control->avisar(texto);
-    };
-    control_->alVaciar = vaciar;
+    });
+    m_control->alVaciar = vaciar;
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
     // PDF has its own sheet.
-    control_->alExportar = [sesion, control](const QString &formato) {
+    m_control->alExportar = [sesion, control](const QString &formato) {
         if (!sesion || !control)
             return;
         if (formato == u"pdf" || formato == u"pdf-subrayado")
@@ -225,8 +213,8 @@ void EditorTexto::instalarLlamadas()
         else if (formato != u"notas")
             Exportar::guardar(*sesion, *control, formato);
     };
-    sesion_->setVaciarEditor(vaciar);
-    control_->alMostrar = [vista, control](const QList<Renglon> &renglones) {
+    m_sesion->setVaciarEditor(vaciar);
+    m_control->alMostrar = [vista, control](const QList<Renglon> &renglones) {
         if (!vista)
             return;
         vista->mostrar(renglones);
@@ -236,7 +224,7 @@ void EditorTexto::instalarLlamadas()
             control->busqueda->textoCambiado();
     };
 
-    lienzo_->datosDocumento = [sesion] {
+    m_lienzo->datosDocumento = [sesion] {
         Lienzo::DatosDocumento datos;
         if (sesion) {
             datos.titulo = sesion->titulo();
@@ -246,7 +234,7 @@ void EditorTexto::instalarLlamadas()
         datos.fecha = fechaDeHoy();
         return datos;
     };
-    lienzo_->notas = [sesion] {
+    m_lienzo->notas = [sesion] {
         QList<Lienzo::NotasDeRenglon> lista;
         if (!sesion)
             return lista;
@@ -261,27 +249,27 @@ void EditorTexto::instalarLlamadas()
         }
         return lista;
     };
-    lienzo_->propuestas = [sesion] {
+    m_lienzo->propuestas = [sesion] {
         return sesion ? ItemPropuesta::lista(sesion->renglones()) : QList<ItemPropuesta>();
     };
-    control_->alResolverPropuesta
+    m_control->alResolverPropuesta
         = [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
                    bool aceptar) {
               if (sesion)
                   sesion->resolverPropuesta(elementoId, propuestaId, aceptar);
           };
-    control_->alResolverTodas = [sesion](bool aceptar) {
+    m_control->alResolverTodas = [sesion](bool aceptar) {
         if (sesion)
             sesion->resolverTodas(aceptar);
     };
-    lienzo_->alQuitarMarcador = [control](const QString &id) {
+    m_lienzo->alQuitarMarcador = [control](const QString &id) {
         if (control && control->alCambiarRenglon)
             control->alCambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
     };
-    lienzo_->alLimpiarRevision = [sesion](const Lienzo::MarcaRevision &marca) {
+    m_lienzo->alLimpiarRevision = [sesion](const Lienzo::MarcaRevision &marca) {
         limpiarMarca(sesion, marca);
     };
-    lienzo_->datosEscena = [sesion](const QString &id) -> Lienzo::DatosEscena {
+    m_lienzo->datosEscena = [sesion](const QString &id) -> Lienzo::DatosEscena {
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
         if (!renglon)
             return {};
@@ -289,7 +277,7 @@ void EditorTexto::instalarLlamadas()
         return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
     };
 
-    vista_->alCambiarTexto = [coordinador, vista, control] {
+    connect(m_vista, &VistaGuion::textoModificado, this, [coordinador, vista, control] {
         if (coordinador)
             coordinador->programar();
         if (vista)
@@ -301,10 +289,10 @@ void EditorTexto::instalarLlamadas()
         if (control->menusEnfoque)
             control->menusEnfoque = false;
         control->busqueda->textoCambiado();
-    };
+    });
     // A long paste is no writing: the count closes before it and starts again after it, each
     // time on the text as handed back.
-    vista_->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
+    m_vista->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
         const QPointer<EscrituraGuion> escritura = sesion ? sesion->escritura() : nullptr;
         if (!escritura || !escritura->activo()) {
             pegar();
@@ -318,49 +306,46 @@ void EditorTexto::instalarLlamadas()
             escritura->adoptar();
     };
     // Focus mode's hooks: the dimming and the centred line follow the caret, Esc leaves.
-    vista_->actualizarAtenuado = [vista](bool todo) {
+    m_vista->actualizarAtenuado = [vista](bool todo) {
         if (vista)
             vista->refrescarAtenuado(todo);
     };
-    vista_->centrarRenglon = [vista] {
+    m_vista->centrarRenglon = [vista] {
         if (vista)
             vista->centrarEnVista();
     };
-    vista_->alEscape = [control] {
+    m_vista->alEscape = [control] {
         if (!control || !control->enfoque)
             return false;
         control->salirEnfoque();
         return true;
     };
-    vista_->alPaginar = [yo](int hojas) {
-        if (yo)
-            yo->alPaginar(hojas);
-    };
-    vista_->alCambiarTipo = [control](const QString &tipo) {
+    connect(m_vista, &VistaGuion::paginado, this, &EditorTexto::alPaginar);
+    connect(m_vista, &VistaGuion::tipoCambiado, this, [control](const QString &tipo) {
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed
-    };
-    vista_->accionesGrupo = [control](const QString &escenaId, QMenu *menu) {
+    });
+    m_vista->accionesGrupo = [control](const QString &escenaId, QMenu *menu) {
         return control ? control->accionesGrupo(escenaId, menu) : QList<QAction *>();
     };
-    vista_->anadirElemento = [control] {
+    m_vista->anadirElemento = [control] {
         if (control)
             control->anadirElemento();
     };
-    vista_->deshacer = [control](bool rehacer) {
+    m_vista->deshacer = [control](bool rehacer) {
         if (control && control->alDeshacer)
             control->alDeshacer(rehacer);
     };
-    vista_->alRehacer = [control] {
+    m_vista->alRehacer = [control] {
         if (control && control->alDeshacer)
             control->alDeshacer(true);
     };
-    control_->alDeshacer = [vaciar, sesion](bool rehacer) {
+    m_control->alDeshacer = [vaciar, sesion](bool rehacer) {
         vaciar();
         if (sesion)
             sesion->cambiarHistorial(rehacer);
     };
-    control_->alCambiarRenglon
+    m_control->alCambiarRenglon
         = [vaciar, sesion, lienzo](const QString &id, const ControlEditor::CambioRenglon &cambio) {
               vaciar();
               if (!sesion)
@@ -375,21 +360,23 @@ void EditorTexto::instalarLlamadas()
               if (lienzo)
                   lienzo->update();
           };
-    control_->calcularFilas = IndiceEscenas::filasDeVista;
-    control_->renglon = [sesion](const QString &id) -> std::optional<Renglon> {
+    m_control->calcularFilas = IndiceEscenas::filasDeVista;
+    m_control->renglon = [sesion](const QString &id) -> std::optional<Renglon> {
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
         return renglon ? std::optional<Renglon>(*renglon) : std::nullopt;
     };
-    control_->alGuardar = [vaciar, sesion] {
+    m_control->alGuardar = [vaciar, sesion] {
         vaciar();
-        guardarAhora(sesion);
+        // Detached: the session holds itself weakly across the flush.
+        if (sesion)
+            sesion->volcar();
     };
 }
 
 void EditorTexto::observar()
 {
-    SesionGuion *sesion = sesion_;
-    ControlEditor *control = control_;
+    SesionGuion *sesion = m_sesion;
+    ControlEditor *control = m_control;
     for (auto senal :
          {&SesionGuion::versionRemotaCambiada, &SesionGuion::renglonesCambiados,
           &SesionGuion::versionConfiguracionCambiada, &SesionGuion::versionRevisionCambiada,
@@ -400,21 +387,21 @@ void EditorTexto::observar()
         connect(control, senal, this, &EditorTexto::programarActualizacion);
 
     // The margin's cards read the session's lines when they are drawn.
-    connect(sesion, &SesionGuion::renglonesCambiados, lienzo_, [this] { lienzo_->update(); });
+    connect(sesion, &SesionGuion::renglonesCambiados, m_lienzo, [this] { m_lienzo->update(); });
     // Night mode repaints the zone, the sheets and the text's colours at once.
     connect(&EstiloGuion::avisoModoNoche(), &AvisoModoNoche::cambiado, this, [this] {
-        lienzo_->update();
-        vista_->refrescarTodo();
+        m_lienzo->update();
+        m_vista->refrescarTodo();
     });
     // A pinch on the pages reaches the view's viewport.
-    vista_->viewport()->installEventFilter(this);
+    m_vista->viewport()->installEventFilter(this);
 }
 
 void EditorTexto::ponerSugerenciasIa(const QStringList &ids)
 {
-    if (ids == sugerenciasIa_)
+    if (ids == m_sugerenciasIa)
         return;
-    sugerenciasIa_ = ids;
+    m_sugerenciasIa = ids;
     programarActualizacion();
 }
 
@@ -422,65 +409,65 @@ void EditorTexto::programarActualizacion()
 {
     // Several fields of one operation change one after another (a version is raised before or
     // after the lines it stands for); the pass runs once they have all settled.
-    if (actualizacionPedida_)
+    if (m_actualizacionPedida)
         return;
-    actualizacionPedida_ = true;
+    m_actualizacionPedida = true;
     QMetaObject::invokeMethod(this, &EditorTexto::actualizar, Qt::QueuedConnection);
 }
 
 bool EditorTexto::viendoRevision() const
 {
-    return control_ && control_->vistaRevision.value().has_value();
+    return m_control && m_control->vistaRevision.value().has_value();
 }
 
 void EditorTexto::actualizar()
 {
-    actualizacionPedida_ = false;
-    // 1.
-    if (!coordinador_->vista || !sesion_ || !control_)
+    m_actualizacionPedida = false;
+    // 1. Nothing to follow without the view, the session or the controller.
+    if (!m_coordinador->vista || !m_sesion || !m_control)
         return;
-    SesionGuion &sesion = *sesion_;
-    ControlEditor &control = *control_;
+    SesionGuion &sesion = *m_sesion;
+    ControlEditor &control = *m_control;
     const bool revision = viendoRevision();
 
     // 2-3. A commenter types, always as proposals.
     const bool comentador = sesion.soloLectura() && sesion.puedeComentar();
-    vista_->ponerEditable((!sesion.soloLectura() || comentador) && !revision);
-    vista_->sugiriendo = comentador || control.sugiriendo;
+    m_vista->ponerEditable((!sesion.soloLectura() || comentador) && !revision);
+    m_vista->sugiriendo = comentador || control.sugiriendo;
 
     // 4. The canvas widens for the proposals column by itself when this changes.
-    lienzo_->ponerHayPropuestas(conPropuestas(sesion.renglones()));
+    m_lienzo->ponerHayPropuestas(conPropuestas(sesion.renglones()));
 
-    // 5.
-    if (sesion.versionRevision() != coordinador_->versionRevision) {
-        coordinador_->versionRevision = sesion.versionRevision();
-        vista_->programarPaginacion();
+    // 5. A new revision set repaginates, for its marks.
+    if (sesion.versionRevision() != m_coordinador->versionRevision) {
+        m_coordinador->versionRevision = sesion.versionRevision();
+        m_vista->programarPaginacion();
     }
 
     // 6. Pinch zoom reads its user default at every pinch, so the settings sheet's change holds
     // at once, even when it changed nothing in the script.
 
-    // 7.
-    if (sesion.versionConfiguracion() != coordinador_->versionConfiguracion) {
-        coordinador_->versionConfiguracion = sesion.versionConfiguracion();
-        lienzo_->configuracion = sesion.configuracion();
-        lienzo_->datosConfiguracion = sesion.datosConfiguracion();
-        lienzo_->ponerNotasVisibles(sesion.configuracion().notasVisibles);
-        vista_->ponerConfiguracion(sesion.configuracion());
-        lienzo_->update();
-        vista_->programarPaginacion();
+    // 7. New settings reach the canvas and the view.
+    if (sesion.versionConfiguracion() != m_coordinador->versionConfiguracion) {
+        m_coordinador->versionConfiguracion = sesion.versionConfiguracion();
+        m_lienzo->configuracion = sesion.configuracion();
+        m_lienzo->datosConfiguracion = sesion.datosConfiguracion();
+        m_lienzo->ponerNotasVisibles(sesion.configuracion().notasVisibles);
+        m_vista->ponerConfiguracion(sesion.configuracion());
+        m_lienzo->update();
+        m_vista->programarPaginacion();
     }
 
-    // 8.
+    // 8. The magnification.
     aplicarZoom();
 
     // 9. A previous revision on screen holds the version back, so what arrived meanwhile is
     // shown once the viewing ends.
-    if (sesion.versionRemota() != coordinador_->versionMostrada && !revision) {
-        coordinador_->versionMostrada = sesion.versionRemota();
-        vista_->mostrar(sesion.renglones());
-        vista_->programarPaginacion();
-        control_->busqueda->textoCambiado();
+    if (sesion.versionRemota() != m_coordinador->versionMostrada && !revision) {
+        m_coordinador->versionMostrada = sesion.versionRemota();
+        m_vista->mostrar(sesion.renglones());
+        m_vista->programarPaginacion();
+        m_control->busqueda->textoCambiado();
     }
 
     // 10. Breakdown marks, none while a previous revision is on screen.
@@ -496,94 +483,94 @@ void EditorTexto::actualizar()
                 marcas[it.key()] += it.value();
         }
     }
-    vista_->ponerMarcasDesglose(marcas);
+    m_vista->ponerMarcasDesglose(marcas);
 
     // 11. A group change touches line attributes only, which moves nothing on the pages: the
     // spans follow it without waiting for a pagination.
-    ponerTramosGrupos(lienzo_->hojas());
+    ponerTramosGrupos(m_lienzo->hojas());
 }
 
 void EditorTexto::ponerTramosGrupos(int hojas)
 {
-    if (!sesion_)
+    if (!m_sesion)
         return;
-    const DisposicionGuion *disposicion = vista_->disposicion();
+    const DisposicionGuion *disposicion = m_vista->disposicion();
     QList<GruposEscenas::Tramo> tramos
-        = GruposEscenas::tramos(vista_->escenas(), disposicion ? disposicion->alto() : 0, hojas,
-                                sesion_->renglones(), sesion_->datosConfiguracion());
-    if (tramos == lienzo_->tramosGrupos)
+        = GruposEscenas::tramos(m_vista->escenas(), disposicion ? disposicion->alto() : 0, hojas,
+                                m_sesion->renglones(), m_sesion->datosConfiguracion());
+    if (tramos == m_lienzo->tramosGrupos)
         return;
-    lienzo_->tramosGrupos = std::move(tramos);
-    lienzo_->update();
+    m_lienzo->tramosGrupos = std::move(tramos);
+    m_lienzo->update();
 }
 
 // The marks follow the screen: typing not yet read back counts, before its debounce fires.
 // Reading it back here leaves the view as edited as it was and asks for no other pagination.
 void EditorTexto::ponerMarcasRevision()
 {
-    const SesionGuion &sesion = *sesion_;
+    const SesionGuion &sesion = *m_sesion;
     const std::optional<QString> &color = sesion.colorRevision();
-    lienzo_->colorRevision = color ? RevisionGuion::tinte(*color) : std::nullopt;
-    lienzo_->revisionActiva = color && !sesion.revisionPausada();
-    lienzo_->encabezadoRevision = sesion.encabezadoRevision();
+    m_lienzo->colorRevision = color ? RevisionGuion::tinte(*color) : std::nullopt;
+    m_lienzo->revisionActiva = color && !sesion.revisionPausada();
+    m_lienzo->encabezadoRevision = sesion.encabezadoRevision();
     QList<RevisionGuion::Marca> marcas;
     if (color && !sesion.baseRevision().isEmpty() && !viendoRevision()) {
         const QList<Renglon> actuales
-            = vista_->editado ? vista_->leerRenglones(sesion.renglones()) : sesion.renglones();
-        marcas = RevisionGuion::marcasDe(*vista_,
+            = m_vista->editado ? m_vista->leerRenglones(sesion.renglones()) : sesion.renglones();
+        marcas = RevisionGuion::marcasDe(*m_vista,
                                          RevisionGuion::tramos(sesion.baseRevision(), actuales));
     }
-    if (marcas == lienzo_->marcasRevision)
+    if (marcas == m_lienzo->marcasRevision)
         return;
-    lienzo_->marcasRevision = std::move(marcas);
-    lienzo_->update();
+    m_lienzo->marcasRevision = std::move(marcas);
+    m_lienzo->update();
 }
 
 void EditorTexto::aplicarZoom()
 {
-    ControlEditor &control = *control_;
+    ControlEditor &control = *m_control;
     const double deseada = control.zoom() * ampliacionPorZoom;
-    if (std::abs(vista_->zoom() * ampliacionPorZoom - deseada) <= 0.001)
+    if (std::abs(m_vista->zoom() * ampliacionPorZoom - deseada) <= 0.001)
         return;
     // The bridge's own change of magnification must not be carried back into the zoom.
     control.aplicandoZoom = true;
-    const QPointF centro = vista_->mapToScene(vista_->viewport()->rect().center());
-    vista_->ponerZoom(control.zoom());
-    vista_->centerOn(centro);
+    const QPointF centro = m_vista->mapToScene(m_vista->viewport()->rect().center());
+    m_vista->ponerZoom(control.zoom());
+    m_vista->centerOn(centro);
     control.aplicandoZoom = false;
 }
 
 bool EditorTexto::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto != vista_->viewport() || evento->type() != QEvent::NativeGesture)
+    if (objeto != m_vista->viewport() || evento->type() != QEvent::NativeGesture)
         return QWidget::eventFilter(objeto, evento);
     const auto *gesto = static_cast<QNativeGestureEvent *>(evento);
     if (gesto->gestureType() != Qt::ZoomNativeGesture || !ControlEditor::zoomAlPellizcar())
         return QWidget::eventFilter(objeto, evento);
     // A pinch magnifies the pages at once and is carried into the controller's zoom, which
     // rounds it to whole percent; the next update pass then settles the view on that value.
-    vista_->ponerZoom(vista_->zoom() * (1 + gesto->value()));
-    if (control_ && !control_->aplicandoZoom)
-        control_->seguirAmpliacion(vista_->zoom() * ampliacionPorZoom);
+    m_vista->ponerZoom(m_vista->zoom() * (1 + gesto->value()));
+    if (m_control && !m_control->aplicandoZoom)
+        m_control->seguirAmpliacion(m_vista->zoom() * ampliacionPorZoom);
     return true;
 }
 
 void EditorTexto::alPaginar(int hojas)
 {
-    if (!sesion_ || !control_)
+    if (!m_sesion || !m_control)
         return;
-    ControlEditor &control = *control_;
+    ControlEditor &control = *m_control;
     ponerMarcasRevision();
     ponerTramosGrupos(hojas);
     // 3. Scene rows are worked out only while the scene panel shows them.
     if (control.indiceAbierto() && control.calcularFilas) {
-        const QList<FilaEscena> filas = control.calcularFilas(*vista_, sesion_->renglones());
+        const QList<FilaEscena> filas = control.calcularFilas(*m_vista, m_sesion->renglones());
         if (filas != control.filasEscenas.value())
             control.filasEscenas = filas;
     }
-    // 4-5.
-    lienzo_->ponerHojas(hojas);
-    lienzo_->update();
+    // 4-5. The canvas and the controller take the sheet count.
+    m_lienzo->ponerHojas(hojas);
+    m_lienzo->update();
     if (control.hojas != hojas)
         control.hojas = hojas;
 }

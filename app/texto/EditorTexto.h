@@ -38,9 +38,9 @@ public:
     EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
     ~EditorTexto() override;
 
-    VistaGuion &vista() const { return *vista_; }
-    Lienzo &lienzo() const { return *lienzo_; }
-    CoordinadorEditor &coordinador() const { return *coordinador_; }
+    VistaGuion &vista() const { return *m_vista; }
+    Lienzo &lienzo() const { return *m_lienzo; }
+    CoordinadorEditor &coordinador() const { return *m_coordinador; }
 
     // The ids of the assistant's pending breakdown suggestions. The bridge does not read them
     // yet; a change only asks for an update pass.
@@ -73,11 +73,11 @@ private:
     void ponerTramosGrupos(int hojas);
     bool viendoRevision() const;
 
-    QPointer<SesionGuion> sesion_;
-    QPointer<ControlEditor> control_;
-    VistaGuion *vista_ = nullptr;
-    Lienzo *lienzo_ = nullptr;
-    CoordinadorEditor *coordinador_ = nullptr;
-    QStringList sugerenciasIa_;
-    bool actualizacionPedida_ = false;
+    QPointer<SesionGuion> m_sesion;
+    QPointer<ControlEditor> m_control;
+    VistaGuion *m_vista = nullptr;
+    Lienzo *m_lienzo = nullptr;
+    CoordinadorEditor *m_coordinador = nullptr;
+    QStringList m_sugerenciasIa;
+    bool m_actualizacionPedida = false;
 };

@@ -265,8 +265,6 @@ std::optional<bool> nocheLeida;
 
 bool modoNoche()
 {
-    if (imprimiendo)
-        return false;
     avisoModoNoche();
     if (!nocheLeida) {
         const QVariant valor = QSettings().value(QStringLiteral("modoNoche"));
@@ -276,6 +274,11 @@ bool modoNoche()
             : valor.typeId() == QMetaType::QString && valor.toString() == QLatin1String("true");
     }
     return *nocheLeida;
+}
+
+bool modoNoche(const ModoPintura &modo)
+{
+    return !modo.imprimiendo && modoNoche();
 }
 
 AvisoModoNoche &avisoModoNoche()

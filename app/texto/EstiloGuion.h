@@ -102,15 +102,22 @@ const QStringList &orden();
 // Display name of each element type, translated.
 QMap<QString, QString> nombres();
 
-// True while the script is drawn for a PDF or for printing: night mode counts as off and
-// screen-only marks are left out.
-inline bool imprimiendo = false;
-// True while the PDF with breakdown underlines is drawn.
-inline bool conSubrayadoDesglose = false;
+// How one drawing of the script is meant. For a PDF or for printing (`imprimiendo`) night mode
+// counts as off and screen-only marks are left out; the breakdown underlines then show only in
+// the PDF made for them (`conSubrayadoDesglose`). The view that paints holds its own mode
+// (`VistaGuion::modoPintura`, which its canvas follows): whoever draws for print sets it on the
+// view it draws with, so no other view, and no later drawing, ever sees it.
+struct ModoPintura
+{
+    bool imprimiendo = false;
+    bool conSubrayadoDesglose = false;
+    bool operator==(const ModoPintura &) const = default;
+};
 
-// The user default "modoNoche", counted as off while printing. Read again after every
-// night-mode notification.
+// The user default "modoNoche". Read again after every night-mode notification.
 bool modoNoche();
+// The night mode a drawing in `modo` uses: always off for print.
+bool modoNoche(const ModoPintura &modo);
 // The notification "TavorlineModoNoche": whoever switches the user default emits
 // `avisoModoNoche().cambiado()` right after storing it.
 AvisoModoNoche &avisoModoNoche();

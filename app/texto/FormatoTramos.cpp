@@ -50,11 +50,10 @@ void cambiarFormato(VistaGuion &vista, const std::function<void(Formato &)> &cam
     // 1-3. Suggestion mode only proposes text; a read-only view, nothing selected or a gate that
     // refuses leave the text as it is.
     if (vista.sugiriendo) {
-        if (vista.alAvisar)
-            vista.alAvisar(QCoreApplication::translate(
-                "VistaGuion",
-                "En modo sugerencia sólo se propone texto: unir renglones, cambiar "
-                "el tipo o dar formato lo hace un editor en modo edición."));
+        Q_EMIT vista.avisoPedido(QCoreApplication::translate(
+            "VistaGuion",
+            "En modo sugerencia sólo se propone texto: unir renglones, cambiar "
+            "el tipo o dar formato lo hace un editor en modo edición."));
         return;
     }
     const QTextCursor seleccion = vista.cursor();

@@ -40,9 +40,9 @@ QFont negrita(QFont fuente)
     return enPuntos(fuente);
 }
 
-QColor colorDeTextos()
+QColor colorDeTextos(const ModoPintura &modo)
 {
-    return imprimiendo || !modoNoche() ? colorTexto() : textoNoche();
+    return modoNoche(modo) ? textoNoche() : colorTexto();
 }
 
 // Draws with the text's top-left corner at `punto`; answers the text's frame.
@@ -244,6 +244,7 @@ void Lienzo::paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion, QWi
 
 void Lienzo::pintar(QPainter &pintor, const QRectF &sucio)
 {
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
     pintor.save();
     // 1. The zone, only where something has to be drawn again.
     if (!imprimiendo)
@@ -263,7 +264,8 @@ void Lienzo::pintar(QPainter &pintor, const QRectF &sucio)
 
 void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
 {
-    const bool noche = !imprimiendo && modoNoche();
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
+    const bool noche = modoNoche(vista_.modoPintura());
     // 1. The paper: tinted for the revision where this sheet changed, else white or night.
     if (!imprimiendo)
         dibujarSombra(pintor, hoja);
@@ -285,7 +287,7 @@ void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
              && verdadero(datosConfiguracion, QStringLiteral("marca_agua_activa")))
         marca = datosConfiguracion.value(u"marca_agua_texto").toString();
     if (marca && dibujo.marcaAgua)
-        dibujo.marcaAgua(pintor, *marca, hoja);
+        dibujo.marcaAgua(pintor, *marca, hoja, noche);
     // 4. Scene-group bands.
     if (!imprimiendo && dibujo.grupos)
         dibujo.grupos(pintor, tramosGrupos, arribaTexto(), hoja);
@@ -300,7 +302,7 @@ void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
 void Lienzo::dibujarEncabezado(QPainter &pintor, int k, const QRectF &hoja)
 {
     if (sides) {
-        pintor.setPen(colorDeTextos());
+        pintor.setPen(colorDeTextos(vista_.modoPintura()));
         pintor.setFont(fuenteSides());
         escribir(pintor, sides->encabezado, hoja.topLeft() + QPointF(margenIzquierdo, 30));
         const QJsonValue numero = datosConfiguracion.value(u"mostrar_numero_pagina");
@@ -316,16 +318,17 @@ void Lienzo::dibujarEncabezado(QPainter &pintor, int k, const QRectF &hoja)
     DatosDocumento datos = datosDocumento ? datosDocumento() : DatosDocumento();
     if (colorRevision && paginasConCambios().contains(k))
         datos.revision = encabezadoRevision;
-    dibujo.encabezados(pintor, k, datosConfiguracion, datos, hoja);
+    dibujo.encabezados(pintor, k, datosConfiguracion, datos, hoja, modoNoche(vista_.modoPintura()));
 }
 
 void Lienzo::dibujarAsteriscos(QPainter &pintor, const QRectF &hoja)
 {
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
     // Only this sheet's asterisks are drawn again, so only they leave the click list.
     if (!imprimiendo)
         asteriscos.removeIf([&](const Asterisco &a) { return a.marco.intersects(hoja); });
     pintor.setFont(enPuntos(fuente()));
-    pintor.setPen(colorDeTextos());
+    pintor.setPen(colorDeTextos(vista_.modoPintura()));
     const qreal arriba = arribaTexto();
     for (const MarcaRevision &marca : marcasRevision) {
         const qreal y = marca.y + arriba;
@@ -340,11 +343,12 @@ void Lienzo::dibujarAsteriscos(QPainter &pintor, const QRectF &hoja)
 
 void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
 {
+    const bool imprimiendo = vista_.modoPintura().imprimiendo;
     // A printed sheet leaves the click lists of the screen alone.
     if (!imprimiendo)
         marcadores.removeIf([&](const Marcador &m) { return m.marco.intersects(hoja); });
     pintor.setFont(negrita(fuente()));
-    pintor.setPen(colorDeTextos());
+    pintor.setPen(colorDeTextos(vista_.modoPintura()));
     const qreal arriba = arribaTexto();
     const bool izquierda = configuracion.posicionNumeros != QLatin1String("derecha");
     const bool derecha = configuracion.posicionNumeros != QLatin1String("izquierda");
@@ -372,7 +376,7 @@ void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
 
 void Lienzo::dibujarNotas(QPainter &pintor)
 {
-    // 1.
+    // 1. The cards are laid out anew on every drawing.
     tarjetas.clear();
     if (ocultarNotas)
         return;
@@ -465,7 +469,7 @@ void Lienzo::dibujarNotas(QPainter &pintor)
     }
 }
 
-QMenu *Lienzo::menuEn(const QPointF &punto)
+std::unique_ptr<QMenu> Lienzo::menuEn(const QPointF &punto)
 {
     // 1. An asterisk: clearing the revision of its line.
     for (const Asterisco &asterisco : std::as_const(asteriscos)) {
@@ -473,7 +477,7 @@ QMenu *Lienzo::menuEn(const QPointF &punto)
             continue;
         if (!alLimpiarRevision)
             break;
-        auto *menu = new QMenu;
+        auto menu = std::make_unique<QMenu>();
         const MarcaRevision marca = asterisco.marca;
         connect(menu->addAction(tr("Limpiar revisión en la línea")), &QAction::triggered, this,
                 [this, marca] {
@@ -491,13 +495,14 @@ QMenu *Lienzo::menuEn(const QPointF &punto)
         const QString resto = tarjeta.notaId.mid(prefijoPropuesta.size());
         const std::optional<QString> propuestaId
             = resto.isEmpty() ? std::nullopt : std::optional<QString>(resto);
-        return control ? control->menuPropuesta(tarjeta.renglonId, propuestaId) : new QMenu;
+        return control ? control->menuPropuesta(tarjeta.renglonId, propuestaId)
+                       : std::make_unique<QMenu>();
     }
     // 3. A bookmark: removing it.
     for (const Marcador &marcador : std::as_const(marcadores)) {
         if (!marcador.marco.adjusted(-4, -4, 4, 4).contains(punto))
             continue;
-        auto *menu = new QMenu;
+        auto menu = std::make_unique<QMenu>();
         const QString id = marcador.id;
         connect(menu->addAction(tr("Eliminar marcador")), &QAction::triggered, this, [this, id] {
             if (alQuitarMarcador)
@@ -512,7 +517,9 @@ void Lienzo::mousePressEvent(QGraphicsSceneMouseEvent *evento)
 {
     const QPointF punto = evento->pos();
     evento->accept();
-    if (QMenu *menu = menuEn(punto)) {
+    if (std::unique_ptr<QMenu> propio = menuEn(punto)) {
+        // Closing the menu deletes it.
+        QMenu *menu = propio.release();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(evento->screenPos());
         return;

@@ -100,10 +100,12 @@ public:
     // points; the card drawings answer the frame they drew, which stacks the column.
     struct Dibujo
     {
-        std::function<void(QPainter &, const QString &texto, const QRectF &hoja)> marcaAgua;
+        // These two get the drawing's night mode, always off for print.
+        std::function<void(QPainter &, const QString &texto, const QRectF &hoja, bool noche)>
+            marcaAgua;
         // Header and footer cells of sheet `pagina` (from 0), from the script settings.
         std::function<void(QPainter &, int pagina, const QJsonObject &configuracion,
-                           const DatosDocumento &datos, const QRectF &hoja)>
+                           const DatosDocumento &datos, const QRectF &hoja, bool noche)>
             encabezados;
         std::function<void(QPainter &, const QList<GruposEscenas::Tramo> &, qreal origenVista,
                            const QRectF &hoja)>
@@ -141,7 +143,7 @@ public:
 
     // The menu a click at this canvas point opens (asterisk, proposal card or bookmark), built
     // but not shown; nothing when the click goes elsewhere.
-    QMenu *menuEn(const QPointF &punto);
+    std::unique_ptr<QMenu> menuEn(const QPointF &punto);
 
     QRectF boundingRect() const override;
     void paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion,

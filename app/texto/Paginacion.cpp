@@ -406,8 +406,7 @@ void Paginacion::correr(quint64 generacion, int comprobacion)
     if (comprobacion > 0 && enOrden())
         return;
     const int hojas = repaginar();
-    if (vista_.alPaginar)
-        vista_.alPaginar(hojas);
+    Q_EMIT vista_.paginado(hojas);
     if (comprobacion >= comprobaciones)
         return;
     // Each check waits for the events the run queued (repaints, the owner's reaction to the

@@ -67,8 +67,8 @@ public:
     explicit Paginacion(VistaGuion &vista);
 
     // Repaginates 0.15 s after the last call, then checks up to three times that no line
-    // crosses a sheet's foot, repaginating after each failed check; `alPaginar` of the view
-    // hears the sheet count after every run.
+    // crosses a sheet's foot, repaginating after each failed check; the view's `paginado`
+    // signal carries the sheet count after every run.
     void programar();
     // Paginates now; the number of sheets, at least 1.
     int repaginar();

@@ -34,8 +34,7 @@ QString avisoAjeno(const QString &nombre)
 void avisar(VistaGuion &vista, const QString &texto)
 {
     vista.sonarPitido();
-    if (vista.alAvisar)
-        vista.alAvisar(texto);
+    Q_EMIT vista.avisoPedido(texto);
 }
 
 // Someone else's proposal on the paragraph's line, by that writer's name.
@@ -306,8 +305,7 @@ void tabSugiriendo(VistaGuion &vista)
     escritor.setCharFormat(nuevo.caracter);
     escritor.endEditBlock();
     vista.textoCambiado();
-    if (vista.alCambiarTipo)
-        vista.alCambiarTipo(siguiente);
+    Q_EMIT vista.tipoCambiado(siguiente);
 }
 
 bool borrarAlInicioSugiriendo(VistaGuion &vista)

@@ -401,7 +401,8 @@ void TextoGuion::dropEvent(QGraphicsSceneDragDropEvent *evento)
 void TextoGuion::contextMenuEvent(QGraphicsSceneContextMenuEvent *evento)
 {
     // The view decides what the click offers: an element, a selection, a misspelling or ours.
-    QMenu *menu = vista_.menuPropio(posicionEn(evento->pos()));
+    // Closing the menu deletes it.
+    QMenu *menu = vista_.menuPropio(posicionEn(evento->pos())).release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(evento->screenPos());
     evento->accept();

@@ -91,7 +91,8 @@ VistaGuion::~VistaGuion()
     if (lienzo_)
         viewport()->removeEventFilter(lienzo_);
     // The popup goes with the text item that holds it.
-    caja = nullptr;
+    m_objetoCaja = nullptr;
+    m_caja = nullptr;
     // The text item and its control go before the document they show.
     delete texto_;
 }
@@ -171,7 +172,8 @@ void VistaGuion::ajustarEscena()
 void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
 {
     // Until the page canvas stands behind the text, the view draws plain sheets itself.
-    const bool noche = modoNoche();
+    const bool imprimiendo = m_modoPintura.imprimiendo;
+    const bool noche = modoNoche(m_modoPintura);
     pintor->fillRect(area, noche ? zonaNoche() : zonaDia());
     if (lienzo_)
         return;
@@ -383,10 +385,12 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
         return {};
     const bool esOmitida = verdadero(formato, omitida);
     const bool capitales = mayusculas().contains(tipo);
-    const bool noche = modoNoche();
+    const bool noche = modoNoche(m_modoPintura);
     const bool atenuar = atenuarEnfoque_.has_value();
     const QList<Desglose::Marca> marcas
-        = !imprimiendo || conSubrayadoDesglose ? marcasDe(bloque) : QList<Desglose::Marca>();
+        = !m_modoPintura.imprimiendo || m_modoPintura.conSubrayadoDesglose
+        ? marcasDe(bloque)
+        : QList<Desglose::Marca>();
     const bool conMarcas = !marcas.isEmpty();
     const bool conSugerencias = sugerencias != nullptr;
     if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias)
@@ -543,8 +547,7 @@ void VistaGuion::textoCambiado()
 {
     actualizarOmitidas();
     editado = true;
-    if (alCambiarTexto)
-        alCambiarTexto();
+    Q_EMIT textoModificado();
     if (!aceptando && !evaluacionAplazada_ && evaluarSugerencias)
         evaluarSugerencias();
     revisarFinalVacio();

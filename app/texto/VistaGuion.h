@@ -4,6 +4,7 @@
 #include "desglose/Desglose.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
+#include "texto/EstiloGuion.h"
 
 #include <QClipboard>
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CajaSugerencias;
@@ -176,10 +178,6 @@ public:
     bool editado = false;
     // Suggestion mode: only text is proposed, never formats.
     bool sugiriendo = false;
-    // Hears the sheet count after every debounced pagination.
-    std::function<void(int)> alPaginar;
-    std::function<void()> alCambiarTexto;
-    std::function<void(const QString &)> alAvisar;
     std::optional<QString> textoMas = QStringLiteral("(MORE)");
     std::optional<QString> textoContd = QStringLiteral("(CONT'D)");
     Decoracion sugerencias;
@@ -238,9 +236,9 @@ public:
     // After the caret or the selection moved; `terminada` is false while the mouse still selects.
     void seleccionCambiada(bool terminada);
 
-    // The autocompletion popup as the keys see it. Autocompletion sets `caja` to its popup, which
-    // the view does not own and which must outlive the view; with none, or one that is not shown,
-    // the keys do their ordinary work.
+    // The autocompletion popup as the keys see it. Autocompletion puts its popup here; the view
+    // does not own it and holds it weakly, so a popup that is gone counts as none. With none, or
+    // one that is not shown, the keys do their ordinary work.
     class Caja
     {
     public:
@@ -252,7 +250,13 @@ public:
         virtual void resaltar(int fila) = 0;
         virtual void ocultar() = 0;
     };
-    Caja *caja = nullptr;
+    template<class Popup>
+    void ponerCaja(Popup *popup)
+    {
+        m_objetoCaja = popup;
+        m_caja = popup;
+    }
+    Caja *caja() const { return m_objetoCaja ? m_caja : nullptr; }
     bool cajaMostrada() const;
     // Hides the popup and forgets the pending acceptance.
     void cerrarCaja();
@@ -261,8 +265,6 @@ public:
     // True while a suggestion is being applied: autocompletion is not evaluated again.
     bool aceptando = false;
 
-    // Told the caret's element type whenever it may have changed.
-    std::function<void(const QString &)> alCambiarTipo;
     std::function<void()> alOcultarSprint;
     std::function<void()> alRehacer;
 
@@ -434,9 +436,13 @@ public:
     // What is drawn behind the text, in text-column coordinates, inside `visible`: find
     // highlights, omitted scene labels, continuation labels, breakdown underlines and, on screen
     // around the caret, the current paragraph's band with the hint of an empty element. The text
-    // item runs it before its text; whoever draws the script for printing sets
-    // `EstiloGuion::imprimiendo` around it.
+    // item runs it before its text; what it leaves out for print follows `modoPintura`.
     void pintarFondo(QPainter *pintor, const QRectF &visible) const;
+
+    // How this view and its canvas paint: for the screen, unless whoever draws the script for a
+    // PDF or for printing sets another mode here for that drawing and puts the screen's back.
+    const EstiloGuion::ModoPintura &modoPintura() const { return m_modoPintura; }
+    void ponerModoPintura(EstiloGuion::ModoPintura modo) { m_modoPintura = modo; }
 
     // Breakdown marks by line id. Setting them lays out again only the lines whose list changed.
     void ponerMarcasDesglose(const Desglose::Marcas &marcas);
@@ -494,10 +500,10 @@ public:
     std::function<QList<QAction *>(const QString &escenaId, QMenu *menu)> accionesGrupo;
     // Undo (false) and redo (true) in the script's history, for the menu's two items.
     std::function<void(bool rehacer)> deshacer;
-    // The menu for a click at a text position (-1 for none), cleaned; the caller owns it.
-    QMenu *menuPropio(int posicion);
+    // The menu for a click at a text position (-1 for none), cleaned.
+    std::unique_ptr<QMenu> menuPropio(int posicion);
     // Our standard menu: Deshacer, Rehacer, Cortar, Copiar, Pegar, Seleccionar todo and "Formato".
-    QMenu *menuEstandar();
+    std::unique_ptr<QMenu> menuEstandar();
     // Removes the items that make no sense in a script, submenus left empty, and leading,
     // trailing and doubled separators; returns the same menu.
     static QMenu *limpiarMenu(QMenu *menu);
@@ -509,6 +515,16 @@ protected:
     void focusInEvent(QFocusEvent *evento) override;
     void focusOutEvent(QFocusEvent *evento) override;
     void changeEvent(QEvent *evento) override;
+
+Q_SIGNALS:
+    // The sheet count after every debounced pagination.
+    void paginado(int hojas);
+    // The text changed, by typing or by an edit of the view.
+    void textoModificado();
+    // Something the user should be told, a refused edit for one.
+    void avisoPedido(const QString &texto);
+    // The caret's element type, whenever it may have changed.
+    void tipoCambiado(const QString &tipo);
 
 private:
     // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.
@@ -559,6 +575,9 @@ private:
     QList<Desglose::Marca> marcasDe(const QTextBlock &bloque) const;
     QList<ResaltadoBusqueda> resaltadosBusqueda_;
     Desglose::Marcas marcasDesglose_;
+    EstiloGuion::ModoPintura m_modoPintura;
+    QPointer<QObject> m_objetoCaja;
+    Caja *m_caja = nullptr;
 
     QTextDocument *documento_;
     DisposicionGuion *disposicion_;

@@ -50,10 +50,9 @@ const QHash<QString, Ayuda> &ayudas()
     return tabla;
 }
 
-QColor colorDelTexto()
+QColor colorDelTexto(const ModoPintura &modo)
 {
-    // Night mode already counts as off while printing.
-    return modoNoche() ? textoNoche() : colorTexto();
+    return modoNoche(modo) ? textoNoche() : colorTexto();
 }
 
 qreal sangria(const QTextBlockFormat &formato)
@@ -130,6 +129,8 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
     pintor->setRenderHint(QPainter::Antialiasing);
     const int largoTexto = documento_->characterCount() - 1;
 
+    const bool imprimiendo = m_modoPintura.imprimiendo;
+
     // 1. Find highlights, filled line by line.
     if (!imprimiendo) {
         for (const ResaltadoBusqueda &resaltado : resaltadosBusqueda_) {
@@ -150,7 +151,7 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
     }
 
     // 2. Omitted scenes: a label where the heading stood, and an arrow at the column's end.
-    const QColor tinta = colorDelTexto();
+    const QColor tinta = colorDelTexto(m_modoPintura);
     QFont gruesa = fuente();
     gruesa.setBold(true);
     for (const Rango &rango : omitidas_) {
@@ -183,7 +184,7 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
     }
 
     // Breakdown underlines, kept in print only for the PDF that asks for them.
-    if (!imprimiendo || conSubrayadoDesglose)
+    if (!imprimiendo || m_modoPintura.conSubrayadoDesglose)
         pintarSubrayados(pintor, visible);
 
     // 4. The caret's paragraph, on screen only.
@@ -194,8 +195,8 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
 void VistaGuion::pintarCursor(QPainter *pintor) const
 {
     const QWidget *ventana = window();
-    if (imprimiendo || !hasFocus() || !texto_->hasFocus() || !ventana->isActiveWindow()
-        || cursor().hasSelection())
+    if (m_modoPintura.imprimiendo || !hasFocus() || !texto_->hasFocus()
+        || !ventana->isActiveWindow() || cursor().hasSelection())
         return;
     const int largoTexto = documento_->characterCount() - 1;
     const Rango delCursor = parrafoEn(std::min(cursor().position(), largoTexto));
@@ -345,4 +346,3 @@ std::optional<Desglose::Marca> VistaGuion::marcaDesglose(int posicion) const
     }
     return elegida;
 }
-

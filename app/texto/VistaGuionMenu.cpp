@@ -72,10 +72,10 @@ QMenu *VistaGuion::limpiarMenu(QMenu *menu)
     return menu;
 }
 
-QMenu *VistaGuion::menuEstandar()
+std::unique_ptr<QMenu> VistaGuion::menuEstandar()
 {
     const bool haySeleccion = cursor().hasSelection();
-    auto *menu = new QMenu(this);
+    auto menu = std::make_unique<QMenu>(this);
     QPointer<VistaGuion> yo(this);
     QAction *atras = menu->addAction(tr("Deshacer"), this, [yo] {
         if (yo && yo->deshacer)
@@ -110,7 +110,7 @@ QMenu *VistaGuion::menuEstandar()
     return menu;
 }
 
-QMenu *VistaGuion::menuPropio(int posicion)
+std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
 {
     const int largoTexto = documento_->characterCount() - 1;
     const bool hallada = posicion >= 0 && posicion <= largoTexto;
@@ -119,7 +119,7 @@ QMenu *VistaGuion::menuPropio(int posicion)
     // A breakdown element under the pointer, with nothing selected.
     if (!haySeleccion && editable_ && hallada && (quitarElemento || editarElemento)) {
         if (const std::optional<Desglose::Marca> marca = marcaDesglose(posicion)) {
-            auto *menu = new QMenu(this);
+            auto menu = std::make_unique<QMenu>(this);
             const auto quitar = quitarElemento;
             const auto editar = editarElemento;
             const QString item = marca->itemId;
@@ -130,7 +130,8 @@ QMenu *VistaGuion::menuPropio(int posicion)
             if (editar)
                 menu->addAction(tr("Editar elemento"), this,
                                 [editar, item, escena] { editar(item, escena); });
-            return limpiarMenu(menu);
+            limpiarMenu(menu.get());
+            return menu;
         }
     }
 
@@ -140,30 +141,31 @@ QMenu *VistaGuion::menuPropio(int posicion)
         const QString id = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonId);
         const QString tipo = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonTipo);
         if (!id.isEmpty() && tipo == u"scene_heading") {
-            QMenu *menu = menuEstandar();
-            const QList<QAction *> acciones = accionesGrupo(id, menu);
+            std::unique_ptr<QMenu> menu = menuEstandar();
+            const QList<QAction *> acciones = accionesGrupo(id, menu.get());
             if (!acciones.isEmpty()) {
                 QAction *primera = menu->actions().value(0);
                 menu->insertActions(primera, acciones);
                 menu->insertSeparator(primera);
-                return limpiarMenu(menu);
+                limpiarMenu(menu.get());
+                return menu;
             }
-            delete menu;
         }
     }
 
     // A selection: what can be done with it goes first.
     if (haySeleccion && editable_) {
-        QMenu *menu = menuEstandar();
+        std::unique_ptr<QMenu> menu = menuEstandar();
         if (anadirElemento) {
             QAction *primera = menu->actions().value(0);
-            auto *anadir = new QAction(tr("Añadir elemento"), menu);
+            auto *anadir = new QAction(tr("Añadir elemento"), menu.get());
             const auto llamada = anadirElemento;
             connect(anadir, &QAction::triggered, this, [llamada] { llamada(); });
             menu->insertAction(primera, anadir);
             menu->insertSeparator(primera);
         }
-        return limpiarMenu(menu);
+        limpiarMenu(menu.get());
+        return menu;
     }
 
     // A misspelled word under the pointer.
@@ -174,7 +176,7 @@ QMenu *VistaGuion::menuPropio(int posicion)
         static const QRegularExpression bordes(QStringLiteral("^[\\s\\p{P}]+|[\\s\\p{P}]+$"));
         const QString texto = palabra.selectedText().remove(bordes);
         if (!texto.isEmpty() && corrector->esError(texto)) {
-            auto *menu = new QMenu(this);
+            auto menu = std::make_unique<QMenu>(this);
             const Rango rango {palabra.selectionStart(),
                                palabra.selectionEnd() - palabra.selectionStart()};
             QPointer<VistaGuion> yo(this);
@@ -201,10 +203,13 @@ QMenu *VistaGuion::menuPropio(int posicion)
                 if (revisor->alAceptarEnGuion)
                     revisor->alAceptarEnGuion(texto.toLower());
             });
-            return limpiarMenu(menu);
+            limpiarMenu(menu.get());
+            return menu;
         }
     }
-    return limpiarMenu(menuEstandar());
+    std::unique_ptr<QMenu> menu = menuEstandar();
+    limpiarMenu(menu.get());
+    return menu;
 }
 
 bool VistaGuion::atajoDeFormato(const QKeyEvent *evento)

@@ -201,8 +201,8 @@ bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QStri
                 return false;
         } else if (tocaSugerencia(inicio, largo)) {
             sonarPitido();
-            if (alAvisar)
-                alAvisar(tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
+            Q_EMIT avisoPedido(
+                tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
             return false;
         }
     }

@@ -22,8 +22,8 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
         }
         if (!aplicandoSugerencia && !sugiriendo && tocaSugerencia(rango.inicio, rango.largo)) {
             sonarPitido();
-            if (alAvisar)
-                alAvisar(tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
+            Q_EMIT avisoPedido(
+                tr("Este renglón tiene una sugerencia: acéptala o recházala primero."));
             return false;
         }
     }

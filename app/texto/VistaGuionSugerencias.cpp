@@ -77,7 +77,7 @@ const QStringList VistaGuion::etiquetasPersonaje {
 void VistaGuion::instalarSugerencias()
 {
     cajaSugerencias_ = new CajaSugerencias(texto_);
-    caja = cajaSugerencias_;
+    ponerCaja(cajaSugerencias_);
     evaluarSugerencias = [this] {
         evaluarAhora();
     };

@@ -144,9 +144,9 @@ void VistaGuion::cambiarTipo(const QString &tipo)
 {
     // 1-2.
     if (sugiriendo) {
-        if (alAvisar)
-            alAvisar(tr("En modo sugerencia sólo se propone texto: unir renglones, cambiar el "
-                        "tipo o dar formato lo hace un editor en modo edición."));
+        Q_EMIT avisoPedido(
+            tr("En modo sugerencia sólo se propone texto: unir renglones, cambiar el "
+               "tipo o dar formato lo hace un editor en modo edición."));
         return;
     }
     if (!editable_)
@@ -163,8 +163,7 @@ void VistaGuion::cambiarTipo(const QString &tipo)
         const QScopedValueRollback<bool> sinEvaluar(evaluacionAplazada_, true);
         textoCambiado();
     }
-    if (alCambiarTipo)
-        alCambiarTipo(tipo);
+    Q_EMIT tipoCambiado(tipo);
     if (!aceptando && evaluarSugerencias)
         evaluarSugerencias();
 }
@@ -284,8 +283,7 @@ bool VistaGuion::enter()
         return false;
 
     // 8.
-    if (alCambiarTipo)
-        alCambiarTipo(tipoEnCursor());
+    Q_EMIT tipoCambiado(tipoEnCursor());
     if (evaluarSugerencias)
         evaluarSugerencias();
     revisarFinalVacio();
@@ -487,13 +485,14 @@ bool VistaGuion::cancelar()
 
 bool VistaGuion::cajaMostrada() const
 {
-    return caja && caja->mostrada();
+    const Caja *popup = caja();
+    return popup && popup->mostrada();
 }
 
 void VistaGuion::cerrarCaja()
 {
     if (cajaMostrada())
-        caja->ocultar();
+        caja()->ocultar();
     aceptar = nullptr;
 }
 
@@ -501,9 +500,10 @@ bool VistaGuion::moverResaltado(int paso)
 {
     if (!cajaMostrada())
         return false;
-    const int filas = caja->filas();
+    Caja *popup = caja();
+    const int filas = popup->filas();
     if (filas > 0)
-        caja->resaltar(((caja->resaltada() + paso) % filas + filas) % filas);
+        popup->resaltar(((popup->resaltada() + paso) % filas + filas) % filas);
     return true;
 }
 
@@ -514,8 +514,7 @@ void VistaGuion::seleccionCambiada(bool terminada)
     // 3-5. The text item repaints the caret and the selection itself; the band over the caret's
     // paragraph and its hint go with the caret.
     texto_->update();
-    if (alCambiarTipo)
-        alCambiarTipo(tipoEnCursor());
+    Q_EMIT tipoCambiado(tipoEnCursor());
     if (inicio != inicioParrafoCursor_) {
         inicioParrafoCursor_ = inicio;
         cerrarCaja();

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 TemporizadorContinuo::TemporizadorContinuo(QObject *parent)
-    : QObject(parent)
+    : Temporizador(parent)
 {
 #ifdef Q_OS_LINUX
     m_descriptor = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);

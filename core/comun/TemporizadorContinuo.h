@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "comun/Temporizador.h"
 
 #include <chrono>
 
@@ -11,7 +11,7 @@ class QTimer;
 // through a timerfd). QTimer's monotonic clock stops during suspend, so a 24-hour wait started
 // before a night of sleep would fire a night late; this one fires as soon as the machine wakes
 // past its time. Where timerfd is unavailable it falls back to a QTimer.
-class TemporizadorContinuo : public QObject
+class TemporizadorContinuo : public Temporizador
 {
     Q_OBJECT
 
@@ -20,12 +20,9 @@ public:
     ~TemporizadorContinuo() override;
 
     // Arms the timer; an armed timer is re-armed from now.
-    void iniciar(std::chrono::milliseconds espera);
-    void detener();
-    bool activo() const { return m_activo; }
-
-Q_SIGNALS:
-    void vencido();
+    void iniciar(std::chrono::milliseconds espera) override;
+    void detener() override;
+    bool activo() const override { return m_activo; }
 
 private:
     void alLeer();

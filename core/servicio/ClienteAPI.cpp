@@ -123,6 +123,27 @@ ClienteAPI::ClienteAPI(QUrl servidor, std::optional<QString> token, QNetworkAcce
     , m_sesion(sesion)
 { }
 
+ClienteAPI ClienteAPI::cancelablePor(std::shared_ptr<Cancelacion> cancelacion) const
+{
+    ClienteAPI cliente = *this;
+    cliente.m_cancelacion = std::move(cancelacion);
+    return cliente;
+}
+
+void ClienteAPI::Cancelacion::cancelar()
+{
+    m_cancelada = true;
+    if (m_respuesta && m_respuesta->isRunning())
+        m_respuesta->abort();
+}
+
+void ClienteAPI::Cancelacion::seguir(QNetworkReply *respuesta)
+{
+    m_respuesta = respuesta;
+    if (m_cancelada)
+        respuesta->abort();
+}
+
 QNetworkAccessManager *ClienteAPI::sesionCompartida()
 {
     // Owned by the application object so it goes before the event loop does.
@@ -195,6 +216,8 @@ QCoro::Task<ClienteAPI::Respuesta> ClienteAPI::peticionCruda(QString metodo, QSt
     // 8: send and wait for the whole reply.
     RespuestaRed respuesta(
         TransporteHttp::enviar(*cliente.m_sesion, peticion, metodo.toLatin1(), cuerpo));
+    if (cliente.m_cancelacion)
+        cliente.m_cancelacion->seguir(respuesta.get());
     co_await respuesta.get();
 
     // 9: the status; a transfer that failed, before the status or after it, is not the

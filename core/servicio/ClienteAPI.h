@@ -11,14 +11,17 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // The client of the Tavorline service: a small value built from the service's base URL, the
 // account token and the shared network access manager. Callers build a fresh one whenever they
@@ -57,8 +60,28 @@ public:
     static constexpr qsizetype maximoTrozo = 100000;
     static constexpr int tiempoLimiteMs = 60000;
 
+    // A handle to the requests of one operation: whoever holds it can cancel the request on the
+    // wire, which then ends as a transfer cut short (`ErrorRed`), and every later request made
+    // through the same handle ends that way at once.
+    class Cancelacion
+    {
+    public:
+        void cancelar();
+        bool cancelada() const { return m_cancelada; }
+
+    private:
+        friend class ClienteAPI;
+        void seguir(QNetworkReply *respuesta);
+
+        QPointer<QNetworkReply> m_respuesta;
+        bool m_cancelada = false;
+    };
+
     ClienteAPI(QUrl servidor, std::optional<QString> token,
                QNetworkAccessManager *sesion = sesionCompartida());
+
+    // This client, with every request it sends held by `cancelacion`.
+    ClienteAPI cancelablePor(std::shared_ptr<Cancelacion> cancelacion) const;
 
     const QUrl &servidor() const { return m_servidor; }
     const std::optional<QString> &token() const { return m_token; }
@@ -305,4 +328,5 @@ private:
     QUrl m_servidor;
     std::optional<QString> m_token;
     QNetworkAccessManager *m_sesion;
+    std::shared_ptr<Cancelacion> m_cancelacion;
 };

@@ -74,11 +74,6 @@ EstadoColaboracion EstadoColaboracion::desdeJson(const QJsonValue &valor, const 
             campos.lista(u"actualizaciones", &ActualizacionRemota::desdeJson)};
 }
 
-bool faltanCompactadas(std::optional<qint64> base, std::optional<qint64> borradoHasta)
-{
-    return borradoHasta && base.value_or(0) < *borradoHasta;
-}
-
 Pendientes Pendientes::desdeJson(const QJsonValue &valor, const QString &ruta)
 {
     const CamposEstrictos campos(valor, ruta);

@@ -122,12 +122,6 @@ struct EstadoColaboracion
     static EstadoColaboracion desdeJson(const QJsonValue &valor, const QString &ruta = {});
 };
 
-// Whether a document that has absorbed the service's updates up to `base` lacks some that the
-// service compacted away (up to `borradoHasta`) and so must be reloaded whole. A document
-// without a base holds no service update at all: it counts from 0, so any compaction is a gap
-// for it. The session and the sync engine both judge the gap here.
-bool faltanCompactadas(std::optional<qint64> base, std::optional<qint64> borradoHasta);
-
 // The updates that a client has not seen yet.
 struct Pendientes
 {

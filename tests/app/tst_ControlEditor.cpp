@@ -243,7 +243,7 @@ private Q_SLOTS:
     void menuPropuestaSinSesionVacio()
     {
         ControlEditor control;
-        std::unique_ptr<QMenu> menu(control.menuPropuesta(accion, std::nullopt));
+        std::unique_ptr<QMenu> menu = control.menuPropuesta(accion, std::nullopt);
         QVERIFY(menu->actions().isEmpty());
     }
 

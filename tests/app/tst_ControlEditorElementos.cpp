@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         Paginas p(E::abrir(m_entorno.crearGuion({"INT. CASA - DIA", "Una mesa roja."})));
         p.seleccionar(1, 4, 8);
-        std::unique_ptr<QMenu> menu(p.vista().menuPropio(p.vista().cursor().position()));
+        std::unique_ptr<QMenu> menu = p.vista().menuPropio(p.vista().cursor().position());
         QStringList titulos;
         for (const QAction *accion : menu->actions())
             titulos.append(accion->text());

@@ -186,8 +186,6 @@ class tst_DecoracionesGuion : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { imprimiendo = false; }
-
     // The band over the caret's empty dialogue line and the grey hint show only in the focused
     // view of the active window, with nothing selected and nothing printed.
     void ayudaYBanda_data()
@@ -219,7 +217,7 @@ private Q_SLOTS:
             QTest::mouseClick(ventana.campo, Qt::LeftButton);
             QVERIFY(ventana.campo->hasFocus());
         }
-        imprimiendo = condicion == QLatin1String("imprimiendo");
+        vista.ponerModoPintura({condicion == QLatin1String("imprimiendo"), false});
 
         const QRectF fila = filaDe(vista, 1);
         const QTextBlockFormat estilo = parrafo(QStringLiteral("dialogue"), true);
@@ -336,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(QColor(segunda.pixel(int(x(1, 1)), 6)), amarillo);
         QCOMPARE(QColor(segunda.pixel(int(x(1, 5)), 6)), QColor(Qt::white));
 
-        imprimiendo = true;
+        vista.ponerModoPintura({true, false});
         QCOMPARE(QColor(fondo(vista, filaDe(vista, 0)).pixel(int(x(0, 11)), 6)), QColor(Qt::white));
     }
 

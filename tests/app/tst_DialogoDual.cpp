@@ -218,9 +218,7 @@ private Q_SLOTS:
         caretAlRenglon(vista, renglon);
         QCOMPARE(renglonDelCursor(vista), renglon);
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
 
         const std::optional<QString> dicho = vista.alternarDialogoDual();
         QCOMPARE(dicho.value_or(QString()), mensaje);
@@ -325,9 +323,8 @@ private Q_SLOTS:
             ++pitidos;
         };
         QStringList avisos;
-        vista.alAvisar = [&avisos](const QString &aviso) {
-            avisos.append(aviso);
-        };
+        QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
+                         [&avisos](const QString &aviso) { avisos.append(aviso); });
         caretAlRenglon(vista, 0);
 
         QCOMPARE(vista.alternarDialogoDual(), std::nullopt);

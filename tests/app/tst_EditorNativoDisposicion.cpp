@@ -292,11 +292,9 @@ private Q_SLOTS:
         QTRY_VERIFY(vista.paginasEnOrden());
         QTest::qWait(Paginacion::espera * 3);
         int paginaciones = 0;
-        const auto anterior = vista.alPaginar;
-        vista.alPaginar = [&paginaciones, anterior](int hojas) {
-            ++paginaciones;
-            anterior(hojas);
-        };
+        // Heard beside the editor's own listener, which keeps its work.
+        QObject::connect(&vista, &VistaGuion::paginado, &vista,
+                         [&paginaciones] { ++paginaciones; });
 
         editor->control().ponerIndiceAbierto(true);
         QTRY_COMPARE(paginaciones, 1);

@@ -335,6 +335,36 @@ private Q_SLOTS:
         QCOMPARE(paginas.parrafos(), QStringList {"Antes."});
     }
 
+    // The save action with a send still on its way and automatic saving off: the send ends
+    // first, then the keystroke handed over at the action is sent, and the script is saved once,
+    // after every update.
+    void guardarConUnEnvioEnCursoEnviaLaColaYGuardaUnaVez()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DIA", "Ana entra."},
+            {{"configuracion", QJsonObject {{"autoguardado_activo", false}}}});
+        Paginas paginas(E::abrir(codigo));
+        QVERIFY(!paginas.sesion->configuracion().autoguardado);
+        QVERIFY(paginas.enfocar());
+        const QString rutaEnviar = E::ruta(codigo, "/colaboracion/enviar");
+        const QString rutaGuardar = E::ruta(codigo, "/guardar");
+        m_entorno.servicio.fallar({{"ruta", rutaEnviar}, {"retrasoMs", 1500}});
+
+        paginas.cursorEn(1, 10);
+        QTest::keyClick(paginas.vista().viewport(), Qt::Key_Z);
+        QTRY_VERIFY_WITH_TIMEOUT(paginas.sesion->enviando(), 10000);
+        QTest::keyClick(paginas.vista().viewport(), Qt::Key_Y);
+        QVERIFY(paginas.editor->coordinador().hayPendiente());
+        paginas.control.alGuardar();
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(rutaGuardar, "POST"), 1, 15000);
+        QVERIFY(E::quieta(*paginas.sesion));
+        QCOMPARE(m_entorno.peticiones(rutaEnviar, "POST"), 2);
+        const QJsonArray todas = m_entorno.servicio.peticiones(E::ruta(codigo), "POST");
+        QCOMPARE(todas.last().toObject().value("ruta").toString(), rutaGuardar);
+        QCOMPARE(m_entorno.textosDelServicio(codigo).value(1), u"Ana entra.zy");
+    }
+
     // Someone else's proposal names its author; one's own names nobody.
     void propuestaAjena_data()
     {

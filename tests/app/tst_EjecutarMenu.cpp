@@ -303,7 +303,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        EstiloGuion::imprimiendo = false;
         while (QMessageBox *alerta = alertaVisible())
             delete alerta;
     }
@@ -548,10 +547,19 @@ void tst_EjecutarMenu::modoNoche()
     if (guardado.isValid())
         QSettings().setValue("modoNoche", guardado);
     Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
-    EstiloGuion::imprimiendo = imprimiendo;
+    // A window whose script is being drawn for print.
+    std::unique_ptr<EditorNativo> editor;
+    ControlEditor *control = nullptr;
+    if (imprimiendo) {
+        editor = std::make_unique<EditorNativo>(
+            GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+        QVERIFY(abrirConEscena(*editor));
+        editor->editor()->vista().ponerModoPintura({true, false});
+        control = &editor->control();
+    }
     QSignalSpy avisos(&EstiloGuion::avisoModoNoche(), &AvisoModoNoche::cambiado);
 
-    ejecutar(Caso::modoNoche, nullptr);
+    ejecutar(Caso::modoNoche, control);
 
     QCOMPARE(QSettings().value("modoNoche").toString(), escrito);
     QCOMPARE(avisos.size(), 1);
@@ -780,7 +788,7 @@ void tst_EjecutarMenu::imprimirAbreElDialogoSobreLaVentana()
     QPointer<QPrintDialog> vivo(dialogo);
     dialogo->reject();
     QTRY_VERIFY(!vivo);
-    QVERIFY(!EstiloGuion::imprimiendo);
+    QVERIFY(!editor.editor()->vista().modoPintura().imprimiendo);
 }
 
 // "Dual dialogue" on the action line shows why no pair was made in the window's alert; on the

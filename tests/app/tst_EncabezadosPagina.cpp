@@ -66,13 +66,13 @@ QRect tinta(const QImage &imagen, const QRect &dentro)
 
 // The cells drawn alone on a white sheet without smoothing, so every ink pixel has the text's
 // exact colour.
-QImage dibujadas(const QList<Casilla> &casillas)
+QImage dibujadas(const QList<Casilla> &casillas, bool noche = false)
 {
     QImage imagen = hojaBlanca();
     QPainter pintor(&imagen);
     pintor.setRenderHint(QPainter::TextAntialiasing, false);
     pintor.setRenderHint(QPainter::Antialiasing, false);
-    EncabezadosPagina::dibujar(pintor, casillas, QRectF(0, 0, anchoHoja, altoHoja));
+    EncabezadosPagina::dibujar(pintor, casillas, QRectF(0, 0, anchoHoja, altoHoja), noche);
     return imagen;
 }
 
@@ -122,14 +122,12 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         QSettings().remove("modoNoche");
-        EstiloGuion::imprimiendo = false;
     }
     void cleanup()
     {
         m_editor.reset();
         QSettings().remove("modoNoche");
         Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
-        EstiloGuion::imprimiendo = false;
     }
 
     void lasCasillasDeUnaHoja_data()
@@ -253,8 +251,8 @@ private Q_SLOTS:
         QFETCH(bool, imprimiendo);
         QSettings().setValue("modoNoche", noche);
         Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
-        EstiloGuion::imprimiendo = imprimiendo;
-        const QImage imagen = dibujadas({{"encabezado", "derecha", "HHHH"}});
+        const bool nocheDelDibujo = EstiloGuion::modoNoche(EstiloGuion::ModoPintura {imprimiendo});
+        const QImage imagen = dibujadas({{"encabezado", "derecha", "HHHH"}}, nocheDelDibujo);
         const QRect marco = tinta(imagen, bandaEncabezado());
         QVERIFY(!marco.isEmpty());
         // Smoothed edges blend the colour with the white paper; the stems hold it whole.
@@ -274,7 +272,7 @@ private Q_SLOTS:
         {
             QPainter pintor(&imagen);
             EncabezadosPagina::dibujarMarcaAgua(
-                pintor, QStringLiteral("BORRADOR BORRADOR BORRADOR BORRADOR"), hoja);
+                pintor, QStringLiteral("BORRADOR BORRADOR BORRADOR BORRADOR"), hoja, false);
         }
         int fuera = 0;
         qint64 sumaIzquierda = 0, cuentaIzquierda = 0, sumaDerecha = 0, cuentaDerecha = 0;
@@ -311,7 +309,7 @@ private Q_SLOTS:
         QImage imagen = hojaBlanca();
         {
             QPainter pintor(&imagen);
-            EncabezadosPagina::dibujarMarcaAgua(pintor, QString(), QRectF(0, 0, 612, 792));
+            EncabezadosPagina::dibujarMarcaAgua(pintor, QString(), QRectF(0, 0, 612, 792), false);
         }
         QVERIFY(tinta(imagen, imagen.rect()).isEmpty());
     }

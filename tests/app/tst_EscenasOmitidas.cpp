@@ -240,9 +240,7 @@ private Q_SLOTS:
             ++pitidos;
         };
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
         const Foto antes = foto(vista);
         ponerCursor(vista, 4, 3);
 
@@ -328,9 +326,7 @@ private Q_SLOTS:
             alertas.append(texto);
         };
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
         const Foto antes = foto(vista);
         ponerCursor(vista, 0, 3);
 
@@ -421,9 +417,8 @@ private Q_SLOTS:
             ++pitidos;
         };
         QStringList avisos;
-        vista.alAvisar = [&avisos](const QString &texto) {
-            avisos.append(texto);
-        };
+        QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
+                         [&avisos](const QString &texto) { avisos.append(texto); });
         const Foto antes = foto(vista);
 
         // Refused inside the omitted scene: one beep, no notice, nothing changed.
@@ -594,9 +589,8 @@ private Q_SLOTS:
             ++pitidos;
         };
         QStringList avisos;
-        vista.alAvisar = [&avisos](const QString &texto) {
-            avisos.append(texto);
-        };
+        QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
+                         [&avisos](const QString &texto) { avisos.append(texto); });
         QList<std::tuple<int, int, std::optional<QString>>> interceptadas;
         if (intercepcion >= 0)
             vista.interceptarSugerencia
@@ -665,9 +659,8 @@ private Q_SLOTS:
             ++pitidos;
         };
         QStringList avisos;
-        vista.alAvisar = [&avisos](const QString &texto) {
-            avisos.append(texto);
-        };
+        QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
+                         [&avisos](const QString &texto) { avisos.append(texto); });
         ponerCursor(vista, 7, 0);
         vista.omitirEscena(true);
         QCOMPARE(marcaOmitida(vista, 5), QVariant());

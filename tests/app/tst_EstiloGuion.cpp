@@ -268,9 +268,7 @@ private Q_SLOTS:
         QSettings().setValue(QStringLiteral("modoNoche"), true);
         Q_EMIT avisoModoNoche().cambiado();
         QVERIFY(modoNoche());
-        imprimiendo = true;
-        QVERIFY(!modoNoche());
-        imprimiendo = false;
+        QVERIFY(!modoNoche(ModoPintura {true, false}));
         QSettings().remove(QStringLiteral("modoNoche"));
         Q_EMIT avisoModoNoche().cambiado();
         QVERIFY(!modoNoche());

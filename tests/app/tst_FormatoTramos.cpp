@@ -236,9 +236,8 @@ private Q_SLOTS:
         vista.sugiriendo = sugiriendo;
         vista.ponerEditable(editable);
         QStringList avisos;
-        vista.alAvisar = [&](const QString &texto) {
-            avisos.append(texto);
-        };
+        QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
+                         [&](const QString &texto) { avisos.append(texto); });
         seleccionar(vista, 0, seleccion ? 6 : 0);
         vista.alternarFormato(peso);
         vista.limpiarFormato();

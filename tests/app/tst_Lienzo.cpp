@@ -346,10 +346,10 @@ private Q_SLOTS:
         QCOMPARE(control.notaAbierta.value(), (NotaAbierta {QStringLiteral("n1"), accion}));
 
         // A proposal card pops up the controller's proposal menu (empty without a session).
-        QMenu *deLaPropuesta = v.lienzo->menuEn(v.lienzo->tarjetas.at(1).marco.center());
+        const std::unique_ptr<QMenu> deLaPropuesta
+            = v.lienzo->menuEn(v.lienzo->tarjetas.at(1).marco.center());
         QVERIFY(deLaPropuesta);
         QVERIFY(deLaPropuesta->actions().isEmpty());
-        delete deLaPropuesta;
 
         // The bookmark offers removing it.
         clic(*v.vista, v.lienzo->marcadores.constFirst().marco.center());
@@ -402,10 +402,11 @@ private Q_SLOTS:
         Ventana v;
         v.lienzo->ponerHojas(2);
         QList<QPair<int, std::optional<QString>>> encabezados;
-        v.lienzo->dibujo.encabezados = [&](QPainter &, int pagina, const QJsonObject &,
-                                           const Lienzo::DatosDocumento &datos, const QRectF &) {
-            encabezados.append({pagina, datos.revision});
-        };
+        v.lienzo->dibujo.encabezados
+            = [&](QPainter &, int pagina, const QJsonObject &, const Lienzo::DatosDocumento &datos,
+                  const QRectF &, bool) {
+                  encabezados.append({pagina, datos.revision});
+              };
         v.lienzo->datosDocumento = [] {
             Lienzo::DatosDocumento datos;
             datos.titulo = QStringLiteral("Monedas");
@@ -458,9 +459,9 @@ private Q_SLOTS:
 
         const QRectF marcador = v.lienzo->marcadores.constFirst().marco;
         const QRectF tarjeta = v.lienzo->tarjetas.constFirst().marco;
-        EstiloGuion::imprimiendo = true;
+        v.lienzo->vista().ponerModoPintura({true, false});
         const QImage imagen = pintar(*v.lienzo);
-        EstiloGuion::imprimiendo = false;
+        v.lienzo->vista().ponerModoPintura({});
         QCOMPARE(bandas, 1);
         QVERIFY(!hayColor(imagen, marcador, QColor(245, 158, 11)));
         QVERIFY(!hayColor(imagen, tarjeta, Qt::yellow));

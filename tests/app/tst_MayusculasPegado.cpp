@@ -282,9 +282,7 @@ private Q_SLOTS:
         ponerCursor(vista, bloque, columna);
         QApplication::clipboard()->setText(pegado);
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
 
         QSignalSpy ediciones(vista.documento(), &QTextDocument::contentsChange);
         QTest::keySequence(&vista, QKeySequence::Paste);

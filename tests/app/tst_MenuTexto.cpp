@@ -147,7 +147,7 @@ private Q_SLOTS:
         if (seleccion)
             seleccionar(vista, posicion - 1, posicion + 3);
 
-        std::unique_ptr<QMenu> menu(vista.menuPropio(posicion));
+        std::unique_ptr<QMenu> menu = vista.menuPropio(posicion);
         const QStringList items = elementos(*menu);
         QCOMPARE(items, esperado);
         QVERIFY(separadoresEnOrden(items));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         VistaGuion vista;
         vista.mostrar(escena());
         seleccionar(vista, inicioAccion(vista), inicioAccion(vista) + 3);
-        std::unique_ptr<QMenu> menu(vista.menuPropio(inicioAccion(vista) + 1));
+        std::unique_ptr<QMenu> menu = vista.menuPropio(inicioAccion(vista) + 1);
         QStringList items = elementos(*menu);
         QVERIFY(!items.contains(QStringLiteral("Añadir elemento")));
         QCOMPARE(items.first(), QStringLiteral("Deshacer"));

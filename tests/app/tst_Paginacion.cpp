@@ -456,9 +456,8 @@ private Q_SLOTS:
         VistaGuion vista;
         vista.mostrar(Guion().acciones(60).renglones());
         QList<int> cuentas;
-        vista.alPaginar = [&](int hojas) {
-            cuentas.append(hojas);
-        };
+        QObject::connect(&vista, &VistaGuion::paginado, &vista,
+                         [&](int hojas) { cuentas.append(hojas); });
         // Nothing runs before the event loop has waited, and triggers in a row run once: no
         // real interval decides what this sees, however slow the machine.
         vista.programarPaginacion();

@@ -167,7 +167,7 @@ private Q_SLOTS:
         }
 
         // The screen appearance comes back, and the screen's own pagination with it.
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!lienzoDe(*editor).vista().modoPintura().imprimiendo);
         QTRY_COMPARE(lienzoDe(*editor).hojas(), 3);
     }
 
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
         QPdfWriter escritor(m_salida.filePath(QStringLiteral("no-existe/guion.pdf")));
         QVERIFY(!PdfGuion::dibujar(editor->sesion(), editor->control(), escritor));
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!lienzo.vista().modoPintura().imprimiendo);
         QVERIFY(!lienzo.sides);
         QTRY_COMPARE(lienzo.hojas(), 3);
 
@@ -208,10 +208,10 @@ private Q_SLOTS:
             const std::unique_ptr<PdfGuion::Hojas> hojas
                 = PdfGuion::Hojas::preparar(editor->control());
             QVERIFY(hojas);
-            QVERIFY(EstiloGuion::imprimiendo);
+            QVERIFY(lienzo.vista().modoPintura().imprimiendo);
             throw std::runtime_error("fallo al dibujar");
         } catch (const std::runtime_error &) { }
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!lienzo.vista().modoPintura().imprimiendo);
     }
 
     // Without a text view nothing is drawn, nothing opens and no flag stays on.
@@ -220,7 +220,7 @@ private Q_SLOTS:
         ControlEditor control;
         SesionGuion sesion(QStringLiteral("archivo:/no/esta.guion"));
         QVERIFY(!PdfGuion::crear(sesion, control));
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(VistaGuion().modoPintura() == EstiloGuion::ModoPintura());
         bool eligio = false;
         control.elegirDestino = [&](const QString &, const QString &) {
             eligio = true;
@@ -233,7 +233,7 @@ private Q_SLOTS:
         const auto dialogos = QApplication::topLevelWidgets();
         for (QWidget *widget : dialogos)
             QVERIFY(!qobject_cast<QPrintDialog *>(widget));
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(VistaGuion().modoPintura() == EstiloGuion::ModoPintura());
     }
 
     // Saving the PDF proposes the file name with ".pdf", and writes the PDF the editor draws.
@@ -283,7 +283,7 @@ private Q_SLOTS:
             QCOMPARE(impreso.tamano(pagina).toSize(), QSize(612, 792));
             QCOMPARE(impreso.texto(pagina), exportado.texto(pagina));
         }
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!lienzoDe(*editor).vista().modoPintura().imprimiendo);
     }
 
     // The print command opens the print dialog on the editor's window with the job named
@@ -565,8 +565,8 @@ private Q_SLOTS:
         };
         QVERIFY(rojoBajo(pdf.imagen(1)));
         QVERIFY(!rojoBajo(PdfPrueba(*sinMarcas).imagen(1)));
-        QVERIFY(!EstiloGuion::conSubrayadoDesglose);
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!vista.modoPintura().conSubrayadoDesglose);
+        QVERIFY(!vista.modoPintura().imprimiendo);
         QCOMPARE(vista.marcasDesglose(), propias);
     }
 
@@ -587,7 +587,7 @@ private Q_SLOTS:
         QCOMPARE(m_alertas.constFirst(),
                  u"El PDF con el desglose subrayado no forma parte de esta versión todavía.");
         QVERIFY(!eligio);
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!lienzoDe(*editor).vista().modoPintura().imprimiendo);
     }
 
     // Without a replacement the lookup goes to Qt Positioning and always ends: with a position

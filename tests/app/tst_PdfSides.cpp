@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(amarillas, 6);
 
         // The editor is put back.
-        QVERIFY(!EstiloGuion::imprimiendo);
+        QVERIFY(!editor->editor()->vista().modoPintura().imprimiendo);
         QVERIFY(!editor->editor()->lienzo().sides);
     }
 

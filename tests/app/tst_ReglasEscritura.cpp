@@ -33,7 +33,9 @@ bool mostrarYEnfocar(VistaGuion &vista)
 
 // The autocompletion popup as the keys see it, standing in for the list that autocompletion
 // shows.
-class CajaDePrueba : public VistaGuion::Caja
+class CajaDePrueba
+    : public QObject
+    , public VistaGuion::Caja
 {
 public:
     bool visible = true;
@@ -252,9 +254,7 @@ private Q_SLOTS:
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, bloque, columna);
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
 
         QTest::keySequence(&vista, QKeySequence(teclas));
 
@@ -326,9 +326,7 @@ private Q_SLOTS:
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, bloque, columna);
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
 
         vista.insertarSaltoDePagina();
         QVERIFY(vista.editado);
@@ -447,7 +445,7 @@ private Q_SLOTS:
         auto *vista = new VistaGuion(&ventana);
         vista->mostrar(renglonesDe({"e1|action|Uno."}));
         if (conCaja)
-            vista->caja = &caja;
+            vista->ponerCaja(&caja);
         vista->aceptar = [](const QString &texto) {
             return texto;
         };
@@ -549,7 +547,7 @@ private Q_SLOTS:
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, 1, 0);
         caja.fila = filaInicial;
-        vista.caja = &caja;
+        vista.ponerCaja(&caja);
         int aceptado = 0;
         vista.aceptarSugerencia = [&aceptado] {
             ++aceptado;
@@ -571,7 +569,7 @@ private Q_SLOTS:
         VistaGuion vista;
         vista.mostrar(renglonesDe({"e1|action|Uno."}));
         QVERIFY(mostrarYEnfocar(vista));
-        vista.caja = &caja;
+        vista.ponerCaja(&caja);
         QWidget otro;
         otro.show();
         otro.activateWindow();
@@ -677,13 +675,11 @@ private Q_SLOTS:
         vista.ponerEditable(editable);
         ponerCursor(vista, 1, 3);
         QStringList avisado;
-        vista.alAvisar = [&avisado](const QString &texto) {
-            avisado.append(texto);
-        };
+        QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
+                         [&avisado](const QString &texto) { avisado.append(texto); });
         QStringList tipos;
-        vista.alCambiarTipo = [&tipos](const QString &tipo) {
-            tipos.append(tipo);
-        };
+        QObject::connect(&vista, &VistaGuion::tipoCambiado, &vista,
+                         [&tipos](const QString &tipo) { tipos.append(tipo); });
         int evaluadas = 0;
         vista.evaluarSugerencias = [&evaluadas] {
             ++evaluadas;
@@ -753,16 +749,15 @@ private Q_SLOTS:
     }
 
     // The controller hears the caret's type from every way the caret moves.
-    void alCambiarTipoSigueAlCursor()
+    void elTipoCambiadoSigueAlCursor()
     {
         VistaGuion vista;
         vista.mostrar(renglonesDe({"e1|character|ANA", "e2|dialogue|Hola.", "e3|action|Sale."}));
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, 0, 1);
         QStringList tipos;
-        vista.alCambiarTipo = [&tipos](const QString &tipo) {
-            tipos.append(tipo);
-        };
+        QObject::connect(&vista, &VistaGuion::tipoCambiado, &vista,
+                         [&tipos](const QString &tipo) { tipos.append(tipo); });
 
         QTest::keyClick(&vista, Qt::Key_Down);
         QCOMPARE(tipos.last(), QStringLiteral("dialogue"));

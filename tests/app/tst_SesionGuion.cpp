@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(sesion->usuario());
         QCOMPARE(sesion->usuario()->id, m_entorno.ana.id);
         QCOMPARE(sesion->diccionario(), QStringList({"dravelin"}));
-        QCOMPARE(sesion->fotoRevision()->size(), 2);
+        QCOMPARE(sesion->m_fotoRevision->size(), 2);
         QCOMPARE(sesion->escritura()->guionNumero(), 1);
         QVERIFY(sesion->escritura()->activo());
         // The service now holds the seeded document, and the session's base is its start.
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(!sesion->sinEnviar());
         // The live link joins the script's channel, and the poll loop waits.
         QTRY_VERIFY_WITH_TIMEOUT(sesion->enVivo()->conectado(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(sesion->sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion->m_sondearYa), 10000);
     }
 
     void abreUnDocumentoExistenteConSuBase()
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(sesion->cambiosLocales());
         QVERIFY(sesion->sinEnviar());
         QTest::qWait(300);
-        QVERIFY(!sesion->sondeoEsperando());
+        QVERIFY(!bool(sesion->m_sondearYa));
         QCOMPARE(m_entorno.peticiones(QString()), 0);
         sesion->cerrar();
         QVERIFY(CopiaLocal::codigos(CopiaLocal::carpeta()).isEmpty());
@@ -472,7 +472,7 @@ private Q_SLOTS:
         QVERIFY(!sesion->documento());
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
         QVERIFY(!sesion->enVivo()->conectado());
-        QVERIFY(!sesion->sondeoEsperando());
+        QVERIFY(!bool(sesion->m_sondearYa));
         QVERIFY_THROWS_EXCEPTION(ErrorJS, NucleoColaboracion::compartido()->contenido(documento));
         const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
         QVERIFY(copia);

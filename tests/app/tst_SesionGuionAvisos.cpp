@@ -42,7 +42,7 @@ class tst_SesionGuionAvisos : public QObject
 
     QString canal(const SesionGuion &sesion)
     {
-        return QJsonDocument::fromJson(*sesion.respuestaGuion()).object().value("canal").toString();
+        return QJsonDocument::fromJson(*sesion.m_respuestaGuion).object().value("canal").toString();
     }
 
     // A script that Beto owns and Ana opens with the given role, its live link up and its poll
@@ -71,7 +71,7 @@ class tst_SesionGuionAvisos : public QObject
         // The subscription wakes the first wait early; that wait's own timer, chosen while the
         // link was still down, may end the next wait as well.
         QTest::qWait(500);
-        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
     }
 
     void publicar(const SesionGuion &sesion, const QString &tipo, const QJsonObject &datos)

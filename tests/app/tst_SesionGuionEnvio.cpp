@@ -5,6 +5,7 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
 #include "almacen/GuardadoLocal.h"
+#include "comun/Temporizador.h"
 #include "lectores/LectorGuion.h"
 
 #include <QDirIterator>
@@ -37,6 +38,36 @@ QStringList guionesLocales(const QString &carpeta)
 
 } // namespace
 
+// The poll timer on a clock that only the test moves.
+class EsperaDeMano : public Temporizador
+{
+    Q_OBJECT
+
+public:
+    void iniciar(std::chrono::milliseconds espera) override
+    {
+        m_vence = m_ahora + espera;
+        m_activo = true;
+    }
+    void detener() override { m_activo = false; }
+    bool activo() const override { return m_activo; }
+
+    // Moves the clock on; the armed wait ends once its time has come.
+    void avanzar(std::chrono::milliseconds paso)
+    {
+        m_ahora += paso;
+        if (!m_activo || m_vence > m_ahora)
+            return;
+        m_activo = false;
+        Q_EMIT vencido();
+    }
+
+private:
+    std::chrono::milliseconds m_ahora {0};
+    std::chrono::milliseconds m_vence {0};
+    bool m_activo = false;
+};
+
 // Editing, the send loop, merging, refusals, the poll loop, full reloads and unsent work kept
 // in the offline copy.
 class tst_SesionGuionEnvio : public QObject
@@ -67,10 +98,21 @@ class tst_SesionGuionEnvio : public QObject
     static void esperarEnReposo(SesionGuion &sesion)
     {
         QTRY_VERIFY_WITH_TIMEOUT(sesion.enVivo()->conectado(), 10000);
-        // The subscription wakes the first wait early; that wait's own timer, chosen while the
-        // link was still down, may end the next wait as well.
+        // The subscription wakes the first wait early, and the pass it starts ends before the
+        // loop waits again.
         QTest::qWait(500);
-        QTRY_VERIFY_WITH_TIMEOUT(sesion.sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
+    }
+
+    // Moves the poll clock on by `total`, one `paso` at a time, letting each pass the clock
+    // starts end before the clock moves again.
+    static void avanzarSondeo(SesionGuion &sesion, EsperaDeMano &reloj,
+                              std::chrono::milliseconds total, std::chrono::milliseconds paso)
+    {
+        for (std::chrono::milliseconds hecho {0}; hecho < total; hecho += paso) {
+            reloj.avanzar(paso);
+            QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
+        }
     }
 
 private Q_SLOTS:
@@ -91,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(sesion->sinEnviar());
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
         QVERIFY(!sesion->sinEnviar());
-        QCOMPARE(sesion->confirmados(), 1);
+        QCOMPARE(sesion->m_confirmados, 1);
         QCOMPARE(m_entorno.textosDelServicio(codigo),
                  QStringList({"INT. CASA - DÍA", "Entra Ana, despacio."}));
         const QJsonArray log = m_entorno.documentoDelServicio(codigo).value("log").toArray();
@@ -357,7 +399,7 @@ private Q_SLOTS:
         auto a = E::abrir(codigo, E::largas);
         auto b = E::abrir(codigo, E::largas);
         QTRY_VERIFY_WITH_TIMEOUT(a->enVivo()->conectado() && b->enVivo()->conectado(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(a->sondeoEsperando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(a->m_sondearYa), 10000);
         const int version = a->versionRemota();
         b->editar(E::conTexto(b->renglones(), 1, "Uno, dicho por Beto."));
         // With a two-minute wait, only the relay's signal can bring the change this soon.
@@ -403,6 +445,46 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_entorno.peticiones(pendientes, "GET") >= 3, 5000);
     }
 
+    void unAvisoEnVivoNoAcortaLaEsperaSiguiente()
+    {
+        using namespace std::chrono_literals;
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
+        SesionGuion sesion(codigo);
+        auto *reloj = new EsperaDeMano;
+        sesion.usarEsperaSondeo(reloj);
+        Tareas::esperar(sesion.abrir());
+        QTRY_VERIFY_WITH_TIMEOUT(sesion.enVivo()->conectado(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
+        const SesionGuion::EsperasSondeo tabla;
+        const auto espera = std::chrono::milliseconds(qRound64(tabla.conectado * 1000));
+        // Whatever wait opening armed ends here; every wait from now on is the connected one.
+        avanzarSondeo(sesion, *reloj, espera, espera);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString pendientes = E::ruta(codigo, "/colaboracion/pendientes");
+        m_entorno.servicio.borrarPeticiones();
+        const auto minuto = 60s;
+        const auto aviso = 5s;
+        avanzarSondeo(sesion, *reloj, aviso, 1s);
+        const QString canal = m_entorno.servicio.gancho("GET", E::ruta(codigo))
+                                  .toObject()
+                                  .value("canal")
+                                  .toString();
+        QCOMPARE(m_entorno.relevo.publicar(canal, "guion.actualizacion", {{"id", 1}}), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(pendientes, "GET"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(sesion.m_sondearYa), 10000);
+        avanzarSondeo(sesion, *reloj, minuto - aviso, 1s);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The notice's own pass, then one pass per whole wait after it: the wait it cut short
+        // leaves nothing behind that could end a later one early.
+        const qsizetype pasadas = 1 + (minuto - aviso) / espera;
+        QCOMPARE(m_entorno.peticiones(pendientes, "GET"), pasadas);
+        sesion.cerrar();
+    }
+
     void rechazosDelServicio_data()
     {
         QTest::addColumn<int>("estado");
@@ -436,7 +518,7 @@ private Q_SLOTS:
             break;
         case 410:
             QCOMPARE(sesion->aviso(), avisoRegenerado);
-            QVERIFY(sesion->regenerado());
+            QVERIFY(sesion->m_regenerado);
             QVERIFY(sesion->soloLectura());
             QVERIFY(!sesion->puedeComentar());
             QCOMPARE(sesion->porEnviar().size(), 1);
@@ -446,7 +528,7 @@ private Q_SLOTS:
             // The poll loop only waits from now on.
             m_entorno.servicio.borrarPeticiones();
             sesion->despertarSondeo();
-            QTRY_VERIFY_WITH_TIMEOUT(sesion->sondeoEsperando(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(bool(sesion->m_sondearYa), 10000);
             QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/colaboracion")), 0);
             break;
         case 422: {
@@ -459,14 +541,14 @@ private Q_SLOTS:
             QCOMPARE(E::textosDelArchivo(m_entorno.locales.filePath("Prueba (sin enviar).guion")),
                      QStringList({"INT. CASA - DÍA", "Entra Ana, rechazada."}));
             // The poll pass it woke brings the script back to what the service holds.
-            QTRY_VERIFY_WITH_TIMEOUT(!sesion->forzarRecarga(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sesion->m_forzarRecarga, 10000);
             QCOMPARE(E::textos(sesion->renglones()),
                      QStringList({"INT. CASA - DÍA", "Entra Ana."}));
             break;
         }
         default: {
             QCOMPARE(sesion->aviso(), avisoSinAcceso);
-            QVERIFY(sesion->sinAccesoServidor());
+            QVERIFY(sesion->m_sinAccesoServidor);
             QVERIFY(sesion->soloLectura());
             QVERIFY(!sesion->puedeComentar());
             const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());

@@ -113,7 +113,7 @@ class tst_SesionGuionGuardado : public QObject
         QCOMPARE(copia.value("pendientes").toArray(), arreglo(sesion.porEnviar()));
         QCOMPARE(QByteArray::fromBase64(copia.value("guion").toString().toLatin1(),
                                         QByteArray::AbortOnBase64DecodingErrors),
-                 *sesion.respuestaGuion());
+                 *sesion.m_respuestaGuion);
         QCOMPARE(copia.contains("sinAcceso"), sinAcceso);
         if (sinAcceso)
             QCOMPARE(copia.value("sinAcceso"), QJsonValue(true));
@@ -332,7 +332,7 @@ private Q_SLOTS:
         auto sesion = abrir(codigo, {60s, 60s, 1000ms});
         m_entorno.servicio.fallar({{"ruta", rutaEnviar(codigo)}, {"estado", 403}});
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, despacio."));
-        QTRY_VERIFY_WITH_TIMEOUT(sesion->sinAccesoServidor(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sesion->m_sinAccesoServidor, 10000);
         QCOMPARE(sesion->porEnviar().size(), 1);
         comprobarCopia(*sesion, true);
     }

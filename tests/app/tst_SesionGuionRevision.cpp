@@ -163,8 +163,8 @@ private Q_SLOTS:
             = local ? guionLocal() : m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
         auto sesion = abrir(codigo);
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
-        QVERIFY(sesion->fotoRevision());
-        QCOMPARE(*sesion->fotoRevision(), SesionGuion::foto(sesion->renglones()));
+        QVERIFY(sesion->m_fotoRevision);
+        QCOMPARE(*sesion->m_fotoRevision, SesionGuion::foto(sesion->renglones()));
     }
 
     void camposDeRevisionAlAbrir_data()
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(sesion->colorRevision(), std::optional<QString>("rosa"));
         QVERIFY(!sesion->revisionPausada());
         QVERIFY(sesion->baseRevision().isEmpty());
-        QCOMPARE(sesion->fotoRevision(), SesionGuion::foto(sesion->renglones()));
+        QCOMPARE(sesion->m_fotoRevision, SesionGuion::foto(sesion->renglones()));
         QCOMPARE(sesion->versionRevision(), 1);
 
         abrirOtro = Tareas::esperar(sesion->cambiarModoRevision(false, std::nullopt));
@@ -301,7 +301,7 @@ private Q_SLOTS:
             "POST", E::ruta(codigo, "/revisiones"),
             QJsonObject {{"revisiones", QJsonArray()}, {"nuevaEnModo", true}});
         auto sesion = abrir(codigo);
-        const std::optional<QList<QJsonObject>> foto = sesion->fotoRevision();
+        const std::optional<QList<QJsonObject>> foto = sesion->m_fotoRevision;
 
         const std::optional<QString> nueva
             = Tareas::esperar(sesion->cambiarModoRevision(true, QStringLiteral("rosa")));
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(sesion->colorRevision(), std::optional<QString>("azul"));
         QVERIFY(sesion->revisionPausada());
         QCOMPARE(arreglo(sesion->baseRevision()), base);
-        QCOMPARE(sesion->fotoRevision(), foto);
+        QCOMPARE(sesion->m_fotoRevision, foto);
         QCOMPARE(sesion->versionRevision(), 0);
     }
 
@@ -468,7 +468,7 @@ private Q_SLOTS:
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, despacio."));
         QCOMPARE(sesion->baseRevision().at(1).value("texto").toString(), textoBase);
         QCOMPARE(sesion->baseRevision().size(), 2);
-        QCOMPARE(sesion->fotoRevision(), SesionGuion::foto(sesion->renglones()));
+        QCOMPARE(sesion->m_fotoRevision, SesionGuion::foto(sesion->renglones()));
         QCOMPARE(sesion->versionRevision(), 0);
     }
 

@@ -105,11 +105,8 @@ struct Paginas
             ++pitidos;
         };
         // Every notice of the view, also one that repeats the one still shown.
-        vista().alAvisar = [this, aviso = vista().alAvisar](const QString &texto) {
-            avisos.append(texto);
-            if (aviso)
-                aviso(texto);
-        };
+        QObject::connect(&vista(), &VistaGuion::avisoPedido, &vista(),
+                         [this](const QString &texto) { avisos.append(texto); });
     }
 
     VistaGuion &vista() const { return editor->vista(); }

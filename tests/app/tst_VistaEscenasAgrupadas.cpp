@@ -235,9 +235,9 @@ private Q_SLOTS:
         QCOMPARE(e.colorBarra(pantalla, 3), azul);
         QVERIFY(e.colorBarra(pantalla, 2) != azul);
 
-        EstiloGuion::imprimiendo = true;
+        e.vista().ponerModoPintura(EstiloGuion::ModoPintura {true});
         const QImage impreso = e.lienzoPintado();
-        EstiloGuion::imprimiendo = false;
+        e.vista().ponerModoPintura({});
         QVERIFY(e.colorBarra(impreso, 1) != azul);
         QVERIFY(e.colorBarra(impreso, 3) != azul);
     }

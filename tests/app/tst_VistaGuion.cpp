@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <optional>
 
 using namespace EstiloGuion;
 
@@ -117,6 +120,33 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings().remove(QStringLiteral("modoNoche"));
+    }
+
+    // A drawing for print that stops half way, as a failed check leaves it, changes how no
+    // later drawing paints: the print mode belongs to the view it was set on.
+    void unDibujoParaImprimirQueFallaNoCambiaElSiguiente()
+    {
+        QSettings().setValue(QStringLiteral("modoNoche"), true);
+        Q_EMIT avisoModoNoche().cambiado();
+        const QList<Renglon> lineas = escenaCorta();
+        const auto dibujar = [&lineas](std::optional<ModoPintura> modo) {
+            VistaGuion vista;
+            vista.resize(700, 500);
+            vista.mostrar(lineas);
+            if (modo)
+                vista.ponerModoPintura(*modo);
+            vista.refrescarTodo();
+            return vista.grab().toImage();
+        };
+        const QImage enPantalla = dibujar(std::nullopt);
+        // The failing drawing sets the mode and never puts the screen's back.
+        const QImage impresa = dibujar(ModoPintura {true, false});
+        const QImage siguiente = dibujar(std::nullopt);
+        QSettings().remove(QStringLiteral("modoNoche"));
+        Q_EMIT avisoModoNoche().cambiado();
+
+        QVERIFY(impresa != enPantalla);
+        QCOMPARE(siguiente, enPantalla);
     }
 
     void sesentaCaracteresCabenEnUnaLineaDeAccion()
@@ -297,9 +327,7 @@ private Q_SLOTS:
         vista.ponerZoom(zoom);
         vista.mostrar(escenaCorta());
         int cambios = 0;
-        vista.alCambiarTexto = [&cambios] {
-            ++cambios;
-        };
+        QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
         vista.show();
         vista.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&vista));
@@ -529,10 +557,10 @@ private Q_SLOTS:
         Q_EMIT avisoModoNoche().cambiado();
         vista.refrescarTodo();
         QCOMPARE(colores(), QList<QColor>({textoNoche()}));
-        imprimiendo = true;
+        vista.ponerModoPintura({true, false});
         vista.refrescarTodo();
         QVERIFY(colores().isEmpty());
-        imprimiendo = false;
+        vista.ponerModoPintura({});
 
         // The bright range is the caret's line, taken when the mode is set.
         vista.ponerCursor(QTextCursor(bloque.next()));
