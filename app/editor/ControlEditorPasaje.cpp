@@ -153,19 +153,20 @@ QList<QAction *> ControlEditor::accionesConsultor(const QString &seleccion, bool
     QPointer<ControlEditor> yo(this);
     QList<QAction *> acciones;
     // The consultant reads cloud scripts only: a local one never leaves the machine.
-    if (!sesion || !sesion->esLocal()) {
-        auto *preguntar = new QAction(tr("Preguntar al Corvalis"), menu);
-        const QString texto = Grafemas::primeros(seleccion, largoPregunta);
-        const std::optional<QString> escena = escenaDelCursor();
-        preguntar->setEnabled(bool(preguntarCorvalis));
-        if (!preguntarCorvalis)
-            preguntar->setToolTip(noEsta);
-        connect(preguntar, &QAction::triggered, this, [yo, texto, escena] {
-            if (yo && yo->preguntarCorvalis)
-                yo->preguntarCorvalis(texto, escena);
-        });
-        acciones.append(preguntar);
-    }
+    if (sesion && sesion->esLocal())
+        return acciones;
+    auto *preguntar = new QAction(tr("Preguntar al Corvalis"), menu);
+    const QString texto = Grafemas::primeros(seleccion, largoPregunta);
+    const std::optional<QString> escena = escenaDelCursor();
+    preguntar->setEnabled(bool(preguntarCorvalis));
+    if (!preguntarCorvalis)
+        preguntar->setToolTip(noEsta);
+    connect(preguntar, &QAction::triggered, this, [yo, texto, escena] {
+        if (yo && yo->preguntarCorvalis)
+            yo->preguntarCorvalis(texto, escena);
+    });
+    acciones.append(preguntar);
+
     if (!editable)
         return acciones;
     const std::optional<QJsonObject> pasaje = pasajeDeSeleccion();

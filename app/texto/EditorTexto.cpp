@@ -347,6 +347,17 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->anadirElemento();
     };
+    vista_->quitarElemento = [control](const QString &itemId, const QString &escenaId) {
+        if (control)
+            control->quitarElemento(itemId, escenaId);
+    };
+    vista_->editarElemento = [control](const QString &itemId, const QString &escenaId) {
+        if (control)
+            control->editarElemento(itemId, escenaId);
+    };
+    vista_->accionesConsultor = [control](const QString &seleccion, bool editable, QMenu *menu) {
+        return control ? control->accionesConsultor(seleccion, editable, menu) : QList<QAction *>();
+    };
     vista_->deshacer = [control](bool rehacer) {
         if (control && control->alDeshacer)
             control->alDeshacer(rehacer);
