@@ -414,6 +414,40 @@ private Q_SLOTS:
         QVERIFY(m_ventana.alertas.isEmpty());
     }
 
+    // The rows and the selection are there before the service answers; until it does, the day
+    // section reads "Cargando…".
+    void losDiasLleganDespues()
+    {
+        const QString codigo = crearEnLaNube();
+        const QString ruta = EntornoSesion::ruta(codigo, u"/sides/dias"_s);
+        m_entorno.servicio.responder(
+            {{"metodo", "GET"},
+             {"ruta", ruta},
+             {"estado", 200},
+             {"cuerpo",
+              QJsonObject {{"dias",
+                            QJsonArray {QJsonObject {{"fecha", "2024-02-05"},
+                                                     {"escenaIds", QJsonArray()}}}}}}});
+        EditorNativo *editor = m_ventana.abrir(codigo);
+        QVERIFY(editor);
+        // Built here, the sheet cannot have its answer before the event loop turns again.
+        VistaSides vista(editor->sesion(), editor->control());
+        QCOMPARE(vista.escenas().size(), 3);
+        QLabel *cargando = nullptr;
+        for (QLabel *etiqueta : vista.findChildren<QLabel *>()) {
+            if (etiqueta->text() == u"Cargando…")
+                cargando = etiqueta;
+        }
+        QVERIFY(cargando && !cargando->isHidden());
+        QToolButton *porDia = menuDias(vista);
+        QVERIFY(porDia && porDia->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!porDia->isHidden(), 10000);
+        QVERIFY(cargando->isHidden());
+        QCOMPARE(porDia->menu()->actions().size(), 1);
+        QCOMPARE(porDia->menu()->actions().constFirst()->text(),
+                 u"Día 1 · Lunes 5 Febrero 2024 (0 escenas)"_s);
+    }
+
     // A local script has its own days and no service to ask.
     void unGuionLocalNoPreguntaLosDias()
     {
