@@ -5,6 +5,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <optional>
 
 namespace Desglose {
 
@@ -191,6 +192,57 @@ QList<QJsonObject> unidades(const QJsonObject &configuracion)
             {QStringLiteral("abreviatura"), QStringLiteral("1U")},
             {QStringLiteral("color"), QStringLiteral("#71717a")}});
     return lista;
+}
+
+namespace {
+
+// A record's value read as text: a text as it is, a number written out; anything else is none.
+std::optional<QString> comoTexto(const QJsonValue &valor)
+{
+    if (valor.isString())
+        return valor.toString();
+    if (valor.isDouble())
+        return QString::number(valor.toDouble(), 'g', 17);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo)
+{
+    const std::optional<QString> buscado = comoTexto(elemento.value(u"catalogoId"));
+    for (const QJsonObject &item : catalogo) {
+        if (comoTexto(item.value(u"id")) != buscado)
+            continue;
+        if (item.value(u"nombre").isString())
+            return item.value(u"nombre").toString();
+        break;
+    }
+    return elemento.value(u"texto").toString();
+}
+
+bool quitar(const QString &itemId, qsizetype escena, QList<Renglon> &en)
+{
+    if (escena < 0 || escena >= en.size())
+        return false;
+    Renglon &encabezado = en[escena];
+    QJsonArray quedan;
+    bool quitado = false;
+    for (const QJsonValue &valor : encabezado.resto.value(u"elementosDesglose").toArray()) {
+        // Elements without an id are never the one asked for.
+        if (comoTexto(valor.toObject().value(u"id")) == itemId) {
+            quitado = true;
+            continue;
+        }
+        quedan.append(valor);
+    }
+    if (!quitado)
+        return false;
+    if (quedan.isEmpty())
+        encabezado.resto.remove(QStringLiteral("elementosDesglose"));
+    else
+        encabezado.resto.insert(QStringLiteral("elementosDesglose"), quedan);
+    return true;
 }
 
 } // namespace Desglose

@@ -87,4 +87,12 @@ void ponerReferencia(const QString &clave, const QString &categoria, const QStri
 // the first unit. `unidades` is never empty.
 QJsonObject unidad(const QJsonValue &valor, const QList<QJsonObject> &unidades);
 
+// The name to show for a scene element: its catalogue item's "nombre" (the first item whose "id"
+// as text equals the element's "catalogoId" as text, two absent ones counting as equal), else
+// the element's "texto", else empty.
+QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo);
+// Removes the element whose "id" is `itemId` from the heading line at `escena`; the key goes
+// when no element is left. False, with the line untouched, when no element had that id.
+bool quitar(const QString &itemId, qsizetype escena, QList<Renglon> &en);
+
 } // namespace Desglose

@@ -385,6 +385,27 @@ public:
     void anadirElemento();
     // The id of the scene heading at or above the caret; nothing above the first heading.
     std::optional<QString> escenaDelCursor() const;
+    // Removes element `itemId` from scene `escenaId`'s breakdown as one breakdown edit, the
+    // pending typing handed over first. Nothing in a read-only session, or when the scene or the
+    // element is missing.
+    void quitarElemento(const QString &itemId, const QString &escenaId);
+    // Files a request to edit element `itemId` of scene `escenaId` (`elementoEditando`); nothing
+    // when either is not found.
+    void editarElemento(const QString &itemId, const QString &escenaId);
+    // The selected lines as a passage for the consultant: {"renglones": [{"id", "tipo",
+    // "texto"}], "parcial": {"desde", "hasta"} or null, "escenaId": text or null}, lines of
+    // omitted scenes left out. None when the selection makes no passage (ControlEditorPasaje.cpp).
+    std::optional<QJsonObject> pasajeDeSeleccion();
+    // The consultant's items of the text menu for a selection, none for a local script:
+    // "Preguntar al Corvalis", then the "Corvalis" rewrite submenu while the text is editable and
+    // the selection makes a passage. Each is disabled until its hook is installed.
+    QList<QAction *> accionesConsultor(const QString &seleccion, bool editable, QMenu *menu);
+    // The consultant's entry points, installed by it: asking about a selected text (its first
+    // 6,000 characters) in the scene of the caret, and rewriting a passage ("reescribir",
+    // "desarrollar" or "condensar"). None until the consultant is part of the build.
+    std::function<void(const QString &texto, const std::optional<QString> &escenaId)>
+        preguntarCorvalis;
+    std::function<void(const QString &modo, const QJsonObject &pasaje)> reescribirCorvalis;
     void agregarNota();
     void guardarNota(const NotaPendiente &nota, const QString &contenido);
     void cambiarNotas(const QString &renglonId, const CambioNotas &cambio);

@@ -1,9 +1,11 @@
 #include "ControlEditor.h"
 
+#include "desglose/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include <QJsonArray>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -59,4 +61,38 @@ std::optional<QString> ControlEditor::escenaDelCursor() const
     if (!escena)
         return std::nullopt;
     return escena->id;
+}
+
+void ControlEditor::quitarElemento(const QString &itemId, const QString &escenaId)
+{
+    // The session hands back the pending typing first and refuses a read-only script.
+    cambiarEscena(escenaId,
+                  [&itemId](qsizetype indice, QList<Renglon> &renglones, QList<QJsonObject> &) {
+                      return Desglose::quitar(itemId, indice, renglones);
+                  });
+}
+
+void ControlEditor::editarElemento(const QString &itemId, const QString &escenaId)
+{
+    if (!sesion)
+        return;
+    const QList<Renglon> &renglones = sesion->renglones();
+    const auto escena = std::find_if(renglones.cbegin(), renglones.cend(),
+                                     [&escenaId](const Renglon &r) { return r.id == escenaId; });
+    if (escena == renglones.cend())
+        return;
+    for (const QJsonValue &valor : escena->resto.value(u"elementosDesglose").toArray()) {
+        const QJsonObject elemento = valor.toObject();
+        const QJsonValue id = elemento.value(u"id");
+        if (!id.isString() || id.toString() != itemId)
+            continue;
+        const QJsonValue catalogoId = elemento.value(u"catalogoId");
+        const QJsonValue categoria = elemento.value(u"categoria");
+        elementoEditando = ElementoEditando {
+            QUuid::createUuid(),
+            catalogoId.isString() ? std::optional(catalogoId.toString()) : std::nullopt,
+            categoria.isString() ? categoria.toString() : QStringLiteral("Varios"),
+            Desglose::nombre(elemento, sesion->catalogoDesglose())};
+        return;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "comun/Grafemas.h"
 #include "comun/Idioma.h"
+#include "desglose/Desglose.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -43,30 +44,6 @@ QString normalizarNumero(const QString &numero)
     return recortar(numero).toUpper();
 }
 
-// An absent "id" or "catalogoId" is a value of its own: two absent ones match.
-std::optional<QString> textoOpcional(const QJsonValue &valor)
-{
-    if (valor.isString())
-        return valor.toString();
-    if (valor.isDouble())
-        return QString::number(valor.toDouble(), 'g', 17);
-    return std::nullopt;
-}
-
-// The name shown for a scene's breakdown element: its catalogue item's, else its own text.
-QString nombreElemento(const QJsonObject &elemento, const QList<QJsonObject> &catalogo)
-{
-    const std::optional<QString> buscado = textoOpcional(elemento.value(u"catalogoId"));
-    for (const QJsonObject &item : catalogo) {
-        if (textoOpcional(item.value(u"id")) != buscado)
-            continue;
-        if (item.value(u"nombre").isString())
-            return item.value(u"nombre").toString();
-        break;
-    }
-    return elemento.value(u"texto").toString();
-}
-
 QStringList ordenados(const QSet<QString> &nombres)
 {
     QStringList lista(nombres.cbegin(), nombres.cend());
@@ -84,7 +61,7 @@ Escena cerrar(const Renglon &encabezado, QSet<QString> nombres, qsizetype constr
         if (elemento.isEmpty()
             || elemento.value(u"categoria") != QJsonValue(QStringLiteral("Reparto")))
             continue;
-        const QString reparto = nombre(nombreElemento(elemento, catalogo));
+        const QString reparto = nombre(Desglose::nombre(elemento, catalogo));
         if (!reparto.isEmpty())
             nombres.insert(reparto);
     }

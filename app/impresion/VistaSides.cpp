@@ -4,6 +4,9 @@
 #include "comun/Idioma.h"
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
+#include "plataforma/UbicacionMac.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +32,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -264,7 +272,7 @@ void VistaSides::construir()
     pie->addWidget(m_pie, 1);
     m_generar = new QPushButton(tr("Generar PDF"));
     m_generar->setDefault(true);
-    connect(m_generar, &QPushButton::clicked, this, &VistaSides::generar);
+    connect(m_generar, &QPushButton::clicked, this, [this] { generar(); });
     pie->addWidget(m_generar);
     raiz->addLayout(pie);
 }
@@ -284,9 +292,7 @@ void VistaSides::cargar()
     const QJsonObject configuracion = m_sesion->datosConfiguracion();
     m_conMarca->setChecked(configuracion.value(u"marca_agua_activa").toBool(false));
     m_marca->setText(configuracion.value(u"marca_agua_texto").toString());
-    // The service's calendar is not asked here yet: the script's own days stand for it.
-    m_dias = Sides::diasLocales(m_sesion->renglones(), configuracion);
-
+    const QList<Sides::Dia> propios = Sides::diasLocales(m_sesion->renglones(), configuracion);
     m_llenando = true;
     m_lista->clear();
     for (const Sides::Escena &escena : std::as_const(m_escenas)) {
@@ -323,21 +329,78 @@ void VistaSides::cargar()
         });
         m_resaltar->addItem(nombre, nombre);
     }
+    actualizar();
+    if (m_sesion->esLocal()) {
+        m_dias = propios;
+        mostrarDias();
+        return;
+    }
+    mostrarDias();
+    pedirDias(propios);
+}
+
+QCoro::Task<> VistaSides::pedirDias(QList<Sides::Dia> propios)
+{
+    QPointer<VistaSides> yo(this);
+    const QString codigo = m_sesion->codigo();
+    const Cuenta &cuenta = Cuenta::shared();
+    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    std::optional<QList<QJsonObject>> respuesta;
+    try {
+        respuesta = co_await cliente.sidesDias(codigo);
+    } catch (const std::exception &) {
+        // The calendar is a convenience here: without it the script's own dates still serve,
+        // and the user has nothing to act on.
+        respuesta.reset();
+    }
+    if (!yo)
+        co_return;
+    if (!respuesta) {
+        m_dias = propios;
+        mostrarDias();
+        co_return;
+    }
+    QList<Sides::Dia> dias;
+    for (const QJsonObject &entrada : std::as_const(*respuesta)) {
+        const QJsonValue fecha = entrada.value(u"fecha");
+        if (!fecha.isString())
+            continue;
+        // A list holding anything but ids names no scene at all.
+        Sides::Dia dia {fecha.toString(), {}};
+        const QJsonArray ids = entrada.value(u"escenaIds").toArray();
+        if (std::all_of(ids.cbegin(), ids.cend(),
+                        [](const QJsonValue &id) { return id.isString(); })) {
+            for (const QJsonValue &id : ids)
+                dia.escenas.append(id.toString());
+        }
+        dias.append(dia);
+    }
+    m_dias = dias;
+    mostrarDias();
+}
+
+void VistaSides::mostrarDias()
+{
     QMenu *menuDias = m_porDia->menu();
     menuDias->clear();
-    for (qsizetype i = 0; i < m_dias.size(); ++i) {
-        const Sides::Dia dia = m_dias.at(i);
+    if (!m_dias) {
+        m_porDia->hide();
+        m_sinDias->setText(tr("Cargando…"));
+        m_sinDias->show();
+        return;
+    }
+    for (qsizetype i = 0; i < m_dias->size(); ++i) {
+        const Sides::Dia dia = m_dias->at(i);
         const QString etiqueta = tr("Día %1 · %2 (%3 escenas)")
                                      .arg(i + 1)
                                      .arg(fechaLarga(dia.fecha))
                                      .arg(dia.escenas.size());
         menuDias->addAction(etiqueta, this, [this, dia] { agregar(dia.escenas); });
     }
-    m_porDia->setVisible(!m_dias.isEmpty());
+    m_porDia->setVisible(!m_dias->isEmpty());
     m_sinDias->setText(tr("No hay escenas agendadas en el Calendario (de este guion o de su "
                           "Traziva)."));
-    m_sinDias->setVisible(m_dias.isEmpty());
-    actualizar();
+    m_sinDias->setVisible(m_dias->isEmpty());
 }
 
 QStringList VistaSides::personajes() const
@@ -424,15 +487,59 @@ void VistaSides::alertar(const QString &mensaje)
         QMessageBox::warning(this, tr("Sides"), mensaje);
 }
 
-QString VistaSides::generar()
+QCoro::Task<std::optional<QByteArray>> VistaSides::pdfDelServicio()
+{
+    QPointer<VistaSides> yo(this);
+    const QString codigo = m_sesion->codigo();
+    const Cuenta &cuenta = Cuenta::shared();
+    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const std::optional<Ubicacion> ubicacion = co_await UbicacionMac::actual(6s);
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = co_await cliente.pdfConMarcaForense(codigo, ubicacion);
+    } catch (const std::exception &) {
+        // Whatever went wrong, the user learns the one thing that matters: no PDF was made.
+        bytes.reset();
+    }
+    // An error page sent with a success status is no PDF either.
+    if (bytes && !bytes->startsWith("%PDF-"))
+        bytes.reset();
+    if (!yo)
+        co_return std::nullopt;
+    co_return bytes;
+}
+
+bool VistaSides::escribirYAbrir(const QByteArray &pdf, QString &ruta)
+{
+    const QString carpeta = carpetaPrivada();
+    // The file's name is the script's own; a name that would climb out of the folder is cut to
+    // its last piece.
+    const QString nombre = QFileInfo(m_sesion->nombreArchivo()).fileName();
+    ruta = QDir(carpeta).filePath(nombre + QStringLiteral("-sides.pdf"));
+    QSaveFile archivo(ruta);
+    if (carpeta.isEmpty() || !archivo.open(QIODevice::WriteOnly) || archivo.write(pdf) < 0
+        || !archivo.commit()) {
+        alertar(archivo.errorString());
+        return false;
+    }
+    Q_EMIT generado(ruta);
+    if (!abridor()(QUrl::fromLocalFile(ruta)))
+        alertar(tr("No se pudo abrir %1.").arg(ruta));
+    return true;
+}
+
+QCoro::Task<QString> VistaSides::generar()
 {
     if (!listas() || m_generando || !m_sesion || !m_control)
-        return {};
+        co_return QString();
+    QPointer<VistaSides> yo(this);
     m_generando = true;
     actualizar();
-    const auto fin = qScopeGuard([this] {
-        m_generando = false;
-        actualizar();
+    const auto fin = qScopeGuard([yo] {
+        if (!yo)
+            return;
+        yo->m_generando = false;
+        yo->actualizar();
     });
     QStringList numeros;
     qsizetype disponibles = 0;
@@ -441,41 +548,33 @@ QString VistaSides::generar()
         if (m_seleccion.contains(escena.id))
             numeros.append(escena.numero);
     }
-    const bool forense = m_sesion->datosConfiguracion().value(u"marca_forense").toBool(false);
-    if (forense && !m_sesion->esLocal() && numeros.size() == disponibles) {
-        // Every scene of a marked script is the whole script: it may only leave with the
-        // service's mark, which this version does not download for sides yet.
-        alertar(tr("El PDF con marca forense de todas las escenas no está disponible todavía en "
-                   "esta versión."));
-        return {};
+    const QJsonValue forense = m_sesion->datosConfiguracion().value(u"marca_forense");
+    std::optional<QByteArray> pdf;
+    if (forense.isBool() && forense.toBool() && !m_sesion->esLocal()
+        && numeros.size() == disponibles) {
+        // Every scene of a marked script is the whole script: it only leaves with the service's
+        // mark, without the sides' header, watermark or highlight.
+        pdf = co_await pdfDelServicio();
+        if (!yo || !m_sesion)
+            co_return QString();
+    } else {
+        const QString resaltar = m_resaltar->currentData().toString();
+        const std::optional<QString> personaje
+            = resaltar.isEmpty() ? std::nullopt : std::optional<QString>(resaltar);
+        PdfGuion::OpcionesSides opciones;
+        opciones.escenas = m_seleccion;
+        opciones.encabezado = Sides::encabezado(m_sesion->titulo(), numeros, personaje);
+        if (m_conMarca->isChecked())
+            opciones.marca = recortar(m_marca->text());
+        opciones.resaltar = personaje;
+        pdf = PdfGuion::crear(*m_sesion, *m_control, opciones);
     }
-    const QString resaltar = m_resaltar->currentData().toString();
-    const std::optional<QString> personaje
-        = resaltar.isEmpty() ? std::nullopt : std::optional<QString>(resaltar);
-    PdfGuion::OpcionesSides opciones;
-    opciones.escenas = m_seleccion;
-    opciones.encabezado = Sides::encabezado(m_sesion->titulo(), numeros, personaje);
-    if (m_conMarca->isChecked())
-        opciones.marca = recortar(m_marca->text());
-    opciones.resaltar = personaje;
-    const std::optional<QByteArray> pdf = PdfGuion::crear(*m_sesion, *m_control, opciones);
     if (!pdf) {
         alertar(tr("No se pudo generar el PDF."));
-        return {};
+        co_return QString();
     }
-    const QString carpeta = carpetaPrivada();
-    // The file's name is the script's own; a name that would climb out of the folder is cut to
-    // its last piece.
-    const QString nombre = QFileInfo(m_sesion->nombreArchivo()).fileName();
-    const QString ruta = QDir(carpeta).filePath(nombre + QStringLiteral("-sides.pdf"));
-    QSaveFile archivo(ruta);
-    if (carpeta.isEmpty() || !archivo.open(QIODevice::WriteOnly) || archivo.write(*pdf) < 0
-        || !archivo.commit()) {
-        alertar(archivo.errorString());
-        return {};
-    }
-    Q_EMIT generado(ruta);
-    if (!abridor()(QUrl::fromLocalFile(ruta)))
-        alertar(tr("No se pudo abrir %1.").arg(ruta));
-    return ruta;
+    QString ruta;
+    if (!escribirYAbrir(*pdf, ruta))
+        co_return QString();
+    co_return ruta;
 }

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -43,14 +45,20 @@ public:
     void agregar(const QStringList &ids);
     // Adds the scenes between the range fields, or shows why it cannot.
     void marcarRango();
-    // Makes, writes and opens the PDF; the written file's path, empty on failure.
-    QString generar();
+    // Makes, writes and opens the PDF; the written file's path, empty on failure. A sides set
+    // drawn here completes before returning; only the service's marked PDF waits.
+    QCoro::Task<QString> generar();
 
 Q_SIGNALS:
     void generado(const QString &ruta);
 
 private:
     void cargar();
+    // The shooting days of a cloud script, from the service; the script's own on any failure.
+    QCoro::Task<> pedirDias(QList<Sides::Dia> propios);
+    void mostrarDias();
+    QCoro::Task<std::optional<QByteArray>> pdfDelServicio();
+    bool escribirYAbrir(const QByteArray &pdf, QString &ruta);
     void construir();
     void actualizar();
     void alertar(const QString &mensaje);
@@ -62,7 +70,8 @@ private:
     QPointer<ControlEditor> m_control;
     QList<Sides::Escena> m_escenas;
     QSet<QString> m_seleccion;
-    QList<Sides::Dia> m_dias;
+    // None while the days are being asked for.
+    std::optional<QList<Sides::Dia>> m_dias;
     bool m_generando = false;
     bool m_llenando = false;
 

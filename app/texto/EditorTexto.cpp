@@ -332,6 +332,17 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->anadirElemento();
     };
+    m_vista->quitarElemento = [control](const QString &itemId, const QString &escenaId) {
+        if (control)
+            control->quitarElemento(itemId, escenaId);
+    };
+    m_vista->editarElemento = [control](const QString &itemId, const QString &escenaId) {
+        if (control)
+            control->editarElemento(itemId, escenaId);
+    };
+    m_vista->accionesConsultor = [control](const QString &seleccion, bool editable, QMenu *menu) {
+        return control ? control->accionesConsultor(seleccion, editable, menu) : QList<QAction *>();
+    };
     m_vista->deshacer = [control](bool rehacer) {
         if (control && control->alDeshacer)
             control->alDeshacer(rehacer);

@@ -498,12 +498,33 @@ public:
     // The scene-group items for a click on the heading of scene `escenaId` (none when its scene
     // takes none), made children of `menu`; installed while the scene groups are.
     std::function<QList<QAction *>(const QString &escenaId, QMenu *menu)> accionesGrupo;
+    // The consultant's items for a selection whose text is `seleccion` (none when the script
+    // takes none), made children of `menu`; `editable` says whether the text view is.
+    std::function<QList<QAction *>(const QString &seleccion, bool editable, QMenu *menu)>
+        accionesConsultor;
+    // The assistant's pending breakdown suggestions as the menu sees them; installed by the
+    // assistant, none until then, when a suggestion's mark gets the element items.
+    class Asistente
+    {
+    public:
+        virtual ~Asistente() = default;
+        // The first pending suggestion with that id: a record with "id", "categoria", "nombre"
+        // and "detalle".
+        virtual std::optional<QJsonObject> sugerencia(const QString &id) const = 0;
+        // Both start their work and return at once; the assistant reports its own failures.
+        virtual void cambiarCategoria(const QStringList &ids, const QString &categoria) = 0;
+        virtual void quitarSugerencias(const QStringList &ids, bool rechazo) = 0;
+    };
+    Asistente *asistente = nullptr;
     // Undo (false) and redo (true) in the script's history, for the menu's two items.
     std::function<void(bool rehacer)> deshacer;
     // The menu for a click at a text position (-1 for none), cleaned.
     std::unique_ptr<QMenu> menuPropio(int posicion);
     // Our standard menu: Deshacer, Rehacer, Cortar, Copiar, Pegar, Seleccionar todo and "Formato".
     std::unique_ptr<QMenu> menuEstandar();
+    // The menu of an assistant's suggestion under the pointer: what it is, moving it to another
+    // category, discarding it.
+    std::unique_ptr<QMenu> menuSugerencia(const QString &id, const QJsonObject &sugerencia);
     // Removes the items that make no sense in a script, submenus left empty, and leading,
     // trailing and doubled separators; returns the same menu.
     static QMenu *limpiarMenu(QMenu *menu);

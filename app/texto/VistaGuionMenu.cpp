@@ -1,11 +1,13 @@
 #include "EstiloGuion.h"
 #include "VistaGuion.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -76,6 +78,8 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
 {
     const bool haySeleccion = cursor().hasSelection();
     auto menu = std::make_unique<QMenu>(this);
+    // Items another tool adds but cannot run yet say why on hover.
+    menu->setToolTipsVisible(true);
     QPointer<VistaGuion> yo(this);
     QAction *atras = menu->addAction(tr("Deshacer"), this, [yo] {
         if (yo && yo->deshacer)
@@ -110,29 +114,76 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
     return menu;
 }
 
+std::unique_ptr<QMenu> VistaGuion::menuSugerencia(const QString &id, const QJsonObject &sugerencia)
+{
+    const auto categoriaVista = [](const QString &categoria) {
+        return QCoreApplication::translate("Desglose", categoria.toUtf8().constData());
+    };
+    const QJsonValue valorCategoria = sugerencia.value(u"categoria");
+    const QString categoria = valorCategoria.isString() ? valorCategoria.toString() : QString();
+    const QJsonValue nombre = sugerencia.value(u"nombre");
+    // The name and the detail are the assistant's own words, shown as they are.
+    const QString sufijo = nombre.isString() && !nombre.toString().isEmpty()
+        ? QStringLiteral(" · ") + nombre.toString()
+        : QString();
+    auto menu = std::make_unique<QMenu>(this);
+    menu->addAction(tr("Sugerencia de Tavorline: ") + categoriaVista(categoria) + sufijo)
+        ->setEnabled(false);
+    const QJsonValue detalle = sugerencia.value(u"detalle");
+    if (detalle.isString() && !detalle.toString().isEmpty())
+        menu->addAction(detalle.toString())->setEnabled(false);
+    menu->addSeparator();
+    QPointer<VistaGuion> yo(this);
+    Asistente *suyo = asistente;
+    QMenu *cambiar = menu->addMenu(tr("Cambiar a"));
+    for (const Desglose::Grupo &grupo : Desglose::grupos()) {
+        for (const QString &otra : grupo.categorias) {
+            if (otra == categoria)
+                continue;
+            cambiar->addAction(categoriaVista(otra), this, [yo, suyo, id, otra] {
+                if (yo && yo->asistente == suyo)
+                    suyo->cambiarCategoria({id}, otra);
+            });
+        }
+    }
+    menu->addAction(tr("Descartar sugerencia"), this, [yo, suyo, id] {
+        if (yo && yo->asistente == suyo)
+            suyo->quitarSugerencias({id}, true);
+    });
+    return menu;
+}
+
 std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
 {
     const int largoTexto = documento_->characterCount() - 1;
     const bool hallada = posicion >= 0 && posicion <= largoTexto;
     const bool haySeleccion = cursor().hasSelection();
 
-    // A breakdown element under the pointer, with nothing selected.
-    if (!haySeleccion && editable_ && hallada && (quitarElemento || editarElemento)) {
-        if (const std::optional<Desglose::Marca> marca = marcaDesglose(posicion)) {
-            auto menu = std::make_unique<QMenu>(this);
-            const auto quitar = quitarElemento;
-            const auto editar = editarElemento;
-            const QString item = marca->itemId;
-            const QString escena = marca->escenaId;
-            if (quitar)
-                menu->addAction(tr("Quitar elemento"), this,
-                                [quitar, item, escena] { quitar(item, escena); });
-            if (editar)
-                menu->addAction(tr("Editar elemento"), this,
-                                [editar, item, escena] { editar(item, escena); });
+    // A breakdown element, or the assistant's suggestion of one, under the pointer, with nothing
+    // selected.
+    const std::optional<Desglose::Marca> marca
+        = !haySeleccion && editable_ && hallada ? marcaDesglose(posicion) : std::nullopt;
+    if (marca && marca->sugerencia && asistente) {
+        if (const std::optional<QJsonObject> sugerida = asistente->sugerencia(marca->itemId)) {
+            std::unique_ptr<QMenu> menu = menuSugerencia(marca->itemId, *sugerida);
             limpiarMenu(menu.get());
             return menu;
         }
+    }
+    if (marca && (quitarElemento || editarElemento)) {
+        auto menu = std::make_unique<QMenu>(this);
+        const auto quitar = quitarElemento;
+        const auto editar = editarElemento;
+        const QString item = marca->itemId;
+        const QString escena = marca->escenaId;
+        if (quitar)
+            menu->addAction(tr("Quitar elemento"), this,
+                            [quitar, item, escena] { quitar(item, escena); });
+        if (editar)
+            menu->addAction(tr("Editar elemento"), this,
+                            [editar, item, escena] { editar(item, escena); });
+        limpiarMenu(menu.get());
+        return menu;
     }
 
     // The scene group of a heading under the pointer.
@@ -153,19 +204,28 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
         }
     }
 
-    // A selection: what can be done with it goes first.
-    if (haySeleccion && editable_) {
+    // A selection: what can be done with it goes first. A reader of a cloud script may still
+    // ask the consultant about it.
+    if (haySeleccion) {
         std::unique_ptr<QMenu> menu = menuEstandar();
-        if (anadirElemento) {
-            QAction *primera = menu->actions().value(0);
+        QList<QAction *> acciones;
+        if (editable_ && anadirElemento) {
             auto *anadir = new QAction(tr("Añadir elemento"), menu.get());
             const auto llamada = anadirElemento;
             connect(anadir, &QAction::triggered, this, [llamada] { llamada(); });
-            menu->insertAction(primera, anadir);
-            menu->insertSeparator(primera);
+            acciones.append(anadir);
         }
-        limpiarMenu(menu.get());
-        return menu;
+        if (accionesConsultor)
+            acciones
+                += accionesConsultor(cursor().selection().toPlainText(), editable_, menu.get());
+        if (editable_ || !acciones.isEmpty()) {
+            QAction *primera = menu->actions().value(0);
+            menu->insertActions(primera, acciones);
+            if (!acciones.isEmpty())
+                menu->insertSeparator(primera);
+            limpiarMenu(menu.get());
+            return menu;
+        }
     }
 
     // A misspelled word under the pointer.

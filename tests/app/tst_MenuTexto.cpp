@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QJsonObject>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
@@ -76,6 +77,29 @@ public:
     }
     QStringList sugerencias(const QString &, int) const override { return {}; }
     void aceptar(const QString &palabra) override { aceptadas.append(palabra); }
+};
+
+// An assistant with one pending suggestion, "sug-1", that records what it is told.
+class AsistentePrueba : public VistaGuion::Asistente
+{
+public:
+    QJsonObject pendiente;
+    QList<QPair<QStringList, QString>> cambios;
+    QList<QPair<QStringList, bool>> quitadas;
+    std::optional<QJsonObject> sugerencia(const QString &id) const override
+    {
+        if (pendiente.value(u"id").toString() != id)
+            return std::nullopt;
+        return pendiente;
+    }
+    void cambiarCategoria(const QStringList &ids, const QString &categoria) override
+    {
+        cambios.append({ids, categoria});
+    }
+    void quitarSugerencias(const QStringList &ids, bool rechazo) override
+    {
+        quitadas.append({ids, rechazo});
+    }
 };
 
 const QStringList estandar {"Deshacer", "Rehacer",          "-", "Cortar",  "Copiar",
@@ -177,6 +201,76 @@ private Q_SLOTS:
         QVERIFY(!items.contains(QStringLiteral("Añadir elemento")));
         QCOMPARE(items.first(), QStringLiteral("Deshacer"));
         QVERIFY(!menu->actions().first()->isEnabled());
+    }
+
+    // A suggestion of the assistant under the pointer: what it is, where it can move, and
+    // discarding it; one the assistant no longer holds gets the element items.
+    void menuDeUnaSugerencia_data()
+    {
+        QTest::addColumn<QJsonObject>("pendiente");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::addColumn<int>("categorias");
+        QTest::newRow("con nombre y detalle")
+            << QJsonObject {{"id", "sug-1"},
+                            {"categoria", "Props"},
+                            {"nombre", "Jarro"},
+                            {"detalle", "Un jarro sobre la mesa"}}
+            << QStringList {"Sugerencia de Tavorline: Props · Jarro", "Un jarro sobre la mesa", "-",
+                            "Cambiar a>", "Descartar sugerencia"}
+            << int(Desglose::categoriasTodas().size()) - 2;
+        QTest::newRow("sin categoría ni nombre")
+            << QJsonObject {{"id", "sug-1"}, {"nombre", ""}}
+            << QStringList {"Sugerencia de Tavorline: ", "-", "Cambiar a>", "Descartar sugerencia"}
+            << int(Desglose::categoriasTodas().size()) - 1;
+        QTest::newRow("ya no está") << QJsonObject {{"id", "otra"}}
+                                    << QStringList {"Quitar elemento", "Editar elemento"} << 0;
+    }
+    void menuDeUnaSugerencia()
+    {
+        QFETCH(QJsonObject, pendiente);
+        QFETCH(QStringList, esperado);
+        QFETCH(int, categorias);
+        VistaGuion vista;
+        vista.mostrar(escena());
+        Desglose::Marca jarro;
+        jarro.inicio = 17;
+        jarro.largo = 6;
+        jarro.itemId = QStringLiteral("sug-1");
+        jarro.escenaId = QStringLiteral("e00000001");
+        jarro.buscado = QStringLiteral("jarrro");
+        jarro.sugerencia = true;
+        vista.ponerMarcasDesglose({{idAccion, {jarro}}});
+        vista.quitarElemento = [](const QString &, const QString &) {
+        };
+        vista.editarElemento = [](const QString &, const QString &) {
+        };
+        AsistentePrueba asistente;
+        asistente.pendiente = pendiente;
+        vista.asistente = &asistente;
+
+        std::unique_ptr<QMenu> menu(vista.menuPropio(inicioAccion(vista) + 19));
+        QCOMPARE(elementos(*menu), esperado);
+        if (categorias == 0)
+            return;
+        QVERIFY(!menu->actions().first()->isEnabled());
+        QMenu *cambiar = nullptr;
+        for (QAction *accion : menu->actions()) {
+            if (accion->menu())
+                cambiar = accion->menu();
+        }
+        QVERIFY(cambiar);
+        // Every category in display order, but the suggestion's own.
+        QStringList ofrecidas = elementos(*cambiar);
+        QCOMPARE(ofrecidas.size(), categorias);
+        QVERIFY(!ofrecidas.contains(pendiente.value("categoria").toString()));
+        cambiar->actions().last()->trigger();
+        QCOMPARE(asistente.cambios.size(), 1);
+        QCOMPARE(asistente.cambios.first().first, QStringList {QStringLiteral("sug-1")});
+        QCOMPARE(asistente.cambios.first().second, ofrecidas.last());
+        menu->actions().last()->trigger();
+        QCOMPARE(asistente.quitadas.size(), 1);
+        QCOMPARE(asistente.quitadas.first().first, QStringList {QStringLiteral("sug-1")});
+        QVERIFY(asistente.quitadas.first().second);
     }
 
     void limpiar_data()

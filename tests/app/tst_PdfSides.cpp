@@ -24,11 +24,14 @@ namespace {
 constexpr int accionesUno = 42;
 
 // Scene 1 of plain action lines; scene 2 starts near the foot of sheet 2 and runs onto sheet 3,
-// with TOMÁS and ANA speaking in turn; scene 3 follows.
-QString escribirSides(const QDir &carpeta)
+// with TOMÁS and ANA speaking in turn; scene 3 follows. `ajustes` are the attributes of the
+// script's settings.
+QString escribirSides(const QDir &carpeta, const QString &ajustes = {})
 {
-    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
-                  "  <Contenido>\n"_s;
+    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"_s;
+    if (!ajustes.isEmpty())
+        xml += u"  <Configuracion %1/>\n"_s.arg(ajustes);
+    xml += u"  <Contenido>\n"_s;
     const auto elemento = [&](const QString &tipo, const QString &texto) {
         xml += u"    <Elemento tipo=\"%1\"><Texto>%2</Texto></Elemento>\n"_s.arg(tipo, texto);
     };
@@ -49,6 +52,31 @@ QString escribirSides(const QDir &carpeta)
         elemento(u"action"_s, u"Tres%1 termina."_s.arg(i, 2, 10, QChar(u'0')));
     xml += u"  </Contenido>\n</Guion>\n"_s;
     const QString ruta = carpeta.filePath(u"La casa.guion"_s);
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        return {};
+    archivo.write(xml.toUtf8());
+    return u"archivo:"_s + ruta;
+}
+
+// Scene 1 is a few action lines and then enough empty lines to run onto the next sheet; scene 2
+// follows there.
+QString escribirConVacias(const QDir &carpeta)
+{
+    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                  "  <Contenido>\n"_s;
+    const auto elemento = [&](const QString &tipo, const QString &texto) {
+        xml += u"    <Elemento tipo=\"%1\"><Texto>%2</Texto></Elemento>\n"_s.arg(tipo, texto);
+    };
+    elemento(u"scene_heading"_s, u"INT. CASA - DIA"_s);
+    for (int i = 1; i <= 3; ++i)
+        elemento(u"action"_s, u"Uno%1 sigue."_s.arg(i, 2, 10, QChar(u'0')));
+    for (int i = 0; i < 70; ++i)
+        elemento(u"action"_s, QString());
+    elemento(u"scene_heading"_s, u"EXT. PATIO - NOCHE"_s);
+    elemento(u"action"_s, u"Dos01 empieza."_s);
+    xml += u"  </Contenido>\n</Guion>\n"_s;
+    const QString ruta = carpeta.filePath(u"Vacías.guion"_s);
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly))
         return {};
@@ -189,6 +217,105 @@ private Q_SLOTS:
             = PdfGuion::crear(editor->sesion(), editor->control());
         QVERIFY(entero);
         QCOMPARE(PdfPrueba(*entero).paginas(), cuantas + 1);
+    }
+
+    // Empty lines have no middle to print: a sheet holding nothing of the chosen scene but its
+    // empty lines is left out.
+    void unaLineaVaciaNoTraeHoja()
+    {
+        EditorNativo *editor = m_ventana.abrir(escribirConVacias(m_entorno.locales.path()));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->control().hojas.value() >= 2);
+        const QList<Renglon> &renglones = editor->sesion().renglones();
+        const QList<Sides::Escena> escenas = Sides::escenas(renglones, {}, {});
+        QCOMPARE(escenas.size(), 2);
+        // The fixture holds what it promises: scene 1's text on the first sheet, some of its
+        // empty lines on the second.
+        const VistaGuion &vista = editor->editor()->vista();
+        const QHash<QString, QString> escenaDe = Sides::escenaDe(renglones);
+        bool vaciaEnLaSegunda = false;
+        for (const Renglon &renglon : renglones) {
+            if (escenaDe.value(renglon.id) != escenas.at(0).id)
+                continue;
+            const int hoja = static_cast<int>(vista.posiciones().value(renglon.id) / 828);
+            if (renglon.texto().isEmpty())
+                vaciaEnLaSegunda = vaciaEnLaSegunda || hoja == 1;
+            else
+                QCOMPARE(hoja, 0);
+        }
+        QVERIFY(vaciaEnLaSegunda);
+
+        PdfGuion::OpcionesSides opciones;
+        opciones.escenas = {escenas.at(0).id};
+        opciones.encabezado = u"SIDES"_s;
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control(), opciones);
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QCOMPARE(pdf.paginas(), 1);
+        QVERIFY(pdf.texto(0).contains(u"Uno03"_s));
+    }
+
+    // The sides carry their own watermark or none, whatever the script's own one says; the
+    // whole script keeps its own. Read where the canvas hands each page's watermark to its
+    // drawing (poppler reads rotated text back letter by letter).
+    void laMarcaDeAguaEsLaDeLasSides_data()
+    {
+        QTest::addColumn<QString>("datos");
+        QTest::addColumn<QString>("marca");
+        QTest::addColumn<QString>("esperada");
+        const QString conMarca = u"marcaAguaActiva=\"1\" marcaAguaTexto=\"GUIONMARCA\""_s;
+        QTest::newRow("ninguna") << QString() << QString() << QString();
+        QTest::newRow("la del guion no pasa") << conMarca << QString() << QString();
+        QTest::newRow("la propia") << QString() << u"SIDESMARCA"_s << u"SIDESMARCA"_s;
+        QTest::newRow("la propia sobre la del guion")
+            << conMarca << u"SIDESMARCA"_s << u"SIDESMARCA"_s;
+    }
+    void laMarcaDeAguaEsLaDeLasSides()
+    {
+        QFETCH(QString, datos);
+        QFETCH(QString, marca);
+        QFETCH(QString, esperada);
+        EditorNativo *editor = m_ventana.abrir(escribirSides(m_entorno.locales.path(), datos));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->control().hojas.value() >= 3);
+        Lienzo &lienzo = editor->editor()->lienzo();
+        QVERIFY(lienzo.dibujo.marcaAgua);
+        const auto propia = lienzo.dibujo.marcaAgua;
+        QStringList dibujadas;
+        lienzo.dibujo.marcaAgua = [&](QPainter &pintor, const QString &texto, const QRectF &hoja,
+                                      bool noche) {
+            dibujadas.append(texto);
+            propia(pintor, texto, hoja, noche);
+        };
+        const QList<Sides::Escena> escenas = Sides::escenas(editor->sesion().renglones(), {}, {});
+        PdfGuion::OpcionesSides opciones;
+        opciones.escenas = {escenas.at(1).id};
+        opciones.encabezado = u"SIDES"_s;
+        if (!marca.isEmpty())
+            opciones.marca = marca;
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control(), opciones);
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QCOMPARE(pdf.paginas(), 2);
+        // Every sheet drawn, whether printed or only looked at, carries the sides' watermark.
+        dibujadas.removeDuplicates();
+        QCOMPARE(dibujadas, esperada.isEmpty() ? QStringList() : QStringList {esperada});
+        // The watermark is on the page: more ink than the same sides without it.
+        if (!esperada.isEmpty()) {
+            opciones.marca.reset();
+            const std::optional<QByteArray> sin
+                = PdfGuion::crear(editor->sesion(), editor->control(), opciones);
+            QVERIFY(sin);
+            QVERIFY(pdf.imagen(0) != PdfPrueba(*sin).imagen(0));
+        }
+
+        dibujadas.clear();
+        QVERIFY(PdfGuion::crear(editor->sesion(), editor->control()));
+        dibujadas.removeDuplicates();
+        QCOMPARE(dibujadas, datos.isEmpty() ? QStringList() : QStringList {u"GUIONMARCA"_s});
+        lienzo.dibujo.marcaAgua = propia;
     }
 };
 

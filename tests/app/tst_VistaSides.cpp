@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +62,31 @@ QString escribir(const QDir &carpeta, const QString &nombre, bool vacio)
     return u"archivo:"_s + ruta;
 }
 
+QString idEscena(int i)
+{
+    return u"e%1"_s.arg(2 * i, 8, 10, QChar(u'0'));
+}
+
+// A cloud script of three scenes; the second is dated 1 March 2024 in the script itself. Its
+// heading ids are "e00000000", "e00000002" and "e00000004".
+QJsonArray contenidoEnLaNube()
+{
+    QJsonArray contenido;
+    const QStringList lugares {u"CASA"_s, u"PATIO"_s, u"COCINA"_s};
+    for (qsizetype i = 0; i < lugares.size(); ++i) {
+        QJsonObject encabezado {{"id", idEscena(int(i))},
+                                {"tipo", "scene_heading"},
+                                {"texto", u"INT. %1 - DIA"_s.arg(lugares.at(i))}};
+        if (i == 1)
+            encabezado.insert("fechaRodaje", "2024-03-01");
+        contenido.append(encabezado);
+        contenido.append(QJsonObject {{"id", u"e%1"_s.arg(2 * i + 1, 8, 10, QChar(u'0'))},
+                                      {"tipo", "action"},
+                                      {"texto", u"Pasa algo en %1."_s.arg(lugares.at(i))}});
+    }
+    return contenido;
+}
+
 QPushButton *boton(QWidget &dentro, const QString &texto)
 {
     for (QPushButton *candidato : dentro.findChildren<QPushButton *>()) {
@@ -91,7 +118,25 @@ class tst_VistaSides : public QObject
 
     VistaSides *abrirSides(const QString &nombre, bool vacio)
     {
-        EditorNativo *editor = m_ventana.abrir(escribir(m_entorno.locales.path(), nombre, vacio));
+        return mostrar(escribir(m_entorno.locales.path(), nombre, vacio));
+    }
+
+    QString crearEnLaNube(const QJsonObject &configuracion = {})
+    {
+        return m_entorno.servicio
+            .gancho("POST", u"guiones"_s,
+                    QJsonObject {{"dueno", m_entorno.ana.id},
+                                 {"titulo", "Nube"},
+                                 {"contenido", contenidoEnLaNube()},
+                                 {"configuracion", configuracion}})
+            .toObject()
+            .value("codigo")
+            .toString();
+    }
+
+    VistaSides *mostrar(const QString &codigo)
+    {
+        EditorNativo *editor = m_ventana.abrir(codigo);
         if (!editor)
             return nullptr;
         editor->control().sidesAbiertas = true;
@@ -99,6 +144,16 @@ class tst_VistaSides : public QObject
         if (!vista || !QTest::qWaitFor([vista] { return vista->isVisible(); }, 10000))
             return nullptr;
         return vista;
+    }
+
+    // The button whose menu lists the shooting days.
+    static QToolButton *menuDias(VistaSides &vista)
+    {
+        for (QToolButton *candidato : vista.findChildren<QToolButton *>()) {
+            if (candidato->text() == u"Marcar las escenas del día…")
+                return candidato;
+        }
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -301,6 +356,180 @@ private Q_SLOTS:
         VistaSides::abridor() = propio;
         QCOMPARE(m_ventana.alertas.size(), 1);
         QVERIFY(m_ventana.alertas.constFirst().contains(ruta));
+    }
+
+    // A cloud script's days come from the service, in its order and with every id it names;
+    // choosing one adds only the scenes that exist. The service's answer stands even when it
+    // holds no day; a failure falls back, silently, to the script's own days.
+    void losDiasDeUnGuionEnLaNube_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QJsonValue>("cuerpo");
+        QTest::addColumn<QStringList>("etiquetas");
+        QTest::addColumn<QStringList>("elegidas");
+        const QJsonObject dia {
+            {"fecha", "2024-02-05"},
+            {"escenaIds", QJsonArray {idEscena(2), u"desaparecida"_s, idEscena(0)}}};
+        const QJsonObject sinFecha {{"fecha", 5}, {"escenaIds", QJsonArray {idEscena(1)}}};
+        QTest::newRow("del servicio")
+            << 200 << QJsonValue(QJsonObject {{"dias", QJsonArray {sinFecha, dia}}})
+            << QStringList {u"Día 1 · Lunes 5 Febrero 2024 (3 escenas)"_s}
+            << QStringList {idEscena(0), idEscena(2)};
+        QTest::newRow("el servicio no tiene días")
+            << 200 << QJsonValue(QJsonObject {{"dias", QJsonArray()}}) << QStringList()
+            << QStringList();
+        QTest::newRow("falla") << 500 << QJsonValue(QJsonObject {{"message", "caído"}})
+                               << QStringList {u"Día 1 · Viernes 1 Marzo 2024 (1 escenas)"_s}
+                               << QStringList {idEscena(1)};
+    }
+    void losDiasDeUnGuionEnLaNube()
+    {
+        QFETCH(int, estado);
+        QFETCH(QJsonValue, cuerpo);
+        QFETCH(QStringList, etiquetas);
+        QFETCH(QStringList, elegidas);
+        const QString codigo = crearEnLaNube();
+        const QString ruta = EntornoSesion::ruta(codigo, u"/sides/dias"_s);
+        m_entorno.servicio.responder(
+            {{"metodo", "GET"}, {"ruta", ruta}, {"estado", estado}, {"cuerpo", cuerpo}});
+        VistaSides *vista = mostrar(codigo);
+        QVERIFY(vista);
+        QCOMPARE(vista->escenas().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!muestra(*vista, u"Cargando…"_s), 10000);
+        QCOMPARE(m_entorno.servicio.peticiones(ruta, u"GET"_s).size(), 1);
+        QToolButton *porDia = menuDias(*vista);
+        QVERIFY(porDia && porDia->menu());
+        QStringList leidas;
+        for (QAction *accion : porDia->menu()->actions())
+            leidas.append(accion->text());
+        QCOMPARE(leidas, etiquetas);
+        QCOMPARE(porDia->isVisible(), !etiquetas.isEmpty());
+        QCOMPARE(muestra(*vista,
+                         u"No hay escenas agendadas en el Calendario (de este guion o de su "
+                         "Traziva)."_s),
+                 etiquetas.isEmpty());
+        if (!etiquetas.isEmpty())
+            porDia->menu()->actions().constFirst()->trigger();
+        QCOMPARE(vista->seleccion(), QSet<QString>(elegidas.cbegin(), elegidas.cend()));
+        QVERIFY(m_ventana.alertas.isEmpty());
+    }
+
+    // The rows and the selection are there before the service answers; until it does, the day
+    // section reads "Cargando…".
+    void losDiasLleganDespues()
+    {
+        const QString codigo = crearEnLaNube();
+        const QString ruta = EntornoSesion::ruta(codigo, u"/sides/dias"_s);
+        m_entorno.servicio.responder(
+            {{"metodo", "GET"},
+             {"ruta", ruta},
+             {"estado", 200},
+             {"cuerpo",
+              QJsonObject {{"dias",
+                            QJsonArray {QJsonObject {{"fecha", "2024-02-05"},
+                                                     {"escenaIds", QJsonArray()}}}}}}});
+        EditorNativo *editor = m_ventana.abrir(codigo);
+        QVERIFY(editor);
+        // Built here, the sheet cannot have its answer before the event loop turns again.
+        VistaSides vista(editor->sesion(), editor->control());
+        QCOMPARE(vista.escenas().size(), 3);
+        QLabel *cargando = nullptr;
+        for (QLabel *etiqueta : vista.findChildren<QLabel *>()) {
+            if (etiqueta->text() == u"Cargando…")
+                cargando = etiqueta;
+        }
+        QVERIFY(cargando && !cargando->isHidden());
+        QToolButton *porDia = menuDias(vista);
+        QVERIFY(porDia && porDia->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!porDia->isHidden(), 10000);
+        QVERIFY(cargando->isHidden());
+        QCOMPARE(porDia->menu()->actions().size(), 1);
+        QCOMPARE(porDia->menu()->actions().constFirst()->text(),
+                 u"Día 1 · Lunes 5 Febrero 2024 (0 escenas)"_s);
+    }
+
+    // A local script has its own days and no service to ask.
+    void unGuionLocalNoPreguntaLosDias()
+    {
+        m_entorno.servicio.borrarPeticiones();
+        VistaSides *vista = abrirSides(u"La casa"_s, false);
+        QVERIFY(vista);
+        QVERIFY(!muestra(*vista, u"Cargando…"_s));
+        QToolButton *porDia = menuDias(*vista);
+        QVERIFY(porDia && porDia->isVisible());
+        QCOMPARE(porDia->menu()->actions().size(), 1);
+        for (const QJsonValue &peticion : m_entorno.servicio.peticiones()) {
+            const QString ruta = peticion.toObject().value("ruta").toString();
+            QVERIFY2(!ruta.contains(u"sides"), qPrintable(ruta));
+        }
+    }
+
+    // A marked cloud script with every scene chosen is the whole script: the service's marked
+    // PDF, asked with the position, is what lands in the folder. An error page is no PDF, and
+    // one scene fewer is drawn here.
+    void todasLasEscenasDeUnGuionMarcadoVienenDelServicio()
+    {
+        const QString codigo = crearEnLaNube({{"marca_forense", true}});
+        const QString ruta = EntornoSesion::ruta(codigo, u"/pdf"_s);
+        m_entorno.servicio.responder({{"metodo", "GET"},
+                                      {"ruta", ruta},
+                                      {"estado", 200},
+                                      {"cuerpo", "%PDF-1.4 del servicio"},
+                                      {"veces", 1}});
+        int busquedas = 0;
+        UbicacionMac::reemplazar(
+            [&](std::chrono::milliseconds tope) -> QCoro::Task<std::optional<Ubicacion>> {
+                ++busquedas;
+                if (tope != std::chrono::seconds(6))
+                    co_return std::nullopt;
+                co_return Ubicacion {40.4168, -3.7038, 12.6};
+            });
+        VistaSides *vista = mostrar(codigo);
+        QVERIFY(vista);
+        QTest::mouseClick(boton(*vista, u"Todas"_s), Qt::LeftButton);
+        QPushButton *generar = boton(*vista, u"Generar PDF"_s);
+        QVERIFY(generar && generar->isEnabled());
+        QTest::mouseClick(generar, Qt::LeftButton);
+        QCOMPARE(generar->text(), u"Generando…"_s);
+        QVERIFY(!generar->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(m_abiertas.size(), 1, 10000);
+        QCOMPARE(generar->text(), u"Generar PDF"_s);
+        QVERIFY(generar->isEnabled());
+        const QString archivo = m_abiertas.constFirst().toLocalFile();
+        QCOMPARE(GuionImpreso::leer(archivo), QByteArray("%PDF-1.4 del servicio"));
+        QCOMPARE(busquedas, 1);
+        QJsonArray peticiones = m_entorno.servicio.peticiones(ruta, u"GET"_s);
+        QCOMPARE(peticiones.size(), 1);
+        QCOMPARE(peticiones.last()
+                     .toObject()
+                     .value("cabeceras")
+                     .toObject()
+                     .value("x-tavorline-ubicacion"),
+                 QJsonValue("40.41680,-3.70380,13"));
+
+        // An error page with a success status: the alert, and the file left as it was.
+        m_entorno.servicio.responder(
+            {{"metodo", "GET"}, {"ruta", ruta}, {"estado", 200}, {"cuerpo", "<html>Error</html>"}});
+        QTest::mouseClick(generar, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ventana.alertas.size(), 1, 10000);
+        QCOMPARE(m_ventana.alertas.constFirst(), u"No se pudo generar el PDF."_s);
+        QTRY_VERIFY(generar->isEnabled());
+        QCOMPARE(m_abiertas.size(), 1);
+        QCOMPARE(GuionImpreso::leer(archivo), QByteArray("%PDF-1.4 del servicio"));
+
+        // One scene fewer: the sides are drawn here, with no request.
+        auto *lista = vista->findChild<QListWidget *>(u"escenas"_s);
+        lista->setFocus();
+        lista->setCurrentRow(2);
+        QTest::keyClick(lista, Qt::Key_Space);
+        QCOMPARE(vista->seleccion().size(), 2);
+        QTest::mouseClick(generar, Qt::LeftButton);
+        QCOMPARE(m_abiertas.size(), 2);
+        QCOMPARE(m_entorno.servicio.peticiones(ruta, u"GET"_s).size(), 2);
+        const PdfPrueba pdf(GuionImpreso::leer(archivo));
+        QVERIFY(pdf.valido());
+        QVERIFY(pdf.texto(0).contains(u"Escs. 1, 2"));
+        QCOMPARE(busquedas, 2);
     }
 };
 
