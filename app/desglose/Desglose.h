@@ -71,6 +71,10 @@ const QList<CampoReferencia> &camposReferencia();
 // The same three field names, in the same order.
 const QStringList &referenciasUnicas();
 
+// The name a scene element shows: the "nombre" of the catalogue item its "catalogoId" points to,
+// else the element's own "texto", else empty.
+QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo);
+
 // The name of the catalogue item a line's reference attribute points to; empty when the attribute
 // is missing, is not text, or no item has that id.
 QString nombreReferencia(const Renglon &renglon, const QString &clave,
