@@ -4,6 +4,7 @@
 #include "comun/Idioma.h"
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
+#include "reportes/ReportesDatos.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCheckBox>
@@ -47,21 +48,6 @@ QString recortar(const QString &texto)
     while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
         --fin;
     return texto.mid(inicio, fin - inicio);
-}
-
-// "Lunes 5 Febrero 2024": the date in long form, each word capitalised.
-QString fechaLarga(const QString &fecha)
-{
-    const QDate dia = QDate::fromString(fecha, QStringLiteral("yyyy-MM-dd"));
-    if (!dia.isValid())
-        return fecha;
-    const QLocale idioma(Idioma::actual() == u"en" ? QLocale::English : QLocale::Spanish);
-    QStringList palabras = idioma.toString(dia, QStringLiteral("dddd d MMMM yyyy")).split(u' ');
-    for (QString &palabra : palabras) {
-        if (!palabra.isEmpty())
-            palabra[0] = palabra.at(0).toUpper();
-    }
-    return palabras.join(u' ');
 }
 
 QLabel *titulo(const QString &texto)
@@ -329,7 +315,7 @@ void VistaSides::cargar()
         const Sides::Dia dia = m_dias.at(i);
         const QString etiqueta = tr("Día %1 · %2 (%3 escenas)")
                                      .arg(i + 1)
-                                     .arg(fechaLarga(dia.fecha))
+                                     .arg(ReportesDatos::fechaLarga(dia.fecha))
                                      .arg(dia.escenas.size());
         menuDias->addAction(etiqueta, this, [this, dia] { agregar(dia.escenas); });
     }

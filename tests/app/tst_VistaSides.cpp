@@ -241,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(porDia && porDia->menu());
         QCOMPARE(porDia->menu()->actions().size(), 1);
         QAction *dia = porDia->menu()->actions().constFirst();
-        QCOMPARE(dia->text(), u"Día 1 · Lunes 5 Febrero 2024 (3 escenas)"_s);
+        QCOMPARE(dia->text(), u"Día 1 · Lunes, 5 De Febrero De 2024 (3 escenas)"_s);
         dia->trigger();
         QCOMPARE(vista->seleccion(),
                  (QSet<QString> {vista->escenas().at(0).id, vista->escenas().at(1).id}));
