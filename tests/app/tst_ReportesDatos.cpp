@@ -578,6 +578,34 @@ private Q_SLOTS:
         QCOMPARE(ReportesDatos::fechaLarga(fecha.value_or(QString())), larga);
     }
 
+    // Wrong types and missing records make the answers smaller; nothing fails.
+    void losDatosMalformadosSeSaltan()
+    {
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        p.filas.removeIf([](const FilaEscena &f) { return f.id == u"s10"; });
+        p.linea(u"s3"_s)->resto.insert(u"elementosDesglose", u"ANA"_s);
+        p.linea(u"s4"_s)->resto.insert(
+            u"elementosDesglose",
+            QJsonArray {7, QJsonObject {{"categoria", 5}, {"catalogoId", "c3"}},
+                        QJsonObject {{"categoria", "Reparto"}, {"catalogoId", "c3"}}});
+        p.catalogo.prepend(QJsonObject {{"categoria", "Reparto"}, {"nombre", "SIN ID"}});
+        p.catalogo.append(QJsonObject {{"id", 3}, {"categoria", "Reparto"}, {"nombre", "NÚMERO"}});
+        p.colores.insert(u"int-dia"_s, u"#ggg"_s);
+        const ReportesDatos datos = datosDe(p);
+
+        // Scene 10 has no row: it is no scheduled scene, and day 3 still closes after 9.
+        QCOMPARE(describir(datos.agendados()),
+                 u"3/4, 4/2, 5/2 | 7/6, 12 · 14/8, 7B/6, 8/2 | 9/8"_s);
+        QVERIFY(describir(datos.secuencia()).endsWith(u"9, fin 2024-02-07"));
+        // Scene 3's breakdown is no list; scene 4's keeps its records with a text category.
+        QCOMPARE(datos.castIds(*p.linea(u"s3"_s)), QStringList {});
+        QCOMPARE(datos.castIds(*p.linea(u"s4"_s)), QStringList {u"2"_s});
+        QCOMPARE(datos.resumen({u"Reparto"_s}).value(u"c3"_s).escenas, QStringList {u"4"_s});
+        QVERIFY(!datos.resumen({u"Reparto"_s}).value(u"c1"_s).escenas.contains(u"3"_s));
+        QCOMPARE(datos.color(datos.agendados().first()), QColor::fromRgbF(0.83f, 0.83f, 0.83f));
+        QCOMPARE(datos.repartoConId().size(), 5);
+    }
+
     void laProduccionDeReferencia()
     {
         const ProduccionPrueba p = ProduccionPrueba::grande();
