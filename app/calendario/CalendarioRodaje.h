@@ -114,6 +114,22 @@ public:
     // The working minutes of one shooting day, after its meal breaks.
     qint64 capacidadJornada() const;
 
+    // Day reads (CalendarioRodajeDias.cpp).
+    // The dates holding a scene or duplicate strip that is not archived, ascending; banners make
+    // no date count.
+    QStringList fechasConStrips() const;
+    // The shooting day number of a date, the first shooting day being day 1; nothing without a
+    // first shooting day, before it, or when either text is no date.
+    std::optional<qint64> numeroDeDia(const QString &fecha) const;
+    // The minutes of a date as written: banners' "tiempoEstimado" (meals included) and the
+    // "tiempoRodaje" of each scene; no estimate is made. With a unit, only that unit's scene
+    // strips count, while banners always do.
+    qint64 horasDeDia(const QString &fecha, const std::optional<QString> &unidad,
+                      const QList<QJsonObject> &unidades) const;
+    // The eighths of a date's scene and duplicate strips, of one unit when given.
+    qint64 octavosDeDia(const QString &fecha, const std::optional<QString> &unidad,
+                        const QList<QJsonObject> &unidades) const;
+
     // 0 for Sunday to 6 for Saturday; nothing when the text is no date.
     static std::optional<int> diaDeLaSemana(QStringView texto);
     // Minutes of a time text "h:mm"; anything but two pieces around one colon reads 0.

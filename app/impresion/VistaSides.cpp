@@ -5,6 +5,7 @@
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
 #include "plataforma/UbicacionMac.h"
+#include "reportes/ReportesDatos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -55,21 +56,6 @@ QString recortar(const QString &texto)
     while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
         --fin;
     return texto.mid(inicio, fin - inicio);
-}
-
-// "Lunes 5 Febrero 2024": the date in long form, each word capitalised.
-QString fechaLarga(const QString &fecha)
-{
-    const QDate dia = QDate::fromString(fecha, QStringLiteral("yyyy-MM-dd"));
-    if (!dia.isValid())
-        return fecha;
-    const QLocale idioma(Idioma::actual() == u"en" ? QLocale::English : QLocale::Spanish);
-    QStringList palabras = idioma.toString(dia, QStringLiteral("dddd d MMMM yyyy")).split(u' ');
-    for (QString &palabra : palabras) {
-        if (!palabra.isEmpty())
-            palabra[0] = palabra.at(0).toUpper();
-    }
-    return palabras.join(u' ');
 }
 
 QLabel *titulo(const QString &texto)
@@ -393,7 +379,7 @@ void VistaSides::mostrarDias()
         const Sides::Dia dia = m_dias->at(i);
         const QString etiqueta = tr("Día %1 · %2 (%3 escenas)")
                                      .arg(i + 1)
-                                     .arg(fechaLarga(dia.fecha))
+                                     .arg(ReportesDatos::fechaLarga(dia.fecha))
                                      .arg(dia.escenas.size());
         menuDias->addAction(etiqueta, this, [this, dia] { agregar(dia.escenas); });
     }

@@ -25,4 +25,7 @@ public:
     // "day_out_of_days_abreviaturas" when that is a map of texts and the entry is not empty,
     // otherwise the default.
     static QMap<QString, QString> siglas(const QJsonObject &configuracion);
+    // A name in title case: lower-cased, then the first character after each space upper-cased.
+    // Runs of spaces, and spaces at either end, stay where they were.
+    static QString nombrePropio(const QString &nombre);
 };

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Renglon encabezado(const QString &id, const QString &texto, QJsonObject resto = {})
@@ -31,6 +33,54 @@ QString grupoDeLinea(const CalendarioRodaje &calendario, const QString &id)
 }
 
 const QHash<QString, QString> numeros {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+
+QString nombreTipo(CalendarioRodaje::Tipo tipo)
+{
+    switch (tipo) {
+    case CalendarioRodaje::Tipo::escena:
+        return QStringLiteral("escena");
+    case CalendarioRodaje::Tipo::duplicado:
+        return QStringLiteral("duplicado");
+    case CalendarioRodaje::Tipo::banner:
+        return QStringLiteral("banner");
+    }
+    return {};
+}
+
+// "escena a - 0" for an unscheduled scene strip at order 0; archived strips end in " archivado".
+QString describir(const QList<CalendarioRodaje::Item> &items)
+{
+    QStringList partes;
+    for (const CalendarioRodaje::Item &item : items) {
+        partes.append(QStringLiteral("%1 %2 %3 %4%5")
+                          .arg(nombreTipo(item.tipo), item.id, item.fecha.value_or(u"-"_s))
+                          .arg(item.orden)
+                          .arg(item.archivado ? u" archivado"_s : QString()));
+    }
+    return partes.join(u"; ");
+}
+
+// The answer of one read of the calendar, as text, so one table holds every kind of read.
+QString leer(const CalendarioRodaje &c, const QString &consulta)
+{
+    const QStringList partes = consulta.split(u' ');
+    if (partes.at(0) == u"todos")
+        return describir(c.todos());
+    if (partes.at(0) == u"items")
+        return describir(
+            c.items(partes.value(1) == u"-" ? std::nullopt : std::optional(partes.value(1))));
+    if (partes.at(0) == u"fechas")
+        return c.fechasConStrips().join(u" ");
+    if (partes.at(0) == u"horas")
+        return QString::number(c.horasDeDia(partes.value(1), std::nullopt, {}));
+    if (partes.at(0) == u"octavos")
+        return QString::number(c.octavosDeDia(partes.value(1), std::nullopt, {}));
+    if (partes.at(0) == u"dia") {
+        const std::optional<qint64> numero = c.numeroDeDia(partes.value(1));
+        return numero ? QString::number(*numero) : u"ninguno"_s;
+    }
+    return u"consulta desconocida"_s;
+}
 
 } // namespace
 
@@ -274,6 +324,110 @@ private Q_SLOTS:
         QCOMPARE(c.grupoDe("c"), std::nullopt);
         QVERIFY(c.grupoDe("b").has_value());
         QVERIFY(c.miembrosPorGrupo().isEmpty());
+    }
+
+    // Reads of the strips: which strips there are, in which order, on which dates, and what a day
+    // adds up to. Lines are headings "a", "b", "c" (and an action) with the attributes given.
+    void lecturasDelCalendario_data()
+    {
+        QTest::addColumn<QList<QJsonObject>>("escenas");
+        QTest::addColumn<QJsonObject>("configuracion");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QString>("esperado");
+
+        const QList<QJsonObject> sinClaves {{}, {}, {}};
+        QTest::newRow("sin claves: una tira sin fecha por encabezado")
+            << sinClaves << QJsonObject {} << u"todos"_s
+            << u"escena a - 0; escena b - 0; escena c - 0"_s;
+        QTest::newRow("sin claves: todas en la columna sin fecha")
+            << sinClaves << QJsonObject {} << u"items -"_s
+            << u"escena a - 0; escena b - 0; escena c - 0"_s;
+
+        const QJsonObject mismoOrden {
+            {"calendario_duplicados",
+             QJsonArray {QJsonObject {{"id", "d1"},
+                                      {"escenaId", "a"},
+                                      {"sufijo", "A"},
+                                      {"fecha", "2024-03-04"},
+                                      {"orden", 1}}}},
+            {"calendario_banners",
+             QJsonArray {QJsonObject {
+                 {"id", "b1"}, {"texto", "Traslado"}, {"fecha", "2024-03-04"}, {"orden", 1}}}}};
+        QTest::newRow("igual orden: escena, duplicado, banner")
+            << QList<QJsonObject> {{}, {{"fechaRodaje", "2024-03-04"}, {"ordenCalendario", 1}}, {}}
+            << mismoOrden << u"items 2024-03-04"_s
+            << u"escena b 2024-03-04 1; duplicado d1 2024-03-04 1; banner b1 2024-03-04 1"_s;
+
+        QTest::newRow("orden leído con indulgencia")
+            << QList<QJsonObject> {{{"ordenCalendario", "3"}},
+                                   {{"ordenCalendario", 2.9}},
+                                   {{"ordenCalendario", "x"}}}
+            << QJsonObject {} << u"todos"_s << u"escena a - 3; escena b - 2; escena c - 0"_s;
+
+        QTest::newRow("duplicado de una escena borrada: nada")
+            << sinClaves
+            << QJsonObject {{"calendario_duplicados",
+                             QJsonArray {QJsonObject {
+                                 {"id", "d1"}, {"escenaId", "borrada"}, {"fecha", "2024-03-04"}}}}}
+            << u"todos"_s << u"escena a - 0; escena b - 0; escena c - 0"_s;
+
+        const QJsonObject archivado {{"calendario_banners",
+                                      QJsonArray {QJsonObject {{"id", "b1"},
+                                                               {"texto", "Lluvia"},
+                                                               {"fecha", "2024-03-04"},
+                                                               {"archivado", true}},
+                                                  QJsonObject {{"id", "b2"},
+                                                               {"texto", "Viaje"},
+                                                               {"fecha", "2024-03-04"},
+                                                               {"orden", 2}}}}};
+        QTest::newRow("banner archivado: en todos")
+            << QList<QJsonObject> {} << archivado << u"todos"_s
+            << u"banner b1 2024-03-04 0 archivado; banner b2 2024-03-04 2"_s;
+        QTest::newRow("banner archivado: fuera de su día")
+            << QList<QJsonObject> {} << archivado << u"items 2024-03-04"_s
+            << u"banner b2 2024-03-04 2"_s;
+        QTest::newRow("los banners no hacen fecha de rodaje")
+            << QList<QJsonObject> {{{"fechaRodaje", "2024-03-05"}}} << archivado << u"fechas"_s
+            << u"2024-03-05"_s;
+
+        const QJsonObject comida {{"calendario_banners",
+                                   QJsonArray {QJsonObject {{"id", "b1"},
+                                                            {"texto", "COMIDA"},
+                                                            {"fecha", "2024-03-04"},
+                                                            {"tiempoEstimado", "1:00"}}}}};
+        const QList<QJsonObject> escenaDeDosHoras {
+            {{"fechaRodaje", "2024-03-04"}, {"tiempoRodaje", "2:00"}}};
+        QTest::newRow("comida de 1:00 y escena de 2:00: 180 minutos")
+            << escenaDeDosHoras << comida << u"horas 2024-03-04"_s << u"180"_s;
+        QTest::newRow("los octavos no cuentan banners")
+            << escenaDeDosHoras << comida << u"octavos 2024-03-04"_s << u"5"_s;
+
+        const QJsonObject inicio {{"calendario_fecha_inicio_prod", "2024-03-04"}};
+        QTest::newRow("primer día de rodaje")
+            << sinClaves << inicio << u"dia 2024-03-04"_s << u"1"_s;
+        QTest::newRow("un día libre también cuenta")
+            << sinClaves << inicio << u"dia 2024-03-10"_s << u"7"_s;
+        QTest::newRow("antes del inicio, sin número")
+            << sinClaves << inicio << u"dia 2024-03-03"_s << u"ninguno"_s;
+        QTest::newRow("sin inicio, sin número")
+            << sinClaves << QJsonObject {} << u"dia 2024-03-04"_s << u"ninguno"_s;
+    }
+
+    void lecturasDelCalendario()
+    {
+        QFETCH(QList<QJsonObject>, escenas);
+        QFETCH(QJsonObject, configuracion);
+        QFETCH(QString, consulta);
+        QFETCH(QString, esperado);
+
+        QList<Renglon> renglones;
+        const QStringList ids {"a", "b", "c"};
+        for (qsizetype i = 0; i < escenas.size(); ++i) {
+            renglones.append(encabezado(ids.at(i), "INT. CASA - DÍA", escenas.at(i)));
+            renglones.append(accion("x" + ids.at(i)));
+        }
+        const CalendarioRodaje c(renglones, configuracion, {{"a", 5}, {"b", 3}});
+        QCOMPARE(leer(c, consulta), esperado);
     }
 };
 

@@ -54,6 +54,29 @@ private Q_SLOTS:
         QCOMPARE(siglas.size(), 9);
         QTEST(siglas.value(clave), "sigla");
     }
+
+    void nombrePropio_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("esperado");
+
+        QTest::newRow("mayúsculas") << QStringLiteral("ANA MARÍA") << QStringLiteral("Ana María");
+        QTest::newRow("minúsculas") << QStringLiteral("ana maría") << QStringLiteral("Ana María");
+        QTest::newRow("espacios dobles y en los extremos")
+            << QStringLiteral("  casa  de ANA ") << QStringLiteral("  Casa  De Ana ");
+        QTest::newRow("vacío") << QString() << QString();
+        QTest::newRow("solo el espacio separa")
+            << QStringLiteral("o'brien-smith\tjr") << QStringLiteral("O'brien-smith\tjr");
+        QTest::newRow("una letra que crece") << QStringLiteral("ßeta") << QStringLiteral("SSeta");
+        QTest::newRow("fuera del plano básico")
+            << QStringLiteral("\U00010428IX") << QStringLiteral("\U00010400ix");
+    }
+
+    void nombrePropio()
+    {
+        QFETCH(QString, nombre);
+        QTEST(DayOutOfDays::nombrePropio(nombre), "esperado");
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_DayOutOfDays)

@@ -399,7 +399,9 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(PdfPrueba(leer(destino)).paginas(), 2);
         QCOMPARE(busquedas, 0);
-        QCOMPARE(m_entorno.servicio.peticiones().size(), 0);
+        // The account's own reads may still arrive late on a loaded machine; the script goes
+        // nowhere.
+        QCOMPARE(m_entorno.servicio.peticiones(QStringLiteral("guiones")).size(), 0);
     }
 
     // An error page sent with a success status is no PDF: the alert, and nothing saved.

@@ -1,0 +1,275 @@
+#include "ReportesDatos.h"
+
+#include "comun/Idioma.h"
+#include "desglose/Desglose.h"
+#include "editor/ControlEditor.h"
+#include "texto/EstiloGuion.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QTimeZone>
+
+namespace {
+
+const Renglon *lineaDe(const QList<Renglon> &renglones, const QString &id)
+{
+    for (const Renglon &r : renglones) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+// A list of breakdown elements counts only when every entry is a record.
+QJsonArray elementosDe(const Renglon &linea)
+{
+    const QJsonValue valor = linea.resto.value(u"elementosDesglose");
+    if (!valor.isArray())
+        return {};
+    const QJsonArray lista = valor.toArray();
+    for (const QJsonValue &elemento : lista) {
+        if (!elemento.isObject())
+            return {};
+    }
+    return lista;
+}
+
+std::optional<QString> textoOpcional(const QJsonValue &valor)
+{
+    if (valor.isString())
+        return valor.toString();
+    return std::nullopt;
+}
+
+// The heading of a group strip with what its members need: all their breakdown elements,
+// their summaries and their summed shooting time.
+Renglon fusionada(const Renglon &escena, const QList<const Renglon *> &miembros)
+{
+    Renglon copia = escena;
+    QJsonArray elementos;
+    QStringList resumenes;
+    qint64 minutos = 0;
+    for (const Renglon *miembro : miembros) {
+        for (const QJsonValue &elemento : elementosDe(*miembro))
+            elementos.append(elemento);
+        const QJsonValue resumen = miembro->resto.value(u"resumen");
+        if (resumen.isString() && !resumen.toString().isEmpty())
+            resumenes.append(resumen.toString());
+        minutos += CalendarioRodaje::minutos(textoOpcional(miembro->resto.value(u"tiempoRodaje")));
+    }
+    copia.resto.insert(u"elementosDesglose", elementos);
+    copia.resto.insert(u"resumen", resumenes.join(u" / "));
+    if (minutos < 1)
+        copia.resto.remove(u"tiempoRodaje");
+    else
+        copia.resto.insert(u"tiempoRodaje", CalendarioRodaje::tiempo(minutos));
+    return copia;
+}
+
+// The date patterns of each interface language. Qt derives no pattern from a skeleton, so the
+// localised pattern of each template is kept here.
+struct Patrones
+{
+    QLocale idioma;
+    QString corta;
+    QString larga;
+};
+
+Patrones patrones()
+{
+    if (Idioma::actual() == u"en")
+        return {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("MMM d, yyyy"),
+                QStringLiteral("dddd, MMMM d, yyyy")};
+    return {QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("d MMM yyyy"),
+            QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")};
+}
+
+QString formatear(const QDateTime &instante, const QString &patron, const QLocale &idioma)
+{
+    return idioma.toString(instante.toTimeZone(QTimeZone::utc()), patron);
+}
+
+QString capitalizado(const QString &texto)
+{
+    QStringList palabras = texto.split(u' ');
+    for (QString &palabra : palabras) {
+        if (!palabra.isEmpty())
+            palabra = palabra.left(1).toUpper() + palabra.mid(1).toLower();
+    }
+    return palabras.join(u' ');
+}
+
+} // namespace
+
+QString ReportesDatos::Agendado::numero() const
+{
+    const QList<FilaEscena> lista = miembros.isEmpty() ? QList<FilaEscena> {fila} : miembros;
+    QStringList numeros;
+    for (const FilaEscena &f : lista)
+        numeros.append(f.numero);
+    return numeros.join(QStringLiteral(" \u00b7 ")) + item.sufijo;
+}
+
+qint64 ReportesDatos::Agendado::octavos() const
+{
+    const QList<FilaEscena> lista = miembros.isEmpty() ? QList<FilaEscena> {fila} : miembros;
+    qint64 total = 0;
+    for (const FilaEscena &f : lista)
+        total += f.octavos;
+    return total;
+}
+
+ReportesDatos::ReportesDatos(CalendarioRodaje cal, const QList<FilaEscena> &filas,
+                             QList<QJsonObject> catalogo, QHash<QString, QString> colores,
+                             QString titulo)
+    : m_cal(std::move(cal))
+    , m_catalogo(std::move(catalogo))
+    , m_colores(std::move(colores))
+    , m_titulo(std::move(titulo))
+{
+    // On a repeated scene id the first row wins, for the rows and for the day totals alike.
+    QHash<QString, qint64> octavos;
+    for (const FilaEscena &fila : filas) {
+        if (m_filas.contains(fila.id))
+            continue;
+        m_filas.insert(fila.id, fila);
+        octavos.insert(fila.id, fila.octavos);
+    }
+    m_cal.octavos = octavos;
+}
+
+QList<QJsonObject> ReportesDatos::unidades() const
+{
+    return Desglose::unidades(m_cal.configuracion);
+}
+
+std::optional<ReportesDatos::Agendado> ReportesDatos::agendado(const CalendarioRodaje::Item &item,
+                                                               const QString &fecha) const
+{
+    if (!item.escenaId)
+        return std::nullopt;
+    const Renglon *escena = lineaDe(m_cal.renglones, *item.escenaId);
+    if (!escena || !m_filas.contains(*item.escenaId))
+        return std::nullopt;
+    const QStringList ids = item.tipo == CalendarioRodaje::Tipo::escena
+        ? item.miembros
+        : QStringList {*item.escenaId};
+    QList<const Renglon *> lineas;
+    QList<FilaEscena> miembros;
+    for (const QString &id : ids) {
+        if (const Renglon *linea = lineaDe(m_cal.renglones, id))
+            lineas.append(linea);
+        if (m_filas.contains(id))
+            miembros.append(m_filas.value(id));
+    }
+    Agendado resultado {item, fecha, lineas.size() >= 2 ? fusionada(*escena, lineas) : *escena,
+                        m_filas.value(*item.escenaId), miembros};
+    return resultado;
+}
+
+QList<ReportesDatos::Agendado> ReportesDatos::agendados(const std::optional<QString> &unidad) const
+{
+    const QList<QJsonObject> lista = unidades();
+    QList<Agendado> resultado;
+    for (const QString &fecha : m_cal.fechasConStrips()) {
+        for (const CalendarioRodaje::Item &item : m_cal.items(fecha)) {
+            if (item.tipo == CalendarioRodaje::Tipo::banner)
+                continue;
+            if (unidad && m_cal.unidadDe(item, lista) != *unidad)
+                continue;
+            if (std::optional<Agendado> a = agendado(item, fecha))
+                resultado.append(*a);
+        }
+    }
+    return resultado;
+}
+
+QList<ReportesDatos::Linea> ReportesDatos::secuencia(const std::optional<QString> &unidad) const
+{
+    const QList<QJsonObject> lista = unidades();
+    QList<Linea> resultado;
+    for (const QString &fecha : m_cal.fechasConStrips()) {
+        QList<Linea> dia;
+        bool conStrip = false;
+        for (const CalendarioRodaje::Item &item : m_cal.items(fecha)) {
+            if (item.tipo == CalendarioRodaje::Tipo::banner) {
+                // Banners belong to the whole day, whatever the unit.
+                for (const QJsonObject &registro : m_cal.banners) {
+                    if (registro.value(u"id").toVariant().toString() == item.id) {
+                        dia.append(registro);
+                        break;
+                    }
+                }
+                continue;
+            }
+            if (unidad && m_cal.unidadDe(item, lista) != *unidad)
+                continue;
+            if (std::optional<Agendado> a = agendado(item, fecha)) {
+                dia.append(*a);
+                conStrip = true;
+            }
+        }
+        if (!conStrip)
+            continue;
+        dia.append(Fin {fecha, finDeDia(fecha, unidad)});
+        resultado.append(dia);
+    }
+    return resultado;
+}
+
+QString ReportesDatos::finDeDia(const QString &fecha, const std::optional<QString> &unidad) const
+{
+    const QList<QJsonObject> lista = unidades();
+    const std::optional<qint64> numero = m_cal.numeroDeDia(fecha);
+    const QString titulo
+        = numero ? tr("Fin del Día %1 de rodaje.").arg(*numero) : tr("Fin del día de rodaje.");
+    const qint64 octavos = m_cal.octavosDeDia(fecha, unidad, lista);
+    const qint64 minutos = m_cal.horasDeDia(fecha, unidad, lista);
+    return QStringList {titulo, fechaLarga(fecha),
+                        tr("%1 Págs").arg(ControlEditor::octavosTexto(int(octavos))),
+                        tr("Tiempo estimado: %1").arg(CalendarioRodaje::tiempo(minutos))}
+        .join(QStringLiteral(" - "));
+}
+
+QColor ReportesDatos::color(const Agendado &agendado) const
+{
+    const auto texto = m_colores.constFind(agendado.fila.clave);
+    if (texto != m_colores.constEnd()) {
+        if (const std::optional<QColor> leido = EstiloGuion::color(*texto))
+            return *leido;
+    }
+    return QColor::fromRgbF(0.83f, 0.83f, 0.83f);
+}
+
+QColor ReportesDatos::contraste(const QColor &fondo)
+{
+    if (!fondo.isValid())
+        return Qt::black;
+    // Compared in whole numbers on the 16-bit components, so a luma of exactly 0.6 is exactly
+    // the threshold and stays on the white side.
+    const QRgba64 rgb = fondo.toRgb().rgba64();
+    const quint64 luma = 299ull * rgb.red() + 587ull * rgb.green() + 114ull * rgb.blue();
+    if (luma > 600ull * 65535ull)
+        return QColor(31, 41, 55);
+    return Qt::white;
+}
+
+QString ReportesDatos::fechaCorta(const std::optional<QString> &fecha)
+{
+    if (!fecha)
+        return {};
+    const std::optional<QDateTime> dia = CalendarioRodaje::dia(*fecha);
+    if (!dia)
+        return {};
+    const Patrones p = patrones();
+    return formatear(*dia, p.corta, p.idioma);
+}
+
+QString ReportesDatos::fechaLarga(const QString &fecha)
+{
+    const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);
+    if (!dia)
+        return fecha;
+    const Patrones p = patrones();
+    return capitalizado(formatear(*dia, p.larga, p.idioma));
+}
