@@ -279,8 +279,8 @@ class Servicio {
     }
     this.almacen.peticiones.push(entrada);
 
-    // An injected fault comes before everything else.
-    if (esApi && (await this.aplicarFallo(metodo, entrada.ruta, req, res))) return;
+    // An injected fault comes before everything else, on the API and on the web app's pages.
+    if (await this.aplicarFallo(metodo, entrada.ruta, req, res)) return;
     if (ruta === null) throw new ErrorServicio(400, 'Dirección no válida.');
 
     if (esApi && this.almacen.opciones.exigirActualizacion)
