@@ -95,6 +95,12 @@ Navegador::Navegador(QObject *padre)
     m_plazoCarga.setInterval(plazoCargaPredeterminado);
     connect(&m_plazoCarga, &QTimer::timeout, this, &Navegador::agotarPlazo);
     connect(m_pagina, &QWebEnginePage::loadFinished, &m_plazoCarga, &QTimer::stop);
+
+    m_recarga.setSingleShot(true);
+    connect(&m_recarga, &QTimer::timeout, this, [this] {
+        if (m_pagina)
+            m_pagina->triggerAction(QWebEnginePage::Reload);
+    });
 }
 
 Navegador::~Navegador()
@@ -279,4 +285,60 @@ void Navegador::setNecesitaSesion(bool necesita)
         return;
     m_necesitaSesion = necesita;
     Q_EMIT necesitaSesionCambiado();
+}
+
+QString Navegador::textoFallo(const QString &motivo)
+{
+    return tr("No se pudo abrir la página: %1").arg(motivo);
+}
+
+QString Navegador::textoSinRespuesta()
+{
+    return tr("La página dejó de responder.");
+}
+
+void Navegador::documentoNuevo()
+{
+    setMenus({});
+}
+
+void Navegador::fallaCarga(int codigo, const QString &descripcion)
+{
+    m_plazoCarga.stop();
+    // The engine's own texts are English; the usual causes are said in the interface's language.
+    QString motivo;
+    switch (codigo) {
+    case -102:
+        motivo = tr("el servidor rechazó la conexión.");
+        break;
+    case -105:
+    case -137:
+        motivo = tr("no se encontró el servidor.");
+        break;
+    case -106:
+        motivo = tr("no hay conexión a internet.");
+        break;
+    case -7:
+    case -118:
+        motivo = tr("el servidor tardó demasiado en responder.");
+        break;
+    default:
+        motivo = descripcion.isEmpty() ? tr("error %1.").arg(codigo) : descripcion;
+        break;
+    }
+    setAviso(textoFallo(motivo));
+}
+
+void Navegador::procesoTerminado()
+{
+    const std::chrono::milliseconds ahora = m_reloj();
+    m_recargas.removeIf(
+        [&](std::chrono::milliseconds vez) { return ahora - vez >= ventanaRecargas; });
+    if (m_recargas.size() >= maximoRecargas) {
+        m_recarga.stop();
+        setAviso(textoSinRespuesta());
+        return;
+    }
+    m_recarga.start(m_pausaRecarga * (1 << m_recargas.size()));
+    m_recargas.append(ahora);
 }

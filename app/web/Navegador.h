@@ -90,8 +90,25 @@ public:
     QCoro::Task<> leerMenus();
     void ejecutarMenu(const QString &id);
 
-    // The monotonic clock of the pause between entries; tests set their own.
+    // The monotonic clock of the pause between entries and of the renderer's restarts; tests
+    // set their own.
     void setReloj(Reloj reloj);
+
+    // The page replaced its document: its menus went with it.
+    void documentoNuevo();
+    // A load of the main frame failed with the engine's error.
+    void fallaCarga(int codigo, const QString &descripcion);
+    // The page's renderer ended abnormally: the page is loaded again after a pause that doubles
+    // (1, 2 and 4 s), at most three times a minute; then the notice stays and nothing reloads.
+    void procesoTerminado();
+    static constexpr int maximoRecargas = 3;
+    static constexpr std::chrono::milliseconds ventanaRecargas {60000};
+    // The first pause before a reload; tests shorten it.
+    void setPausaRecarga(std::chrono::milliseconds pausa) { m_pausaRecarga = pausa; }
+
+    // The texts of the host's notices.
+    static QString textoFallo(const QString &motivo);
+    static QString textoSinRespuesta();
 
 Q_SIGNALS:
     void tituloCambiado();
@@ -117,4 +134,7 @@ private:
     bool m_principal = false;
     Reloj m_reloj;
     QTimer m_plazoCarga;
+    QList<std::chrono::milliseconds> m_recargas;
+    std::chrono::milliseconds m_pausaRecarga {1000};
+    QTimer m_recarga;
 };

@@ -69,6 +69,7 @@ QString scriptCanal()
   });
   new QWebChannel(qt.webChannelTransport, function (canal) {
     puente = canal.objects.puente;
+    puente.documentoNuevo();
     enEspera.forEach(function (m) { puente.recibir(m[0], m[1]); });
     enEspera = [];
   });

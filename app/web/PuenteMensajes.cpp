@@ -39,3 +39,9 @@ void PuenteMensajes::recibir(const QString &origen, const QString &mensaje)
     if (nombre == u"tavorlineMenus")
         navegador->leerMenus();
 }
+
+void PuenteMensajes::documentoNuevo()
+{
+    if (Navegador *navegador = m_pagina ? m_pagina->navegador() : nullptr)
+        navegador->documentoNuevo();
+}

@@ -23,6 +23,9 @@ public:
 
 public Q_SLOTS:
     void recibir(const QString &origen, const QString &mensaje);
+    // Sent by the bridge's world itself, once per document of the main frame: a page that
+    // replaces its document (not a same-document change of address) starts without menus.
+    void documentoNuevo();
 
 Q_SIGNALS:
     // Every message that arrived, and whether it counted.

@@ -50,15 +50,19 @@ public:
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
         if (!servicio.iniciar())
             return servicio.error();
+        m_puerto = servicio.puerto();
         QSettings().setValue(QStringLiteral("servidor"), servicio.base().toString());
         if (Cuenta::shared().servidor() != servicio.base())
             return QStringLiteral("la cuenta no apunta al servicio de prueba");
         return {};
     }
 
-    // Before each test: an empty service, Ana signed in.
+    // Before each test: an empty service (started again on its port if a test stopped it), Ana
+    // signed in.
     void reiniciar()
     {
+        if (!servicio.enMarcha())
+            servicio.iniciar({QStringLiteral("--puerto"), QString::number(m_puerto)});
         servicio.reiniciar();
         ana = servicio.crearUsuario({{"nombre", "Ana"}, {"correo", "ana@t.test"}});
         Cuenta::shared().setToken(ana.token);
@@ -85,6 +89,9 @@ public:
         QTest::qWaitFor([&] { return valor->has_value(); }, 20000);
         return valor->value_or(QVariant());
     }
+
+private:
+    int m_puerto = 0;
 };
 
 // The engine shares graphics contexts between views: the attribute goes before the application.

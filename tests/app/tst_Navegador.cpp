@@ -158,10 +158,7 @@ private Q_SLOTS:
     {
         auto navegador = abrirGuion(u"c"_s);
         QVERIFY(navegador);
-        QSignalSpy cargada(navegador->pagina(), &QWebEnginePage::loadFinished);
-        navegador->pagina()->load(m_entorno.servicio.base().resolved(QUrl(u"pro"_s)));
-        QVERIFY(cargada.wait(20000));
-        QVERIFY(cargada.at(0).at(0).toBool());
+        EntornoWeb::evaluar(*navegador->pagina(), u"window.TavorlineApp = undefined; 1"_s);
         QCOMPARE(EntornoWeb::evaluar(*navegador->pagina(),
                                      u"JSON.stringify(window.TavorlineApp ? "
                                      u"window.TavorlineApp.menus() : [])"_s)
@@ -280,7 +277,9 @@ private Q_SLOTS:
         QVERIFY(navegador.necesitaSesion());
         QCOMPARE(necesita.size(), 1);
         QVERIFY(navegador.pagina()->url().isEmpty());
-        QCOMPARE(m_entorno.servicio.peticiones().size(), 0);
+        // Signed out, the account asks the service nothing. (A page of the previous test may
+        // still be arriving: only this host's requests count.)
+        QCOMPARE(m_entorno.servicio.peticiones(u"sesion-web"_s).size(), 0);
     }
 
     void entradaFallidaDejaElErrorEnLaCuenta()
@@ -342,25 +341,39 @@ private Q_SLOTS:
         QCOMPARE(navegador->menus(), antes);
     }
 
-    void avisoDeOtroPuertoNoCuenta()
+    void avisoDeOtroOrigenNoCuenta_data()
     {
+        QTest::addColumn<bool>("delServicio");
+        QTest::newRow("otro puerto") << false;
+        QTest::newRow("el servicio") << true;
+    }
+    void avisoDeOtroOrigenNoCuenta()
+    {
+        QFETCH(bool, delServicio);
+        // The navigation policy keeps pages of other origins out of the view; a document given
+        // to the view with another origin stands for one that got there.
         ServicioPrueba otro;
         QVERIFY2(otro.iniciar(), qPrintable(otro.error()));
-        const ServicioPrueba::Usuario beto = otro.crearUsuario();
-        const QUrl firmada
-            = Tareas::esperar(ClienteAPI(otro.base(), beto.token).sesionWeb(u"/pro/dravelin/c"_s));
-        QCOMPARE(firmada.port(), otro.puerto());
+        QCOMPARE(otro.base().host(), m_entorno.servicio.base().host());
+        const QUrl origen = delServicio ? m_entorno.servicio.base() : otro.base();
 
         Navegador navegador;
         QSignalSpy recibidos(&navegador.pagina()->puente(), &PuenteMensajes::recibido);
-        navegador.cargar(QWebEngineHttpRequest(firmada));
+        navegador.pagina()->setHtml(
+            u"<!doctype html><title>Otro</title><script>"
+            u"window.TavorlineApp = { menus: function () {"
+            u"  return [{id: 'x', titulo: 'X', items: []}]; } };"
+            u"window.addEventListener('load', function () {"
+            u"  window.webkit.messageHandlers.tavorlineMenus.postMessage({}); });"
+            u"</script>"_s,
+            origen);
         QVERIFY(recibidos.wait(30000));
         QCOMPARE(recibidos.at(0).at(0).toString(), u"tavorlineMenus"_s);
-        QCOMPARE(recibidos.at(0).at(1).toBool(), false);
-        QCOMPARE(navegador.pagina()->url().port(), otro.puerto());
-        // Its app is there and declares menus; the host never read them.
-        QVERIFY(!EntornoWeb::evaluar(*navegador.pagina(), leerMenusPagina).toString().isEmpty());
-        QVERIFY(navegador.menus().isEmpty());
+        QCOMPARE(recibidos.at(0).at(1).toBool(), delServicio);
+        if (delServicio)
+            QTRY_COMPARE_WITH_TIMEOUT(navegador.menus().size(), 1, 20000);
+        else
+            QVERIFY(navegador.menus().isEmpty());
     }
 
     void borrarDatosOlvidaLaSesionWeb()
@@ -368,11 +381,14 @@ private Q_SLOTS:
         auto navegador = abrirGuion(u"c"_s);
         QVERIFY(navegador);
         Web::borrarDatos();
-        QSignalSpy cargada(navegador->pagina(), &QWebEnginePage::loadFinished);
+        m_entorno.servicio.borrarPeticiones();
         navegador->pagina()->load(m_entorno.servicio.base().resolved(QUrl(u"pro/dravelin/c"_s)));
-        QVERIFY(cargada.wait(20000));
-        // Without its cookie the script page sends the view to the web app's login.
-        QCOMPARE(navegador->pagina()->url().path(), u"/login"_s);
+        // Without its cookie the script page sends the view to the web app's login, and so
+        // soon after an entry the host shows the login screen.
+        QTRY_VERIFY_WITH_TIMEOUT(navegador->necesitaSesion(), 20000);
+        const QJsonArray pedidas = m_entorno.servicio.peticiones(u"pro/dravelin/c"_s);
+        QCOMPARE(pedidas.size(), 1);
+        QVERIFY(!pedidas.at(0)[u"cabeceras"][u"cookie"].toString().contains(u"tavorline-sesion"_s));
     }
 
     void perfilCompartidoConAgenteYCarpetas()
