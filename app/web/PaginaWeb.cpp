@@ -1,5 +1,6 @@
 #include "PaginaWeb.h"
 
+#include "web/DialogosWeb.h"
 #include "web/Navegador.h"
 #include "web/PerfilWeb.h"
 #include "web/PuenteMensajes.h"
@@ -168,4 +169,36 @@ void PaginaWeb::cargaCambiada(const QWebEngineLoadingInfo &carga)
     if (carga.errorCode() == abortada)
         return;
     m_navegador->fallaCarga(carga.errorCode(), carga.errorString());
+}
+
+QWidget *PaginaWeb::ventana() const
+{
+    QWebEngineView *vista = QWebEngineView::forPage(this);
+    return vista && vista->isVisible() ? vista->window() : nullptr;
+}
+
+void PaginaWeb::javaScriptAlert(const QUrl &, const QString &mensaje)
+{
+    DialogosWeb::alerta(ventana(), mensaje);
+}
+
+bool PaginaWeb::javaScriptConfirm(const QUrl &, const QString &mensaje)
+{
+    return DialogosWeb::confirmar(ventana(), mensaje);
+}
+
+bool PaginaWeb::javaScriptPrompt(const QUrl &, const QString &mensaje,
+                                 const QString &predeterminado, QString *respuesta)
+{
+    const std::optional<QString> texto = DialogosWeb::preguntar(ventana(), mensaje, predeterminado);
+    if (!texto)
+        return false;
+    *respuesta = *texto;
+    return true;
+}
+
+QStringList PaginaWeb::chooseFiles(FileSelectionMode modo, const QStringList &anteriores,
+                                   const QStringList &)
+{
+    return DialogosWeb::elegirArchivos(ventana(), modo, anteriores);
 }

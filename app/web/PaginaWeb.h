@@ -42,8 +42,17 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType tipo,
                                  bool marcoPrincipal) override;
+    // The page's script dialogs and file chooser, on the view's window.
+    void javaScriptAlert(const QUrl &origen, const QString &mensaje) override;
+    bool javaScriptConfirm(const QUrl &origen, const QString &mensaje) override;
+    bool javaScriptPrompt(const QUrl &origen, const QString &mensaje, const QString &predeterminado,
+                          QString *respuesta) override;
+    QStringList chooseFiles(FileSelectionMode modo, const QStringList &anteriores,
+                            const QStringList &tipos) override;
 
 private:
+    // The window the view sits in, if any.
+    QWidget *ventana() const;
     void abrirVentana(QWebEngineNewWindowRequest &peticion);
     void cargaCambiada(const QWebEngineLoadingInfo &carga);
 

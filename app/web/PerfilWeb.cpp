@@ -1,11 +1,16 @@
 #include "PerfilWeb.h"
 
+#include "web/DescargaWeb.h"
+#include "web/Navegador.h"
+#include "web/PaginaWeb.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -112,6 +117,16 @@ QWebEngineProfile &perfil()
         script(u"tavorline-manejadores"_s, scriptManejadores(), QWebEngineScript::MainWorld));
     nuevo->scripts()->insert(
         script(u"tavorline-canal"_s, scriptCanal(), QWebEngineScript::ApplicationWorld));
+    // A download goes to the host whose page asked for it; one without a host is refused.
+    QObject::connect(nuevo, &QWebEngineProfile::downloadRequested, nuevo,
+                     [](QWebEngineDownloadRequest *descarga) {
+                         auto *pagina = qobject_cast<PaginaWeb *>(descarga->page());
+                         Navegador *navegador = pagina ? pagina->navegador() : nullptr;
+                         if (navegador)
+                             DescargaWeb::atender(*descarga, *navegador);
+                         else
+                             descarga->cancel();
+                     });
     vivo = nuevo;
     return *nuevo;
 }

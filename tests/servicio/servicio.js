@@ -385,6 +385,7 @@ class Servicio {
     if (fallo.anunciados !== undefined) {
       res.writeHead(fallo.estado ?? 200, {
         'Content-Type': 'application/json; charset=utf-8',
+        ...(fallo.cabeceras ?? {}),
         'Content-Length': fallo.anunciados,
       });
       res.write(Buffer.alloc(fallo.enviados ?? 0, 0x20), () => req.socket.destroy());

@@ -178,6 +178,28 @@ function registrar(servicio) {
   );
   servicio.ruta('GET', 'pro', () => html(paginaSimple('Tus guiones | Web')), { raiz: true, sinToken: true });
 
+  // Files the web app hands out: an attachment (its name in the header written in capitals, as
+  // some servers do) and a type no browser shows.
+  servicio.ruta(
+    'GET',
+    'pro/descargas/:nombre',
+    (ctx) => ({
+      estado: 200,
+      cuerpo: Buffer.from(`%PDF-1.4\n% ${ctx.parametros.nombre}\n`, 'utf8'),
+      cabeceras: {
+        'Content-Type': 'application/pdf',
+        'Content-Disposition': `ATTACHMENT; filename=${ctx.parametros.nombre}`,
+      },
+    }),
+    { raiz: true, sinToken: true },
+  );
+  servicio.ruta(
+    'GET',
+    'pro/binario',
+    () => ({ estado: 200, cuerpo: Buffer.from([0, 1, 2, 3, 254, 255]), cabeceras: { 'Content-Type': 'application/octet-stream' } }),
+    { raiz: true, sinToken: true },
+  );
+
   servicio.gancho('POST', 'web/ejecutados', (ctx) => {
     const { id } = ctx.json({});
     ctx.almacen.web.ejecutados.push(id);
