@@ -1,6 +1,7 @@
 #include "PaginaWeb.h"
 
 #include "web/DialogosWeb.h"
+#include "web/Imprenta.h"
 #include "web/Navegador.h"
 #include "web/PerfilWeb.h"
 #include "web/PuenteMensajes.h"
@@ -89,6 +90,11 @@ PaginaWeb::PaginaWeb(Navegador &navegador, QObject *padre)
             vista->window()->close();
     });
     connect(this, &QWebEnginePage::loadingChanged, this, &PaginaWeb::cargaCambiada);
+    // A print the engine raises itself prints the page.
+    connect(this, &QWebEnginePage::printRequested, this, [this] {
+        if (m_navegador)
+            Imprenta::imprimirPagina(*m_navegador);
+    });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this](RenderProcessTerminationStatus estado) {
                 if (estado != NormalTerminationStatus && m_navegador)

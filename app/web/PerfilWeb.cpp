@@ -117,6 +117,13 @@ QWebEngineProfile &perfil()
         script(u"tavorline-manejadores"_s, scriptManejadores(), QWebEngineScript::MainWorld));
     nuevo->scripts()->insert(
         script(u"tavorline-canal"_s, scriptCanal(), QWebEngineScript::ApplicationWorld));
+    // After the handlers, which it posts to.
+    QFile imprenta(u":/web/imprenta.js"_s);
+    if (imprenta.open(QIODevice::ReadOnly)) {
+        nuevo->scripts()->insert(script(u"tavorline-imprenta"_s,
+                                        QString::fromUtf8(imprenta.readAll()),
+                                        QWebEngineScript::MainWorld));
+    }
     // A download goes to the host whose page asked for it; one without a host is refused.
     QObject::connect(nuevo, &QWebEngineProfile::downloadRequested, nuevo,
                      [](QWebEngineDownloadRequest *descarga) {

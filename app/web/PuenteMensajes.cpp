@@ -1,5 +1,6 @@
 #include "PuenteMensajes.h"
 
+#include "web/Imprenta.h"
 #include "web/Navegador.h"
 #include "web/PaginaWeb.h"
 
@@ -38,6 +39,9 @@ void PuenteMensajes::recibir(const QString &origen, const QString &mensaje)
     // The body of a menu notice means nothing: the host reads the menus itself.
     if (nombre == u"tavorlineMenus")
         navegador->leerMenus();
+    // A print message is a dictionary; anything else prints nothing.
+    else if (nombre == u"imprimir" && objeto.value(u"cuerpo").isObject())
+        Imprenta::imprimir(*navegador, objeto.value(u"cuerpo").toObject());
 }
 
 void PuenteMensajes::documentoNuevo()

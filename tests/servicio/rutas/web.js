@@ -108,6 +108,7 @@ function registrar(servicio) {
       tickets: new Map(), // ticket -> {usuario, destino}; a ticket is spent at its first use
       sesiones: new Map(), // cookie value -> user id
       ejecutados: [],
+      documento: null, // a PDF a test hands over, served at "pro/documento.pdf"
     };
   });
 
@@ -199,6 +200,21 @@ function registrar(servicio) {
     () => ({ estado: 200, cuerpo: Buffer.from([0, 1, 2, 3, 254, 255]), cabeceras: { 'Content-Type': 'application/octet-stream' } }),
     { raiz: true, sinToken: true },
   );
+
+  servicio.ruta(
+    'GET',
+    'pro/documento.pdf',
+    (ctx) => {
+      if (!ctx.almacen.web.documento) return { estado: 404, cuerpo: { message: 'No existe.' } };
+      return { estado: 200, cuerpo: ctx.almacen.web.documento, cabeceras: { 'Content-Type': 'application/pdf' } };
+    },
+    { raiz: true, sinToken: true },
+  );
+  servicio.gancho('POST', 'web/documento', (ctx) => {
+    const { base64 } = ctx.objeto();
+    ctx.almacen.web.documento = Buffer.from(String(base64), 'base64');
+    return { estado: 200, cuerpo: {} };
+  });
 
   servicio.gancho('POST', 'web/ejecutados', (ctx) => {
     const { id } = ctx.json({});
