@@ -14,6 +14,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The web views share their graphics contexts; the engine needs this before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavorline Dravelin"));
     QApplication::setOrganizationName(QStringLiteral("Tavorline"));

@@ -6,6 +6,7 @@
 #include "aplicacion/Navegacion.h"
 #include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
+#include "web/PerfilWeb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,6 +132,8 @@ QCoro::Task<> olvidar()
     // A folder that cannot go is left: the sign-out itself must not fail.
     QDir(CopiaLocal::carpeta()).removeRecursively();
     QDir(carpetaLocaciones()).removeRecursively();
+    // The web app forgets its own sign-in with the account's.
+    Web::borrarDatos();
     Sincronizacion::shared().refrescar();
     Biblioteca::shared().olvidarCuenta();
     co_await Biblioteca::shared().cargar();

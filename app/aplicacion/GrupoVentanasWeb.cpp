@@ -1,7 +1,8 @@
 #include "GrupoVentanasWeb.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "web/VentanaWeb.h"
+
+#include <QMainWindow>
 #include <QWidget>
 
 GrupoVentanasWeb::GrupoVentanasWeb(QObject *parent)
@@ -22,19 +23,20 @@ QWidget *GrupoVentanasWeb::abrir(const QUuid &identificador)
         abierta->activateWindow();
         return abierta;
     }
-    auto *nueva = new QWidget;
+    auto *nueva = new QMainWindow;
     nueva->setAttribute(Qt::WA_DeleteOnClose);
     nueva->setObjectName(identificador.toString(QUuid::WithoutBraces));
     nueva->setWindowTitle(QStringLiteral("Tavorline Dravelin"));
-    auto *columna = new QVBoxLayout(nueva);
-    // The web host that fills these windows is not part of this build: the window says so
-    // instead of showing an empty page.
-    auto *aviso = new QLabel(tr("Esta ventana mostrará la app web de Tavorline; el navegador "
-                                "integrado todavía no forma parte de esta versión."));
-    aviso->setWordWrap(true);
-    aviso->setAlignment(Qt::AlignCenter);
-    columna->addWidget(aviso);
-    nueva->resize(900, 700);
+    VentanaWeb *contenido = VentanaWeb::aparte(identificador);
+    nueva->setCentralWidget(contenido);
+    if (!contenido->navegador()) {
+        // Nothing to show: the main window has come forward, and this one goes.
+        delete nueva;
+        return nullptr;
+    }
+    if (m_equipar)
+        m_equipar(*nueva, contenido->navegador());
+    nueva->resize(1000, 720);
     m_ventanas.insert(identificador, nueva);
     nueva->show();
     return nueva;

@@ -9,6 +9,8 @@
 #include "inicio/Biblioteca.h"
 #include "menus/BarraComandos.h"
 #include "menus/Comandos.h"
+#include "web/Navegador.h"
+#include "web/VentanaWeb.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -25,18 +27,29 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
     Biblioteca::shared();
     m_delegado->alPorTerminarDeLanzar(instancia);
 
+    const BarraComandos::Aplicacion comandos {[this](const QString &id) { abrirVentana(id); },
+                                              [this] { abrirAjustes(); },
+                                              [this] {
+                                                  m_delegado->salir();
+                                              }};
+    // The web app's windows open by identifier like every other window, each with a bar of its
+    // own for the host it shows.
+    VentanaWeb::usarAbridor([this](const QString &id) { abrirVentana(id); });
+    m_ventanasWeb->setEquipar([comandos](QMainWindow &ventana, Navegador *navegador) {
+        auto *barra = new BarraComandos(ventana, comandos);
+        barra->setNavegador(navegador);
+    });
+
     m_principal = new VentanaPrincipal;
     m_principal->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto *barra = new BarraComandos(*m_principal,
-                                    {[this](const QString &id) { abrirVentana(id); },
-                                     [this] { abrirAjustes(); },
-                                     [this] {
-                                         m_delegado->salir();
-                                     }});
-    // The bar follows what the window shows: a native editor's menus while one is in front.
-    connect(m_principal, &VentanaPrincipal::editorCambiado, barra,
-            [this, barra] { barra->setControl(m_principal->controlEditor()); });
-    barra->setControl(m_principal->controlEditor());
+    auto *barra = new BarraComandos(*m_principal, comandos);
+    // The bar follows what the window shows: a native editor's menus, or the web editor's.
+    const auto seguir = [this, barra] {
+        barra->setControl(m_principal->controlEditor());
+        barra->setNavegador(m_principal->navegador());
+    };
+    connect(m_principal, &VentanaPrincipal::editorCambiado, barra, seguir);
+    seguir();
     connect(m_principal, &VentanaPrincipal::cierrePedido, m_delegado, &Delegado::salir);
     connect(m_delegado, &Delegado::activacionPedida, this, &TavorlineDravelinApp::traerPrincipal);
     connect(m_delegado, &Delegado::archivoPedido, this, [this](const QString &ruta) {

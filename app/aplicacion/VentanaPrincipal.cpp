@@ -7,6 +7,8 @@
 #include "editor/EditorNativo.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
+#include "web/Navegador.h"
+#include "web/VentanaWeb.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -129,6 +131,12 @@ void VentanaPrincipal::mostrar()
     Q_EMIT editorCambiado();
 }
 
+Navegador *VentanaPrincipal::navegador() const
+{
+    auto *web = qobject_cast<VentanaWeb *>(centralWidget());
+    return web ? web->navegador() : nullptr;
+}
+
 ControlEditor *VentanaPrincipal::controlEditor() const
 {
     auto *editor = qobject_cast<EditorNativo *>(centralWidget());
@@ -159,9 +167,6 @@ QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, b
         return inicio;
     }
     if (web)
-        return pagina(QStringLiteral("editorWeb"), tr("Editor web"),
-                      tr("Guion elegido: %1\nEl editor web todavía no forma parte de esta "
-                         "versión.")
-                          .arg(*guion));
+        return VentanaWeb::guion(*guion);
     return new EditorNativo(*guion);
 }

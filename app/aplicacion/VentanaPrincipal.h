@@ -6,6 +6,7 @@
 #include <optional>
 
 class ControlEditor;
+class Navegador;
 class QAction;
 class QToolBar;
 class QCloseEvent;
@@ -37,10 +38,13 @@ public:
     // editor). The menu bar's editor menus act on it.
     ControlEditor *controlEditor() const;
 
+    // The host of the web editor being shown, or none. The menu bar shows its menus.
+    Navegador *navegador() const;
+
 Q_SIGNALS:
     void cierrePedido();
-    // The content changed to or from a native editor, or its script finished opening: what
-    // `controlEditor` gives, or what its session holds, may be new.
+    // The content changed to or from a native editor or the web editor, or the script finished
+    // opening: what `controlEditor` or `navegador` gives, or what its session holds, may be new.
     void editorCambiado();
 
 protected:

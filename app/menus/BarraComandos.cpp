@@ -9,6 +9,8 @@
 #include "menus/MenusDelEditorNativo.h"
 #include "menus/MenusEditor.h"
 #include "servicio/Cuenta.h"
+#include "web/Comandos.h"
+#include "web/Navegador.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QWebEngineView>
 
 namespace {
 
@@ -47,11 +50,11 @@ BarraComandos::BarraComandos(QMainWindow &ventana, Aplicacion aplicacion)
     crearEdicion();
     QMenu *ayuda = crearAyuda();
     // The editor's five menus after Edit; the web app's own menus take the same place while a
-    // web editor is in front, which no window of this build shows yet.
+    // web host is in front.
     QMenuBar &barra = *ventana.menuBar();
     m_menusEditor
         = new MenusDelEditorNativo(barra, ayuda->menuAction(), m_aplicacion.abrirVentana, &barra);
-    new MenusDeLaVistaWeb(barra, ayuda->menuAction(), &barra);
+    m_menusWeb = new MenusDeLaVistaWeb(barra, ayuda->menuAction(), &barra);
     crearVista();
 
     connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &BarraComandos::actualizar);
@@ -94,7 +97,55 @@ void BarraComandos::setControl(ControlEditor *control)
         };
     }
     seguirEnfoque();
+    mostrarMenusWeb();
     actualizar();
+}
+
+Navegador *BarraComandos::navegador() const
+{
+    return m_navegador;
+}
+
+void BarraComandos::setNavegador(Navegador *navegador)
+{
+    disconnect(m_conexionMenusWeb);
+    m_navegador = navegador;
+    if (navegador) {
+        m_conexionMenusWeb
+            = connect(navegador, &Navegador::menusCambiados, this, &BarraComandos::mostrarMenusWeb);
+    }
+    m_recargar->setEnabled(navegador != nullptr);
+    mostrarMenusWeb();
+}
+
+void BarraComandos::mostrarMenusWeb()
+{
+    const QList<MenuWeb> menus = m_navegador ? m_navegador->menus() : QList<MenuWeb>();
+    // The web performer asks for the window's host at the moment an entry is chosen.
+    const ElementosMenuWeb::Ejecutar ejecutar
+        = [barra = QPointer<BarraComandos>(this)](const QString &id) {
+              if (barra && barra->m_navegador)
+                  barra->m_navegador->ejecutarMenu(id);
+          };
+    delete m_archivoWeb.data();
+    delete m_edicionWeb.data();
+    const std::optional<MenuWeb> archivo = Comandos::menu(menus, Comandos::idMenuArchivo);
+    const std::optional<MenuWeb> edicion = Comandos::menu(menus, Comandos::idMenuEdicion);
+    const bool conEditor = m_control != nullptr;
+    if (archivo && !conEditor) {
+        m_archivoWeb = new QMenu(m_archivo);
+        ElementosMenuWeb::llenar(*m_archivoWeb, Comandos::sinRepetidos(archivo->items), ejecutar);
+        m_archivo->insertActions(m_sesion, m_archivoWeb->actions());
+    }
+    if (edicion && !conEditor) {
+        m_edicionWeb = new QMenu(m_edicion);
+        ElementosMenuWeb::llenar(*m_edicionWeb, edicion->items, ejecutar);
+        m_edicion->insertActions(m_deshacer, m_edicionWeb->actions());
+    }
+    m_sesion->setVisible(!conEditor && !archivo);
+    m_deshacer->setVisible(!conEditor && !edicion);
+    m_rehacer->setVisible(!conEditor && !edicion);
+    m_menusWeb->mostrar(conEditor ? QList<MenuWeb>() : Comandos::propios(menus), ejecutar);
 }
 
 void BarraComandos::seguirEnfoque()
@@ -131,6 +182,7 @@ bool BarraComandos::eventFilter(QObject *objeto, QEvent *evento)
 void BarraComandos::crearArchivo()
 {
     QMenu &archivo = *m_ventana->menuBar()->addMenu(tr("&Archivo"));
+    m_archivo = &archivo;
     archivo.setObjectName(QStringLiteral("menuArchivo"));
     archivo.setToolTipsVisible(true);
     connect(&archivo, &QMenu::aboutToShow, this, &BarraComandos::actualizar);
@@ -186,6 +238,7 @@ void BarraComandos::crearArchivo()
 void BarraComandos::crearEdicion()
 {
     QMenu &edicion = *m_ventana->menuBar()->addMenu(tr("&Edición"));
+    m_edicion = &edicion;
     edicion.setObjectName(QStringLiteral("menuEdicion"));
     m_deshacer = accion(edicion, tr("Deshacer"), "deshacer", Qt::CTRL | Qt::Key_Z);
     connect(m_deshacer, &QAction::triggered, this,
@@ -224,17 +277,31 @@ void BarraComandos::crearVista()
               ventana.addAction(nueva);
               return nueva;
           };
-    // Reloading is for a web host's page; no window of this build shows one.
+    // Reloading is for a web host's page.
     m_recargar = agregar(tr("Recargar"), "recargar", {Qt::CTRL | Qt::Key_R});
     m_recargar->setEnabled(false);
+    connect(m_recargar, &QAction::triggered, this, [this] {
+        if (m_navegador && m_navegador->vista())
+            m_navegador->vista()->reload();
+    });
     QAction *real = agregar(tr("Tamaño real"), "tamanoReal", {Qt::CTRL | Qt::Key_0});
-    connect(real, &QAction::triggered, this, [this] { cambiarZoom([](double) { return 1.0; }); });
+    connect(real, &QAction::triggered, this, [this] {
+        cambiarZoom([](double) { return 1.0; });
+        cambiarZoomWeb([](double) { return 1.0; });
+    });
     // Ctrl and "+" is Shift and "=" on many keyboards; both reach the same entry.
     QAction *acercar
         = agregar(tr("Acercar"), "acercar", {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal});
-    connect(acercar, &QAction::triggered, this, [this] { cambiarZoom(Comandos::acercar); });
+    connect(acercar, &QAction::triggered, this, [this] {
+        cambiarZoom(Comandos::acercar);
+        // The engine's own ceiling (5) is the only upper limit.
+        cambiarZoomWeb([](double zoom) { return zoom + 0.1; });
+    });
     QAction *alejar = agregar(tr("Alejar"), "alejar", {Qt::CTRL | Qt::Key_Minus});
-    connect(alejar, &QAction::triggered, this, [this] { cambiarZoom(Comandos::alejar); });
+    connect(alejar, &QAction::triggered, this, [this] {
+        cambiarZoom(Comandos::alejar);
+        cambiarZoomWeb([](double zoom) { return std::max(0.5, zoom - 0.1); });
+    });
 }
 
 void BarraComandos::cambiarZoom(const std::function<double(double)> &paso)
@@ -242,6 +309,14 @@ void BarraComandos::cambiarZoom(const std::function<double(double)> &paso)
     // Without an editor (the home window) there is no page to zoom.
     if (m_control)
         m_control->ponerZoom(paso(m_control->zoom()));
+}
+
+void BarraComandos::cambiarZoomWeb(const std::function<double(double)> &paso)
+{
+    if (m_control || !m_navegador || !m_navegador->vista())
+        return;
+    QWebEngineView &vista = *m_navegador->vista();
+    vista.setZoomFactor(paso(vista.zoomFactor()));
 }
 
 void BarraComandos::acercaDe()

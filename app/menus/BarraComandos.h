@@ -10,7 +10,9 @@
 
 class ControlEditor;
 class ElementosMenuEditor;
+class MenusDeLaVistaWeb;
 class MenusDelEditorNativo;
+class Navegador;
 class QAction;
 class QEvent;
 class QMainWindow;
@@ -53,6 +55,13 @@ public:
     // The controller of the native editor the window shows, or null when it shows none.
     void setControl(ControlEditor *control);
 
+    Navegador *navegador() const;
+    // The web host the window shows, or null. With one, File and Edit take the web app's
+    // "menuArchivo" (without the entries the bar already has) and "menuEdicion" when it declares
+    // them, its first six other menus follow Edit, "Recargar" reloads its page and the zoom
+    // entries act on the page.
+    void setNavegador(Navegador *navegador);
+
     // Reads the account's token and the saving mode afresh. The bar does so by itself when the
     // token changes, when its window becomes active and when "Archivo" opens: the saving mode is
     // a user default that announces no change.
@@ -67,6 +76,8 @@ private:
     QMenu *crearAyuda();
     void crearVista();
     void cambiarZoom(const std::function<double(double)> &paso);
+    void cambiarZoomWeb(const std::function<double(double)> &paso);
+    void mostrarMenusWeb();
     void acercaDe();
     void seguirEnfoque();
 
@@ -85,4 +96,12 @@ private:
     ElementosMenuEditor *m_edicionEditor = nullptr;
     MenusDelEditorNativo *m_menusEditor = nullptr;
     QAction *m_recargar = nullptr;
+    QMenu *m_archivo = nullptr;
+    QMenu *m_edicion = nullptr;
+    QPointer<Navegador> m_navegador;
+    QMetaObject::Connection m_conexionMenusWeb;
+    MenusDeLaVistaWeb *m_menusWeb = nullptr;
+    // Hold the web app's File and Edit entries, which also show in the bar's own menus.
+    QPointer<QMenu> m_archivoWeb;
+    QPointer<QMenu> m_edicionWeb;
 };

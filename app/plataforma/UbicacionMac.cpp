@@ -3,14 +3,19 @@
 #include <QCoroSignal>
 #include <QDateTime>
 #include <QGeoPositionInfoSource>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace UbicacionMac {
 
 namespace {
+
+constexpr qint64 antiguedadMaxima = 120;
 
 Busqueda &reemplazo()
 {
@@ -18,44 +23,54 @@ Busqueda &reemplazo()
     return busqueda;
 }
 
-// A fix at most two minutes old with a known (non-negative) accuracy.
+Fabrica &fabrica()
+{
+    static Fabrica propia;
+    return propia;
+}
+
+QGeoPositionInfoSource *fuenteDelSistema(QObject *padre)
+{
+    return QGeoPositionInfoSource::createSource(
+        u"geoclue2"_s, {{u"desktopId"_s, QGuiApplication::desktopFileName()}}, padre);
+}
+
+// A fix at most two minutes old with a known, non-negative accuracy.
 bool aceptable(const QGeoPositionInfo &posicion)
 {
     if (!posicion.isValid() || !posicion.coordinate().isValid())
         return false;
-    if (posicion.timestamp().secsTo(QDateTime::currentDateTimeUtc()) > 120)
+    if (posicion.timestamp().secsTo(QDateTime::currentDateTimeUtc()) > antiguedadMaxima)
         return false;
-    if (!posicion.hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
-        return true;
-    return posicion.attribute(QGeoPositionInfo::HorizontalAccuracy) >= 0;
+    return posicion.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
+        && posicion.attribute(QGeoPositionInfo::HorizontalAccuracy) >= 0;
 }
 
 QCoro::Task<std::optional<Ubicacion>> conPositioning(std::chrono::milliseconds tope)
 {
-    std::unique_ptr<QGeoPositionInfoSource> fuente(
-        QGeoPositionInfoSource::createDefaultSource(nullptr));
+    QObject dueno;
+    const Fabrica &propia = fabrica();
+    QGeoPositionInfoSource *fuente = propia ? propia(&dueno) : fuenteDelSistema(&dueno);
     if (!fuente)
         co_return std::nullopt;
-    // One timer ends the wait: at the limit, or at once when a fix or a refusal arrives.
+    // One timer ends the wait: at the limit, or on the next turn once a fix or a refusal has
+    // arrived, so every fix of the same delivery is seen first.
     QTimer fin;
     fin.setSingleShot(true);
-    std::optional<Ubicacion> resultado;
-    QObject::connect(fuente.get(), &QGeoPositionInfoSource::positionUpdated, &fin,
+    std::optional<QGeoPositionInfo> elegida;
+    QObject::connect(fuente, &QGeoPositionInfoSource::positionUpdated, &fin,
                      [&](const QGeoPositionInfo &posicion) {
                          if (!aceptable(posicion))
                              return;
-                         const double precision
-                             = posicion.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
-                             ? posicion.attribute(QGeoPositionInfo::HorizontalAccuracy)
-                             : 0;
-                         resultado = Ubicacion {posicion.coordinate().latitude(),
-                                                posicion.coordinate().longitude(), precision};
+                         if (!elegida || posicion.timestamp() >= elegida->timestamp())
+                             elegida = posicion;
                          fin.start(0);
                      });
-    QObject::connect(fuente.get(), &QGeoPositionInfoSource::errorOccurred, &fin,
+    QObject::connect(fuente, &QGeoPositionInfoSource::errorOccurred, &fin,
                      [&](QGeoPositionInfoSource::Error error) {
-                         // A missed update is transient: the limit still decides.
-                         if (error != QGeoPositionInfoSource::UpdateTimeoutError)
+                         // A missed update is momentary: the limit still decides.
+                         if (error != QGeoPositionInfoSource::UpdateTimeoutError
+                             && error != QGeoPositionInfoSource::NoError)
                              fin.start(0);
                      });
     fin.start(tope);
@@ -63,7 +78,10 @@ QCoro::Task<std::optional<Ubicacion>> conPositioning(std::chrono::milliseconds t
     fuente->requestUpdate(static_cast<int>(tope.count()));
     co_await qCoro(&fin, &QTimer::timeout);
     fuente->stopUpdates();
-    co_return resultado;
+    if (!elegida)
+        co_return std::nullopt;
+    co_return Ubicacion {elegida->coordinate().latitude(), elegida->coordinate().longitude(),
+                         elegida->attribute(QGeoPositionInfo::HorizontalAccuracy)};
 }
 
 } // namespace
@@ -78,6 +96,11 @@ QCoro::Task<std::optional<Ubicacion>> actual(std::chrono::milliseconds tope)
 void reemplazar(Busqueda busqueda)
 {
     reemplazo() = std::move(busqueda);
+}
+
+void usarFabrica(Fabrica nueva)
+{
+    fabrica() = std::move(nueva);
 }
 
 } // namespace UbicacionMac

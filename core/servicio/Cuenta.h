@@ -72,6 +72,8 @@ public:
     // Callers that meet a not-authenticated reply delete the keychain entry and then clear the
     // token here, which sends the user to the login screen.
     void setToken(std::optional<QString> token);
+    // The web host writes here why signing its view in failed; the login screen shows it.
+    void setError(std::optional<QString> error);
 
     void iniciarEnNavegador();
     // A callback address from the browser, as it was written. The exchange continues
@@ -106,7 +108,6 @@ Q_SIGNALS:
 
 private:
     void setEsperandoNavegador(bool esperando);
-    void setError(std::optional<QString> error);
     void alTerminarHoja(HojaInicioSesion *hoja, std::optional<QUrl> url,
                         std::optional<QString> fallo);
     static QCoro::Task<> canjear(QPointer<Cuenta> cuenta, QString codigo, InicioSesion inicio);

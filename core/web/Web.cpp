@@ -43,4 +43,19 @@ bool esDelServidor(const QUrl &url)
     return url.port() == base.port();
 }
 
+int puertoEfectivo(const QUrl &url)
+{
+    if (url.port() >= 0)
+        return url.port();
+    return url.scheme().toLower() == u"https" ? 443 : 80;
+}
+
+bool mismoOrigen(const QUrl &a, const QUrl &b)
+{
+    if (a.scheme().isEmpty() || a.host().isEmpty())
+        return false;
+    return a.scheme().toLower() == b.scheme().toLower() && a.host().toLower() == b.host().toLower()
+        && puertoEfectivo(a) == puertoEfectivo(b);
+}
+
 } // namespace Web

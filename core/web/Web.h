@@ -19,4 +19,11 @@ bool servidorValido(const QUrl &url);
 // Same scheme (as written), same host (any letter case) and the same explicit port, if any.
 bool esDelServidor(const QUrl &url);
 
+// Scheme and host in any letter case, and the effective port (the explicit one, else 443 for
+// "https" and 80 otherwise): what a browser calls one origin.
+bool mismoOrigen(const QUrl &a, const QUrl &b);
+
+// The effective port of `url`: its explicit port, else 443 for "https" and 80 otherwise.
+int puertoEfectivo(const QUrl &url);
+
 } // namespace Web

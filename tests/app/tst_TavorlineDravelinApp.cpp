@@ -3,6 +3,8 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "servicio/Llavero.h"
+#include "web/Navegador.h"
+#include "web/VentanaWeb.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -84,7 +86,11 @@ private Q_SLOTS:
         TavorlineDravelinApp app(instancia);
         const QUuid uno = QUuid::createUuid();
         const QUuid otro = QUuid::createUuid();
+        // Each window shows a host the web app opened, waiting under its identifier.
+        PendientesWeb::ventanas().insert(uno, new Navegador);
+        PendientesWeb::ventanas().insert(otro, new Navegador);
         app.abrirVentana(uno.toString());
+        QVERIFY(!PendientesWeb::ventanas().contains(uno));
         app.abrirVentana(uno.toString(QUuid::WithoutBraces));
         QCOMPARE(app.ventanasWeb().cantidad(), 1);
         QVERIFY(app.ventanasWeb().ventana(uno)->isVisible());
@@ -93,11 +99,14 @@ private Q_SLOTS:
         app.abrirVentana(u"no-es-un-identificador"_s);
         QCOMPARE(app.ventanasWeb().cantidad(), 2);
 
-        // A closed window leaves the group; opening its identifier again makes a new one.
+        // A closed window leaves the group; opening its identifier again without a host waiting
+        // brings the main window forward and opens nothing.
         app.ventanasWeb().ventana(uno)->close();
         QTRY_COMPARE(app.ventanasWeb().cantidad(), 1);
+        app.principal()->hide();
         app.abrirVentana(uno.toString());
-        QCOMPARE(app.ventanasWeb().cantidad(), 2);
+        QCOMPARE(app.ventanasWeb().cantidad(), 1);
+        QVERIFY(app.principal()->isVisible());
     }
 };
 

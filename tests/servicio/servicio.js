@@ -279,8 +279,8 @@ class Servicio {
     }
     this.almacen.peticiones.push(entrada);
 
-    // An injected fault comes before everything else.
-    if (esApi && (await this.aplicarFallo(metodo, entrada.ruta, req, res))) return;
+    // An injected fault comes before everything else, on the API and on the web app's pages.
+    if (await this.aplicarFallo(metodo, entrada.ruta, req, res)) return;
     if (ruta === null) throw new ErrorServicio(400, 'Dirección no válida.');
 
     if (esApi && this.almacen.opciones.exigirActualizacion)
@@ -385,6 +385,7 @@ class Servicio {
     if (fallo.anunciados !== undefined) {
       res.writeHead(fallo.estado ?? 200, {
         'Content-Type': 'application/json; charset=utf-8',
+        ...(fallo.cabeceras ?? {}),
         'Content-Length': fallo.anunciados,
       });
       res.write(Buffer.alloc(fallo.enviados ?? 0, 0x20), () => req.socket.destroy());

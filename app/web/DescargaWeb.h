@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Navegador;
+class QWebEngineDownloadRequest;
+
+// What the web app downloads: the engine turns attachments and types it cannot show into
+// downloads by its own rule; the profile hands each one here with the host whose page asked.
+// A save dialog in the Downloads folder with the suggested name chooses where it goes; an
+// existing regular file there is replaced, a folder never is (the download is refused with a
+// notice instead). An interrupted download sets the host's notice "No se pudo descargar: " and
+// why.
+namespace DescargaWeb {
+
+// Where to save: the window to attach the dialog to (none: application-modal), the starting
+// folder and the suggested name; the chosen path, or none when cancelled.
+using ElegirDestino = std::function<std::optional<QString>(QWidget *ventana, const QString &carpeta,
+                                                           const QString &nombre)>;
+// Tests answer the dialog themselves; an empty function puts the save dialog back.
+void usarElegirDestino(ElegirDestino elegir);
+
+void atender(QWebEngineDownloadRequest &descarga, Navegador &navegador);
+
+QString textoFallo(const QString &motivo);
+
+} // namespace DescargaWeb
