@@ -119,6 +119,14 @@ void VentanaPrincipal::mostrar()
         // The controller learns its session once the script is open.
         connect(&editor->sesion(), &SesionGuion::estadoCambiado, this,
                 &VentanaPrincipal::editorCambiado, Qt::QueuedConnection);
+        // A local script renamed in place keeps its editor: the navigation follows the new
+        // code, which this window already shows.
+        connect(&editor->sesion(), &SesionGuion::codigoCambiado, this, [this, editor] {
+            if (centralWidget() != editor || Navegacion::shared().web())
+                return;
+            m_identidad = editor->sesion().codigo();
+            Navegacion::shared().setGuion(m_identidad);
+        });
     }
     Q_EMIT editorCambiado();
 }

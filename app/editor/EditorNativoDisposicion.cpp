@@ -3,6 +3,7 @@
 
 #include "EditorNativo.h"
 
+#include "almacen/VistaCompartir.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
@@ -431,7 +432,7 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),
               pendiente(tr("Estadísticas")));
     h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
-              pendiente(tr("Compartir")));
+              [sesion = sesion_](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
     h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),
               [sesion = sesion_, control = control_](QWidget *padre) {
                   return new VistaModoRevision(*sesion, *control, padre);

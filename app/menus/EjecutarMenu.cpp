@@ -397,9 +397,8 @@ bool disponible(const AccionNativa &accion)
     case Caso::personajes:
     case Caso::buscar:
     case Caso::modoEnfoque:
-        return true;
-    // Nothing in this build installs the file-action callback yet.
     case Caso::archivo:
+        return true;
     // Spelling, the production tools, writing sprints, read aloud, the consultant and the
     // assistant are not in this build.
     case Caso::revisarOrtografia:

@@ -101,6 +101,9 @@ void SesionGuion::vaciarEditorSiHay()
 
 void SesionGuion::cerrar()
 {
+    if (m_cerrada)
+        return;
+    m_cerrada = true;
     cancelarSondeo();
     cancelarGuardado();
     m_reintentoEdicion->stop();

@@ -1,5 +1,7 @@
 #include "EditorTexto.h"
 
+#include "almacen/ArchivoGuion.h"
+
 #include "impresion/Exportar.h"
 #include "impresion/PdfGuion.h"
 
@@ -211,6 +213,12 @@ void EditorTexto::instalarLlamadas()
             PdfGuion::exportar(*sesion, *control, formato == u"pdf-subrayado");
         else if (formato != u"notas")
             Exportar::guardar(*sesion, *control, formato);
+    };
+    // The File actions work on the text as typed so far.
+    control_->alArchivo = [vaciar, sesion](const QString &accion) {
+        vaciar();
+        if (sesion)
+            ArchivoGuion::ejecutar(accion, *sesion);
     };
     sesion_->setVaciarEditor(vaciar);
     control_->alMostrar = [vista, control](const QList<Renglon> &renglones) {

@@ -5,6 +5,7 @@
 #include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/VistaCompartir.h"
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/AnfitrionHojas.h"
@@ -214,7 +215,6 @@ private Q_SLOTS:
             {"personajesAbiertos", "personajes", "Personajes"},
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
             {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
-            {"compartirAbierto", "compartir", "Compartir"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -251,6 +251,22 @@ private Q_SLOTS:
         bandera.setValue(false);
         QTRY_VERIFY(dialogo.isNull());
         QVERIFY(!bandera.value());
+    }
+
+    // The sharing flag opens the sharing sheet itself; a local script lists nobody.
+    void compartirAbreLaHojaDeCompartir()
+    {
+        EditorNativo *editor = abrir("Compartir");
+        QVERIFY(editor);
+        editor->control().compartirAbierto = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("compartir");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QVERIFY(dialogo->findChild<VistaCompartir *>());
+        QTRY_VERIFY(dialogo->findChild<QLabel *>("vacia")->isVisible());
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("listo"), Qt::LeftButton);
+        QVERIFY(!editor->control().compartirAbierto.value());
+        QTRY_VERIFY(dialogo.isNull());
     }
 
     // A second breakdown request while one sheet shows leaves one sheet, for the new scene;
