@@ -19,6 +19,8 @@
 #include "editor/PreferenciasEditor.h"
 #include "escenas/PanelIndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
+#include "escritura/TarjetaSprint.h"
+#include "escritura/VistaInicioSprint.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/PanelRevisiones.h"
@@ -380,19 +382,22 @@ void EditorNativo::registrarHojas()
                 if (e)
                     e->setInicioAbierto(false);
             },
-            pendiente(tr("Sprint de escritura")));
-        h.peticion<Sprint>(
+            [e](QWidget *padre) { return new VistaInicioSprint(*e, padre); });
+        // One card per ended sprint: the same sprint changing keeps its card.
+        h.peticion<QString>(
             QStringLiteral("tarjetaSprint"), escritura, &EscrituraGuion::tarjetaCambiada,
-            [e] { return e ? e->tarjeta() : std::nullopt; },
-            [e] {
-                // The card is seen: the stored sprint goes with it.
+            [e]() -> std::optional<QString> {
                 if (!e || !e->tarjeta())
-                    return;
-                e->guardar(std::nullopt);
-                e->setTarjeta(std::nullopt);
+                    return std::nullopt;
+                return e->tarjeta()->id;
             },
-            [](QWidget *padre, const Sprint &) {
-                return new HojaPendiente(tr("Sprint terminado"), padre);
+            [e] {
+                // However the card closes, the ended sprint is seen and goes.
+                if (e && e->tarjeta())
+                    e->cerrarTarjeta();
+            },
+            [e](QWidget *padre, const QString &) {
+                return new TarjetaSprint(*e, *e->tarjeta(), padre);
             });
     }
     h.bandera(QStringLiteral("encabezados"), QBindable<bool>(&c.encabezadosAbiertos),

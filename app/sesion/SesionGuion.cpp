@@ -109,10 +109,8 @@ void SesionGuion::cerrar()
     m_reintentoEdicion->stop();
     vaciarEditorSiHay();
 
-    m_escritura->confirmar(false);
-    m_escritura->detenerReloj();
-    // Detached: it finishes on its own, even after the session is gone.
-    m_escritura->enviar();
+    // Its last send finishes on its own, even after the session is gone.
+    m_escritura->cerrar();
 
     m_enVivo->cerrar();
     m_copiaLocal->detener();

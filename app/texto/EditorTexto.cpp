@@ -279,7 +279,7 @@ void EditorTexto::instalarLlamadas()
         if (!control)
             return;
         if (vista && vista->editado && control->escritura)
-            control->escritura->marcarEscritura();
+            control->escritura->tecla();
         if (control->menusEnfoque)
             control->menusEnfoque = false;
         control->busqueda->textoCambiado();
@@ -288,7 +288,7 @@ void EditorTexto::instalarLlamadas()
     // time on the text as handed back.
     vista_->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
         const QPointer<EscrituraGuion> escritura = sesion ? sesion->escritura() : nullptr;
-        if (!escritura || !escritura->activo()) {
+        if (!escritura || !escritura->activa()) {
             pegar();
             return;
         }
@@ -307,6 +307,11 @@ void EditorTexto::instalarLlamadas()
     vista_->centrarRenglon = [vista] {
         if (vista)
             vista->centrarEnVista();
+    };
+    // Ctrl+Alt+H hides the running sprint, and brings a hidden one back.
+    vista_->alOcultarSprint = [sesion] {
+        if (sesion && sesion->escritura())
+            sesion->escritura()->alternarOculto();
     };
     vista_->alEscape = [control] {
         if (!control || !control->enfoque)

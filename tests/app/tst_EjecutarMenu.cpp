@@ -247,7 +247,8 @@ QList<Fila> tabla()
 const QList<Caso> conPruebaPropia {Caso::nuevoGuion,  Caso::deshacer,    Caso::rehacer,
                                    Caso::imprimir,    Caso::dialogoDual,
                                    Caso::modoEnfoque, // focus mode: tst_ModoEnfoque
-                                   Caso::archivo}; // the File actions: tst_ArchivoGuion
+                                   Caso::archivo, // the File actions: tst_ArchivoGuion
+                                   Caso::sprint}; // writing sprints: tst_VistasSprint
 
 QMessageBox *alertaVisible()
 {

@@ -429,22 +429,24 @@ private Q_SLOTS:
         QDialog *hoja = editor->hojas().mostrada("inicioSprint");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
-        cerrarCon(hoja);
+        QTest::keyClick(hoja, Qt::Key_Escape);
         QVERIFY(!escritura->inicioAbierto());
 
         // The finished sprint is stored for its user until its card has been seen.
-        Tareas::esperar(escritura->iniciar(7, true));
-        Sprint terminado;
-        terminado.terminadoEn = QDateTime::currentDateTimeUtc();
-        escritura->guardar(terminado);
+        escritura->m_usuarioId = 7;
+        escritura->m_activa = true;
+        Sprint terminado = Sprint::nuevo(25, std::nullopt, QStringLiteral("Sprint"), true, 1000);
+        terminado.terminadoEn = terminado.fin;
+        terminado.contado = true;
         const QString clave = QStringLiteral("tl.escritura.sprint.7");
-        QVERIFY(QSettings().value(clave).toString().contains("terminadoEn"));
-        escritura->setTarjeta(terminado);
+        QSettings().setValue(clave, QJsonDocument(terminado.aJson()).toJson());
+        escritura->leerSprint();
+        QCOMPARE(escritura->tarjeta(), std::optional(terminado));
         hoja = editor->hojas().mostrada("tarjetaSprint");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
         QSignalSpy cambios(escritura, &EscrituraGuion::tarjetaCambiada);
-        cerrarCon(hoja);
+        QTest::keyClick(hoja, Qt::Key_Escape);
         QCOMPARE(escritura->tarjeta(), std::nullopt);
         QCOMPARE(cambios.count(), 1);
         QVERIFY(!QSettings().contains(clave));
