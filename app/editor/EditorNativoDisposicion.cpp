@@ -19,6 +19,8 @@
 #include "editor/PreferenciasEditor.h"
 #include "escenas/PanelIndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
+#include "escritura/RelojSprint.h"
+#include "escritura/SprintFlotante.h"
 #include "escritura/TarjetaSprint.h"
 #include "escritura/VistaInicioSprint.h"
 #include "menus/VistaAtajos.h"
@@ -210,7 +212,7 @@ void EditorNativo::construirEditor()
     divisorConsultor_ = divisor(QStringLiteral("divisorConsultor"), fila_);
 
     // Overlays of the pages, then of the row, each later one above the earlier ones.
-    sprintFlotante_ = ranura(QStringLiteral("sprintFlotante"), fila_);
+    sprintFlotante_ = new SprintFlotante(sesion_->escritura(), editor_);
     auto *cuadroBusqueda = new CuadroBusqueda(*control_->busqueda, fila_);
     cuadroBusqueda->ponerSoloLectura(sesion_->soloLectura());
     connect(sesion_, &SesionGuion::soloLecturaCambiado, cuadroBusqueda,
@@ -218,6 +220,8 @@ void EditorNativo::construirEditor()
     cuadroBusqueda_ = cuadroBusqueda;
     franjaEnfoque_ = new FranjaEnfoque([this] { alEntrarFranja(); }, fila_);
     relojSprint_ = ranura(QStringLiteral("relojSprint"), fila_);
+    // In focus mode the clock stands for the sprint whatever its display.
+    relojSprint_->layout()->addWidget(new RelojSprint(sesion_->escritura(), true));
     panelLectura_ = ranura(QStringLiteral("panelLectura"), fila_);
     capsula_ = new CapsulaAviso(fila_);
     avisoTraduccion_ = ranura(QStringLiteral("avisoTraduccion"), fila_);
@@ -316,11 +320,9 @@ void EditorNativo::colocarCapas()
     const QRect fila = fila_->rect();
     const QRect paginas = editor_->geometry();
 
-    // Over the pages. The sprint slots follow focus mode already; what they hold arrives with
-    // sprints.
+    // Over the pages: the floating sprint covers the text area itself, outside focus mode.
     const bool enfoque = control_->enfoque;
-    sprintFlotante_->setVisible(!enfoque);
-    colocar(sprintFlotante_, paginas, Qt::AlignCenter, {});
+    sprintFlotante_->permitir(!enfoque);
     colocar(cuadroBusqueda_, paginas, Qt::AlignTop | Qt::AlignRight, {0, 12, 24, 0});
 
     // Over the row.

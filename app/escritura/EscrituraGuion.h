@@ -132,6 +132,7 @@ private:
     friend class tst_EscrituraGuion;
     friend class tst_SprintEscritura;
     friend class tst_HojasProyecto;
+    friend class tst_VistasSprint;
 
     double momento() const { return m_reloj(); }
     std::unique_ptr<QSettings> ajustes() const;
