@@ -5,6 +5,7 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/PrefsEnfoque.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/RelojSprint.h"
 #include "escritura/TarjetaSprint.h"
@@ -202,6 +203,44 @@ private Q_SLOTS:
                      u"arriba-izquierda");
         QTRY_COMPARE(panel->desplazamiento(), QPointF());
         QCOMPARE(panel->capsula().topLeft(), QPointF(16, 16));
+    }
+
+    // In focus mode a floating sprint shows as the forced clock, 16 points from the window's
+    // bottom right, and the panel goes.
+    void elModoEnfoqueMuestraElRelojForzado()
+    {
+        auto editor = abrirEditor();
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        PrefsEnfoque prefs;
+        prefs.configurado = true;
+        prefs.mostrarSprint = true;
+        control.prefsEnfoque = prefs;
+        EscrituraGuion *escritura = editor->sesion().escritura();
+        escritura->empezar(25, false);
+        escritura->flotar();
+        auto *panel = editor->findChild<SprintFlotante *>("sprintFlotante");
+        QTRY_VERIFY(panel->isVisible());
+
+        control.alternarEnfoque();
+        QVERIFY(control.enfoque);
+        QTRY_VERIFY(!panel->isVisible());
+        QWidget *ranura = editor->findChild<QWidget *>("relojSprint");
+        QVERIFY(ranura);
+        QTRY_VERIFY(ranura->isVisible());
+        auto *reloj = ranura->findChild<RelojSprint *>();
+        QVERIFY(reloj && reloj->isVisible());
+        // The bars slide away first: the clock follows the row to the window's corner.
+        QTRY_COMPARE(editor->width() - 1 - ranura->mapTo(editor.get(), QPoint(0, 0)).x()
+                         - (ranura->width() - 1),
+                     16);
+        QTRY_COMPARE(editor->height() - 1 - ranura->mapTo(editor.get(), QPoint(0, 0)).y()
+                         - (ranura->height() - 1),
+                     16);
+
+        control.alternarEnfoque();
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(!ranura->isVisible());
     }
 
     void esquinaTrasArrastre_data()
