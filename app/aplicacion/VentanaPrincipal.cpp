@@ -126,6 +126,14 @@ void VentanaPrincipal::mostrar()
         ControlEditor *control = &editor->control();
         for (auto senal : {&ControlEditor::enfoqueCambiado, &ControlEditor::menusEnfoqueCambiado})
             connect(control, senal, this, &VentanaPrincipal::actualizarBarra);
+        // A local script renamed in place keeps its editor: the navigation follows the new
+        // code, which this window already shows.
+        connect(&editor->sesion(), &SesionGuion::codigoCambiado, this, [this, editor] {
+            if (centralWidget() != editor || Navegacion::shared().web())
+                return;
+            m_identidad = editor->sesion().codigo();
+            Navegacion::shared().setGuion(m_identidad);
+        });
     }
     actualizarBarra();
     Q_EMIT editorCambiado();

@@ -1,7 +1,8 @@
 #include "VentanaReportarProblema.h"
 
+#include "aplicacion/VistaReportarProblema.h"
+
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -11,19 +12,18 @@ VentanaReportarProblema::VentanaReportarProblema(QWidget *parent)
     setObjectName(QStringLiteral("reportar-problema"));
     setWindowTitle(tr("Reportar un problema"));
     auto *columna = new QVBoxLayout(this);
-    // The report form is not part of this build; the window says so rather than pretending to
-    // send anything.
-    auto *aviso = new QLabel(tr("El formulario para reportar un problema todavía no forma parte "
-                                "de esta versión."));
-    aviso->setWordWrap(true);
-    aviso->setMinimumWidth(360);
-    aviso->setMaximumWidth(560);
-    columna->addWidget(aviso);
-    columna->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void VentanaReportarProblema::mostrar()
 {
+    // Every opening starts a new report; a window already open keeps what is being written.
+    if (!isVisible()) {
+        delete m_vista;
+        m_vista = new VistaReportarProblema(this);
+        layout()->addWidget(m_vista);
+    }
     if (!m_colocada) {
         adjustSize();
         if (const QScreen *pantalla = QGuiApplication::primaryScreen()) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-// The window "reportar-problema": the problem report. It opens centred on the screen and can
-// only be resized within what its content allows.
+class VistaReportarProblema;
+
+// The window "reportar-problema": the problem report, sized to its content. It opens centred on
+// the screen, each time with a new report.
 class VentanaReportarProblema : public QWidget
 {
     Q_OBJECT
@@ -16,4 +19,5 @@ public:
 
 private:
     bool m_colocada = false;
+    QPointer<VistaReportarProblema> m_vista;
 };

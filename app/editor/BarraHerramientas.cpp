@@ -4,6 +4,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
 #include "editor/DeslizadorAmbar.h"
+#include "escritura/RelojSprint.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -110,10 +111,9 @@ QWidget *BarraHerramientas::construirZoom()
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(6);
 
-    // The writing-sprint clock takes this place once the writing aids are part of the window.
-    auto *reloj = new QWidget;
+    // The writing-sprint clock, while the sprint is shown anchored here.
+    auto *reloj = new RelojSprint(m_sesion ? m_sesion->escritura() : nullptr, false);
     reloj->setObjectName(QStringLiteral("relojSprintBarra"));
-    reloj->hide();
     fila->addWidget(reloj);
 
     QToolButton *menos = botonZoom(QStringLiteral("reducirZoom"),

@@ -13,6 +13,7 @@ class CapsulaAviso;
 class ControlEditor;
 class EditorPortada;
 class EditorTexto;
+class SprintFlotante;
 class QBoxLayout;
 class QLabel;
 class QMessageBox;
@@ -121,7 +122,7 @@ private:
     QWidget *divisorNotas_ = nullptr;
     QWidget *divisorConsultor_ = nullptr;
     // Overlays, bottom to top.
-    QWidget *sprintFlotante_ = nullptr;
+    SprintFlotante *sprintFlotante_ = nullptr;
     QWidget *cuadroBusqueda_ = nullptr;
     QWidget *franjaEnfoque_ = nullptr;
     QWidget *relojSprint_ = nullptr;

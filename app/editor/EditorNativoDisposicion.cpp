@@ -6,6 +6,7 @@
 #include "ajustes/VistaConfiguracion.h"
 #include "ajustes/VistaEncabezados.h"
 #include "ajustes/VistaMarcaAgua.h"
+#include "almacen/VistaCompartir.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
@@ -21,6 +22,10 @@
 #include "editor/PreferenciasEditor.h"
 #include "escenas/PanelIndiceEscenas.h"
 #include "escritura/EscrituraGuion.h"
+#include "escritura/RelojSprint.h"
+#include "escritura/SprintFlotante.h"
+#include "escritura/TarjetaSprint.h"
+#include "escritura/VistaInicioSprint.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/PanelNotas.h"
@@ -203,7 +208,7 @@ void EditorNativo::construirEditor()
     divisorConsultor_ = divisor(QStringLiteral("divisorConsultor"), fila_);
 
     // Overlays of the pages, then of the row, each later one above the earlier ones.
-    sprintFlotante_ = ranura(QStringLiteral("sprintFlotante"), fila_);
+    sprintFlotante_ = new SprintFlotante(sesion_->escritura(), editor_);
     auto *cuadroBusqueda = new CuadroBusqueda(*control_->busqueda, fila_);
     cuadroBusqueda->ponerSoloLectura(sesion_->soloLectura());
     connect(sesion_, &SesionGuion::soloLecturaCambiado, cuadroBusqueda,
@@ -211,6 +216,8 @@ void EditorNativo::construirEditor()
     cuadroBusqueda_ = cuadroBusqueda;
     franjaEnfoque_ = new FranjaEnfoque([this] { alEntrarFranja(); }, fila_);
     relojSprint_ = ranura(QStringLiteral("relojSprint"), fila_);
+    // In focus mode the clock stands for the sprint whatever its display.
+    relojSprint_->layout()->addWidget(new RelojSprint(sesion_->escritura(), true));
     panelLectura_ = ranura(QStringLiteral("panelLectura"), fila_);
     capsula_ = new CapsulaAviso(fila_);
     avisoTraduccion_ = ranura(QStringLiteral("avisoTraduccion"), fila_);
@@ -309,11 +316,9 @@ void EditorNativo::colocarCapas()
     const QRect fila = fila_->rect();
     const QRect paginas = editor_->geometry();
 
-    // Over the pages. The sprint slots follow focus mode already; what they hold arrives with
-    // sprints.
+    // Over the pages: the floating sprint covers the text area itself, outside focus mode.
     const bool enfoque = control_->enfoque;
-    sprintFlotante_->setVisible(!enfoque);
-    colocar(sprintFlotante_, paginas, Qt::AlignCenter, {});
+    sprintFlotante_->permitir(!enfoque);
     colocar(cuadroBusqueda_, paginas, Qt::AlignTop | Qt::AlignRight, {0, 12, 24, 0});
 
     // Over the row.
@@ -375,19 +380,22 @@ void EditorNativo::registrarHojas()
                 if (e)
                     e->setInicioAbierto(false);
             },
-            pendiente(tr("Sprint de escritura")));
-        h.peticion<Sprint>(
+            [e](QWidget *padre) { return new VistaInicioSprint(*e, padre); });
+        // One card per ended sprint: the same sprint changing keeps its card.
+        h.peticion<QString>(
             QStringLiteral("tarjetaSprint"), escritura, &EscrituraGuion::tarjetaCambiada,
-            [e] { return e ? e->tarjeta() : std::nullopt; },
-            [e] {
-                // The card is seen: the stored sprint goes with it.
+            [e]() -> std::optional<QString> {
                 if (!e || !e->tarjeta())
-                    return;
-                e->guardar(std::nullopt);
-                e->setTarjeta(std::nullopt);
+                    return std::nullopt;
+                return e->tarjeta()->id;
             },
-            [](QWidget *padre, const Sprint &) {
-                return new HojaPendiente(tr("Sprint terminado"), padre);
+            [e] {
+                // However the card closes, the ended sprint is seen and goes.
+                if (e && e->tarjeta())
+                    e->cerrarTarjeta();
+            },
+            [e](QWidget *padre, const QString &) {
+                return new TarjetaSprint(*e, *e->tarjeta(), padre);
             });
     }
     h.bandera(QStringLiteral("encabezados"), QBindable<bool>(&c.encabezadosAbiertos),
@@ -429,7 +437,7 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),
               pendiente(tr("Estadísticas")));
     h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
-              pendiente(tr("Compartir")));
+              [sesion = sesion_](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
     h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),
               [sesion = sesion_, control = control_](QWidget *padre) {
                   return new VistaModoRevision(*sesion, *control, padre);

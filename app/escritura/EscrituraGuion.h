@@ -3,107 +3,210 @@
 #include "escritura/Sprint.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimeZone>
 
-#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class ClienteAPI;
+class QSettings;
+class QTimer;
 class SesionGuion;
 
-// The writing-activity tracker of one open script: how many words the user added and deleted,
-// counted by the collaboration core against a baseline of the document. Words that arrive from
-// other writers, undo or imports are adopted into the baseline, so they never count as the
-// user's.
+// The writing-activity tracker of one open script, and the user's writing sprint.
 //
-// This tracker counts words only and keeps them here: the service's totals of the day, sprints and
-// the clock of active time, and sending the activity to the service, are not part of it yet, so
-// `enviar` sends nothing and the counts stay pending. Today's figures are what this run counted:
-// the words added since the script opened, and no active seconds. Until sprints exist there is
-// never a current sprint, and the sprint display keeps its defaults ("anclado", not collapsed); the
-// editor window already reads them for its menus and shows the sprint sheets through them.
+// It counts the words the user adds and deletes (the collaboration core counts them against a
+// baseline) and the active writing time (the gaps between consecutive edits shorter than two
+// minutes), keeps today's figures, groups the activity into 15-minute slots per script in a
+// pending record in the settings ("tl.escritura.pendiente.<user>") and sends them to the service
+// in batches of at most 50 slots, which stay stored until the service acknowledges them. Words
+// that arrive from other writers, undo or imports are adopted into the baseline and never count.
+//
+// The sprint is stored per user ("tl.escritura.sprint.<user>") and shared by every window of
+// that user: each change works on the stored sprint when it is the same one, and the pulse
+// adopts a stored sprint another window changed, so no window undoes another's pause.
+//
+// A one-second pulse ends sprints on time, confirms the words 3 s after typing stops (or every
+// 30 s of typing), sends at most once a minute and rolls the day over. Time comes from a clock
+// that tests may replace; settings from the application's, or from a file tests name.
 class EscrituraGuion : public QObject
 {
     Q_OBJECT
 
 public:
-    // Activity counted and not yet sent.
-    struct Actividad
-    {
-        std::int64_t agregadas = 0;
-        std::int64_t borradas = 0;
-        bool operator==(const Actividad &) const = default;
-    };
+    // Where a window shows the sprint.
+    enum class Vista { ninguna, anclada, flotante, contraida };
+
+    // Milliseconds since 1970 (UTC).
+    using Reloj = std::function<double()>;
 
     explicit EscrituraGuion(QObject *parent = nullptr);
+    ~EscrituraGuion() override;
 
-    SesionGuion *sesion() const { return m_sesion; }
-    void setSesion(SesionGuion *sesion) { m_sesion = sesion; }
+    void setReloj(Reloj reloj);
+    // An INI file to keep the pending record and the sprint in; empty for the application's
+    // settings.
+    void setArchivoAjustes(QString archivo) { m_archivoAjustes = std::move(archivo); }
+    // Replaces the end sound, which then does not play; tests count sounds through it.
+    static void setAlSonar(std::function<void()> alSonar);
+
+    SesionGuion *sesion() const;
+    void setSesion(SesionGuion *sesion);
     // The script's number on the service, from its live channel's name.
     std::optional<qint64> guionNumero() const { return m_guionNumero; }
     void setGuionNumero(std::optional<qint64> numero) { m_guionNumero = numero; }
 
-    bool activo() const { return m_activo; }
-    std::optional<qint64> usuarioId() const { return m_usuarioId; }
-    const Actividad &pendiente() const { return m_pendiente; }
+    bool activa() const { return m_activa; }
+    qint64 usuarioId() const { return m_usuarioId; }
+    qint64 hoyAgregadas() const { return m_hoyAgregadas; }
+    qint64 hoySegundos() const { return m_hoySegundos; }
+    bool conActividad() const { return m_conActividad; }
+    // Whether the bottom bar shows today's figures.
+    bool mostrarHoy() const
+    {
+        return m_activa && (m_conActividad || m_hoyAgregadas >= 1 || m_hoySegundos > 0);
+    }
 
-    // Starts counting for the user from the document as it is now.
+    // Starts the tracker once the script is open. A user who may not edit, a summary the
+    // service refuses (401) or one that says the feature is off leave it off; a summary that
+    // cannot be had (no network, 5xx) is asked for again every minute.
     QCoro::Task<> iniciar(qint64 usuarioId, bool puedeEditar);
-    // The text view reports typed keys here; only then does `confirmar` ask the core.
-    void marcarEscritura() { m_escribio = true; }
-    // Adds the words typed since the baseline to the pending activity. Never fails.
+    // The text view reports each edit the user made.
+    void tecla();
+    // Counts what the user wrote since the last confirmation.
     void confirmar(bool final);
-    // Takes the document as it is now as the new baseline. Never fails.
+    // The document as it is now becomes the baseline.
     void adoptar();
-    // Stops the clock of active time.
-    void detenerReloj();
-    QCoro::Task<> enviar();
+    // Stops the tracker: a last confirmation, no more pulses, and a last send that finishes on
+    // its own, even after the session is gone.
+    void cerrar();
 
-    // Words added and active writing seconds today, and whether the day's figures are worth
-    // showing (some word or second counted).
-    std::int64_t hoyAgregadas() const { return m_hoyAgregadas; }
-    std::int64_t hoySegundos() const { return m_hoySegundos; }
-    bool mostrarHoy() const { return m_hoyAgregadas >= 1 || m_hoySegundos > 0; }
-
-    // The current writing sprint; none until sprints exist.
+    // Sprints.
     const std::optional<Sprint> &sprint() const { return m_sprint; }
-    // How the sprint is shown ("anclado" by default) and whether its panel is collapsed.
-    const QString &prefsModo() const { return m_prefsModo; }
-    bool prefsContraida() const { return m_prefsContraida; }
-    // The finished sprint whose end card is to be shown; the editor window clears it when the
-    // card's sheet closes.
     const std::optional<Sprint> &tarjeta() const { return m_tarjeta; }
-    void setTarjeta(std::optional<Sprint> tarjeta);
-    // The sprint start sheet is shown; the editor window clears it when that sheet closes.
     bool inicioAbierto() const { return m_inicioAbierto; }
     void setInicioAbierto(bool abierto);
-    // Stores a sprint as JSON under "tl.escritura.sprint." and the user's id, or removes that key
-    // for nothing. Without a user there is no key, and nothing is stored.
-    void guardar(const std::optional<Sprint> &sprint);
+    double ahora() const { return m_ahora; }
+    int prefsMinutos() const { return m_prefsMinutos; }
+    bool prefsSonido() const { return m_prefsSonido; }
+    const QString &prefsModo() const { return m_prefsModo; }
+    bool prefsContraida() const { return m_prefsContraida; }
+    const QString &prefsEsquina() const { return m_prefsEsquina; }
+    void setPrefsModo(const QString &modo);
+    void setPrefsEsquina(const QString &esquina);
+    Vista vista() const;
+
+    void empezar(int minutos, bool sonido);
+    void alternarPausa();
+    void reiniciar();
+    void alternarOculto();
+    void mostrar();
+    void cancelar();
+    void cerrarTarjeta();
+    void otro();
+    // The menu's sprint command: the start sheet, or pause and resume.
+    void atajo();
+    void flotar();
+    void contraer(bool contraida);
+    void guardarPrefs();
+
+    // Adds amounts to the slot of `ahora` in a map of slots; amounts all below 1 change nothing.
+    static QJsonObject acumular(QJsonObject mapa, std::optional<qint64> guionId, double ahora,
+                                qint64 segundos, qint64 agregadas, qint64 borradas, qint64 sprints);
 
 Q_SIGNALS:
+    void activaCambiada();
     void hoyCambiado();
     void sprintCambiado();
-    void prefsCambiadas();
     void tarjetaCambiada();
     void inicioAbiertoCambiado();
+    void ahoraCambiado();
+    void prefsCambiadas();
 
 private:
-    std::optional<int> documento() const;
+    friend class tst_EscrituraGuion;
+    friend class tst_SprintEscritura;
+    friend class tst_HojasProyecto;
+    friend class tst_VistasSprint;
 
+    double momento() const { return m_reloj(); }
+    std::unique_ptr<QSettings> ajustes() const;
+    static std::unique_ptr<QSettings> ajustesEn(const QString &archivo);
+    QString clavePendiente() const;
+    QString claveSprint() const;
+
+    // Activity (EscrituraGuion.cpp).
+    QCoro::Task<> pedirHoy();
+    void reintentarHoy();
+    void arrancar();
+    void pulso();
+    void sumar(qint64 agregadas, qint64 borradas, qint64 segundos, const QStringList &ids,
+               bool final);
+    void encolar(std::optional<qint64> guionId, qint64 agregadas, qint64 borradas, qint64 segundos,
+                 qint64 sprints, double ahora);
+    QCoro::Task<> enviar();
+    static QCoro::Task<> enviarLote(QPointer<EscrituraGuion> escritura, ClienteAPI cliente,
+                                    QString archivo, QString clave, QString id,
+                                    QList<QJsonObject> entradas);
+    void nuevoDia();
+    QJsonObject leerPendiente() const;
+    void guardarPendiente(const QJsonObject &pendiente);
+    void ponerHoy(qint64 agregadas, qint64 segundos);
+
+    // Sprints (EscrituraGuionSprint.cpp).
+    void guardar(std::optional<Sprint> sprint);
+    QByteArray leerGuardadoCrudo() const;
+    std::optional<Sprint> actual();
+    void adoptarGuardado();
+    void leerSprint();
+    void terminar();
+    void completar(Sprint sprint, bool sonar);
+    QStringList escenasDe(const QStringList &ids) const;
+    void contarEnSprint(qint64 agregadas, qint64 borradas, qint64 segundos, const QStringList &ids,
+                        bool final);
+    void aplicarPrefs(const QJsonObject &prefs);
+    void setAhora(double ahora);
+    void setTarjeta(std::optional<Sprint> tarjeta);
+    void sonar();
+
+    Reloj m_reloj;
+    QString m_archivoAjustes;
     QPointer<SesionGuion> m_sesion;
     std::optional<qint64> m_guionNumero;
-    std::optional<qint64> m_usuarioId;
-    bool m_activo = false;
     bool m_puedeEditar = false;
-    bool m_escribio = false;
-    Actividad m_pendiente;
-    std::int64_t m_hoyAgregadas = 0;
-    std::int64_t m_hoySegundos = 0;
+
+    bool m_activa = false;
+    qint64 m_hoyAgregadas = 0;
+    qint64 m_hoySegundos = 0;
+    bool m_conActividad = false;
+    qint64 m_usuarioId = 0;
+    QTimeZone m_zona;
+    QString m_fechaHoy;
+    double m_tiempoMs = 0;
+    std::optional<double> m_ultimaTecla;
+    bool m_sucio = false;
+    double m_ultimaConfirmacion = 0;
+    double m_ultimoEnvio = 0;
+    bool m_enviando = false;
+    QTimer *m_pulso;
+    QTimer *m_reintentoHoy;
+    QTimer *m_primerEnvio;
+
     std::optional<Sprint> m_sprint;
-    QString m_prefsModo = QStringLiteral("anclado");
-    bool m_prefsContraida = false;
+    // The stored sprint's bytes as this tracker last read or wrote them: anything else found
+    // there was written by another window.
+    QByteArray m_sprintLeido;
     std::optional<Sprint> m_tarjeta;
     bool m_inicioAbierto = false;
+    double m_ahora = 0;
+    int m_prefsMinutos = 25;
+    bool m_prefsSonido = true;
+    QString m_prefsModo = QStringLiteral("anclado");
+    bool m_prefsContraida = false;
+    QString m_prefsEsquina = QStringLiteral("abajo-derecha");
 };

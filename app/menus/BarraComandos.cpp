@@ -2,6 +2,7 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Actualizaciones.h"
+#include "aplicacion/ReportePendiente.h"
 #include "editor/ControlEditor.h"
 #include "menus/Comandos.h"
 #include "menus/ElementosMenuEditor.h"
@@ -255,8 +256,11 @@ QMenu *BarraComandos::crearAyuda()
     QMenu &ayuda = *m_ventana->menuBar()->addMenu(tr("A&yuda"));
     ayuda.setObjectName(QStringLiteral("menuAyuda"));
     QAction *reportar = accion(ayuda, tr("Reportar un problema…"), "reportarProblema");
-    connect(reportar, &QAction::triggered, this,
-            [this] { m_aplicacion.abrirVentana(QStringLiteral("reportar-problema")); });
+    // The main window is captured as it looks before the report window covers anything.
+    connect(reportar, &QAction::triggered, this, [this] {
+        ReportePendiente::capturar();
+        m_aplicacion.abrirVentana(QStringLiteral("reportar-problema"));
+    });
     QAction *buscar = accion(ayuda, tr("Buscar actualizaciones…"), "buscarActualizaciones");
     connect(buscar, &QAction::triggered, &Actualizaciones::shared(), &Actualizaciones::buscarAhora);
     ayuda.addSeparator();

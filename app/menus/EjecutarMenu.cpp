@@ -5,6 +5,7 @@
 #include "comun/Error.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
+#include "escritura/EscrituraGuion.h"
 #include "impresion/PdfGuion.h"
 #include "inicio/Biblioteca.h"
 #include "servicio/ClienteAPI.h"
@@ -316,11 +317,14 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::modoEnfoque:
         c.alternarEnfoque();
         break;
-    // The tools these drive are not in this build (adding an element, writing sprints,
-    // read aloud, the consultant, the assistant): their entries stay disabled, and
-    // the tool that comes brings its case here.
-    case Caso::anadirElemento:
     case Caso::sprint:
+        if (c.escritura)
+            c.escritura->atajo();
+        break;
+    // The tools these drive are not in this build (adding an element, read aloud, the
+    // consultant, the assistant): their entries stay disabled, and the tool that comes brings
+    // its case here.
+    case Caso::anadirElemento:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:
@@ -402,9 +406,9 @@ bool disponible(const AccionNativa &accion)
     case Caso::personajes:
     case Caso::buscar:
     case Caso::modoEnfoque:
-        return true;
-    // Nothing in this build installs the file-action callback yet.
     case Caso::archivo:
+    case Caso::sprint:
+        return true;
     // Spelling, the production tools, writing sprints, read aloud, the consultant and the
     // assistant are not in this build.
     case Caso::revisarOrtografia:
@@ -420,7 +424,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::reportes:
     case Caso::configOrtografia:
     case Caso::diccionarioPersonal:
-    case Caso::sprint:
     case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:

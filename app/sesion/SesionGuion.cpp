@@ -105,15 +105,16 @@ void SesionGuion::vaciarEditorSiHay()
 
 void SesionGuion::cerrar()
 {
+    if (m_cerrada)
+        return;
+    m_cerrada = true;
     cancelarSondeo();
     cancelarGuardado();
     m_reintentoEdicion->stop();
     vaciarEditorSiHay();
 
-    m_escritura->confirmar(false);
-    m_escritura->detenerReloj();
-    // Detached: it finishes on its own, even after the session is gone.
-    m_escritura->enviar();
+    // Its last send finishes on its own, even after the session is gone.
+    m_escritura->cerrar();
 
     m_enVivo->cerrar();
     m_copiaLocal->detener();

@@ -364,6 +364,9 @@ public:
     // Whether a live notice's data names the user: its "userId" is that whole number, or a text
     // that reads as it (an optional sign, then digits only).
     static bool esParaMi(const QJsonObject &datos, std::optional<qint64> usuarioId);
+    // Whether an access list shares the script with someone: an entry that is neither a pending
+    // invitation nor the owner, whom the list names as well.
+    static bool compartidoCon(const QList<Colaborador> &colaboradores);
     // Whether a script code that came from outside (another client's live message) could be one
     // the service gave: not empty, not "." or "..", without "/", and not a local file's code.
     static bool esCodigoServicio(const QString &codigo);
@@ -719,6 +722,10 @@ private:
     std::optional<DocumentoNucleo> m_documento;
     // The updates the service has not accepted yet, with the base and generation they go with.
     ColaColaboracion m_cola;
+    // Set by the first `cerrar`: a session is closed once. A File action may close it before its
+    // window does, and the window's own close must not write the file again (a script just moved
+    // to the trash would come back).
+    bool m_cerrada = false;
     bool m_enviando = false;
     int m_confirmados = 0;
     bool m_sinAccesoServidor = false;

@@ -177,11 +177,14 @@ QCoro::Task<> SesionGuion::leerCompartido()
     }
     if (!yo)
         co_return;
-    // The access list names the owner as well, who alone shares the script with nobody.
-    bool compartido = false;
-    for (const Colaborador &colaborador : std::as_const(colaboradores))
-        compartido = compartido || (!colaborador.pendiente && colaborador.rol != u"propietario");
-    setCompartido(compartido);
+    setCompartido(compartidoCon(colaboradores));
+}
+
+bool SesionGuion::compartidoCon(const QList<Colaborador> &colaboradores)
+{
+    return std::any_of(colaboradores.begin(), colaboradores.end(), [](const Colaborador &c) {
+        return !c.pendiente && c.rol != u"propietario";
+    });
 }
 
 bool SesionGuion::esParaMi(const QJsonObject &datos, std::optional<qint64> usuarioId)

@@ -244,12 +244,12 @@ void SesionGuion::resolverTodas(bool aceptar)
 
 void SesionGuion::aplicarResueltas(QList<Renglon> lineas, const QList<Resolucion> &resueltas)
 {
-    if (m_escritura->activo())
+    if (m_escritura->activa())
         m_escritura->confirmar(false);
     editar(std::move(lineas));
     subirVersionRemota();
     // Accepted text is somebody else's writing.
-    if (m_escritura->activo())
+    if (m_escritura->activa())
         m_escritura->adoptar();
 
     // A local script's code is a path on this machine; it has nobody to tell.

@@ -1,5 +1,6 @@
 #include "EditorTexto.h"
 
+#include "almacen/ArchivoGuion.h"
 #include "impresion/EncabezadosPagina.h"
 #include "impresion/Exportar.h"
 #include "impresion/PdfGuion.h"
@@ -213,6 +214,12 @@ void EditorTexto::instalarLlamadas()
         else if (formato != u"notas")
             Exportar::guardar(*sesion, *control, formato);
     };
+    // The File actions work on the text as typed so far.
+    m_control->alArchivo = [vaciar, sesion](const QString &accion) {
+        vaciar();
+        if (sesion)
+            ArchivoGuion::ejecutar(accion, *sesion);
+    };
     m_sesion->setVaciarEditor(vaciar);
     m_control->alMostrar = [vista, control](const QList<Renglon> &renglones) {
         if (!vista)
@@ -285,7 +292,7 @@ void EditorTexto::instalarLlamadas()
         if (!control)
             return;
         if (vista && vista->editado && control->escritura)
-            control->escritura->marcarEscritura();
+            control->escritura->tecla();
         if (control->menusEnfoque)
             control->menusEnfoque = false;
         control->busqueda->textoCambiado();
@@ -294,7 +301,7 @@ void EditorTexto::instalarLlamadas()
     // time on the text as handed back.
     m_vista->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
         const QPointer<EscrituraGuion> escritura = sesion ? sesion->escritura() : nullptr;
-        if (!escritura || !escritura->activo()) {
+        if (!escritura || !escritura->activa()) {
             pegar();
             return;
         }
@@ -313,6 +320,11 @@ void EditorTexto::instalarLlamadas()
     m_vista->centrarRenglon = [vista] {
         if (vista)
             vista->centrarEnVista();
+    };
+    // Ctrl+Alt+H hides the running sprint, and brings a hidden one back.
+    m_vista->alOcultarSprint = [sesion] {
+        if (sesion && sesion->escritura())
+            sesion->escritura()->alternarOculto();
     };
     m_vista->alEscape = [control] {
         if (!control || !control->enfoque)

@@ -216,6 +216,11 @@ public:
     static QString limiteNuevo();
     static QByteArray cuerpoMultiparte(const QString &limite, const CamposMultiparte &campos,
                                        const QList<ArchivoMultiparte> &archivos);
+    // POST "problemas": a problem report as a multipart form (the three texts, then the PNG when
+    // there is one). It goes with the token only when the client holds one; 401 is an error like
+    // any other here, and nobody is signed out for it.
+    QCoro::Task<> reportarProblema(QString descripcion, QString pagina, QString pantalla,
+                                   std::optional<QByteArray> captura) const;
     // The address of the script's cover image, or "" when the reply names none.
     QCoro::Task<QString> subirImagenGuion(QString codigo, QByteArray datos) const;
     QCoro::Task<> quitarImagenGuion(QString codigo) const;

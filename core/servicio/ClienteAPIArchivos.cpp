@@ -138,6 +138,22 @@ QCoro::Task<QJsonObject> ClienteAPI::subirArchivo(QString ruta, ArchivoMultipart
     co_return registro(respuesta.cuerpo);
 }
 
+QCoro::Task<> ClienteAPI::reportarProblema(QString descripcion, QString pagina, QString pantalla,
+                                           std::optional<QByteArray> captura) const
+{
+    const CamposMultiparte campos {{QStringLiteral("descripcion"), descripcion},
+                                   {QStringLiteral("pagina"), pagina},
+                                   {QStringLiteral("pantalla"), pantalla}};
+    QList<ArchivoMultiparte> archivos;
+    if (captura)
+        archivos.append(
+            {QStringLiteral("captura"), *captura, QStringLiteral("captura.png"), "image/png"});
+    const Respuesta respuesta
+        = co_await peticionMultiparte(QStringLiteral("problemas"), campos, archivos);
+    if (!exito(respuesta.estado))
+        throw error(respuesta.estado, respuesta.cuerpo);
+}
+
 QCoro::Task<QString> ClienteAPI::subirImagenGuion(QString codigo, QByteArray datos) const
 {
     const ArchivoMultiparte imagen {QStringLiteral("imagen"), datos, QStringLiteral("imagen.jpg")};

@@ -5,6 +5,7 @@
 #include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/VistaCompartir.h"
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/AnfitrionHojas.h"
@@ -210,7 +211,6 @@ private Q_SLOTS:
             {"personajesAbiertos", "personajes", "Personajes"},
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
             {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
-            {"compartirAbierto", "compartir", "Compartir"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -247,6 +247,22 @@ private Q_SLOTS:
         bandera.setValue(false);
         QTRY_VERIFY(dialogo.isNull());
         QVERIFY(!bandera.value());
+    }
+
+    // The sharing flag opens the sharing sheet itself; a local script lists nobody.
+    void compartirAbreLaHojaDeCompartir()
+    {
+        EditorNativo *editor = abrir("Compartir");
+        QVERIFY(editor);
+        editor->control().compartirAbierto = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("compartir");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QVERIFY(dialogo->findChild<VistaCompartir *>());
+        QTRY_VERIFY(dialogo->findChild<QLabel *>("vacia")->isVisible());
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("listo"), Qt::LeftButton);
+        QVERIFY(!editor->control().compartirAbierto.value());
+        QTRY_VERIFY(dialogo.isNull());
     }
 
     // A second breakdown request while one sheet shows leaves one sheet, for the new scene;
@@ -425,22 +441,24 @@ private Q_SLOTS:
         QDialog *hoja = editor->hojas().mostrada("inicioSprint");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
-        cerrarCon(hoja);
+        QTest::keyClick(hoja, Qt::Key_Escape);
         QVERIFY(!escritura->inicioAbierto());
 
         // The finished sprint is stored for its user until its card has been seen.
-        Tareas::esperar(escritura->iniciar(7, true));
-        Sprint terminado;
-        terminado.terminadoEn = QDateTime::currentDateTimeUtc();
-        escritura->guardar(terminado);
+        escritura->m_usuarioId = 7;
+        escritura->m_activa = true;
+        Sprint terminado = Sprint::nuevo(25, std::nullopt, QStringLiteral("Sprint"), true, 1000);
+        terminado.terminadoEn = terminado.fin;
+        terminado.contado = true;
         const QString clave = QStringLiteral("tl.escritura.sprint.7");
-        QVERIFY(QSettings().value(clave).toString().contains("terminadoEn"));
-        escritura->setTarjeta(terminado);
+        QSettings().setValue(clave, QJsonDocument(terminado.aJson()).toJson());
+        escritura->leerSprint();
+        QCOMPARE(escritura->tarjeta(), std::optional(terminado));
         hoja = editor->hojas().mostrada("tarjetaSprint");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
         QSignalSpy cambios(escritura, &EscrituraGuion::tarjetaCambiada);
-        cerrarCon(hoja);
+        QTest::keyClick(hoja, Qt::Key_Escape);
         QCOMPARE(escritura->tarjeta(), std::nullopt);
         QCOMPARE(cambios.count(), 1);
         QVERIFY(!QSettings().contains(clave));

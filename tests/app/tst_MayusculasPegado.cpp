@@ -412,8 +412,11 @@ private Q_SLOTS:
         QFETCH(int, contadas);
         m_entorno.reiniciar();
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", ""});
+        m_entorno.servicio.gancho(
+            "POST", "escritura/hoy",
+            QJsonObject {{"usuario", m_entorno.ana.id}, {"hoy", QJsonObject {{"activa", true}}}});
         std::unique_ptr<SesionGuion> sesion = E::abrir(codigo);
-        QVERIFY(sesion->escritura()->activo());
+        QTRY_VERIFY(sesion->escritura()->activa());
         ControlEditor control;
         EditorTexto editor(*sesion, control);
         VistaGuion &vista = editor.vista();
@@ -426,7 +429,7 @@ private Q_SLOTS:
 
         editor.coordinador().vaciar();
         sesion->escritura()->confirmar(false);
-        QCOMPARE(sesion->escritura()->pendiente().agregadas, contadas);
+        QCOMPARE(sesion->escritura()->hoyAgregadas(), contadas);
         QCOMPARE(sesion->renglones().at(1).texto(), palabras(cuantas));
         QTRY_VERIFY(E::quieta(*sesion));
         sesion->cerrar();

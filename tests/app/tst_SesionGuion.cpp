@@ -99,6 +99,9 @@ private Q_SLOTS:
                                                     {{"autor", "Ana"}, {"duracionMinutos", 95}});
         Tareas::esperar(ClienteAPI(m_entorno.servicio.base(), m_entorno.ana.token)
                             .agregarAlDiccionario("dravelin"));
+        m_entorno.servicio.gancho(
+            "POST", "escritura/hoy",
+            QJsonObject {{"usuario", m_entorno.ana.id}, {"hoy", QJsonObject {{"activa", true}}}});
         auto sesion = E::abrir(codigo);
 
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
@@ -114,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(sesion->diccionario(), QStringList({"dravelin"}));
         QCOMPARE(sesion->m_fotoRevision->size(), 2);
         QCOMPARE(sesion->escritura()->guionNumero(), 1);
-        QVERIFY(sesion->escritura()->activo());
+        QTRY_VERIFY(sesion->escritura()->activa());
         // The service now holds the seeded document, and the session's base is its start.
         QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/colaboracion/inicializar"), "POST"), 1);
         QCOMPARE(m_entorno.textosDelServicio(codigo), E::textos(sesion->renglones()));
@@ -318,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
         QVERIFY(!sesion->usuario());
         QVERIFY(sesion->diccionario().isEmpty());
-        QVERIFY(!sesion->escritura()->activo());
+        QVERIFY(!sesion->escritura()->activa());
         QVERIFY(Cuenta::shared().token());
     }
 

@@ -125,4 +125,23 @@ describe('inicio de sesión del servicio de prueba', () => {
     assert.equal((await api('POST', 'app-mac/uso', { identificador: 'x' })).estado, 204);
     assert.equal((await api('POST', 'app-mac/uso', { identificador: 'x' }, ana.token)).estado, 204);
   });
+
+  test('un reporte de problema se guarda tal como llega, con o sin sesión', async () => {
+    const cuerpo = Buffer.from([0x2d, 0x2d, 0x00, 0xff, 0x0d, 0x0a]);
+    const enviar = (cabeceras) =>
+      fetch(new URL('api/v1/problemas', base), {
+        method: 'POST',
+        headers: { 'Content-Type': 'multipart/form-data; boundary=B', ...cabeceras },
+        body: cuerpo,
+      });
+    assert.equal((await enviar({})).status, 201);
+    assert.equal((await enviar({ Authorization: `Bearer ${ana.token}` })).status, 201);
+    assert.equal((await enviar({ Authorization: 'Bearer caducado' })).status, 401);
+    const guardados = await gancho('GET', 'problemas');
+    assert.equal(guardados.length, 2);
+    assert.equal(guardados[0].usuario, null);
+    assert.equal(guardados[1].usuario, ana.id);
+    assert.equal(guardados[0].tipo, 'multipart/form-data; boundary=B');
+    assert.deepEqual(Buffer.from(guardados[0].cuerpo, 'base64'), cuerpo);
+  });
 });

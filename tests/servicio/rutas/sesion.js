@@ -32,6 +32,7 @@ function registrar(servicio) {
     // code -> {desafio, estado, usuario}; a code leaves the map at its first exchange.
     almacen.codigosAcceso = new Map();
     almacen.inicio = { usuario: null, rechazar: false };
+    almacen.problemas = []; // {usuario, tipo, cuerpo (base64)} of each report, in order
   });
 
   servicio.ruta(
@@ -89,6 +90,25 @@ function registrar(servicio) {
 
   // The token is optional: the request log keeps who sent the report.
   servicio.ruta('POST', 'app-mac/uso', () => ({ estado: 204 }), { sinToken: true });
+
+  // A problem report goes signed in or not; a token that is sent must be valid. The body is kept
+  // byte for byte, as the multipart form arrived.
+  servicio.ruta(
+    'POST',
+    'problemas',
+    (ctx) => {
+      if (ctx.cabeceras.authorization !== undefined && !ctx.usuario)
+        throw new ErrorServicio(401, 'No autenticado.');
+      ctx.almacen.problemas.push({
+        usuario: ctx.usuario ? ctx.usuario.id : null,
+        tipo: ctx.cabeceras['content-type'] ?? '',
+        cuerpo: ctx.cuerpo.toString('base64'),
+      });
+      return { estado: 201, cuerpo: { ok: true } };
+    },
+    { sinToken: true },
+  );
+  servicio.gancho('GET', 'problemas', (ctx) => ({ estado: 200, cuerpo: ctx.almacen.problemas }));
 
   servicio.gancho('POST', 'inicio', (ctx) => {
     const { usuario, rechazar } = ctx.objeto(true);

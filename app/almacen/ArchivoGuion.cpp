@@ -1,0 +1,245 @@
+#include "ArchivoGuion.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/Navegacion.h"
+#include "editor/Avisos.h"
+#include "inicio/Biblioteca.h"
+#include "sesion/SesionGuion.h"
+
+#include "comun/Error.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+const QString prefijoLocal = QStringLiteral("archivo:");
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("ArchivoGuion", texto);
+}
+
+// The action button first, "Cancelar" second; true only for the action button.
+bool confirmar(const QString &titulo, const QString &mensaje, const QString &boton)
+{
+    return Avisos::confirmar(titulo, mensaje, boton);
+}
+
+// A file operation's failure, in the system's own words and nothing else.
+void alertar(const QString &descripcion)
+{
+    QMessageBox alerta(QMessageBox::Warning, QString(), descripcion, QMessageBox::Ok,
+                       QApplication::activeWindow());
+    alerta.setWindowModality(Qt::ApplicationModal);
+    alerta.exec();
+}
+
+// One existing file with the extension, or nothing when the user cancels. An empty folder leaves
+// the panel where the platform opens it.
+std::optional<QString> elegirArchivo(const QString &extension, const QString &carpeta = {})
+{
+    QFileDialog panel(QApplication::activeWindow());
+    panel.setWindowModality(Qt::ApplicationModal);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setNameFilter(QStringLiteral("*.") + extension);
+    if (!carpeta.isEmpty())
+        panel.setDirectory(carpeta);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().constFirst();
+}
+
+// Whether some line shows a visible character: only then is there content to lose.
+bool tieneContenido(const SesionGuion &sesion)
+{
+    for (const Renglon &renglon : sesion.renglones()) {
+        if (!renglon.texto().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool confirmarReemplazo(const SesionGuion &sesion)
+{
+    if (!tieneContenido(sesion))
+        return true;
+    return confirmar(tr("¿Importar un archivo?"),
+                     tr("Reemplaza TODO el contenido actual del guion — se perderá si no lo "
+                        "exportaste antes."),
+                     tr("Importar"));
+}
+
+void recargarBiblioteca()
+{
+    // Detached: the library reloads on its own, whatever happens to the window meanwhile.
+    Biblioteca::shared().cargar();
+}
+
+QCoro::Task<> importar(QPointer<SesionGuion> sesion, QString formato, QString ruta)
+{
+    if (!sesion)
+        co_return;
+    if (formato == u"pdf")
+        co_await sesion->importarPdf(ruta);
+    else
+        co_await sesion->importar(formato, ruta);
+}
+
+void importarFormato(const QString &formato, SesionGuion &sesion)
+{
+    QPointer<SesionGuion> yo(&sesion);
+    if (!confirmarReemplazo(sesion))
+        return;
+    const std::optional<QString> ruta = elegirArchivo(formato);
+    if (ruta && yo)
+        importar(yo, formato, *ruta);
+}
+
+void importarPdf(SesionGuion &sesion)
+{
+    QPointer<SesionGuion> yo(&sesion);
+    if (!confirmar(tr("Importar un PDF"),
+                   tr("Por favor ten en mente que al importar un archivo .PDF pueden existir "
+                      "errores en el formato. Considera en su lugar importar un .guion, .fdx o "
+                      ".fountain para obtener mejores resultados."),
+                   tr("Continuar")))
+        return;
+    if (!yo || !confirmarReemplazo(sesion))
+        return;
+    const std::optional<QString> ruta = elegirArchivo(QStringLiteral("pdf"));
+    if (ruta && yo)
+        importar(yo, QStringLiteral("pdf"), *ruta);
+}
+
+// A local script gives its window to another ".guion" file: nothing is imported or copied.
+void abrirOtro(SesionGuion &sesion)
+{
+    QPointer<SesionGuion> yo(&sesion);
+    const std::optional<QString> ruta
+        = elegirArchivo(QStringLiteral("guion"), GuardadoLocal::carpeta());
+    if (!ruta || !yo)
+        return;
+    sesion.cerrar();
+    Navegacion::shared().setGuion(prefijoLocal + *ruta);
+}
+
+void duplicarLocal(SesionGuion &sesion)
+{
+    sesion.escribirArchivo();
+    try {
+        const QString copia = GuardadoLocal::duplicar(sesion.codigo().mid(prefijoLocal.size()));
+        Navegacion::shared().setGuion(copia);
+    } catch (const Error &error) {
+        alertar(error.descripcion());
+    }
+    recargarBiblioteca();
+}
+
+QCoro::Task<> duplicarNube(QPointer<SesionGuion> sesion)
+{
+    const std::optional<QString> copia = co_await sesion->duplicar();
+    if (!copia)
+        co_return;
+    Navegacion::shared().setGuion(*copia);
+    co_await Biblioteca::shared().cargar();
+}
+
+void papeleraLocal(SesionGuion &sesion)
+{
+    if (!confirmar(tr("¿Mandar este guion a la papelera?"),
+                   tr("Podrás recuperarlo desde la papelera durante 30 días."),
+                   tr("Mandar a la papelera")))
+        return;
+    const QString codigo = sesion.codigo();
+    sesion.cerrar();
+    try {
+        GuardadoLocal::aLaPapelera(codigo.mid(prefijoLocal.size()));
+    } catch (const Error &error) {
+        alertar(error.descripcion());
+        // The session is closed and the file stayed where it was: the window opens it again
+        // rather than leave the user typing into a session that keeps nothing.
+        Navegacion &navegacion = Navegacion::shared();
+        navegacion.setGuion(std::nullopt);
+        navegacion.setGuion(codigo);
+        return;
+    }
+    Navegacion::shared().setGuion(std::nullopt);
+    recargarBiblioteca();
+}
+
+QCoro::Task<> papeleraNube(QPointer<SesionGuion> sesion)
+{
+    const bool hecho = co_await sesion->mandarAPapelera();
+    if (!hecho)
+        co_return;
+    Navegacion::shared().setGuion(std::nullopt);
+    co_await Biblioteca::shared().cargar();
+}
+
+QCoro::Task<> renombrar(QPointer<SesionGuion> sesion, QString nombre)
+{
+    // The session reports its own failures; the result has nothing more to tell here.
+    if (sesion)
+        co_await sesion->renombrar(nombre);
+}
+
+QCoro::Task<> quitarDeCompartidos(QPointer<SesionGuion> sesion)
+{
+    const std::optional<AvisoCompartido> aviso = co_await sesion->avisoQuitarDeCompartidos();
+    if (!aviso || !sesion)
+        co_return;
+    if (!confirmar(aviso->titulo, aviso->mensaje, tr("Quitar")) || !sesion)
+        co_return;
+    const bool hecho = co_await sesion->quitarDeCompartidos();
+    if (!hecho)
+        co_return;
+    Navegacion::shared().setGuion(std::nullopt);
+    co_await Biblioteca::shared().cargar();
+}
+
+} // namespace
+
+namespace ArchivoGuion {
+
+void ejecutar(const QString &accion, SesionGuion &sesion)
+{
+    const bool local = sesion.esLocal();
+    if (accion == u"guion") {
+        if (local)
+            abrirOtro(sesion);
+        else
+            importarFormato(accion, sesion);
+    } else if (accion == u"fdx" || accion == u"fountain") {
+        importarFormato(accion, sesion);
+    } else if (accion == u"pdf") {
+        importarPdf(sesion);
+    } else if (accion == u"duplicar") {
+        if (local)
+            duplicarLocal(sesion);
+        else
+            duplicarNube(&sesion);
+    } else if (accion == u"papelera") {
+        if (local) {
+            papeleraLocal(sesion);
+        } else if (confirmar(tr("¿Mandar este guion a la papelera?"),
+                             tr("Podrás recuperarlo desde ahí durante 30 días."),
+                             tr("Mandar a la papelera"))) {
+            papeleraNube(&sesion);
+        }
+    } else if (accion == u"renombrar") {
+        QPointer<SesionGuion> yo(&sesion);
+        const std::optional<QString> nombre
+            = Avisos::pedir(tr("Nombre del guion"), sesion.titulo());
+        if (nombre && yo)
+            renombrar(yo, *nombre);
+    } else if (accion == u"compartidos") {
+        quitarDeCompartidos(&sesion);
+    }
+}
+
+} // namespace ArchivoGuion

@@ -1,0 +1,60 @@
+#include "ReportePendiente.h"
+
+#include "aplicacion/Navegacion.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QWidget>
+
+namespace {
+
+QWidget *ventanaPrincipal()
+{
+    for (QWidget *ventana : QApplication::topLevelWidgets()) {
+        if (ventana->objectName().startsWith(u"principal"))
+            return ventana;
+    }
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+namespace ReportePendiente {
+
+std::optional<QImage> &captura()
+{
+    static std::optional<QImage> valor;
+    return valor;
+}
+
+QString &pantalla()
+{
+    static QString valor;
+    return valor;
+}
+
+QString &pagina()
+{
+    static QString valor;
+    return valor;
+}
+
+void capturar()
+{
+    QWidget *ventana = ventanaPrincipal();
+    if (!ventana)
+        return;
+    const QPixmap imagen = ventana->grab();
+    if (imagen.isNull())
+        return;
+    captura() = imagen.toImage();
+    const QRect marco = ventana->frameGeometry();
+    pantalla() = QString::number(marco.width()) + u'x' + QString::number(marco.height());
+    pagina() = Navegacion::shared().guion()
+        ? QCoreApplication::translate("ReportePendiente", "App de Mac · editor de guion «%1»")
+              .arg(ventana->windowTitle())
+        : QCoreApplication::translate("ReportePendiente", "App de Mac · inicio");
+}
+
+} // namespace ReportePendiente
