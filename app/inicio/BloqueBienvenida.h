@@ -1,0 +1,21 @@
+#pragma once
+
+#include "servicio/RegistrosServicio.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QWidget>
+
+class Biblioteca;
+
+// The top of "Todos": the greeting by the hour and the user's first name, today's date and
+// words, the continue-writing card of the last opened script and, under "Recientes", rows for
+// the next four. Built afresh by the home window at every redraw; it keeps nothing.
+class BloqueBienvenida : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BloqueBienvenida(const Biblioteca &biblioteca, const QHash<QString, Proyecto> &proyectoDe,
+                     const QDateTime &ahora, QWidget *parent = nullptr);
+};
