@@ -54,6 +54,8 @@ BarraInicio::BarraInicio(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Selecting a row must not unfold a group the user folded: scrolling to it would.
+    setAutoScroll(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &BarraInicio::alElegir);

@@ -206,12 +206,17 @@ Inicio::Inicio(QWidget *parent)
     Biblioteca &biblioteca = Biblioteca::shared();
     for (auto senal : {&Biblioteca::proyectosCambiados, &Biblioteca::guionesCambiados,
                        &Biblioteca::postersLocalesCambiados, &Biblioteca::localesCambiados,
-                       &Biblioteca::carpetasMacCambiadas, &Biblioteca::cargandoCambiado,
-                       &Biblioteca::cargadoCambiado, &Biblioteca::papeleraWebCambiada,
-                       &Biblioteca::papeleraMacCambiada, &Biblioteca::recientesCambiados,
-                       &Biblioteca::fijadosCambiados, &Biblioteca::usuarioCambiado,
-                       &Biblioteca::palabrasHoyCambiadas, &Biblioteca::cargada})
+                       &Biblioteca::carpetasMacCambiadas, &Biblioteca::cargadoCambiado,
+                       &Biblioteca::papeleraWebCambiada, &Biblioteca::papeleraMacCambiada,
+                       &Biblioteca::recientesCambiados, &Biblioteca::fijadosCambiados,
+                       &Biblioteca::usuarioCambiado, &Biblioteca::palabrasHoyCambiadas})
         connect(&biblioteca, senal, this, &Inicio::programarRedibujo);
+    // A reload that changes nothing leaves the views alone, so a rename field or a hover in
+    // progress survives the minute's reload; the load indicator only matters before the first.
+    connect(&biblioteca, &Biblioteca::cargandoCambiado, this, [this] {
+        if (!Biblioteca::shared().cargado())
+            programarRedibujo();
+    });
     connect(&biblioteca, &Biblioteca::carpetasMacCambiadas, this, &Inicio::comprobarCarpeta);
     connect(&biblioteca, &Biblioteca::errorNuevo, this, &Inicio::avisar);
 

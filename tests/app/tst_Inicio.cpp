@@ -290,6 +290,26 @@ private Q_SLOTS:
         }
     }
 
+    void losGruposPlegadosSeGuardan()
+    {
+        {
+            auto inicio = mostrar();
+            auto *barra = inicio->findChild<BarraInicio *>();
+            const QModelIndex tavorline
+                = barra->indice(DestinoBarra::deSeccion(SeccionInicio::webMios)).parent();
+            QVERIFY(barra->isExpanded(tavorline));
+            barra->collapse(tavorline);
+            QVERIFY(!AjustesInicio::tavorlineAbierto());
+            QVERIFY(AjustesInicio::macAbierto());
+        }
+        auto otra = mostrar();
+        auto *barra = otra->findChild<BarraInicio *>();
+        QVERIFY(!barra->isExpanded(
+            barra->indice(DestinoBarra::deSeccion(SeccionInicio::webMios)).parent()));
+        QVERIFY(barra->isExpanded(
+            barra->indice(DestinoBarra::deSeccion(SeccionInicio::macGuiones)).parent()));
+    }
+
     void unaCarpetaElegidaListaSoloLoSuyoYAlDesaparecerVuelveAGuiones()
     {
         QDir(GuardadoLocal::carpeta()).mkpath(u"Borradores"_s);
