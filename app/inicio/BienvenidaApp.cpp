@@ -15,6 +15,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -232,6 +233,13 @@ BienvenidaApp::BienvenidaApp(Cuenta &cuenta, std::function<void()> continuar, QW
     acciones->addSpacing(4);
     acciones->addWidget(m_leyenda);
     columna->addLayout(acciones);
+
+    // The welcome's keys work wherever the focus is in the window while it covers it.
+    for (int tecla : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(tecla), this), &QShortcut::activated, this,
+                [this] { m_cuenta.iniciarEnNavegador(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &BienvenidaApp::continuar);
 
     for (auto senal : {&Cuenta::esperandoNavegadorCambiado, &Cuenta::errorCambiado})
         connect(&m_cuenta, senal, this, &BienvenidaApp::actualizar);

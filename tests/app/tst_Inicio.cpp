@@ -170,7 +170,10 @@ private Q_SLOTS:
             QVERIFY(!barra->isVisible());
             QCOMPARE(bienvenida->geometry(), ventana.centralWidget()->rect());
 
-            QTest::keyClick(bienvenida, Qt::Key_Escape);
+            // The key works wherever the focus is.
+            QVERIFY(QTest::qWaitForWindowActive(&ventana));
+            ventana.findChild<BarraInicio *>()->setFocus();
+            QTest::keyClick(ventana.findChild<BarraInicio *>(), Qt::Key_Escape);
             QVERIFY(barra->isVisible());
             QVERIFY(AjustesInicio::bienvenidaVista());
             // The fade takes a quarter of a second, then the welcome is gone.
