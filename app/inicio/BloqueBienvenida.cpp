@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,19 +64,41 @@ BloqueBienvenida::BloqueBienvenida(const Biblioteca &biblioteca,
     if (recientes.size() < 2)
         return;
     columna->addWidget(new CabeceraSeccion(tr("Recientes")));
-    auto *rejilla = new QGridLayout;
-    rejilla->setHorizontalSpacing(separacion);
-    rejilla->setVerticalSpacing(separacion);
-    const int ancho = parent ? parent->width() : 0;
-    const int columnas = std::max(1, (ancho + separacion) / (anchoMinimoFila + separacion));
+    m_rejilla = new QGridLayout;
+    m_rejilla->setHorizontalSpacing(separacion);
+    m_rejilla->setVerticalSpacing(separacion);
     const Biblioteca::FechasRecientes abiertos = biblioteca.recientes();
     for (int i = 1; i < std::min<qsizetype>(recientes.size(), 5); ++i) {
         const GuionResumen &guion = recientes.at(i);
         const auto abierto
             = abiertos.contains(guion.id) ? std::optional(abiertos.value(guion.id)) : std::nullopt;
-        const int celda = i - 1;
-        rejilla->addWidget(new FilaReciente(guion, proyecto(proyectoDe, guion.id), abierto, ahora),
-                           celda / std::min(columnas, 4), celda % std::min(columnas, 4));
+        m_filas.append(new FilaReciente(guion, proyecto(proyectoDe, guion.id), abierto, ahora));
     }
-    columna->addLayout(rejilla);
+    columna->addLayout(m_rejilla);
+    colocarFilas();
+}
+
+void BloqueBienvenida::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    colocarFilas();
+}
+
+void BloqueBienvenida::colocarFilas()
+{
+    if (!m_rejilla)
+        return;
+    const int columnas = std::clamp((width() + separacion) / (anchoMinimoFila + separacion), 1,
+                                    int(std::max<qsizetype>(1, m_filas.size())));
+    if (columnas == m_columnas)
+        return;
+    m_columnas = columnas;
+    for (FilaReciente *fila : std::as_const(m_filas))
+        m_rejilla->removeWidget(fila);
+    for (int c = 0; c < m_rejilla->columnCount(); ++c)
+        m_rejilla->setColumnStretch(c, 0);
+    for (qsizetype i = 0; i < m_filas.size(); ++i)
+        m_rejilla->addWidget(m_filas.at(i), int(i / columnas), int(i % columnas));
+    for (int c = 0; c < columnas; ++c)
+        m_rejilla->setColumnStretch(c, 1);
 }

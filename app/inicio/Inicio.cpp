@@ -26,6 +26,7 @@
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -42,6 +43,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -132,6 +135,38 @@ QToolButton *botonDeMarca(const QString &texto, const QString &simbolo, const QC
         " border-radius: 7px; padding: 4px 10px; }"_s.arg(fondo.name(), letra.name()));
     return boton;
 }
+
+// Keeps a grid as tall as its cards, so the home's column is the only thing that scrolls. The
+// grid lays its cards out in its own resize handling, which runs after this filter: the height
+// follows once that is done.
+class AltoDeCuadricula : public QObject
+{
+public:
+    explicit AltoDeCuadricula(Cuadricula *cuadricula)
+        : QObject(cuadricula)
+        , m_cuadricula(cuadricula)
+    {
+        cuadricula->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        cuadricula->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Resize)
+            QTimer::singleShot(0, m_cuadricula, [c = m_cuadricula] {
+                if (c->cantidad() == 0)
+                    return;
+                const int alto = int(std::ceil(c->celda(int(c->cantidad()) - 1).bottom())) + 4;
+                if (c->height() != alto)
+                    c->setFixedHeight(alto);
+            });
+        return false;
+    }
+
+private:
+    Cuadricula *m_cuadricula;
+};
 
 } // namespace
 
@@ -558,9 +593,8 @@ QWidget *Inicio::cuerpo(QVBoxLayout *pila)
     }
     auto *cuadricula = new Cuadricula;
     cuadricula->setGuiones(guiones, proyectoDe(), esGeneral(m_seccion));
-    // The grid scrolls by itself; in the column it takes the room the viewport leaves it.
-    cuadricula->setMinimumHeight(std::max(480, m_detalle->viewport()->height() - 120));
-    pila->addWidget(cuadricula, 1);
+    new AltoDeCuadricula(cuadricula);
+    pila->addWidget(cuadricula);
     return cuadricula;
 }
 

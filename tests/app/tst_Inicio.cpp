@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -272,6 +274,10 @@ private Q_SLOTS:
         inicio->redibujar();
         QCOMPARE(texto(inicio->m_columna, u"cuenta"_s), u"20 guiones"_s);
         QCOMPARE(inicio->m_columna->findChild<Cuadricula *>()->cantidad(), 20);
+        // The home's column scrolls; the grid inside it is as tall as its cards.
+        auto *cuadricula = inicio->m_columna->findChild<Cuadricula *>();
+        QTRY_COMPARE(cuadricula->verticalScrollBar()->maximum(), 0);
+        QVERIFY(cuadricula->height() > inicio->m_detalle->viewport()->height());
         // Newest first.
         QCOMPARE(inicio->m_columna->findChild<Cuadricula *>()->guion(0).id, ids.last());
         QVERIFY(!herramientaVisible(*inicio, u"orden"_s));
