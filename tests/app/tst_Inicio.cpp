@@ -274,10 +274,13 @@ private Q_SLOTS:
         inicio->redibujar();
         QCOMPARE(texto(inicio->m_columna, u"cuenta"_s), u"20 guiones"_s);
         QCOMPARE(inicio->m_columna->findChild<Cuadricula *>()->cantidad(), 20);
-        // The home's column scrolls; the grid inside it is as tall as its cards.
-        auto *cuadricula = inicio->m_columna->findChild<Cuadricula *>();
-        QTRY_COMPARE(cuadricula->verticalScrollBar()->maximum(), 0);
-        QVERIFY(cuadricula->height() > inicio->m_detalle->viewport()->height());
+        // The home's column scrolls; the grid inside it is as tall as its cards. A late reload
+        // may draw the column anew meanwhile, so the grid is looked up each time.
+        auto cuadricula = [&inicio] {
+            return inicio->m_columna->findChild<Cuadricula *>();
+        };
+        QTRY_VERIFY(cuadricula()->verticalScrollBar()->maximum() == 0
+                    && cuadricula()->height() > inicio->m_detalle->viewport()->height());
         // Newest first.
         QCOMPARE(inicio->m_columna->findChild<Cuadricula *>()->guion(0).id, ids.last());
         QVERIFY(!herramientaVisible(*inicio, u"orden"_s));
