@@ -8,43 +8,21 @@
 #include "inicio/BarraInicio.h"
 #include "inicio/Biblioteca.h"
 #include "inicio/BienvenidaApp.h"
-#include "inicio/BloqueBienvenida.h"
-#include "inicio/CabeceraSeccion.h"
-#include "inicio/Cuadricula.h"
-#include "inicio/LetraInicio.h"
-#include "inicio/ListaGuiones.h"
 #include "inicio/ListasInicio.h"
-#include "inicio/Plural.h"
-#include "inicio/SinSesion.h"
-#include "inicio/Vacio.h"
-#include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorAPI.h"
 #include "servicio/Llavero.h"
 
-#include <QActionGroup>
-#include <QButtonGroup>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -56,117 +34,6 @@ std::function<QDateTime()> Inicio::s_reloj = [] {
 namespace {
 
 QPointer<Inicio> s_mostrado;
-
-bool esNube(SeccionInicio seccion)
-{
-    return seccion == SeccionInicio::webMios || seccion == SeccionInicio::webCompartidos
-        || seccion == SeccionInicio::webPapelera;
-}
-
-bool esGeneral(SeccionInicio seccion)
-{
-    return seccion == SeccionInicio::todos || seccion == SeccionInicio::recientes
-        || seccion == SeccionInicio::fijados;
-}
-
-// New scripts of the general sections go where the local-storage setting says.
-bool nuevoEnLaNube(SeccionInicio seccion)
-{
-    return esNube(seccion) || (esGeneral(seccion) && !GuardadoLocal::activo());
-}
-
-QString subtitulo(SeccionInicio seccion)
-{
-    switch (seccion.caso()) {
-    case SeccionInicio::todos:
-        return Inicio::tr("Tus guiones de Tavorline y de este equipo.");
-    case SeccionInicio::recientes:
-        return Inicio::tr("Los últimos que abriste, de Tavorline y de este equipo.");
-    case SeccionInicio::fijados:
-        return Inicio::tr("Los que marcaste con la estrella.");
-    case SeccionInicio::webMios:
-        return Inicio::tr("Tus guiones en Tavorline. Abre uno para escribir.");
-    case SeccionInicio::webCompartidos:
-        return Inicio::tr("Los guiones que otras personas compartieron contigo.");
-    case SeccionInicio::macGuiones:
-        return Inicio::tr("Los que todavía no subes a Tavorline: archivos .guion en la carpeta "
-                          "de este equipo.");
-    case SeccionInicio::webPapelera:
-    case SeccionInicio::macPapelera:
-        return Inicio::tr("Se borran para siempre a los 30 días. Puedes restaurarlos antes.");
-    }
-    return {};
-}
-
-QWidget *vacioDe(SeccionInicio seccion)
-{
-    switch (seccion.caso()) {
-    case SeccionInicio::recientes:
-        return new Vacio(Inicio::tr("Aquí aparecerán los últimos guiones que abras"),
-                         Inicio::tr("Abre un guion y lo tendrás a la mano."), u"clock"_s);
-    case SeccionInicio::fijados:
-        return new Vacio(Inicio::tr("Aquí aparecerán los guiones que fijes"),
-                         Inicio::tr("Marca un guion con la estrella para tenerlo siempre arriba."),
-                         u"star"_s);
-    case SeccionInicio::webCompartidos:
-        return new Vacio(Inicio::tr("Aquí aparecerán los guiones que te compartan"),
-                         Inicio::tr("Cuando alguien te invite a su guion en Tavorline, lo verás "
-                                    "en esta sección."),
-                         u"person.2"_s);
-    default:
-        return new Vacio(Inicio::tr("Empieza tu primer guion"),
-                         Inicio::tr("Crea uno con «Nuevo guion» o abre un archivo desde "
-                                    "Archivo › Abrir."),
-                         u"movieclapper"_s);
-    }
-}
-
-QToolButton *botonDeMarca(const QString &texto, const QString &simbolo, const QColor &fondo,
-                          const QColor &letra)
-{
-    auto *boton = new QToolButton;
-    boton->setText(texto);
-    boton->setIcon(Iconos::icono(simbolo, letra));
-    boton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    boton->setFont(letraInicio(12.5, QFont::DemiBold));
-    boton->setCursor(Qt::PointingHandCursor);
-    boton->setStyleSheet(
-        u"QToolButton { background: %1; color: %2; border: none;"
-        " border-radius: 7px; padding: 4px 10px; }"_s.arg(fondo.name(), letra.name()));
-    return boton;
-}
-
-// Keeps a grid as tall as its cards, so the home's column is the only thing that scrolls. The
-// grid lays its cards out in its own resize handling, which runs after this filter: the height
-// follows once that is done.
-class AltoDeCuadricula : public QObject
-{
-public:
-    explicit AltoDeCuadricula(Cuadricula *cuadricula)
-        : QObject(cuadricula)
-        , m_cuadricula(cuadricula)
-    {
-        cuadricula->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        cuadricula->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::Resize)
-            QTimer::singleShot(0, m_cuadricula, [c = m_cuadricula] {
-                if (c->cantidad() == 0)
-                    return;
-                const int alto = int(std::ceil(c->celda(int(c->cantidad()) - 1).bottom())) + 4;
-                if (c->height() != alto)
-                    c->setFixedHeight(alto);
-            });
-        return false;
-    }
-
-private:
-    Cuadricula *m_cuadricula;
-};
 
 } // namespace
 
@@ -284,100 +151,21 @@ Inicio *Inicio::mostrado()
     return s_mostrado;
 }
 
-void Inicio::crearHerramientas()
+bool Inicio::esNube(SeccionInicio seccion)
 {
-    auto agregar = [this](QWidget *widget) {
-        auto *accion = new QWidgetAction(nullptr);
-        accion->setDefaultWidget(widget);
-        m_herramientas.append(accion);
-        return accion;
-    };
-
-    m_campoBusqueda = new QLineEdit;
-    m_campoBusqueda->setObjectName(u"busqueda"_s);
-    m_campoBusqueda->setPlaceholderText(tr("Buscar"));
-    m_campoBusqueda->setClearButtonEnabled(true);
-    m_campoBusqueda->setMaximumWidth(240);
-    connect(m_campoBusqueda, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        m_busqueda = texto;
-        programarRedibujo();
-    });
-    agregar(m_campoBusqueda);
-
-    auto *vista = new QWidget;
-    vista->setObjectName(u"vista"_s);
-    vista->setToolTip(tr("Ver como cuadrícula o como lista"));
-    auto *segmentos = new QHBoxLayout(vista);
-    segmentos->setContentsMargins(0, 0, 0, 0);
-    segmentos->setSpacing(0);
-    auto *grupo = new QButtonGroup(vista);
-    auto segmento = [&](const QString &nombre, const QString &texto, const QString &simbolo) {
-        auto *boton = new QToolButton;
-        boton->setObjectName(nombre);
-        boton->setText(texto);
-        boton->setToolTip(texto);
-        boton->setIcon(Iconos::icono(simbolo));
-        boton->setCheckable(true);
-        boton->setAutoRaise(true);
-        grupo->addButton(boton);
-        segmentos->addWidget(boton);
-        return boton;
-    };
-    m_cuadricula = segmento(u"cuadricula"_s, tr("Cuadrícula"), u"square.grid.2x2"_s);
-    m_lista = segmento(u"lista"_s, tr("Lista"), u"list.bullet"_s);
-    connect(m_lista, &QToolButton::toggled, this, [this](bool comoLista) {
-        if (comoLista == m_comoLista)
-            return;
-        m_comoLista = comoLista;
-        AjustesInicio::ponerComoLista(comoLista);
-        programarRedibujo();
-    });
-    m_accionVista = agregar(vista);
-
-    m_botonOrden = new QToolButton;
-    m_botonOrden->setObjectName(u"orden"_s);
-    m_botonOrden->setAutoRaise(true);
-    m_botonOrden->setPopupMode(QToolButton::InstantPopup);
-    m_botonOrden->setForegroundRole(QPalette::PlaceholderText);
-    auto *menu = new QMenu(m_botonOrden);
-    menu->setObjectName(u"menuOrden"_s);
-    menu->addSection(tr("Ordenar por"));
-    auto *ordenes = new QActionGroup(menu);
-    for (const Orden &orden : Orden::todos()) {
-        QAction *accion = menu->addAction(orden.etiqueta());
-        accion->setCheckable(true);
-        accion->setData(orden.crudo());
-        ordenes->addAction(accion);
-        connect(accion, &QAction::triggered, this, [this, orden] {
-            m_orden = orden;
-            AjustesInicio::ponerOrden(orden);
-            programarRedibujo();
-        });
-    }
-    m_botonOrden->setMenu(menu);
-    m_accionOrden = agregar(m_botonOrden);
-
-    m_botonNuevo = botonDeMarca(tr("Nuevo guion"), u"plus"_s, Marca::ambar(),
-                                QColor::fromRgbF(0.08f, 0.08f, 0.08f));
-    m_botonNuevo->setObjectName(u"nuevoGuion"_s);
-    // Queued: a local script opens at once, and opening it replaces the home and this button.
-    connect(m_botonNuevo, &QToolButton::clicked, this,
-            [this] { QTimer::singleShot(0, this, [this] { nuevoGuion(); }); });
-    m_accionNuevo = agregar(m_botonNuevo);
-
-    auto *iniciar = botonDeMarca(tr("Iniciar sesión"), u"person.crop.circle"_s,
-                                 QColor::fromRgbF(0.09f, 0.09f, 0.09f), Qt::white);
-    iniciar->setObjectName(u"iniciarSesion"_s);
-    iniciar->setToolTip(tr("Iniciar sesión con tu cuenta de Tavorline"));
-    connect(iniciar, &QToolButton::clicked, this, [] { Cuenta::shared().iniciarEnNavegador(); });
-    m_accionIniciar = agregar(iniciar);
+    return seccion == SeccionInicio::webMios || seccion == SeccionInicio::webCompartidos
+        || seccion == SeccionInicio::webPapelera;
 }
 
-void Inicio::colocarEnBarra(QToolBar *barra)
+bool Inicio::esGeneral(SeccionInicio seccion)
 {
-    for (QAction *accion : std::as_const(m_herramientas))
-        barra->addAction(accion);
-    actualizarHerramientas();
+    return seccion == SeccionInicio::todos || seccion == SeccionInicio::recientes
+        || seccion == SeccionInicio::fijados;
+}
+
+bool Inicio::nuevoEnLaNube(SeccionInicio seccion)
+{
+    return esNube(seccion) || (esGeneral(seccion) && !GuardadoLocal::activo());
 }
 
 bool Inicio::cubierta() const
@@ -457,164 +245,6 @@ void Inicio::redibujarBarra()
     estado.tavorlineAbierto = m_tavorlineAbierto;
     estado.macAbierto = m_macAbierto;
     m_barra->mostrar(estado);
-}
-
-QWidget *Inicio::cabeceraDeSeccion() const
-{
-    auto *cabecera = new QWidget;
-    cabecera->setObjectName(u"cabeceraSeccion"_s);
-    auto *lineas = new QVBoxLayout(cabecera);
-    lineas->setContentsMargins(0, 0, 0, 26);
-    lineas->setSpacing(6);
-    auto *primera = new QHBoxLayout;
-    primera->setSpacing(10);
-    const bool conCarpeta = m_seccion == SeccionInicio::macGuiones && !m_carpetaMac.isEmpty();
-    auto *titulo = new QLabel(conCarpeta ? m_carpetaMac.section(u'/', -1) : m_seccion.titulo());
-    titulo->setObjectName(u"titulo"_s);
-    titulo->setFont(letraInicio(32, QFont::DemiBold, true));
-    primera->addWidget(titulo, 0, Qt::AlignBottom);
-    QString simbolo;
-    if (esNube(m_seccion))
-        simbolo = u"cloud"_s;
-    else if (m_seccion == SeccionInicio::macGuiones || m_seccion == SeccionInicio::macPapelera)
-        simbolo = u"laptopcomputer"_s;
-    if (!simbolo.isEmpty()) {
-        auto *icono = new QLabel;
-        icono->setObjectName(u"simbolo"_s);
-        icono->setProperty("simbolo", simbolo);
-        icono->setPixmap(
-            Iconos::icono(simbolo, palette().color(QPalette::PlaceholderText)).pixmap(20, 20));
-        primera->addWidget(icono, 0, Qt::AlignBottom);
-    }
-    primera->addStretch();
-    if (!m_seccion.esPapelera()) {
-        auto *cuenta = new QLabel(Plural::guiones(deLaSeccion(m_seccion, true).size()));
-        cuenta->setObjectName(u"cuenta"_s);
-        cuenta->setFont(letraInicio(12.5));
-        cuenta->setForegroundRole(QPalette::PlaceholderText);
-        primera->addWidget(cuenta, 0, Qt::AlignBottom);
-    }
-    lineas->addLayout(primera);
-    auto *segunda = new QLabel(subtitulo(m_seccion));
-    segunda->setObjectName(u"subtitulo"_s);
-    segunda->setFont(letraInicio(13.5));
-    segunda->setForegroundRole(QPalette::PlaceholderText);
-    segunda->setWordWrap(true);
-    lineas->addWidget(segunda);
-    return cabecera;
-}
-
-void Inicio::redibujarDetalle()
-{
-    auto *columna = new QWidget;
-    columna->setObjectName(u"columna"_s);
-    columna->setMaximumWidth(1240);
-    auto *pila = new QVBoxLayout(columna);
-    pila->setContentsMargins(40, 30, 40, 40);
-    pila->setSpacing(0);
-
-    const bool conSaludo = m_seccion == SeccionInicio::todos && m_busqueda.isEmpty();
-    if (conSaludo) {
-        pila->addWidget(
-            new BloqueBienvenida(Biblioteca::shared(), proyectoDe(), s_reloj(), m_detalle));
-        pila->addWidget(
-            new CabeceraSeccion(tr("Todos tus guiones"),
-                                Plural::guiones(deLaSeccion(SeccionInicio::todos, false).size())));
-    } else {
-        pila->addWidget(cabeceraDeSeccion());
-    }
-    auto iniciar = [] {
-        Cuenta::shared().iniciarEnNavegador();
-    };
-    const bool conSesion = Cuenta::shared().token().has_value();
-    if (conSaludo && !conSesion) {
-        pila->addWidget(new SinSesion(iniciar));
-        pila->addSpacing(24);
-    }
-    if (esNube(m_seccion) && !conSesion)
-        pila->addWidget(new SinSesion(iniciar));
-    else
-        cuerpo(pila);
-    pila->addStretch();
-
-    auto *centrado = qobject_cast<QHBoxLayout *>(m_detalle->widget()->layout());
-    centrado->replaceWidget(m_columna, columna);
-    delete m_columna;
-    m_columna = columna;
-}
-
-QWidget *Inicio::cuerpo(QVBoxLayout *pila)
-{
-    const Biblioteca &biblioteca = Biblioteca::shared();
-    if (m_seccion.esPapelera()) {
-        // A plain list of what the trash holds; restoring and emptying come with its own view.
-        const bool web = m_seccion == SeccionInicio::webPapelera;
-        const QList<ElementoPapelera> elementos
-            = web ? biblioteca.papeleraWeb() : biblioteca.papeleraMac();
-        if (elementos.isEmpty()) {
-            auto *vacio = new Vacio(tr("La papelera está vacía"));
-            pila->addWidget(vacio);
-            return vacio;
-        }
-        auto *lista = new QListWidget;
-        lista->setObjectName(u"papelera"_s);
-        for (const ElementoPapelera &elemento : elementos)
-            lista->addItem(elemento.titulo.isEmpty() ? tr("Sin título") : elemento.titulo);
-        lista->setMinimumHeight(300);
-        pila->addWidget(lista);
-        return lista;
-    }
-    if (!biblioteca.cargado() && biblioteca.cargando()) {
-        auto *espera = new QWidget;
-        espera->setObjectName(u"cargando"_s);
-        auto *margen = new QVBoxLayout(espera);
-        margen->setContentsMargins(60, 60, 60, 60);
-        auto *barra = new QProgressBar;
-        barra->setRange(0, 0);
-        barra->setTextVisible(false);
-        margen->addWidget(barra);
-        pila->addWidget(espera);
-        return espera;
-    }
-    const QList<GuionResumen> guiones = deLaSeccion(m_seccion, true);
-    if (guiones.isEmpty()) {
-        QWidget *vacio = m_busqueda.isEmpty()
-            ? vacioDe(m_seccion)
-            : new Vacio(tr("Ningún guion coincide con la búsqueda."), std::nullopt,
-                        u"magnifyingglass"_s);
-        pila->addWidget(vacio);
-        return vacio;
-    }
-    if (m_comoLista) {
-        auto *lista = new ListaGuiones;
-        lista->setGuiones(guiones, proyectoDe());
-        pila->addWidget(lista);
-        return lista;
-    }
-    auto *cuadricula = new Cuadricula;
-    cuadricula->setGuiones(guiones, proyectoDe(), esGeneral(m_seccion));
-    new AltoDeCuadricula(cuadricula);
-    pila->addWidget(cuadricula);
-    return cuadricula;
-}
-
-void Inicio::actualizarHerramientas()
-{
-    if (!m_accionVista)
-        return;
-    const bool papelera = m_seccion.esPapelera();
-    m_accionVista->setVisible(!papelera);
-    m_accionOrden->setVisible(!papelera && m_seccion != SeccionInicio::recientes);
-    m_accionNuevo->setVisible(m_seccion != SeccionInicio::webCompartidos);
-    m_accionIniciar->setVisible(!Cuenta::shared().token());
-    m_cuadricula->setChecked(!m_comoLista);
-    m_lista->setChecked(m_comoLista);
-    m_botonOrden->setText(tr("Ordenar: %1").arg(m_orden.etiqueta()));
-    for (QAction *accion : m_botonOrden->menu()->actions())
-        if (accion->isCheckable())
-            accion->setChecked(accion->data().toString() == m_orden.crudo());
-    m_botonNuevo->setToolTip(nuevoEnLaNube(m_seccion) ? tr("Nuevo guion en Tavorline (Ctrl+N)")
-                                                      : tr("Nuevo guion en este equipo (Ctrl+N)"));
 }
 
 void Inicio::actualizarBienvenida()

@@ -74,6 +74,11 @@ private:
     // The time the greeting is written for.
     static std::function<QDateTime()> s_reloj;
 
+    static bool esNube(SeccionInicio seccion);
+    static bool esGeneral(SeccionInicio seccion);
+    // New scripts of the general sections go where the local-storage setting says.
+    static bool nuevoEnLaNube(SeccionInicio seccion);
+
     QList<GuionResumen> deLaSeccion(SeccionInicio seccion, bool filtrar) const;
     QHash<QString, Proyecto> proyectoDe() const;
 
