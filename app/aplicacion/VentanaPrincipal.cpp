@@ -1,10 +1,10 @@
 #include "VentanaPrincipal.h"
 
-#include "almacen/PieSincronizacion.h"
-#include "almacen/Sincronizacion.h"
 #include "aplicacion/Navegacion.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "inicio/Biblioteca.h"
+#include "inicio/Inicio.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 #include "web/Navegador.h"
@@ -73,6 +73,7 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     setObjectName(QStringLiteral("principal"));
     setWindowTitle(QStringLiteral("Tavorline Dravelin"));
     resize(1180, 820);
+    setMinimumSize(900, 600);
 
     auto *barra = m_barra = addToolBar(tr("Navegación"));
     barra->setObjectName(QStringLiteral("barraPrincipal"));
@@ -87,6 +88,7 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
         = barra->addAction(style()->standardIcon(QStyle::SP_BrowserReload), tr("Actualizar"));
     m_actualizar->setObjectName(QStringLiteral("actualizar"));
     m_actualizar->setToolTip(tr("Actualizar"));
+    connect(m_actualizar, &QAction::triggered, this, [] { Biblioteca::shared().cargar(); });
 
     Navegacion &navegacion = Navegacion::shared();
     connect(&navegacion, &Navegacion::guionCambiado, this, &VentanaPrincipal::mostrar);
@@ -156,22 +158,19 @@ void VentanaPrincipal::actualizarBarra()
     const bool conGuion = Navegacion::shared().guion().has_value();
     m_guiones->setVisible(conGuion);
     m_actualizar->setVisible(!conGuion);
-    // The library it would reload comes with the home window; until then there is nothing to
-    // reload, signed in or not.
-    m_actualizar->setEnabled(false);
     const ControlEditor *control = controlEditor();
-    m_barra->setVisible(!control || !control->enfoque || control->menusEnfoque);
+    // The first-run welcome covers the home, and the toolbar goes while it does.
+    const auto *inicio = qobject_cast<const Inicio *>(centralWidget());
+    m_barra->setVisible((!control || !control->enfoque || control->menusEnfoque)
+                        && !(inicio && inicio->cubierta()));
 }
 
 QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, bool web)
 {
     if (!guion) {
-        QWidget *inicio = pagina(QStringLiteral("inicio"), tr("Tus guiones"),
-                                 tr("Ningún guion elegido. La ventana de inicio con tu biblioteca "
-                                    "todavía no forma parte de esta versión."));
-        // The sync footer sits at the bottom until the home window takes it into its sidebar.
-        qobject_cast<QVBoxLayout *>(inicio->layout())
-            ->addWidget(new PieSincronizacion(Sincronizacion::shared(), Cuenta::shared()));
+        auto *inicio = new Inicio;
+        inicio->colocarEnBarra(m_barra);
+        connect(inicio, &Inicio::cubiertaCambiada, this, &VentanaPrincipal::actualizarBarra);
         return inicio;
     }
     if (web)

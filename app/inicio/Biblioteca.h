@@ -207,6 +207,7 @@ private:
     friend class tst_Biblioteca;
     friend class tst_ListasInicio;
     friend class tst_BibliotecaCarpetas;
+    friend class tst_Inicio;
 
     static bool esLocal(const QString &id);
     // A service client for the signed-in account, made fresh for each operation.

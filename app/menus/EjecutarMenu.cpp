@@ -8,6 +8,7 @@
 #include "escritura/EscrituraGuion.h"
 #include "impresion/PdfGuion.h"
 #include "inicio/Biblioteca.h"
+#include "inicio/Inicio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -152,7 +153,11 @@ bool sinControl(Caso caso, const ControlEditor *control,
 {
     switch (caso) {
     case Caso::nuevoGuion:
-        EjecutarMenu::nuevoGuion(abrirVentana);
+        // The home shown decides where the script goes, from its chosen section and folder.
+        if (Inicio *inicio = Inicio::mostrado())
+            inicio->nuevoGuion();
+        else
+            EjecutarMenu::nuevoGuion(abrirVentana);
         return true;
     case Caso::guiones:
         Navegacion::shared().setGuion(std::nullopt);

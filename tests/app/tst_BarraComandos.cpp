@@ -10,6 +10,7 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "inicio/AjustesInicio.h"
 #include "inicio/Biblioteca.h"
 #include "menus/Comandos.h"
 #include "texto/EditorTexto.h"
@@ -173,6 +174,8 @@ private Q_SLOTS:
     // home, "Guardar" and the editor's entries only with an editor.
     void laBarraSigueLoQueMuestraLaVentana()
     {
+        // "Todos" on the home: new scripts go where the local-storage setting says.
+        AjustesInicio::ponerSeccion(SeccionInicio::todos);
         VentanaPrincipal &ventana = lanzar();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
         QMenu &archivo = menu(ventana, u"menuArchivo"_s);
@@ -200,7 +203,8 @@ private Q_SLOTS:
         QVERIFY(!QSettings().contains(u"zoomEditor"_s));
 
         // Real Ctrl+N: a new local script in the root of the local folder, shown in the window,
-        // and the library loads again to list it.
+        // and the library loads again to list it. The home's own first load ends first.
+        QTRY_VERIFY_WITH_TIMEOUT(!Biblioteca::shared().cargando(), 10000);
         QSignalSpy cargada(&Biblioteca::shared(), &Biblioteca::cargada);
         QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
         QTRY_VERIFY(Navegacion::shared().guion().has_value());

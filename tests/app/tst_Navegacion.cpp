@@ -2,6 +2,7 @@
 #include "aplicacion/Recientes.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
+#include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
@@ -152,12 +153,16 @@ private Q_SLOTS:
         ventana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
 
-        // Nothing chosen: the home window and the reload button, disabled while there is no
-        // library to reload.
+        QCOMPARE(ventana.minimumSize(), QSize(900, 600));
+
+        // Nothing chosen: the home window and the reload button, which reloads the library.
         QCOMPARE(ventana.centralWidget()->objectName(), u"inicio"_s);
         QCOMPARE(ventana.identidad(), QString());
         QVERIFY(ventana.accionActualizar()->isVisible());
-        QVERIFY(!ventana.accionActualizar()->isEnabled());
+        QVERIFY(ventana.accionActualizar()->isEnabled());
+        QSignalSpy cargas(&Biblioteca::shared(), &Biblioteca::cargada);
+        ventana.accionActualizar()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 10000);
         QVERIFY(!ventana.accionGuiones()->isVisible());
 
         // A script: its editor, which names it, and the way back.
