@@ -140,36 +140,8 @@ QStringList nombres(const QString &categoria, const QList<QJsonObject> &catalogo
     }
     QCollator orden;
     orden.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(lista.begin(), lista.end(), orden);
+    std::stable_sort(lista.begin(), lista.end(), orden);
     return lista;
-}
-
-void ponerReferencia(const QString &clave, const QString &categoria, const QString &nombre,
-                     qsizetype indice, QList<Renglon> &renglones, QList<QJsonObject> &catalogo)
-{
-    if (indice < 0 || indice >= renglones.size())
-        return;
-    Renglon &linea = renglones[indice];
-    const QString limpio = nombre.trimmed();
-    if (limpio.isEmpty()) {
-        linea.resto.remove(clave);
-        return;
-    }
-    QString id;
-    for (const QJsonObject &item : std::as_const(catalogo)) {
-        if (item.value(u"categoria").toString() == categoria
-            && item.value(u"nombre").toString().compare(limpio, Qt::CaseInsensitive) == 0) {
-            id = item.value(u"id").toString();
-            break;
-        }
-    }
-    if (id.isEmpty()) {
-        id = Renglon::nuevoId();
-        catalogo.append(QJsonObject {{QStringLiteral("id"), id},
-                                     {QStringLiteral("categoria"), categoria},
-                                     {QStringLiteral("nombre"), limpio}});
-    }
-    linea.resto.insert(clave, id);
 }
 
 QList<QJsonObject> unidades(const QJsonObject &configuracion)

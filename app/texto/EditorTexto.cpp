@@ -97,6 +97,8 @@ EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *p
     , control_(&control)
 {
     setObjectName(QStringLiteral("editorTexto"));
+    // The catalogue's elements are underlined in the text unless the script's settings say no.
+    marcasCatalogo = &Desglose::marcas;
     construir();
     instalarLlamadas();
     observar();
@@ -347,6 +349,15 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->anadirElemento();
     };
+    // A mark names the scene element by its own id, which is what the removal matches.
+    vista_->quitarElemento = [control](const QString &itemId, const QString &escenaId) {
+        if (control)
+            control->cambiarEscena(
+                escenaId,
+                [itemId](qsizetype indice, QList<Renglon> &renglones, QList<QJsonObject> &) {
+                    return Desglose::quitar(itemId, indice, renglones);
+                });
+    };
     vista_->deshacer = [control](bool rehacer) {
         if (control && control->alDeshacer)
             control->alDeshacer(rehacer);
@@ -393,7 +404,9 @@ void EditorTexto::observar()
     for (auto senal :
          {&SesionGuion::versionRemotaCambiada, &SesionGuion::renglonesCambiados,
           &SesionGuion::versionConfiguracionCambiada, &SesionGuion::versionRevisionCambiada,
-          &SesionGuion::soloLecturaCambiado, &SesionGuion::puedeComentarCambiado})
+          &SesionGuion::soloLecturaCambiado, &SesionGuion::puedeComentarCambiado,
+          // Adding an element changes no text, yet moves its marks.
+          &SesionGuion::versionDesgloseCambiada})
         connect(sesion, senal, this, &EditorTexto::programarActualizacion);
     for (auto senal : {&ControlEditor::vistaRevisionCambiada, &ControlEditor::sugiriendoCambiado,
                        &ControlEditor::zoomCambiado})
