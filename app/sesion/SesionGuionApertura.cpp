@@ -261,8 +261,10 @@ void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
     // leaves the session with the document it had.
     const int nuevo = n.abrir(*compartido.estado, compartido.actualizaciones);
     QList<Renglon> lineas;
+    QByteArray contenido;
     try {
-        lineas = renglonesDe(n.contenido(nuevo));
+        contenido = n.contenido(nuevo);
+        lineas = renglonesDe(contenido);
     } catch (const Error &) {
         n.cerrar(nuevo);
         throw;
@@ -275,6 +277,7 @@ void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
         : std::optional(compartido.actualizaciones.last().id);
     m_generacion = compartido.generacion;
     setRenglones(std::move(lineas));
+    seguirCatalogo(contenido);
 }
 
 void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)
@@ -284,6 +287,7 @@ void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)
     const QByteArray datos
         = contenido ? *contenido : NucleoColaboracion::compartidoOError().contenido(*m_documento);
     setRenglones(renglonesDe(datos));
+    seguirCatalogo(datos);
 }
 
 QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const
