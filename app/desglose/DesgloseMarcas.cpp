@@ -4,10 +4,12 @@
 #include "Desglose.h"
 
 #include <QJsonArray>
-#include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <limits>
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace Desglose {
 
@@ -16,6 +18,7 @@ namespace {
 struct Buscado
 {
     QString clave; // the element's "id", or empty
+    int llave = 0; // the same key as a number, equal for equal keys within the scene
     QString color;
     QString texto; // lowercased
 };
@@ -27,12 +30,22 @@ struct Hallazgo
     const Buscado *buscado;
 };
 
-QList<Buscado> buscadosDe(const Renglon &encabezado, const QMap<QString, QString> &colores)
+// The spellings a scene searches for, indexed by the low bits of their first code unit so that
+// one walk over a line tries only the spellings that can start at each position.
+struct Escena
 {
-    QList<Buscado> lista;
+    QList<Buscado> buscados;
+    std::array<QVarLengthArray<int, 4>, 64> porInicial;
+};
+
+Escena escenaDe(const Renglon &encabezado, const QMap<QString, QString> &colores)
+{
+    Escena escena;
+    QList<Buscado> &lista = escena.buscados;
     const QJsonValue valor = encabezado.resto.value(u"elementosDesglose");
     if (!valor.isArray())
-        return lista;
+        return escena;
+    QStringList claves;
     for (const QJsonValue &entrada : valor.toArray()) {
         if (!entrada.isObject())
             continue;
@@ -40,49 +53,91 @@ QList<Buscado> buscadosDe(const Renglon &encabezado, const QMap<QString, QString
         const QString clave = comoTexto(elemento.value(u"id")).value_or(QString());
         const QString categoria = comoTexto(elemento.value(u"categoria")).value_or(QString());
         const QString color = colores.value(categoria, QStringLiteral("#000000"));
+        qsizetype llave = claves.indexOf(clave);
+        if (llave < 0) {
+            llave = claves.size();
+            claves.append(clave);
+        }
         for (const QString &texto : textos(elemento))
-            lista.append(Buscado {clave, color, texto.toLower()});
+            lista.append(Buscado {clave, int(llave), color, texto.toLower()});
     }
-    return lista;
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        escena.porInicial[lista.at(i).texto.at(0).unicode() & 63].append(int(i));
+    return escena;
 }
 
-QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId,
-                           const QList<Buscado> &buscados)
+// Most lines are plain ASCII, whose lowercase needs no case tables.
+QString minusculasDe(const QString &texto)
 {
-    const QString minusculas = texto.toLower();
+    const QChar *letras = texto.constData();
+    const qsizetype largo = texto.size();
+    bool mayuscula = false;
+    for (qsizetype i = 0; i < largo; ++i) {
+        const char16_t c = letras[i].unicode();
+        if (c >= 0x80)
+            return texto.toLower();
+        mayuscula = mayuscula || (c >= u'A' && c <= u'Z');
+    }
+    if (!mayuscula)
+        return texto;
+    QString minusculas(largo, Qt::Uninitialized);
+    QChar *destino = minusculas.data();
+    for (qsizetype i = 0; i < largo; ++i) {
+        const char16_t c = letras[i].unicode();
+        destino[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return minusculas;
+}
+
+// `hallazgos` is scratch space kept between lines.
+QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId, const Escena &escena,
+                           std::vector<Hallazgo> &hallazgos, std::vector<qsizetype> &siguiente)
+{
+    const QString minusculas = minusculasDe(texto);
     // Offsets found in the lowercased text must hold for the text itself.
     if (minusculas.size() != texto.size())
         return {};
 
-    QList<Hallazgo> hallazgos;
-    for (const Buscado &buscado : buscados) {
-        qsizetype desde = 0;
-        while (desde < minusculas.size()) {
-            const qsizetype en = minusculas.indexOf(buscado.texto, desde, Qt::CaseSensitive);
-            if (en < 0)
-                break;
-            hallazgos.append(Hallazgo {en, en + buscado.texto.size(), &buscado});
-            desde = en + buscado.texto.size();
+    // Each spelling is searched left to right without overlapping itself: once found it may
+    // start again only after the occurrence's end.
+    hallazgos.clear();
+    siguiente.assign(std::size_t(escena.buscados.size()), 0);
+    const char16_t *letras = reinterpret_cast<const char16_t *>(minusculas.constData());
+    const qsizetype largo = minusculas.size();
+    for (qsizetype i = 0; i < largo; ++i) {
+        for (const int s : escena.porInicial[letras[i] & 63]) {
+            const Buscado &buscado = escena.buscados.at(s);
+            const qsizetype n = buscado.texto.size();
+            if (i < siguiente[std::size_t(s)] || n > largo - i
+                || std::memcmp(letras + i, buscado.texto.utf16(), std::size_t(n) * 2) != 0)
+                continue;
+            hallazgos.push_back(Hallazgo {i, i + n, &buscado});
+            siguiente[std::size_t(s)] = i + n;
         }
     }
-    if (hallazgos.isEmpty())
+    if (hallazgos.empty())
         return {};
     std::stable_sort(hallazgos.begin(), hallazgos.end(), [](const Hallazgo &a, const Hallazgo &b) {
         return a.inicio != b.inicio ? a.inicio < b.inicio : a.fin > b.fin;
     });
 
+    // The open marks, innermost last. The keys enclosing a finding are those of every open
+    // mark, so a nested mark of the same element is found by walking them.
     struct Abierta
     {
         qsizetype fin;
-        QSet<QString> claves;
+        int llave;
     };
-    QList<Abierta> pila {Abierta {std::numeric_limits<qsizetype>::max(), {}}};
+    QVarLengthArray<Abierta, 8> pila;
     QList<Marca> marcas;
-    for (const Hallazgo &hallazgo : std::as_const(hallazgos)) {
-        while (pila.size() > 1 && pila.last().fin <= hallazgo.inicio)
+    for (const Hallazgo &hallazgo : hallazgos) {
+        while (!pila.isEmpty() && pila.last().fin <= hallazgo.inicio)
             pila.removeLast();
-        const Abierta &arriba = pila.last();
-        if (hallazgo.fin > arriba.fin || arriba.claves.contains(hallazgo.buscado->clave))
+        if (!pila.isEmpty() && hallazgo.fin > pila.last().fin)
+            continue;
+        const int llave = hallazgo.buscado->llave;
+        if (std::any_of(pila.cbegin(), pila.cend(),
+                        [llave](const Abierta &abierta) { return abierta.llave == llave; }))
             continue;
         Marca marca;
         marca.inicio = int(hallazgo.inicio);
@@ -90,12 +145,10 @@ QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId,
         marca.itemId = hallazgo.buscado->clave;
         marca.escenaId = escenaId;
         marca.color = hallazgo.buscado->color;
-        marca.dentro = int(pila.size() - 1);
+        marca.dentro = int(pila.size());
         marca.buscado = hallazgo.buscado->texto;
         marcas.append(marca);
-        QSet<QString> claves = arriba.claves;
-        claves.insert(hallazgo.buscado->clave);
-        pila.append(Abierta {hallazgo.fin, std::move(claves)});
+        pila.append(Abierta {hallazgo.fin, llave});
     }
     return marcas;
 }
@@ -105,17 +158,22 @@ QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId,
 Marcas marcas(const QList<Renglon> &renglones, const QMap<QString, QString> &colores)
 {
     Marcas resultado;
+    // Most lines of a broken-down scene name one of its elements.
+    resultado.reserve(renglones.size() / 2);
     QString escenaId;
-    QList<Buscado> buscados;
+    Escena escena;
+    std::vector<Hallazgo> hallazgos;
+    std::vector<qsizetype> siguiente;
     for (const Renglon &renglon : renglones) {
         if (renglon.tipo == u"scene_heading") {
             escenaId = renglon.id;
-            buscados = buscadosDe(renglon, colores);
+            escena = escenaDe(renglon, colores);
             continue;
         }
-        if (buscados.isEmpty())
+        if (escena.buscados.isEmpty())
             continue;
-        QList<Marca> propias = marcasDeLinea(renglon.texto(), escenaId, buscados);
+        QList<Marca> propias
+            = marcasDeLinea(renglon.texto(), escenaId, escena, hallazgos, siguiente);
         if (!propias.isEmpty())
             resultado.insert(renglon.id, std::move(propias));
     }
