@@ -106,8 +106,9 @@ static void porCategoria110(benchmark::State &estado)
 }
 BENCHMARK(porCategoria110)->Unit(benchmark::kMicrosecond);
 
-// One keystroke in the middle of the script with the marks on: the edit, the marks worked out
-// again and handed to the view, and the layout. Goal: under 3 ms.
+// One keystroke in the middle of the script with every mark of the yardstick on the view: the
+// edit and the layout of what it moved. The marks are worked out again only when the session's
+// lines catch up (`marcasGuion120`). Goal: under 3 ms.
 static void escribirConMarcas(benchmark::State &estado)
 {
     if (sinGuion(estado))
@@ -122,7 +123,6 @@ static void escribirConMarcas(benchmark::State &estado)
     vista.ponerCursor(cursor);
     for (auto _ : estado) {
         vista.insertarTexto(QStringLiteral("x"));
-        vista.ponerMarcasDesglose(Desglose::marcas(renglones, Desglose::colores()));
         vista.disposicion()->asegurar();
         vista.borrar(QTextCursor::PreviousCharacter);
         vista.disposicion()->asegurar();

@@ -66,7 +66,13 @@ Escena escenaDe(const Renglon &encabezado, const QMap<QString, QString> &colores
     return escena;
 }
 
-// Most lines are plain ASCII, whose lowercase needs no case tables.
+// A capital of Latin-1 (A to Z, and À to Þ but ×), whose lowercase is 32 code points on.
+bool mayusculaLatina(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+
+// Most lines are Latin-1 text, whose lowercase needs no case tables.
 QString minusculasDe(const QString &texto)
 {
     const QChar *letras = texto.constData();
@@ -74,9 +80,9 @@ QString minusculasDe(const QString &texto)
     bool mayuscula = false;
     for (qsizetype i = 0; i < largo; ++i) {
         const char16_t c = letras[i].unicode();
-        if (c >= 0x80)
+        if (c >= 0x100)
             return texto.toLower();
-        mayuscula = mayuscula || (c >= u'A' && c <= u'Z');
+        mayuscula = mayuscula || mayusculaLatina(c);
     }
     if (!mayuscula)
         return texto;
@@ -84,7 +90,7 @@ QString minusculasDe(const QString &texto)
     QChar *destino = minusculas.data();
     for (qsizetype i = 0; i < largo; ++i) {
         const char16_t c = letras[i].unicode();
-        destino[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        destino[i] = QChar(mayusculaLatina(c) ? char16_t(c + 32) : c);
     }
     return minusculas;
 }

@@ -113,6 +113,31 @@ private Q_SLOTS:
         }
     }
 
+    // Every Latin-1 capital is found through its lowercase, as the full case mapping gives it.
+    void latin1()
+    {
+        QString linea;
+        for (char16_t c = 0x20; c < 0x100; ++c)
+            linea.append(QChar(c));
+        for (char16_t c = 0x20; c < 0x100; ++c) {
+            const QString letra(QChar {c});
+            if (letra.toLower().size() != 1 || letra.trimmed().isEmpty())
+                continue;
+            const Desglose::Marcas halladas = Desglose::marcas(
+                escena(QJsonArray {elemento("x", "Props", letra)}, linea), Desglose::colores());
+            QList<int> inicios;
+            for (const Desglose::Marca &m : halladas.value("l"))
+                inicios.append(m.inicio);
+            QList<int> esperados;
+            const QString minusculas = linea.toLower();
+            for (qsizetype i = 0; i < linea.size(); ++i) {
+                if (minusculas.at(i) == letra.toLower().at(0))
+                    esperados.append(int(i));
+            }
+            QCOMPARE(inicios, esperados);
+        }
+    }
+
     // Each scene searches its own elements, in the colours handed over.
     void porEscena()
     {
