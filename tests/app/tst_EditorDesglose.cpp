@@ -143,6 +143,23 @@ private Q_SLOTS:
         QTRY_COMPARE(paginas.vista().marcasDesglose(), marcas);
     }
 
+    void deshacerYRehacerMuevenElCatalogo()
+    {
+        auto sesion = E::abrir(crearGuion());
+        sesion->cambiarDesglose([](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
+            return Desglose::agregarPorNombre("Props", "Llave", 0, renglones, catalogo);
+        });
+        QCOMPARE(sesion->catalogoDesglose().size(), 1);
+        const int version = sesion->versionDesglose();
+
+        sesion->cambiarHistorial(false);
+        QCOMPARE(sesion->versionDesglose(), version + 1);
+        QVERIFY(sesion->catalogoDesglose().isEmpty());
+        sesion->cambiarHistorial(true);
+        QCOMPARE(sesion->versionDesglose(), version + 2);
+        QCOMPARE(sesion->catalogoDesglose().value(0).value("nombre").toString(), "Llave");
+    }
+
     void loQueAgregaOtroClienteLlegaAlCatalogo()
     {
         const QString codigo = crearGuion();
