@@ -356,11 +356,10 @@ private Q_SLOTS:
 
     void sets()
     {
-        const QList<Renglon> lineas {linea("h1", "scene_heading", "INT. casa - DÍA"),
-                                     linea("a", "action", "CASA"),
-                                     linea("h2", "scene_heading", "EXT. CASA. - NOCHE"),
-                                     linea("h3", "scene_heading", "INT. COCINA"),
-                                     linea("h4", "scene_heading", "INT.  ")};
+        const QList<Renglon> lineas {
+            linea("h1", "scene_heading", "INT. casa - DÍA"), linea("a", "action", "CASA"),
+            linea("h2", "scene_heading", "EXT. CASA. - NOCHE"),
+            linea("h3", "scene_heading", "INT. COCINA"), linea("h4", "scene_heading", "INT.  ")};
         QCOMPARE(Desglose::sets(lineas), (QList<Desglose::Set> {{"CASA", 2}, {"COCINA", 1}}));
     }
 
