@@ -141,36 +141,8 @@ QStringList nombres(const QString &categoria, const QList<QJsonObject> &catalogo
     }
     QCollator orden;
     orden.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(lista.begin(), lista.end(), orden);
+    std::stable_sort(lista.begin(), lista.end(), orden);
     return lista;
-}
-
-void ponerReferencia(const QString &clave, const QString &categoria, const QString &nombre,
-                     qsizetype indice, QList<Renglon> &renglones, QList<QJsonObject> &catalogo)
-{
-    if (indice < 0 || indice >= renglones.size())
-        return;
-    Renglon &linea = renglones[indice];
-    const QString limpio = nombre.trimmed();
-    if (limpio.isEmpty()) {
-        linea.resto.remove(clave);
-        return;
-    }
-    QString id;
-    for (const QJsonObject &item : std::as_const(catalogo)) {
-        if (item.value(u"categoria").toString() == categoria
-            && item.value(u"nombre").toString().compare(limpio, Qt::CaseInsensitive) == 0) {
-            id = item.value(u"id").toString();
-            break;
-        }
-    }
-    if (id.isEmpty()) {
-        id = Renglon::nuevoId();
-        catalogo.append(QJsonObject {{QStringLiteral("id"), id},
-                                     {QStringLiteral("categoria"), categoria},
-                                     {QStringLiteral("nombre"), limpio}});
-    }
-    linea.resto.insert(clave, id);
 }
 
 QList<QJsonObject> unidades(const QJsonObject &configuracion)
@@ -192,57 +164,6 @@ QList<QJsonObject> unidades(const QJsonObject &configuracion)
             {QStringLiteral("abreviatura"), QStringLiteral("1U")},
             {QStringLiteral("color"), QStringLiteral("#71717a")}});
     return lista;
-}
-
-namespace {
-
-// A record's value read as text: a text as it is, a number written out; anything else is none.
-std::optional<QString> comoTexto(const QJsonValue &valor)
-{
-    if (valor.isString())
-        return valor.toString();
-    if (valor.isDouble())
-        return QString::number(valor.toDouble(), 'g', 17);
-    return std::nullopt;
-}
-
-} // namespace
-
-QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo)
-{
-    const std::optional<QString> buscado = comoTexto(elemento.value(u"catalogoId"));
-    for (const QJsonObject &item : catalogo) {
-        if (comoTexto(item.value(u"id")) != buscado)
-            continue;
-        if (item.value(u"nombre").isString())
-            return item.value(u"nombre").toString();
-        break;
-    }
-    return elemento.value(u"texto").toString();
-}
-
-bool quitar(const QString &itemId, qsizetype escena, QList<Renglon> &en)
-{
-    if (escena < 0 || escena >= en.size())
-        return false;
-    Renglon &encabezado = en[escena];
-    QJsonArray quedan;
-    bool quitado = false;
-    for (const QJsonValue &valor : encabezado.resto.value(u"elementosDesglose").toArray()) {
-        // Elements without an id are never the one asked for.
-        if (comoTexto(valor.toObject().value(u"id")) == itemId) {
-            quitado = true;
-            continue;
-        }
-        quedan.append(valor);
-    }
-    if (!quitado)
-        return false;
-    if (quedan.isEmpty())
-        encabezado.resto.remove(QStringLiteral("elementosDesglose"));
-    else
-        encabezado.resto.insert(QStringLiteral("elementosDesglose"), quedan);
-    return true;
 }
 
 } // namespace Desglose

@@ -1,5 +1,7 @@
 #include "IndiceEscenas.h"
 
+#include "desglose/Desglose.h"
+
 #include "modelo/NumeracionEscenas.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
@@ -126,24 +128,16 @@ QList<FilaEscena> filasDeVista(const VistaGuion &vista, const QList<Renglon> &re
 
 Encabezado analizar(const QString &texto)
 {
-    static const QRegularExpression patronPrefijo(
-        QStringLiteral("^(int\\.?\\s*/\\s*ext\\.?|ext\\.?\\s*/\\s*int\\.?|i\\.?\\s*/\\s*e\\.?"
-                       "|int\\.?|ext\\.?|est\\.?)"),
-        QRegularExpression::CaseInsensitiveOption);
     const QString recortado = texto.trimmed();
 
     Encabezado partes;
     QString resto = recortado;
-    const QRegularExpressionMatch prefijo = patronPrefijo.match(recortado);
-    if (prefijo.hasMatch()) {
-        const qsizetype fin = prefijo.capturedEnd();
-        // An undotted prefix has to end its word: «INTERIOR» is no «INT» and a location.
-        const bool cortaPalabra = fin < recortado.size() && recortado.at(fin - 1).isLetter()
-            && recortado.at(fin).isLetter();
-        if (!cortaPalabra) {
-            partes.prefijo = sinBlancosLaterales(prefijo.captured()).toUpper();
-            resto = recortado.mid(fin);
-        }
+    const Desglose::Prefijo prefijo = Desglose::prefijo(recortado);
+    if (prefijo.hay()) {
+        partes.prefijo
+            = sinBlancosLaterales(recortado.mid(prefijo.inicio, prefijo.fin - prefijo.inicio))
+                  .toUpper();
+        resto = recortado.mid(prefijo.fin);
     }
 
     qsizetype inicio = 0;

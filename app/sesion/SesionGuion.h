@@ -287,8 +287,10 @@ public:
     // Writes character-sheet keys into the cast items: each change is
     // {"nombre": character name, "claves": {key: value, or null to remove it}}.
     void editarReparto(const QList<QJsonObject> &cambios);
-    // Read from the core document on every call, never cached; empty when unavailable. Views
-    // that show it read it again whenever `versionDesglose` moves.
+    // Kept from the last reading of the core document until the document changes; empty when
+    // unavailable. Views that show it read it again whenever `versionDesglose` moves, which it
+    // does for the session's own changes and for remote updates, undo, redo and reloads that
+    // change the catalogue.
     QList<QJsonObject> catalogoDesglose() const;
     // The core document holds a catalogue with at least one entry, of any kind.
     bool tieneCatalogo() const;
@@ -629,6 +631,9 @@ private:
     void encolarCambio(const QString &actualizacion);
     // The value under "catalogo" in the core document's content; none when unreadable.
     std::optional<QJsonValue> catalogoDelNucleo() const;
+    // Keeps the catalogue of the content just read, raising `versionDesglose` when it differs
+    // from the one kept before.
+    void seguirCatalogo(const QByteArray &contenido);
     void subirVersionConfiguracion();
     // A notice of the live channel: its type and details.
     void atenderAviso(const QString &tipo, const QJsonObject &datos);
@@ -681,6 +686,7 @@ private:
     std::optional<QString> m_encabezadoRevision;
     int m_versionRevision = 0;
     int m_versionDesglose = 0;
+    mutable std::optional<QList<QJsonObject>> m_catalogo;
     std::optional<QString> m_siguienteColor;
     bool m_planRevisionesColor = false;
     bool m_hayRevisionesAnteriores = false;

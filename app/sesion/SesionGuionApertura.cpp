@@ -266,10 +266,12 @@ void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
     // The new document opens and is read before the old one closes, so a reload that fails
     // leaves the session with the document it had.
     DocumentoNucleo nuevo(n, n.abrir(*compartido.estado, compartido.actualizaciones));
-    QList<Renglon> lineas = renglonesDe(n.contenido(nuevo));
+    const QByteArray contenido = n.contenido(nuevo);
+    QList<Renglon> lineas = renglonesDe(contenido);
     m_documento = std::move(nuevo);
     m_cola.adoptar(compartido);
     setRenglones(std::move(lineas));
+    seguirCatalogo(contenido);
 }
 
 void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)
@@ -279,6 +281,7 @@ void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)
     const QByteArray datos
         = contenido ? *contenido : NucleoColaboracion::compartidoOError().contenido(*m_documento);
     setRenglones(renglonesDe(datos));
+    seguirCatalogo(datos);
 }
 
 QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const

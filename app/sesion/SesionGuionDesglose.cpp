@@ -67,6 +67,7 @@ void SesionGuion::editarDesglose(QList<Renglon> lineas, const QList<QJsonObject>
     if (!actualizacion)
         return;
 
+    m_catalogo = catalogo;
     encolarCambio(*actualizacion);
     ++m_versionDesglose;
     Q_EMIT versionDesgloseCambiada();
@@ -88,6 +89,7 @@ void SesionGuion::editarReparto(const QList<QJsonObject> &cambios)
     if (!actualizacion)
         return;
 
+    m_catalogo.reset();
     encolarCambio(*actualizacion);
     ++m_versionReparto;
     Q_EMIT versionRepartoCambiada();
@@ -123,10 +125,29 @@ std::optional<QJsonValue> SesionGuion::catalogoDelNucleo() const
 
 QList<QJsonObject> SesionGuion::catalogoDesglose() const
 {
+    if (!m_documento)
+        return {};
+    if (m_catalogo)
+        return *m_catalogo;
     const std::optional<QJsonValue> valor = catalogoDelNucleo();
     if (!valor)
         return {};
-    return LecturaJson::objetos(*valor).value_or(QList<QJsonObject>());
+    m_catalogo = LecturaJson::objetos(*valor).value_or(QList<QJsonObject>());
+    return *m_catalogo;
+}
+
+void SesionGuion::seguirCatalogo(const QByteArray &contenido)
+{
+    const QJsonDocument documento = QJsonDocument::fromJson(contenido);
+    const QList<QJsonObject> catalogo
+        = LecturaJson::objetos(documento.object().value(QStringLiteral("catalogo")))
+              .value_or(QList<QJsonObject>());
+    const bool otro = m_catalogo && *m_catalogo != catalogo;
+    m_catalogo = catalogo;
+    if (!otro)
+        return;
+    ++m_versionDesglose;
+    Q_EMIT versionDesgloseCambiada();
 }
 
 bool SesionGuion::tieneCatalogo() const

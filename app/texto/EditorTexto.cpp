@@ -89,6 +89,8 @@ EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *p
     , m_control(&control)
 {
     setObjectName(QStringLiteral("editorTexto"));
+    // The catalogue's elements are underlined in the text unless the script's settings say no.
+    marcasCatalogo = &Desglose::marcas;
     construir();
     instalarLlamadas();
     observar();
@@ -403,7 +405,9 @@ void EditorTexto::observar()
     for (auto senal :
          {&SesionGuion::versionRemotaCambiada, &SesionGuion::renglonesCambiados,
           &SesionGuion::versionConfiguracionCambiada, &SesionGuion::versionRevisionCambiada,
-          &SesionGuion::soloLecturaCambiado, &SesionGuion::puedeComentarCambiado})
+          &SesionGuion::soloLecturaCambiado, &SesionGuion::puedeComentarCambiado,
+          // Adding an element changes no text, yet moves its marks.
+          &SesionGuion::versionDesgloseCambiada})
         connect(sesion, senal, this, &EditorTexto::programarActualizacion);
     for (auto senal : {&ControlEditor::vistaRevisionCambiada, &ControlEditor::sugiriendoCambiado,
                        &ControlEditor::zoomCambiado})

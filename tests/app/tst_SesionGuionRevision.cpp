@@ -417,8 +417,8 @@ private Q_SLOTS:
         QVERIFY(!sesion->guardadoProgramado());
         QCOMPARE(m_entorno.textosDelServicio(codigo),
                  QStringList({"INT. CASA - DÍA", "Entra Ana, despacio.", "Sale deprisa."}));
-        // The last request is the base's.
-        QCOMPARE(orden(codigo).last(), QString("POST /base-revision"));
+        // The last change is the base's (a poll may follow it).
+        QCOMPARE(escrituras(codigo).last(), QString("POST /base-revision"));
     }
 
     void limpiarSinServicioGuardaLaBaseLocal()
