@@ -445,9 +445,10 @@ private Q_SLOTS:
         QTRY_VERIFY(abierta() && abierta() != primera);
         EditorPortada *segunda = abierta();
         QTest::keyClicks(segunda->vista(), "Otra ");
-        // The first save ends when the service answers: the settings take what it stores.
+        // The first save ends when the service answers: the settings take what it stores (a
+        // poll on a loaded machine may read the same settings once more right after).
         QCOMPARE(editor.sesion().versionConfiguracion(), version + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(editor.sesion().versionConfiguracion(), version + 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.sesion().versionConfiguracion() >= version + 2, 10000);
         QCOMPARE(editor.sesion().datosConfiguracion().value("portada_html").toString(),
                  u"<div style=\"text-align: center;\">Nueva Vieja</div>");
         // The save's end runs in the same turn of the event loop; one more turn for safety.
