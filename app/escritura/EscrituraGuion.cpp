@@ -8,16 +8,6 @@
 #include <QJsonObject>
 #include <QSettings>
 
-namespace {
-
-QJsonValue fecha(const std::optional<QDateTime> &momento)
-{
-    return momento ? QJsonValue(momento->toUTC().toString(Qt::ISODateWithMs))
-                   : QJsonValue(QJsonValue::Null);
-}
-
-} // namespace
-
 EscrituraGuion::EscrituraGuion(QObject *parent)
     : QObject(parent)
 { }
@@ -116,10 +106,6 @@ void EscrituraGuion::guardar(const std::optional<Sprint> &sprint)
         ajustes.remove(clave);
         return;
     }
-    const QJsonObject datos {
-        {QStringLiteral("pausaDesde"), fecha(sprint->pausaDesde)},
-        {QStringLiteral("oculto"), sprint->oculto},
-        {QStringLiteral("terminadoEn"), fecha(sprint->terminadoEn)},
-    };
-    ajustes.setValue(clave, QString::fromUtf8(QJsonDocument(datos).toJson(QJsonDocument::Compact)));
+    ajustes.setValue(
+        clave, QString::fromUtf8(QJsonDocument(sprint->aJson()).toJson(QJsonDocument::Compact)));
 }

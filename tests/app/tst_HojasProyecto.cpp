@@ -435,7 +435,7 @@ private Q_SLOTS:
         // The finished sprint is stored for its user until its card has been seen.
         Tareas::esperar(escritura->iniciar(7, true));
         Sprint terminado;
-        terminado.terminadoEn = QDateTime::currentDateTimeUtc();
+        terminado.terminadoEn = double(QDateTime::currentMSecsSinceEpoch());
         escritura->guardar(terminado);
         const QString clave = QStringLiteral("tl.escritura.sprint.7");
         QVERIFY(QSettings().value(clave).toString().contains("terminadoEn"));
