@@ -211,7 +211,6 @@ private Q_SLOTS:
             {"marcaAguaAbierta", "marcaAgua", "Marca de agua"},
             {"configuracionAbierta", "configuracion", "Configuración del guion"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
-            {"personajesAbiertos", "personajes", "Personajes"},
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
             {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
             {"compartirAbierto", "compartir", "Compartir"},
