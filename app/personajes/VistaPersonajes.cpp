@@ -1,5 +1,6 @@
 #include "VistaPersonajes.h"
 
+#include "FichaPersonaje.h"
 #include "ListaPersonajes.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -142,17 +143,11 @@ VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QW
     connect(m_lista, &ListaPersonajes::elegido, this, &VistaPersonajes::elegir);
     fila->addWidget(m_lista);
     fila->addWidget(divisor(QFrame::VLine, ficha));
-    auto *desplazable = new QScrollArea(ficha);
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_ficha = new QLabel(desplazable);
-    m_ficha->setObjectName(QStringLiteral("ficha"));
-    m_ficha->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_ficha->setWordWrap(true);
-    m_ficha->setContentsMargins(20, 20, 20, 20);
-    desplazable->setWidget(m_ficha);
-    fila->addWidget(desplazable, 1);
+    m_desplazable = new QScrollArea(ficha);
+    m_desplazable->setWidgetResizable(true);
+    m_desplazable->setFrameShape(QFrame::NoFrame);
+    m_desplazable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    fila->addWidget(m_desplazable, 1);
     m_panel = new QWidget(ficha);
     m_panel->setObjectName(QStringLiteral("panel"));
     auto *columnaPanel = new QHBoxLayout(m_panel);
@@ -186,6 +181,10 @@ VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QW
                 refrescar(m_e.sel);
         });
     connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this, &VistaPersonajes::mostrar);
+    // The sheet reads the catalogue and the structure library afresh.
+    connect(&m_sesion, &SesionGuion::versionDesgloseCambiada, this, &VistaPersonajes::mostrar);
+    connect(&m_sesion.estructuras(), &BibliotecaEstructuras::cargadaCambiada, this,
+            &VistaPersonajes::mostrar);
     connect(&m_control, &ControlEditor::hojasCambiadas, this, &VistaPersonajes::mostrar);
     mostrar();
 }
@@ -283,6 +282,22 @@ std::optional<QJsonObject> VistaPersonajes::carril() const
     if (carriles.isEmpty())
         return std::nullopt;
     return datosDe(carriles.first());
+}
+
+QList<MarcasCarril> VistaPersonajes::lineas() const
+{
+    return MarcasCarril::de(
+        m_sesion.estructuras().carriles(m_sesion.datosConfiguracion()).mid(0, 2));
+}
+
+void VistaPersonajes::verEnElementos()
+{
+    const QPointer<ControlEditor> control(&m_control);
+    cerrar();
+    QTimer::singleShot(0, [control] {
+        if (control)
+            control->elementosAbiertos = true;
+    });
 }
 
 void VistaPersonajes::irAEscena(const QString &id)
@@ -424,13 +439,21 @@ void VistaPersonajes::mostrar()
     m_cuerpo->setCurrentIndex(enComparacion ? 1 : 0);
 
     m_lista->mostrar();
-    const bool conFicha = m_e.sel
-        && std::any_of(m_e.lista.cbegin(), m_e.lista.cend(),
-                       [this](const Personaje &p) { return p.nombre == *m_e.sel; });
-    m_ficha->setText(conFicha ? *m_e.sel + QStringLiteral("\n\n")
-                             + noEnEstaVersion(tr("La ficha del personaje"))
-                              : tr("Todavía no hay personajes: aparecen en cuanto alguien habla "
-                                   "en el guion o se agregan a Reparto."));
+    const auto elegido
+        = std::find_if(m_e.lista.cbegin(), m_e.lista.cend(),
+                       [this](const Personaje &p) { return m_e.sel && p.nombre == *m_e.sel; });
+    if (elegido != m_e.lista.cend()) {
+        m_desplazable->setWidget(new FichaPersonaje(*this, *elegido));
+    } else {
+        auto *vacia = new QLabel(tr("Todavía no hay personajes: aparecen en cuanto alguien habla "
+                                    "en el guion o se agregan a Reparto."));
+        vacia->setObjectName(QStringLiteral("fichaVacia"));
+        vacia->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        vacia->setWordWrap(true);
+        vacia->setContentsMargins(20, 20, 20, 20);
+        vacia->setForegroundRole(QPalette::PlaceholderText);
+        m_desplazable->setWidget(vacia);
+    }
     m_panel->setVisible(m_e.panel.has_value());
     if (m_e.panel)
         m_textoPanel->setText(noEnEstaVersion(m_e.panel == EstadoPersonajes::Panel::campos

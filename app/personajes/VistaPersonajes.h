@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EstadoPersonajes.h"
+#include "MarcasCarril.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -14,6 +15,7 @@ class ControlEditor;
 class ListaPersonajes;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class SesionGuion;
 
@@ -28,6 +30,7 @@ public:
     VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
 
     EstadoPersonajes &estado() { return m_e; }
+    SesionGuion &sesion() const { return m_sesion; }
 
     // Reloads rows, characters and setup from the core and keeps `elegir` (else the selection)
     // selected when it is still in the list, else the first character.
@@ -44,6 +47,10 @@ public:
     void escape();
     // The first lane of the script's narrative structure, as the core's character calls take it.
     std::optional<QJsonObject> carril() const;
+    // The marks of the structure's first two lanes; lanes after them are not drawn.
+    QList<MarcasCarril> lineas() const;
+    // Closes the window, then opens the project elements window once it has gone.
+    void verEnElementos();
 
     void abrirComparar();
     void alternar(EstadoPersonajes::Panel panel);
@@ -77,7 +84,7 @@ private:
     QPushButton *m_personalizar = nullptr;
     QStackedWidget *m_cuerpo = nullptr;
     ListaPersonajes *m_lista = nullptr;
-    QLabel *m_ficha = nullptr;
+    QScrollArea *m_desplazable = nullptr;
     QWidget *m_panel = nullptr;
     QLabel *m_textoPanel = nullptr;
 };

@@ -8,7 +8,9 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "personajes/FichaPersonaje.h"
 #include "personajes/ListaPersonajes.h"
+#include "texto/VistaGuion.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextBlock>
 
 using E = EntornoSesion;
 
@@ -113,6 +116,25 @@ class tst_VistaPersonajes : public QObject
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))
             return nullptr;
         return hoja;
+    }
+
+    // A text of the sheet area.
+    static QString textoDe(VistaPersonajes &hoja, const char *nombre)
+    {
+        QWidget *area = hoja.m_desplazable->widget();
+        if (area && area->objectName() == QLatin1String(nombre))
+            return qobject_cast<QLabel *>(area)->text();
+        auto *etiqueta = area ? area->findChild<QLabel *>(QLatin1String(nombre)) : nullptr;
+        return etiqueta ? etiqueta->text() : QString();
+    }
+
+    static QStringList enlacesVisibles(VistaPersonajes &hoja)
+    {
+        QStringList titulos;
+        for (QPushButton *boton : hoja.m_desplazable->widget()->findChildren<QPushButton *>())
+            if (boton->isVisible())
+                titulos.append(boton->text());
+        return titulos;
     }
 
     static QListView *vistaLista(VistaPersonajes &hoja) { return hoja.m_lista->m_lista; }
@@ -215,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(!hoja->m_e.vozTodas);
         QVERIFY(hoja->m_e.iaError.isEmpty());
         QCOMPARE(hoja->m_e.sugerencias.size(), 1);
-        QVERIFY(hoja->m_ficha->text().startsWith("LUIS"));
+        QCOMPARE(textoDe(*hoja, "nombre"), "LUIS");
     }
 
     void elOtroEscritorQuitaAlElegidoYLaSeleccionPasaAlPrimero()
@@ -342,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(hoja->m_e.lista.isEmpty());
         QCOMPARE(hoja->m_e.sel, std::nullopt);
         QVERIFY(hoja->m_lista->m_vacia->isVisible());
-        QVERIFY(hoja->m_ficha->text().startsWith("Todavía no hay personajes"));
+        QVERIFY(textoDe(*hoja, "fichaVacia").startsWith("Todavía no hay personajes"));
         QVERIFY(!hoja->m_comparar->isVisible());
     }
 
@@ -414,6 +436,113 @@ private Q_SLOTS:
         QCOMPARE(hoja->m_e.config, antes);
         QVERIFY(!hoja->m_guardandoConfig);
         QCOMPARE(cambiosDeConfiguracion(codigo).size(), 0);
+    }
+
+    void lasCifrasDeLaFicha_data()
+    {
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<int>("escenas");
+        QTest::addColumn<QString>("entra");
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QStringList>("cifras");
+        QTest::newRow("menos de un minuto")
+            << 0 << 3 << "12"
+            << "40" << QStringList {"< 1 min", "3 de 60", "Esc. 12 · 40"};
+        QTest::newRow("sin escenas") << 0 << 0 << ""
+                                     << "" << QStringList {"0 min", "0 de 60", "—"};
+        QTest::newRow("sin salida") << 7 << 5 << "12"
+                                    << "" << QStringList {"7 min", "5 de 60", "Esc. 12 · 12"};
+    }
+    void lasCifrasDeLaFicha()
+    {
+        QFETCH(int, minutos);
+        QFETCH(int, escenas);
+        QFETCH(QString, entra);
+        QFETCH(QString, sale);
+        QFETCH(QStringList, cifras);
+        Personaje p;
+        p.minutos = minutos;
+        p.escenas = escenas;
+        p.total = 60;
+        if (!entra.isEmpty())
+            p.entra = entra;
+        if (!sale.isEmpty())
+            p.sale = sale;
+        QCOMPARE((QStringList {FichaPersonaje::enPantalla(p), FichaPersonaje::escenas(p),
+                               FichaPersonaje::entraSale(p)}),
+                 cifras);
+    }
+
+    void laCabezaDeLaFicha()
+    {
+        const QJsonArray catalogo {QJsonObject {
+            {"id", "r1"}, {"categoria", "Reparto"}, {"nombre", "Ana"}, {"actor", "Juana Ruiz"}}};
+        VistaPersonajes *hoja = abrirHoja(crear(tresEscenas, catalogo));
+        QVERIFY(hoja);
+        pulsarFila(*hoja, 1);
+        QCOMPARE(textoDe(*hoja, "nombre"), "ANA");
+        QCOMPARE(textoDe(*hoja, "actor"), "Juana Ruiz");
+        QCOMPARE(enlacesVisibles(*hoja), (QStringList {"Subir foto", "Ver en Elementos"}));
+        // 6 of the 15 dialogue words.
+        QCOMPARE(textoDe(*hoja, "dato1"), "40%");
+        QCOMPARE(textoDe(*hoja, "dato2"), "2 de 3");
+        QCOMPARE(textoDe(*hoja, "dato3"), "Esc. 1 · 2");
+        QVERIFY(textoDe(*hoja, "sinEstructura").startsWith("Sin estructura: "));
+        pulsarFila(*hoja, 2);
+        QCOMPARE(textoDe(*hoja, "actor"), "Sin actor o actriz asignada");
+        // Every section shown; LUIS speaks, so his voice has its place.
+        QVERIFY(!textoDe(*hoja, "seccionVoz").isEmpty());
+        hoja->cambiarConfig([](ConfigPersonajes &c) { c.secciones["arco"] = false; });
+        QVERIFY(textoDe(*hoja, "seccionArco").isEmpty());
+        QVERIFY(!textoDe(*hoja, "seccionRelaciones").isEmpty());
+    }
+
+    void unLectorSoloVeVerEnElementos()
+    {
+        const QString codigo
+            = crear(tresEscenas, {},
+                    {{"dueno", m_entorno.beto.id},
+                     {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}}}});
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.ana.token);
+        VistaPersonajes *hoja = abrirHoja(codigo);
+        QVERIFY(hoja);
+        QCOMPARE(enlacesVisibles(*hoja), QStringList {"Ver en Elementos"});
+    }
+
+    void verEnElementosCierraYAbreElementos()
+    {
+        VistaPersonajes *hoja = abrirHoja(crear(tresEscenas));
+        QVERIFY(hoja);
+        QPointer<VistaPersonajes> vigilada(hoja);
+        auto *boton = hoja->m_desplazable->widget()->findChild<QPushButton *>("verEnElementos");
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QTRY_VERIFY(vigilada.isNull() || !vigilada->isVisible());
+        QTRY_VERIFY(m_editor->control().elementosAbiertos.value());
+        QVERIFY(!m_editor->control().personajesAbiertos.value());
+    }
+
+    void unClicEnLaFranjaLlevaALaEscena()
+    {
+        VistaPersonajes *hoja = abrirHoja(crear(tresEscenas));
+        QVERIFY(hoja);
+        QPointer<VistaPersonajes> vigilada(hoja);
+        // PEPE is only in the last scene, the last half of the strip.
+        auto *franja = hoja->m_desplazable->widget()->findChild<QWidget *>("franja");
+        QVERIFY(franja);
+        QTest::mouseClick(franja, Qt::LeftButton, {},
+                          QPoint(franja->width() - 5, franja->height() / 2));
+        QTRY_VERIFY(vigilada.isNull() || !vigilada->isVisible());
+        VistaGuion *vista = m_editor->control().vista;
+        QTRY_COMPARE(vista->cursor().block().blockNumber(), 10);
+        // An empty id leaves a window open.
+        m_editor->control().personajesAbiertos = true;
+        auto *otra = qobject_cast<VistaPersonajes *>(
+            m_editor->hojas().mostrada(QStringLiteral("personajes")));
+        QVERIFY(otra);
+        otra->irAEscena({});
+        QVERIFY(otra->isVisible());
     }
 
     void nuevoIdEsDelNucleo()
