@@ -6,6 +6,7 @@
 #include "PuntosEstructura.h"
 #include "VistaPersonajes.h"
 
+#include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 
 #include <QComboBox>
@@ -89,7 +90,11 @@ QWidget *FichaPersonaje::cabeza(VistaPersonajes &ventana, const Personaje &perso
     auto *fila = new QHBoxLayout(cabeza);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(14);
-    auto *avatar = new AvatarPersonaje(personaje.nombre, 64, cabeza);
+    const std::optional<QJsonObject> entradaAvatar
+        = ListaPersonajes::entradaReparto(ventana.sesion().catalogoDesglose(), personaje.nombre);
+    const Cuenta &cuenta = Cuenta::shared();
+    auto *avatar = new AvatarPersonaje(personaje.nombre, personaje.fotoUrl, 64, entradaAvatar,
+                                       ClienteAPI(cuenta.servidor(), cuenta.token()), cabeza);
     avatar->setObjectName(QStringLiteral("avatar"));
     avatar->setToolTip(tr("Cambiar foto (es la misma de Elementos)"));
     fila->addWidget(avatar, 0, Qt::AlignVCenter);
