@@ -6,14 +6,20 @@
 #include "PuntosEstructura.h"
 #include "VistaPersonajes.h"
 
+#include "editor/ControlEditor.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 
+#include <QCoroTask>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,6 +64,33 @@ QLabel *seccionPendiente(const QString &titulo, const char *nombre, QWidget *pad
                              0.85, padre, true);
     etiqueta->setObjectName(QLatin1String(nombre));
     return etiqueta;
+}
+
+// The photo tasks are not tied to the window: one that ends after it closed still shows its
+// alert.
+QCoro::Task<> subirFoto(QPointer<SesionGuion> sesion, QPointer<ControlEditor> control,
+                        QString nombre)
+{
+    if (!sesion)
+        co_return;
+    const QString id = sesion->entradaReparto(nombre);
+    const std::optional<QString> mensaje = co_await sesion->elegirFotoElemento(id);
+    if (!mensaje)
+        co_return;
+    if (control && control->alertar) {
+        control->alertar(*mensaje);
+        co_return;
+    }
+    QMessageBox aviso(QApplication::activeWindow());
+    aviso.setIcon(QMessageBox::Warning);
+    aviso.setText(*mensaje);
+    aviso.exec();
+}
+
+QCoro::Task<> quitarFoto(QPointer<SesionGuion> sesion, QString id)
+{
+    if (sesion)
+        co_await sesion->quitarFotoElemento(id);
 }
 
 } // namespace
@@ -121,17 +154,22 @@ QWidget *FichaPersonaje::cabeza(VistaPersonajes &ventana, const Personaje &perso
         && (entrada->contains(QStringLiteral("fotoRuta"))
             || entrada->contains(QStringLiteral("fotoLocal")));
     if (!ventana.sesion().soloLectura()) {
-        // The session's photo operations are not part of this version: the buttons say so
-        // instead of pretending to store a photo.
         QPushButton *foto
             = enlace(conFoto ? tr("Cambiar") : tr("Subir foto"), "fotoPersonaje", cabeza);
-        foto->setEnabled(false);
-        foto->setToolTip(tr("Las fotos no forman parte de esta versión todavía."));
+        connect(foto, &QPushButton::clicked, cabeza,
+                [sesion = QPointer<SesionGuion>(&ventana.sesion()),
+                 control = QPointer<ControlEditor>(&ventana.control()),
+                 nombre = personaje.nombre] { subirFoto(sesion, control, nombre); });
         enlaces->addWidget(foto);
         if (conFoto && entrada->value(u"id").isString()) {
             QPushButton *quitar = enlace(tr("Quitar foto"), "quitarFoto", cabeza);
-            quitar->setEnabled(false);
-            quitar->setToolTip(foto->toolTip());
+            // Drawn as a destructive action.
+            QPalette rojo = quitar->palette();
+            rojo.setColor(QPalette::ButtonText, QColor(215, 0, 21));
+            quitar->setPalette(rojo);
+            connect(quitar, &QPushButton::clicked, cabeza,
+                    [sesion = QPointer<SesionGuion>(&ventana.sesion()),
+                     id = entrada->value(u"id").toString()] { quitarFoto(sesion, id); });
             enlaces->addWidget(quitar);
         }
     }

@@ -31,6 +31,7 @@ public:
 
     EstadoPersonajes &estado() { return m_e; }
     SesionGuion &sesion() const { return m_sesion; }
+    ControlEditor &control() const { return m_control; }
 
     // Reloads rows, characters and setup from the core and keeps `elegir` (else the selection)
     // selected when it is still in the list, else the first character.

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -495,6 +496,54 @@ private Q_SLOTS:
         hoja->cambiarConfig([](ConfigPersonajes &c) { c.secciones["arco"] = false; });
         QVERIFY(textoDe(*hoja, "seccionArco").isEmpty());
         QVERIFY(!textoDe(*hoja, "seccionRelaciones").isEmpty());
+    }
+
+    void subirFotoCreaLaEntradaDeRepartoYSubeLaFoto()
+    {
+        const QString codigo = crear(tresEscenas);
+        VistaPersonajes *hoja = abrirHoja(codigo);
+        QVERIFY(hoja);
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath("retrato.png");
+        QImage retrato(40, 30, QImage::Format_ARGB32);
+        retrato.fill(Qt::transparent);
+        QVERIFY(retrato.save(ruta, "PNG"));
+        SesionGuion::elegirImagen() = [ruta] {
+            return std::optional(ruta);
+        };
+        m_entorno.servicio.borrarPeticiones();
+
+        // PEPE has no cast entry.
+        QCOMPARE(hoja->m_e.sel, QStringLiteral("PEPE"));
+        QCOMPARE(enlacesVisibles(*hoja), (QStringList {"Subir foto", "Ver en Elementos"}));
+        QTest::mouseClick(hoja->m_desplazable->widget()->findChild<QPushButton *>("fotoPersonaje"),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(enlacesVisibles(*hoja),
+                                  (QStringList {"Cambiar", "Quitar foto", "Ver en Elementos"}),
+                                  10000);
+        const std::optional<QJsonObject> entrada
+            = ListaPersonajes::entradaReparto(m_editor->sesion().catalogoDesglose(), "PEPE");
+        QVERIFY(entrada);
+        QCOMPARE(entrada->value("categoria").toString(), "Reparto");
+        QCOMPARE(entrada->value("nombre").toString(), "PEPE");
+        QVERIFY(entrada->value("fotoRuta").toString().startsWith("fotos/"));
+        QVERIFY(!entrada->value("fotoUrl").toString().isEmpty());
+        const QJsonArray subidas
+            = m_entorno.servicio.peticiones(E::ruta(codigo, "/elementos/foto"), "POST");
+        QCOMPARE(subidas.size(), 1);
+        const QByteArray cuerpo = QByteArray::fromBase64(
+            subidas.first().toObject().value("cuerpoBase64").toString().toLatin1());
+        QVERIFY(cuerpo.contains("filename=\"foto.jpg\""));
+        // The photo went up as a JPEG.
+        QVERIFY(cuerpo.contains("\xff\xd8\xff"));
+
+        QTest::mouseClick(hoja->m_desplazable->widget()->findChild<QPushButton *>("quitarFoto"),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(enlacesVisibles(*hoja),
+                                  (QStringList {"Subir foto", "Ver en Elementos"}), 10000);
+        QTRY_COMPARE(
+            m_entorno.servicio.peticiones(E::ruta(codigo, "/elementos/foto"), "DELETE").size(), 1);
+        QVERIFY(m_alertas.isEmpty());
     }
 
     void unLectorSoloVeVerEnElementos()
