@@ -4,6 +4,7 @@
 #include "FranjaPresencia.h"
 #include "ListaPersonajes.h"
 #include "PuntosEstructura.h"
+#include "SelectorEstructura.h"
 #include "VistaPersonajes.h"
 
 #include "editor/ControlEditor.h"
@@ -241,11 +242,7 @@ QWidget *FichaPersonaje::presencia(VistaPersonajes &ventana, const Personaje &pe
                                  "su duración"),
                               0.85, bloque, true));
     cabecera->addStretch(1);
-    // The structure library lists no structure in this version, so the only choice is none.
-    auto *selector = new QComboBox(bloque);
-    selector->setObjectName(QStringLiteral("selectorEstructura"));
-    selector->addItem(tr("Sin estructura"));
-    selector->setEnabled(false);
+    auto *selector = new SelectorEstructura(ventana.sesion(), tr("Sin estructura"), bloque);
     selector->setFixedWidth(200);
     cabecera->addWidget(selector);
     columna->addLayout(cabecera);

@@ -46,18 +46,6 @@ QJsonArray arreglo(const QList<QJsonObject> &registros)
     return lista;
 }
 
-QJsonObject datosDe(const CarrilEstructura &carril)
-{
-    QJsonArray puntos;
-    for (const PuntoEstructura &p : carril.puntos) {
-        puntos.append(QJsonObject {{QStringLiteral("etiqueta"), p.etiqueta},
-                                   {QStringLiteral("desde"), p.desde},
-                                   {QStringLiteral("hasta"), p.hasta},
-                                   {QStringLiteral("descripcion"), p.descripcion}});
-    }
-    return {{QStringLiteral("nombre"), carril.nombre}, {QStringLiteral("puntos"), puntos}};
-}
-
 QString noEnEstaVersion(const QString &que)
 {
     return QCoreApplication::translate("VistaPersonajes",
@@ -281,7 +269,7 @@ std::optional<QJsonObject> VistaPersonajes::carril() const
         = m_sesion.estructuras().carriles(m_sesion.datosConfiguracion());
     if (carriles.isEmpty())
         return std::nullopt;
-    return datosDe(carriles.first());
+    return carriles.first().datos();
 }
 
 QList<MarcasCarril> VistaPersonajes::lineas() const
