@@ -33,6 +33,7 @@
 #include "notas/VistaAgregarNota.h"
 #include "notas/VistaModoRevision.h"
 #include "notas/VistaVerNota.h"
+#include "personajes/VistaPersonajes.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -431,7 +432,9 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
               [&c](QWidget *padre) { return new AvisoEnfoque(c, padre); });
     h.bandera(QStringLiteral("personajes"), QBindable<bool>(&c.personajesAbiertos),
-              pendiente(tr("Personajes")));
+              [sesion = sesion_, control = control_](QWidget *padre) {
+                  return new VistaPersonajes(*sesion, *control, padre);
+              });
     h.bandera(QStringLiteral("estructuras"), QBindable<bool>(&c.estructurasAbiertas),
               pendiente(tr("Estructuras narrativas")));
     h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class ClienteAPI;
 
@@ -17,6 +20,9 @@ struct PuntoEstructura
     QString descripcion;
 
     bool operator==(const PuntoEstructura &) const = default;
+
+    // Read key by key from a point record: "hasta" missing is "desde".
+    static PuntoEstructura de(const QJsonObject &registro);
 };
 
 // One lane of a narrative structure; the name may be empty.
@@ -26,14 +32,18 @@ struct CarrilEstructura
     QList<PuntoEstructura> puntos;
 
     bool operator==(const CarrilEstructura &) const = default;
+
+    // The lanes of a structure record: its "carriles" when a non-empty list of objects, else one
+    // unnamed lane of its "puntos" (none without points).
+    static QList<CarrilEstructura> de(const std::optional<QJsonObject> &registro);
+    // {"nombre", "puntos": [{"etiqueta", "desde", "hasta"}]}: the form the collaboration core
+    // and the service's save body take; descriptions are left out.
+    QJsonObject datos() const;
 };
 
 // The narrative structures a script can be measured against: the service's templates and the
 // user's own. One per session, created with it.
 //
-// This version knows no structure yet: `carriles` finds none for any configuration, and `cargar`
-// asks the service nothing and leaves the library unloaded, so whoever shows lanes shows a single
-// unnamed one and may ask again later.
 class BibliotecaEstructuras : public QObject
 {
     Q_OBJECT
@@ -43,6 +53,11 @@ public:
     explicit BibliotecaEstructuras(QObject *padre = nullptr);
 
     bool cargada() const { return m_cargada; }
+    // Template key to template record; the keys in the order the service listed them; the
+    // user's own structures in the service's order.
+    const QJsonObject &plantillas() const { return m_plantillas; }
+    const QStringList &orden() const { return m_orden; }
+    const QList<QJsonObject> &biblioteca() const { return m_biblioteca; }
 
     // Loads the templates and the user's structures and marks the library loaded; a failure
     // leaves it unchanged and unloaded.
@@ -55,11 +70,15 @@ public:
 
 Q_SIGNALS:
     void cargadaCambiada();
+    void plantillasCambiadas();
 
 private:
     friend class tst_BarraDuracion;
 
     bool m_cargada = false;
+    QJsonObject m_plantillas;
+    QStringList m_orden;
+    QList<QJsonObject> m_biblioteca;
     // How many loads were asked for.
     int m_intentos = 0;
 };

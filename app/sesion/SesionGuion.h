@@ -294,6 +294,17 @@ public:
     QList<QJsonObject> catalogoDesglose() const;
     // The core document holds a catalogue with at least one entry, of any kind.
     bool tieneCatalogo() const;
+    // Photos of catalogue items (SesionGuionFotos.cpp). The id of the character's cast entry,
+    // added to the catalogue when there is none.
+    QString entradaReparto(const QString &nombre);
+    // Asks for an image, stores it JPEG-compressed as the item's photo (on the service for a
+    // cloud script, in the local photo store for a local one); a message when it failed, none on
+    // success or cancel.
+    QCoro::Task<std::optional<QString>> elegirFotoElemento(QString id);
+    // Clears the item's photo keys and deletes its file on the service; reports nothing.
+    QCoro::Task<> quitarFotoElemento(QString id);
+    // The image file chooser; tests put their own answer in.
+    static std::function<std::optional<QString>()> &elegirImagen();
     // The calendar tools replace the availability whole.
     void setDisponibilidad(Disponibilidad disponibilidad);
     // The assistant's reload of its breakdown suggestions, which an "ia" notice runs.

@@ -6,6 +6,7 @@
 #include "almacen/EnVivoGuion.h"
 
 #include "comun/JsonIgual.h"
+#include "sesion/DescargaWeb.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QCoroNetworkReply>
@@ -69,44 +70,6 @@ void mandarPalabra(ClienteAPI api, QString palabra, bool agregar)
     colaPalabras.push_back(CambioPalabra{std::move(api), std::move(palabra), agregar});
     if (!mandandoPalabras)
         mandarPalabras();
-}
-
-struct BorrarDespues
-{
-    void operator()(QNetworkReply *respuesta) const { respuesta->deleteLater(); }
-};
-
-// The bytes of the logo at `url`: only an http or https address, a plain GET without the
-// account's token (the address may point anywhere), only a reply of exactly 200 and at most
-// `maximoLogo` bytes.
-QCoro::Task<std::optional<QByteArray>> bytesLogo(QUrl url)
-{
-    const QString esquema = url.scheme();
-    if (esquema != u"http" && esquema != u"https")
-        co_return std::nullopt;
-
-    QNetworkRequest peticion(url);
-    peticion.setTransferTimeout(ClienteAPI::tiempoLimiteMs);
-    std::unique_ptr<QNetworkReply, BorrarDespues> respuesta(
-        ClienteAPI::sesionCompartida()->get(peticion));
-    QNetworkReply *r = respuesta.get();
-    // Shared with the handler, which the reply may outlive this frame to call.
-    auto demasiado = std::make_shared<bool>(false);
-    QObject::connect(r, &QNetworkReply::downloadProgress, r,
-                     [r, demasiado](qint64 recibidos, qint64 total) {
-                         if (recibidos > maximoLogo || total > maximoLogo) {
-                             *demasiado = true;
-                             r->abort();
-                         }
-                     });
-    co_await r;
-    if (*demasiado || r->error() != QNetworkReply::NoError
-        || r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        co_return std::nullopt;
-    const QByteArray bytes = r->readAll();
-    if (bytes.size() > maximoLogo)
-        co_return std::nullopt;
-    co_return bytes;
 }
 
 } // namespace
@@ -278,7 +241,7 @@ QCoro::Task<std::optional<QImage>> SesionGuion::imagenLogoReportes()
         co_return m_imagenLogo->imagen;
 
     QPointer<SesionGuion> yo(this);
-    const std::optional<QByteArray> bytes = co_await bytesLogo(*url);
+    const std::optional<QByteArray> bytes = co_await DescargaWeb::bytes(*url, maximoLogo);
     if (!bytes)
         co_return std::nullopt;
     QImage imagen = QImage::fromData(*bytes);

@@ -13,6 +13,7 @@ import { exportarGuion } from './exportarGuion.js'
 import { escribirHtml, leerHtml, validarTramos } from './html.js'
 import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
+import * as reparto from './personajes.js'
 import { textosPortada as textosDePortada } from './portada.js'
 import { revision as operacionRevision } from './revision.js'
 
@@ -503,6 +504,21 @@ export function resultadoImportarPdf() {
   return resultadoPdf === null ? '{}' : JSON.stringify(resultadoPdf)
 }
 
+export function personajes(handle, filas, soloLosQueAparecen) {
+  const abierto = documento(handle)
+  return JSON.stringify(
+    reparto.personajes(abierto.elementos(), abierto.catalogoActual(), filas, soloLosQueAparecen === true),
+  )
+}
+
+export function configuracionPersonajes(guardada) {
+  return JSON.stringify(reparto.configuracionPersonajes(guardada))
+}
+
+export function aparicionesPersonaje(handle, nombre) {
+  return String(reparto.aparicionesPersonaje(documento(handle).elementos(), nombre))
+}
+
 // Functions whose answers are fixed together with the tools that read them; until then they say
 // so instead of answering something a tool could take for a result.
 function pendiente(nombre) {
@@ -513,8 +529,6 @@ function pendiente(nombre) {
 
 export const estadisticas = pendiente('estadisticas')
 export const estadisticasPdf = pendiente('estadisticasPdf')
-export const personajes = pendiente('personajes')
-export const configuracionPersonajes = pendiente('configuracionPersonajes')
 export const compararPersonajes = pendiente('compararPersonajes')
 export const personajesPdf = pendiente('personajesPdf')
 export const accionCorvalis = pendiente('accionCorvalis')
@@ -522,6 +536,5 @@ export const reemplazarConVersion = pendiente('reemplazarConVersion')
 export const notasDiagnostico = pendiente('notasDiagnostico')
 export const notasTemporada = pendiente('notasTemporada')
 export const notasPorRevisar = pendiente('notasPorRevisar')
-export const aparicionesPersonaje = pendiente('aparicionesPersonaje')
 export const lectura = pendiente('lectura')
 export const vocesLectura = pendiente('vocesLectura')

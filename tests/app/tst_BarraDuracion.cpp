@@ -219,9 +219,9 @@ private Q_SLOTS:
         QVERIFY(pista->carril().puntos.isEmpty());
         QCOMPARE(pista->width(), 320);
         QCOMPARE(pista->height(), 12);
-        // The library was asked once and, knowing no structure, stays unloaded.
+        // The library was asked once and loaded; the script chooses no structure.
         QVERIFY(editor->sesion().estructuras().m_intentos >= 1);
-        QVERIFY(!editor->sesion().estructuras().cargada());
+        QTRY_VERIFY(editor->sesion().estructuras().cargada());
 
         ControlEditor &control = editor->control();
         auto *estimado = duracion.findChild<QLabel *>("estimado");

@@ -81,7 +81,9 @@ class tst_PaginaWeb : public QObject
                             u"if (!a) { a = document.createElement('a'); a.id = 'pulsable';"
                             u"  a.textContent = 'enlace';"
                             u"  a.style = 'position:fixed;left:0;top:0;width:600px;height:300px;"
-                            u"display:block;background:#ccc'; document.body.appendChild(a); }"
+                            u"display:block;background:#ccc'; document.body.appendChild(a);"
+                            u"  a.addEventListener('click', function () {"
+                            u"    window.pulsaciones = (window.pulsaciones || 0) + 1; }); }"
                             u"a.href = %1; 1"_s.arg(literal(href)));
         // The element is on screen once the page has painted it.
         if (!QTest::qWaitFor(
@@ -93,9 +95,15 @@ class tst_PaginaWeb : public QObject
                 },
                 20000))
             return false;
+        const auto pulsaciones = [&navegador] {
+            return EntornoWeb::evaluar(*navegador.pagina(), u"window.pulsaciones || 0"_s).toInt();
+        };
+        const int antes = pulsaciones();
         QWidget *destino = vista.focusProxy() ? vista.focusProxy() : &vista;
         QTest::mouseClick(destino, Qt::LeftButton, {}, QPoint(100, 100));
-        return true;
+        // The page has taken this click before the link changes again: a loaded machine may
+        // otherwise deliver it after the next address is set.
+        return QTest::qWaitFor([&] { return pulsaciones() > antes; }, 20000);
     }
 
     static QString literal(const QString &texto)

@@ -1,0 +1,450 @@
+#include "VistaPersonajes.h"
+
+#include "FichaPersonaje.h"
+#include "ListaPersonajes.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Error.h"
+#include "editor/ControlEditor.h"
+#include "estadisticas/BibliotecaEstructuras.h"
+#include "inicio/Plural.h"
+#include "plataforma/Iconos.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
+#include "sesion/SesionGuion.h"
+#include "texto/VistaGuion.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame *divisor(QFrame::Shape forma, QWidget *padre)
+{
+    auto *linea = new QFrame(padre);
+    linea->setFrameShape(forma);
+    linea->setFrameShadow(QFrame::Sunken);
+    return linea;
+}
+
+QJsonArray arreglo(const QList<QJsonObject> &registros)
+{
+    QJsonArray lista;
+    for (const QJsonObject &registro : registros)
+        lista.append(registro);
+    return lista;
+}
+
+QString noEnEstaVersion(const QString &que)
+{
+    return QCoreApplication::translate("VistaPersonajes",
+                                       "%1 no forma parte de esta versión todavía.")
+        .arg(que);
+}
+
+} // namespace
+
+VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+    : QDialog(padre)
+    , m_sesion(sesion)
+    , m_control(control)
+{
+    setObjectName(QStringLiteral("personajes"));
+    setWindowModality(Qt::WindowModal);
+    resize(960, 600);
+
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+
+    // The header row.
+    auto *encabezado = new QHBoxLayout;
+    encabezado->setContentsMargins(14, 14, 14, 14);
+    encabezado->setSpacing(10);
+    m_volver
+        = new QPushButton(Iconos::icono(QStringLiteral("chevron.left")), tr("Personajes"), this);
+    m_volver->setObjectName(QStringLiteral("volver"));
+    m_volver->setFlat(true);
+    connect(m_volver, &QPushButton::clicked, this, [this] {
+        m_e.vista = EstadoPersonajes::Vista::ficha;
+        Q_EMIT m_e.cambiado();
+    });
+    encabezado->addWidget(m_volver);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    m_titulo = new QLabel(this);
+    m_titulo->setObjectName(QStringLiteral("titulo"));
+    QFont titular = m_titulo->font();
+    titular.setWeight(QFont::DemiBold);
+    m_titulo->setFont(titular);
+    m_resumen = new QLabel(this);
+    m_resumen->setObjectName(QStringLiteral("resumen"));
+    m_resumen->setForegroundRole(QPalette::PlaceholderText);
+    textos->addWidget(m_titulo);
+    textos->addWidget(m_resumen);
+    encabezado->addLayout(textos);
+    encabezado->addStretch(1);
+    m_comparar = new QPushButton(tr("Comparar presencia"), this);
+    m_comparar->setObjectName(QStringLiteral("compararPresencia"));
+    connect(m_comparar, &QPushButton::clicked, this, &VistaPersonajes::abrirComparar);
+    m_exportar = new QPushButton(tr("Exportar PDF"), this);
+    m_exportar->setObjectName(QStringLiteral("exportarPdf"));
+    connect(m_exportar, &QPushButton::clicked, this,
+            [this] { alternar(EstadoPersonajes::Panel::pdf); });
+    m_personalizar = new QPushButton(tr("Personalizar campos"), this);
+    m_personalizar->setObjectName(QStringLiteral("personalizarCampos"));
+    connect(m_personalizar, &QPushButton::clicked, this,
+            [this] { alternar(EstadoPersonajes::Panel::campos); });
+    // Esc reaches `escape` through the window alone, so the button carries no shortcut.
+    auto *cerrarBoton = new QPushButton(tr("Cerrar"), this);
+    cerrarBoton->setObjectName(QStringLiteral("cerrar"));
+    cerrarBoton->setAutoDefault(false);
+    connect(cerrarBoton, &QPushButton::clicked, this, &VistaPersonajes::cerrar);
+    for (QPushButton *boton : {m_comparar, m_exportar, m_personalizar, cerrarBoton}) {
+        boton->setAutoDefault(false);
+        encabezado->addWidget(boton);
+    }
+    columna->addLayout(encabezado);
+    columna->addWidget(divisor(QFrame::HLine, this));
+
+    // The body: the list, the sheet and the side panel, or the comparison.
+    m_cuerpo = new QStackedWidget(this);
+    columna->addWidget(m_cuerpo, 1);
+    auto *ficha = new QWidget(m_cuerpo);
+    auto *fila = new QHBoxLayout(ficha);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(0);
+    m_lista = new ListaPersonajes(
+        m_e, [this] { return m_sesion.catalogoDesglose(); }, ficha);
+    m_lista->setFixedWidth(220);
+    connect(m_lista, &ListaPersonajes::elegido, this, &VistaPersonajes::elegir);
+    fila->addWidget(m_lista);
+    fila->addWidget(divisor(QFrame::VLine, ficha));
+    m_desplazable = new QScrollArea(ficha);
+    m_desplazable->setWidgetResizable(true);
+    m_desplazable->setFrameShape(QFrame::NoFrame);
+    m_desplazable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    fila->addWidget(m_desplazable, 1);
+    m_panel = new QWidget(ficha);
+    m_panel->setObjectName(QStringLiteral("panel"));
+    auto *columnaPanel = new QHBoxLayout(m_panel);
+    columnaPanel->setContentsMargins(0, 0, 0, 0);
+    columnaPanel->setSpacing(0);
+    columnaPanel->addWidget(divisor(QFrame::VLine, m_panel));
+    m_textoPanel = new QLabel(m_panel);
+    m_textoPanel->setObjectName(QStringLiteral("textoPanel"));
+    m_textoPanel->setWordWrap(true);
+    m_textoPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textoPanel->setContentsMargins(16, 16, 16, 16);
+    m_textoPanel->setAutoFillBackground(true);
+    QPalette fondo = m_textoPanel->palette();
+    fondo.setColor(QPalette::Window, QColor::fromRgbF(0.98, 0.98, 0.98));
+    m_textoPanel->setPalette(fondo);
+    m_textoPanel->setFixedWidth(280);
+    columnaPanel->addWidget(m_textoPanel);
+    fila->addWidget(m_panel);
+    m_cuerpo->addWidget(ficha);
+    auto *comparacion = new QLabel(noEnEstaVersion(tr("La comparación de presencia")), m_cuerpo);
+    comparacion->setObjectName(QStringLiteral("comparacion"));
+    comparacion->setAlignment(Qt::AlignCenter);
+    m_cuerpo->addWidget(comparacion);
+
+    connect(&m_e, &EstadoPersonajes::cambiado, this, &VistaPersonajes::mostrar);
+    // Only later changes refresh: the counters' values at opening trigger nothing.
+    for (auto senal : {&SesionGuion::versionRemotaCambiada, &SesionGuion::versionRepartoCambiada,
+                       &SesionGuion::versionConfiguracionCambiada})
+        connect(&m_sesion, senal, this, [this] {
+            if (m_mostrada)
+                refrescar(m_e.sel);
+        });
+    connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this, &VistaPersonajes::mostrar);
+    // The sheet reads the catalogue and the structure library afresh.
+    connect(&m_sesion, &SesionGuion::versionDesgloseCambiada, this, &VistaPersonajes::mostrar);
+    connect(&m_sesion.estructuras(), &BibliotecaEstructuras::cargadaCambiada, this,
+            &VistaPersonajes::mostrar);
+    connect(&m_control, &ControlEditor::hojasCambiadas, this, &VistaPersonajes::mostrar);
+    mostrar();
+}
+
+void VistaPersonajes::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    refrescar();
+    cargarEstructuras();
+}
+
+QCoro::Task<> VistaPersonajes::cargarEstructuras()
+{
+    // The library belongs to the session, so the window may close while it loads.
+    BibliotecaEstructuras &biblioteca = m_sesion.estructuras();
+    if (biblioteca.cargada())
+        co_return;
+    const Cuenta &cuenta = Cuenta::shared();
+    co_await biblioteca.cargar(ClienteAPI(cuenta.servidor(), cuenta.token()));
+}
+
+void VistaPersonajes::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+        escape();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+void VistaPersonajes::cerrar()
+{
+    QDialog::reject();
+}
+
+void VistaPersonajes::refrescar(const std::optional<QString> &elegir)
+{
+    NucleoColaboracion *nucleo = SesionGuion::nucleo();
+    const std::optional<int> documento = m_sesion.documento();
+    if (!nucleo || !documento)
+        return;
+    m_e.filas = m_control.filasIndice().value_or(QList<QJsonObject>());
+    m_e.lista.clear();
+    try {
+        for (const QJsonObject &registro :
+             nucleo->personajes(*documento, arreglo(m_e.filas), false))
+            m_e.lista.append(Personaje::de(registro));
+    } catch (const Error &) {
+        m_e.lista.clear();
+    }
+    const QJsonValue guardada = m_sesion.datosConfiguracion().value(u"personajes");
+    try {
+        m_e.config = ConfigPersonajes::de(nucleo->configuracionPersonajes(
+            guardada.isObject() ? std::optional(guardada.toObject()) : std::nullopt));
+    } catch (const Error &) {
+        m_e.config = ConfigPersonajes::de({});
+    }
+    const std::optional<QString> buscado = elegir ? elegir : m_e.sel;
+    const bool sigue = buscado
+        && std::any_of(m_e.lista.cbegin(), m_e.lista.cend(),
+                       [&](const Personaje &p) { return p.nombre == *buscado; });
+    if (sigue)
+        m_e.sel = buscado;
+    else if (!m_e.lista.isEmpty())
+        m_e.sel = m_e.lista.first().nombre;
+    else
+        m_e.sel.reset();
+    if (m_e.vista == EstadoPersonajes::Vista::comparar)
+        comparar();
+    Q_EMIT m_e.cambiado();
+}
+
+void VistaPersonajes::comparar()
+{
+    NucleoColaboracion *nucleo = SesionGuion::nucleo();
+    const std::optional<int> documento = m_sesion.documento();
+    if (!nucleo || !documento)
+        return;
+    try {
+        m_e.comparacion = nucleo->compararPersonajes(*documento, arreglo(m_e.filas), m_e.elegidos,
+                                                     m_e.modoJuntos, carril(), false);
+    } catch (const Error &) {
+        m_e.comparacion = {};
+    }
+    Q_EMIT m_e.cambiado();
+}
+
+std::optional<QJsonObject> VistaPersonajes::carril() const
+{
+    const QList<CarrilEstructura> carriles
+        = m_sesion.estructuras().carriles(m_sesion.datosConfiguracion());
+    if (carriles.isEmpty())
+        return std::nullopt;
+    return carriles.first().datos();
+}
+
+QList<MarcasCarril> VistaPersonajes::lineas() const
+{
+    return MarcasCarril::de(
+        m_sesion.estructuras().carriles(m_sesion.datosConfiguracion()).mid(0, 2));
+}
+
+void VistaPersonajes::verEnElementos()
+{
+    const QPointer<ControlEditor> control(&m_control);
+    cerrar();
+    QTimer::singleShot(0, [control] {
+        if (control)
+            control->elementosAbiertos = true;
+    });
+}
+
+void VistaPersonajes::irAEscena(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    const QPointer<VistaGuion> vista = m_control.vista;
+    cerrar();
+    // The caret moves once the sheet has gone, so the text view takes the focus back.
+    QTimer::singleShot(0, [vista, id] {
+        if (vista)
+            vista->ir(id);
+    });
+}
+
+void VistaPersonajes::escribir(const QString &nombre, const QJsonObject &claves)
+{
+    m_sesion.editarReparto(
+        {QJsonObject {{QStringLiteral("nombre"), nombre}, {QStringLiteral("claves"), claves}}});
+}
+
+QString VistaPersonajes::nuevoId()
+{
+    if (NucleoColaboracion *nucleo = SesionGuion::nucleo()) {
+        try {
+            return nucleo->idNuevo();
+        } catch (const Error &) { }
+    }
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
+}
+
+void VistaPersonajes::cambiarConfig(const std::function<void(ConfigPersonajes &)> &cambio)
+{
+    if (m_sesion.soloLectura())
+        return;
+    ConfigPersonajes copia = m_e.config;
+    cambio(copia);
+    m_e.config = copia;
+    Q_EMIT m_e.cambiado();
+    m_configPorGuardar = copia.guardado();
+    if (!m_guardandoConfig)
+        escribirConfiguracion();
+}
+
+QCoro::Task<> VistaPersonajes::escribirConfiguracion()
+{
+    // One write at a time: two writes side by side could reach the service swapped and leave an
+    // older setup stored. A change made meanwhile waits, and only the newest is sent after.
+    QPointer<VistaPersonajes> yo(this);
+    QPointer<SesionGuion> sesion(&m_sesion);
+    QPointer<ControlEditor> control(&m_control);
+    m_guardandoConfig = true;
+    while (yo && sesion && yo->m_configPorGuardar) {
+        const QJsonObject registro = *yo->m_configPorGuardar;
+        yo->m_configPorGuardar.reset();
+        std::optional<QString> fallo;
+        const QJsonObject cambios {{u"personajes"_s, registro}};
+        try {
+            co_await sesion->cambiarConfiguracion(cambios);
+        } catch (const Error &error) {
+            fallo = error.descripcion();
+        }
+        if (fallo && control && control->alertar)
+            control->alertar(*fallo);
+    }
+    if (yo)
+        yo->m_guardandoConfig = false;
+}
+
+void VistaPersonajes::escape()
+{
+    if (m_e.panel) {
+        m_e.panel.reset();
+    } else if (m_e.momentoNuevo || m_e.relacionNueva) {
+        m_e.momentoNuevo.reset();
+        m_e.relacionNueva.reset();
+    } else if (m_e.vista == EstadoPersonajes::Vista::comparar) {
+        m_e.vista = EstadoPersonajes::Vista::ficha;
+    } else {
+        cerrar();
+        return;
+    }
+    Q_EMIT m_e.cambiado();
+}
+
+void VistaPersonajes::abrirComparar()
+{
+    QStringList nombres;
+    for (const Personaje &p : m_e.lista)
+        nombres.append(p.nombre);
+    QStringList elegidos;
+    for (const QString &nombre : m_e.elegidos)
+        if (nombres.contains(nombre))
+            elegidos.append(nombre);
+    if (elegidos.isEmpty())
+        elegidos = nombres.mid(0, 5);
+    m_e.elegidos = elegidos;
+    m_e.panel.reset();
+    m_e.vista = EstadoPersonajes::Vista::comparar;
+    comparar();
+    Q_EMIT m_e.cambiado();
+}
+
+void VistaPersonajes::alternar(EstadoPersonajes::Panel panel)
+{
+    if (m_e.panel == panel)
+        m_e.panel.reset();
+    else
+        m_e.panel = panel;
+    m_e.pdfError.clear();
+    if (m_e.panel == EstadoPersonajes::Panel::pdf && m_e.marcados.isEmpty() && m_e.sel)
+        m_e.marcados = {*m_e.sel};
+    Q_EMIT m_e.cambiado();
+}
+
+void VistaPersonajes::elegir(const QString &nombre)
+{
+    m_e.sel = nombre;
+    m_e.momentoNuevo.reset();
+    m_e.relacionNueva.reset();
+    m_e.vozTodas = false;
+    m_e.iaError.clear();
+    m_e.iaErrorArco.clear();
+    Q_EMIT m_e.cambiado();
+}
+
+void VistaPersonajes::mostrar()
+{
+    const bool enComparacion = m_e.vista == EstadoPersonajes::Vista::comparar;
+    m_volver->setVisible(enComparacion);
+    m_titulo->setText(enComparacion ? tr("Comparar presencia") : tr("Personajes"));
+    m_resumen->setText(QStringList {tr("%1 personajes").arg(m_e.lista.size()),
+                                    Plural::escenas(m_e.filas.size()),
+                                    tr("%1 min estimados").arg(m_control.hojas.value())}
+                           .join(QStringLiteral(" · ")));
+    m_comparar->setVisible(!enComparacion && m_e.lista.size() >= 2);
+    m_exportar->setVisible(!enComparacion);
+    m_personalizar->setVisible(!enComparacion && !m_sesion.soloLectura());
+    m_cuerpo->setCurrentIndex(enComparacion ? 1 : 0);
+
+    m_lista->mostrar();
+    const auto elegido
+        = std::find_if(m_e.lista.cbegin(), m_e.lista.cend(),
+                       [this](const Personaje &p) { return m_e.sel && p.nombre == *m_e.sel; });
+    if (elegido != m_e.lista.cend()) {
+        m_desplazable->setWidget(new FichaPersonaje(*this, *elegido));
+    } else {
+        auto *vacia = new QLabel(tr("Todavía no hay personajes: aparecen en cuanto alguien habla "
+                                    "en el guion o se agregan a Reparto."));
+        vacia->setObjectName(QStringLiteral("fichaVacia"));
+        vacia->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        vacia->setWordWrap(true);
+        vacia->setContentsMargins(20, 20, 20, 20);
+        vacia->setForegroundRole(QPalette::PlaceholderText);
+        m_desplazable->setWidget(vacia);
+    }
+    m_panel->setVisible(m_e.panel.has_value());
+    if (m_e.panel)
+        m_textoPanel->setText(noEnEstaVersion(m_e.panel == EstadoPersonajes::Panel::campos
+                                                  ? tr("Personalizar campos")
+                                                  : tr("La exportación en PDF")));
+}
