@@ -24,7 +24,9 @@ inline const QList<Renglon> &guion120()
 {
     static const QList<Renglon> renglones = [] {
         QList<Renglon> lista;
-        const auto sinHtml = [](const QString &) { return std::optional<QList<Tramo>>(); };
+        const auto sinHtml = [](const QString &) {
+            return std::optional<QList<Tramo>>();
+        };
         for (const QJsonValue &elemento : LectorFountain::leer(guion120Bytes()))
             lista.append(Renglon(elemento.toObject(), sinHtml));
         return lista;

@@ -185,5 +185,4 @@ void asignarUnidad(const QString &id, qsizetype escena, const QList<QJsonObject>
 // the first unit. `unidades` is never empty.
 QJsonObject unidad(const QJsonValue &valor, const QList<QJsonObject> &unidades);
 
-
 } // namespace Desglose

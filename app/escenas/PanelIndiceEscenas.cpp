@@ -3,8 +3,8 @@
 #include "editor/ControlEditor.h"
 #include "editor/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
-#include "plataforma/Iconos.h"
 #include "escenas/TablaEscenas.h"
+#include "plataforma/Iconos.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -6,8 +6,8 @@
 #include "almacen/EnVivoGuion.h"
 
 #include "comun/JsonIgual.h"
-#include "sesion/DescargaWeb.h"
 #include "servicio/ClienteAPI.h"
+#include "sesion/DescargaWeb.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -67,7 +67,7 @@ QCoro::Task<> mandarPalabras()
 
 void mandarPalabra(ClienteAPI api, QString palabra, bool agregar)
 {
-    colaPalabras.push_back(CambioPalabra{std::move(api), std::move(palabra), agregar});
+    colaPalabras.push_back(CambioPalabra {std::move(api), std::move(palabra), agregar});
     if (!mandandoPalabras)
         mandarPalabras();
 }

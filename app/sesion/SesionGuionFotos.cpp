@@ -1,8 +1,8 @@
 // The photos of breakdown catalogue items: cast photos chosen from the characters window.
 #include "SesionGuion.h"
 
-#include "locaciones/FotosLocales.h"
 #include "comun/Error.h"
+#include "locaciones/FotosLocales.h"
 #include "modelo/Renglon.h"
 #include "servicio/ClienteAPI.h"
 

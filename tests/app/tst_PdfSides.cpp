@@ -283,11 +283,11 @@ private Q_SLOTS:
         QVERIFY(lienzo.dibujo.marcaAgua);
         const auto propia = lienzo.dibujo.marcaAgua;
         QStringList dibujadas;
-        lienzo.dibujo.marcaAgua = [&](QPainter &pintor, const QString &texto, const QRectF &hoja,
-                                      bool noche) {
-            dibujadas.append(texto);
-            propia(pintor, texto, hoja, noche);
-        };
+        lienzo.dibujo.marcaAgua
+            = [&](QPainter &pintor, const QString &texto, const QRectF &hoja, bool noche) {
+                  dibujadas.append(texto);
+                  propia(pintor, texto, hoja, noche);
+              };
         const QList<Sides::Escena> escenas = Sides::escenas(editor->sesion().renglones(), {}, {});
         PdfGuion::OpcionesSides opciones;
         opciones.escenas = {escenas.at(1).id};

@@ -301,8 +301,7 @@ private Q_SLOTS:
         // The removals travel concurrently, so the service may log them in any order; the word
         // that was never in the list is still asked for.
         QList<QJsonObject> borrados;
-        for (const QJsonValue &peticion :
-             m_entorno.servicio.peticiones("yo/diccionario", "DELETE"))
+        for (const QJsonValue &peticion : m_entorno.servicio.peticiones("yo/diccionario", "DELETE"))
             borrados.append(cuerpoDe(peticion));
         QVERIFY(borrados.contains(QJsonObject({{"palabra", "ausente"}})));
     }
