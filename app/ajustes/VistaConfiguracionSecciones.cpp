@@ -34,7 +34,7 @@ QLabel *secundario(const QString &texto, int pixeles = 13)
     return etiqueta;
 }
 
-// "Sólo para ti", "En este Mac" and the like under a control.
+// "Sólo para ti", "En este equipo" and the like under a control.
 QLabel *dondeVive(const QString &texto)
 {
     return secundario(texto, 10);

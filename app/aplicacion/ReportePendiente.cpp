@@ -52,9 +52,9 @@ void capturar()
     const QRect marco = ventana->frameGeometry();
     pantalla() = QString::number(marco.width()) + u'x' + QString::number(marco.height());
     pagina() = Navegacion::shared().guion()
-        ? QCoreApplication::translate("ReportePendiente", "App de Mac · editor de guion «%1»")
+        ? QCoreApplication::translate("ReportePendiente", "App de Linux · editor de guion «%1»")
               .arg(ventana->windowTitle())
-        : QCoreApplication::translate("ReportePendiente", "App de Mac · inicio");
+        : QCoreApplication::translate("ReportePendiente", "App de Linux · inicio");
 }
 
 } // namespace ReportePendiente

@@ -13,8 +13,8 @@ namespace ReportePendiente {
 std::optional<QImage> &captura();
 // The main window's frame size in points, "1180x820". Kept until the next capture.
 QString &pantalla();
-// "App de Mac · editor de guion «<window title>»" with a script shown, else
-// "App de Mac · inicio". Kept until the next capture.
+// "App de Linux · editor de guion «<window title>»" with a script shown, else
+// "App de Linux · inicio". Kept until the next capture.
 QString &pagina();
 
 // Fills the three from the first top-level window whose object name starts with "principal"

@@ -42,7 +42,7 @@ public:
                   const std::optional<ResumenGuion> &resumen, const QDateTime &ahora,
                   QWidget *parent = nullptr);
 
-    // "Proyecto «…»", "En este Mac" and "Editado …", those that apply, joined by " · ".
+    // "Proyecto «…»", "En este equipo" and "Editado …", those that apply, joined by " · ".
     static QString lineaProyecto(const GuionResumen &guion, const std::optional<Proyecto> &proyecto,
                                  const QDateTime &ahora);
 

@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         ReportePendiente::captura() = imagen(120, 60);
-        ReportePendiente::pagina() = QStringLiteral("App de Mac · inicio");
+        ReportePendiente::pagina() = QStringLiteral("App de Linux · inicio");
         ReportePendiente::pantalla() = QStringLiteral("1180x820");
     }
 
@@ -171,12 +171,12 @@ private Q_SLOTS:
                     .hasMatch());
         QCOMPARE(lista.first().cuerpo,
                  campo(limite, "descripcion", "Se cerró al exportar.")
-                     + campo(limite, "pagina", "App de Mac · inicio")
+                     + campo(limite, "pagina", "App de Linux · inicio")
                      + campo(limite, "pantalla", "1180x820") + "--" + limite + "--\r\n");
         QCOMPARE(lista.first().usuario.toInteger(), m_entorno.ana.id);
         // Sent: the capture is spent, the page and size stay for the next report.
         QVERIFY(!ReportePendiente::captura());
-        QCOMPARE(ReportePendiente::pagina(), u"App de Mac · inicio");
+        QCOMPARE(ReportePendiente::pagina(), u"App de Linux · inicio");
     }
 
     // With the capture the image goes last, as "captura.png" of type image/png.
@@ -192,7 +192,7 @@ private Q_SLOTS:
         const Reporte reporte = reportes(m_entorno.servicio).constFirst();
         const QByteArray limite = limiteDe(reporte.tipo).toUtf8();
         const QByteArray inicio = campo(limite, "descripcion", "No guarda nada")
-            + campo(limite, "pagina", "App de Mac · inicio") + campo(limite, "pantalla", "1180x820")
+            + campo(limite, "pagina", "App de Linux · inicio") + campo(limite, "pantalla", "1180x820")
             + "--" + limite
             + "\r\nContent-Disposition: form-data; name=\"captura\"; "
               "filename=\"captura.png\"\r\nContent-Type: image/png\r\n\r\n";
@@ -320,7 +320,7 @@ private Q_SLOTS:
         const QRect marco = ventana.frameGeometry();
         QCOMPARE(ReportePendiente::pantalla(),
                  QString::number(marco.width()) + u'x' + QString::number(marco.height()));
-        QCOMPARE(ReportePendiente::pagina(), u"App de Mac · inicio");
+        QCOMPARE(ReportePendiente::pagina(), u"App de Linux · inicio");
     }
 };
 
