@@ -209,6 +209,20 @@ const QStringList &VistaConfiguracion::clavesPersonales()
     return claves;
 }
 
+QCoro::Task<std::optional<QString>> VistaConfiguracion::guardarCambios(QPointer<SesionGuion> sesion,
+                                                                       QJsonObject cambios)
+{
+    try {
+        if (sesion)
+            co_await sesion->cambiarConfiguracion(cambios);
+    } catch (const Error &error) {
+        co_return error.descripcion();
+    } catch (const std::exception &error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
 QJsonObject VistaConfiguracion::cambios(const QJsonObject &de, const QJsonObject &a)
 {
     QJsonObject resultado;
@@ -534,16 +548,7 @@ QCoro::Task<> VistaConfiguracion::guardar()
     }
 
     QPointer<VistaConfiguracion> yo(this);
-    QPointer<SesionGuion> sesion = m_sesion;
-    std::optional<QString> fallo;
-    try {
-        if (sesion)
-            co_await sesion->cambiarConfiguracion(cambiados);
-    } catch (const Error &error) {
-        fallo = error.descripcion();
-    } catch (const std::exception &error) {
-        fallo = QString::fromUtf8(error.what());
-    }
+    const std::optional<QString> fallo = co_await guardarCambios(m_sesion, cambiados);
     if (!yo)
         co_return;
     if (fallo) {

@@ -81,6 +81,10 @@ public:
     // differs from `de`'s, compared deeply as JSON, a Boolean being equal to the number of the
     // same value (true and 1, false and 0).
     static QJsonObject cambios(const QJsonObject &de, const QJsonObject &a);
+    // Saves `cambios` into the script's settings; the failure's description when it did not
+    // (nothing when the session is gone). The settings sheets show it in their red line.
+    static QCoro::Task<std::optional<QString>> guardarCambios(QPointer<SesionGuion> sesion,
+                                                              QJsonObject cambios);
 
     Seccion seccion() const { return m_seccion; }
     void mostrarSeccion(Seccion seccion);

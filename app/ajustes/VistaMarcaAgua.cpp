@@ -149,14 +149,8 @@ QCoro::Task<> VistaMarcaAgua::guardar()
     const QJsonObject cambios = VistaConfiguracion::cambios(sesion->datosConfiguracion(), nuevos);
 
     QPointer<VistaMarcaAgua> yo(this);
-    std::optional<QString> fallo;
-    try {
-        co_await sesion->cambiarConfiguracion(cambios);
-    } catch (const Error &error) {
-        fallo = error.descripcion();
-    } catch (const std::exception &error) {
-        fallo = QString::fromUtf8(error.what());
-    }
+    const std::optional<QString> fallo
+        = co_await VistaConfiguracion::guardarCambios(sesion, cambios);
     if (!yo)
         co_return;
     if (fallo) {

@@ -204,6 +204,8 @@ Q_SIGNALS:
     void cargada();
 
 private:
+    // Awaits a trash request to the service, reports its failure and reads the trash again.
+    QCoro::Task<> trasPeticionPapelera(QCoro::Task<> peticion);
     friend class tst_Biblioteca;
     friend class tst_ListasInicio;
     friend class tst_BibliotecaCarpetas;

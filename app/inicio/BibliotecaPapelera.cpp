@@ -139,6 +139,22 @@ QCoro::Task<> Biblioteca::cargarPapeleraWeb()
     m_papeleraWebCargada = true;
 }
 
+QCoro::Task<> Biblioteca::trasPeticionPapelera(QCoro::Task<> peticion)
+{
+    QPointer<Biblioteca> yo(this);
+    std::optional<QString> fallo;
+    try {
+        co_await std::move(peticion);
+    } catch (const std::exception &error) {
+        fallo = descripcion(error);
+    }
+    if (!yo)
+        co_return;
+    if (fallo)
+        setError(*fallo);
+    co_await cargarPapeleraWeb();
+}
+
 QCoro::Task<> Biblioteca::restaurar(ElementoPapelera elemento)
 {
     QPointer<Biblioteca> yo(this);
@@ -152,24 +168,13 @@ QCoro::Task<> Biblioteca::restaurar(ElementoPapelera elemento)
         co_return;
     }
     const ClienteAPI api = cliente();
-    std::optional<QString> fallo;
-    try {
-        co_await api.restaurar(elemento.id);
-    } catch (const std::exception &error) {
-        fallo = descripcion(error);
-    }
-    if (!yo)
-        co_return;
-    if (fallo)
-        setError(*fallo);
-    co_await cargarPapeleraWeb();
+    co_await trasPeticionPapelera(api.restaurar(elemento.id));
     if (yo)
         co_await cargar();
 }
 
 QCoro::Task<> Biblioteca::vaciarPapelera(bool web)
 {
-    QPointer<Biblioteca> yo(this);
     if (!web) {
         try {
             GuardadoLocal::vaciarPapelera();
@@ -180,22 +185,11 @@ QCoro::Task<> Biblioteca::vaciarPapelera(bool web)
         co_return;
     }
     const ClienteAPI api = cliente();
-    std::optional<QString> fallo;
-    try {
-        co_await api.vaciarPapelera();
-    } catch (const std::exception &error) {
-        fallo = descripcion(error);
-    }
-    if (!yo)
-        co_return;
-    if (fallo)
-        setError(*fallo);
-    co_await cargarPapeleraWeb();
+    co_await trasPeticionPapelera(api.vaciarPapelera());
 }
 
 QCoro::Task<> Biblioteca::eliminar(ElementoPapelera elemento)
 {
-    QPointer<Biblioteca> yo(this);
     if (esLocal(elemento.id)) {
         try {
             GuardadoLocal::eliminar(rutaDe(elemento.id));
@@ -206,15 +200,5 @@ QCoro::Task<> Biblioteca::eliminar(ElementoPapelera elemento)
         co_return;
     }
     const ClienteAPI api = cliente();
-    std::optional<QString> fallo;
-    try {
-        co_await api.eliminarDefinitivo(elemento.id);
-    } catch (const std::exception &error) {
-        fallo = descripcion(error);
-    }
-    if (!yo)
-        co_return;
-    if (fallo)
-        setError(*fallo);
-    co_await cargarPapeleraWeb();
+    co_await trasPeticionPapelera(api.eliminarDefinitivo(elemento.id));
 }
