@@ -2,13 +2,14 @@
 
 #include "reportes/LienzoDisenoReporte.h"
 
+#include "desglose/Flujo.h"
+
 #include "comun/Error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,9 +158,8 @@ VistaDisenadorReporte::VistaDisenadorReporte(Reporte reporte, QWidget *padre)
     columnaPanel->addWidget(disponibles);
     m_disponibles = new QWidget;
     m_disponibles->setObjectName(QStringLiteral("disponibles"));
-    new QGridLayout(m_disponibles);
-    m_disponibles->layout()->setContentsMargins(0, 0, 0, 0);
-    m_disponibles->layout()->setSpacing(4);
+    auto *flujo = new Flujo(4, m_disponibles);
+    flujo->setContentsMargins(0, 0, 0, 0);
     columnaPanel->addWidget(m_disponibles);
     m_todos = secundario(tr("Ya están todos en el reporte."));
     m_todos->setFont(ajustada(font(), 0.85, false));
@@ -355,7 +355,7 @@ void VistaDisenadorReporte::refrescarDisponibles()
         auto *boton = new QPushButton(QStringLiteral("+ ") + DisenoReporte::etiqueta(campo.clave));
         boton->setAutoDefault(false);
         connect(boton, &QPushButton::clicked, this, [this, i] { mostrarCampo(i); });
-        static_cast<QGridLayout *>(disposicion)->addWidget(boton, n / 2, n % 2);
+        disposicion->addWidget(boton);
         ++n;
     }
     m_disponibles->setVisible(n > 0);

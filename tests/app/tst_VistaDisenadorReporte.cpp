@@ -2,6 +2,7 @@
 
 #include "ServicioPrueba.h"
 
+#include "desglose/Flujo.h"
 #include "reportes/LienzoDisenoReporte.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -270,6 +271,8 @@ private Q_SLOTS:
         QVERIFY(!m_vista->m_todos->isVisibleTo(m_vista.get()));
         QPushButton *mas = boton(u"+ Nombre"_s);
         QVERIFY(mas);
+        // The available fields wrap in a flow.
+        QVERIFY(qobject_cast<Flujo *>(mas->parentWidget()->layout()));
         QTest::mouseClick(mas, Qt::LeftButton);
         QCOMPARE(campo(u"nombre"_s).visible, true);
         QCOMPARE(campo(u"nombre"_s).left, 25.0);
