@@ -14,13 +14,16 @@
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QUuid>
@@ -414,6 +417,22 @@ void VistaPersonajes::elegir(const QString &nombre)
 
 void VistaPersonajes::mostrar()
 {
+    // A write made while the sheet is being drawn (a field confirming as it leaves) draws it
+    // once more afterwards rather than inside the drawing.
+    if (m_mostrando) {
+        m_otraVez = true;
+        return;
+    }
+    m_mostrando = true;
+    do {
+        m_otraVez = false;
+        dibujar();
+    } while (m_otraVez);
+    m_mostrando = false;
+}
+
+void VistaPersonajes::dibujar()
+{
     const bool enComparacion = m_e.vista == EstadoPersonajes::Vista::comparar;
     m_volver->setVisible(enComparacion);
     m_titulo->setText(enComparacion ? tr("Comparar presencia") : tr("Personajes"));
@@ -430,8 +449,25 @@ void VistaPersonajes::mostrar()
     const auto elegido
         = std::find_if(m_e.lista.cbegin(), m_e.lista.cend(),
                        [this](const Personaje &p) { return m_e.sel && p.nombre == *m_e.sel; });
+    m_usados.clear();
+    // Taken before anything moves: moving a field hands the focus on to its neighbour.
+    m_campoEnfocado = nullptr;
+    for (const QPointer<CampoFicha> &campo : std::as_const(m_campos))
+        if (campo && campo->isAncestorOf(QApplication::focusWidget()))
+            m_campoEnfocado = campo;
+    // A draft's text field is drawn anew with the draft: its caret is put back.
+    QString borradorEnfocado;
+    int posicionBorrador = 0;
+    if (auto *linea = qobject_cast<QLineEdit *>(QApplication::focusWidget()); linea
+        && m_desplazable->widget() && m_desplazable->widget()->isAncestorOf(linea)
+        && linea->objectName().startsWith(u"textoBorrador")) {
+        borradorEnfocado = linea->objectName();
+        posicionBorrador = linea->cursorPosition();
+    }
+    QWidget *nueva = nullptr;
     if (elegido != m_e.lista.cend()) {
-        m_desplazable->setWidget(new FichaPersonaje(*this, *elegido));
+        // A copy: a write while the sheet is built may refresh the list under it.
+        nueva = new FichaPersonaje(*this, Personaje(*elegido));
     } else {
         auto *vacia = new QLabel(tr("Todavía no hay personajes: aparecen en cuanto alguien habla "
                                     "en el guion o se agregan a Reparto."));
@@ -440,7 +476,27 @@ void VistaPersonajes::mostrar()
         vacia->setWordWrap(true);
         vacia->setContentsMargins(20, 20, 20, 20);
         vacia->setForegroundRole(QPalette::PlaceholderText);
-        m_desplazable->setWidget(vacia);
+        nueva = vacia;
+    }
+    const int desplazado = m_desplazable->verticalScrollBar()->value();
+    QWidget *vieja = m_desplazable->takeWidget();
+    m_desplazable->setWidget(nueva);
+    // The old sheet goes on the next turn: a button of it may be the one whose press drew the
+    // sheet again.
+    if (vieja) {
+        vieja->hide();
+        vieja->deleteLater();
+    }
+    for (auto it = m_campos.begin(); it != m_campos.end();)
+        it = m_usados.contains(it.key()) ? std::next(it) : m_campos.erase(it);
+    m_desplazable->verticalScrollBar()->setValue(desplazado);
+    if (m_campoEnfocado && nueva->isAncestorOf(m_campoEnfocado))
+        m_campoEnfocado->enfocar();
+    if (!borradorEnfocado.isEmpty()) {
+        if (auto *linea = nueva->findChild<QLineEdit *>(borradorEnfocado)) {
+            linea->setFocus(Qt::OtherFocusReason);
+            linea->setCursorPosition(posicionBorrador);
+        }
     }
     m_panel->setVisible(m_e.panel.has_value());
     if (m_e.panel)
