@@ -2,6 +2,7 @@
 
 #include "FichaPersonaje.h"
 #include "ListaPersonajes.h"
+#include "VistaCompararPresencia.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
@@ -158,10 +159,20 @@ VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QW
     columnaPanel->addWidget(m_textoPanel);
     fila->addWidget(m_panel);
     m_cuerpo->addWidget(ficha);
-    auto *comparacion = new QLabel(noEnEstaVersion(tr("La comparación de presencia")), m_cuerpo);
-    comparacion->setObjectName(QStringLiteral("comparacion"));
-    comparacion->setAlignment(Qt::AlignCenter);
-    m_cuerpo->addWidget(comparacion);
+    QPointer<VistaPersonajes> yo(this);
+    m_comparacion = new VistaCompararPresencia(
+        m_e, m_sesion,
+        [yo](const QString &id) {
+            if (yo)
+                yo->irAEscena(id);
+        },
+        [yo] {
+            if (yo)
+                yo->comparar();
+        },
+        m_cuerpo);
+    m_comparacion->setObjectName(QStringLiteral("comparacion"));
+    m_cuerpo->addWidget(m_comparacion);
 
     connect(&m_e, &EstadoPersonajes::cambiado, this, &VistaPersonajes::mostrar);
     // Only later changes refresh: the counters' values at opening trigger nothing.
@@ -444,6 +455,8 @@ void VistaPersonajes::dibujar()
     m_exportar->setVisible(!enComparacion);
     m_personalizar->setVisible(!enComparacion && !m_sesion.soloLectura());
     m_cuerpo->setCurrentIndex(enComparacion ? 1 : 0);
+    if (enComparacion)
+        m_comparacion->mostrar(lineas());
 
     m_lista->mostrar();
     const auto elegido

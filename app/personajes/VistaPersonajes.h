@@ -21,6 +21,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class SesionGuion;
+class VistaCompararPresencia;
 
 // The characters window of one open script, shown as a sheet of its editor window. It keeps its
 // state in step with the script through the collaboration core, refreshing whenever the script's
@@ -142,6 +143,7 @@ private:
     QScrollArea *m_desplazable = nullptr;
     QWidget *m_panel = nullptr;
     QLabel *m_textoPanel = nullptr;
+    VistaCompararPresencia *m_comparacion = nullptr;
     // The sheet's editable texts by key, while they are on screen, and the one that held the
     // keyboard focus when the sheet was last drawn.
     QHash<QString, QPointer<CampoFicha>> m_campos;
