@@ -157,6 +157,12 @@ VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QW
     m_textoPanel->setPalette(fondo);
     m_textoPanel->setFixedWidth(280);
     columnaPanel->addWidget(m_textoPanel);
+    m_panelPdf = new QScrollArea(m_panel);
+    m_panelPdf->setObjectName(QStringLiteral("panelPdf"));
+    m_panelPdf->setWidgetResizable(true);
+    m_panelPdf->setFrameShape(QFrame::NoFrame);
+    m_panelPdf->setFixedWidth(280);
+    columnaPanel->addWidget(m_panelPdf);
     fila->addWidget(m_panel);
     m_cuerpo->addWidget(ficha);
     QPointer<VistaPersonajes> yo(this);
@@ -512,8 +518,17 @@ void VistaPersonajes::dibujar()
         }
     }
     m_panel->setVisible(m_e.panel.has_value());
-    if (m_e.panel)
-        m_textoPanel->setText(noEnEstaVersion(m_e.panel == EstadoPersonajes::Panel::campos
-                                                  ? tr("Personalizar campos")
-                                                  : tr("La exportación en PDF")));
+    const bool pdf = m_e.panel == EstadoPersonajes::Panel::pdf;
+    m_textoPanel->setVisible(m_e.panel && !pdf);
+    m_panelPdf->setVisible(pdf);
+    if (m_e.panel && !pdf)
+        m_textoPanel->setText(noEnEstaVersion(tr("Personalizar campos")));
+    if (pdf) {
+        // The old panel goes on the next turn: its button may be the one being pressed.
+        if (QWidget *viejo = m_panelPdf->takeWidget()) {
+            viejo->hide();
+            viejo->deleteLater();
+        }
+        m_panelPdf->setWidget(exportarPdf());
+    }
 }

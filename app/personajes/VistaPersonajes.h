@@ -93,6 +93,10 @@ public:
     void nuevaRelacion(const Personaje &p);
     void guardarRelacion(const Personaje &p);
 
+    // The PDF export: the names it would export, and the export itself.
+    QStringList nombresPdf() const;
+    QCoro::Task<> exportar();
+
 protected:
     void showEvent(QShowEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
@@ -100,6 +104,7 @@ protected:
 private:
     friend class tst_VistaPersonajes;
     friend class tst_VistaPersonajesSecciones;
+    friend class tst_VistaPersonajesPdf;
 
     void cerrar();
     void mostrar();
@@ -118,6 +123,8 @@ private:
     QWidget *editorRelacion(const Personaje &p, QWidget *padre);
     QWidget *propuestasArco(const Personaje &p, QWidget *padre);
     QWidget *filaMomento(const Personaje &p, const Personaje::Momento &m, QWidget *padre);
+    QWidget *exportarPdf();
+    QWidget *incluirOpcion(const QString &clave, const QString &titulo, QWidget *padre);
     QWidget *celdaCampo(const Personaje &p, const ConfigPersonajes::Campo &campo, QWidget *padre);
     QCoro::Task<> escribirConfiguracion();
     QCoro::Task<> cargarEstructuras();
@@ -144,6 +151,8 @@ private:
     QWidget *m_panel = nullptr;
     QLabel *m_textoPanel = nullptr;
     VistaCompararPresencia *m_comparacion = nullptr;
+    QScrollArea *m_panelPdf = nullptr;
+    bool m_exportando = false;
     // The sheet's editable texts by key, while they are on screen, and the one that held the
     // keyboard focus when the sheet was last drawn.
     QHash<QString, QPointer<CampoFicha>> m_campos;

@@ -15,7 +15,7 @@ function nombresDe(texto) {
 }
 
 // The lane's acts: labelled points that span a stretch of the running time.
-function actosDe(texto) {
+export function actosDe(texto) {
   const carril = texto === undefined || texto === null ? null : leerJson(texto, 'El carril')
   if (!esObjeto(carril) || !Array.isArray(carril.puntos)) return []
   return carril.puntos

@@ -15,6 +15,7 @@ import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
 import * as reparto from './personajes.js'
 import * as comparacion from './comparacion.js'
+import * as informe from './informePersonajes.js'
 import { textosPortada as textosDePortada } from './portada.js'
 import { revision as operacionRevision } from './revision.js'
 
@@ -531,6 +532,20 @@ export function compararPersonajes(handle, filas, nombres, modo, carril, soloLos
   )
 }
 
+export function personajesPdf(handle, filas, configuracion, nombres, incluir, carril, soloLosQueAparecen) {
+  const abierto = documento(handle)
+  return informe.personajesPdf(
+    abierto.elementos(),
+    abierto.catalogoActual(),
+    filas,
+    configuracion,
+    nombres,
+    incluir,
+    carril,
+    soloLosQueAparecen === true,
+  )
+}
+
 export function aparicionesPersonaje(handle, nombre) {
   return String(reparto.aparicionesPersonaje(documento(handle).elementos(), nombre))
 }
@@ -545,7 +560,6 @@ function pendiente(nombre) {
 
 export const estadisticas = pendiente('estadisticas')
 export const estadisticasPdf = pendiente('estadisticasPdf')
-export const personajesPdf = pendiente('personajesPdf')
 export const accionCorvalis = pendiente('accionCorvalis')
 export const reemplazarConVersion = pendiente('reemplazarConVersion')
 export const notasDiagnostico = pendiente('notasDiagnostico')
