@@ -12,6 +12,7 @@
 #include "personajes/AvatarPersonaje.h"
 #include "personajes/FichaPersonaje.h"
 #include "personajes/ListaPersonajes.h"
+#include "personajes/VistaCompararPresencia.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -718,6 +719,31 @@ private Q_SLOTS:
         QVERIFY(otra);
         otra->irAEscena({});
         QVERIFY(otra->isVisible());
+    }
+
+    void laComparacionMuestraLasFranjasDelNucleo()
+    {
+        VistaPersonajes *hoja = abrirHoja(crear(tresEscenas));
+        QVERIFY(hoja);
+        QTest::mouseClick(hoja->m_comparar, Qt::LeftButton);
+        QCOMPARE(hoja->m_e.vista, EstadoPersonajes::Vista::comparar);
+        // Four characters: all of them chosen, one strip each from the core.
+        QCOMPARE(hoja->m_e.elegidos.size(), 4);
+        QCOMPARE(hoja->m_e.comparacion.value("carriles").toArray().size(), 4);
+        const auto visibles = [hoja](const char *nombre) {
+            int cuantas = 0;
+            for (QWidget *w : hoja->m_comparacion->findChildren<QWidget *>(nombre))
+                cuantas += w->isVisible() ? 1 : 0;
+            return cuantas;
+        };
+        QTRY_COMPARE(visibles("franja"), 4);
+        QCOMPARE(visibles("franjaJuntos"), 1);
+        QCOMPARE(visibles("hallazgos"), 1);
+        // Scene 1 has ANA and LUIS, scene 2 ANA and EVA: "todos" of the four meet nowhere.
+        hoja->m_e.modoJuntos = QStringLiteral("todos");
+        hoja->comparar();
+        for (const QJsonValue &s : hoja->m_e.comparacion.value("juntos").toArray())
+            QVERIFY(!s.toObject().value("aparece").toBool());
     }
 
     void nuevoIdEsDelNucleo()
