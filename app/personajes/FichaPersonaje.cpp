@@ -28,11 +28,6 @@
 
 namespace {
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("FichaPersonaje", texto);
-}
-
 using EstiloFicha::enlace;
 using EstiloFicha::texto;
 
