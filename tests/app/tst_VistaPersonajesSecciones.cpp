@@ -272,6 +272,27 @@ private Q_SLOTS:
                  "Venganza");
     }
 
+    void loEscritoNoPasaAOtroPersonaje()
+    {
+        VistaPersonajes *hoja = abrirEditor(crear(reparto));
+        QVERIFY(hoja);
+        elegir(*hoja, "ANA");
+        auto *editor = en<QWidget>(*hoja, "campo_quiere")->findChild<QPlainTextEdit *>();
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, "Miedo");
+        // Another character before the pause ends: the typed text is ANA's alone.
+        elegir(*hoja, "LUIS");
+        auto *suyo = en<QWidget>(*hoja, "campo_quiere")->findChild<QPlainTextEdit *>();
+        QVERIFY(suyo != editor);
+        QCOMPARE(suyo->toPlainText(), "");
+        QTRY_COMPARE(personaje(*hoja, "ANA").campos.value("quiere"), "Miedo");
+        QVERIFY(!personaje(*hoja, "LUIS").campos.contains("quiere"));
+        elegir(*hoja, "ANA");
+        QCOMPARE(en<QWidget>(*hoja, "campo_quiere")->findChild<QPlainTextEdit *>()->toPlainText(),
+                 "Miedo");
+    }
+
     void unTextoEnBlancoBorraYUnoLargoSeCorta()
     {
         VistaPersonajes *hoja = abrirEditor(crear(reparto));
