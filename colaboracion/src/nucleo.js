@@ -14,6 +14,8 @@ import { escribirHtml, leerHtml, validarTramos } from './html.js'
 import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
 import * as reparto from './personajes.js'
+import * as comparacion from './comparacion.js'
+import * as informe from './informePersonajes.js'
 import { textosPortada as textosDePortada } from './portada.js'
 import { revision as operacionRevision } from './revision.js'
 
@@ -515,6 +517,35 @@ export function configuracionPersonajes(guardada) {
   return JSON.stringify(reparto.configuracionPersonajes(guardada))
 }
 
+export function compararPersonajes(handle, filas, nombres, modo, carril, soloLosQueAparecen) {
+  const abierto = documento(handle)
+  return JSON.stringify(
+    comparacion.compararPersonajes(
+      abierto.elementos(),
+      abierto.catalogoActual(),
+      filas,
+      nombres,
+      modo,
+      carril,
+      soloLosQueAparecen === true,
+    ),
+  )
+}
+
+export function personajesPdf(handle, filas, configuracion, nombres, incluir, carril, soloLosQueAparecen) {
+  const abierto = documento(handle)
+  return informe.personajesPdf(
+    abierto.elementos(),
+    abierto.catalogoActual(),
+    filas,
+    configuracion,
+    nombres,
+    incluir,
+    carril,
+    soloLosQueAparecen === true,
+  )
+}
+
 export function aparicionesPersonaje(handle, nombre) {
   return String(reparto.aparicionesPersonaje(documento(handle).elementos(), nombre))
 }
@@ -529,8 +560,6 @@ function pendiente(nombre) {
 
 export const estadisticas = pendiente('estadisticas')
 export const estadisticasPdf = pendiente('estadisticasPdf')
-export const compararPersonajes = pendiente('compararPersonajes')
-export const personajesPdf = pendiente('personajesPdf')
 export const accionCorvalis = pendiente('accionCorvalis')
 export const reemplazarConVersion = pendiente('reemplazarConVersion')
 export const notasDiagnostico = pendiente('notasDiagnostico')

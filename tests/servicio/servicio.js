@@ -483,6 +483,8 @@ class Servicio {
     this.gancho('POST', 'respuestas', (ctx) => {
       const respuesta = ctx.objeto();
       if (typeof respuesta.ruta !== 'string') throw new ErrorServicio(422, 'Falta la ruta.');
+      // A binary body (a PDF) travels as Base64 and is answered as its bytes.
+      if (typeof respuesta.cuerpoBase64 === 'string') respuesta.cuerpo = Buffer.from(respuesta.cuerpoBase64, 'base64');
       ctx.almacen.respuestas.push(respuesta);
       return { estado: 200, cuerpo: {} };
     });
