@@ -13,10 +13,11 @@
 #include <QVBoxLayout>
 
 SeccionesEstadisticas::SeccionesEstadisticas(const QJsonObject &datos, IrA irA, Seccion inicial,
-                                             QWidget *padre)
+                                             Interacciones interacciones, QWidget *padre)
     : QWidget(padre)
     , m_datos(datos)
     , m_irA(std::move(irA))
+    , m_interacciones(std::move(interacciones))
     , m_seccion(inicial)
     , m_lista(new QListWidget(this))
     , m_pila(new QStackedWidget(this))
@@ -129,12 +130,6 @@ QString SeccionesEstadisticas::simbolo(Seccion seccion)
 void SeccionesEstadisticas::ponerDatos(const QJsonObject &datos)
 {
     m_datos = datos;
-    construir();
-}
-
-void SeccionesEstadisticas::ponerInteracciones(Interacciones interacciones)
-{
-    m_interacciones = std::move(interacciones);
     construir();
 }
 

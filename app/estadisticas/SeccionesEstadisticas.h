@@ -29,11 +29,11 @@ public:
     static QString titulo(Seccion seccion);
     static QString simbolo(Seccion seccion);
 
+    // Without `interacciones` the "Interacciones" tab says the graph is not there.
     SeccionesEstadisticas(const QJsonObject &datos, IrA irA, Seccion inicial = Seccion::resumen,
-                          QWidget *padre = nullptr);
+                          Interacciones interacciones = {}, QWidget *padre = nullptr);
 
     void ponerDatos(const QJsonObject &datos);
-    void ponerInteracciones(Interacciones interacciones);
     Seccion seccion() const { return m_seccion; }
     void elegir(Seccion seccion);
     // The widget shown for a tab (its scroll area for the scrolled ones).

@@ -124,10 +124,10 @@ void VistaEstadisticas::calcular()
     }
     m_secciones = new SeccionesEstadisticas(
         *m_datos, [this](const QString &id) { irA(id); }, SeccionesEstadisticas::Seccion::resumen,
+        [](const Estadisticas &e, QWidget *padre) -> QWidget * {
+            return new GrafoInteracciones(e, padre);
+        },
         m_cuerpo);
-    m_secciones->ponerInteracciones([](const Estadisticas &e, QWidget *padre) -> QWidget * {
-        return new GrafoInteracciones(e, padre);
-    });
     m_cuerpo->addWidget(m_secciones);
     m_cuerpo->setCurrentWidget(m_secciones);
     m_exportar->setEnabled(!m_exportando);

@@ -383,6 +383,39 @@ private Q_SLOTS:
             QCOMPARE(lista.at(0).toString(), "Ana dice el 40 % del diálogo del guion.");
     }
 
+    // The report: the known sections in the given order, a picture only where given, every
+    // script text escaped.
+    void elInformeEscapaYOrdena()
+    {
+        const QJsonArray lineas {
+            linea("s1", "scene_heading", "INT. <CASA> & JARDÍN - DÍA"),
+            linea("c1", "character", "<B>ANA</B>"),
+            linea("d1", "dialogue", "Hola."),
+        };
+        NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
+        const int d
+            = nucleo->abrirSemilla(QJsonDocument(lineas).toJson(QJsonDocument::Compact), "[]");
+        const QString html = nucleo->estadisticasPdf(
+            d, QJsonArray {fila("s1", "INT.", "<CASA> & JARDÍN", "DÍA", 8)},
+            {"hallazgos", "inventada", "personajes", "resumen"},
+            QJsonObject {{"accionDialogo", "data:image/png;base64,QUJD"},
+                         {"intExt", "http://otro.test/x.png"}});
+        nucleo->cerrar(d);
+        QVERIFY(html.startsWith("<!DOCTYPE html>"));
+        QVERIFY(!html.contains("<CASA>"));
+        QVERIFY(!html.contains("<B>"));
+        QVERIFY(html.contains("&lt;b&gt;ana&lt;/b&gt;", Qt::CaseInsensitive));
+        const qsizetype hallazgos = html.indexOf("id=\"hallazgos\"");
+        const qsizetype personajes = html.indexOf("id=\"personajes\"");
+        const qsizetype resumen = html.indexOf("id=\"resumen\"");
+        QVERIFY(hallazgos >= 0 && hallazgos < personajes && personajes < resumen);
+        QVERIFY(!html.contains("inventada"));
+        QVERIFY(!html.contains("id=\"escenas\""));
+        QCOMPARE(html.count("<img "), 1);
+        QVERIFY(html.contains("data:image/png;base64,QUJD"));
+        QVERIFY(!html.contains("otro.test"));
+    }
+
     void losCodigosDeLosEncabezados_data()
     {
         QTest::addColumn<QString>("prefijo");

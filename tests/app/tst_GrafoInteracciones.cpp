@@ -5,11 +5,15 @@
 #include "estadisticas/Paleta.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cstring>
@@ -200,6 +204,39 @@ private Q_SLOTS:
         QCOMPARE(g->zoom(), 4.0);
     }
 
+    // A pinch where the platform sends one: the magnification multiplies the zoom the pinch began
+    // with, held to 0.4–4; a change under 0.01 is not a pinch yet.
+    void pellizcarAmpliaDentroDelMargen()
+    {
+        auto g = mostrar(tres());
+        QVERIFY(g);
+        QWidget *area = lienzo(*g);
+        const QPointF centro(area->width() / 2.0, area->height() / 2.0);
+        const auto gesto = [&](Qt::NativeGestureType tipo, double valor) {
+            QNativeGestureEvent evento(tipo, QPointingDevice::primaryPointingDevice(), 2, centro,
+                                       centro, area->mapToGlobal(centro), valor, QPointF());
+            QApplication::sendEvent(area, &evento);
+        };
+        gesto(Qt::BeginNativeGesture, 0);
+        gesto(Qt::ZoomNativeGesture, 0.005);
+        QCOMPARE(g->zoom(), 1.0);
+        gesto(Qt::ZoomNativeGesture, 0.495);
+        QVERIFY(std::abs(g->zoom() - 1.005 * 1.495) < 1e-9);
+        gesto(Qt::EndNativeGesture, 0);
+        const double tras = g->zoom();
+        gesto(Qt::BeginNativeGesture, 0);
+        for (int i = 0; i < 10; ++i)
+            gesto(Qt::ZoomNativeGesture, 1.0);
+        QCOMPARE(g->zoom(), 4.0);
+        gesto(Qt::EndNativeGesture, 0);
+        gesto(Qt::BeginNativeGesture, 0);
+        for (int i = 0; i < 10; ++i)
+            gesto(Qt::ZoomNativeGesture, -0.5);
+        QCOMPARE(g->zoom(), 0.4);
+        gesto(Qt::EndNativeGesture, 0);
+        QVERIFY(tras > 1.4);
+    }
+
     void centrarNoTocaLaSeparacion()
     {
         auto g = mostrar(tres());
@@ -269,6 +306,11 @@ private Q_SLOTS:
         QCOMPARE(encima.pixelColor(medioAnaLuis.toPoint()), Paleta::ambar());
         QVERIFY(encima.pixelColor(medioLuisEva.toPoint()) != Paleta::ambar());
         QCOMPARE(quieto.pixelColor(medioAnaLuis.toPoint()) == Paleta::ambar(), false);
+
+        // Its figures as a tooltip.
+        QHelpEvent ayuda(QEvent::ToolTip, ana.toPoint(), area->mapToGlobal(ana.toPoint()));
+        QApplication::sendEvent(area, &ayuda);
+        QTRY_COMPARE(QToolTip::text(), "Ana: 40 palabras, 3 escenas");
 
         // Leaving to empty space drops the highlight.
         enviar(area, QEvent::MouseMove, QPointF(3, 3), Qt::NoButton);

@@ -11,11 +11,11 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "estadisticas/VistaEstadisticas.h"
 #include "editor/HojaPendiente.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
+#include "estadisticas/VistaEstadisticas.h"
 
 #include <QApplication>
 #include <QLabel>

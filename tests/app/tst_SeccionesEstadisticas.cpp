@@ -4,6 +4,7 @@
 
 #include "estadisticas/Cifra.h"
 #include "estadisticas/Dona.h"
+#include "plataforma/Iconos.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -109,6 +110,7 @@ private Q_SLOTS:
                  (QStringList {"Resumen", "Personajes", "Escenas", "Sets", "Interacciones",
                                "Hallazgos", "Filtros"}));
         QCOMPARE(lista->width(), 190);
+        QVERIFY(Iconos::existe("lightbulb.fill"));
         QCOMPARE(s->seccion(), Seccion::resumen);
     }
 
@@ -146,6 +148,22 @@ private Q_SLOTS:
         QCOMPARE(leyenda(donas.at(1)), (QStringList {"Interior", "Sin especificar"}));
         QCOMPARE(leyenda(donas.at(2)), (QStringList {"Noche", "Día", "Amanecer"}));
         QLocale::setDefault(QLocale::c());
+    }
+
+    void unDiccionarioVacioDaCerosYGraficosVacios()
+    {
+        auto s = crear({});
+        QVERIFY(s);
+        QWidget *resumen = s->pagina(Seccion::resumen);
+        QCOMPARE(cifras(resumen, true), (QStringList {"0", "0", "0", "0"}));
+        const QList<Dona *> donas = resumen->findChildren<Dona *>();
+        QCOMPARE(donas.size(), 3);
+        QCOMPARE(leyenda(donas.at(0)), (QStringList {"Acción", "Diálogo"}));
+        QVERIFY(leyenda(donas.at(1)).isEmpty());
+        QVERIFY(leyenda(donas.at(2)).isEmpty());
+        QCOMPARE(cifras(s->pagina(Seccion::escenas), true), (QStringList {"0/8", "0", "0"}));
+        QVERIFY(s->pagina(Seccion::hallazgos)->findChild<QLabel *>("sinHallazgos"));
+        QVERIFY(!s->pagina(Seccion::sets)->findChild<QChartView *>("graficoSets"));
     }
 
     void palabrasPorEscenaSinEscenasEsCero()

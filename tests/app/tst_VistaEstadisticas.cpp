@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -342,6 +343,15 @@ private Q_SLOTS:
         PdfPrueba leido(bytes);
         QVERIFY(leido.valido());
         QCOMPARE(leido.texto(0), "Estadisticas del guion");
+        // And as a user's PDF tool reads it.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {m_salida.filePath(QStringLiteral("salida.pdf")), QStringLiteral("-")});
+        if (pdftotext.waitForFinished(20000) && pdftotext.exitStatus() == QProcess::NormalExit)
+            QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed(),
+                     "Estadisticas del guion");
+        else
+            QVERIFY2(pdftotext.error() == QProcess::FailedToStart, "pdftotext no terminó");
     }
 
     void unFalloDelServicioSeVeEnRojo()
