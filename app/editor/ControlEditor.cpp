@@ -1,6 +1,8 @@
 #include "ControlEditor.h"
 #include "Busqueda.h"
 
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Error.h"
 #include "comun/Numeros.h"
 #include "editor/Avisos.h"
 #include "escenas/IndiceEscenas.h"
@@ -170,7 +172,7 @@ bool ControlEditor::zoomAlPellizcar()
     return booleano(QSettings().value(QStringLiteral("zoomAlPellizcar"))).value_or(true);
 }
 
-QString ControlEditor::octavosTexto(int octavos)
+QString ControlEditor::octavosTexto(qint64 octavos)
 {
     return IndiceEscenas::octavosTexto(octavos);
 }
@@ -428,10 +430,29 @@ std::optional<QList<QJsonObject>> ControlEditor::filasIndice()
             {QStringLiteral("tiempo"), fila.tiempo},
             {QStringLiteral("pagina"), fila.pagina},
             {QStringLiteral("octavos"), fila.octavos},
-            {QStringLiteral("octavosTexto"), IndiceEscenas::octavosTexto(fila.octavos)},
+            {QStringLiteral("octavosTexto"), fila.octavosTexto()},
         });
     }
     return registros;
+}
+
+std::optional<QJsonObject> ControlEditor::calcularEstadisticas()
+{
+    NucleoColaboracion *nucleo = SesionGuion::nucleo();
+    if (!sesion || !sesion->documento() || !nucleo)
+        return std::nullopt;
+    const std::optional<QList<QJsonObject>> filas = filasIndice();
+    // Flushing the editor may end the session's document.
+    if (!filas || !sesion || !sesion->documento())
+        return std::nullopt;
+    QJsonArray arreglo;
+    for (const QJsonObject &fila : *filas)
+        arreglo.append(fila);
+    try {
+        return nucleo->estadisticas(*sesion->documento(), arreglo);
+    } catch (const Error &) {
+        return std::nullopt;
+    }
 }
 
 void ControlEditor::cambiarEscena(const QString &escenaId, const CambioEscena &cambio)

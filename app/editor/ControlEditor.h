@@ -358,7 +358,7 @@ public:
     static bool zoomAlPellizcar();
     // A length in eighths of a page as text, by the scene index's rule: "3/8" below a page, "2"
     // for whole pages, "2 4/8" otherwise; a negative length keeps its sign in both parts.
-    static QString octavosTexto(int octavos);
+    static QString octavosTexto(qint64 octavos);
     // How a user default reads as a Boolean: true, false, or nothing when it is not one.
     static std::optional<bool> ajusteBooleano(const QVariant &valor);
     void avisar(const QString &texto);
@@ -419,6 +419,10 @@ public:
     // "locacion", "tiempo", "pagina", "octavos", "octavosTexto"); nothing without a text view or
     // session.
     std::optional<QList<QJsonObject>> filasIndice();
+    // The script statistics the collaboration core computes from the session's document and
+    // `filasIndice`; nothing on any failure (no session, document, core or rows, or a core
+    // error), which the caller shows as it sees fit.
+    std::optional<QJsonObject> calcularEstadisticas();
     // A breakdown change of one scene: receives the index of its heading line, the lines and the
     // catalogue, and answers whether it changed anything. Runs inside the session's breakdown
     // operation; nothing happens without a session or a line with that id.

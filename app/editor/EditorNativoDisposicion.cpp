@@ -26,6 +26,7 @@
 #include "escritura/SprintFlotante.h"
 #include "escritura/TarjetaSprint.h"
 #include "escritura/VistaInicioSprint.h"
+#include "estadisticas/VistaEstadisticas.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/PanelNotas.h"
@@ -438,7 +439,9 @@ void EditorNativo::registrarHojas()
     h.bandera(QStringLiteral("estructuras"), QBindable<bool>(&c.estructurasAbiertas),
               pendiente(tr("Estructuras narrativas")));
     h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),
-              pendiente(tr("Estadísticas")));
+              [sesion = sesion_, control = control_](QWidget *padre) {
+                  return new VistaEstadisticas(*sesion, *control, padre);
+              });
     h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
               [sesion = sesion_](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
     h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),

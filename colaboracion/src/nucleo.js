@@ -6,6 +6,7 @@ import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
 import { Documento, ORIGEN_LOCAL, ORIGEN_REMOTO } from './documento.js'
 import { confirmar, tomarBase } from './escritura.js'
+import { estadisticas as calcularEstadisticas, informe as informeEstadisticas } from './estadisticas.js'
 import { exportarDocx } from './exportarDocx.js'
 import { exportarFdx } from './exportarFdx.js'
 import { exportarFountain } from './exportarFountain.js'
@@ -546,6 +547,20 @@ export function personajesPdf(handle, filas, configuracion, nombres, incluir, ca
   )
 }
 
+export function estadisticas(handle, filas) {
+  const abierto = documento(handle)
+  return JSON.stringify(calcularEstadisticas(abierto.elementos(), abierto.catalogoActual(), filas))
+}
+
+export function estadisticasPdf(handle, filas, secciones, imagenes) {
+  const abierto = documento(handle)
+  const nombres = leerJson(secciones, 'Las secciones')
+  if (!Array.isArray(nombres)) throw new Error('Las secciones no son una lista')
+  const figuras = leerJson(imagenes, 'Las imágenes')
+  if (!esObjeto(figuras)) throw new Error('Las imágenes no son un objeto')
+  return informeEstadisticas(abierto.elementos(), abierto.catalogoActual(), filas, nombres, figuras)
+}
+
 export function aparicionesPersonaje(handle, nombre) {
   return String(reparto.aparicionesPersonaje(documento(handle).elementos(), nombre))
 }
@@ -558,8 +573,6 @@ function pendiente(nombre) {
   }
 }
 
-export const estadisticas = pendiente('estadisticas')
-export const estadisticasPdf = pendiente('estadisticasPdf')
 export const accionCorvalis = pendiente('accionCorvalis')
 export const reemplazarConVersion = pendiente('reemplazarConVersion')
 export const notasDiagnostico = pendiente('notasDiagnostico')

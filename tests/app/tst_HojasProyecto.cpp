@@ -15,6 +15,7 @@
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
+#include "estadisticas/VistaEstadisticas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -209,7 +210,6 @@ private Q_SLOTS:
             {"reportesAbiertos", "reportes", "Reportes de producción"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
             {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
-            {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -246,6 +246,23 @@ private Q_SLOTS:
         bandera.setValue(false);
         QTRY_VERIFY(dialogo.isNull());
         QVERIFY(!bandera.value());
+    }
+
+    // The statistics flag opens the statistics sheet itself, and closing it clears the flag.
+    void estadisticasAbreLaHojaDeEstadisticas()
+    {
+        EditorNativo *editor = abrir("Cifras");
+        QVERIFY(editor);
+        editor->control().estadisticasAbiertas = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("estadisticas");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QVERIFY(qobject_cast<VistaEstadisticas *>(dialogo.data()));
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialogo->parentWidget(), editor);
+        cerrarCon(dialogo);
+        QVERIFY(!editor->control().estadisticasAbiertas.value());
+        QTRY_VERIFY(dialogo.isNull());
     }
 
     // The sharing flag opens the sharing sheet itself; a local script lists nobody.
