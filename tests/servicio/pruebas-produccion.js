@@ -243,6 +243,18 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.deepEqual((await api(beto, 'GET', `guiones/${codigo}/disponibilidad`)).cuerpo, { reparto: [1] });
   });
 
+  test('una respuesta de disponibilidad retenida lleva el documento de su llegada', async () => {
+    const ruta = `guiones/${codigo}/disponibilidad`;
+    await gancho('POST', ruta, { disponibilidad: { fichas: { a: 'vieja' } } });
+    await gancho('POST', `${ruta}/retener`, {});
+    const tardia = api(beto, 'GET', ruta);
+    while ((await gancho('POST', `${ruta}/retenidas`, {})).retenidas < 1);
+    await gancho('POST', ruta, { disponibilidad: { fichas: { a: 'nueva' } } });
+    assert.deepEqual((await api(beto, 'GET', ruta)).cuerpo, { fichas: { a: 'nueva' } });
+    assert.deepEqual(await gancho('POST', `${ruta}/soltar`, {}), { soltadas: 1 });
+    assert.deepEqual((await tardia).cuerpo, { fichas: { a: 'vieja' } });
+  });
+
   test('la configuración reemplaza claves, quita las nulas y avisa al canal', async () => {
     const cambiar = (usuario, cambios, socket) =>
       api(usuario, 'PATCH', `guiones/${codigo}/configuracion`, {

@@ -20,6 +20,8 @@ function registrar(servicio) {
     almacen.logos = new Map(); // user id -> [{id, nombre, url}]
     almacen.fotosLocacion = []; // {codigo, locacion, foto, video?, tomadaEn?, exif?}
     almacen.disponibilidad = new Map(); // code -> object
+    // code -> {retener: bool, soltar: [function]}: replies read on arrival and held back
+    almacen.disponibilidadRetenida = new Map();
   });
 
   // Keeps the bytes as a public medium "medios/<n>.<extension>" and answers its address.
@@ -142,10 +144,23 @@ function registrar(servicio) {
     escribir,
   );
 
-  servicio.rutaGuion('GET', 'disponibilidad', (ctx) => ({
-    estado: 200,
-    cuerpo: ctx.almacen.disponibilidad.get(ctx.guion.codigo) ?? {},
-  }));
+  const retencion = (almacen, codigo) => {
+    if (!almacen.disponibilidadRetenida.has(codigo))
+      almacen.disponibilidadRetenida.set(codigo, { retener: false, soltar: [] });
+    return almacen.disponibilidadRetenida.get(codigo);
+  };
+
+  servicio.rutaGuion('GET', 'disponibilidad', (ctx) => {
+    // The document as it is when the request arrives, even when its reply is held back.
+    const respuesta = {
+      estado: 200,
+      cuerpo: ctx.almacen.disponibilidad.get(ctx.guion.codigo) ?? {},
+    };
+    const retenida = retencion(ctx.almacen, ctx.guion.codigo);
+    if (!retenida.retener) return respuesta;
+    retenida.retener = false;
+    return new Promise((resolver) => retenida.soltar.push(() => resolver(respuesta)));
+  });
 
   servicio.ruta('GET', 'archivos/*ruta', (ctx) => {
     const datos = ctx.almacen.archivos.get(ctx.parametros.ruta);
@@ -183,6 +198,23 @@ function registrar(servicio) {
     if (!ctx.almacen.guiones.has(ctx.parametros.c)) throw noExiste();
     ctx.almacen.disponibilidad.set(ctx.parametros.c, disponibilidad);
     return { estado: 200, cuerpo: {} };
+  });
+
+  // The next GET guiones/{c}/disponibilidad reads the document on arrival and holds its reply
+  // until "soltar": a reply of an older document that lands late.
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad\/retener$/, (ctx) => {
+    retencion(ctx.almacen, ctx.parametros.c).retener = true;
+    return { estado: 200, cuerpo: {} };
+  });
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad\/retenidas$/, (ctx) => ({
+    estado: 200,
+    cuerpo: { retenidas: retencion(ctx.almacen, ctx.parametros.c).soltar.length },
+  }));
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad\/soltar$/, (ctx) => {
+    const retenida = retencion(ctx.almacen, ctx.parametros.c);
+    const soltadas = retenida.soltar.splice(0);
+    for (const soltar of soltadas) soltar();
+    return { estado: 200, cuerpo: { soltadas: soltadas.length } };
   });
 }
 
