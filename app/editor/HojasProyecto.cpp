@@ -1,6 +1,8 @@
 #include "HojasProyecto.h"
 
 #include "ajustes/VistaDetallesProyecto.h"
+#include "desglose/VistaAnadirElemento.h"
+#include "desglose/VistaEditarElemento.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -71,15 +73,18 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.peticion<PeticionElemento>(
         QStringLiteral("peticionElemento"),
         QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
-        [](QWidget *padre, const PeticionElemento &peticion) {
-            return new HojaPendiente(tr("Añadir elemento de desglose"), padre,
-                                     QStringLiteral("«%1»").arg(peticion.texto));
+        [controlDebil](QWidget *padre, const PeticionElemento &peticion) -> QWidget * {
+            if (!controlDebil)
+                return new HojaPendiente(tr("Añadir elemento de desglose"), padre);
+            return new VistaAnadirElemento(peticion, *controlDebil, padre);
         });
     anfitrion.peticion<ElementoEditando>(
         QStringLiteral("elementoEditando"),
         QBindable<std::optional<ElementoEditando>>(&control.elementoEditando),
-        [](QWidget *padre, const ElementoEditando &editando) {
-            return new HojaPendiente(tr("Editar elemento de desglose"), padre, editando.nombre);
+        [sesionDebil](QWidget *padre, const ElementoEditando &editando) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(tr("Editar elemento de desglose"), padre);
+            return new VistaEditarElemento(editando, *sesionDebil, padre);
         });
     anfitrion.peticion<HojaPedida>(
         QStringLiteral("hojaBreakdown"),

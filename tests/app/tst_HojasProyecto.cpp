@@ -8,6 +8,8 @@
 #include "almacen/VistaCompartir.h"
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "desglose/VistaAnadirElemento.h"
+#include "desglose/VistaEditarElemento.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -358,7 +361,9 @@ private Q_SLOTS:
         QDialog *hoja = editor->hojas().mostrada("peticionElemento");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
-        QCOMPARE(detalle(hoja), u"«la lámpara»");
+        QVERIFY(qobject_cast<VistaAnadirElemento *>(hoja));
+        QCOMPARE(hoja->findChild<QLabel *>("pregunta")->text(),
+                 u"\"la lámpara\" — elige una categoría:");
         QTest::keyClick(hoja, Qt::Key_Escape);
         QCOMPARE(control.peticionElemento.value(), std::nullopt);
 
@@ -366,8 +371,9 @@ private Q_SLOTS:
             = ElementoEditando {QUuid::createUuid(), "c1", "Utilería", "Lámpara"};
         hoja = editor->hojas().mostrada("elementoEditando");
         QVERIFY(hoja);
-        QCOMPARE(detalle(hoja), u"Lámpara");
-        cerrarCon(hoja);
+        QVERIFY(qobject_cast<VistaEditarElemento *>(hoja));
+        QCOMPARE(hoja->findChild<QLineEdit *>("nombre")->text(), u"Lámpara");
+        QTest::mouseClick(hoja->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
         QCOMPARE(control.elementoEditando.value(), std::nullopt);
 
         control.notaNueva = NotaPendiente {QUuid::createUuid(), "r1", "una frase"};

@@ -16,6 +16,7 @@ function registrar(servicio) {
   servicio.alReiniciar((almacen) => {
     almacen.medios = new Map(); // file name -> {datos, tipo}: served without a token
     almacen.archivos = new Map(); // private path -> Buffer: served with a token
+    almacen.guionDeArchivo = new Map(); // private path of an element photo -> its script's code
     almacen.siguienteArchivo = 1;
     almacen.logos = new Map(); // user id -> [{id, nombre, url}]
     almacen.fotosLocacion = []; // {codigo, locacion, foto, video?, tomadaEn?, exif?}
@@ -102,6 +103,7 @@ function registrar(servicio) {
       const { nombre, url } = guardarMedio(ctx, datos);
       const ruta = `fotos/${nombre}`;
       ctx.almacen.archivos.set(ruta, datos);
+      ctx.almacen.guionDeArchivo.set(ruta, ctx.guion.codigo);
       return { estado: 200, cuerpo: { ruta, url } };
     },
     escribir,
@@ -111,7 +113,11 @@ function registrar(servicio) {
     'elementos/foto',
     (ctx) => {
       const { ruta } = ctx.objeto();
-      if (typeof ruta !== 'string' || !ctx.almacen.archivos.delete(ruta)) throw noExiste();
+      // Only a photo of this script: a path copied from another script names nothing here.
+      if (typeof ruta !== 'string' || ctx.almacen.guionDeArchivo.get(ruta) !== ctx.guion.codigo)
+        throw noExiste();
+      ctx.almacen.archivos.delete(ruta);
+      ctx.almacen.guionDeArchivo.delete(ruta);
       return { estado: 204 };
     },
     escribir,
@@ -165,6 +171,9 @@ function registrar(servicio) {
   servicio.ruta('GET', 'archivos/*ruta', (ctx) => {
     const datos = ctx.almacen.archivos.get(ctx.parametros.ruta);
     if (!datos) throw noExiste();
+    // An element photo is served to those who may see its script.
+    const codigo = ctx.almacen.guionDeArchivo.get(ctx.parametros.ruta);
+    if (codigo !== undefined) servicio.guiones.exigir(codigo, ctx.usuario, 'ver');
     return { estado: 200, cuerpo: datos };
   });
 
