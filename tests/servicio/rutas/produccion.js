@@ -209,6 +209,15 @@ function registrar(servicio) {
     return { estado: 200, cuerpo: {} };
   });
 
+  // {"ruta", "base64"}: a private file served by GET archivos/{ruta}, with no script of its own.
+  servicio.gancho('POST', 'archivos', (ctx) => {
+    const { ruta, base64 } = ctx.objeto();
+    if (typeof ruta !== 'string' || typeof base64 !== 'string')
+      throw new ErrorServicio(422, 'Faltan la ruta o los datos.');
+    ctx.almacen.archivos.set(ruta, Buffer.from(base64, 'base64'));
+    return { estado: 200, cuerpo: {} };
+  });
+
   // The next GET guiones/{c}/disponibilidad reads the document on arrival and holds its reply
   // until "soltar": a reply of an older document that lands late.
   servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad\/retener$/, (ctx) => {
