@@ -3,6 +3,7 @@
 #include "ajustes/VistaDetallesProyecto.h"
 #include "desglose/VistaAnadirElemento.h"
 #include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaElementos.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -98,7 +99,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                                      numero.isEmpty() ? QString() : tr("Escena %1").arg(numero));
         });
     anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
-                      pendiente(tr("Elementos del proyecto")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil)
+                              return new HojaPendiente(tr("Elementos del proyecto"), padre);
+                          return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
+                      });
     anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
                       pendiente(tr("Locaciones")));
     anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),

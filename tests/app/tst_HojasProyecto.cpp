@@ -10,6 +10,7 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "desglose/VistaAnadirElemento.h"
 #include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaElementos.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -203,7 +204,6 @@ private Q_SLOTS:
         const QList<std::array<const char *, 3>> filas {
             {"configOrtografiaAbierta", "configOrtografia", "Ajustes de ortografía"},
             {"diccionarioAbierto", "diccionario", "Diccionario personal"},
-            {"elementosAbiertos", "elementos", "Elementos del proyecto"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
@@ -249,6 +249,21 @@ private Q_SLOTS:
         bandera.setValue(false);
         QTRY_VERIFY(dialogo.isNull());
         QVERIFY(!bandera.value());
+    }
+
+    // The elements flag opens the project elements window; its "Cerrar" clears the flag.
+    void losElementosAbrenSuVentana()
+    {
+        EditorNativo *editor = abrir("Elementos");
+        QVERIFY(editor);
+        editor->control().elementosAbiertos = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("elementos");
+        QVERIFY(qobject_cast<VistaElementos *>(dialogo.data()));
+        QTRY_VERIFY(dialogo->isVisible());
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
+        QVERIFY(!editor->control().elementosAbiertos.value());
+        QTRY_VERIFY(dialogo.isNull());
     }
 
     // The sharing flag opens the sharing sheet itself; a local script lists nobody.
