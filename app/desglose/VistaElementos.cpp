@@ -6,8 +6,8 @@
 #include "desglose/NombreVisible.h"
 #include "desglose/SeccionFotoElemento.h"
 #include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaGestionarTalento.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
 #include "editor/TamanoHoja.h"
 #include "sesion/SesionGuion.h"
 
@@ -428,8 +428,11 @@ void VistaElementos::editar(const QString &id)
 
 void VistaElementos::abrirTalento()
 {
-    auto *hoja = new HojaPendiente(tr("Gestionar talento"), this);
+    if (!m_sesion)
+        return;
+    auto *hoja = new VistaGestionarTalento(*m_sesion, this);
     hoja->setAttribute(Qt::WA_DeleteOnClose);
+    hoja->setWindowModality(Qt::WindowModal);
     hoja->open();
 }
 
