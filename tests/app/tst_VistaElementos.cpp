@@ -415,6 +415,76 @@ private Q_SLOTS:
             QCOMPARE(sesion->versionDesglose(), version);
     }
 
+    void renombrarQuitaLaNegrita()
+    {
+        auto sesion = E::abrir(crear(guion(), reparto()));
+        sesion->cambiarDesglose([](QList<Renglon> &renglones, QList<QJsonObject> &) {
+            renglones[0].tramos
+                = {Tramo {u"INT. "_s, {}}, Tramo {u"CASA"_s, {{u"font-weight"_s, u"bold"_s}}},
+                   Tramo {u" - DÍA"_s, {}}};
+            return true;
+        });
+        QCOMPARE(sesion->renglones().at(0).tramos.size(), 3);
+        auto vista = abrir(*sesion);
+        QVERIFY(vista);
+        elegir(*vista, u"Sets"_s);
+        QTest::mouseClick(
+            vista->findChild<QWidget *>(u"set-CASA"_s)->findChild<QToolButton *>(u"renombrar"_s),
+            Qt::LeftButton);
+        auto *campo = vista->findChild<QLineEdit *>(u"nombreSet"_s);
+        campo->selectAll();
+        QTest::keyClicks(campo, u"Oficina"_s);
+        QTest::keyClick(campo, Qt::Key_Return);
+        const Renglon &primera = sesion->renglones().at(0);
+        QCOMPARE(primera.texto(), u"INT. Oficina - DÍA"_s);
+        QCOMPARE(primera.tramos.size(), 1);
+        QVERIFY(primera.tramos.first().formato.isEmpty());
+        QCOMPARE(primera.id, u"h1"_s);
+        QVERIFY(vista->findChild<QWidget *>(u"set-OFICINA"_s));
+    }
+
+    // A change from elsewhere redraws the window and keeps what the user was doing.
+    void unCambioDeFueraConservaElEstado()
+    {
+        auto sesion = E::abrir(crear(guion(), reparto()));
+        auto vista = abrir(*sesion);
+        QVERIFY(vista);
+        QHeaderView *cabecera = tabla(*vista)->horizontalHeader();
+        QTest::mouseClick(
+            cabecera->viewport(), Qt::LeftButton, {},
+            QPoint(cabecera->sectionViewportPosition(0) + 10, cabecera->height() / 2));
+        const Qt::SortOrder orden = cabecera->sortIndicatorOrder();
+        clicEnFila(*vista, 1);
+        const QStringList antes = ids(*vista);
+        sesion->cambiarDesglose([](QList<Renglon> &, QList<QJsonObject> &catalogo) {
+            catalogo.append(item("r6", "Reparto", "Nuevo", "1"));
+            return true;
+        });
+        QCOMPARE(vista->categoria(), u"Reparto"_s);
+        QCOMPARE(cabecera->sortIndicatorSection(), 0);
+        QCOMPARE(cabecera->sortIndicatorOrder(), orden);
+        QCOMPARE(ids(*vista).size(), antes.size() + 1);
+        QCOMPARE(vista->findChild<QPushButton *>(u"borrarSeleccionados"_s)->text(),
+                 u"Borrar seleccionados (1)"_s);
+        QCOMPARE(vista->seleccionados(), QStringList {u"r1"_s});
+
+        // A rename in progress keeps its field and what was typed.
+        elegir(*vista, u"Sets"_s);
+        QTest::mouseClick(
+            vista->findChild<QWidget *>(u"set-CASA"_s)->findChild<QToolButton *>(u"renombrar"_s),
+            Qt::LeftButton);
+        auto *campo = vista->findChild<QLineEdit *>(u"nombreSet"_s);
+        campo->selectAll();
+        QTest::keyClicks(campo, u"Patio"_s);
+        sesion->cambiarDesglose([](QList<Renglon> &, QList<QJsonObject> &catalogo) {
+            catalogo.append(item("r7", "Extras", "Gente"));
+            return true;
+        });
+        QTRY_VERIFY(vista->findChild<QLineEdit *>(u"nombreSet"_s) != campo
+                    || campo->text() == u"Patio"_s);
+        QCOMPARE(vista->findChild<QLineEdit *>(u"nombreSet"_s)->text(), u"Patio"_s);
+    }
+
     void asignarIdsPorApariciones_data()
     {
         QTest::addColumn<bool>("acepta");
