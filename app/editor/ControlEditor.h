@@ -383,6 +383,11 @@ public:
     // selection starts (the category chooser answers it); alerts when nothing is selected or the
     // text stands before the first scene heading. Nothing on a read-only script.
     void anadirElemento();
+    // Adds the request's text to its scene as an element of the chosen category: linked to the
+    // catalogue item of that category and name when the scene refers to it already (as a further
+    // spelling), after asking whether it is the same element when the scene does not yet, or as
+    // a new item (ControlEditorElementos.cpp).
+    void anadirElemento(const PeticionElemento &peticion, const QString &categoria);
     // The id of the scene heading at or above the caret; nothing above the first heading.
     std::optional<QString> escenaDelCursor() const;
     // Removes element `itemId` from scene `escenaId`'s breakdown as one breakdown edit, the

@@ -1,6 +1,9 @@
 #include "HojasProyecto.h"
 
 #include "ajustes/VistaDetallesProyecto.h"
+#include "desglose/VistaAnadirElemento.h"
+#include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaElementos.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -71,15 +74,18 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.peticion<PeticionElemento>(
         QStringLiteral("peticionElemento"),
         QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
-        [](QWidget *padre, const PeticionElemento &peticion) {
-            return new HojaPendiente(tr("Añadir elemento de desglose"), padre,
-                                     QStringLiteral("«%1»").arg(peticion.texto));
+        [controlDebil](QWidget *padre, const PeticionElemento &peticion) -> QWidget * {
+            if (!controlDebil)
+                return new HojaPendiente(tr("Añadir elemento de desglose"), padre);
+            return new VistaAnadirElemento(peticion, *controlDebil, padre);
         });
     anfitrion.peticion<ElementoEditando>(
         QStringLiteral("elementoEditando"),
         QBindable<std::optional<ElementoEditando>>(&control.elementoEditando),
-        [](QWidget *padre, const ElementoEditando &editando) {
-            return new HojaPendiente(tr("Editar elemento de desglose"), padre, editando.nombre);
+        [sesionDebil](QWidget *padre, const ElementoEditando &editando) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(tr("Editar elemento de desglose"), padre);
+            return new VistaEditarElemento(editando, *sesionDebil, padre);
         });
     anfitrion.peticion<HojaPedida>(
         QStringLiteral("hojaBreakdown"),
@@ -93,7 +99,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                                      numero.isEmpty() ? QString() : tr("Escena %1").arg(numero));
         });
     anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
-                      pendiente(tr("Elementos del proyecto")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil)
+                              return new HojaPendiente(tr("Elementos del proyecto"), padre);
+                          return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
+                      });
     anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
                       pendiente(tr("Locaciones")));
     anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),

@@ -2,6 +2,7 @@
 
 #include "almacen/ColaColaboracion.h"
 #include "almacen/GuionesAbiertos.h"
+#include "calendario/CalendarioRodaje.h"
 #include "calendario/Disponibilidad.h"
 #include "colaboracion/DocumentoNucleo.h"
 #include "impresion/PdfReporte.h"
@@ -175,7 +176,13 @@ public:
     // The offline copy: written one second after the last change, or at once.
     void guardarLocal(bool ya);
 
+    // Replaces `disponibilidad` with the service's record; nothing for a local script, and on a
+    // failure the record stays (SesionGuionDisponibilidad.cpp).
     QCoro::Task<> refrescarDisponibilidad();
+    // The conflicts of a strip on a date from the current record, lines and catalogue: none for
+    // a banner, a strip without scene or no date; a duplicate is judged by its scene.
+    Disponibilidad::Conflictos conflictos(const CalendarioRodaje::Item &item,
+                                          const std::optional<QString> &fecha) const;
 
     // Saving, offline copy, quitting, undo, redo and adopting core changes
     // (SesionGuionGuardado.cpp, SesionGuionHistorial.cpp).
@@ -753,6 +760,9 @@ private:
     bool m_cambiosLocales = false;
     LogoReportes m_logoReportes;
     Disponibilidad m_disponibilidad;
+    // Refreshes of the availability as they start, and the latest one whose reply was adopted.
+    quint64 m_refrescosIniciados = 0;
+    quint64 m_refrescoAdoptado = 0;
     std::function<void(const QStringList &)> m_avisoOrtografia;
     std::optional<QString> m_avisoCambio;
     std::optional<QString> m_revisionNueva;

@@ -8,6 +8,9 @@
 #include "almacen/VistaCompartir.h"
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "desglose/VistaAnadirElemento.h"
+#include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaElementos.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -201,7 +205,6 @@ private Q_SLOTS:
         const QList<std::array<const char *, 3>> filas {
             {"configOrtografiaAbierta", "configOrtografia", "Ajustes de ortografía"},
             {"diccionarioAbierto", "diccionario", "Diccionario personal"},
-            {"elementosAbiertos", "elementos", "Elementos del proyecto"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
@@ -262,6 +265,21 @@ private Q_SLOTS:
         QCOMPARE(dialogo->parentWidget(), editor);
         cerrarCon(dialogo);
         QVERIFY(!editor->control().estadisticasAbiertas.value());
+        QTRY_VERIFY(dialogo.isNull());
+    }
+
+    // The elements flag opens the project elements window; its "Cerrar" clears the flag.
+    void losElementosAbrenSuVentana()
+    {
+        EditorNativo *editor = abrir("Elementos");
+        QVERIFY(editor);
+        editor->control().elementosAbiertos = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("elementos");
+        QVERIFY(qobject_cast<VistaElementos *>(dialogo.data()));
+        QTRY_VERIFY(dialogo->isVisible());
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
+        QVERIFY(!editor->control().elementosAbiertos.value());
         QTRY_VERIFY(dialogo.isNull());
     }
 
@@ -375,7 +393,9 @@ private Q_SLOTS:
         QDialog *hoja = editor->hojas().mostrada("peticionElemento");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
-        QCOMPARE(detalle(hoja), u"«la lámpara»");
+        QVERIFY(qobject_cast<VistaAnadirElemento *>(hoja));
+        QCOMPARE(hoja->findChild<QLabel *>("pregunta")->text(),
+                 u"\"la lámpara\" — elige una categoría:");
         QTest::keyClick(hoja, Qt::Key_Escape);
         QCOMPARE(control.peticionElemento.value(), std::nullopt);
 
@@ -383,8 +403,9 @@ private Q_SLOTS:
             = ElementoEditando {QUuid::createUuid(), "c1", "Utilería", "Lámpara"};
         hoja = editor->hojas().mostrada("elementoEditando");
         QVERIFY(hoja);
-        QCOMPARE(detalle(hoja), u"Lámpara");
-        cerrarCon(hoja);
+        QVERIFY(qobject_cast<VistaEditarElemento *>(hoja));
+        QCOMPARE(hoja->findChild<QLineEdit *>("nombre")->text(), u"Lámpara");
+        QTest::mouseClick(hoja->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
         QCOMPARE(control.elementoEditando.value(), std::nullopt);
 
         control.notaNueva = NotaPendiente {QUuid::createUuid(), "r1", "una frase"};

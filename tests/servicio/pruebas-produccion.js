@@ -190,6 +190,22 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.equal((await quitar(cuerpo.ruta)).estado, 404);
   });
 
+  test('la foto de un elemento es de su guion: solo la ven sus usuarios y solo ese guion la quita', async () => {
+    const { cuerpo } = await subir(ana, `guiones/${codigo}/elementos/foto`, [], [
+      { campo: 'foto', nombre: 'foto.jpg', datos: Buffer.from([0xff, 0xd8, 1]) },
+    ]);
+    const carla = await gancho('POST', 'usuarios', { nombre: 'Carla' });
+    const { codigo: otro } = await gancho('POST', 'guiones', { dueno: carla.id });
+    assert.equal((await api(carla, 'GET', `archivos/${cuerpo.ruta}`)).estado, 404);
+    assert.equal((await api(beto, 'GET', `archivos/${cuerpo.ruta}`)).estado, 200);
+    const quitar = (usuario, guion) =>
+      api(usuario, 'DELETE', `guiones/${guion}/elementos/foto`, { json: { ruta: cuerpo.ruta } });
+    assert.equal((await quitar(carla, otro)).estado, 404);
+    assert.equal((await api(ana, 'GET', `archivos/${cuerpo.ruta}`)).estado, 200);
+    assert.equal((await quitar(ana, codigo)).estado, 204);
+    assert.equal((await api(ana, 'GET', `archivos/${cuerpo.ruta}`)).estado, 404);
+  });
+
   test('una subida sin su archivo es 422 y la de un lector 403', async () => {
     const sinArchivo = await subir(ana, `guiones/${codigo}/imagen`, [['imagen', 'x']], []);
     assert.deepEqual([sinArchivo.estado, sinArchivo.cuerpo], [422, { message: 'Falta el archivo.' }]);
@@ -241,6 +257,18 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.deepEqual((await api(beto, 'GET', `guiones/${codigo}/disponibilidad`)).cuerpo, {});
     await gancho('POST', `guiones/${codigo}/disponibilidad`, { disponibilidad: { reparto: [1] } });
     assert.deepEqual((await api(beto, 'GET', `guiones/${codigo}/disponibilidad`)).cuerpo, { reparto: [1] });
+  });
+
+  test('una respuesta de disponibilidad retenida lleva el documento de su llegada', async () => {
+    const ruta = `guiones/${codigo}/disponibilidad`;
+    await gancho('POST', ruta, { disponibilidad: { fichas: { a: 'vieja' } } });
+    await gancho('POST', `${ruta}/retener`, {});
+    const tardia = api(beto, 'GET', ruta);
+    while ((await gancho('POST', `${ruta}/retenidas`, {})).retenidas < 1);
+    await gancho('POST', ruta, { disponibilidad: { fichas: { a: 'nueva' } } });
+    assert.deepEqual((await api(beto, 'GET', ruta)).cuerpo, { fichas: { a: 'nueva' } });
+    assert.deepEqual(await gancho('POST', `${ruta}/soltar`, {}), { soltadas: 1 });
+    assert.deepEqual((await tardia).cuerpo, { fichas: { a: 'vieja' } });
   });
 
   test('la configuración reemplaza claves, quita las nulas y avisa al canal', async () => {

@@ -277,6 +277,10 @@ class Servicio {
       entrada.enVuelo = this.enVuelo;
       res.once('close', () => this.enVuelo--);
     }
+    // "estado": the status it was answered with, once the reply is written.
+    res.once('finish', () => {
+      entrada.estado = res.statusCode;
+    });
     this.almacen.peticiones.push(entrada);
 
     // An injected fault comes before everything else, on the API and on the web app's pages.
