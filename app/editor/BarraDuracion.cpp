@@ -230,7 +230,7 @@ void BarraDuracion::mostrarCarriles()
             disposicion->addWidget(nombre);
         }
         auto *pista = new PistaDuracion(carril, i == 1, fila);
-        pista->setFixedWidth(anchoPista);
+        pista->ponerAnchoBarra(anchoPista);
         pista->ponerProgreso(avance);
         pista->ponerNoche(m_noche);
         pista->ponerBajo(int(carriles.size() - 1 - i) * altoPorCarril);
@@ -238,7 +238,7 @@ void BarraDuracion::mostrarCarriles()
         QPointer<SesionGuion> sesion(&m_sesion);
         pista->irA = [control, sesion](const PuntoEstructura &punto) {
             if (control && sesion)
-                control->irAMomento(punto.desde, sesion->duracionMinutos());
+                control->irAMomento(punto, sesion->duracionMinutos());
         };
         const int indice = int(i);
         connect(pista, &PistaDuracion::alAbrir, this,

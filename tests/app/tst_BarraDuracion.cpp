@@ -9,6 +9,7 @@
 #include "estadisticas/PistaDuracion.h"
 #include "texto/EditorTexto.h"
 #include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(duracion.layout()->contentsMargins().top(), 0);
         auto *pista = duracion.findChild<PistaDuracion *>();
         QVERIFY(pista->carril().puntos.isEmpty());
-        QCOMPARE(pista->width(), 320);
+        QCOMPARE(pista->barra().width(), 320.0);
         QCOMPARE(pista->height(), 12);
         // The library was asked once and loaded; the script chooses no structure.
         QVERIFY(editor->sesion().estructuras().m_intentos >= 1);
@@ -265,14 +266,16 @@ private Q_SLOTS:
                 + hoja * (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas);
         };
 
-        control.irAMomento(50, 4);
-        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(2)) < 2);
-        control.irAMomento(25, std::nullopt);
-        const int hoja = control.hojas / 4;
-        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(hoja)) < 2);
+        // Half of a 4-minute target is sheet 2: its top, with half the canvas margin above it.
+        const auto arribaMomento = [&arribaHoja](int hoja) {
+            return arribaHoja(hoja) - Lienzo::margen / 2;
+        };
+        control.irAMomento({"Medio", 50, 50, {}}, 4);
+        QTRY_VERIFY(std::abs(arribaVisible() - arribaMomento(2)) < 2);
+        // No target, or a sheet the script does not have yet, moves nothing.
         const qreal antes = arribaVisible();
-        control.irAMomento(90, 200);
-        QTest::qWait(400);
+        control.irAMomento({"Cuarto", 25, 25, {}}, std::nullopt);
+        control.irAMomento({"Final", 90, 90, {}}, 200);
         QCOMPARE(arribaVisible(), antes);
     }
 
@@ -295,33 +298,35 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
-    // Resting on a point opens its balloon; clicking it asks to go to that part of the script.
-    void unPuntoAbreSuGloboYLlevaASuParte()
+    // Resting on a marker opens its card; clicking it asks to go to that part of the script.
+    void unPuntoAbreSuTarjetaYLlevaASuParte()
     {
         const CarrilEstructura carril {
             "Actos", {{"Acto I", 0, 25, "Planteamiento"}, {"Acto II", 25, 75, "Confrontación"}}};
         QWidget ventana;
+        ventana.resize(400, 300);
         auto *pista = new PistaDuracion(carril, false, &ventana);
-        pista->setFixedWidth(320);
         ventana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QCOMPARE(pista->barra().width(), 320.0);
         QList<double> elegidos;
         pista->irA = [&](const PuntoEstructura &punto) {
             elegidos.append(punto.desde);
         };
         QSignalSpy abiertos(pista, &PistaDuracion::alAbrir);
 
-        QTest::mouseMove(pista, QPoint(160, 6));
-        QTRY_COMPARE(pista->globo(), std::optional<qsizetype>(1));
+        const QPoint segundo = pista->centro(carril.puntos.at(1)).toPoint();
+        QTest::mouseMove(pista, segundo);
+        QTRY_COMPARE(pista->abierto(), std::optional(carril.puntos.at(1)));
         QCOMPARE(abiertos.count(), 1);
         QCOMPARE(abiertos.first().first().toBool(), true);
-        QCOMPARE(pista->toolTip(), u"Clic para ir a esta parte del guion");
-        QTest::mouseClick(pista, Qt::LeftButton, {}, QPoint(160, 6));
+        QVERIFY(pista->tarjeta());
+        QTest::mouseClick(pista, Qt::LeftButton, {}, segundo);
         QCOMPARE(elegidos, QList<double> {25});
-        QTest::mouseClick(pista, Qt::LeftButton, {}, QPoint(20, 6));
+        QTest::mouseClick(pista, Qt::LeftButton, {}, pista->centro(carril.puntos.at(0)).toPoint());
         QCOMPARE(elegidos, (QList<double> {25, 0}));
         pista->hide();
-        QCOMPARE(pista->globo(), std::nullopt);
+        QCOMPARE(pista->abierto(), std::nullopt);
         QCOMPARE(abiertos.last().first().toBool(), false);
     }
 };

@@ -1,0 +1,135 @@
+// The duration track as drawn: grabs of a 320-pt bar, read pixel by pixel.
+#include "estadisticas/PistaDuracion.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int anchoBarra = 320;
+
+bool cerca(const QColor &a, const QColor &b, int tolerancia = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerancia
+        && std::abs(a.green() - b.green()) <= tolerancia
+        && std::abs(a.blue() - b.blue()) <= tolerancia;
+}
+
+// `color` at `alfa` over `fondo`.
+QColor sobre(const QColor &color, double alfa, const QColor &fondo)
+{
+    const auto mezcla = [alfa](int c, int f) {
+        return int(std::lround(c * alfa + f * (1 - alfa)));
+    };
+    return QColor(mezcla(color.red(), fondo.red()), mezcla(color.green(), fondo.green()),
+                  mezcla(color.blue(), fondo.blue()));
+}
+
+QColor gris(double blanco)
+{
+    const int nivel = int(std::lround(blanco * 255));
+    return QColor(nivel, nivel, nivel);
+}
+
+struct Dibujo
+{
+    QImage imagen;
+    QRectF barra;
+
+    // The colour at `x` points along the bar, on its middle line.
+    QColor en(qreal x) const
+    {
+        return imagen.pixelColor(int(barra.left() + x), int(barra.center().y()));
+    }
+};
+
+Dibujo dibujar(const CarrilEstructura &carril, double progreso, bool noche = false,
+               bool segunda = false)
+{
+    PistaDuracion pista(carril, segunda);
+    pista.ponerAnchoBarra(anchoBarra);
+    pista.ponerProgreso(progreso);
+    pista.ponerNoche(noche);
+    pista.resize(pista.sizeHint());
+    return {pista.grab().toImage(), pista.barra()};
+}
+
+} // namespace
+
+class tst_PistaDuracion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unTramoEsUnaBandaDesdeHasta()
+    {
+        const Dibujo dibujo = dibujar({u""_s, {{u"Giro"_s, 25, 30, {}}}}, 0);
+        QCOMPARE(dibujo.barra.width(), qreal(anchoBarra));
+        const QColor fondo = gris(0.95);
+        const QColor banda = sobre(QColor(0x78, 0x35, 0x0f), 0.1, fondo);
+        // The marker covers the band's start; its end is at 96.
+        for (int x : {87, 90, 94})
+            QVERIFY2(cerca(dibujo.en(x), banda), qPrintable(QString::number(x)));
+        for (int x : {70, 98, 150})
+            QVERIFY2(cerca(dibujo.en(x), fondo), qPrintable(QString::number(x)));
+        const Dibujo segunda = dibujar({u""_s, {{u"Giro"_s, 25, 30, {}}}}, 0, false, true);
+        QVERIFY(cerca(segunda.en(90), sobre(QColor(0x0c, 0x4a, 0x6e), 0.1, fondo)));
+    }
+
+    void unMomentoNoTieneBanda()
+    {
+        const Dibujo dibujo = dibujar({u""_s, {{u"Giro"_s, 25, 25, {}}}}, 0);
+        QVERIFY(cerca(dibujo.en(90), gris(0.95)));
+        // Its marker sits at 25 %.
+        QVERIFY(cerca(dibujo.en(80), gris(0.29)));
+    }
+
+    void elProgresoSeLlenaYSeRecorta_data()
+    {
+        QTest::addColumn<double>("progreso");
+        QTest::addColumn<bool>("noche");
+        QTest::newRow("0") << 0.0 << false;
+        QTest::newRow("1") << 1.0 << false;
+        QTest::newRow("1.5, recortado") << 1.5 << false;
+        QTest::newRow("1 de noche") << 1.0 << true;
+    }
+    void elProgresoSeLlenaYSeRecorta()
+    {
+        QFETCH(double, progreso);
+        QFETCH(bool, noche);
+        const Dibujo dibujo = dibujar({}, progreso, noche);
+        const QColor fondo = gris(noche ? 0.2 : 0.95);
+        const double opacidad = noche ? 0.6 : 1;
+        if (progreso == 0) {
+            QVERIFY(cerca(dibujo.en(160), fondo));
+            return;
+        }
+        // The gradient runs from amber at the left end to orange at the right end.
+        QVERIFY(cerca(dibujo.en(4), sobre(QColor(0xfb, 0xbf, 0x24), opacidad, fondo), 8));
+        QVERIFY(
+            cerca(dibujo.en(anchoBarra - 4), sobre(QColor(0xf9, 0x73, 0x16), opacidad, fondo), 8));
+        // Nothing is drawn past the bar's end.
+        const QColor fuera = dibujo.imagen.pixelColor(int(dibujo.barra.right()) + 4,
+                                                      int(dibujo.barra.center().y()));
+        const QColor antes = dibujo.imagen.pixelColor(int(dibujo.barra.left()) - 4,
+                                                      int(dibujo.barra.center().y()));
+        QCOMPARE(fuera, antes);
+    }
+
+    void losMarcadoresDeLosExtremosSeCentranEnEllos()
+    {
+        const Dibujo dibujo
+            = dibujar({u""_s, {{u"Inicio"_s, 0, 0, {}}, {u"Fin"_s, 100, 100, {}}}}, 0);
+        const QColor marcador = gris(0.29);
+        for (int x : {-2, 0, 2, anchoBarra - 2, anchoBarra, anchoBarra + 2})
+            QVERIFY2(cerca(dibujo.en(x), marcador), qPrintable(QString::number(x)));
+        // The white ring around each.
+        QVERIFY(cerca(dibujo.en(-4), Qt::white, 30));
+        QVERIFY(cerca(dibujo.en(anchoBarra + 4), Qt::white, 30));
+    }
+};
+
+QTEST_MAIN(tst_PistaDuracion)
+#include "tst_PistaDuracion.moc"
