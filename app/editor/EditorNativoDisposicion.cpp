@@ -28,6 +28,7 @@
 #include "escritura/SprintFlotante.h"
 #include "escritura/TarjetaSprint.h"
 #include "escritura/VistaInicioSprint.h"
+#include "estadisticas/VistaEstructuras.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/PanelNotas.h"
@@ -446,7 +447,7 @@ void EditorNativo::registrarHojas()
                   return new VistaPersonajes(*sesion, *control, padre);
               });
     h.bandera(QStringLiteral("estructuras"), QBindable<bool>(&c.estructurasAbiertas),
-              pendiente(tr("Estructuras narrativas")));
+              [sesion = sesion_](QWidget *padre) { return new VistaEstructuras(*sesion, padre); });
     h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),
               pendiente(tr("Estadísticas")));
     h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),

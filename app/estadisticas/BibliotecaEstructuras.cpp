@@ -1,5 +1,6 @@
 #include "BibliotecaEstructuras.h"
 
+#include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QJsonArray>
@@ -41,6 +42,37 @@ QCoro::Task<> BibliotecaEstructuras::cargar(ClienteAPI cliente)
     Q_EMIT bibliotecaCambiada();
     m_cargada = true;
     Q_EMIT cargadaCambiada();
+}
+
+QCoro::Task<std::optional<QString>> BibliotecaEstructuras::guardar(ClienteAPI cliente,
+                                                                   std::optional<QString> id,
+                                                                   QString nombre,
+                                                                   QList<CarrilEstructura> carriles)
+{
+    QPointer<BibliotecaEstructuras> yo(this);
+    QList<QJsonObject> registros;
+    for (const CarrilEstructura &carril : std::as_const(carriles))
+        registros.append(carril.datos());
+    QList<QJsonObject> puntos;
+    if (!registros.isEmpty()) {
+        for (const QJsonValue &punto : registros.constFirst().value(u"puntos").toArray())
+            puntos.append(punto.toObject());
+    }
+    const EstructuraGuardada guardada
+        = co_await cliente.guardarEstructura(std::move(id), std::move(nombre), puntos, registros);
+    if (yo)
+        yo->ponerBiblioteca(guardada.biblioteca);
+    co_return guardada.id;
+}
+
+QCoro::Task<> BibliotecaEstructuras::eliminar(ClienteAPI cliente, QString id)
+{
+    if (id.isEmpty())
+        throw Error(tr("Esta estructura no se puede eliminar: no tiene identificador."));
+    QPointer<BibliotecaEstructuras> yo(this);
+    const QList<QJsonObject> biblioteca = co_await cliente.eliminarEstructura(id);
+    if (yo)
+        yo->ponerBiblioteca(biblioteca);
 }
 
 void BibliotecaEstructuras::ponerBiblioteca(const QList<QJsonObject> &biblioteca)

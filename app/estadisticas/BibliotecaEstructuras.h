@@ -39,6 +39,16 @@ public:
     // a failure changes and reports nothing.
     QCoro::Task<> cargar(ClienteAPI cliente);
 
+    // Saves a custom structure (a new one without `id`) with the lanes given: "puntos" repeats the
+    // first lane's points. The library becomes the service's list after the change. The saved
+    // structure's id when the reply gives one; throws what the service client throws.
+    QCoro::Task<std::optional<QString>> guardar(ClienteAPI cliente, std::optional<QString> id,
+                                                QString nombre, QList<CarrilEstructura> carriles);
+    // Deletes the custom structure `id`, then the library becomes the service's list. An empty
+    // id names no structure: it throws without asking the service, which would take the request
+    // for one on the whole collection.
+    QCoro::Task<> eliminar(ClienteAPI cliente, QString id);
+
     // The lanes of the structure a script configuration chooses ("estructura_narrativa", or
     // "personalizada" with "estructura_narrativa_personalizada_id"); none when nothing is chosen
     // or the library does not know it.

@@ -208,7 +208,6 @@ private Q_SLOTS:
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
-            {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
             {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)

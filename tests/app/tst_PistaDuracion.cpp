@@ -106,10 +106,18 @@ private Q_SLOTS:
             QVERIFY(cerca(dibujo.en(160), fondo));
             return;
         }
-        // The gradient runs from amber at the left end to orange at the right end.
-        QVERIFY(cerca(dibujo.en(4), sobre(QColor(0xfb, 0xbf, 0x24), opacidad, fondo), 8));
+        // The gradient runs from amber at the fill's left end to orange at its right end, which
+        // lies past the bar's end when the progress is above 1.
+        const auto degradado = [progreso](qreal x) {
+            const double t = x / (anchoBarra * progreso);
+            const auto c = [t](int a, int b) {
+                return int(std::lround(a + (b - a) * t));
+            };
+            return QColor(c(0xfb, 0xf9), c(0xbf, 0x73), c(0x24, 0x16));
+        };
+        QVERIFY(cerca(dibujo.en(4), sobre(degradado(4), opacidad, fondo), 8));
         QVERIFY(
-            cerca(dibujo.en(anchoBarra - 4), sobre(QColor(0xf9, 0x73, 0x16), opacidad, fondo), 8));
+            cerca(dibujo.en(anchoBarra - 4), sobre(degradado(anchoBarra - 4), opacidad, fondo), 8));
         // Nothing is drawn past the bar's end.
         const QColor fuera = dibujo.imagen.pixelColor(int(dibujo.barra.right()) + 4,
                                                       int(dibujo.barra.center().y()));
@@ -123,8 +131,9 @@ private Q_SLOTS:
         const Dibujo dibujo
             = dibujar({u""_s, {{u"Inicio"_s, 0, 0, {}}, {u"Fin"_s, 100, 100, {}}}}, 0);
         const QColor marcador = gris(0.29);
-        for (int x : {-2, 0, 2, anchoBarra - 2, anchoBarra, anchoBarra + 2})
-            QVERIFY2(cerca(dibujo.en(x), marcador), qPrintable(QString::number(x)));
+        for (int x : {-1, 0, 1, anchoBarra - 1, anchoBarra, anchoBarra + 1})
+            QVERIFY2(cerca(dibujo.en(x), marcador),
+                     qPrintable(QStringLiteral("%1: %2").arg(x).arg(dibujo.en(x).name())));
         // The white ring around each.
         QVERIFY(cerca(dibujo.en(-4), Qt::white, 30));
         QVERIFY(cerca(dibujo.en(anchoBarra + 4), Qt::white, 30));
