@@ -6,6 +6,7 @@
 #include "EntornoSesion.h"
 #include "Tareas.h"
 
+#include "almacen/GuardadoLocal.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/BarraDuracion.h"
 #include "editor/ControlEditor.h"
@@ -350,6 +351,233 @@ private Q_SLOTS:
         QTest::mouseClick(editorVacio.findChild<QPushButton *>(u"agregarCarril"_s), Qt::LeftButton);
         QCOMPARE(vacia.carriles.size(), 1);
         QCOMPARE(editorVacio.findChildren<QLineEdit *>(u"etiqueta"_s).size(), 1);
+    }
+
+    void guardarUnaNueva()
+    {
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        VistaEstructuras *vista = abrirHoja(*editor);
+        QVERIFY(vista);
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"nueva"_s), Qt::LeftButton);
+        auto *editorEstructura = vista->findChild<EditorEstructura *>();
+        QVERIFY(editorEstructura);
+        QTest::keyClicks(editorEstructura->findChild<QLineEdit *>(u"nombre"_s), u" Mia "_s);
+        QTest::mouseClick(editorEstructura->findChild<QPushButton *>(u"agregarCarril"_s),
+                          Qt::LeftButton);
+        QTRY_COMPARE(visibles(*editorEstructura, u"agregarPunto"_s).size(), 2);
+        // Only the second lane's point has a label.
+        QList<QLineEdit *> etiquetas;
+        for (QLineEdit *campo : editorEstructura->findChildren<QLineEdit *>(u"etiqueta"_s))
+            if (campo->isVisible())
+                etiquetas.append(campo);
+        QCOMPARE(etiquetas.size(), 2);
+        QTest::keyClicks(etiquetas.at(1), u"Giro"_s);
+        auto *guardar = editorEstructura->findChild<QPushButton *>(u"guardar"_s);
+        QVERIFY(guardar->isEnabled());
+        // Two quick presses: one request.
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QTest::mouseClick(guardar, Qt::LeftButton);
+        QTRY_VERIFY(!vista->borrador());
+        const QJsonArray posts = m_entorno.servicio.peticiones(u"estructuras-narrativas"_s, "POST");
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject enviado = cuerpo(posts.at(0));
+        QCOMPARE(enviado.value(u"nombre"_s).toString(), u" Mia "_s);
+        const QJsonArray carriles = enviado.value(u"carriles"_s).toArray();
+        QCOMPARE(carriles.size(), 1);
+        QCOMPARE(carriles.at(0).toObject().value(u"puntos"_s), enviado.value(u"puntos"_s));
+        const QJsonObject punto = enviado.value(u"puntos"_s).toArray().at(0).toObject();
+        QCOMPARE(punto.value(u"etiqueta"_s).toString(), u"Giro"_s);
+        QVERIFY(!punto.contains(u"descripcion"_s));
+        // The new structure becomes the script's choice.
+        QTRY_COMPARE(cambiosEnviados(codigo).size(), 1);
+        QCOMPARE(cambiosEnviados(codigo).at(0).value(u"estructura_narrativa"_s).toString(),
+                 u"personalizada"_s);
+        QTRY_VERIFY(vista->findChild<QWidget *>(u"tarjeta"_s)->isVisible());
+        QCOMPARE(vista->findChild<QLabel *>(u"nombreTarjeta"_s)->text(), u" Mia "_s);
+    }
+
+    void guardarUnaEditadaLaElige()
+    {
+        const QString a = crearPropia(u"A"_s, carril(u"Trama"_s, 2));
+        const QString codigo
+            = m_entorno.crearGuion({u"INT. CASA - DÍA"_s},
+                                   {{"configuracion",
+                                     QJsonObject {{"estructura_narrativa", "personalizada"},
+                                                  {"estructura_narrativa_personalizada_id", a}}}});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        VistaEstructuras *vista = abrirHoja(*editor);
+        QVERIFY(vista);
+        QTRY_VERIFY(vista->findChild<QWidget *>(u"tarjeta"_s)->isVisible());
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"editar"_s), Qt::LeftButton);
+        QVERIFY(vista->borrador());
+        QCOMPARE(vista->borrador()->id, std::optional(a));
+        // Another writer chooses no structure meanwhile; the editor stays.
+        Tareas::esperar(editor->sesion().cambiarConfiguracion(
+            {{u"estructura_narrativa"_s, QJsonValue()},
+             {u"estructura_narrativa_personalizada_id"_s, QJsonValue()}}));
+        QVERIFY(vista->borrador());
+        QTest::mouseClick(
+            vista->findChild<EditorEstructura *>()->findChild<QPushButton *>(u"guardar"_s),
+            Qt::LeftButton);
+        QTRY_VERIFY(!vista->borrador());
+        QCOMPARE(m_entorno.servicio.peticiones(u"estructuras-narrativas/"_s + a, "PUT").size(), 1);
+        QTRY_COMPARE(vista->seleccion(), u"personalizada:"_s + a);
+    }
+
+    void guardarSinIdOConFallo()
+    {
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        VistaEstructuras *vista = abrirHoja(*editor);
+        QVERIFY(vista);
+        const auto escribirYGuardar = [vista] {
+            QTest::mouseClick(vista->findChild<QPushButton *>(u"nueva"_s), Qt::LeftButton);
+            auto *editorEstructura = vista->findChild<EditorEstructura *>();
+            QTest::keyClicks(editorEstructura->findChild<QLineEdit *>(u"nombre"_s), u"N"_s);
+            QTest::keyClicks(editorEstructura->findChild<QLineEdit *>(u"etiqueta"_s), u"P"_s);
+            QTest::mouseClick(editorEstructura->findChild<QPushButton *>(u"guardar"_s),
+                              Qt::LeftButton);
+        };
+
+        // A 500: the editor stays with what was typed, and the error shows in red.
+        m_entorno.servicio.fallar({{u"metodo"_s, u"POST"_s},
+                                   {u"ruta"_s, u"estructuras-narrativas"_s},
+                                   {u"estado"_s, 500},
+                                   {u"cuerpo"_s, QJsonObject {{u"error"_s, u"Se cayó"_s}}}});
+        escribirYGuardar();
+        QTRY_VERIFY(vista->error());
+        QVERIFY(vista->borrador());
+        QCOMPARE(vista->borrador()->nombre, u"N"_s);
+        QVERIFY(vista->findChild<QLabel *>(u"error"_s)->isVisible());
+        QVERIFY(vista->findChild<QPushButton *>(u"guardar"_s)->isEnabled());
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"cancelar"_s), Qt::LeftButton);
+        QVERIFY(!vista->borrador());
+
+        // A reply without an id closes the editor and keeps the choice.
+        m_entorno.servicio.fallar(
+            {{u"metodo"_s, u"POST"_s},
+             {u"ruta"_s, u"estructuras-narrativas"_s},
+             {u"estado"_s, 200},
+             {u"cuerpo"_s,
+              QJsonObject {
+                  {u"biblioteca"_s,
+                   QJsonArray {QJsonObject {{u"id"_s, u"x"_s}, {u"nombre"_s, u"N"_s}}}}}}});
+        escribirYGuardar();
+        QTRY_VERIFY(!vista->borrador());
+        QTest::qWait(200);
+        QVERIFY(cambiosEnviados(codigo).isEmpty());
+        QCOMPARE(vista->seleccion(), QString());
+    }
+
+    void eliminar()
+    {
+        const QString a = crearPropia(u"A"_s, carril(u"Trama"_s, 2));
+        const QJsonObject eleccion {{"estructura_narrativa", "personalizada"},
+                                    {"estructura_narrativa_personalizada_id", a}};
+        const QString otro
+            = m_entorno.crearGuion({u"INT. OTRO - DÍA"_s}, {{"configuracion", eleccion}});
+        const QString codigo
+            = m_entorno.crearGuion({u"INT. CASA - DÍA"_s}, {{"configuracion", eleccion}});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        VistaEstructuras *vista = abrirHoja(*editor);
+        QVERIFY(vista);
+        QTRY_VERIFY(vista->findChild<QWidget *>(u"tarjeta"_s)->isVisible());
+        auto *eliminar = vista->findChild<QPushButton *>(u"eliminar"_s);
+
+        // Cancelled: nothing goes out.
+        auto alerta = AlertasPrueba::responder(u"Cancelar"_s);
+        QTest::mouseClick(eliminar, Qt::LeftButton);
+        QTRY_VERIFY(alerta->mostrada);
+        QCOMPARE(alerta->texto, u"¿Eliminar esta estructura personalizada de tu biblioteca?"_s);
+        QCOMPARE(alerta->informativo,
+                 u"Cualquier guion que la tenga elegida dejará de mostrar sus marcadores."_s);
+        QVERIFY(m_entorno.servicio.peticiones(u"estructuras-narrativas/"_s, "DELETE").isEmpty());
+
+        // Confirmed: this script's choice is cleared; the other script keeps its own.
+        alerta = AlertasPrueba::responder(u"Eliminar"_s);
+        QTest::mouseClick(eliminar, Qt::LeftButton);
+        QTRY_VERIFY(alerta->mostrada);
+        QTRY_COMPARE(
+            m_entorno.servicio.peticiones(u"estructuras-narrativas/"_s + a, "DELETE").size(), 1);
+        QTRY_COMPARE(cambiosEnviados(codigo).size(), 1);
+        QCOMPARE(cambiosEnviados(codigo).at(0),
+                 (QJsonObject {{u"estructura_narrativa"_s, QJsonValue()},
+                               {u"estructura_narrativa_personalizada_id"_s, QJsonValue()}}));
+        QVERIFY(cambiosEnviados(otro).isEmpty());
+        QTRY_VERIFY(!vista->findChild<QWidget *>(u"tarjeta"_s)->isVisible());
+    }
+
+    void unaEstructuraSinIdNoSeElimina()
+    {
+        m_entorno.servicio.fallar(
+            {{u"metodo"_s, u"GET"_s},
+             {u"ruta"_s, u"estructuras-narrativas"_s},
+             {u"estado"_s, 200},
+             {u"veces"_s, 20},
+             {u"cuerpo"_s,
+              QJsonObject {
+                  {u"plantillas"_s, QJsonObject()},
+                  {u"biblioteca"_s,
+                   QJsonArray {QJsonObject {
+                       {u"nombre"_s, u"Sin id"_s},
+                       {u"puntos"_s, carril({}, 1).at(0).toObject().value(u"puntos"_s)}}}}}}});
+        const QString codigo = m_entorno.crearGuion(
+            {u"INT. CASA - DÍA"_s},
+            {{"configuracion", QJsonObject {{"estructura_narrativa", "personalizada"}}}});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        VistaEstructuras *vista = abrirHoja(*editor);
+        QVERIFY(vista);
+        QTRY_VERIFY(vista->findChild<QWidget *>(u"tarjeta"_s)->isVisible());
+        auto alerta = AlertasPrueba::responder(u"Eliminar"_s);
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"eliminar"_s), Qt::LeftButton);
+        QTRY_VERIFY(alerta->mostrada);
+        QTRY_VERIFY(vista->error());
+        QCOMPARE(*vista->error(),
+                 u"Esta estructura no se puede eliminar: no tiene identificador."_s);
+        QVERIFY(m_entorno.servicio.peticiones(u"estructuras-narrativas"_s, "DELETE").isEmpty());
+    }
+
+    // As a new user: the menu opens the sheet (not for a local script), and a template chosen
+    // there shows its markers on the duration bar at once.
+    void desdeElMenu()
+    {
+        plantillas(uR"({"tres":{"nombre":"Tres actos","carriles":[{"nombre":"","puntos":[
+            {"etiqueta":"Detonante","desde":12},{"etiqueta":"Clímax","desde":90}]}]}})"_s);
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        MenuDelEditor formato(2, {});
+        QCOMPARE(formato.title(), u"Formato y Herramientas"_s);
+        formato.setControl(&editor->control());
+        QAction *entrada = nullptr;
+        for (QAction *accion : formato.actions())
+            if (accion->text() == u"Estructuras narrativas…")
+                entrada = accion;
+        QVERIFY(entrada);
+        QTRY_VERIFY(entrada->isEnabled());
+        entrada->trigger();
+        QDialog *hoja = editor->hojas().mostrada(u"estructuras"_s);
+        QVERIFY(hoja);
+        QTRY_VERIFY(hoja->isVisible());
+        auto *selector = hoja->findChild<QComboBox *>(u"selector"_s);
+        QTRY_VERIFY(entradas(*selector).contains(u"Tres actos"_s));
+        BarraDuracion *barra = editor->findChild<BarraDuracion *>(u"barraDuracion"_s);
+        elegirEntrada(*selector, u"Tres actos"_s);
+        QTRY_VERIFY(!barra->findChildren<PistaDuracion *>().isEmpty()
+                    && barra->findChildren<PistaDuracion *>().at(0)->carril().puntos.size() == 2);
+
+        // A local script offers the entry disabled.
+        EditorNativo local(GuardadoLocal::nuevo(QString(), u"Local"_s));
+        local.show();
+        QTRY_VERIFY_WITH_TIMEOUT(local.editor(), 10000);
+        formato.setControl(&local.control());
+        QTRY_VERIFY(!entrada->isEnabled());
     }
 };
 
