@@ -100,7 +100,10 @@ BarraDuracion::BarraDuracion(SesionGuion &sesion, ControlEditor &control, QWidge
     connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this, &BarraDuracion::mostrarObjetivo);
     connect(&m_sesion, &SesionGuion::versionConfiguracionCambiada, this,
             &BarraDuracion::mostrarCarriles);
+    // After a load, and after a save or delete replaces the user's structures.
     connect(&m_sesion.estructuras(), &BibliotecaEstructuras::cargadaCambiada, this,
+            &BarraDuracion::mostrarCarriles);
+    connect(&m_sesion.estructuras(), &BibliotecaEstructuras::bibliotecaCambiada, this,
             &BarraDuracion::mostrarCarriles);
     connect(&m_sesion, &SesionGuion::codigoCambiado, this, [this] {
         if (isVisible())

@@ -469,6 +469,10 @@ void VistaEstructuras::showEvent(QShowEvent *evento)
 
 QCoro::Task<> VistaEstructuras::cargar()
 {
-    // The library belongs to the session, which outlives the sheet: the load may end after it.
+    // The library belongs to the session, which outlives the sheet: the load may end after the
+    // sheet has closed.
+    QPointer<VistaEstructuras> yo(this);
     co_await m_sesion.estructuras().cargar(cliente());
+    if (yo)
+        yo->mostrar();
 }
