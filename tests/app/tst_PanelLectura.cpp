@@ -23,6 +23,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -96,8 +98,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
-        QTest::keyClicks(vista.viewport(), u"Ana entra. Luis sale."_s);
-        QTest::keyClick(vista.viewport(), Qt::Key_Home);
+        QTest::keyClicks(vista.viewport(), u"Ana entra."_s);
+        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        QTest::keyClicks(vista.viewport(), u"Luis sale. Llueve."_s);
 
         LecturaVozAlta &lectura = *editor->control().lectura;
         auto *voz = new SintetizadorPrueba;
@@ -126,11 +129,13 @@ private Q_SLOTS:
         QVERIFY(panel->findChild<QLabel *>(u"sinDialogos"_s));
         QVERIFY(panel->findChild<QScrollArea *>(u"voces"_s)->height() <= PanelLectura::altoVoces);
 
-        // Second press plays from the caret; third pauses.
+        // Second press plays from the caret's line, and the caret goes to the line being read;
+        // third pauses.
         vista.setFocus();
         leerEnVozAlta(vista.viewport());
         QTRY_COMPARE(estado(*panel), u"Leyendo"_s);
-        QCOMPARE(voz->textos(), (QStringList {u"Ana entra."_s}));
+        QCOMPARE(voz->textos(), (QStringList {u"Luis sale."_s}));
+        QCOMPARE(vista.cursor().position(), vista.documento()->findBlockByNumber(1).position());
         QCOMPARE(boton(*panel, u"reproducir"_s)->toolTip(), u"Pausar"_s);
         QCOMPARE(boton(*panel, u"reproducir"_s)->property("simbolo").toString(), u"pause.fill"_s);
         leerEnVozAlta(vista.viewport());
@@ -160,6 +165,14 @@ private Q_SLOTS:
         QTRY_VERIFY(panel->isVisible());
         QVERIFY(panel->findChild<QWidget *>(u"cuerpo"_s)->isVisible());
         QCOMPARE(estado(*panel), QString());
+
+        // A failing engine ends the reading and says why until the next play.
+        vista.setFocus();
+        leerEnVozAlta(vista.viewport());
+        QTRY_COMPARE(estado(*panel), u"Leyendo"_s);
+        voz->fallar(u"No audio device available"_s);
+        QTRY_COMPARE(estado(*panel), u"No se pudo leer en voz alta: No audio device available"_s);
+        QCOMPARE(boton(*panel, u"reproducir"_s)->toolTip(), u"Leer"_s);
         Navegacion::shared().setGuion(std::nullopt);
     }
 };
