@@ -118,7 +118,18 @@ PistaDuracion::PistaDuracion(CarrilEstructura carril, bool segunda, QWidget *pad
 
 PistaDuracion::~PistaDuracion()
 {
-    delete m_tarjeta;
+    quitarTarjeta();
+}
+
+void PistaDuracion::quitarTarjeta()
+{
+    // The card is the window's child: it may go while the window is hiding or deleting its
+    // children, so it leaves at once but is deleted later.
+    if (!m_tarjeta)
+        return;
+    m_tarjeta->hide();
+    m_tarjeta->deleteLater();
+    m_tarjeta.clear();
 }
 
 void PistaDuracion::ponerProgreso(double progreso)
@@ -294,7 +305,7 @@ void PistaDuracion::abrir(const std::optional<PuntoEstructura> &punto)
 
 void PistaDuracion::mostrarTarjeta()
 {
-    delete m_tarjeta;
+    quitarTarjeta();
     if (!m_abierto)
         return;
     QWidget *ventana = window();

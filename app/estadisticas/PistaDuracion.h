@@ -72,6 +72,7 @@ private:
     void seguirPuntero(const QList<qsizetype> &dentro);
     void abrir(const std::optional<PuntoEstructura> &punto);
     void mostrarTarjeta();
+    void quitarTarjeta();
 
     CarrilEstructura m_carril;
     bool m_segunda = false;

@@ -138,6 +138,48 @@ private Q_SLOTS:
         QVERIFY(cerca(dibujo.en(-4), Qt::white, 30));
         QVERIFY(cerca(dibujo.en(anchoBarra + 4), Qt::white, 30));
     }
+
+    void losColoresDeLosMarcadores()
+    {
+        const CarrilEstructura carril {u""_s, {{u"Medio"_s, 50, 50, {}}}};
+        QVERIFY(cerca(dibujar(carril, 0, false, true).en(160), QColor(0x03, 0x69, 0xa1)));
+
+        // While its card is open the marker turns amber and grows by a quarter.
+        QWidget ventana;
+        ventana.resize(400, 200);
+        auto *pista = new PistaDuracion(carril, false, &ventana);
+        pista->ponerAnchoBarra(anchoBarra);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const QPointF centro = pista->centro(carril.puntos.at(0));
+        QTest::mouseMove(pista, centro.toPoint());
+        QTRY_VERIFY(pista->abierto());
+        // Drawn four times finer, so a quarter more width shows in whole pixels.
+        const auto fino = [](QWidget &w) {
+            QImage imagen(w.size() * 4, QImage::Format_ARGB32);
+            imagen.setDevicePixelRatio(4);
+            imagen.fill(Qt::transparent);
+            w.render(&imagen);
+            return imagen;
+        };
+        const auto ancho = [](const QImage &imagen, int y, const QColor &color) {
+            int n = 0;
+            for (int x = 0; x < imagen.width(); ++x)
+                n += cerca(imagen.pixelColor(x, y), color, 20) ? 1 : 0;
+            return n;
+        };
+        const int fila = int(centro.y() * 4) + 1;
+        const int anchoAmbar = ancho(fino(*pista), fila, QColor(0xd9, 0x77, 0x06));
+        PistaDuracion quieta(carril, false);
+        quieta.ponerAnchoBarra(anchoBarra);
+        quieta.resize(quieta.sizeHint());
+        const int anchoGris = ancho(fino(quieta), fila, gris(0.29));
+        // The resting fill is 6 pt across, the open one 7.5 pt.
+        QVERIFY2(anchoGris > 0 && anchoAmbar * 6 >= anchoGris * 7,
+                 qPrintable(QStringLiteral("%1 / %2").arg(anchoAmbar).arg(anchoGris)));
+        QVERIFY(pista->tarjeta());
+        QVERIFY(pista->tarjeta()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
 };
 
 QTEST_MAIN(tst_PistaDuracion)
