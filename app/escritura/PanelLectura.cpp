@@ -346,8 +346,13 @@ void PanelLectura::mostrarReparto()
     if (base != m_construidoCon) {
         m_construidoCon = base;
         m_selectores.clear();
+        // A row's own picker may be what changed the speakers: rows go once its signal is over.
         while (QLayoutItem *item = m_filas->takeAt(0)) {
-            delete item->widget();
+            if (QWidget *vieja = item->widget()) {
+                vieja->hide();
+                vieja->setParent(nullptr);
+                vieja->deleteLater();
+            }
             delete item;
         }
         m_filas->addWidget(filaVoz(tr("Narrador"), m_lectura->narrador()));

@@ -321,8 +321,12 @@ void VistaEstructuras::ponerBorrador(std::optional<BorradorEstructura> borrador)
 {
     const bool abrir = borrador && !m_borrador;
     m_borrador = std::move(borrador);
-    if (!m_borrador) {
-        delete m_editor;
+    if (!m_borrador && m_editor) {
+        // Its own "Cancelar" may be what closes it: it goes once the click is over.
+        m_editor->hide();
+        m_editor->setParent(nullptr);
+        m_editor->deleteLater();
+        m_editor.clear();
     } else if (abrir) {
         auto *editor = new EditorEstructura(
             *m_borrador, [this] { guardar(); }, [this] { cancelar(); });
