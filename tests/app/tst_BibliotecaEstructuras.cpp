@@ -5,6 +5,7 @@
 #include "EntornoSesion.h"
 #include "Tareas.h"
 
+#include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QSignalSpy>
@@ -137,6 +138,50 @@ private Q_SLOTS:
         QCOMPARE(nombres(biblioteca.biblioteca()), (QStringList {u"Vieja"_s, u"Nueva"_s}));
         Tareas::esperar(std::move(lenta));
         QCOMPARE(nombres(biblioteca.biblioteca()), (QStringList {u"Vieja"_s, u"Nueva"_s}));
+    }
+
+    void unaCargaTardiaNoDeshaceUnGuardado()
+    {
+        crearPropia(u"Vieja"_s);
+        m_entorno.servicio.fallar(
+            {{u"metodo"_s, u"GET"_s},
+             {u"ruta"_s, u"estructuras-narrativas"_s},
+             {u"retrasoMs"_s, 1500},
+             {u"estado"_s, 200},
+             {u"cuerpo"_s,
+              QJsonObject {
+                  {u"plantillas"_s, QJsonObject()},
+                  {u"biblioteca"_s,
+                   QJsonArray {QJsonObject {{u"id"_s, u"v"_s}, {u"nombre"_s, u"Vieja"_s}}}}}}});
+        BibliotecaEstructuras biblioteca;
+        const ClienteAPI api = cliente(m_entorno.servicio, m_entorno.ana.token);
+        QCoro::Task<> lenta = biblioteca.cargar(api);
+        const std::optional<QString> id = Tareas::esperar(biblioteca.guardar(
+            api, std::nullopt, u"Nueva"_s, {CarrilEstructura {QString(), {{u"P"_s, 5, 5, {}}}}}));
+        QVERIFY(id);
+        QCOMPARE(nombres(biblioteca.biblioteca()), (QStringList {u"Vieja"_s, u"Nueva"_s}));
+        Tareas::esperar(std::move(lenta));
+        QCOMPARE(nombres(biblioteca.biblioteca()), (QStringList {u"Vieja"_s, u"Nueva"_s}));
+        // The chosen structure is found in the newer list.
+        QCOMPARE(biblioteca
+                     .carriles({{u"estructura_narrativa"_s, u"personalizada"_s},
+                                {u"estructura_narrativa_personalizada_id"_s, *id}})
+                     .size(),
+                 1);
+    }
+
+    void eliminarSinIdNoLlamaAlServicio()
+    {
+        BibliotecaEstructuras biblioteca;
+        bool fallo = false;
+        try {
+            Tareas::esperar(
+                biblioteca.eliminar(cliente(m_entorno.servicio, m_entorno.ana.token), QString()));
+        } catch (const Error &) {
+            fallo = true;
+        }
+        QVERIFY(fallo);
+        QVERIFY(m_entorno.servicio.peticiones(u"estructuras-narrativas"_s, u"DELETE"_s).isEmpty());
     }
 };
 
