@@ -6,9 +6,11 @@
 #include "comun/Numeros.h"
 #include "editor/Avisos.h"
 #include "escenas/IndiceEscenas.h"
+#include "escritura/LecturaVozAlta.h"
 #include "modelo/NumeracionEscenas.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -98,6 +101,7 @@ QAction *agregarElemento(QMenu &menu, const QString &titulo, std::function<void(
 ControlEditor::ControlEditor(QObject *padre)
     : QObject(padre)
     , busqueda(new Busqueda(this))
+    , lectura(new LecturaVozAlta(this))
 {
     QSettings ajustes;
     m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
@@ -195,16 +199,26 @@ void ControlEditor::cambiarSugerencia(bool activo)
                   : tr("Modo edición: lo que escribas cambia el guion directamente."));
 }
 
-void ControlEditor::irAMomento(double desde, std::optional<int> objetivo)
+void ControlEditor::irAMomento(const PuntoEstructura &punto, std::optional<int> objetivo)
 {
-    const int largo = objetivo.value_or(hojas);
-    const double minuto = desde / 100.0 * largo;
-    if (!vista || std::isnan(minuto) || minuto < 0)
+    // Without a target running time there is nothing to measure the point against.
+    if (!objetivo || *objetivo < 1)
         return;
-    const int hoja = static_cast<int>(std::floor(minuto));
-    if (hoja >= hojas)
+    // One sheet stands for one minute; a sheet beyond those written is not there yet.
+    const double minuto = punto.desde / 100.0 * *objetivo;
+    const int escritas = hojas;
+    if (std::isnan(minuto) || minuto > escritas)
         return;
-    vista->irAHoja(hoja);
+    if (!vista || !vista->lienzo())
+        return;
+    const int hoja = std::max(0, std::min(int(std::trunc(minuto)), escritas - 1));
+    // The sheet's top on the canvas, with half the canvas margin above it in sight.
+    const qreal y = Lienzo::margen + hoja * (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas)
+        - Lienzo::margen / 2;
+    const qreal arriba = vista->lienzo()->mapToScene(QPointF(0, y)).y();
+    const qreal visible = vista->mapToScene(vista->viewport()->rect().topLeft()).y();
+    QScrollBar *barra = vista->verticalScrollBar();
+    barra->setValue(barra->value() + qRound((arriba - visible) * vista->transform().m22()));
 }
 
 QList<ControlEditor::OpcionPropuesta>

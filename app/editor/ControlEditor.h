@@ -2,6 +2,7 @@
 
 #include "editor/FilaEscena.h"
 #include "editor/PrefsEnfoque.h"
+#include "estadisticas/PuntoEstructura.h"
 #include "inicio/ResumenGuion.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosProduccion.h"
@@ -27,6 +28,7 @@
 class Busqueda;
 class CalendarioRodaje;
 class EscrituraGuion;
+class LecturaVozAlta;
 class QAbstractScrollArea;
 class QAction;
 class QMenu;
@@ -183,6 +185,8 @@ public:
     QPointer<VistaGuion> vista;
     // Find and replace of this window, for its whole life.
     Busqueda *busqueda = nullptr;
+    // The window's read-aloud engine, for its whole life.
+    LecturaVozAlta *const lectura;
 
     // Sheets and panels.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,
@@ -364,10 +368,11 @@ public:
     void avisar(const QString &texto);
     // Switches suggestion mode and says so in the brief notice; nothing when it already is so.
     void cambiarSugerencia(bool activo);
-    // Scrolls the pages to the sheet at `desde` percent of the running time, one sheet per minute:
-    // of the target when there is one, else of the script's sheets. Nothing when that sheet does
-    // not exist.
-    void irAMomento(double desde, std::optional<int> objetivo);
+    // Scrolls the page canvas to the sheet where `punto` starts, one sheet per minute of the
+    // target running time `objetivo`: that sheet's top (less half the canvas margin) becomes the
+    // top of the visible area, the horizontal position kept. Nothing without a target of a minute
+    // or more, for a part of the script not written yet, or without a text view on its canvas.
+    void irAMomento(const PuntoEstructura &punto, std::optional<int> objetivo);
     // The menu of one tracked change.
     std::unique_ptr<QMenu> menuPropuesta(const QString &elementoId,
                                          const std::optional<QString> &propuestaId);

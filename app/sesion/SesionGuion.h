@@ -391,6 +391,12 @@ public:
     // the service gave: not empty, not "." or "..", without "/", and not a local file's code.
     static bool esCodigoServicio(const QString &codigo);
 
+    // The reading-aloud plan of the open script (SesionGuionLectura.cpp): the editor's pending
+    // text first, then the core's plan from line `desde` (the start when none). Throws `ErrorJS`
+    // with an empty message without a document or core, and whatever the core throws.
+    QJsonObject lectura(const QJsonObject &opciones, const std::optional<QString> &desde,
+                        const QString &idioma);
+
     // Hooks of the text view.
     void setVaciarEditor(std::function<void()> vaciar) { m_vaciarEditor = std::move(vaciar); }
     void vaciarEditorSiHay();

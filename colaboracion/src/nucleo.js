@@ -14,6 +14,7 @@ import { exportarGuion } from './exportarGuion.js'
 import { escribirHtml, leerHtml, validarTramos } from './html.js'
 import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
+import * as lecturaVoz from './lectura.js'
 import * as reparto from './personajes.js'
 import * as comparacion from './comparacion.js'
 import * as informe from './informePersonajes.js'
@@ -565,6 +566,14 @@ export function aparicionesPersonaje(handle, nombre) {
   return String(reparto.aparicionesPersonaje(documento(handle).elementos(), nombre))
 }
 
+export function lectura(handle, opciones, desde, idioma) {
+  return JSON.stringify(lecturaVoz.lectura(documento(handle).elementos(), opciones, desde, idioma))
+}
+
+export function vocesLectura(personajes, voces, idioma, previas, soloLocales) {
+  return JSON.stringify(lecturaVoz.vocesLectura(personajes, voces, idioma, previas, soloLocales))
+}
+
 // Functions whose answers are fixed together with the tools that read them; until then they say
 // so instead of answering something a tool could take for a result.
 function pendiente(nombre) {
@@ -578,5 +587,3 @@ export const reemplazarConVersion = pendiente('reemplazarConVersion')
 export const notasDiagnostico = pendiente('notasDiagnostico')
 export const notasTemporada = pendiente('notasTemporada')
 export const notasPorRevisar = pendiente('notasPorRevisar')
-export const lectura = pendiente('lectura')
-export const vocesLectura = pendiente('vocesLectura')

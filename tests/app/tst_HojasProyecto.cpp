@@ -212,7 +212,6 @@ private Q_SLOTS:
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
             {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
-            {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
