@@ -1,9 +1,11 @@
 #include "ControlEditor.h"
+
 #include "Busqueda.h"
 
 #include "comun/Numeros.h"
 #include "editor/Avisos.h"
 #include "escenas/IndiceEscenas.h"
+#include "escritura/CorrectorGuion.h"
 #include "modelo/NumeracionEscenas.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -97,6 +99,7 @@ ControlEditor::ControlEditor(QObject *padre)
     : QObject(padre)
     , busqueda(new Busqueda(this))
 {
+    corrector = new CorrectorGuion(this);
     QSettings ajustes;
     m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
     m_indiceAbierto = booleano(ajustes.value(clavePanelEscenas)).value_or(false);

@@ -25,6 +25,7 @@
 #include <optional>
 
 class Busqueda;
+class CorrectorGuion;
 class CalendarioRodaje;
 class EscrituraGuion;
 class QAbstractScrollArea;
@@ -183,6 +184,8 @@ public:
     QPointer<VistaGuion> vista;
     // Find and replace of this window, for its whole life.
     Busqueda *busqueda = nullptr;
+    // The spell checker of this window, for its whole life; the text bridge binds it to the view.
+    CorrectorGuion *corrector = nullptr;
 
     // Sheets and panels.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,
