@@ -7,6 +7,8 @@
 #include "EntornoSesion.h"
 
 #include "almacen/EnVivoGuion.h"
+#include "editor/ControlEditor.h"
+#include "editor/PrefsEnfoque.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
@@ -349,6 +351,32 @@ private Q_SLOTS:
         QVERIFY2(sesion->aviso()->startsWith(aviso), qPrintable(*sesion->aviso()));
         // The word stays accepted in this window.
         QVERIFY(!corrector.esError(u"teh"_s));
+    }
+
+    void elModoEnfoquePuedeEsconderElSubrayado_data()
+    {
+        QTest::addColumn<bool>("ocultar");
+        QTest::newRow("esconde") << true;
+        QTest::newRow("deja") << false;
+    }
+    void elModoEnfoquePuedeEsconderElSubrayado()
+    {
+        QFETCH(bool, ocultar);
+        ControlEditor control;
+        VistaGuion vista;
+        vista.mostrar(m_escena);
+        control.vista = &vista;
+        control.corrector->setVista(&vista);
+        PrefsEnfoque prefs;
+        prefs.ocultarOrtografia = ocultar;
+        control.prefsEnfoque = prefs;
+        control.enfoque = true;
+        control.aplicarEnfoque();
+        QCOMPARE(control.corrector->subrayando(), !ocultar);
+        // Leaving focus mode brings the script's own setting back.
+        control.enfoque = false;
+        control.aplicarEnfoque();
+        QVERIFY(control.corrector->subrayando());
     }
 
     void elCorrectorDeLaVentanaSigueLosAjustesDelGuion()
