@@ -11,6 +11,7 @@
 #include "editor/PrefsEnfoque.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/DisposicionGuion.h"
+#include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -195,6 +196,25 @@ private Q_SLOTS:
         // Numbers and words with digits are never misspellings.
         QVERIFY(!corrector.esError(u"1984"_s));
         QVERIFY(!corrector.esError(u"3er"_s));
+    }
+
+    void elSubrayadoNoSeImprime()
+    {
+        VistaGuion vista;
+        vista.mostrar(m_escena);
+        CorrectorGuion corrector;
+        corrector.setVista(&vista);
+        corrector.aplicar();
+        esperarDiccionarios(corrector);
+        QCOMPARE(subrayadas(vista).size(), 2);
+        EstiloGuion::ModoPintura impresion;
+        impresion.imprimiendo = true;
+        vista.ponerModoPintura(impresion);
+        vista.refrescarTodo();
+        QVERIFY(subrayadas(vista).isEmpty());
+        vista.ponerModoPintura({});
+        vista.refrescarTodo();
+        QCOMPARE(subrayadas(vista).size(), 2);
     }
 
     void unaPalabraAceptadaValeEnSusTresFormas()

@@ -193,6 +193,23 @@ private Q_SLOTS:
         QCOMPARE(cuenta(hoja), QString());
     }
 
+    void siOtroYaLaCorrigioCambiarNoTocaNada()
+    {
+        Ventana ventana = abrir(u"Una cassa roja."_s);
+        QVERIFY(ventana.hoja);
+        EditorNativo &editor = *ventana.editor;
+        editor.control().alVaciar();
+        // Another writer fixed the word and wrote on: what stands there now is not the word shown.
+        QList<Renglon> renglones = editor.sesion().renglones();
+        renglones[1] = Renglon(renglones[1].id, u"action"_s, {Tramo {u"Una casa verde."_s, {}}});
+        editor.control().alMostrar(renglones);
+        ventana.hoja->findChild<QLineEdit *>(u"reemplazo"_s)->setText(u"casa"_s);
+        pulsar(*ventana.hoja, u"cambiar"_s);
+        VistaGuion &vista = editor.editor()->vista();
+        QCOMPARE(parrafos(vista).value(1), u"Una casa verde."_s);
+        QVERIFY(ventana.hoja->findChild<QLabel *>(u"ninguno"_s)->isVisibleTo(ventana.hoja));
+    }
+
     void ignorarQuitaLasTresFormas()
     {
         Ventana ventana = abrir(u"Un teh Teh TEH cassa"_s);
