@@ -32,7 +32,7 @@ public:
 
     static constexpr int ancho = 460;
 
-    // The three pieces of a misspelling's snippet: up to 30 characters on each side, an
+    // The three parts of a misspelling's snippet: up to 30 characters on each side, an
     // ellipsis where the text was cut, line breaks as spaces.
     struct Contexto
     {
