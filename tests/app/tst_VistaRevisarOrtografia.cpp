@@ -12,6 +12,7 @@
 #include "menus/EjecutarMenu.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/CajaSugerencias.h"
+#include "texto/DisposicionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 using Contexto = VistaRevisarOrtografia::Contexto;
@@ -208,6 +210,27 @@ private Q_SLOTS:
         VistaGuion &vista = editor.editor()->vista();
         QCOMPARE(parrafos(vista).value(1), u"Una casa verde."_s);
         QVERIFY(ventana.hoja->findChild<QLabel *>(u"ninguno"_s)->isVisibleTo(ventana.hoja));
+    }
+
+    // The window's own checker, bound by the editor, underlines in the window's text.
+    void laVentanaSubrayaConSuCorrector()
+    {
+        Ventana ventana = abrir(u"Una cassa."_s);
+        QVERIFY(ventana.hoja);
+        pulsar(*ventana.hoja, u"cerrar"_s);
+        VistaGuion &vista = ventana.editor->editor()->vista();
+        QCOMPARE(ventana.editor->control().corrector->vista(), &vista);
+        QCOMPARE(vista.corrector, ventana.editor->control().corrector);
+        auto subrayadas = [&vista] {
+            vista.disposicion()->asegurar();
+            QStringList lista;
+            const QTextBlock bloque = vista.documento()->findBlockByNumber(1);
+            for (const QTextLayout::FormatRange &r : bloque.layout()->formats())
+                if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                    lista.append(bloque.text().mid(r.start, r.length));
+            return lista;
+        };
+        QTRY_COMPARE(subrayadas(), QStringList {u"cassa"_s});
     }
 
     void ignorarQuitaLasTresFormas()
