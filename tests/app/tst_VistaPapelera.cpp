@@ -91,8 +91,14 @@ class tst_VistaPapelera : public QObject
                 },
                 10000))
             qWarning("la papelera no cargó");
-        QTest::qWait(0);
-        QApplication::processEvents();
+        // What the view drew last is on screen once it alone remains and shows.
+        if (!QTest::qWaitFor(
+                [&ventana] {
+                    const auto contenidos = ventana->findChildren<QWidget *>(u"contenido"_s);
+                    return contenidos.size() == 1 && contenidos.first()->isVisible();
+                },
+                10000))
+            qWarning("la papelera no se dibujó");
         return ventana;
     }
 
@@ -332,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(ventana->findChild<QWidget *>(u"cargando"_s));
         QVERIFY(filas(ventana.get()).isEmpty());
         QTRY_VERIFY(!ventana->findChild<QWidget *>(u"cargando"_s));
-        QCOMPARE(textos(ventana.get(), u"titulo"_s), QStringList {u"Viejo"_s});
+        QTRY_COMPARE(textos(ventana.get(), u"titulo"_s), QStringList {u"Viejo"_s});
         ventana.reset();
 
         // A later visit shows the last list at once while it asks again.
