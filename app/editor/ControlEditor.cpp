@@ -1,4 +1,5 @@
 #include "ControlEditor.h"
+
 #include "Busqueda.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -6,6 +7,7 @@
 #include "comun/Numeros.h"
 #include "editor/Avisos.h"
 #include "escenas/IndiceEscenas.h"
+#include "escritura/CorrectorGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "modelo/NumeracionEscenas.h"
 #include "sesion/SesionGuion.h"
@@ -103,6 +105,7 @@ ControlEditor::ControlEditor(QObject *padre)
     , busqueda(new Busqueda(this))
     , lectura(new LecturaVozAlta(this))
 {
+    corrector = new CorrectorGuion(this);
     QSettings ajustes;
     m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
     m_indiceAbierto = booleano(ajustes.value(clavePanelEscenas)).value_or(false);

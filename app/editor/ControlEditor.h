@@ -26,6 +26,7 @@
 #include <optional>
 
 class Busqueda;
+class CorrectorGuion;
 class CalendarioRodaje;
 class EscrituraGuion;
 class LecturaVozAlta;
@@ -187,6 +188,8 @@ public:
     Busqueda *busqueda = nullptr;
     // The window's read-aloud engine, for its whole life.
     LecturaVozAlta *const lectura;
+    // The spell checker of this window, for its whole life; the text bridge binds it to the view.
+    CorrectorGuion *corrector = nullptr;
 
     // Sheets and panels.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,

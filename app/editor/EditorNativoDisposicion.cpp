@@ -21,6 +21,7 @@
 #include "editor/HojasProyecto.h"
 #include "editor/PreferenciasEditor.h"
 #include "escenas/PanelIndiceEscenas.h"
+#include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "escritura/PanelLectura.h"
@@ -28,6 +29,7 @@
 #include "escritura/SprintFlotante.h"
 #include "escritura/TarjetaSprint.h"
 #include "escritura/VistaInicioSprint.h"
+#include "escritura/VistaRevisarOrtografia.h"
 #include "estadisticas/VistaEstadisticas.h"
 #include "estadisticas/VistaEstructuras.h"
 #include "menus/VistaAtajos.h"
@@ -423,7 +425,11 @@ void EditorNativo::registrarHojas()
                   return new VistaConfiguracion(*sesion, *control, padre);
               });
     h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
-              pendiente(tr("Revisar ortografía")));
+              [control = QPointer<ControlEditor>(control_)](QWidget *padre) -> QWidget * {
+                  if (!control)
+                      return new HojaPendiente(tr("Revisar ortografía"), padre);
+                  return new VistaRevisarOrtografia(*control->corrector, padre);
+              });
     h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
                               QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
                               [control = &c](QWidget *padre, const NotaPendiente &nota) {

@@ -9,6 +9,9 @@
 #include "editor/HojaPendiente.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
+#include "escritura/CorrectorGuion.h"
+#include "escritura/VistaConfigOrtografia.h"
+#include "escritura/VistaDiccionarioPersonal.h"
 #include "impresion/VistaSides.h"
 #include "notas/VistaExportarNotas.h"
 #include "sesion/SesionGuion.h"
@@ -59,12 +62,21 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
 {
     QPointer<ControlEditor> controlDebil(&control);
 
+    QPointer<SesionGuion> sesionDebil(&sesion);
     anfitrion.bandera(QStringLiteral("configOrtografia"),
                       QBindable<bool>(&control.configOrtografiaAbierta),
-                      pendiente(tr("Ajustes de ortografía")));
+                      [sesionDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil)
+                              return new HojaPendiente(tr("Configuración de ortografía"), padre);
+                          return new VistaConfigOrtografia(*sesionDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("diccionario"), QBindable<bool>(&control.diccionarioAbierto),
-                      pendiente(tr("Diccionario personal")));
-    QPointer<SesionGuion> sesionDebil(&sesion);
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Diccionario personal"), padre);
+                          return new VistaDiccionarioPersonal(*sesionDebil,
+                                                              *controlDebil->corrector, padre);
+                      });
     anfitrion.bandera(QStringLiteral("detalles"), QBindable<bool>(&control.detallesAbiertos),
                       [sesionDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil)

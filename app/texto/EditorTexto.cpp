@@ -15,6 +15,7 @@
 #include "editor/ControlEditor.h"
 #include "escenas/GruposEscenas.h"
 #include "escenas/IndiceEscenas.h"
+#include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "notas/DibujoNotas.h"
@@ -163,6 +164,7 @@ void EditorTexto::construir()
     m_coordinador->vista = m_vista;
     control.vista = m_vista;
     control.busqueda->vista = m_vista;
+    control.corrector->vincular(sesion, *m_vista);
 
     // 20. Magnification follows the controller's zoom.
     m_vista->ponerZoom(control.zoom());

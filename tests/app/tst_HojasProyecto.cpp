@@ -203,15 +203,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hoja");
         QTest::addColumn<QString>("herramienta");
         const QList<std::array<const char *, 3>> filas {
-            {"configOrtografiaAbierta", "configOrtografia", "Ajustes de ortografía"},
-            {"diccionarioAbierto", "diccionario", "Diccionario personal"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
-            {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -279,6 +276,48 @@ private Q_SLOTS:
         QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
         QTest::mouseClick(dialogo->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
         QVERIFY(!editor->control().elementosAbiertos.value());
+        QTRY_VERIFY(dialogo.isNull());
+    }
+
+    // The spelling flags open the spelling sheets themselves; each one's own button closes it
+    // and clears its flag.
+    void lasBanderasDeOrtografiaAbrenSusHojas_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("hoja");
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QString>("boton");
+        QTest::newRow("revisar") << "revisandoOrtografia"
+                                 << "revisarOrtografia"
+                                 << "VistaRevisarOrtografia"
+                                 << "cerrar";
+        QTest::newRow("configuración") << "configOrtografiaAbierta"
+                                       << "configOrtografia"
+                                       << "VistaConfigOrtografia"
+                                       << "cancelar";
+        QTest::newRow("diccionario") << "diccionarioAbierto"
+                                     << "diccionario"
+                                     << "VistaDiccionarioPersonal"
+                                     << "listo";
+    }
+    void lasBanderasDeOrtografiaAbrenSusHojas()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, hoja);
+        QFETCH(QString, vista);
+        QFETCH(QString, boton);
+        EditorNativo *editor = abrir("Ortografia");
+        QVERIFY(editor);
+        QBindable<bool> bandera = banderas().value(campo)(editor->control());
+        bandera.setValue(true);
+        QPointer<QDialog> dialogo = editor->hojas().mostrada(hoja);
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(QString::fromLatin1(dialogo->metaObject()->className()), vista);
+        QVERIFY(!dialogo->findChild<HojaPendiente *>());
+        QTest::mouseClick(dialogo->findChild<QPushButton *>(boton), Qt::LeftButton);
+        QTRY_VERIFY(!bandera.value());
         QTRY_VERIFY(dialogo.isNull());
     }
 

@@ -300,6 +300,26 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.equal(sinCambios.estado, 422);
   });
 
+  test('las claves personales quedan aparte para cada usuario', async () => {
+    const { codigo: compartido } = await gancho('POST', 'guiones', {
+      dueno: ana.id,
+      roles: { [beto.id]: 'lector' },
+    });
+    const cambiar = (usuario, cambios) =>
+      api(usuario, 'PATCH', `guiones/${compartido}/configuracion`, { json: { cambios, base: {} } });
+    const leer = async (usuario) =>
+      (await api(usuario, 'GET', `guiones/${compartido}`)).cuerpo.configuracion;
+    assert.equal((await cambiar(ana, { ortografia_subrayado_activo: true, a: 1 })).estado, 200);
+    const lector = await cambiar(beto, { ortografia_subrayado_activo: false });
+    assert.equal(lector.estado, 200);
+    assert.equal(lector.cuerpo.configuracion.ortografia_subrayado_activo, false);
+    assert.equal(lector.cuerpo.configuracion.a, 1);
+    assert.equal((await leer(ana)).ortografia_subrayado_activo, true);
+    assert.equal((await leer(beto)).ortografia_subrayado_activo, false);
+    assert.equal((await cambiar(beto, { ortografia_idiomas: ['fr'] })).estado, 403);
+    assert.equal((await leer(beto)).ortografia_idiomas, undefined);
+  });
+
   test('la marca forense sólo la cambia el dueño', async () => {
     const { codigo: compartido } = await gancho('POST', 'guiones', {
       dueno: ana.id,
