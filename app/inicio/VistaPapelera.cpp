@@ -274,7 +274,7 @@ void VistaPapelera::vaciar()
     const QString titulo = cantidad == 1 ? tr("¿Vaciar la papelera?")
                                          : tr("¿Vaciar la papelera (%1 guiones)?").arg(cantidad);
     const QString mensaje = m_web ? tr("Se borran para siempre. No se puede deshacer.")
-                                  : tr("Los archivos se van a la Papelera de tu equipo.");
+                                  : tr("Los archivos se van a la Papelera.");
     const bool web = m_web;
     Biblioteca &biblioteca = m_biblioteca;
     // The alert waits in a loop of its own, where the home may redraw without this view.
@@ -293,7 +293,7 @@ void VistaPapelera::eliminar(ElementoPapelera elemento)
     // The title as stored, even an empty one: the row says "Sin título", the question does not.
     const QString titulo = tr("¿Eliminar «%1» para siempre?").arg(elemento.titulo);
     const QString mensaje
-        = m_web ? tr("No se puede deshacer.") : tr("El archivo se va a la Papelera de tu equipo.");
+        = m_web ? tr("No se puede deshacer.") : tr("El archivo se va a la Papelera.");
     Biblioteca &biblioteca = m_biblioteca;
     if (!Avisos::confirmar(titulo, mensaje, tr("Eliminar")))
         return;

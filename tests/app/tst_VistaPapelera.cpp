@@ -187,7 +187,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cuenta");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("mensaje");
-        const QString local = u"Los archivos se van a la Papelera de tu equipo."_s;
+        const QString local = u"Los archivos se van a la Papelera."_s;
         const QString nube = u"Se borran para siempre. No se puede deshacer."_s;
         QTest::newRow("uno en el equipo")
             << false << 1 << u"1 guion."_s << u"¿Vaciar la papelera?"_s << local;
@@ -284,7 +284,7 @@ private Q_SLOTS:
         clic(filas(ventana.get()).first()->findChild<QPushButton *>(u"eliminar"_s));
         QTRY_VERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Eliminar «Suelto» para siempre?"_s);
-        QCOMPARE(alerta->informativo, u"El archivo se va a la Papelera de tu equipo."_s);
+        QCOMPARE(alerta->informativo, u"El archivo se va a la Papelera."_s);
         QTRY_VERIFY(filas(ventana.get()).isEmpty());
         QVERIFY(QFileInfo::exists(m_entorno.ajustes.filePath(u"datos/Trash/files/Suelto.guion"_s)));
         QTRY_COMPARE(textosVacio(ventana.get()), QStringList {u"La papelera está vacía."_s});
