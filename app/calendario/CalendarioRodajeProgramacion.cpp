@@ -36,20 +36,6 @@ qint64 saturado(__int128 valor)
     return qint64(valor);
 }
 
-// Each element must be a record; anything else makes the whole array read as empty.
-QList<QJsonObject> registros(const QJsonValue &valor)
-{
-    if (!valor.isArray())
-        return {};
-    QList<QJsonObject> lista;
-    for (const QJsonValue &elemento : valor.toArray()) {
-        if (!elemento.isObject())
-            return {};
-        lista.append(elemento.toObject());
-    }
-    return lista;
-}
-
 // The records of an array, any other element left out: one broken group costs no other.
 QList<QJsonObject> registrosSueltos(const QJsonValue &valor)
 {
@@ -71,11 +57,13 @@ QString textoDe(const QJsonValue &valor, const QString &porDefecto = {})
 CalendarioRodaje::CalendarioRodaje(QList<Renglon> renglones, QJsonObject configuracion,
                                    QHash<QString, qint64> octavos)
     : renglones(std::move(renglones))
-    , banners(registros(configuracion.value(u"calendario_banners")))
-    , duplicados(registros(configuracion.value(u"calendario_duplicados")))
+    , banners(registrosSueltos(configuracion.value(u"calendario_banners")))
+    , duplicados(registrosSueltos(configuracion.value(u"calendario_duplicados")))
     , grupos(registrosSueltos(configuracion.value(u"grupos_escenas")))
     , configuracion(std::move(configuracion))
     , octavos(std::move(octavos))
+    , bannersLeidos_(banners)
+    , duplicadosLeidos_(duplicados)
     , gruposLeidos_(grupos)
 { }
 
@@ -217,6 +205,39 @@ QString CalendarioRodaje::unidadDe(const Item &item, const QList<QJsonObject> &u
     return textoDe(Desglose::unidad(valor, lista).value(u"id"));
 }
 
+std::optional<CalendarioRodaje::Item> CalendarioRodaje::strip(const QString &id) const
+{
+    for (const Item &item : todos()) {
+        if (item.id == id)
+            return item;
+    }
+    return std::nullopt;
+}
+
+QList<qsizetype> CalendarioRodaje::indicesDeMiembros(const QString &id) const
+{
+    QList<qsizetype> indices;
+    for (const QString &miembro : miembros(id)) {
+        for (qsizetype i = 0; i < renglones.size(); ++i) {
+            if (renglones.at(i).id == miembro && renglones.at(i).tipo == u"scene_heading") {
+                indices.append(i);
+                break;
+            }
+        }
+    }
+    return indices;
+}
+
+QString CalendarioRodaje::Item::numero(const QHash<QString, QString> &numeros) const
+{
+    const QStringList ids
+        = tipo == Tipo::escena ? miembros : QStringList {escenaId.value_or(QString())};
+    QStringList partes;
+    for (const QString &escena : ids)
+        partes.append(numeros.value(escena));
+    return partes.join(QStringLiteral(" \u00B7 ")) + sufijo;
+}
+
 bool CalendarioRodaje::fijado(const Item &item) const
 {
     switch (item.tipo) {
@@ -275,11 +296,12 @@ std::optional<QString> CalendarioRodaje::tipoDia(const QString &fecha) const
 
 qint64 CalendarioRodaje::capacidadJornada() const
 {
-    // Lengths that are no finite numbers read as absent.
+    // Lengths that are no finite numbers, or whose minutes do not fit 32 bits, read as absent.
     const QJsonValue horas = configuracion.value(u"calendario_jornada_horas");
-    const double horasJornada
-        = horas.isDouble() && std::isfinite(horas.toDouble()) ? horas.toDouble() : 12.0;
-    const __int128 bruto = truncado(horasJornada * 60);
+    double minutosJornada = horas.isDouble() ? horas.toDouble() * 60 : 720.0;
+    if (!std::isfinite(minutosJornada) || std::abs(minutosJornada) > 2147483647.0)
+        minutosJornada = 720.0;
+    const __int128 bruto = truncado(minutosJornada);
     const QJsonValue comidaValor = configuracion.value(u"calendario_comida_minutos");
     __int128 comida = comidaValor.isDouble() && std::isfinite(comidaValor.toDouble())
         ? truncado(comidaValor.toDouble())
