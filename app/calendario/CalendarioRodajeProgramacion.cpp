@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -113,23 +114,61 @@ const Renglon *CalendarioRodaje::renglon(const QString &id) const
 
 QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
 {
-    QList<Item> lista;
-    const QHash<QString, QStringList> miembros = miembrosPorGrupo();
-    for (const Renglon &r : renglones) {
-        if (r.tipo != u"scene_heading")
+    // Every view asks for the strips many times over: the group of each heading is found
+    // through hashes built once here, not by a scan of the lines per heading. Line ids are
+    // unique within a script, so a heading is the first line with its id.
+    static const QString tipoEncabezado = QStringLiteral("scene_heading");
+    QList<qsizetype> encabezados;
+    QHash<QString, qsizetype> primeraLinea;
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        if (renglones.at(i).tipo != tipoEncabezado)
             continue;
+        encabezados.append(i);
+        if (!primeraLinea.contains(renglones.at(i).id))
+            primeraLinea.insert(renglones.at(i).id, i);
+    }
+    QHash<QString, qsizetype> registroDeGrupo;
+    for (qsizetype i = 0; i < grupos.size(); ++i) {
+        const QJsonValue id = grupos.at(i).value(u"id");
+        if (id.isString() && grupos.at(i).value(u"ignorado") != QJsonValue(true)
+            && !registroDeGrupo.contains(id.toString()))
+            registroDeGrupo.insert(id.toString(), i);
+    }
+    const auto grupoDeEscena = [&](const QString &escena) -> const QJsonObject * {
+        const auto linea = primeraLinea.constFind(escena);
+        if (linea == primeraLinea.constEnd())
+            return nullptr;
+        const QJsonObject &resto = renglones.at(*linea).resto;
+        const QJsonValue grupo = resto.value(u"grupoEscenas");
+        if (resto.value(u"omitida") == QJsonValue(true) || !grupo.isString())
+            return nullptr;
+        const auto registro = registroDeGrupo.constFind(grupo.toString());
+        return registro == registroDeGrupo.constEnd() ? nullptr : &grupos.at(*registro);
+    };
+    QHash<QString, QStringList> miembros;
+    for (const qsizetype indice : std::as_const(encabezados)) {
+        const Renglon &r = renglones.at(indice);
+        if (const QJsonObject *grupo = grupoDeEscena(r.id))
+            miembros[grupo->value(u"id").toString()].append(r.id);
+    }
+
+    QList<Item> lista;
+    lista.reserve(encabezados.size() + duplicados.size() + banners.size());
+    for (const qsizetype indice : std::as_const(encabezados)) {
+        const Renglon &r = renglones.at(indice);
         Item item;
         item.id = r.id;
         item.tipo = Tipo::escena;
         item.escenaId = r.id;
         item.miembros = {r.id};
-        const std::optional<QJsonObject> grupo = grupoDe(r.id);
+        const QJsonObject *grupo = grupoDeEscena(r.id);
         const QString grupoId = grupo ? textoDe(grupo->value(u"id")) : QString();
-        if (grupo && miembros.contains(grupoId)) {
+        const QStringList deGrupo = grupo ? miembros.value(grupoId) : QStringList();
+        if (deGrupo.size() >= 2) {
             // The group's strip stands on its first member.
-            if (miembros[grupoId].first() != r.id)
+            if (deGrupo.first() != r.id)
                 continue;
-            item.miembros = miembros[grupoId];
+            item.miembros = deGrupo;
             item.grupo = Grupo {grupoId, textoDe(grupo->value(u"nombre")),
                                 textoDe(grupo->value(u"color"), QStringLiteral("#93c5fd"))};
         }
@@ -143,14 +182,7 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
         const QJsonValue escena = d.value(u"escenaId");
         if (!id.isString() || !escena.isString())
             continue;
-        const Renglon *linea = nullptr;
-        for (const Renglon &r : renglones) {
-            if (r.tipo == u"scene_heading" && r.id == escena.toString()) {
-                linea = &r;
-                break;
-            }
-        }
-        if (!linea)
+        if (!primeraLinea.contains(escena.toString()))
             continue;
         Item item;
         item.id = id.toString();
