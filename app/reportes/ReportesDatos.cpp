@@ -1,13 +1,11 @@
 #include "ReportesDatos.h"
+#include "PatronesFecha.h"
 
-#include "comun/Idioma.h"
 #include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
 #include "texto/EstiloGuion.h"
 
 #include <QJsonArray>
-#include <QLocale>
-#include <QTimeZone>
 
 namespace {
 
@@ -64,29 +62,6 @@ Renglon fusionada(const Renglon &escena, const QList<const Renglon *> &miembros)
     else
         copia.resto.insert(u"tiempoRodaje", CalendarioRodaje::tiempo(minutos));
     return copia;
-}
-
-// The date patterns of each interface language. Qt derives no pattern from a skeleton, so the
-// localised pattern of each template is kept here.
-struct Patrones
-{
-    QLocale idioma;
-    QString corta;
-    QString larga;
-};
-
-Patrones patrones()
-{
-    if (Idioma::actual() == u"en")
-        return {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("MMM d, yyyy"),
-                QStringLiteral("dddd, MMMM d, yyyy")};
-    return {QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("d MMM yyyy"),
-            QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")};
-}
-
-QString formatear(const QDateTime &instante, const QString &patron, const QLocale &idioma)
-{
-    return idioma.toString(instante.toTimeZone(QTimeZone::utc()), patron);
 }
 
 QString capitalizado(const QString &texto)
@@ -170,9 +145,11 @@ std::optional<ReportesDatos::Agendado> ReportesDatos::agendado(const CalendarioR
 QList<ReportesDatos::Agendado> ReportesDatos::agendados(const std::optional<QString> &unidad) const
 {
     const QList<QJsonObject> lista = unidades();
+    // The strips are listed once and picked per date: listing them is the costly part.
+    const QList<CalendarioRodaje::Item> todos = m_cal.todos();
     QList<Agendado> resultado;
     for (const QString &fecha : m_cal.fechasConStrips()) {
-        for (const CalendarioRodaje::Item &item : m_cal.items(fecha)) {
+        for (const CalendarioRodaje::Item &item : CalendarioRodaje::delDia(todos, fecha)) {
             if (item.tipo == CalendarioRodaje::Tipo::banner)
                 continue;
             if (unidad && m_cal.unidadDe(item, lista) != *unidad)
@@ -187,11 +164,12 @@ QList<ReportesDatos::Agendado> ReportesDatos::agendados(const std::optional<QStr
 QList<ReportesDatos::Linea> ReportesDatos::secuencia(const std::optional<QString> &unidad) const
 {
     const QList<QJsonObject> lista = unidades();
+    const QList<CalendarioRodaje::Item> todos = m_cal.todos();
     QList<Linea> resultado;
     for (const QString &fecha : m_cal.fechasConStrips()) {
         QList<Linea> dia;
         bool conStrip = false;
-        for (const CalendarioRodaje::Item &item : m_cal.items(fecha)) {
+        for (const CalendarioRodaje::Item &item : CalendarioRodaje::delDia(todos, fecha)) {
             if (item.tipo == CalendarioRodaje::Tipo::banner) {
                 // Banners belong to the whole day, whatever the unit.
                 for (const QJsonObject &registro : m_cal.banners) {
@@ -258,18 +236,12 @@ QString ReportesDatos::fechaCorta(const std::optional<QString> &fecha)
 {
     if (!fecha)
         return {};
-    const std::optional<QDateTime> dia = CalendarioRodaje::dia(*fecha);
-    if (!dia)
-        return {};
-    const Patrones p = patrones();
-    return formatear(*dia, p.corta, p.idioma);
+    return PatronesFecha::formatear(*fecha, PatronesFecha::Plantilla::corta).value_or(QString());
 }
 
 QString ReportesDatos::fechaLarga(const QString &fecha)
 {
-    const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);
-    if (!dia)
-        return fecha;
-    const Patrones p = patrones();
-    return capitalizado(formatear(*dia, p.larga, p.idioma));
+    const std::optional<QString> larga
+        = PatronesFecha::formatear(fecha, PatronesFecha::Plantilla::larga);
+    return larga ? capitalizado(*larga) : fecha;
 }

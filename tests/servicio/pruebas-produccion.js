@@ -450,4 +450,19 @@ describe('rutas de producción del servicio de prueba', () => {
     });
     assert.equal((await aceptar(beto, ['tres'])).estado, 403);
   });
+  test('los diseños de reporte son de cada usuario: GET 404 sin ninguno, PUT guarda y devuelve, DELETE quita', async () => {
+    const ruta = 'yo/disenos-reporte/cast-list';
+    const diseno = { campos: [], altoFila: 30 };
+    assert.equal((await api(ana, 'GET', ruta)).estado, 404);
+    const puesto = await api(ana, 'PUT', ruta, { json: diseno });
+    assert.deepEqual([puesto.estado, puesto.cuerpo], [200, diseno]);
+    assert.deepEqual((await api(ana, 'GET', ruta)).cuerpo, diseno);
+    assert.equal((await api(beto, 'GET', ruta)).estado, 404);
+    assert.deepEqual(await gancho('GET', `disenos-reporte/${ana.id}`), { 'cast-list': diseno });
+    assert.equal((await api(ana, 'PUT', ruta, { bytes: 'no' })).estado, 400);
+    assert.equal((await api(ana, 'DELETE', ruta)).estado, 204);
+    assert.equal((await api(ana, 'GET', ruta)).estado, 404);
+    await gancho('POST', 'disenos-reporte', { usuario: beto.id, tipo: 'cast-list', diseno });
+    assert.deepEqual((await api(beto, 'GET', ruta)).cuerpo, diseno);
+  });
 });
