@@ -483,7 +483,11 @@ QCoro::Task<> GeneradorAgenda::traerCoordenadas()
         }
         if (!yo)
             co_return;
-        const QJsonObject coordenadas = respuesta.value(u"coordenadas").toObject();
+        QJsonObject coordenadas = respuesta.value(u"coordenadas").toObject();
+        // One value that is no record makes the whole reply unreadable.
+        if (std::any_of(coordenadas.begin(), coordenadas.end(),
+                        [](const QJsonValue &valor) { return !valor.isObject(); }))
+            coordenadas = {};
         for (auto it = coordenadas.begin(); it != coordenadas.end(); ++it) {
             const QJsonObject punto = it.value().toObject();
             const QJsonValue lat = punto.value(u"lat");

@@ -320,8 +320,7 @@ private Q_SLOTS:
                {{"coordenadas",
                  QJsonObject {{"l1", QJsonObject {{"lat", 40.4}, {"lng", -3.7}}},
                               {"l2", QJsonObject {{"lat", "40"}, {"lng", -3.7}}},
-                              {"l3", QJsonObject {{"lat", 95}, {"lng", 0}}},
-                              {"l4", 7}}}});
+                              {"l3", QJsonObject {{"lat", 95}, {"lng", 0}}}}}});
         auto sesion = E::abrir(codigo);
         Nexvia nexvia(codigo);
         auto g = generador(*sesion, escenas, &nexvia);
@@ -330,6 +329,94 @@ private Q_SLOTS:
         QCOMPARE(pedidos(codigo, "/agenda/coordenadas", "GET").size(), 1);
         QCOMPARE(g->coordenadas()->keys(), QStringList {"l1"});
         QCOMPARE(g->coordenadas()->value("l1"), (AgendaRodaje::Coordenadas {40.4, -3.7}));
+    }
+
+    void coordenadasMalFormadasDanUnMapaVacio()
+    {
+        const QList<Escena> escenas {{"a", 1, "1:00", "Ya."}};
+        const QString codigo = crearGuion(escenas);
+        tablas(codigo,
+               {{"coordenadas",
+                 QJsonObject {{"l1", QJsonObject {{"lat", 40.4}, {"lng", -3.7}}}, {"l2", 7}}}});
+        auto sesion = E::abrir(codigo);
+        Nexvia nexvia(codigo);
+        auto g = generador(*sesion, escenas, &nexvia);
+        QVERIFY(Tareas::esperar(g->generar(1, true)));
+        QVERIFY(g->coordenadas() && g->coordenadas()->isEmpty());
+    }
+
+    // Nine scenes with a time: the examples keep the shortest, the longest and six between.
+    void losEjemplosSeRepartenPorOctavos()
+    {
+        QList<Escena> escenas;
+        for (int i = 8; i >= 0; --i)
+            escenas.append({QStringLiteral("t%1").arg(i), i + 1, "1:00", "x"});
+        escenas.append({"nueva", 2, {}, "x"});
+        const QString codigo = crearGuion(escenas);
+        auto sesion = E::abrir(codigo);
+        Nexvia nexvia(codigo);
+        auto g = generador(*sesion, escenas, &nexvia);
+        QVERIFY(Tareas::esperar(g->generar(1, true)));
+        const QJsonArray posts = pedidos(codigo, "/ia/agenda/escenas", "POST");
+        QCOMPARE(posts.size(), 1);
+        QStringList ids;
+        for (const QJsonValue &ejemplo : cuerpoDe(posts.first()).value("ejemplos").toArray())
+            ids.append(ejemplo.toObject().value("id").toString());
+        QCOMPARE(ids, (QStringList {"t0", "t1", "t2", "t3", "t5", "t6", "t7", "t8"}));
+    }
+
+    void minutosPorOctavo_data()
+    {
+        QTest::addColumn<QJsonObject>("configuracion");
+        QTest::addColumn<double>("minutos");
+        QTest::newRow("meta 0") << QJsonObject {{"calendario_meta_octavos", 0}} << 660.0;
+        QTest::newRow("meta 1") << QJsonObject {{"calendario_meta_octavos", 1}} << 660.0;
+        QTest::newRow("sin meta") << QJsonObject() << 27.5;
+        QTest::newRow("jornada de 600") << QJsonObject {{"calendario_jornada_horas", 11}} << 25.0;
+    }
+    void minutosPorOctavo()
+    {
+        QFETCH(QJsonObject, configuracion);
+        QFETCH(double, minutos);
+        const QList<Escena> escenas {{"a", 2, {}, "x"}};
+        const QString codigo = crearGuion(escenas, configuracion);
+        auto sesion = E::abrir(codigo);
+        Nexvia nexvia(codigo);
+        auto g = generador(*sesion, escenas, &nexvia);
+        QVERIFY(Tareas::esperar(g->generar(1, true)));
+        const QJsonArray posts = pedidos(codigo, "/ia/agenda/escenas", "POST");
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject cuerpo = cuerpoDe(posts.first());
+        QCOMPARE(cuerpo.value("minutosPorOctavo").toDouble(), minutos);
+        QCOMPARE(cuerpo.value("ejemplos").toArray(), QJsonArray());
+    }
+
+    // The texts of new banners are the ones the core names.
+    void losTextosDeBannersVienenDelNucleo()
+    {
+        QList<Escena> escenas;
+        for (int i = 0; i < 4; ++i)
+            escenas.append({QStringLiteral("e%1").arg(i), 2, "2:00", "x"});
+        const QString codigo = crearGuion(escenas, {{"calendario_fecha_fin_rodaje", inicio}});
+        auto sesion = E::abrir(codigo);
+        const QMap<QString, QString> delNucleo = SesionGuion::nucleo()->textosPortada(
+            QJsonDocument(sesion->datosConfiguracion()).toJson(), std::nullopt, std::nullopt);
+        QVERIFY(delNucleo.contains("comida") && delNucleo.contains("diaRodaje"));
+        Nexvia nexvia(codigo);
+        auto g = generador(*sesion, escenas, &nexvia);
+        PropuestaAgenda::Opciones opciones = g->opciones();
+        opciones.diasRodaje = true;
+        g->setOpciones(opciones);
+        const std::optional<PropuestaAgenda> propuesta = Tareas::esperar(g->generar(1, true));
+        QVERIFY(propuesta);
+        QStringList textos;
+        for (const QJsonObject &banner : propuesta->banners)
+            textos.append(banner.value("texto").toString());
+        textos.sort();
+        QStringList esperados {delNucleo.value("comida"),
+                               QString(delNucleo.value("diaRodaje")).replace(":numero", "1")};
+        esperados.sort();
+        QCOMPARE(textos, esperados);
     }
 
     void unaFallaDeCoordenadasNoSeRepite()
