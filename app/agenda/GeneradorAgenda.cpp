@@ -273,21 +273,8 @@ QCoro::Task<std::optional<PropuestaAgenda>> GeneradorAgenda::generar(qint64 semi
     // looked up once per run.
     const PropuestaAgenda::Textos textos = textosBanners();
     const QList<QJsonObject> catalogo = m_sesion->catalogoDesglose();
-    const Disponibilidad disponibilidad = m_sesion->disponibilidad();
-    QHash<QString, QList<Renglon>> lineasDe;
-    for (const Item &item : calendario.todos()) {
-        if (item.escenaId && !lineasDe.contains(*item.escenaId)) {
-            lineasDe.insert(*item.escenaId,
-                            Disponibilidad::miembros(*item.escenaId, calendario.renglones,
-                                                     calendario.configuracion));
-        }
-    }
-    const PropuestaAgenda::Disponible disponible = [disponibilidad, lineasDe, catalogo](
-                                                       const Item &item, const QString &fecha) {
-        if (!item.escenaId)
-            return true;
-        return disponibilidad.conflictos(lineasDe.value(*item.escenaId), fecha, catalogo).vacio();
-    };
+    const PropuestaAgenda::Disponible disponible
+        = disponibilidadDe(calendario, m_sesion->disponibilidad(), catalogo);
 
     auto parada = std::make_shared<std::stop_source>();
     m_parada = parada;
@@ -338,6 +325,26 @@ QCoro::Task<std::optional<PropuestaAgenda>> GeneradorAgenda::generar(qint64 semi
     PropuestaAgenda propuesta = *armado.propuesta;
     propuesta.avisos = avisos;
     co_return propuesta;
+}
+
+PropuestaAgenda::Disponible GeneradorAgenda::disponibilidadDe(const CalendarioRodaje &cal,
+                                                              const Disponibilidad &disponibilidad,
+                                                              const QList<QJsonObject> &catalogo)
+{
+    // The lines each scene stands for, found once per run rather than once per strip and day.
+    QHash<QString, QList<Renglon>> lineasDe;
+    for (const Item &item : cal.todos()) {
+        if (item.escenaId && !lineasDe.contains(*item.escenaId)) {
+            lineasDe.insert(
+                *item.escenaId,
+                Disponibilidad::miembros(*item.escenaId, cal.renglones, cal.configuracion));
+        }
+    }
+    return [disponibilidad, lineasDe, catalogo](const Item &item, const QString &fecha) {
+        if (!item.escenaId)
+            return true;
+        return disponibilidad.conflictos(lineasDe.value(*item.escenaId), fecha, catalogo).vacio();
+    };
 }
 
 QJsonArray GeneradorAgenda::ejemplos(const CalendarioRodaje &cal) const

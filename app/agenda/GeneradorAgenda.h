@@ -17,6 +17,7 @@
 #include <stop_token>
 
 class Nexvia;
+struct Disponibilidad;
 class SesionGuion;
 
 // Drives one scheduling run after another for one script: the options the sheet edits, the
@@ -101,6 +102,10 @@ private:
             QHash<QString, PropuestaAgenda::Duracion> *duraciones,
             QHash<QString, QString> *resumenes);
     QCoro::Task<> traerCoordenadas();
+    // The availability test of one run, over copies taken when it starts.
+    static PropuestaAgenda::Disponible disponibilidadDe(const CalendarioRodaje &cal,
+                                                        const Disponibilidad &disponibilidad,
+                                                        const QList<QJsonObject> &catalogo);
     PropuestaAgenda::Textos textosBanners() const;
     QJsonArray ejemplos(const CalendarioRodaje &cal) const;
     void setTrabajando(const std::optional<QString> &texto);

@@ -114,19 +114,10 @@ const Renglon *CalendarioRodaje::renglon(const QString &id) const
 
 QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
 {
-    // Every view asks for the strips many times over: the group of each heading is found
-    // through hashes built once here, not by a scan of the lines per heading. Line ids are
+    // Every view asks for the strips many times over: each heading's group is found once,
+    // through a hash of the group records, not by a scan of the lines per heading. Line ids are
     // unique within a script, so a heading is the first line with its id.
     static const QString tipoEncabezado = QStringLiteral("scene_heading");
-    QList<qsizetype> encabezados;
-    QHash<QString, qsizetype> primeraLinea;
-    for (qsizetype i = 0; i < renglones.size(); ++i) {
-        if (renglones.at(i).tipo != tipoEncabezado)
-            continue;
-        encabezados.append(i);
-        if (!primeraLinea.contains(renglones.at(i).id))
-            primeraLinea.insert(renglones.at(i).id, i);
-    }
     QHash<QString, qsizetype> registroDeGrupo;
     for (qsizetype i = 0; i < grupos.size(); ++i) {
         const QJsonValue id = grupos.at(i).value(u"id");
@@ -134,34 +125,50 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
             && !registroDeGrupo.contains(id.toString()))
             registroDeGrupo.insert(id.toString(), i);
     }
-    const auto grupoDeEscena = [&](const QString &escena) -> const QJsonObject * {
-        const auto linea = primeraLinea.constFind(escena);
-        if (linea == primeraLinea.constEnd())
-            return nullptr;
-        const QJsonObject &resto = renglones.at(*linea).resto;
-        const QJsonValue grupo = resto.value(u"grupoEscenas");
-        if (resto.value(u"omitida") == QJsonValue(true) || !grupo.isString())
-            return nullptr;
-        const auto registro = registroDeGrupo.constFind(grupo.toString());
-        return registro == registroDeGrupo.constEnd() ? nullptr : &grupos.at(*registro);
+    struct Encabezado
+    {
+        qsizetype indice;
+        const QJsonObject *grupo;
     };
+    QList<Encabezado> encabezados;
+    // The scenes the duplicates copy, and those of them that have a heading.
+    QSet<QString> copiadas;
+    for (const QJsonObject &d : duplicados) {
+        const QJsonValue escena = d.value(u"escenaId");
+        if (escena.isString())
+            copiadas.insert(escena.toString());
+    }
+    QSet<QString> idsEncabezados;
     QHash<QString, QStringList> miembros;
-    for (const qsizetype indice : std::as_const(encabezados)) {
-        const Renglon &r = renglones.at(indice);
-        if (const QJsonObject *grupo = grupoDeEscena(r.id))
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        const Renglon &r = renglones.at(i);
+        if (r.tipo != tipoEncabezado)
+            continue;
+        const QJsonObject *grupo = nullptr;
+        if (!registroDeGrupo.isEmpty()) {
+            const QJsonValue id = r.resto.value(u"grupoEscenas");
+            if (id.isString() && r.resto.value(u"omitida") != QJsonValue(true)) {
+                const auto registro = registroDeGrupo.constFind(id.toString());
+                if (registro != registroDeGrupo.constEnd())
+                    grupo = &grupos.at(*registro);
+            }
+        }
+        encabezados.append({i, grupo});
+        if (copiadas.contains(r.id))
+            idsEncabezados.insert(r.id);
+        if (grupo)
             miembros[grupo->value(u"id").toString()].append(r.id);
     }
 
     QList<Item> lista;
     lista.reserve(encabezados.size() + duplicados.size() + banners.size());
-    for (const qsizetype indice : std::as_const(encabezados)) {
-        const Renglon &r = renglones.at(indice);
+    for (const Encabezado &encabezado : std::as_const(encabezados)) {
+        const Renglon &r = renglones.at(encabezado.indice);
+        const QJsonObject *grupo = encabezado.grupo;
         Item item;
         item.id = r.id;
         item.tipo = Tipo::escena;
         item.escenaId = r.id;
-        item.miembros = {r.id};
-        const QJsonObject *grupo = grupoDeEscena(r.id);
         const QString grupoId = grupo ? textoDe(grupo->value(u"id")) : QString();
         const QStringList deGrupo = grupo ? miembros.value(grupoId) : QStringList();
         if (deGrupo.size() >= 2) {
@@ -171,6 +178,8 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
             item.miembros = deGrupo;
             item.grupo = Grupo {grupoId, textoDe(grupo->value(u"nombre")),
                                 textoDe(grupo->value(u"color"), QStringLiteral("#93c5fd"))};
+        } else {
+            item.miembros = {r.id};
         }
         item.fecha = fechaDe(r.resto.value(u"fechaRodaje"));
         item.orden = entero(r.resto.value(u"ordenCalendario"));
@@ -182,7 +191,7 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
         const QJsonValue escena = d.value(u"escenaId");
         if (!id.isString() || !escena.isString())
             continue;
-        if (!primeraLinea.contains(escena.toString()))
+        if (!idsEncabezados.contains(escena.toString()))
             continue;
         Item item;
         item.id = id.toString();

@@ -2,7 +2,10 @@
 
 #include "EntornoSesion.h"
 
+#include "ProduccionPrueba.h"
+
 #include "asistente/Nexvia.h"
+#include "calendario/Disponibilidad.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -417,6 +420,40 @@ private Q_SLOTS:
                                QString(delNucleo.value("diaRodaje")).replace(":numero", "1")};
         esperados.sort();
         QCOMPARE(textos, esperados);
+    }
+
+    // The run's availability test answers as the conflicts do, for every strip and day.
+    void laDisponibilidadCoincideConLosConflictos()
+    {
+        const ProduccionPrueba produccion = ProduccionPrueba::pequena();
+        QHash<QString, qint64> octavos;
+        for (const FilaEscena &fila : produccion.filas)
+            octavos.insert(fila.id, fila.octavos);
+        const CalendarioRodaje cal(produccion.renglones, produccion.configuracion, octavos);
+        Disponibilidad disponibilidad;
+        disponibilidad.porId.insert("c1", {{"2024-02-06", "no"}, {"2024-02-07", "si"}});
+        disponibilidad.porNombre.insert("BRUNO", {{"2024-02-05", "no"}});
+        disponibilidad.locaciones.insert("l1", {{"2024-02-01", "2024-02-05"}});
+        const PropuestaAgenda::Disponible disponible
+            = GeneradorAgenda::disponibilidadDe(cal, disponibilidad, produccion.catalogo);
+        int noDisponibles = 0;
+        for (const CalendarioRodaje::Item &item : cal.todos()) {
+            for (QDate dia(2024, 2, 1); dia <= QDate(2024, 2, 29); dia = dia.addDays(1)) {
+                const QString fecha = dia.toString(Qt::ISODate);
+                bool esperado = true;
+                if (item.escenaId) {
+                    esperado = disponibilidad
+                                   .conflictos(Disponibilidad::miembros(*item.escenaId,
+                                                                        produccion.renglones,
+                                                                        produccion.configuracion),
+                                               fecha, produccion.catalogo)
+                                   .vacio();
+                }
+                QCOMPARE(disponible(item, fecha), esperado);
+                noDisponibles += esperado ? 0 : 1;
+            }
+        }
+        QVERIFY(noDisponibles > 0);
     }
 
     void unaFallaDeCoordenadasNoSeRepite()
