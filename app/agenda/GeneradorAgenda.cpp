@@ -95,11 +95,15 @@ GeneradorAgenda::~GeneradorAgenda()
 void GeneradorAgenda::setFilas(QList<FilaEscena> filas)
 {
     m_filas = std::move(filas);
+    Q_EMIT filasCambiadas();
 }
 
 void GeneradorAgenda::setOpciones(const PropuestaAgenda::Opciones &opciones)
 {
+    if (m_opciones == opciones)
+        return;
     m_opciones = opciones;
+    Q_EMIT opcionesCambiadas();
 }
 
 void GeneradorAgenda::setEstimarConIa(bool activo)

@@ -81,6 +81,8 @@ public:
     void cancelar();
 
 Q_SIGNALS:
+    void filasCambiadas();
+    void opcionesCambiadas();
     void estimarConIaCambiado();
     void resumenesCambiado();
     void trabajandoCambiado();

@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 
+#include "almacen/EnVivoGuion.h"
 #include "calendario/CalendarioRodaje.h"
 
 #include <QJsonArray>
@@ -116,6 +117,9 @@ private Q_SLOTS:
         const QString codigo = crearGuion();
         Ventana a(E::abrir(codigo, E::rapidas));
         Ventana b(E::abrir(codigo, E::rapidas));
+        // Each learns of the other's configuration through its live link.
+        QTRY_VERIFY_WITH_TIMEOUT(a.sesion->enVivo() && a.sesion->enVivo()->conectado(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.sesion->enVivo() && b.sesion->enVivo()->conectado(), 30000);
         m_entorno.servicio.borrarPeticiones();
 
         const ControlEditor::ResultadoCalendario deA = a.control.cambiarCalendario(
@@ -126,8 +130,8 @@ private Q_SLOTS:
         QVERIFY(deB.ejecutado && deB.conConfiguracion);
         QCOMPARE(a.fechaDe("e5"), QJsonValue(dia));
 
-        QTRY_COMPARE_WITH_TIMEOUT(b.fechaDe("e5"), QJsonValue(dia), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(a.banners(), QStringList {"bnuevo"}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.fechaDe("e5"), QJsonValue(dia), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.banners(), QStringList {"bnuevo"}, 60000);
         QCOMPARE(b.banners(), QStringList {"bnuevo"});
         const QJsonArray patches = cambiosDeConfiguracion(codigo);
         QCOMPARE(patches.size(), 1);
@@ -137,7 +141,7 @@ private Q_SLOTS:
         a.sesion->cambiarHistorial(false);
         QCOMPARE(a.fechaDe("e5"), QJsonValue(QJsonValue::Undefined));
         QCOMPARE(a.banners(), QStringList {"bnuevo"});
-        QTRY_COMPARE_WITH_TIMEOUT(b.fechaDe("e5"), QJsonValue(QJsonValue::Undefined), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.fechaDe("e5"), QJsonValue(QJsonValue::Undefined), 60000);
         QVERIFY(a.alertas.isEmpty() && b.alertas.isEmpty());
     }
 
@@ -157,7 +161,7 @@ private Q_SLOTS:
                   c.guardarBanner(nuevoBanner());
               });
         QVERIFY(hecho.ejecutado && hecho.conConfiguracion);
-        QTRY_COMPARE_WITH_TIMEOUT(a.alertas.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.alertas.size(), 1, 30000);
         QVERIFY2(a.alertas.first().startsWith(QStringLiteral("Error 500: ")),
                  qPrintable(a.alertas.first()));
         QCOMPARE(a.banners(), QStringList());

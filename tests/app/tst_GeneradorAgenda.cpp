@@ -130,6 +130,27 @@ private Q_SLOTS:
         QSettings().remove("tl.agenda.resumenes");
     }
 
+    // The two switches are stored at once; anything but a boolean reads as on.
+    void losInterruptoresSeGuardan()
+    {
+        const QList<Escena> escenas {{"a", 1, "1:00", "Ya."}};
+        auto sesion = E::abrir(crearGuion(escenas));
+        {
+            GeneradorAgenda g(sesion.get(), filas(escenas));
+            QVERIFY(g.estimarConIa() && g.resumenes());
+            QSignalSpy cambio(&g, &GeneradorAgenda::estimarConIaCambiado);
+            g.setEstimarConIa(false);
+            QCOMPARE(cambio.size(), 1);
+            QCOMPARE(QSettings().value("tl.agenda.estimarConIa").toString(), QString("false"));
+        }
+        QSettings().setValue("tl.agenda.resumenes", "quizá");
+        GeneradorAgenda otro(sesion.get(), filas(escenas));
+        QVERIFY(!otro.estimarConIa());
+        QVERIFY(otro.resumenes());
+        QVERIFY(!otro.puedeIa());
+        QCOMPARE(otro.filasPorId().keys(), QStringList {"a"});
+    }
+
     // 31 scenes to ask: two requests, of 30 and of 1, with the same examples and pace, and the
     // progress texts in order.
     void treintaYUnaEscenasVanEnDosLotes()
