@@ -91,7 +91,8 @@ QString mesMasOcupado(const QStringList &dias)
     return mejor;
 }
 
-// What a month grid shows: the value built afresh, then every figure of every day of the month.
+// What a month grid shows: the value built afresh, its strips listed once, then every figure of
+// every day of the month.
 void BM_MesMasOcupado(benchmark::State &estado)
 {
     const Produccion &p = produccion();
@@ -100,15 +101,17 @@ void BM_MesMasOcupado(benchmark::State &estado)
     const int numeroMes = mes.mid(5, 2).toInt();
     for (auto _ : estado) {
         const CalendarioRodaje cal(p.renglones, p.configuracion, p.octavos);
+        const QList<CalendarioRodaje::Item> todos = cal.todos();
         qint64 suma = cal.capacidadJornada();
         for (const CalendarioRodaje::Semana &semana : CalendarioRodaje::semanas(anio, numeroMes)) {
             for (const std::optional<QString> &dia : semana) {
                 if (!dia)
                     continue;
-                suma += cal.items(*dia).size();
-                suma += cal.tiempoDeDia(*dia).minutos;
-                suma += cal.horasDeDia(*dia, std::nullopt, {});
-                suma += cal.octavosDeDia(*dia, std::nullopt, {});
+                const QList<CalendarioRodaje::Item> delDia = CalendarioRodaje::delDia(todos, *dia);
+                suma += delDia.size();
+                suma += cal.tiempoDeDia(delDia).minutos;
+                suma += cal.horasDeDia(delDia, std::nullopt, {});
+                suma += cal.octavosDeDia(delDia, std::nullopt, {});
                 suma += cal.numeroDeDia(*dia).value_or(0);
                 suma += cal.puedeAgendar(*dia) ? 1 : 0;
                 suma += cal.tipoDia(*dia).has_value() ? 1 : 0;

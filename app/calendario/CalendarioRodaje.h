@@ -176,11 +176,18 @@ public:
     // The eighths of a date's scene and duplicate strips, of one unit when given.
     qint64 octavosDeDia(const QString &fecha, const std::optional<QString> &unidad,
                         const QList<QJsonObject> &unidades) const;
+    // The same three figures from a day's strips as `delDia` picks them, for callers that walk
+    // many dates over one `todos`.
+    qint64 horasDeDia(const QList<Item> &delDia, const std::optional<QString> &unidad,
+                      const QList<QJsonObject> &unidades) const;
+    qint64 octavosDeDia(const QList<Item> &delDia, const std::optional<QString> &unidad,
+                        const QList<QJsonObject> &unidades) const;
     // A scene's shooting time as written, or estimated from its eighths when none is.
     Tiempo tiempoDeEscena(const QString &escenaId) const;
     Tiempo tiempoDe(const Item &item) const;
     // The working time a date's strips take, meal banners left out.
     Tiempo tiempoDeDia(const QString &fecha) const;
+    Tiempo tiempoDeDia(const QList<Item> &delDia) const;
 
     // Edits (CalendarioRodajeEdiciones.cpp). An id that matches nothing changes nothing.
     // One strip's date, order and archive flag; a scene's change reaches every group member.

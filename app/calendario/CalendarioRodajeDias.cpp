@@ -53,12 +53,18 @@ std::optional<qint64> CalendarioRodaje::numeroDeDia(const QString &fecha) const
 qint64 CalendarioRodaje::horasDeDia(const QString &fecha, const std::optional<QString> &unidad,
                                     const QList<QJsonObject> &unidades) const
 {
+    return horasDeDia(items(fecha), unidad, unidades);
+}
+
+qint64 CalendarioRodaje::horasDeDia(const QList<Item> &delDia, const std::optional<QString> &unidad,
+                                    const QList<QJsonObject> &unidades) const
+{
     const auto tiempoDeLinea = [this](const QString &id) {
         const Renglon *linea = renglon(id);
         return linea ? minutos(textoOpcional(linea->resto.value(u"tiempoRodaje"))) : 0;
     };
     qint64 total = 0;
-    for (const Item &item : items(fecha)) {
+    for (const Item &item : delDia) {
         if (item.tipo == Tipo::banner) {
             const std::optional<QJsonObject> propio = registro(banners, item.id);
             if (propio)
@@ -80,8 +86,15 @@ qint64 CalendarioRodaje::horasDeDia(const QString &fecha, const std::optional<QS
 qint64 CalendarioRodaje::octavosDeDia(const QString &fecha, const std::optional<QString> &unidad,
                                       const QList<QJsonObject> &unidades) const
 {
+    return octavosDeDia(items(fecha), unidad, unidades);
+}
+
+qint64 CalendarioRodaje::octavosDeDia(const QList<Item> &delDia,
+                                      const std::optional<QString> &unidad,
+                                      const QList<QJsonObject> &unidades) const
+{
     qint64 total = 0;
-    for (const Item &item : items(fecha)) {
+    for (const Item &item : delDia) {
         if (item.tipo == Tipo::banner)
             continue;
         if (unidad && unidadDe(item, unidades) != *unidad)
@@ -146,8 +159,13 @@ CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDe(const Item &item) const
 
 CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDeDia(const QString &fecha) const
 {
+    return tiempoDeDia(items(fecha));
+}
+
+CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDeDia(const QList<Item> &delDia) const
+{
     Tiempo total;
-    for (const Item &item : items(fecha)) {
+    for (const Item &item : delDia) {
         if (item.tipo == Tipo::banner) {
             const std::optional<QJsonObject> propio = registro(banners, item.id);
             if (propio && esComida(*propio))

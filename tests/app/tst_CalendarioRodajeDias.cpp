@@ -226,6 +226,14 @@ private Q_SLOTS:
         QCOMPARE(porTira.value(u"d1"_s), (Tiempo {70, false}));
         QCOMPARE(porTira.value(u"b1"_s), (Tiempo {20, false}));
         QCOMPARE(cal.tiempoDeDia(dia), (Tiempo {135 + 70 + 20, true}));
+
+        // Walking many dates over one list gives the same figures.
+        const QList<CalendarioRodaje::Item> delDia = CalendarioRodaje::delDia(cal.todos(), dia);
+        QCOMPARE(cal.tiempoDeDia(delDia), cal.tiempoDeDia(dia));
+        QCOMPARE(cal.horasDeDia(delDia, std::nullopt, {}), cal.horasDeDia(dia, std::nullopt, {}));
+        QCOMPARE(cal.octavosDeDia(delDia, std::nullopt, {}),
+                 cal.octavosDeDia(dia, std::nullopt, {}));
+        QCOMPARE(cal.octavosDeDia(delDia, std::nullopt, {}), 3);
     }
 
     // Sums of stored times saturate instead of wrapping around.
