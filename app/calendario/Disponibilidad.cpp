@@ -1,10 +1,53 @@
 #include "Disponibilidad.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <optional>
 
 namespace {
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("Disponibilidad", texto);
+}
+
+QString sinEtiquetas(QString texto)
+{
+    static const QRegularExpression etiqueta(QStringLiteral("<[^>]*>"));
+    return texto.remove(etiqueta);
+}
+
+std::optional<QString> textoDe(const QJsonValue &valor)
+{
+    if (valor.isString())
+        return valor.toString();
+    return std::nullopt;
+}
+
+// The "nombre" of the catalogue record with this id, when it has a text one.
+std::optional<QString> nombreEnCatalogo(const QList<QJsonObject> &catalogo, const QString &id)
+{
+    for (const QJsonObject &registro : catalogo) {
+        const QJsonValue propio = registro.value(u"id");
+        if (!propio.isString() || propio.toString() != id)
+            continue;
+        return textoDe(registro.value(u"nombre"));
+    }
+    return std::nullopt;
+}
+
+bool ventanaAbierta(const QList<Disponibilidad::Ventana> &ventanas, const QString &fecha)
+{
+    for (const Disponibilidad::Ventana &ventana : ventanas) {
+        // Texts compared code unit by code unit: date order for "yyyy-MM-dd", and a window
+        // whose ends are no dates still answers the same way every time.
+        if (ventana.desde <= fecha && fecha <= ventana.hasta)
+            return true;
+    }
+    return false;
+}
 
 std::optional<QMap<QString, QString>> textos(const QJsonValue &valor)
 {
@@ -67,4 +110,148 @@ Disponibilidad Disponibilidad::desdeJson(const QJsonObject &json)
         = textos(reparto.value(QStringLiteral("fichas"))).value_or(QMap<QString, QString>());
     disponibilidad.locaciones = ventanas(json.value(QStringLiteral("locaciones")));
     return disponibilidad;
+}
+
+QString Disponibilidad::Persona::texto() const
+{
+    if (estado == Estado::noDisponible)
+        return tr("%1 no está disponible").arg(nombre);
+    return tr("%1 no marcó ese día como disponible").arg(nombre);
+}
+
+void Disponibilidad::Conflictos::anadir(const Persona &persona)
+{
+    for (Persona &listada : reparto) {
+        if (listada.nombre != persona.nombre)
+            continue;
+        if (persona.estado == Estado::noDisponible)
+            listada.estado = Estado::noDisponible;
+        return;
+    }
+    reparto.append(persona);
+}
+
+void Disponibilidad::Conflictos::unir(const Conflictos &otros)
+{
+    for (const QString &locacion : otros.locaciones) {
+        if (!locaciones.contains(locacion))
+            locaciones.append(locacion);
+    }
+    for (const Persona &persona : otros.reparto)
+        anadir(persona);
+}
+
+QString Disponibilidad::Conflictos::texto() const
+{
+    QStringList lineas;
+    for (const QString &locacion : locaciones)
+        lineas.append(tr("Locación %1 fuera de su disponibilidad.").arg(locacion));
+    for (const Persona &persona : reparto)
+        lineas.append(persona.texto() + QLatin1Char('.'));
+    return lineas.join(QLatin1Char(' '));
+}
+
+QString Disponibilidad::normalizar(const QString &nombre)
+{
+    static const QRegularExpression nota(QStringLiteral("\\s*\\(.*$"));
+    QString limpio = sinEtiquetas(nombre);
+    limpio.remove(nota);
+    return limpio.trimmed().toUpper();
+}
+
+QList<Renglon> Disponibilidad::miembros(const QString &escenaId, const QList<Renglon> &renglones,
+                                        const QJsonObject &configuracion)
+{
+    const Renglon *escena = nullptr;
+    for (const Renglon &renglon : renglones) {
+        if (renglon.id == escenaId) {
+            escena = &renglon;
+            break;
+        }
+    }
+    if (!escena)
+        return {};
+
+    // Only groups the user has not set aside count.
+    QStringList activos;
+    for (const QJsonValue &valor : configuracion.value(u"grupos_escenas").toArray()) {
+        const QJsonObject grupo = valor.toObject();
+        if (grupo.value(u"ignorado").toBool(false) && grupo.value(u"ignorado").isBool())
+            continue;
+        if (const std::optional<QString> id = textoDe(grupo.value(u"id")))
+            activos.append(*id);
+    }
+
+    const std::optional<QString> grupo = textoDe(escena->resto.value(u"grupoEscenas"));
+    if (!grupo || !activos.contains(*grupo))
+        return {*escena};
+
+    QList<Renglon> lista;
+    for (const Renglon &renglon : renglones) {
+        const QJsonValue omitida = renglon.resto.value(u"omitida");
+        if (renglon.tipo == u"scene_heading"
+            && textoDe(renglon.resto.value(u"grupoEscenas")) == grupo
+            && !(omitida.isBool() && omitida.toBool()))
+            lista.append(renglon);
+    }
+    return lista;
+}
+
+Disponibilidad::Conflictos Disponibilidad::conflictos(const QList<Renglon> &lineas,
+                                                      const std::optional<QString> &fecha,
+                                                      const QList<QJsonObject> &catalogo) const
+{
+    Conflictos resultado;
+    if (!fecha || lineas.isEmpty()
+        || (porId.isEmpty() && porNombre.isEmpty() && locaciones.isEmpty()))
+        return resultado;
+
+    for (const Renglon &linea : lineas) {
+        // The location: only one with at least one window can be out of it.
+        if (const std::optional<QString> locacion
+            = textoDe(linea.resto.value(u"locacionCatalogoId"))) {
+            const QList<Ventana> ventanas = locaciones.value(*locacion);
+            if (!ventanas.isEmpty() && !ventanaAbierta(ventanas, *fecha)) {
+                const QString nombre
+                    = nombreEnCatalogo(catalogo, *locacion).value_or(sinEtiquetas(linea.texto()));
+                if (!resultado.locaciones.contains(nombre))
+                    resultado.locaciones.append(nombre);
+            }
+        }
+
+        // The cast.
+        for (const QJsonValue &valor : linea.resto.value(u"elementosDesglose").toArray()) {
+            const QJsonObject elemento = valor.toObject();
+            if (elemento.value(u"categoria") != QJsonValue(QStringLiteral("Reparto")))
+                continue;
+            // An element not linked to the catalogue matches no record: it is named as written.
+            const std::optional<QString> catalogoId = textoDe(elemento.value(u"catalogoId"));
+            std::optional<QString> nombre;
+            if (catalogoId)
+                nombre = nombreEnCatalogo(catalogo, *catalogoId);
+            if (!nombre)
+                nombre = textoDe(elemento.value(u"texto"));
+            const QString visible = nombre.value_or(QString());
+
+            // A member found by catalogue id is judged by that entry alone, even an empty one.
+            Dias dias;
+            if (catalogoId && porId.contains(*catalogoId))
+                dias = porId.value(*catalogoId);
+            else if (const auto porClave = porNombre.constFind(normalizar(visible));
+                     porClave != porNombre.constEnd())
+                dias = *porClave;
+            else
+                continue;
+            if (dias.isEmpty())
+                continue;
+
+            const auto marca = dias.constFind(*fecha);
+            if (marca != dias.constEnd() && *marca == u"si")
+                continue;
+            const Estado estado = marca != dias.constEnd() && *marca == u"no" ? Estado::noDisponible
+                                                                              : Estado::sinMarcar;
+            resultado.anadir({visible.toUpper(), estado});
+        }
+    }
+    return resultado;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "modelo/Renglon.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The cast and location availability of a cloud script, as the service keeps it: day marks per
 // cast member ("si", "no"; anything else counts as not marked) and the usable date windows of
@@ -29,7 +34,55 @@ struct Disponibilidad
     // By the location's catalogue id.
     QMap<QString, QList<Ventana>> locaciones;
 
+    // How a cast member stands on one day: marked "si", marked "no", or anything else.
+    enum class Estado { disponible, noDisponible, sinMarcar };
+
+    struct Persona
+    {
+        // Upper-cased.
+        QString nombre;
+        Estado estado = Estado::sinMarcar;
+
+        bool operator==(const Persona &) const = default;
+        // "ANA no está disponible" or "ANA no marcó ese día como disponible".
+        QString texto() const;
+    };
+
+    // Who and what of a strip cannot work on a date. Both lists empty: no conflict.
+    struct Conflictos
+    {
+        // Location names, each once.
+        QStringList locaciones;
+        // One entry per name, in order of first appearance.
+        QList<Persona> reparto;
+
+        bool operator==(const Conflictos &) const = default;
+        bool vacio() const { return locaciones.isEmpty() && reparto.isEmpty(); }
+        // Adds another strip's conflicts: a location once; a person once, whose state only
+        // "not available" may overwrite, keeping the place of the first mention.
+        void unir(const Conflictos &otros);
+        void anadir(const Persona &persona);
+        // Every location line, then every person line, joined by a blank; empty when there is
+        // no conflict.
+        QString texto() const;
+    };
+
     bool operator==(const Disponibilidad &) const = default;
+
+    // The key a cast member's name has in `porNombre`: markup tags and a parenthesised note
+    // (with the blanks before it) removed, trimmed and upper-cased. Accents stay: "JOSÉ" and
+    // "JOSE" are two keys.
+    static QString normalizar(const QString &nombre);
+
+    // The lines whose cast and location a strip of this scene stands for: the members of its
+    // scene group (omitted scenes left out) unless the group is ignored or unknown, else the
+    // scene alone; none for an unknown id.
+    static QList<Renglon> miembros(const QString &escenaId, const QList<Renglon> &renglones,
+                                   const QJsonObject &configuracion);
+
+    // The conflicts of those lines on a date; none without a date or without any table.
+    Conflictos conflictos(const QList<Renglon> &lineas, const std::optional<QString> &fecha,
+                          const QList<QJsonObject> &catalogo) const;
 
     // Reads the service's document. Never fails: a table that does not have its shape, all or
     // nothing, stays empty; a window without both dates is skipped.

@@ -1,13 +1,11 @@
 #include "ReportesDatos.h"
+#include "PatronesFecha.h"
 
-#include "comun/Idioma.h"
 #include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
 #include "texto/EstiloGuion.h"
 
 #include <QJsonArray>
-#include <QLocale>
-#include <QTimeZone>
 
 namespace {
 
@@ -64,29 +62,6 @@ Renglon fusionada(const Renglon &escena, const QList<const Renglon *> &miembros)
     else
         copia.resto.insert(u"tiempoRodaje", CalendarioRodaje::tiempo(minutos));
     return copia;
-}
-
-// The date patterns of each interface language. Qt derives no pattern from a skeleton, so the
-// localised pattern of each template is kept here.
-struct Patrones
-{
-    QLocale idioma;
-    QString corta;
-    QString larga;
-};
-
-Patrones patrones()
-{
-    if (Idioma::actual() == u"en")
-        return {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("MMM d, yyyy"),
-                QStringLiteral("dddd, MMMM d, yyyy")};
-    return {QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("d MMM yyyy"),
-            QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")};
-}
-
-QString formatear(const QDateTime &instante, const QString &patron, const QLocale &idioma)
-{
-    return idioma.toString(instante.toTimeZone(QTimeZone::utc()), patron);
 }
 
 QString capitalizado(const QString &texto)
@@ -258,18 +233,12 @@ QString ReportesDatos::fechaCorta(const std::optional<QString> &fecha)
 {
     if (!fecha)
         return {};
-    const std::optional<QDateTime> dia = CalendarioRodaje::dia(*fecha);
-    if (!dia)
-        return {};
-    const Patrones p = patrones();
-    return formatear(*dia, p.corta, p.idioma);
+    return PatronesFecha::formatear(*fecha, PatronesFecha::Plantilla::corta).value_or(QString());
 }
 
 QString ReportesDatos::fechaLarga(const QString &fecha)
 {
-    const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);
-    if (!dia)
-        return fecha;
-    const Patrones p = patrones();
-    return capitalizado(formatear(*dia, p.larga, p.idioma));
+    const std::optional<QString> larga
+        = PatronesFecha::formatear(fecha, PatronesFecha::Plantilla::larga);
+    return larga ? capitalizado(*larga) : fecha;
 }
