@@ -120,9 +120,18 @@ ListaSugerencias *CampoConSugerencias::lista() const
 
 void CampoConSugerencias::ponerValor(const QString &valor)
 {
-    m_valor = valor;
-    if (hasFocus() || m_vaciarAlGuardar)
+    if (m_vaciarAlGuardar) {
+        m_valor = valor;
         return;
+    }
+    // Never under the user's fingers: a value that arrives while the field has the focus waits
+    // until it leaves, and is dropped if the user's own text is committed then.
+    if (hasFocus()) {
+        m_valorDiferido = valor;
+        return;
+    }
+    m_valorDiferido.reset();
+    m_valor = valor;
     setText(valor);
     m_escribiendo = false;
     actualizarLista();
@@ -148,8 +157,10 @@ void CampoConSugerencias::confirmar()
         if (m_guardar)
             m_guardar(texto);
     } else if (texto != m_valor) {
-        // The committed text is the value now, so a later focus loss does not send it twice.
+        // The committed text is the value now, so a later focus loss does not send it twice; a
+        // value that arrived before it is older than it.
         m_valor = texto;
+        m_valorDiferido.reset();
         if (m_guardar)
             m_guardar(texto);
     }
@@ -230,6 +241,9 @@ void CampoConSugerencias::comprobarFoco()
         m_eligio = false;
     else
         confirmar();
+    // What the owner stored meanwhile (the page it falls back to, a cleaned-up text) shows now.
+    if (const std::optional<QString> diferido = std::exchange(m_valorDiferido, std::nullopt))
+        ponerValor(*diferido);
     actualizarLista();
 }
 

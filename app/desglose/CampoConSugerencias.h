@@ -44,7 +44,8 @@ public:
     // The list showing this field's matches, if one shows.
     ListaSugerencias *lista() const;
 
-    // A new stored value; ignored while the field has the focus or in adding mode.
+    // A new stored value; one that arrives while the field has the focus shows when it leaves,
+    // unless the user's text is committed then. Adding mode shows none.
     void ponerValor(const QString &valor);
     void ponerSugerencias(const QStringList &sugerencias);
     // Commits the current text now.
@@ -67,6 +68,8 @@ private:
     void construirMenu();
 
     QString m_valor;
+    // A stored value that arrived while the field had the focus.
+    std::optional<QString> m_valorDiferido;
     QStringList m_sugerencias;
     bool m_vaciarAlGuardar;
     Guardar m_guardar;

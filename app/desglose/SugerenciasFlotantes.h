@@ -1,10 +1,11 @@
 #pragma once
 
+#include "CampoConSugerencias.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
-class CampoConSugerencias;
 class ListaSugerencias;
 class QWidget;
 

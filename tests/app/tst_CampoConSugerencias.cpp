@@ -264,8 +264,31 @@ private Q_SLOTS:
         otro->show();
         otro->setFocus();
         QTRY_COMPARE(m_guardados, QStringList {u"Su"_s});
+        // The value that came while typing is older than the committed text.
+        QTRY_VERIFY(!c->m_esperaFoco.isActive());
+        QCOMPARE(c->text(), u"Su"_s);
         c->ponerValor(u"Oeste"_s);
         QCOMPARE(c->text(), u"Oeste"_s);
+    }
+
+    // What the owner stores for a committed text (cleaned up, or a fallback for an emptied
+    // field) shows once the focus leaves, without another commit.
+    void loGuardadoSeMuestraAlSalir()
+    {
+        QWidget ventana;
+        CampoConSugerencias *c = campo(ventana, u"Norte"_s, {}, false);
+        QVERIFY(c);
+        auto *otro = new QLineEdit(&ventana);
+        otro->show();
+        c->clear();
+        QTest::keyClicks(c, "fb 1");
+        QTest::keyClick(c, Qt::Key_Return);
+        QCOMPARE(m_guardados, QStringList {u"fb 1"_s});
+        c->ponerValor(u"FB1"_s);
+        QCOMPARE(c->text(), u"fb 1"_s);
+        otro->setFocus();
+        QTRY_COMPARE(c->text(), u"FB1"_s);
+        QCOMPARE(m_guardados, QStringList {u"fb 1"_s});
     }
 
     // A field destroyed while it waits to check the focus does nothing.
