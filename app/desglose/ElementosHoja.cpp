@@ -1,5 +1,6 @@
 #include "ElementosHoja.h"
 
+#include "CajaCategoria.h"
 #include "CampoConSugerencias.h"
 #include "calendario/MarcaConflicto.h"
 #include "editor/ControlEditor.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUuid>
@@ -27,49 +27,6 @@ QFont escalada(const QWidget &w, qreal escala, QFont::Weight peso = QFont::Norma
     letra.setWeight(peso);
     return letra;
 }
-
-// A box framed by a faint rounded outline.
-class MarcoCaja : public QWidget
-{
-public:
-    explicit MarcoCaja(int altoMinimo) { setMinimumHeight(altoMinimo); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter pintor(this);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        QColor borde = palette().color(QPalette::WindowText);
-        borde.setAlphaF(0.10);
-        pintor.setPen(QPen(borde, 1));
-        pintor.setBrush(Qt::NoBrush);
-        pintor.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
-
-class Capsula : public QWidget
-{
-public:
-    explicit Capsula(QColor color)
-        : m_color(std::move(color))
-    {
-        setObjectName(QStringLiteral("capsula"));
-        setFixedSize(4, 14);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter pintor(this);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.setPen(Qt::NoPen);
-        pintor.setBrush(m_color);
-        pintor.drawRoundedRect(QRectF(rect()), 2, 2);
-    }
-
-private:
-    QColor m_color;
-};
 
 } // namespace
 
@@ -101,32 +58,12 @@ void ElementosHoja::construir()
     for (const QString &categoria : Desglose::categoriasTodas()) {
         if (categoria == u"Locaciones")
             continue;
-        auto *marco = new MarcoCaja(84);
-        marco->setObjectName(categoria);
-        auto *columna = new QVBoxLayout(marco);
-        columna->setContentsMargins(10, 10, 10, 10);
-        columna->setSpacing(4);
-        auto *cabecera = new QHBoxLayout;
-        cabecera->setSpacing(6);
-        cabecera->addWidget(new Capsula(color(categoria)), 0, Qt::AlignVCenter);
-        auto *nombre
-            = new QLabel(QCoreApplication::translate("Desglose", categoria.toUtf8().constData()));
-        nombre->setObjectName(QStringLiteral("categoria"));
-        nombre->setFont(escalada(*this, 0.85, QFont::DemiBold));
-        cabecera->addWidget(nombre, 1, Qt::AlignVCenter);
-        columna->addLayout(cabecera);
-        auto *filas = new QVBoxLayout;
-        filas->setSpacing(4);
-        columna->addLayout(filas);
         auto *campo = new CampoConSugerencias(
             tr("+ añadir…"), QString(), {}, true,
             [this, categoria](const QString &texto) { agregar(categoria, texto); });
-        campo->setObjectName(QStringLiteral("agregar"));
-        campo->setFont(escalada(*this, 0.85));
-        columna->addWidget(campo);
-        columna->addStretch();
-        m_rejilla->addWidget(marco, indice / 3, indice % 3, Qt::AlignTop);
-        m_cajas.insert(categoria, Caja {marco, filas, campo});
+        auto *caja = new CajaCategoria(categoria, color(categoria), 84, campo);
+        m_rejilla->addWidget(caja, indice / 3, indice % 3, Qt::AlignTop);
+        m_cajas.insert(categoria, caja);
         ++indice;
     }
     for (int c = 0; c < 3; ++c)
@@ -159,23 +96,11 @@ void ElementosHoja::refrescar()
     const Disponibilidad &disponibilidad = m_sesion->disponibilidad();
 
     for (const Desglose::ItemsCategoria &categoria : Desglose::porCategoria(*linea, catalogo)) {
-        const auto caja = m_cajas.constFind(categoria.categoria);
-        if (caja == m_cajas.cend())
+        const auto encontrada = m_cajas.constFind(categoria.categoria);
+        if (encontrada == m_cajas.cend())
             continue;
-        // A click on a row's own button may have started this refresh: the old rows go once
-        // that click is over.
-        while (QLayoutItem *item = caja->filas->takeAt(0)) {
-            if (QLayout *fila = item->layout()) {
-                while (QLayoutItem *parte = fila->takeAt(0)) {
-                    if (QWidget *w = parte->widget()) {
-                        w->hide();
-                        w->deleteLater();
-                    }
-                    delete parte;
-                }
-            }
-            delete item;
-        }
+        CajaCategoria *caja = *encontrada;
+        caja->vaciar();
         for (const Desglose::ItemEscena &item : categoria.items) {
             auto *fila = new QHBoxLayout;
             fila->setSpacing(4);
@@ -211,10 +136,10 @@ void ElementosHoja::refrescar()
                 connect(quitar, &QToolButton::clicked, this, [this, item] { this->quitar(item); });
                 fila->addWidget(quitar);
             }
-            caja->filas->addLayout(fila);
+            caja->agregarFila(fila);
         }
-        caja->agregar->setVisible(!soloLectura);
-        caja->agregar->ponerSugerencias(Desglose::nombres(categoria.categoria, catalogo));
+        caja->agregar()->setVisible(!soloLectura);
+        caja->agregar()->ponerSugerencias(Desglose::nombres(categoria.categoria, catalogo));
     }
 }
 

@@ -11,10 +11,9 @@
 #include <optional>
 #include <utility>
 
-class CampoConSugerencias;
+class CajaCategoria;
 class ControlEditor;
 class QGridLayout;
-class QVBoxLayout;
 class SesionGuion;
 
 // The elements section of a scene's breakdown sheet: one box per category (never the
@@ -43,13 +42,6 @@ public:
                                                      const Disponibilidad &disponibilidad);
 
 private:
-    struct Caja
-    {
-        QWidget *marco = nullptr;
-        QVBoxLayout *filas = nullptr;
-        CampoConSugerencias *agregar = nullptr;
-    };
-
     void construir();
     void agregar(const QString &categoria, const QString &nombre);
     void quitar(const Desglose::ItemEscena &item);
@@ -59,5 +51,5 @@ private:
     QPointer<SesionGuion> m_sesion;
     QPointer<ControlEditor> m_control;
     QGridLayout *m_rejilla = nullptr;
-    QHash<QString, Caja> m_cajas;
+    QHash<QString, CajaCategoria *> m_cajas;
 };
