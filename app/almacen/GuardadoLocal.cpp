@@ -442,6 +442,20 @@ void eliminarCarpeta(const QString &ruta)
         throw ErrorArchivo(aTirar.errorString());
 }
 
+bool esDeLaBiblioteca(const QString &archivo)
+{
+    const QFileInfo info(archivo);
+    if (!info.isFile() || !esGuion(info))
+        return false;
+    const QString canonica = info.canonicalFilePath();
+    const QString base = QFileInfo(raiz()).canonicalFilePath();
+    if (canonica.isEmpty() || base.isEmpty() || !canonica.startsWith(base + u'/'))
+        return false;
+    const QStringList partes = canonica.mid(base.size() + 1).split(u'/');
+    return std::none_of(partes.cbegin(), partes.cend(),
+                        [](const QString &parte) { return parte.startsWith(u'.'); });
+}
+
 QString mover(const QString &archivo, const QString &aCarpeta)
 {
     const QFileInfo info(archivo);

@@ -73,6 +73,11 @@ QString renombrarCarpeta(const QString &ruta, const QString &nombre);
 // Sends every script inside to the local trash, then removes the folder: for good when only
 // folders are left, otherwise to the desktop's Trash. The root is never deleted.
 void eliminarCarpeta(const QString &ruta);
+// Whether a file is one of the library's scripts: an existing ".guion" file that lies, links
+// resolved, inside the root and in no hidden folder, so not in the local trash either. Ids that
+// reach the home from outside (any program can drop a text) are checked with this before a file
+// moves.
+bool esDeLaBiblioteca(const QString &archivo);
 // Moves a script into an existing folder under a free name and returns its id.
 QString mover(const QString &archivo, const QString &aCarpeta);
 // Copies a script beside itself as "<name> (copia)" under a free name and returns the copy's id.

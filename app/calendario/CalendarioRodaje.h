@@ -103,6 +103,8 @@ public:
     QList<Item> todos() const;
     // The strips of one date (none: the unscheduled column) that are not archived, in day order.
     QList<Item> items(const std::optional<QString> &fecha) const;
+    // The same, picked from a list `todos` gave, for callers that walk many dates.
+    static QList<Item> delDia(const QList<Item> &todos, const std::optional<QString> &fecha);
     // The shooting unit id of a scene or duplicate strip; with no units given, the script's.
     QString unidadDe(const Item &item, const QList<QJsonObject> &unidades) const;
     // Pinned: any member line of a scene strip, or a duplicate's own record.

@@ -190,8 +190,14 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
 
 QList<CalendarioRodaje::Item> CalendarioRodaje::items(const std::optional<QString> &fecha) const
 {
+    return delDia(todos(), fecha);
+}
+
+QList<CalendarioRodaje::Item> CalendarioRodaje::delDia(const QList<Item> &todos,
+                                                       const std::optional<QString> &fecha)
+{
     QList<Item> lista;
-    for (const Item &item : todos()) {
+    for (const Item &item : todos) {
         if (item.fecha == fecha && !item.archivado)
             lista.append(item);
     }

@@ -1,18 +1,33 @@
 #include "ImagenesPrivadas.h"
 
 #include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
 
-#include <QCache>
+#include <QHash>
+#include <QObject>
 
 namespace {
 
-// Large enough never to evict in practice: the cache only grows while the application runs.
-constexpr qsizetype limiteKb = 512 * 1024;
-
-QCache<QString, QImage> &cache()
+// Keyed by the path exactly as given: no trimming, no case folding, no slash rules. It only grows
+// while one account is signed in; another token means another person, who may not see the files
+// the first one could, so it starts over.
+struct Cache
 {
-    static QCache<QString, QImage> imagenes(limiteKb);
-    return imagenes;
+    QHash<QString, QImage> imagenes;
+    // Raised at every change of account, so a reply asked for by the previous one is not kept.
+    quint64 cuenta = 0;
+};
+
+Cache &cache()
+{
+    static Cache guardadas;
+    static const QMetaObject::Connection olvidar
+        = QObject::connect(&Cuenta::shared(), &Cuenta::tokenCambiado, [] {
+              guardadas.imagenes.clear();
+              ++guardadas.cuenta;
+          });
+    Q_UNUSED(olvidar);
+    return guardadas;
 }
 
 } // namespace
@@ -21,25 +36,30 @@ namespace ImagenesPrivadas {
 
 std::optional<QImage> enCache(const QString &ruta)
 {
-    if (const QImage *imagen = cache().object(ruta))
-        return *imagen;
-    return std::nullopt;
+    const QHash<QString, QImage> &imagenes = cache().imagenes;
+    const auto guardada = imagenes.constFind(ruta);
+    if (guardada == imagenes.constEnd())
+        return std::nullopt;
+    return *guardada;
 }
 
 QCoro::Task<std::optional<QImage>> imagen(QString ruta, ClienteAPI api)
 {
     if (std::optional<QImage> guardada = enCache(ruta))
         co_return guardada;
+    const quint64 cuenta = cache().cuenta;
     QByteArray datos;
     try {
         datos = co_await api.archivoPrivado(ruta);
     } catch (const std::exception &) {
+        // Not kept: the next call asks again.
         co_return std::nullopt;
     }
     QImage imagen = QImage::fromData(datos);
     if (imagen.isNull())
         co_return std::nullopt;
-    cache().insert(ruta, new QImage(imagen), qMax<qsizetype>(1, imagen.sizeInBytes() / 1024));
+    if (cache().cuenta == cuenta)
+        cache().imagenes.insert(ruta, imagen);
     co_return imagen;
 }
 

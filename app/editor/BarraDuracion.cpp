@@ -100,7 +100,10 @@ BarraDuracion::BarraDuracion(SesionGuion &sesion, ControlEditor &control, QWidge
     connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this, &BarraDuracion::mostrarObjetivo);
     connect(&m_sesion, &SesionGuion::versionConfiguracionCambiada, this,
             &BarraDuracion::mostrarCarriles);
+    // After a load, and after a save or delete replaces the user's structures.
     connect(&m_sesion.estructuras(), &BibliotecaEstructuras::cargadaCambiada, this,
+            &BarraDuracion::mostrarCarriles);
+    connect(&m_sesion.estructuras(), &BibliotecaEstructuras::bibliotecaCambiada, this,
             &BarraDuracion::mostrarCarriles);
     connect(&m_sesion, &SesionGuion::codigoCambiado, this, [this] {
         if (isVisible())
@@ -230,7 +233,7 @@ void BarraDuracion::mostrarCarriles()
             disposicion->addWidget(nombre);
         }
         auto *pista = new PistaDuracion(carril, i == 1, fila);
-        pista->setFixedWidth(anchoPista);
+        pista->ponerAnchoBarra(anchoPista);
         pista->ponerProgreso(avance);
         pista->ponerNoche(m_noche);
         pista->ponerBajo(int(carriles.size() - 1 - i) * altoPorCarril);
@@ -238,7 +241,7 @@ void BarraDuracion::mostrarCarriles()
         QPointer<SesionGuion> sesion(&m_sesion);
         pista->irA = [control, sesion](const PuntoEstructura &punto) {
             if (control && sesion)
-                control->irAMomento(punto.desde, sesion->duracionMinutos());
+                control->irAMomento(punto, sesion->duracionMinutos());
         };
         const int indice = int(i);
         connect(pista, &PistaDuracion::alAbrir, this,

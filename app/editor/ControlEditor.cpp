@@ -1,12 +1,18 @@
 #include "ControlEditor.h"
+
 #include "Busqueda.h"
 
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Error.h"
 #include "comun/Numeros.h"
 #include "editor/Avisos.h"
 #include "escenas/IndiceEscenas.h"
+#include "escritura/CorrectorGuion.h"
+#include "escritura/LecturaVozAlta.h"
 #include "modelo/NumeracionEscenas.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -14,6 +20,7 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -96,7 +103,9 @@ QAction *agregarElemento(QMenu &menu, const QString &titulo, std::function<void(
 ControlEditor::ControlEditor(QObject *padre)
     : QObject(padre)
     , busqueda(new Busqueda(this))
+    , lectura(new LecturaVozAlta(this))
 {
+    corrector = new CorrectorGuion(this);
     QSettings ajustes;
     m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
     m_indiceAbierto = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
@@ -170,7 +179,7 @@ bool ControlEditor::zoomAlPellizcar()
     return booleano(QSettings().value(QStringLiteral("zoomAlPellizcar"))).value_or(true);
 }
 
-QString ControlEditor::octavosTexto(int octavos)
+QString ControlEditor::octavosTexto(qint64 octavos)
 {
     return IndiceEscenas::octavosTexto(octavos);
 }
@@ -193,16 +202,26 @@ void ControlEditor::cambiarSugerencia(bool activo)
                   : tr("Modo edición: lo que escribas cambia el guion directamente."));
 }
 
-void ControlEditor::irAMomento(double desde, std::optional<int> objetivo)
+void ControlEditor::irAMomento(const PuntoEstructura &punto, std::optional<int> objetivo)
 {
-    const int largo = objetivo.value_or(hojas);
-    const double minuto = desde / 100.0 * largo;
-    if (!vista || std::isnan(minuto) || minuto < 0)
+    // Without a target running time there is nothing to measure the point against.
+    if (!objetivo || *objetivo < 1)
         return;
-    const int hoja = static_cast<int>(std::floor(minuto));
-    if (hoja >= hojas)
+    // One sheet stands for one minute; a sheet beyond those written is not there yet.
+    const double minuto = punto.desde / 100.0 * *objetivo;
+    const int escritas = hojas;
+    if (std::isnan(minuto) || minuto > escritas)
         return;
-    vista->irAHoja(hoja);
+    if (!vista || !vista->lienzo())
+        return;
+    const int hoja = std::max(0, std::min(int(std::trunc(minuto)), escritas - 1));
+    // The sheet's top on the canvas, with half the canvas margin above it in sight.
+    const qreal y = Lienzo::margen + hoja * (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas)
+        - Lienzo::margen / 2;
+    const qreal arriba = vista->lienzo()->mapToScene(QPointF(0, y)).y();
+    const qreal visible = vista->mapToScene(vista->viewport()->rect().topLeft()).y();
+    QScrollBar *barra = vista->verticalScrollBar();
+    barra->setValue(barra->value() + qRound((arriba - visible) * vista->transform().m22()));
 }
 
 QList<ControlEditor::OpcionPropuesta>
@@ -428,10 +447,29 @@ std::optional<QList<QJsonObject>> ControlEditor::filasIndice()
             {QStringLiteral("tiempo"), fila.tiempo},
             {QStringLiteral("pagina"), fila.pagina},
             {QStringLiteral("octavos"), fila.octavos},
-            {QStringLiteral("octavosTexto"), IndiceEscenas::octavosTexto(fila.octavos)},
+            {QStringLiteral("octavosTexto"), fila.octavosTexto()},
         });
     }
     return registros;
+}
+
+std::optional<QJsonObject> ControlEditor::calcularEstadisticas()
+{
+    NucleoColaboracion *nucleo = SesionGuion::nucleo();
+    if (!sesion || !sesion->documento() || !nucleo)
+        return std::nullopt;
+    const std::optional<QList<QJsonObject>> filas = filasIndice();
+    // Flushing the editor may end the session's document.
+    if (!filas || !sesion || !sesion->documento())
+        return std::nullopt;
+    QJsonArray arreglo;
+    for (const QJsonObject &fila : *filas)
+        arreglo.append(fila);
+    try {
+        return nucleo->estadisticas(*sesion->documento(), arreglo);
+    } catch (const Error &) {
+        return std::nullopt;
+    }
 }
 
 void ControlEditor::cambiarEscena(const QString &escenaId, const CambioEscena &cambio)

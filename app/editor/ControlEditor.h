@@ -2,6 +2,7 @@
 
 #include "editor/FilaEscena.h"
 #include "editor/PrefsEnfoque.h"
+#include "estadisticas/PuntoEstructura.h"
 #include "inicio/ResumenGuion.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosProduccion.h"
@@ -25,8 +26,10 @@
 #include <optional>
 
 class Busqueda;
+class CorrectorGuion;
 class CalendarioRodaje;
 class EscrituraGuion;
+class LecturaVozAlta;
 class QAbstractScrollArea;
 class QAction;
 class QMenu;
@@ -183,6 +186,10 @@ public:
     QPointer<VistaGuion> vista;
     // Find and replace of this window, for its whole life.
     Busqueda *busqueda = nullptr;
+    // The window's read-aloud engine, for its whole life.
+    LecturaVozAlta *const lectura;
+    // The spell checker of this window, for its whole life; the text bridge binds it to the view.
+    CorrectorGuion *corrector = nullptr;
 
     // Sheets and panels.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,
@@ -358,16 +365,17 @@ public:
     static bool zoomAlPellizcar();
     // A length in eighths of a page as text, by the scene index's rule: "3/8" below a page, "2"
     // for whole pages, "2 4/8" otherwise; a negative length keeps its sign in both parts.
-    static QString octavosTexto(int octavos);
+    static QString octavosTexto(qint64 octavos);
     // How a user default reads as a Boolean: true, false, or nothing when it is not one.
     static std::optional<bool> ajusteBooleano(const QVariant &valor);
     void avisar(const QString &texto);
     // Switches suggestion mode and says so in the brief notice; nothing when it already is so.
     void cambiarSugerencia(bool activo);
-    // Scrolls the pages to the sheet at `desde` percent of the running time, one sheet per minute:
-    // of the target when there is one, else of the script's sheets. Nothing when that sheet does
-    // not exist.
-    void irAMomento(double desde, std::optional<int> objetivo);
+    // Scrolls the page canvas to the sheet where `punto` starts, one sheet per minute of the
+    // target running time `objetivo`: that sheet's top (less half the canvas margin) becomes the
+    // top of the visible area, the horizontal position kept. Nothing without a target of a minute
+    // or more, for a part of the script not written yet, or without a text view on its canvas.
+    void irAMomento(const PuntoEstructura &punto, std::optional<int> objetivo);
     // The menu of one tracked change.
     std::unique_ptr<QMenu> menuPropuesta(const QString &elementoId,
                                          const std::optional<QString> &propuestaId);
@@ -383,6 +391,11 @@ public:
     // selection starts (the category chooser answers it); alerts when nothing is selected or the
     // text stands before the first scene heading. Nothing on a read-only script.
     void anadirElemento();
+    // Adds the request's text to its scene as an element of the chosen category: linked to the
+    // catalogue item of that category and name when the scene refers to it already (as a further
+    // spelling), after asking whether it is the same element when the scene does not yet, or as
+    // a new item (ControlEditorElementos.cpp).
+    void anadirElemento(const PeticionElemento &peticion, const QString &categoria);
     // The id of the scene heading at or above the caret; nothing above the first heading.
     std::optional<QString> escenaDelCursor() const;
     // Removes element `itemId` from scene `escenaId`'s breakdown as one breakdown edit, the
@@ -419,6 +432,10 @@ public:
     // "locacion", "tiempo", "pagina", "octavos", "octavosTexto"); nothing without a text view or
     // session.
     std::optional<QList<QJsonObject>> filasIndice();
+    // The script statistics the collaboration core computes from the session's document and
+    // `filasIndice`; nothing on any failure (no session, document, core or rows, or a core
+    // error), which the caller shows as it sees fit.
+    std::optional<QJsonObject> calcularEstadisticas();
     // A breakdown change of one scene: receives the index of its heading line, the lines and the
     // catalogue, and answers whether it changed anything. Runs inside the session's breakdown
     // operation; nothing happens without a session or a line with that id.

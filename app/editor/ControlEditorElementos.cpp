@@ -5,9 +5,52 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
+
+namespace {
+
+// White space and line breaks off both ends, as the catalogue's names are compared.
+QString clave(const QString &texto)
+{
+    return texto.trimmed().toLower();
+}
+
+qsizetype indiceDe(const QString &id, const QList<Renglon> &renglones)
+{
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        if (renglones.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+// The modal question with its buttons; the index of the one chosen, the last one when the alert
+// is closed otherwise.
+int preguntarConDetalle(ControlEditor &control, const QString &mensaje, const QString &detalle,
+                        const QStringList &botones)
+{
+    if (control.preguntar)
+        return control.preguntar(mensaje + QStringLiteral("\n\n") + detalle, botones);
+    QMessageBox alerta(QApplication::activeWindow());
+    alerta.setWindowModality(Qt::ApplicationModal);
+    alerta.setText(mensaje);
+    alerta.setInformativeText(detalle);
+    QList<QAbstractButton *> creados;
+    for (const QString &boton : botones)
+        creados.append(alerta.addButton(boton, QMessageBox::AcceptRole));
+    if (!creados.isEmpty())
+        alerta.setDefaultButton(qobject_cast<QPushButton *>(creados.first()));
+    alerta.exec();
+    const qsizetype elegido = creados.indexOf(alerta.clickedButton());
+    return elegido < 0 ? int(botones.size()) - 1 : int(elegido);
+}
+
+} // namespace
 
 void ControlEditor::anadirElemento()
 {
@@ -51,6 +94,85 @@ void ControlEditor::anadirElemento()
         return;
     }
     peticionElemento = PeticionElemento {QUuid::createUuid(), texto, *escena};
+}
+
+void ControlEditor::anadirElemento(const PeticionElemento &peticion, const QString &categoria)
+{
+    if (!sesion)
+        return;
+    const QString nombreCategoria = QCoreApplication::translate("Desglose", categoria.toUtf8());
+    const QString texto = peticion.texto.trimmed();
+    const QString buscado = clave(texto);
+
+    // The first item of that category and name, in catalogue order.
+    const QList<QJsonObject> catalogo = sesion->catalogoDesglose();
+    const QJsonObject *igual = nullptr;
+    for (const QJsonObject &item : catalogo) {
+        if (item.value(u"categoria") != QJsonValue(categoria))
+            continue;
+        if (clave(Desglose::comoTexto(item.value(u"nombre")).value_or(QString())) == buscado) {
+            igual = &item;
+            break;
+        }
+    }
+
+    const QString escenaId = peticion.escenaId;
+    const auto crear = [&]() {
+        sesion->cambiarDesglose([&](QList<Renglon> &renglones, QList<QJsonObject> &lista) {
+            const qsizetype escena = indiceDe(escenaId, renglones);
+            return escena >= 0 && Desglose::crear(categoria, texto, escena, renglones, lista);
+        });
+    };
+    const std::optional<QString> itemId
+        = igual ? Desglose::comoTexto(igual->value(u"id")) : std::nullopt;
+    if (!itemId) {
+        crear();
+        return;
+    }
+    bool asociado = false;
+    const auto asociar = [&]() {
+        sesion->cambiarDesglose([&](QList<Renglon> &renglones, QList<QJsonObject> &) {
+            const qsizetype escena = indiceDe(escenaId, renglones);
+            asociado = escena >= 0
+                && Desglose::agregarReferencia(escena, *itemId, categoria, texto, renglones);
+            return asociado;
+        });
+    };
+
+    // Does the scene refer to the item already?
+    bool yaEsta = false;
+    const QList<Renglon> &renglones = sesion->renglones();
+    if (const qsizetype escena = indiceDe(escenaId, renglones); escena >= 0) {
+        for (const QJsonValue &valor :
+             renglones.at(escena).resto.value(u"elementosDesglose").toArray()) {
+            if (Desglose::comoTexto(valor.toObject().value(u"catalogoId")) == itemId) {
+                yaEsta = true;
+                break;
+            }
+        }
+    }
+    if (yaEsta) {
+        asociar();
+        if (!asociado && alertar) {
+            const QString nombre
+                = Desglose::comoTexto(igual->value(u"nombre")).value_or(peticion.texto);
+            alertar(tr("\"%1\" ya está agregado a esta escena.").arg(nombre));
+        }
+        return;
+    }
+
+    const int respuesta = preguntarConDetalle(
+        *this, tr("¿Es el mismo elemento?"),
+        tr("Ya existe \"%1\" en %2. ¿Es el mismo elemento (se agregará también a esta escena) o "
+           "uno distinto que sólo coincide en el nombre?")
+            .arg(peticion.texto, nombreCategoria),
+        {tr("Es el mismo — asociar"), tr("Es distinto — crear uno nuevo"), tr("Cancelar")});
+    if (!sesion)
+        return;
+    if (respuesta == 0)
+        asociar();
+    else if (respuesta == 1)
+        crear();
 }
 
 std::optional<QString> ControlEditor::escenaDelCursor() const

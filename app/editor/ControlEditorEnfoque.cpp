@@ -1,6 +1,7 @@
 #include "ControlEditor.h"
 
 #include "comun/Error.h"
+#include "escritura/CorrectorGuion.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -86,7 +87,11 @@ void ControlEditor::aplicarEnfoque()
     vista->ponerAtenuarEnfoque(
         activo && prefs.atenuar != u"nada" ? std::optional<QString>(prefs.atenuar) : std::nullopt);
     vista->renglonCentrado = activo && prefs.renglonCentrado;
-    // The spelling underlines follow `ocultarOrtografia` once the spell checker is in this build.
+    if (corrector) {
+        corrector->subrayado
+            = activo && prefs.ocultarOrtografia ? false : corrector->subrayadoGuion;
+        corrector->aplicar();
+    }
     if (Lienzo *lienzo = vista->lienzo()) {
         const bool ocultar = activo && prefs.ocultarNotas;
         if (lienzo->ocultarNotas != ocultar) {

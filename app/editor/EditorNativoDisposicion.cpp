@@ -21,11 +21,17 @@
 #include "editor/HojasProyecto.h"
 #include "editor/PreferenciasEditor.h"
 #include "escenas/PanelIndiceEscenas.h"
+#include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
+#include "escritura/LecturaVozAlta.h"
+#include "escritura/PanelLectura.h"
 #include "escritura/RelojSprint.h"
 #include "escritura/SprintFlotante.h"
 #include "escritura/TarjetaSprint.h"
 #include "escritura/VistaInicioSprint.h"
+#include "escritura/VistaRevisarOrtografia.h"
+#include "estadisticas/VistaEstadisticas.h"
+#include "estadisticas/VistaEstructuras.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/PanelNotas.h"
@@ -220,6 +226,14 @@ void EditorNativo::construirEditor()
     // In focus mode the clock stands for the sprint whatever its display.
     relojSprint_->layout()->addWidget(new RelojSprint(sesion_->escritura(), true));
     panelLectura_ = ranura(QStringLiteral("panelLectura"), fila_);
+    LecturaVozAlta *lectura = control_->lectura;
+    panelLectura_->layout()->addWidget(new PanelLectura(*lectura));
+    // The panel is shown while the engine is open; its size follows its content.
+    connect(lectura, &LecturaVozAlta::estadoCambiado, panelLectura_, [this, lectura] {
+        panelLectura_->setVisible(lectura->abierta());
+        colocarCapas();
+    });
+    connect(lectura, &LecturaVozAlta::repartoCambiado, panelLectura_, [this] { colocarCapas(); });
     capsula_ = new CapsulaAviso(fila_);
     avisoTraduccion_ = ranura(QStringLiteral("avisoTraduccion"), fila_);
     avisoListoIa_ = ranura(QStringLiteral("avisoListoIa"), fila_);
@@ -411,7 +425,11 @@ void EditorNativo::registrarHojas()
                   return new VistaConfiguracion(*sesion, *control, padre);
               });
     h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
-              pendiente(tr("Revisar ortografía")));
+              [control = QPointer<ControlEditor>(control_)](QWidget *padre) -> QWidget * {
+                  if (!control)
+                      return new HojaPendiente(tr("Revisar ortografía"), padre);
+                  return new VistaRevisarOrtografia(*control->corrector, padre);
+              });
     h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
                               QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
                               [control = &c](QWidget *padre, const NotaPendiente &nota) {
@@ -436,9 +454,11 @@ void EditorNativo::registrarHojas()
                   return new VistaPersonajes(*sesion, *control, padre);
               });
     h.bandera(QStringLiteral("estructuras"), QBindable<bool>(&c.estructurasAbiertas),
-              pendiente(tr("Estructuras narrativas")));
+              [sesion = sesion_](QWidget *padre) { return new VistaEstructuras(*sesion, padre); });
     h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),
-              pendiente(tr("Estadísticas")));
+              [sesion = sesion_, control = control_](QWidget *padre) {
+                  return new VistaEstadisticas(*sesion, *control, padre);
+              });
     h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
               [sesion = sesion_](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
     h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),

@@ -17,5 +17,8 @@ struct FilaEscena
     bool notas = false; // a line of the scene carries an open note
     QString clave; // colour key
 
+    // The length as the scene index writes it ("3/8", "2", "1 5/8").
+    QString octavosTexto() const;
+
     bool operator==(const FilaEscena &) const = default;
 };

@@ -1,12 +1,18 @@
 #include "HojasProyecto.h"
 
 #include "ajustes/VistaDetallesProyecto.h"
+#include "desglose/VistaAnadirElemento.h"
+#include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
+#include "escritura/CorrectorGuion.h"
+#include "escritura/VistaConfigOrtografia.h"
+#include "escritura/VistaDiccionarioPersonal.h"
 #include "impresion/VistaSides.h"
 #include "notas/VistaExportarNotas.h"
 #include "sesion/SesionGuion.h"
@@ -57,12 +63,21 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
 {
     QPointer<ControlEditor> controlDebil(&control);
 
+    QPointer<SesionGuion> sesionDebil(&sesion);
     anfitrion.bandera(QStringLiteral("configOrtografia"),
                       QBindable<bool>(&control.configOrtografiaAbierta),
-                      pendiente(tr("Ajustes de ortografía")));
+                      [sesionDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil)
+                              return new HojaPendiente(tr("Configuración de ortografía"), padre);
+                          return new VistaConfigOrtografia(*sesionDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("diccionario"), QBindable<bool>(&control.diccionarioAbierto),
-                      pendiente(tr("Diccionario personal")));
-    QPointer<SesionGuion> sesionDebil(&sesion);
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Diccionario personal"), padre);
+                          return new VistaDiccionarioPersonal(*sesionDebil,
+                                                              *controlDebil->corrector, padre);
+                      });
     anfitrion.bandera(QStringLiteral("detalles"), QBindable<bool>(&control.detallesAbiertos),
                       [sesionDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil)
@@ -72,15 +87,18 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.peticion<PeticionElemento>(
         QStringLiteral("peticionElemento"),
         QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
-        [](QWidget *padre, const PeticionElemento &peticion) {
-            return new HojaPendiente(tr("Añadir elemento de desglose"), padre,
-                                     QStringLiteral("«%1»").arg(peticion.texto));
+        [controlDebil](QWidget *padre, const PeticionElemento &peticion) -> QWidget * {
+            if (!controlDebil)
+                return new HojaPendiente(tr("Añadir elemento de desglose"), padre);
+            return new VistaAnadirElemento(peticion, *controlDebil, padre);
         });
     anfitrion.peticion<ElementoEditando>(
         QStringLiteral("elementoEditando"),
         QBindable<std::optional<ElementoEditando>>(&control.elementoEditando),
-        [](QWidget *padre, const ElementoEditando &editando) {
-            return new HojaPendiente(tr("Editar elemento de desglose"), padre, editando.nombre);
+        [sesionDebil](QWidget *padre, const ElementoEditando &editando) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(tr("Editar elemento de desglose"), padre);
+            return new VistaEditarElemento(editando, *sesionDebil, padre);
         });
     anfitrion.peticion<HojaPedida>(
         QStringLiteral("hojaBreakdown"),
@@ -91,7 +109,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
             return new VistaHojaBreakdown(pedida.escenaId, *sesionDebil, *controlDebil, padre);
         });
     anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
-                      pendiente(tr("Elementos del proyecto")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil)
+                              return new HojaPendiente(tr("Elementos del proyecto"), padre);
+                          return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
+                      });
     anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
                       pendiente(tr("Locaciones")));
     anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),

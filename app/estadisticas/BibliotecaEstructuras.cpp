@@ -1,78 +1,10 @@
 #include "BibliotecaEstructuras.h"
 
+#include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QJsonArray>
 #include <QPointer>
-
-namespace {
-
-// The objects of a list; anything else in it makes it no list of objects.
-std::optional<QList<QJsonObject>> objetos(const QJsonValue &valor)
-{
-    if (!valor.isArray())
-        return std::nullopt;
-    QList<QJsonObject> lista;
-    for (const QJsonValue &elemento : valor.toArray()) {
-        if (!elemento.isObject())
-            return std::nullopt;
-        lista.append(elemento.toObject());
-    }
-    return lista;
-}
-
-QList<PuntoEstructura> puntosDe(const QJsonValue &valor)
-{
-    QList<PuntoEstructura> puntos;
-    for (const QJsonObject &punto : objetos(valor).value_or(QList<QJsonObject>()))
-        puntos.append(PuntoEstructura::de(punto));
-    return puntos;
-}
-
-} // namespace
-
-PuntoEstructura PuntoEstructura::de(const QJsonObject &registro)
-{
-    PuntoEstructura punto;
-    punto.etiqueta = registro.value(u"etiqueta").isString() ? registro.value(u"etiqueta").toString()
-                                                            : QString();
-    punto.desde = registro.value(u"desde").isDouble() ? registro.value(u"desde").toDouble() : 0;
-    punto.hasta
-        = registro.value(u"hasta").isDouble() ? registro.value(u"hasta").toDouble() : punto.desde;
-    punto.descripcion = registro.value(u"descripcion").isString()
-        ? registro.value(u"descripcion").toString()
-        : QString();
-    return punto;
-}
-
-QList<CarrilEstructura> CarrilEstructura::de(const std::optional<QJsonObject> &registro)
-{
-    if (!registro)
-        return {};
-    const std::optional<QList<QJsonObject>> carriles = objetos(registro->value(u"carriles"));
-    if (carriles && !carriles->isEmpty()) {
-        QList<CarrilEstructura> lista;
-        for (const QJsonObject &carril : *carriles)
-            lista.append({carril.value(u"nombre").isString() ? carril.value(u"nombre").toString()
-                                                             : QString(),
-                          puntosDe(carril.value(u"puntos"))});
-        return lista;
-    }
-    const QList<PuntoEstructura> puntos = puntosDe(registro->value(u"puntos"));
-    if (puntos.isEmpty())
-        return {};
-    return {CarrilEstructura {QString(), puntos}};
-}
-
-QJsonObject CarrilEstructura::datos() const
-{
-    QJsonArray lista;
-    for (const PuntoEstructura &p : puntos)
-        lista.append(QJsonObject {{QStringLiteral("etiqueta"), p.etiqueta},
-                                  {QStringLiteral("desde"), p.desde},
-                                  {QStringLiteral("hasta"), p.hasta}});
-    return {{QStringLiteral("nombre"), nombre}, {QStringLiteral("puntos"), lista}};
-}
 
 BibliotecaEstructuras::BibliotecaEstructuras(QObject *padre)
     : QObject(padre)
@@ -81,6 +13,7 @@ BibliotecaEstructuras::BibliotecaEstructuras(QObject *padre)
 QCoro::Task<> BibliotecaEstructuras::cargar(ClienteAPI cliente)
 {
     ++m_intentos;
+    const quint64 turno = ++m_turno;
     // The session that owns the library may close while the service answers.
     QPointer<BibliotecaEstructuras> yo(this);
     EstructurasNarrativas leidas;
@@ -90,21 +23,71 @@ QCoro::Task<> BibliotecaEstructuras::cargar(ClienteAPI cliente)
         // The library stays as it was; views go on drawing what it held.
         co_return;
     }
-    if (!yo)
+    if (!yo || turno < m_vigente)
         co_return;
+    m_vigente = turno;
+
     QJsonObject plantillas;
     for (auto it = leidas.plantillas.begin(); it != leidas.plantillas.end(); ++it)
         if (it.value().isObject())
             plantillas.insert(it.key(), it.value());
     m_plantillas = plantillas;
+    Q_EMIT plantillasCambiadas();
     m_orden.clear();
     for (const QString &clave : leidas.orden)
-        if (m_plantillas.contains(clave))
+        if (m_plantillas.contains(clave) && !m_orden.contains(clave))
             m_orden.append(clave);
+    Q_EMIT ordenCambiado();
     m_biblioteca = leidas.biblioteca;
-    Q_EMIT plantillasCambiadas();
+    Q_EMIT bibliotecaCambiada();
     m_cargada = true;
     Q_EMIT cargadaCambiada();
+}
+
+QCoro::Task<std::optional<QString>> BibliotecaEstructuras::guardar(ClienteAPI cliente,
+                                                                   std::optional<QString> id,
+                                                                   QString nombre,
+                                                                   QList<CarrilEstructura> carriles)
+{
+    QPointer<BibliotecaEstructuras> yo(this);
+    QList<QJsonObject> registros;
+    for (const CarrilEstructura &carril : std::as_const(carriles))
+        registros.append(carril.datos());
+    QList<QJsonObject> puntos;
+    if (!registros.isEmpty()) {
+        for (const QJsonValue &punto : registros.constFirst().value(u"puntos").toArray())
+            puntos.append(punto.toObject());
+    }
+    const EstructuraGuardada guardada
+        = co_await cliente.guardarEstructura(std::move(id), std::move(nombre), puntos, registros);
+    if (yo)
+        yo->ponerBiblioteca(guardada.biblioteca);
+    co_return guardada.id;
+}
+
+QCoro::Task<> BibliotecaEstructuras::eliminar(ClienteAPI cliente, QString id)
+{
+    if (id.isEmpty())
+        throw Error(tr("Esta estructura no se puede eliminar: no tiene identificador."));
+    QPointer<BibliotecaEstructuras> yo(this);
+    const QList<QJsonObject> biblioteca = co_await cliente.eliminarEstructura(id);
+    if (yo)
+        yo->ponerBiblioteca(biblioteca);
+}
+
+void BibliotecaEstructuras::ponerBiblioteca(const QList<QJsonObject> &biblioteca)
+{
+    m_vigente = ++m_turno;
+    m_biblioteca = biblioteca;
+    Q_EMIT bibliotecaCambiada();
+}
+
+qsizetype BibliotecaEstructuras::totalPuntos(const std::optional<QJsonObject> &registro)
+{
+    qsizetype total = 0;
+    for (const CarrilEstructura &carril : CarrilEstructura::de(registro))
+        total += carril.puntos.size();
+    return total;
 }
 
 QList<CarrilEstructura> BibliotecaEstructuras::carriles(const QJsonObject &datos) const

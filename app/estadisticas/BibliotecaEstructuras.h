@@ -1,5 +1,7 @@
 #pragma once
 
+#include "estadisticas/PuntoEstructura.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -11,39 +13,13 @@
 
 class ClienteAPI;
 
-// A beat or act of a structure lane, placed in percent of the running time.
-struct PuntoEstructura
-{
-    QString etiqueta;
-    double desde = 0;
-    double hasta = 0;
-    QString descripcion;
-
-    bool operator==(const PuntoEstructura &) const = default;
-
-    // Read key by key from a point record: "hasta" missing is "desde".
-    static PuntoEstructura de(const QJsonObject &registro);
-};
-
-// One lane of a narrative structure; the name may be empty.
-struct CarrilEstructura
-{
-    QString nombre;
-    QList<PuntoEstructura> puntos;
-
-    bool operator==(const CarrilEstructura &) const = default;
-
-    // The lanes of a structure record: its "carriles" when a non-empty list of objects, else one
-    // unnamed lane of its "puntos" (none without points).
-    static QList<CarrilEstructura> de(const std::optional<QJsonObject> &registro);
-    // {"nombre", "puntos": [{"etiqueta", "desde", "hasta"}]}: the form the collaboration core
-    // and the service's save body take; descriptions are left out.
-    QJsonObject datos() const;
-};
-
 // The narrative structures a script can be measured against: the service's templates and the
-// user's own. One per session, created with it.
+// user's own. One per session, created with it. A load replaces `plantillas`, `orden`,
+// `biblioteca` and `cargada`, in that order, each with its own signal.
 //
+// Loads may overlap; the reply of a load is dropped when the library was replaced after that
+// load began (by a later load, a save or a delete), so a slow answer never brings back an older
+// list.
 class BibliotecaEstructuras : public QObject
 {
     Q_OBJECT
@@ -59,21 +35,40 @@ public:
     const QStringList &orden() const { return m_orden; }
     const QList<QJsonObject> &biblioteca() const { return m_biblioteca; }
 
-    // Loads the templates and the user's structures and marks the library loaded; a failure
-    // leaves it unchanged and unloaded.
+    // Loads the templates and the user's structures and marks the library loaded; never throws:
+    // a failure changes and reports nothing.
     QCoro::Task<> cargar(ClienteAPI cliente);
+
+    // Saves a custom structure (a new one without `id`) with the lanes given: "puntos" repeats the
+    // first lane's points. The library becomes the service's list after the change. The saved
+    // structure's id when the reply gives one; throws what the service client throws.
+    QCoro::Task<std::optional<QString>> guardar(ClienteAPI cliente, std::optional<QString> id,
+                                                QString nombre, QList<CarrilEstructura> carriles);
+    // Deletes the custom structure `id`, then the library becomes the service's list. An empty
+    // id names no structure: it throws without asking the service, which would take the request
+    // for one on the whole collection.
+    QCoro::Task<> eliminar(ClienteAPI cliente, QString id);
 
     // The lanes of the structure a script configuration chooses ("estructura_narrativa", or
     // "personalizada" with "estructura_narrativa_personalizada_id"); none when nothing is chosen
     // or the library does not know it.
     QList<CarrilEstructura> carriles(const QJsonObject &datos) const;
+    // The points of all the lanes of a structure record; 0 for none.
+    static qsizetype totalPuntos(const std::optional<QJsonObject> &registro);
 
 Q_SIGNALS:
-    void cargadaCambiada();
     void plantillasCambiadas();
+    void ordenCambiado();
+    void bibliotecaCambiada();
+    void cargadaCambiada();
 
 private:
     friend class tst_BarraDuracion;
+    friend class tst_BibliotecaEstructuras;
+    friend class tst_PuntoEstructura;
+
+    // Replaces the user's structures with what the service now holds.
+    void ponerBiblioteca(const QList<QJsonObject> &biblioteca);
 
     bool m_cargada = false;
     QJsonObject m_plantillas;
@@ -81,4 +76,8 @@ private:
     QList<QJsonObject> m_biblioteca;
     // How many loads were asked for.
     int m_intentos = 0;
+    // Every load and every replacement takes the next number; the number of the state the
+    // library holds is `m_vigente`.
+    quint64 m_turno = 0;
+    quint64 m_vigente = 0;
 };

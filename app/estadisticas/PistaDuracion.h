@@ -1,25 +1,30 @@
 #pragma once
 
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "estadisticas/PuntoEstructura.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QLabel;
-
-// One lane of a narrative structure across the duration bar, 12 pt high: a track filled to
-// `progreso` of its length, and the lane's points placed by their percentages of the running time.
-// Resting the pointer on a point opens its balloon (its label and description) below the track;
-// clicking it calls `irA` with the point.
+// One lane of a narrative structure along the duration bar, 12 pt high: a 6-pt capsule filled to
+// `progreso` of its length with the lane's ranges as tinted bands, and a round marker for every
+// point at its start. The bar runs from `margen` to the width less `margen`, so markers at 0 % and
+// 100 % show whole, centred on its ends.
+//
+// Resting the pointer on a marker opens its card, which hangs below the bar over the window and
+// never takes the pointer: clicks under it reach what lies beneath. Clicking a marker calls `irA`
+// and changes nothing else.
 class PistaDuracion : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int alto = 12; // pt
+    static constexpr int margen = 10; // pt each side: half a marker's hover circle
+    static constexpr int anchoTarjeta = 240; // pt
 
     PistaDuracion(CarrilEstructura carril, bool segunda, QWidget *padre = nullptr);
     ~PistaDuracion() override;
@@ -27,23 +32,31 @@ public:
     const CarrilEstructura &carril() const { return m_carril; }
     bool segunda() const { return m_segunda; }
 
-    // 0 to 1; a value outside is limited to it.
+    // The share of the bar to fill; the bar's ends clip what lies beyond.
     double progreso() const { return m_progreso; }
     void ponerProgreso(double progreso);
     bool noche() const { return m_noche; }
     void ponerNoche(bool noche);
-    // Height in points of the lanes drawn below this one, which the balloon clears.
+    // Points by which the card moves further down: the lanes drawn below this one.
     void ponerBajo(int bajo);
+    // Sets the width of the bar itself; the widget is `margen` wider on each side.
+    void ponerAnchoBarra(int ancho);
 
-    // The point whose balloon is open.
-    std::optional<qsizetype> globo() const { return m_globo; }
+    // The bar's rectangle in this widget.
+    QRectF barra() const;
+    // The centre of a point's marker.
+    QPointF centro(const PuntoEstructura &punto) const;
+    // The point whose card is open.
+    const std::optional<PuntoEstructura> &abierto() const { return m_abierto; }
+    // The open card, while there is one.
+    QWidget *tarjeta() const { return m_tarjeta; }
 
     std::function<void(const PuntoEstructura &)> irA;
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // A point's balloon opened (true) or closed (false).
+    // Every change of the open card after the first display: whether one is open now.
     void alAbrir(bool abierto);
 
 protected:
@@ -54,16 +67,20 @@ protected:
     void hideEvent(QHideEvent *evento) override;
 
 private:
-    // The stretch of the track a point covers.
-    QRectF tramo(const PuntoEstructura &punto) const;
-    std::optional<qsizetype> puntoEn(const QPointF &posicion) const;
-    void abrirGlobo(std::optional<qsizetype> punto);
+    // The markers whose hover circle holds the position, in lane order.
+    QList<qsizetype> marcadoresEn(const QPointF &posicion) const;
+    void seguirPuntero(const QList<qsizetype> &dentro);
+    void abrir(const std::optional<PuntoEstructura> &punto);
+    void mostrarTarjeta();
+    void quitarTarjeta();
 
     CarrilEstructura m_carril;
     bool m_segunda = false;
     double m_progreso = 0;
     bool m_noche = false;
     int m_bajo = 0;
-    std::optional<qsizetype> m_globo;
-    QPointer<QLabel> m_etiquetaGlobo;
+    int m_anchoBarra = 320;
+    std::optional<PuntoEstructura> m_abierto;
+    QSet<qsizetype> m_dentro;
+    QPointer<QWidget> m_tarjeta;
 };

@@ -61,6 +61,16 @@ qreal disponer(QTextLayout &disposicion, qreal ancho, Qt::Alignment alineacion)
     return y;
 }
 
+// A line break inside a cell or field starts a new line: QTextLayout breaks only at the
+// Unicode line separator. CR LF is one break.
+QString conSaltos(QString texto)
+{
+    texto.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    texto.replace(u'\n', QChar::LineSeparator);
+    texto.replace(u'\r', QChar::LineSeparator);
+    return texto;
+}
+
 qreal altoDeLineaVacia(const QFont &fuente)
 {
     const QFontMetricsF medidas(resuelta(fuente));
@@ -204,7 +214,7 @@ qreal alto(const QString &texto, qreal ancho, const Atributos &atributos)
 {
     if (texto.isEmpty())
         return atributos.fuente ? altoDeLineaVacia(*atributos.fuente) : 10;
-    QTextLayout disposicion(texto, resuelta(atributos.fuente.value_or(QFont())),
+    QTextLayout disposicion(conSaltos(texto), resuelta(atributos.fuente.value_or(QFont())),
                             const_cast<QPaintDevice *>(&dispositivo72()));
     return std::ceil(disponer(disposicion, ancho, atributos.alineacion));
 }
@@ -214,7 +224,7 @@ void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
 {
     if (texto.isEmpty())
         return;
-    QTextLayout disposicion(texto, resuelta(atributos.fuente.value_or(QFont())),
+    QTextLayout disposicion(conSaltos(texto), resuelta(atributos.fuente.value_or(QFont())),
                             const_cast<QPaintDevice *>(&dispositivo72()));
     disponer(disposicion, caja.width(), atributos.alineacion);
     pintor.save();
@@ -223,6 +233,67 @@ void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
         const QTextLine linea = disposicion.lineAt(i);
         // A line that does not start inside the box is left out, as a box of one line shows
         // only the first line of a long title.
+        if (i > 0 && linea.y() + linea.height() > caja.height() + 0.5)
+            break;
+        linea.draw(&pintor, caja.topLeft());
+    }
+    pintor.restore();
+}
+
+namespace {
+
+// One layout of every part, each range in its own font and colour; the first part's font sets
+// the text between ranges and the alignment.
+struct DisposicionPartes
+{
+    QString texto;
+    QFont fuente;
+    QList<QTextLayout::FormatRange> formatos;
+    Qt::Alignment alineacion = Qt::AlignLeft;
+
+    explicit DisposicionPartes(const QList<Parte> &partes)
+    {
+        if (!partes.isEmpty()) {
+            fuente = partes.first().atributos.fuente.value_or(QFont());
+            alineacion = partes.first().atributos.alineacion;
+        }
+        for (const Parte &parte : partes) {
+            QTextLayout::FormatRange rango;
+            rango.start = int(texto.size());
+            rango.length = int(parte.texto.size());
+            rango.format.setFont(resuelta(parte.atributos.fuente.value_or(fuente)));
+            rango.format.setForeground(parte.atributos.color);
+            formatos.append(rango);
+            texto += parte.texto;
+        }
+    }
+};
+
+} // namespace
+
+qreal alto(const QList<Parte> &partes, qreal ancho)
+{
+    const DisposicionPartes d(partes);
+    if (d.texto.isEmpty())
+        return altoDeLineaVacia(d.fuente);
+    QTextLayout disposicion(conSaltos(d.texto), resuelta(d.fuente),
+                            const_cast<QPaintDevice *>(&dispositivo72()));
+    disposicion.setFormats(d.formatos);
+    return std::ceil(disponer(disposicion, ancho, d.alineacion));
+}
+
+void dibujarPartes(QPainter &pintor, const QList<Parte> &partes, const QRectF &caja)
+{
+    const DisposicionPartes d(partes);
+    if (d.texto.isEmpty())
+        return;
+    QTextLayout disposicion(conSaltos(d.texto), resuelta(d.fuente),
+                            const_cast<QPaintDevice *>(&dispositivo72()));
+    disposicion.setFormats(d.formatos);
+    disponer(disposicion, caja.width(), d.alineacion);
+    pintor.save();
+    for (int i = 0; i < disposicion.lineCount(); ++i) {
+        const QTextLine linea = disposicion.lineAt(i);
         if (i > 0 && linea.y() + linea.height() > caja.height() + 0.5)
             break;
         linea.draw(&pintor, caja.topLeft());

@@ -52,6 +52,18 @@ qreal alto(const QString &texto, qreal ancho, const Atributos &atributos);
 void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
                   const Atributos &atributos);
 
+// One part of a text set in several formats, such as a grey label before a bold value.
+struct Parte
+{
+    QString texto;
+    Atributos atributos;
+};
+
+// The height of the parts laid out as one paragraph at `ancho`, with the first part's alignment,
+// rounded up to a whole point. What is measured here is what `dibujarPartes` draws.
+qreal alto(const QList<Parte> &partes, qreal ancho);
+void dibujarPartes(QPainter &pintor, const QList<Parte> &partes, const QRectF &caja);
+
 struct Columna
 {
     QString titulo;

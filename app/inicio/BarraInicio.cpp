@@ -2,12 +2,67 @@
 
 #include "plataforma/Iconos.h"
 
+#include <QDragMoveEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
 #include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The sidebar's rows. "Guiones" and the folders take dropped text: each line is one text, as a
+// drag of several scripts carries them.
+class ModeloBarra : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    BarraInicio::Soltar admite;
+    BarraInicio::Soltar soltar;
+
+    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
+    Qt::DropActions supportedDropActions() const override
+    {
+        return Qt::CopyAction | Qt::MoveAction;
+    }
+
+    bool canDropMimeData(const QMimeData *datos, Qt::DropAction, int, int,
+                         const QModelIndex &padre) const override
+    {
+        const std::optional<QString> carpeta = carpetaDe(padre);
+        return carpeta && datos && datos->hasText() && admite && admite(textos(*datos), *carpeta);
+    }
+
+    bool dropMimeData(const QMimeData *datos, Qt::DropAction accion, int fila, int columna,
+                      const QModelIndex &padre) override
+    {
+        if (!canDropMimeData(datos, accion, fila, columna, padre) || !soltar)
+            return false;
+        return soltar(textos(*datos), *carpetaDe(padre));
+    }
+
+private:
+    static std::optional<QString> carpetaDe(const QModelIndex &indice)
+    {
+        const QVariant carpeta = indice.siblingAtColumn(0).data(BarraInicio::rolCarpeta);
+        if (!carpeta.isValid())
+            return std::nullopt;
+        return carpeta.toString();
+    }
+
+    static QStringList textos(const QMimeData &datos)
+    {
+        QStringList lineas = datos.text().split(u'\n', Qt::SkipEmptyParts);
+        for (QString &linea : lineas) {
+            if (linea.endsWith(u'\r'))
+                linea.chop(1);
+        }
+        lineas.removeAll(QString());
+        return lineas;
+    }
+};
 
 QString ultimaParte(const QString &ruta)
 {
@@ -45,7 +100,7 @@ QStandardItem *grupo(const QString &titulo, const QString &clave)
 
 BarraInicio::BarraInicio(QWidget *parent)
     : QTreeView(parent)
-    , m_modelo(new QStandardItemModel(this))
+    , m_modelo(new ModeloBarra(this))
 {
     setObjectName(u"barraInicio"_s);
     setModel(m_modelo);
@@ -58,6 +113,15 @@ BarraInicio::BarraInicio(QWidget *parent)
     setAutoScroll(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
+        const QModelIndex fila = filaDeCarpeta(punto);
+        if (fila.isValid())
+            Q_EMIT menuPedido(fila.data(rolCarpeta).toString(), viewport()->mapToGlobal(punto));
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &BarraInicio::alElegir);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &indice) {
         if (!m_construyendo && indice.data(rolGrupo).isValid())
@@ -146,6 +210,83 @@ QModelIndex BarraInicio::indice(const DestinoBarra &destino) const
         return encontrado;
     }
     return {};
+}
+
+void BarraInicio::setSoltar(Soltar admite, Soltar soltar)
+{
+    auto *modelo = static_cast<ModeloBarra *>(m_modelo);
+    modelo->admite = std::move(admite);
+    modelo->soltar = std::move(soltar);
+}
+
+QModelIndex BarraInicio::filaDeCarpeta(const QPoint &punto) const
+{
+    const QModelIndex fila = indexAt(punto).siblingAtColumn(0);
+    return fila.data(rolCarpeta).isValid() ? fila : QModelIndex();
+}
+
+void BarraInicio::resaltar(const QModelIndex &fila)
+{
+    if (QPersistentModelIndex(fila) == m_resaltada)
+        return;
+    m_resaltada = fila;
+    viewport()->update();
+}
+
+// The drop position inside a row does not matter: the row under the pointer takes the whole
+// drop, or refuses it.
+void BarraInicio::dragEnterEvent(QDragEnterEvent *evento)
+{
+    if (!evento->mimeData()->hasText()) {
+        evento->ignore();
+        return;
+    }
+    evento->acceptProposedAction();
+    dragMoveEvent(evento);
+}
+
+void BarraInicio::dragMoveEvent(QDragMoveEvent *evento)
+{
+    const QPoint punto = evento->position().toPoint();
+    const QModelIndex fila = filaDeCarpeta(punto);
+    if (fila.isValid()
+        && m_modelo->canDropMimeData(evento->mimeData(), evento->dropAction(), -1, -1, fila)) {
+        resaltar(fila);
+        evento->accept(visualRect(fila));
+        evento->acceptProposedAction();
+        return;
+    }
+    resaltar({});
+    evento->ignore();
+}
+
+void BarraInicio::dragLeaveEvent(QDragLeaveEvent *evento)
+{
+    resaltar({});
+    evento->accept();
+}
+
+void BarraInicio::dropEvent(QDropEvent *evento)
+{
+    const QModelIndex fila = filaDeCarpeta(evento->position().toPoint());
+    resaltar({});
+    if (fila.isValid()
+        && m_modelo->dropMimeData(evento->mimeData(), evento->dropAction(), -1, -1, fila)) {
+        evento->acceptProposedAction();
+        return;
+    }
+    evento->ignore();
+}
+
+void BarraInicio::drawRow(QPainter *pintor, const QStyleOptionViewItem &opcion,
+                          const QModelIndex &indice) const
+{
+    if (m_resaltada.isValid() && m_resaltada == indice.siblingAtColumn(0)) {
+        QColor fondo = Marca::ambar();
+        fondo.setAlphaF(0.3f);
+        pintor->fillRect(opcion.rect, fondo);
+    }
+    QTreeView::drawRow(pintor, opcion, indice);
 }
 
 void BarraInicio::alElegir()

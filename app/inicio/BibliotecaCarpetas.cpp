@@ -100,7 +100,9 @@ QCoro::Task<> Biblioteca::eliminarCarpeta(QString ruta)
 
 QCoro::Task<> Biblioteca::mover(QString id, QString aCarpeta)
 {
-    if (!esLocal(id))
+    // Checked again when the move comes: an id that came from outside may name a file the
+    // library does not hold, or one that changed since it was dropped.
+    if (!esLocal(id) || !GuardadoLocal::esDeLaBiblioteca(rutaDe(id)))
         co_return;
     try {
         const QString nuevo = GuardadoLocal::mover(rutaDe(id), aCarpeta);

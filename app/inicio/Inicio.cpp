@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -88,6 +89,15 @@ Inicio::Inicio(QWidget *parent)
     crearHerramientas();
 
     connect(m_barra, &BarraInicio::destinoElegido, this, &Inicio::setDestino);
+    connect(m_barra, &BarraInicio::menuPedido, this,
+            [this](const QString &carpeta, const QPoint &donde) {
+                menuCarpeta(carpeta)->popup(donde);
+            });
+    m_barra->setSoltar(
+        [](const QStringList &textos, const QString &) { return !admitidos(textos).isEmpty(); },
+        [this](const QStringList &textos, const QString &carpeta) {
+            return soltar(textos, carpeta);
+        });
     connect(m_barra, &BarraInicio::grupoAlternado, this,
             [this](const QString &grupo, bool abierto) {
                 if (grupo == u"tavorline") {
@@ -279,7 +289,7 @@ void Inicio::continuarSinCuenta()
 
 void Inicio::comprobarCarpeta()
 {
-    if (m_carpetaMac.isEmpty())
+    if (m_carpetaMac.isEmpty() || m_cambiosDeCarpeta > 0)
         return;
     if (QFileInfo::exists(QDir(GuardadoLocal::carpeta()).filePath(m_carpetaMac)))
         return;

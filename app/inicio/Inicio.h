@@ -24,6 +24,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class VistaPapelera;
 
 // The home window: what the main window shows while no script is open. A sidebar of sections
 // (with the local folder tree and the sync footer) beside a scrolling column that shows the
@@ -68,6 +69,7 @@ protected:
 
 private:
     friend class tst_Inicio;
+    friend class tst_InicioCarpetas;
 
     // How long the home waits between reloads while it shows.
     static std::chrono::milliseconds s_intervaloRecarga;
@@ -97,6 +99,27 @@ private:
     void setSeccion(SeccionInicio seccion);
     void setCarpetaMac(const QString &carpeta);
     QCoro::Task<> alMostrarse();
+
+    // The local folders of the sidebar (InicioCarpetas.cpp). A folder is its path relative to
+    // the local scripts folder; the empty path is the root, the "Guiones" row. The chosen folder
+    // follows a rename, and falls back to the parent when it is deleted.
+
+    // "Nueva carpeta", and for a folder "Renombrar…" and "Eliminar carpeta…". The caller shows
+    // the menu; it deletes itself once closed.
+    QMenu *menuCarpeta(const QString &ruta);
+    // Creates a folder inside `en`, chooses it and asks for its name.
+    void nuevaCarpeta(const QString &en);
+    QCoro::Task<> renombrar(QString ruta);
+    QCoro::Task<> eliminarCarpeta(QString ruta);
+    // Of the texts dropped on a folder row, the ids of scripts of the local library, in order.
+    // Any program can drop a text: an id naming a file elsewhere, in the local trash or that is
+    // not a script is left out, as are the service's ids.
+    static QStringList admitidos(const QStringList &textos);
+    // Moves the admitted scripts into the folder one after another, each move awaiting the
+    // library's reload. False, and nothing done, when none is admitted.
+    bool soltar(const QStringList &textos, const QString &en);
+    // Sends the folder choice from `antes` to `despues` when it lies in it or is it.
+    void seguirCarpeta(const QString &antes, const QString &despues);
     QCoro::Task<> recargarEnBucle();
 
     QString m_busqueda;
@@ -125,6 +148,11 @@ private:
     QAction *m_accionNuevo = nullptr;
     QToolButton *m_botonNuevo = nullptr;
     QAction *m_accionIniciar = nullptr;
+
+    QPointer<VistaPapelera> m_papelera;
+    // Folder operations under way: until they end, a chosen folder that vanished from the disk
+    // is theirs to follow, not the check's to drop.
+    int m_cambiosDeCarpeta = 0;
 
     QTimer m_redibujo;
     QTimer m_recarga;

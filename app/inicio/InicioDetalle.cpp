@@ -10,13 +10,13 @@
 #include "inicio/Plural.h"
 #include "inicio/SinSesion.h"
 #include "inicio/Vacio.h"
+#include "inicio/VistaPapelera.h"
 #include "plataforma/Iconos.h"
 #include "servicio/Cuenta.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
@@ -193,22 +193,15 @@ QWidget *Inicio::cuerpo(QVBoxLayout *pila)
 {
     const Biblioteca &biblioteca = Biblioteca::shared();
     if (m_seccion.esPapelera()) {
-        // A plain list of what the trash holds; restoring and emptying come with its own view.
+        // One view for both trashes, kept from one drawing of the column to the next: it asks
+        // for its trash when it first shows and when it switches trash, not on every redraw.
         const bool web = m_seccion == SeccionInicio::webPapelera;
-        const QList<ElementoPapelera> elementos
-            = web ? biblioteca.papeleraWeb() : biblioteca.papeleraMac();
-        if (elementos.isEmpty()) {
-            auto *vacio = new Vacio(tr("La papelera está vacía"));
-            pila->addWidget(vacio);
-            return vacio;
-        }
-        auto *lista = new QListWidget;
-        lista->setObjectName(u"papelera"_s);
-        for (const ElementoPapelera &elemento : elementos)
-            lista->addItem(elemento.titulo.isEmpty() ? tr("Sin título") : elemento.titulo);
-        lista->setMinimumHeight(300);
-        pila->addWidget(lista);
-        return lista;
+        if (m_papelera)
+            m_papelera->setWeb(web);
+        else
+            m_papelera = new VistaPapelera(Biblioteca::shared(), web);
+        pila->addWidget(m_papelera);
+        return m_papelera;
     }
     if (!biblioteca.cargado() && biblioteca.cargando()) {
         auto *espera = new QWidget;

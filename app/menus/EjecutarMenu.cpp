@@ -6,6 +6,7 @@
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
+#include "escritura/LecturaVozAlta.h"
 #include "impresion/PdfGuion.h"
 #include "inicio/Biblioteca.h"
 #include "inicio/Inicio.h"
@@ -326,11 +327,13 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         if (c.escritura)
             c.escritura->atajo();
         break;
-    // The tools these drive are not in this build (adding an element, read aloud, the
-    // consultant, the assistant): their entries stay disabled, and the tool that comes brings
+    case Caso::leerEnVozAlta:
+        c.lectura->atajo();
+        break;
+    // The tools these drive are not in this build (adding an element, the consultant, the
+    // assistant): their entries stay disabled, and the tool that comes brings
     // its case here.
     case Caso::anadirElemento:
-    case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:
     case Caso::desglosarIa:
@@ -414,9 +417,10 @@ bool disponible(const AccionNativa &accion)
     case Caso::modoEnfoque:
     case Caso::archivo:
     case Caso::sprint:
+    case Caso::leerEnVozAlta:
         return true;
-    // Spelling, the production tools, writing sprints, read aloud, the consultant and the
-    // assistant are not in this build.
+    // Spelling, the production tools, writing sprints, the consultant and the assistant are not
+    // in this build.
     case Caso::revisarOrtografia:
     case Caso::anadirElemento:
     case Caso::elementos:
@@ -430,7 +434,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::reportes:
     case Caso::configOrtografia:
     case Caso::diccionarioPersonal:
-    case Caso::leerEnVozAlta:
     case Caso::corvalis:
     case Caso::traducir:
     case Caso::desglosarIa:

@@ -49,7 +49,16 @@ AvatarPersonaje::AvatarPersonaje(const QString &nombre, std::optional<QString> f
 
 QString AvatarPersonaje::clave() const
 {
+    // Whether there is an entry at all decides between the entry's photo and the web address.
+    if (!m_entrada)
+        return QStringLiteral("web|") + m_foto.value_or(QString());
     return textoDe(m_entrada, u"fotoRuta") + u'|' + textoDe(m_entrada, u"fotoLocal");
+}
+
+void AvatarPersonaje::preparar()
+{
+    if (m_claveCargada != clave())
+        cargar();
 }
 
 void AvatarPersonaje::setEntrada(std::optional<QJsonObject> entrada)
@@ -107,28 +116,35 @@ QCoro::Task<> AvatarPersonaje::cargar()
 void AvatarPersonaje::paintEvent(QPaintEvent *)
 {
     QPainter pintor(this);
+    QColor gris = palette().color(QPalette::WindowText);
+    gris.setAlphaF(0.55);
+    dibujar(pintor, QRectF(0, 0, m_tamano, m_tamano), m_iniciales, m_imagen, font(), gris);
+}
+
+void AvatarPersonaje::dibujar(QPainter &pintor, const QRectF &circulo, const QString &iniciales,
+                              const QImage &imagen, QFont letra, QColor texto)
+{
+    pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF circulo(0, 0, m_tamano, m_tamano);
     QPainterPath recorte;
     recorte.addEllipse(circulo);
-    pintor.setClipPath(recorte);
+    pintor.setClipPath(recorte, Qt::IntersectClip);
     pintor.setPen(Qt::NoPen);
     pintor.setBrush(QColor::fromRgbF(0.92, 0.92, 0.92));
     pintor.drawEllipse(circulo);
-    QFont letra = font();
-    letra.setPointSizeF(m_tamano * 0.36);
+    letra.setPointSizeF(circulo.width() * 0.36);
     letra.setWeight(QFont::DemiBold);
     pintor.setFont(letra);
-    QColor gris = palette().color(QPalette::WindowText);
-    gris.setAlphaF(0.55);
-    pintor.setPen(gris);
-    pintor.drawText(circulo, Qt::AlignCenter, m_iniciales);
-    if (m_imagen.isNull())
-        return;
-    // Filled and cropped at the edges, keeping its proportions.
-    const QSizeF lleno
-        = QSizeF(m_imagen.size()).scaled(circulo.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF destino(circulo.center() - QPointF(lleno.width() / 2, lleno.height() / 2), lleno);
-    pintor.drawImage(destino, m_imagen);
+    pintor.setPen(texto);
+    pintor.drawText(circulo, Qt::AlignCenter, iniciales);
+    if (!imagen.isNull()) {
+        // Filled and cropped at the edges, keeping its proportions.
+        const QSizeF lleno
+            = QSizeF(imagen.size()).scaled(circulo.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF destino(circulo.center() - QPointF(lleno.width() / 2, lleno.height() / 2),
+                             lleno);
+        pintor.drawImage(destino, imagen);
+    }
+    pintor.restore();
 }

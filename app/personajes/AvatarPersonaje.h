@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QPainter;
+
 // The round picture of a character: its initials on a grey circle, under the photo when there
 // is one. With a cast entry the photo is the entry's ("fotoLocal" from the local photo store,
 // else "fotoRuta" through the service), loaded again whenever those two keys change; without
@@ -26,8 +28,16 @@ public:
 
     QString iniciales() const { return m_iniciales; }
     bool conFoto() const { return !m_imagen.isNull(); }
+    const QImage &imagen() const { return m_imagen; }
     // The cast entry changed: a new load starts when its photo keys did.
     void setEntrada(std::optional<QJsonObject> entrada);
+    // Starts a load now when the photo keys changed since the last one, shown or not: for an
+    // owner that draws the picture itself.
+    void preparar();
+
+    // The grey circle with the initials, and the photo over it cropped to the circle.
+    static void dibujar(QPainter &pintor, const QRectF &circulo, const QString &iniciales,
+                        const QImage &imagen, QFont letra, QColor texto);
 
     static constexpr qint64 maximoWeb = 5 * 1024 * 1024;
 

@@ -1,5 +1,7 @@
 #include "CampoFicha.h"
 
+#include "comun/Grafemas.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,6 +50,8 @@ CampoFicha::CampoFicha(const QString &valor, const Opciones &opciones,
         m_texto->setPlainText(m_valor);
         m_poniendo = false;
         connect(m_texto, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_poniendo)
+                recortar();
             ajustarAltura();
             if (!m_poniendo)
                 cambio();
@@ -58,7 +62,10 @@ CampoFicha::CampoFicha(const QString &valor, const Opciones &opciones,
         m_linea = new QLineEdit(m_valor, this);
         m_linea->setObjectName(QStringLiteral("texto"));
         m_linea->setPlaceholderText(sugerido);
-        connect(m_linea, &QLineEdit::textEdited, this, &CampoFicha::cambio);
+        connect(m_linea, &QLineEdit::textEdited, this, [this] {
+            recortar();
+            cambio();
+        });
         connect(m_linea, &QLineEdit::returnPressed, this, &CampoFicha::confirmar);
         columna->addWidget(m_linea);
     }
@@ -79,6 +86,27 @@ QString CampoFicha::texto() const
     return m_texto ? m_texto->toPlainText() : m_linea->text();
 }
 
+void CampoFicha::setEscribir(std::function<void(const QString &)> escribir)
+{
+    m_escribir = std::move(escribir);
+}
+
+bool CampoFicha::llevarA(QWidget *padre)
+{
+    const bool enfocado = editor()->hasFocus();
+    if (parentWidget() == padre)
+        return enfocado;
+    m_mudando = true;
+    setParent(padre);
+    m_mudando = false;
+    return enfocado;
+}
+
+void CampoFicha::enfocar()
+{
+    editor()->setFocus(Qt::OtherFocusReason);
+}
+
 void CampoFicha::setValor(const QString &valor)
 {
     m_valor = valor;
@@ -89,6 +117,21 @@ void CampoFicha::setValor(const QString &valor)
         m_texto->setPlainText(valor);
     else
         m_linea->setText(valor);
+    m_poniendo = false;
+}
+
+void CampoFicha::recortar()
+{
+    if (m_opciones.maximo <= 0 || Grafemas::contar(texto()) <= m_opciones.maximo)
+        return;
+    const QString corto = Grafemas::primeros(texto(), m_opciones.maximo);
+    m_poniendo = true;
+    if (m_texto) {
+        m_texto->setPlainText(corto);
+        m_texto->moveCursor(QTextCursor::End);
+    } else {
+        m_linea->setText(corto);
+    }
     m_poniendo = false;
 }
 
@@ -112,7 +155,7 @@ void CampoFicha::confirmar()
 
 bool CampoFicha::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == editor() && evento->type() == QEvent::FocusOut)
+    if (objeto == editor() && evento->type() == QEvent::FocusOut && !m_mudando)
         confirmar();
     return QWidget::eventFilter(objeto, evento);
 }

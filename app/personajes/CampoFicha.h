@@ -26,6 +26,8 @@ public:
         // Hands the text over only on confirming, never after a pause.
         bool alConfirmar = false;
         QString sugerido;
+        // At most this many user-perceived characters, cut while typing; 0 for no limit.
+        int maximo = 0;
     };
 
     CampoFicha(const QString &valor, const Opciones &opciones,
@@ -35,6 +37,13 @@ public:
     // change from another writer never replaces what the user is typing.
     void setValor(const QString &valor);
     QString texto() const;
+    // The owner's action may change with each redraw: the field keeps its text and pending
+    // write and hands them to the new action.
+    void setEscribir(std::function<void(const QString &)> escribir);
+    // Moves the field under another parent without the move counting as leaving the field;
+    // gives whether the field had the keyboard focus, to be handed back with `enfocar`.
+    bool llevarA(QWidget *padre);
+    void enfocar();
 
     // The multi-line editor's height for a text of `alto` points: at least lineas × 18 + 12, at
     // most 260, and 260 when those two cross.
@@ -47,6 +56,7 @@ private:
     friend class tst_CampoFicha;
 
     void cambio();
+    void recortar();
     void confirmar();
     void ajustarAltura();
     QWidget *editor() const;
@@ -59,4 +69,5 @@ private:
     // The delayed hand-over; stopping it drops the write.
     QTimer *m_pendiente = nullptr;
     bool m_poniendo = false;
+    bool m_mudando = false;
 };

@@ -1,9 +1,11 @@
 #include "FichaPersonaje.h"
 
 #include "AvatarPersonaje.h"
+#include "EstiloFicha.h"
 #include "FranjaPresencia.h"
 #include "ListaPersonajes.h"
-#include "PuntosEstructura.h"
+#include "MarcasAbajo.h"
+#include "MarcasArriba.h"
 #include "SelectorEstructura.h"
 #include "VistaPersonajes.h"
 
@@ -26,46 +28,8 @@
 
 namespace {
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("FichaPersonaje", texto);
-}
-
-QLabel *texto(const QString &contenido, double escala, QWidget *padre, bool secundario = false)
-{
-    auto *etiqueta = new QLabel(contenido, padre);
-    QFont letra = etiqueta->font();
-    letra.setPointSizeF(letra.pointSizeF() * escala);
-    etiqueta->setFont(letra);
-    if (secundario)
-        etiqueta->setForegroundRole(QPalette::PlaceholderText);
-    return etiqueta;
-}
-
-QPushButton *enlace(const QString &titulo, const char *nombre, QWidget *padre)
-{
-    auto *boton = new QPushButton(titulo, padre);
-    boton->setObjectName(QLatin1String(nombre));
-    boton->setFlat(true);
-    boton->setCursor(Qt::PointingHandCursor);
-    boton->setAutoDefault(false);
-    QFont letra = boton->font();
-    letra.setPointSizeF(letra.pointSizeF() * 0.85);
-    boton->setFont(letra);
-    return boton;
-}
-
-// A section that a later version of the sheet fills; its place is kept in the sheet's order.
-QLabel *seccionPendiente(const QString &titulo, const char *nombre, QWidget *padre)
-{
-    QLabel *etiqueta = texto(QCoreApplication::translate("FichaPersonaje",
-                                                         "%1: no forma parte de esta versión "
-                                                         "todavía.")
-                                 .arg(titulo),
-                             0.85, padre, true);
-    etiqueta->setObjectName(QLatin1String(nombre));
-    return etiqueta;
-}
+using EstiloFicha::enlace;
+using EstiloFicha::texto;
 
 // The photo tasks are not tied to the window: one that ends after it closed still shows its
 // alert.
@@ -106,15 +70,21 @@ FichaPersonaje::FichaPersonaje(VistaPersonajes &ventana, const Personaje &person
     columna->addWidget(datos(personaje));
     columna->addWidget(presencia(ventana, personaje));
 
-    // Only an explicit false hides a section.
+    // Only an explicit false hides a section; a section with nothing to show is absent.
     const QMap<QString, bool> &secciones = ventana.estado().config.secciones;
-    columna->addWidget(seccionPendiente(tr("Quién es"), "seccionQuienEs", this));
+    const auto anadir = [columna](QWidget *seccion, const char *nombre) {
+        if (!seccion)
+            return;
+        seccion->setObjectName(QLatin1String(nombre));
+        columna->addWidget(seccion);
+    };
+    anadir(ventana.quienEs(personaje, this), "seccionQuienEs");
     if (secciones.value(QStringLiteral("arco"), true))
-        columna->addWidget(seccionPendiente(tr("Arco"), "seccionArco", this));
+        anadir(ventana.arco(personaje, this), "seccionArco");
     if (secciones.value(QStringLiteral("relaciones"), true))
-        columna->addWidget(seccionPendiente(tr("Relaciones"), "seccionRelaciones", this));
+        anadir(ventana.relaciones(personaje, this), "seccionRelaciones");
     if (secciones.value(QStringLiteral("voz"), true) && !personaje.voz.isEmpty())
-        columna->addWidget(seccionPendiente(tr("Su voz"), "seccionVoz", this));
+        anadir(ventana.voz(personaje, this), "seccionVoz");
     columna->addStretch(1);
 }
 
@@ -248,9 +218,9 @@ QWidget *FichaPersonaje::presencia(VistaPersonajes &ventana, const Personaje &pe
     columna->addLayout(cabecera);
 
     const QList<MarcasCarril> lineas = ventana.lineas();
-    if (!lineas.isEmpty())
-        columna->addWidget(
-            new PuntosEstructura(lineas.first().puntos, lineas.first().color, false, bloque));
+    auto *arriba = new MarcasArriba(lineas, bloque);
+    arriba->setObjectName(QStringLiteral("marcasArriba"));
+    columna->addWidget(arriba);
     QPointer<VistaPersonajes> destino(&ventana);
     auto *franja = new FranjaPresencia(
         personaje.segmentos, QColor(245, 158, 11), lineas,
@@ -262,9 +232,9 @@ QWidget *FichaPersonaje::presencia(VistaPersonajes &ventana, const Personaje &pe
     franja->setObjectName(QStringLiteral("franja"));
     franja->setFixedHeight(30);
     columna->addWidget(franja);
-    if (lineas.size() >= 2)
-        columna->addWidget(
-            new PuntosEstructura(lineas.at(1).puntos, lineas.at(1).color, true, bloque));
+    auto *abajo = new MarcasAbajo(lineas, bloque);
+    abajo->setObjectName(QStringLiteral("marcasAbajo"));
+    columna->addWidget(abajo);
     const bool sinMarcas = std::all_of(lineas.cbegin(), lineas.cend(), [](const MarcasCarril &l) {
         return l.rangos.isEmpty() && l.puntos.isEmpty();
     });

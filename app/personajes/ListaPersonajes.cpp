@@ -1,13 +1,16 @@
 #include "ListaPersonajes.h"
 
+#include "AvatarPersonaje.h"
 #include "EstadoPersonajes.h"
 #include "inicio/Plural.h"
+#include "servicio/Cuenta.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -20,12 +23,13 @@ enum Rol {
     rolIniciales,
     rolElegido,
     rolEnReparto,
+    rolFoto,
 };
 
 constexpr int diametro = 30;
 
-// One row: the round picture with the initials, the name, and under it the scene count and the
-// share of the dialogue; the selected row on a rounded orange wash.
+// One row: the round picture (the photo, else the initials), the name, and under it the scene count
+// and the share of the dialogue; the selected row on a rounded orange wash.
 class DelegadoPersonaje : public QStyledItemDelegate
 {
 public:
@@ -51,15 +55,10 @@ public:
         }
         const QRectF circulo(fila.left() + 8, fila.center().y() - diametro / 2.0, diametro,
                              diametro);
-        pintor->setPen(Qt::NoPen);
-        pintor->setBrush(QColor(0, 0, 0, 38));
-        pintor->drawEllipse(circulo);
-        QFont letras = opcion.font;
-        letras.setPointSizeF(diametro * 0.38);
-        letras.setWeight(QFont::DemiBold);
-        pintor->setFont(letras);
-        pintor->setPen(opcion.palette.color(QPalette::Text));
-        pintor->drawText(circulo, Qt::AlignCenter, indice.data(rolIniciales).toString());
+        QColor iniciales = opcion.palette.color(QPalette::Text);
+        iniciales.setAlphaF(0.55);
+        AvatarPersonaje::dibujar(*pintor, circulo, indice.data(rolIniciales).toString(),
+                                 indice.data(rolFoto).value<QImage>(), opcion.font, iniciales);
 
         const QRectF textos(circulo.right() + 8, fila.top() + 5,
                             fila.right() - 8 - circulo.right() - 8, fila.height() - 10);
@@ -155,6 +154,7 @@ void ListaPersonajes::mostrar()
 
     const QList<QJsonObject> catalogo = m_catalogo ? m_catalogo() : QList<QJsonObject>();
     const QList<Personaje> filtrada = m_e.filtrada();
+    prepararFotos(catalogo);
     m_modelo->clear();
     for (const Personaje &p : filtrada) {
         auto *fila = new QStandardItem;
@@ -166,6 +166,55 @@ void ListaPersonajes::mostrar()
         fila->setData(Personaje::iniciales(p.nombre), rolIniciales);
         fila->setData(m_e.sel == p.nombre, rolElegido);
         fila->setData(entradaReparto(catalogo, p.nombre).has_value(), rolEnReparto);
+        if (const AvatarPersonaje *avatar = m_avatares.value(p.nombre))
+            fila->setData(avatar->imagen(), rolFoto);
         m_modelo->appendRow(fila);
+    }
+}
+
+void ListaPersonajes::prepararFotos(const QList<QJsonObject> &catalogo)
+{
+    // One hidden picture per character loads its photo; rows are rebuilt often, the pictures
+    // are kept, so a photo is fetched again only when its keys change.
+    QSet<QString> presentes;
+    const Cuenta &cuenta = Cuenta::shared();
+    for (const Personaje &p : m_e.lista) {
+        presentes.insert(p.nombre);
+        const std::optional<QJsonObject> entrada = entradaReparto(catalogo, p.nombre);
+        AvatarPersonaje *avatar = m_avatares.value(p.nombre);
+        if (avatar && m_fotosWeb.value(p.nombre) != p.fotoUrl) {
+            delete avatar;
+            avatar = nullptr;
+        }
+        if (!avatar) {
+            avatar = new AvatarPersonaje(p.nombre, p.fotoUrl, diametro, entrada,
+                                         ClienteAPI(cuenta.servidor(), cuenta.token()), this);
+            avatar->hide();
+            connect(avatar, &AvatarPersonaje::cargada, this,
+                    [this, avatar, nombre = p.nombre] { fotoCargada(nombre, avatar->imagen()); });
+            m_avatares.insert(p.nombre, avatar);
+            m_fotosWeb.insert(p.nombre, p.fotoUrl);
+        } else {
+            avatar->setEntrada(entrada);
+        }
+        avatar->preparar();
+    }
+    for (auto it = m_avatares.begin(); it != m_avatares.end();) {
+        if (presentes.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        m_fotosWeb.remove(it.key());
+        delete it.value();
+        it = m_avatares.erase(it);
+    }
+}
+
+void ListaPersonajes::fotoCargada(const QString &nombre, const QImage &imagen)
+{
+    for (int i = 0; i < m_modelo->rowCount(); ++i) {
+        QStandardItem *fila = m_modelo->item(i);
+        if (fila->data(rolNombre).toString() == nombre)
+            fila->setData(imagen, rolFoto);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -7,7 +8,9 @@
 #include <functional>
 #include <optional>
 
+class AvatarPersonaje;
 class EstadoPersonajes;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -39,10 +42,16 @@ Q_SIGNALS:
 private:
     friend class tst_VistaPersonajes;
 
+    void prepararFotos(const QList<QJsonObject> &catalogo);
+    void fotoCargada(const QString &nombre, const QImage &imagen);
+
     EstadoPersonajes &m_e;
     std::function<QList<QJsonObject>()> m_catalogo;
     QLineEdit *m_buscar = nullptr;
     QListView *m_lista = nullptr;
     QStandardItemModel *m_modelo = nullptr;
     QLabel *m_vacia = nullptr;
+    // The photo loader of each character, with the web address it was made for.
+    QHash<QString, AvatarPersonaje *> m_avatares;
+    QHash<QString, std::optional<QString>> m_fotosWeb;
 };

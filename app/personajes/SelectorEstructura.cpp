@@ -38,8 +38,11 @@ SelectorEstructura::SelectorEstructura(SesionGuion &sesion, const QString &ningu
     connect(&m_sesion, &SesionGuion::versionConfiguracionCambiada, this,
             &SelectorEstructura::llenar);
     connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this, &SelectorEstructura::llenar);
-    connect(&m_sesion.estructuras(), &BibliotecaEstructuras::plantillasCambiadas, this,
-            &SelectorEstructura::llenar);
+    // A load changes the templates, their order and the user's library one after the other.
+    for (auto senal :
+         {&BibliotecaEstructuras::plantillasCambiadas, &BibliotecaEstructuras::ordenCambiado,
+          &BibliotecaEstructuras::bibliotecaCambiada})
+        connect(&m_sesion.estructuras(), senal, this, &SelectorEstructura::llenar);
     llenar();
 }
 

@@ -2,6 +2,7 @@
 
 #include "FichaPersonaje.h"
 #include "ListaPersonajes.h"
+#include "VistaCompararPresencia.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
@@ -14,13 +15,16 @@
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QUuid>
@@ -153,12 +157,28 @@ VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QW
     m_textoPanel->setPalette(fondo);
     m_textoPanel->setFixedWidth(280);
     columnaPanel->addWidget(m_textoPanel);
+    m_panelPdf = new QScrollArea(m_panel);
+    m_panelPdf->setObjectName(QStringLiteral("panelPdf"));
+    m_panelPdf->setWidgetResizable(true);
+    m_panelPdf->setFrameShape(QFrame::NoFrame);
+    m_panelPdf->setFixedWidth(280);
+    columnaPanel->addWidget(m_panelPdf);
     fila->addWidget(m_panel);
     m_cuerpo->addWidget(ficha);
-    auto *comparacion = new QLabel(noEnEstaVersion(tr("La comparación de presencia")), m_cuerpo);
-    comparacion->setObjectName(QStringLiteral("comparacion"));
-    comparacion->setAlignment(Qt::AlignCenter);
-    m_cuerpo->addWidget(comparacion);
+    QPointer<VistaPersonajes> yo(this);
+    m_comparacion = new VistaCompararPresencia(
+        m_e, m_sesion,
+        [yo](const QString &id) {
+            if (yo)
+                yo->irAEscena(id);
+        },
+        [yo] {
+            if (yo)
+                yo->comparar();
+        },
+        m_cuerpo);
+    m_comparacion->setObjectName(QStringLiteral("comparacion"));
+    m_cuerpo->addWidget(m_comparacion);
 
     connect(&m_e, &EstadoPersonajes::cambiado, this, &VistaPersonajes::mostrar);
     // Only later changes refresh: the counters' values at opening trigger nothing.
@@ -414,6 +434,22 @@ void VistaPersonajes::elegir(const QString &nombre)
 
 void VistaPersonajes::mostrar()
 {
+    // A write made while the sheet is being drawn (a field confirming as it leaves) draws it
+    // once more afterwards rather than inside the drawing.
+    if (m_mostrando) {
+        m_otraVez = true;
+        return;
+    }
+    m_mostrando = true;
+    do {
+        m_otraVez = false;
+        dibujar();
+    } while (m_otraVez);
+    m_mostrando = false;
+}
+
+void VistaPersonajes::dibujar()
+{
     const bool enComparacion = m_e.vista == EstadoPersonajes::Vista::comparar;
     m_volver->setVisible(enComparacion);
     m_titulo->setText(enComparacion ? tr("Comparar presencia") : tr("Personajes"));
@@ -425,13 +461,32 @@ void VistaPersonajes::mostrar()
     m_exportar->setVisible(!enComparacion);
     m_personalizar->setVisible(!enComparacion && !m_sesion.soloLectura());
     m_cuerpo->setCurrentIndex(enComparacion ? 1 : 0);
+    if (enComparacion)
+        m_comparacion->mostrar(lineas());
 
     m_lista->mostrar();
     const auto elegido
         = std::find_if(m_e.lista.cbegin(), m_e.lista.cend(),
                        [this](const Personaje &p) { return m_e.sel && p.nombre == *m_e.sel; });
+    m_usados.clear();
+    // Taken before anything moves: moving a field hands the focus on to its neighbour.
+    m_campoEnfocado = nullptr;
+    for (const QPointer<CampoFicha> &campo : std::as_const(m_campos))
+        if (campo && campo->isAncestorOf(QApplication::focusWidget()))
+            m_campoEnfocado = campo;
+    // A draft's text field is drawn anew with the draft: its caret is put back.
+    QString borradorEnfocado;
+    int posicionBorrador = 0;
+    if (auto *linea = qobject_cast<QLineEdit *>(QApplication::focusWidget()); linea
+        && m_desplazable->widget() && m_desplazable->widget()->isAncestorOf(linea)
+        && linea->objectName().startsWith(u"textoBorrador")) {
+        borradorEnfocado = linea->objectName();
+        posicionBorrador = linea->cursorPosition();
+    }
+    QWidget *nueva = nullptr;
     if (elegido != m_e.lista.cend()) {
-        m_desplazable->setWidget(new FichaPersonaje(*this, *elegido));
+        // A copy: a write while the sheet is built may refresh the list under it.
+        nueva = new FichaPersonaje(*this, Personaje(*elegido));
     } else {
         auto *vacia = new QLabel(tr("Todavía no hay personajes: aparecen en cuanto alguien habla "
                                     "en el guion o se agregan a Reparto."));
@@ -440,11 +495,40 @@ void VistaPersonajes::mostrar()
         vacia->setWordWrap(true);
         vacia->setContentsMargins(20, 20, 20, 20);
         vacia->setForegroundRole(QPalette::PlaceholderText);
-        m_desplazable->setWidget(vacia);
+        nueva = vacia;
+    }
+    const int desplazado = m_desplazable->verticalScrollBar()->value();
+    QWidget *vieja = m_desplazable->takeWidget();
+    m_desplazable->setWidget(nueva);
+    // The old sheet goes on the next turn: a button of it may be the one whose press drew the
+    // sheet again.
+    if (vieja) {
+        vieja->hide();
+        vieja->deleteLater();
+    }
+    for (auto it = m_campos.begin(); it != m_campos.end();)
+        it = m_usados.contains(it.key()) ? std::next(it) : m_campos.erase(it);
+    m_desplazable->verticalScrollBar()->setValue(desplazado);
+    if (m_campoEnfocado && nueva->isAncestorOf(m_campoEnfocado))
+        m_campoEnfocado->enfocar();
+    if (!borradorEnfocado.isEmpty()) {
+        if (auto *linea = nueva->findChild<QLineEdit *>(borradorEnfocado)) {
+            linea->setFocus(Qt::OtherFocusReason);
+            linea->setCursorPosition(posicionBorrador);
+        }
     }
     m_panel->setVisible(m_e.panel.has_value());
-    if (m_e.panel)
-        m_textoPanel->setText(noEnEstaVersion(m_e.panel == EstadoPersonajes::Panel::campos
-                                                  ? tr("Personalizar campos")
-                                                  : tr("La exportación en PDF")));
+    const bool pdf = m_e.panel == EstadoPersonajes::Panel::pdf;
+    m_textoPanel->setVisible(m_e.panel && !pdf);
+    m_panelPdf->setVisible(pdf);
+    if (m_e.panel && !pdf)
+        m_textoPanel->setText(noEnEstaVersion(tr("Personalizar campos")));
+    if (pdf) {
+        // The old panel goes on the next turn: its button may be the one being pressed.
+        if (QWidget *viejo = m_panelPdf->takeWidget()) {
+            viejo->hide();
+            viejo->deleteLater();
+        }
+        m_panelPdf->setWidget(exportarPdf());
+    }
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "CampoFicha.h"
 #include "EstadoPersonajes.h"
 #include "MarcasCarril.h"
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QHash>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -18,6 +21,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class SesionGuion;
+class VistaCompararPresencia;
 
 // The characters window of one open script, shown as a sheet of its editor window. It keeps its
 // state in step with the script through the collaboration core, refreshing whenever the script's
@@ -57,15 +61,71 @@ public:
     void alternar(EstadoPersonajes::Panel panel);
     void elegir(const QString &nombre);
 
+    // The sheet's sections for character `p`, or none when a section has nothing to show.
+    QWidget *quienEs(const Personaje &p, QWidget *padre);
+    QWidget *arco(const Personaje &p, QWidget *padre);
+    QWidget *relaciones(const Personaje &p, QWidget *padre);
+    QWidget *voz(const Personaje &p, QWidget *padre);
+
+    // The profile: a field's proposal while the field is empty, and taking one or all of them.
+    std::optional<QString> sugerencia(const Personaje &p, const QString &id) const;
+    void usarSugerencia(const Personaje &p, const QString &id);
+    void usarTodas(const Personaje &p, const QStringList &ids);
+    void descartarSugerencia(const Personaje &p, const QString &id);
+    void descartarTodas(const Personaje &p);
+    // A field's typed text as it is stored: its first 5000 characters, or null when blank.
+    void escribirCampo(const Personaje &p, const QString &id, const QString &texto);
+
+    // The arc: writes of one moment, the new-moment editor and the assistant's proposals.
+    void escribirMomento(const Personaje &p, const QString &id, const QString &escena,
+                         const QString &texto);
+    void nuevoMomento(const Personaje &p);
+    void guardarMomento(const Personaje &p);
+    void usarMomento(const Personaje &p, const Personaje::Momento &m);
+    void descartarMomento(const Personaje &p, const Personaje::Momento &m);
+    void usarTodos(const Personaje &p);
+    void descartarTodos(const Personaje &p);
+    // Every scene of the script as the choosers list it: (scene id, "Esc. N · location").
+    QList<std::pair<QString, QString>> escenasParaElegir(const Personaje &p) const;
+
+    // The relations: who can still be related to `p`, most shared scenes first, then by name.
+    QList<std::pair<QString, qint64>> candidatos(const Personaje &p) const;
+    void nuevaRelacion(const Personaje &p);
+    void guardarRelacion(const Personaje &p);
+
+    // The PDF export: the names it would export, and the export itself.
+    QStringList nombresPdf() const;
+    QCoro::Task<> exportar();
+
 protected:
     void showEvent(QShowEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     friend class tst_VistaPersonajes;
+    friend class tst_VistaPersonajesSecciones;
+    friend class tst_VistaPersonajesPdf;
 
     void cerrar();
     void mostrar();
+    void dibujar();
+    // The sheet's editable text under `clave` (a character's name and the field, moment or
+    // relation it edits): the one already on screen when there is one, so typed text and a
+    // pending write survive the sheet being drawn again, else a new one.
+    CampoFicha *campoFicha(const QString &clave, const QString &valor,
+                           const CampoFicha::Opciones &opciones,
+                           std::function<void(const QString &)> escribir, QWidget *padre);
+    // Spaces and tabs cut from both ends; a line break is part of the text.
+    static QString sinBlancos(const QString &texto);
+    // The character of that name as the window now holds it.
+    std::optional<Personaje> actual(const QString &nombre) const;
+    QWidget *editorMomento(const Personaje &p, QWidget *padre);
+    QWidget *editorRelacion(const Personaje &p, QWidget *padre);
+    QWidget *propuestasArco(const Personaje &p, QWidget *padre);
+    QWidget *filaMomento(const Personaje &p, const Personaje::Momento &m, QWidget *padre);
+    QWidget *exportarPdf();
+    QWidget *incluirOpcion(const QString &clave, const QString &titulo, QWidget *padre);
+    QWidget *celdaCampo(const Personaje &p, const ConfigPersonajes::Campo &campo, QWidget *padre);
     QCoro::Task<> escribirConfiguracion();
     QCoro::Task<> cargarEstructuras();
 
@@ -73,6 +133,8 @@ private:
     ControlEditor &m_control;
     EstadoPersonajes m_e;
     bool m_mostrada = false;
+    bool m_mostrando = false;
+    bool m_otraVez = false;
     // The setup waiting to be stored while an earlier one is on its way; only the newest is kept.
     std::optional<QJsonObject> m_configPorGuardar;
     bool m_guardandoConfig = false;
@@ -88,4 +150,12 @@ private:
     QScrollArea *m_desplazable = nullptr;
     QWidget *m_panel = nullptr;
     QLabel *m_textoPanel = nullptr;
+    VistaCompararPresencia *m_comparacion = nullptr;
+    QScrollArea *m_panelPdf = nullptr;
+    bool m_exportando = false;
+    // The sheet's editable texts by key, while they are on screen, and the one that held the
+    // keyboard focus when the sheet was last drawn.
+    QHash<QString, QPointer<CampoFicha>> m_campos;
+    QPointer<CampoFicha> m_campoEnfocado;
+    QSet<QString> m_usados;
 };

@@ -145,9 +145,11 @@ std::optional<ReportesDatos::Agendado> ReportesDatos::agendado(const CalendarioR
 QList<ReportesDatos::Agendado> ReportesDatos::agendados(const std::optional<QString> &unidad) const
 {
     const QList<QJsonObject> lista = unidades();
+    // The strips are listed once and picked per date: listing them is the costly part.
+    const QList<CalendarioRodaje::Item> todos = m_cal.todos();
     QList<Agendado> resultado;
     for (const QString &fecha : m_cal.fechasConStrips()) {
-        for (const CalendarioRodaje::Item &item : m_cal.items(fecha)) {
+        for (const CalendarioRodaje::Item &item : CalendarioRodaje::delDia(todos, fecha)) {
             if (item.tipo == CalendarioRodaje::Tipo::banner)
                 continue;
             if (unidad && m_cal.unidadDe(item, lista) != *unidad)
@@ -162,11 +164,12 @@ QList<ReportesDatos::Agendado> ReportesDatos::agendados(const std::optional<QStr
 QList<ReportesDatos::Linea> ReportesDatos::secuencia(const std::optional<QString> &unidad) const
 {
     const QList<QJsonObject> lista = unidades();
+    const QList<CalendarioRodaje::Item> todos = m_cal.todos();
     QList<Linea> resultado;
     for (const QString &fecha : m_cal.fechasConStrips()) {
         QList<Linea> dia;
         bool conStrip = false;
-        for (const CalendarioRodaje::Item &item : m_cal.items(fecha)) {
+        for (const CalendarioRodaje::Item &item : CalendarioRodaje::delDia(todos, fecha)) {
             if (item.tipo == CalendarioRodaje::Tipo::banner) {
                 // Banners belong to the whole day, whatever the unit.
                 for (const QJsonObject &registro : m_cal.banners) {

@@ -173,23 +173,6 @@ void SesionGuion::escribirCopia()
     }
 }
 
-QCoro::Task<> SesionGuion::refrescarDisponibilidad()
-{
-    if (esLocal())
-        co_return;
-    QPointer<SesionGuion> yo(this);
-    const ClienteAPI api = cliente();
-    try {
-        const QJsonObject json = co_await api.disponibilidad(m_codigo);
-        if (yo)
-            asignar(m_disponibilidad, Disponibilidad::desdeJson(json),
-                    &SesionGuion::disponibilidadCambiada);
-    } catch (const std::exception &fallo) {
-        // The availability shown stays as it was; the next refresh tries again.
-        qCInfo(registro) << "disponibilidad:" << fallo.what();
-    }
-}
-
 // ---- Writers of the observed state
 
 void SesionGuion::setEstado(Estado estado)

@@ -2,6 +2,7 @@
 
 #include "almacen/ColaColaboracion.h"
 #include "almacen/GuionesAbiertos.h"
+#include "calendario/CalendarioRodaje.h"
 #include "calendario/Disponibilidad.h"
 #include "colaboracion/DocumentoNucleo.h"
 #include "impresion/PdfReporte.h"
@@ -175,7 +176,13 @@ public:
     // The offline copy: written one second after the last change, or at once.
     void guardarLocal(bool ya);
 
+    // Replaces `disponibilidad` with the service's record; nothing for a local script, and on a
+    // failure the record stays (SesionGuionDisponibilidad.cpp).
     QCoro::Task<> refrescarDisponibilidad();
+    // The conflicts of a strip on a date from the current record, lines and catalogue: none for
+    // a banner, a strip without scene or no date; a duplicate is judged by its scene.
+    Disponibilidad::Conflictos conflictos(const CalendarioRodaje::Item &item,
+                                          const std::optional<QString> &fecha) const;
 
     // Saving, offline copy, quitting, undo, redo and adopting core changes
     // (SesionGuionGuardado.cpp, SesionGuionHistorial.cpp).
@@ -383,6 +390,12 @@ public:
     // Whether a script code that came from outside (another client's live message) could be one
     // the service gave: not empty, not "." or "..", without "/", and not a local file's code.
     static bool esCodigoServicio(const QString &codigo);
+
+    // The reading-aloud plan of the open script (SesionGuionLectura.cpp): the editor's pending
+    // text first, then the core's plan from line `desde` (the start when none). Throws `ErrorJS`
+    // with an empty message without a document or core, and whatever the core throws.
+    QJsonObject lectura(const QJsonObject &opciones, const std::optional<QString> &desde,
+                        const QString &idioma);
 
     // Hooks of the text view.
     void setVaciarEditor(std::function<void()> vaciar) { m_vaciarEditor = std::move(vaciar); }
@@ -753,6 +766,9 @@ private:
     bool m_cambiosLocales = false;
     LogoReportes m_logoReportes;
     Disponibilidad m_disponibilidad;
+    // Refreshes of the availability as they start, and the latest one whose reply was adopted.
+    quint64 m_refrescosIniciados = 0;
+    quint64 m_refrescoAdoptado = 0;
     std::function<void(const QStringList &)> m_avisoOrtografia;
     std::optional<QString> m_avisoCambio;
     std::optional<QString> m_revisionNueva;

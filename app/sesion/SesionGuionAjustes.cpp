@@ -5,6 +5,7 @@
 
 #include "almacen/EnVivoGuion.h"
 
+#include "comun/Error.h"
 #include "comun/JsonIgual.h"
 #include "servicio/ClienteAPI.h"
 #include "sesion/DescargaWeb.h"
@@ -14,8 +15,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -38,12 +41,14 @@ struct CambioPalabra
     ClienteAPI api;
     QString palabra;
     bool agregar = true;
+    // Tells the user, with the failure's description, that the account did not keep the change.
+    std::function<void(const QString &)> alFallar;
 };
 
 // Dictionary changes go to the service one at a time, in the order they were made: an addition
 // and a removal of the same word sent side by side could arrive swapped and leave the word in the
-// service's list. Nobody waits for them and their failure is not shown, since the working copy
-// already holds the change for this session.
+// service's list. Nobody waits for them; a failure becomes the session's notice, and the working
+// copy keeps the change for this session.
 std::deque<CambioPalabra> colaPalabras;
 bool mandandoPalabras = false;
 
@@ -53,21 +58,28 @@ QCoro::Task<> mandarPalabras()
     while (!colaPalabras.empty()) {
         const CambioPalabra cambio = colaPalabras.front();
         colaPalabras.pop_front();
+        std::optional<QString> fallo;
         try {
             if (cambio.agregar)
                 co_await cambio.api.agregarAlDiccionario(cambio.palabra);
             else
                 co_await cambio.api.quitarDelDiccionario(cambio.palabra);
-        } catch (const std::exception &) {
-            // The next opening of a script reads the service's list again.
+        } catch (const Error &error) {
+            fallo = error.descripcion();
+        } catch (const std::exception &error) {
+            fallo = QString::fromUtf8(error.what());
         }
+        if (fallo && cambio.alFallar)
+            cambio.alFallar(*fallo);
     }
     mandandoPalabras = false;
 }
 
-void mandarPalabra(ClienteAPI api, QString palabra, bool agregar)
+void mandarPalabra(ClienteAPI api, QString palabra, bool agregar,
+                   std::function<void(const QString &)> alFallar)
 {
-    colaPalabras.push_back(CambioPalabra {std::move(api), std::move(palabra), agregar});
+    colaPalabras.push_back(
+        CambioPalabra {std::move(api), std::move(palabra), agregar, std::move(alFallar)});
     if (!mandandoPalabras)
         mandarPalabras();
 }
@@ -202,7 +214,11 @@ void SesionGuion::agregarAlDiccionario(const QString &palabra)
     QStringList palabras = m_diccionario;
     palabras.append(palabra);
     setDiccionario(std::move(palabras));
-    mandarPalabra(cliente(), palabra, true);
+    const QPointer<SesionGuion> yo(this);
+    mandarPalabra(cliente(), palabra, true, [yo, palabra](const QString &fallo) {
+        if (yo)
+            yo->setAviso(tr("No se pudo guardar «%1» en tu diccionario: %2").arg(palabra, fallo));
+    });
 }
 
 void SesionGuion::quitarDelDiccionario(const QString &palabra)
@@ -210,7 +226,11 @@ void SesionGuion::quitarDelDiccionario(const QString &palabra)
     QStringList palabras = m_diccionario;
     palabras.removeAll(palabra);
     setDiccionario(std::move(palabras));
-    mandarPalabra(cliente(), palabra, false);
+    const QPointer<SesionGuion> yo(this);
+    mandarPalabra(cliente(), palabra, false, [yo, palabra](const QString &fallo) {
+        if (yo)
+            yo->setAviso(tr("No se pudo quitar «%1» de tu diccionario: %2").arg(palabra, fallo));
+    });
 }
 
 // ---- Report logo

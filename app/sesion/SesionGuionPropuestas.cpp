@@ -4,12 +4,14 @@
 
 #include "SesionGuion.h"
 
+#include "comun/Error.h"
 #include "comun/LecturaJson.h"
 #include "escritura/EscrituraGuion.h"
 
 #include "servicio/ClienteAPI.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -119,14 +121,22 @@ QCoro::Task<> informarResolucion(ClienteAPI api, QString codigo, qint64 autor, b
     }
 }
 
-QCoro::Task<> mandarPalabraAceptada(ClienteAPI api, QString codigo, QString palabra)
+// The word stays accepted in the windows that accepted it; `alFallar` tells the user that the
+// script did not keep it.
+QCoro::Task<> mandarPalabraAceptada(ClienteAPI api, QString codigo, QString palabra,
+                                    std::function<void(const QString &)> alFallar)
 {
     const QStringList palabras {palabra};
+    std::optional<QString> fallo;
     try {
         co_await api.aceptarPalabras(codigo, palabras);
-    } catch (const std::exception &) {
-        // The word stays underlined until the user accepts it again.
+    } catch (const Error &error) {
+        fallo = error.descripcion();
+    } catch (const std::exception &error) {
+        fallo = QString::fromUtf8(error.what());
     }
+    if (fallo)
+        alFallar(*fallo);
 }
 
 } // namespace
@@ -272,8 +282,13 @@ void SesionGuion::aplicarResueltas(QList<Renglon> lineas, const QList<Resolucion
 void SesionGuion::aceptarEnGuion(const QString &palabra)
 {
     if (!esLocal()) {
-        // Detached: nothing here needs the answer.
-        mandarPalabraAceptada(cliente(), m_codigo, palabra);
+        // Detached: nothing here waits for the answer.
+        const QPointer<SesionGuion> yo(this);
+        mandarPalabraAceptada(cliente(), m_codigo, palabra, [yo, palabra](const QString &fallo) {
+            if (yo)
+                yo->setAviso(tr("No se pudo guardar «%1» en las palabras del guion: %2")
+                                 .arg(palabra, fallo));
+        });
         return;
     }
     // A local script keeps its accepted words in its own settings, written with its file.

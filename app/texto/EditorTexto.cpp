@@ -15,7 +15,9 @@
 #include "editor/ControlEditor.h"
 #include "escenas/GruposEscenas.h"
 #include "escenas/IndiceEscenas.h"
+#include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
+#include "escritura/LecturaVozAlta.h"
 #include "notas/DibujoNotas.h"
 #include "notas/MarcasRevision.h"
 #include "sesion/SesionGuion.h"
@@ -31,6 +33,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QNativeGestureEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,6 +164,7 @@ void EditorTexto::construir()
     m_coordinador->vista = m_vista;
     control.vista = m_vista;
     control.busqueda->vista = m_vista;
+    control.corrector->vincular(sesion, *m_vista);
 
     // 20. Magnification follows the controller's zoom.
     m_vista->ponerZoom(control.zoom());
@@ -322,6 +327,26 @@ void EditorTexto::instalarLlamadas()
     m_vista->centrarRenglon = [vista] {
         if (vista)
             vista->centrarEnVista();
+    };
+    // Reading aloud: the caret follows the line being read, and a reading starts at the caret's
+    // line.
+    LecturaVozAlta &lectura = *m_control->lectura;
+    lectura.sesion = sesion;
+    lectura.alMarcar = [vista](const QString &renglonId) {
+        if (vista)
+            vista->ir(renglonId);
+    };
+    lectura.cursor = [vista]() -> std::optional<QString> {
+        if (!vista)
+            return std::nullopt;
+        const QTextDocument *documento = vista->documento();
+        const int posicion
+            = std::clamp(vista->cursor().selectionStart(), 0, documento->characterCount() - 1);
+        const QString id = documento->findBlock(posicion)
+                               .blockFormat()
+                               .property(EstiloGuion::renglonId)
+                               .toString();
+        return id.isEmpty() ? std::nullopt : std::optional(id);
     };
     // Ctrl+Alt+H hides the running sprint, and brings a hidden one back.
     m_vista->alOcultarSprint = [sesion] {

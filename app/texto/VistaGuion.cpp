@@ -393,7 +393,10 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
         : QList<Desglose::Marca>();
     const bool conMarcas = !marcas.isEmpty();
     const bool conSugerencias = sugerencias != nullptr;
-    if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias)
+    const bool conOrtografia = ortografia != nullptr && !m_modoPintura.imprimiendo && !esOmitida
+        && !ocultos_.contains(bloque.position());
+    if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias
+        && !conOrtografia)
         return {};
 
     const int inicio = bloque.position();
@@ -433,8 +436,10 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
         }
     }
     // Proposal colours go over night mode's light text; dimming, last, goes over them.
-    const QList<QTextLayout::FormatRange> propuestas
+    QList<QTextLayout::FormatRange> propuestas
         = conSugerencias ? sugerencias(bloque) : QList<QTextLayout::FormatRange>();
+    if (conOrtografia)
+        propuestas.append(ortografia(bloque));
     if (atenuar && !(resaltadoEnfoque_ && resaltadoEnfoque_->contiene(inicio))) {
         formatos.append(propuestas);
         for (auto it = bloque.begin(); !it.atEnd(); ++it) {

@@ -181,6 +181,9 @@ public:
     std::optional<QString> textoMas = QStringLiteral("(MORE)");
     std::optional<QString> textoContd = QStringLiteral("(CONT'D)");
     Decoracion sugerencias;
+    // The spelling underlines, installed by the spell checker: shown on screen only, never
+    // printed, and never on an omitted heading or the hidden body of its scene.
+    Decoracion ortografia;
     // Hooks of focus mode and suggestion mode, each inert until its part installs or sets it:
     // Esc asks `alEscape` first (true consumes the key); `renglonCentrado` keeps the caret's line
     // centred; `aplicandoSugerencia` lets a proposal's own edits through the gate; the author of

@@ -1,6 +1,8 @@
 #include "EstiloGuion.h"
 #include "VistaGuion.h"
 
+#include "escritura/ElementoOrtografia.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -241,28 +243,37 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
                                palabra.selectionEnd() - palabra.selectionStart()};
             QPointer<VistaGuion> yo(this);
             for (const QString &guess : corrector->sugerencias(texto, 2)) {
-                menu->addAction(guess, this, [yo, rango, guess] {
-                    if (yo)
-                        yo->reemplazar(QList<Rango> {rango}, guess);
-                });
+                menu->addAction(new ElementoOrtografia(
+                    guess,
+                    [yo, rango, guess] {
+                        if (yo)
+                            yo->reemplazar(QList<Rango> {rango}, guess);
+                    },
+                    menu.get()));
             }
             if (!menu->isEmpty())
                 menu->addSeparator();
             Corrector *revisor = corrector;
-            menu->addAction(tr("Añadir al diccionario"), this, [yo, revisor, texto] {
-                if (!yo || yo->corrector != revisor)
-                    return;
-                revisor->aceptar(texto);
-                if (revisor->alAgregarAlDiccionario)
-                    revisor->alAgregarAlDiccionario(texto.toLower());
-            });
-            menu->addAction(tr("Omitir"), this, [yo, revisor, texto] {
-                if (!yo || yo->corrector != revisor)
-                    return;
-                revisor->aceptar(texto);
-                if (revisor->alAceptarEnGuion)
-                    revisor->alAceptarEnGuion(texto.toLower());
-            });
+            menu->addAction(new ElementoOrtografia(
+                tr("Añadir al diccionario"),
+                [yo, revisor, texto] {
+                    if (!yo || yo->corrector != revisor)
+                        return;
+                    revisor->aceptar(texto);
+                    if (revisor->alAgregarAlDiccionario)
+                        revisor->alAgregarAlDiccionario(texto.toLower());
+                },
+                menu.get()));
+            menu->addAction(new ElementoOrtografia(
+                tr("Omitir"),
+                [yo, revisor, texto] {
+                    if (!yo || yo->corrector != revisor)
+                        return;
+                    revisor->aceptar(texto);
+                    if (revisor->alAceptarEnGuion)
+                        revisor->alAceptarEnGuion(texto.toLower());
+                },
+                menu.get()));
             limpiarMenu(menu.get());
             return menu;
         }

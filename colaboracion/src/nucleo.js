@@ -6,6 +6,7 @@ import { aBase64, deBase64 } from './base64.js'
 import { piezas } from './diferencia.js'
 import { Documento, ORIGEN_LOCAL, ORIGEN_REMOTO } from './documento.js'
 import { confirmar, tomarBase } from './escritura.js'
+import { estadisticas as calcularEstadisticas, informe as informeEstadisticas } from './estadisticas.js'
 import { exportarDocx } from './exportarDocx.js'
 import { exportarFdx } from './exportarFdx.js'
 import { exportarFountain } from './exportarFountain.js'
@@ -13,7 +14,10 @@ import { exportarGuion } from './exportarGuion.js'
 import { escribirHtml, leerHtml, validarTramos } from './html.js'
 import { importarPaginas } from './importarPdf.js'
 import { esObjeto, leerJson, listaDeObjetos } from './json.js'
+import * as lecturaVoz from './lectura.js'
 import * as reparto from './personajes.js'
+import * as comparacion from './comparacion.js'
+import * as informe from './informePersonajes.js'
 import { textosPortada as textosDePortada } from './portada.js'
 import { revision as operacionRevision } from './revision.js'
 
@@ -515,8 +519,59 @@ export function configuracionPersonajes(guardada) {
   return JSON.stringify(reparto.configuracionPersonajes(guardada))
 }
 
+export function compararPersonajes(handle, filas, nombres, modo, carril, soloLosQueAparecen) {
+  const abierto = documento(handle)
+  return JSON.stringify(
+    comparacion.compararPersonajes(
+      abierto.elementos(),
+      abierto.catalogoActual(),
+      filas,
+      nombres,
+      modo,
+      carril,
+      soloLosQueAparecen === true,
+    ),
+  )
+}
+
+export function personajesPdf(handle, filas, configuracion, nombres, incluir, carril, soloLosQueAparecen) {
+  const abierto = documento(handle)
+  return informe.personajesPdf(
+    abierto.elementos(),
+    abierto.catalogoActual(),
+    filas,
+    configuracion,
+    nombres,
+    incluir,
+    carril,
+    soloLosQueAparecen === true,
+  )
+}
+
+export function estadisticas(handle, filas) {
+  const abierto = documento(handle)
+  return JSON.stringify(calcularEstadisticas(abierto.elementos(), abierto.catalogoActual(), filas))
+}
+
+export function estadisticasPdf(handle, filas, secciones, imagenes) {
+  const abierto = documento(handle)
+  const nombres = leerJson(secciones, 'Las secciones')
+  if (!Array.isArray(nombres)) throw new Error('Las secciones no son una lista')
+  const figuras = leerJson(imagenes, 'Las imágenes')
+  if (!esObjeto(figuras)) throw new Error('Las imágenes no son un objeto')
+  return informeEstadisticas(abierto.elementos(), abierto.catalogoActual(), filas, nombres, figuras)
+}
+
 export function aparicionesPersonaje(handle, nombre) {
   return String(reparto.aparicionesPersonaje(documento(handle).elementos(), nombre))
+}
+
+export function lectura(handle, opciones, desde, idioma) {
+  return JSON.stringify(lecturaVoz.lectura(documento(handle).elementos(), opciones, desde, idioma))
+}
+
+export function vocesLectura(personajes, voces, idioma, previas, soloLocales) {
+  return JSON.stringify(lecturaVoz.vocesLectura(personajes, voces, idioma, previas, soloLocales))
 }
 
 // Functions whose answers are fixed together with the tools that read them; until then they say
@@ -527,14 +582,8 @@ function pendiente(nombre) {
   }
 }
 
-export const estadisticas = pendiente('estadisticas')
-export const estadisticasPdf = pendiente('estadisticasPdf')
-export const compararPersonajes = pendiente('compararPersonajes')
-export const personajesPdf = pendiente('personajesPdf')
 export const accionCorvalis = pendiente('accionCorvalis')
 export const reemplazarConVersion = pendiente('reemplazarConVersion')
 export const notasDiagnostico = pendiente('notasDiagnostico')
 export const notasTemporada = pendiente('notasTemporada')
 export const notasPorRevisar = pendiente('notasPorRevisar')
-export const lectura = pendiente('lectura')
-export const vocesLectura = pendiente('vocesLectura')

@@ -24,6 +24,13 @@ function esReparto(item) {
   return item.categoria === 'Reparto' && typeof item.nombre === 'string' && item.nombre.trim() !== ''
 }
 
+// The cast entry of each character: the first "Reparto" item whose upper-cased name is the
+// character's name. Every report that reads a cast entry goes through this lookup.
+export function entradasDeReparto(catalogo) {
+  const reparto = catalogo.filter(esReparto)
+  return (nombre) => reparto.find((i) => i.nombre.toUpperCase() === nombre)
+}
+
 // Walks the lines once: per cue name, its dialogue, the scenes it speaks in and where it first
 // speaks; per scene heading, the cast entries its breakdown lists.
 function recorrer(elementos) {
@@ -71,7 +78,7 @@ export function personajes(elementos, catalogo, textoFilas, soloLosQueAparecen) 
   const filas = listaDeObjetos(textoFilas, 'La lista de escenas')
   const { hablantes, listados, encabezados } = recorrer(elementos)
   const reparto = catalogo.filter(esReparto)
-  const entradaDe = (nombre) => reparto.find((i) => i.nombre.toUpperCase() === nombre)
+  const entradaDe = entradasDeReparto(catalogo)
 
   const nombres = [...hablantes.keys()]
   for (const item of reparto) {

@@ -9,6 +9,7 @@
 #include "estadisticas/PistaDuracion.h"
 #include "texto/EditorTexto.h"
 #include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -20,7 +21,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+using namespace Qt::StringLiterals;
 using E = EntornoSesion;
 
 namespace {
@@ -217,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(duracion.layout()->contentsMargins().top(), 0);
         auto *pista = duracion.findChild<PistaDuracion *>();
         QVERIFY(pista->carril().puntos.isEmpty());
-        QCOMPARE(pista->width(), 320);
+        QCOMPARE(pista->barra().width(), 320.0);
         QCOMPARE(pista->height(), 12);
         // The library was asked once and loaded; the script chooses no structure.
         QVERIFY(editor->sesion().estructuras().m_intentos >= 1);
@@ -265,14 +268,16 @@ private Q_SLOTS:
                 + hoja * (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas);
         };
 
-        control.irAMomento(50, 4);
-        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(2)) < 2);
-        control.irAMomento(25, std::nullopt);
-        const int hoja = control.hojas / 4;
-        QTRY_VERIFY(std::abs(arribaVisible() - arribaHoja(hoja)) < 2);
+        // Half of a 4-minute target is sheet 2: its top, with half the canvas margin above it.
+        const auto arribaMomento = [&arribaHoja](int hoja) {
+            return arribaHoja(hoja) - Lienzo::margen / 2;
+        };
+        control.irAMomento({"Medio", 50, 50, {}}, 4);
+        QTRY_VERIFY(std::abs(arribaVisible() - arribaMomento(2)) < 2);
+        // No target, or a sheet the script does not have yet, moves nothing.
         const qreal antes = arribaVisible();
-        control.irAMomento(90, 200);
-        QTest::qWait(400);
+        control.irAMomento({"Cuarto", 25, 25, {}}, std::nullopt);
+        control.irAMomento({"Final", 90, 90, {}}, 200);
         QCOMPARE(arribaVisible(), antes);
     }
 
@@ -295,34 +300,150 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
-    // Resting on a point opens its balloon; clicking it asks to go to that part of the script.
-    void unPuntoAbreSuGloboYLlevaASuParte()
+    // Resting on a marker opens its card; clicking it asks to go to that part of the script.
+    void unPuntoAbreSuTarjetaYLlevaASuParte()
     {
         const CarrilEstructura carril {
             "Actos", {{"Acto I", 0, 25, "Planteamiento"}, {"Acto II", 25, 75, "Confrontación"}}};
         QWidget ventana;
+        ventana.resize(400, 300);
         auto *pista = new PistaDuracion(carril, false, &ventana);
-        pista->setFixedWidth(320);
         ventana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QCOMPARE(pista->barra().width(), 320.0);
         QList<double> elegidos;
         pista->irA = [&](const PuntoEstructura &punto) {
             elegidos.append(punto.desde);
         };
         QSignalSpy abiertos(pista, &PistaDuracion::alAbrir);
 
-        QTest::mouseMove(pista, QPoint(160, 6));
-        QTRY_COMPARE(pista->globo(), std::optional<qsizetype>(1));
+        const QPoint segundo = pista->centro(carril.puntos.at(1)).toPoint();
+        QTest::mouseMove(pista, segundo);
+        QTRY_COMPARE(pista->abierto(), std::optional(carril.puntos.at(1)));
         QCOMPARE(abiertos.count(), 1);
         QCOMPARE(abiertos.first().first().toBool(), true);
-        QCOMPARE(pista->toolTip(), u"Clic para ir a esta parte del guion");
-        QTest::mouseClick(pista, Qt::LeftButton, {}, QPoint(160, 6));
+        QVERIFY(pista->tarjeta());
+        QTest::mouseClick(pista, Qt::LeftButton, {}, segundo);
         QCOMPARE(elegidos, QList<double> {25});
-        QTest::mouseClick(pista, Qt::LeftButton, {}, QPoint(20, 6));
+        QTest::mouseClick(pista, Qt::LeftButton, {}, pista->centro(carril.puntos.at(0)).toPoint());
         QCOMPARE(elegidos, (QList<double> {25, 0}));
         pista->hide();
-        QCOMPARE(pista->globo(), std::nullopt);
+        QCOMPARE(pista->abierto(), std::nullopt);
         QCOMPARE(abiertos.last().first().toBool(), false);
+    }
+
+    // A real pointer over a two-lane bar: each marker opens its card and reports it, a neighbour
+    // entered straight away keeps its own, the card lets clicks through to the pages, and a click
+    // on a marker brings the point's sheet to the top.
+    void elPunteroSobreDosCarriles()
+    {
+        m_entorno.servicio.gancho(
+            "POST", "estructuras",
+            QJsonObject {{"plantillas", uR"({"dos":{"nombre":"Dos","carriles":[
+                 {"nombre":"Trama A","puntos":[
+                   {"etiqueta":"Giro","desde":25,"hasta":30,"descripcion":"Todo cambia"},
+                   {"etiqueta":"Vecino","desde":27}]},
+                 {"nombre":"","puntos":[{"etiqueta":"Sin nombre","desde":60}]}]}})"_s}});
+        QStringList textos {"INT. CASA - DÍA"};
+        for (int i = 0; i < 160; ++i)
+            textos.append(QStringLiteral("Acción %1.").arg(i));
+        const QString codigo = m_entorno.crearGuion(
+            textos, {{"configuracion", QJsonObject {{"estructura_narrativa", "dos"}}}});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        VistaGuion &vista = editor->editor()->vista();
+        ControlEditor &control = editor->control();
+        QTRY_VERIFY(vista.paginasEnOrden() && control.hojas >= 4);
+        Tareas::esperar(editor->sesion().cambiarDuracion(4));
+        BarraDuracion &duracion = barra(*editor);
+        QTRY_COMPARE(duracion.findChildren<PistaDuracion *>().size(), 2);
+        const QList<PistaDuracion *> pistas = duracion.findChildren<PistaDuracion *>();
+        PistaDuracion *primera = pistas.at(0)->segunda() ? pistas.at(1) : pistas.at(0);
+        PistaDuracion *segunda = primera == pistas.at(0) ? pistas.at(1) : pistas.at(0);
+        const CarrilEstructura &carril = primera->carril();
+        QSignalSpy abiertos(primera, &PistaDuracion::alAbrir);
+        QWindow *ventana = editor->windowHandle();
+        const auto enVentana = [&](PistaDuracion *pista, const QPointF &punto) {
+            return pista->mapTo(editor.get(), punto.toPoint());
+        };
+        const auto texto = [](QWidget *tarjeta, const char *nombre) -> QString {
+            auto *etiqueta = tarjeta->findChild<QLabel *>(QLatin1String(nombre));
+            return etiqueta ? etiqueta->text() : QString();
+        };
+
+        // The first lane's range: its lane in capitals, its description, its place and the hint.
+        // Left of its centre, where the neighbour's circle does not reach.
+        const QPoint giro = enVentana(primera, primera->centro(carril.puntos.at(0))) - QPoint(8, 0);
+        QTest::mouseMove(ventana, giro - QPoint(15, 0));
+        QTest::mouseMove(ventana, giro);
+        QTRY_COMPARE(primera->abierto(), std::optional(carril.puntos.at(0)));
+        QCOMPARE(abiertos.count(), 1);
+        QCOMPARE(abiertos.last().first().toBool(), true);
+        QWidget *tarjeta = primera->tarjeta();
+        QVERIFY(tarjeta && tarjeta->isVisible());
+        QCOMPARE(tarjeta->width(), PistaDuracion::anchoTarjeta);
+        QCOMPARE(texto(tarjeta, "carril"), u"TRAMA A"_s);
+        QCOMPARE(texto(tarjeta, "etiqueta"), u"Giro"_s);
+        QCOMPARE(texto(tarjeta, "descripcion"), u"Todo cambia"_s);
+        QCOMPARE(texto(tarjeta, "rango"), u"25–30%"_s);
+        QCOMPARE(texto(tarjeta, "ayuda"), u"Clic para ir a esta parte del guion"_s);
+        QCOMPARE(duracion.pistaConGlobo(), std::optional(0));
+
+        // Straight into the overlapping neighbour, then out of the first marker's circle.
+        const QPoint vecino = enVentana(primera, primera->centro(carril.puntos.at(1)));
+        QTest::mouseMove(ventana, vecino);
+        QTest::mouseMove(ventana, vecino + QPoint(7, 0));
+        QTRY_COMPARE(primera->abierto(), std::optional(carril.puntos.at(1)));
+        QVERIFY(primera->tarjeta());
+        QCOMPARE(texto(primera->tarjeta(), "etiqueta"), u"Vecino"_s);
+        QCOMPARE(texto(primera->tarjeta(), "descripcion"), QString());
+
+        // A click under the open card reaches the pages.
+        QWidget *tarjetaVecino = primera->tarjeta();
+        const QPoint bajoTarjeta(tarjetaVecino->geometry().center().x(),
+                                 tarjetaVecino->geometry().bottom() - 4);
+        QCOMPARE(editor->childAt(bajoTarjeta)->window(), editor.get());
+        QVERIFY(editor->childAt(bajoTarjeta) != tarjetaVecino);
+        int pulsaciones = 0;
+        struct Contador : QObject
+        {
+            int *cuenta;
+            explicit Contador(int *c)
+                : cuenta(c)
+            { }
+            bool eventFilter(QObject *, QEvent *evento) override
+            {
+                if (evento->type() == QEvent::MouseButtonPress)
+                    ++*cuenta;
+                return false;
+            }
+        } contador(&pulsaciones);
+        vista.viewport()->installEventFilter(&contador);
+        QTest::mouseClick(ventana, Qt::LeftButton, {}, bajoTarjeta);
+        QTRY_COMPARE(pulsaciones, 1);
+        vista.viewport()->removeEventFilter(&contador);
+        // Leaving the marker closes the card and says so.
+        QTest::mouseMove(ventana, bajoTarjeta);
+        QTRY_COMPARE(primera->abierto(), std::nullopt);
+        QCOMPARE(abiertos.last().first().toBool(), false);
+
+        // The unnamed lane's card has no lane line.
+        const QPoint sinNombre
+            = enVentana(segunda, segunda->centro(segunda->carril().puntos.at(0)));
+        QTest::mouseMove(ventana, sinNombre);
+        QTRY_VERIFY(segunda->tarjeta());
+        QCOMPARE(texto(segunda->tarjeta(), "carril"), QString());
+        QCOMPARE(texto(segunda->tarjeta(), "rango"), u"60%"_s);
+
+        // A click on a marker: 25 % of 4 minutes is sheet 1.
+        QTest::mouseMove(ventana, giro);
+        QTRY_COMPARE(primera->abierto(), std::optional(carril.puntos.at(0)));
+        QTest::mouseClick(ventana, Qt::LeftButton, {}, giro);
+        const qreal esperado = vista.origenTexto().y() - EstiloGuion::margenSuperior
+            + (EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas) - Lienzo::margen / 2;
+        QTRY_VERIFY(std::abs(vista.mapToScene(vista.viewport()->rect().topLeft()).y() - esperado)
+                    < 2);
     }
 };
 

@@ -61,6 +61,40 @@ private Q_SLOTS:
         QVERIFY(!pendiente(*campo));
     }
 
+    void unMaximoCortaMientrasSeEscribe_data()
+    {
+        QTest::addColumn<bool>("largo");
+        QTest::newRow("una línea") << false;
+        QTest::newRow("varias líneas") << true;
+    }
+    void unMaximoCortaMientrasSeEscribe()
+    {
+        QFETCH(bool, largo);
+        CampoFicha *campo
+            = mostrar(QStringLiteral("abc"), {.largo = largo, .alConfirmar = true, .maximo = 5});
+        QVERIFY(campo);
+        QTest::keyClick(editor(*campo), Qt::Key_End, largo ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClicks(editor(*campo), "defgh");
+        QCOMPARE(campo->texto(), "abcde");
+        m_otro->setFocus();
+        QCOMPARE(m_escritos, QStringList {"abcde"});
+    }
+
+    void moverElCampoNoCuentaComoSalirDeEl()
+    {
+        CampoFicha *campo = mostrar({}, {.alConfirmar = true});
+        QVERIFY(campo);
+        QTest::keyClicks(editor(*campo), "ab");
+        QWidget otroPadre;
+        otroPadre.show();
+        QVERIFY(campo->llevarA(&otroPadre));
+        QVERIFY(m_escritos.isEmpty());
+        campo->show();
+        campo->enfocar();
+        QCOMPARE(campo->texto(), "ab");
+        campo->llevarA(m_ventana.get());
+    }
+
     void returnAntesDelMedioSegundoEscribeUnaVez()
     {
         CampoFicha *campo = mostrar({});

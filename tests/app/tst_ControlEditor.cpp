@@ -1,4 +1,5 @@
 #include "editor/ControlEditor.h"
+#include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -449,6 +451,66 @@ private Q_SLOTS:
         const QList<FilaEscena> filas {FilaEscena {encabezado, QStringLiteral("1")}};
         control.filasEscenas = filas;
         QCOMPARE(control.filasActuales(), filas);
+    }
+
+    // Going to a point of a 90-minute structure on a canvas of 40 or 50 sheets: a sheet past the
+    // written ones moves nothing; the point's sheet comes to the top, at any zoom.
+    void irAMomento_data()
+    {
+        QTest::addColumn<int>("hojas");
+        QTest::addColumn<double>("desde");
+        QTest::addColumn<std::optional<int>>("objetivo");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<int>("hoja"); // -1: nothing moves
+
+        QTest::newRow("40 hojas: la 45 no está escrita")
+            << 40 << 50.0 << std::optional(90) << 1.0 << -1;
+        QTest::newRow("50 hojas: la 45") << 50 << 50.0 << std::optional(90) << 1.0 << 45;
+        QTest::newRow("50 hojas a 1.5: la 45") << 50 << 50.0 << std::optional(90) << 1.5 << 45;
+        QTest::newRow("al 100 % del objetivo: la última")
+            << 50 << 100.0 << std::optional(50) << 1.0 << 49;
+        QTest::newRow("sin objetivo") << 50 << 50.0 << std::optional<int>() << 1.0 << -1;
+        QTest::newRow("objetivo 0") << 50 << 50.0 << std::optional(0) << 1.0 << -1;
+    }
+    void irAMomento()
+    {
+        QFETCH(int, hojas);
+        QFETCH(double, desde);
+        QFETCH(std::optional<int>, objetivo);
+        QFETCH(qreal, zoom);
+        QFETCH(int, hoja);
+
+        QWidget ventana;
+        auto *disposicion = new QVBoxLayout(&ventana);
+        auto *vista = new VistaGuion(&ventana);
+        disposicion->addWidget(vista);
+        ventana.resize(1000, 700);
+        auto *lienzo = new Lienzo(*vista);
+        lienzo->ponerHojas(hojas);
+        vista->ponerZoom(zoom);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        ControlEditor control;
+        control.vista = vista;
+        control.hojas = hojas;
+        const auto arriba = [vista] {
+            return vista->mapToScene(vista->viewport()->rect().topLeft()).y();
+        };
+        const qreal antes = arriba();
+
+        control.irAMomento({QStringLiteral("Punto"), desde, desde, {}}, objetivo);
+
+        if (hoja < 0) {
+            QCOMPARE(arriba(), antes);
+            return;
+        }
+        const qreal esperado = 16 + hoja * 828.0;
+        QVERIFY2(std::abs(arriba() - esperado) <= 1.0 / zoom,
+                 qPrintable(QStringLiteral("%1 en vez de %2").arg(arriba()).arg(esperado)));
+        // Nothing without the text view.
+        control.vista = nullptr;
+        control.irAMomento({QStringLiteral("Punto"), 0, 0, {}}, objetivo);
+        QVERIFY(std::abs(arriba() - esperado) <= 1.0 / zoom);
     }
 
 private:

@@ -41,6 +41,39 @@ private Q_SLOTS:
         QCOMPARE(barras.at(0).width(), 99.0);
     }
 
+    void laImagenDeLaFranjaMuestraLasBarras()
+    {
+        FranjaPresencia franja({segmento("s1", 25, true), segmento("s2", 75, false)},
+                               QColor(255, 0, 0), {}, {});
+        franja.resize(400, 40);
+        franja.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&franja));
+        const QImage imagen = franja.grab().toImage();
+        QCOMPARE(imagen.height(), 40);
+        const QColor fondo = imagen.pixelColor(200, 20);
+        const auto pintado = [&](int x, int y) {
+            return imagen.pixelColor(x, y) != fondo;
+        };
+        // The present scene: rows 2 to 37, a red bar.
+        QVERIFY(pintado(50, 2));
+        QVERIFY(pintado(50, 37));
+        QVERIFY(!pintado(50, 1));
+        QVERIFY(!pintado(50, 38));
+        QVERIFY(imagen.pixelColor(50, 20).red() > 200);
+        QVERIFY(imagen.pixelColor(50, 20).green() < 60);
+        // The absent one: rows 34 to 37.
+        QVERIFY(pintado(250, 34));
+        QVERIFY(pintado(250, 37));
+        QVERIFY(!pintado(250, 33));
+        QVERIFY(!pintado(250, 38));
+        // Pointing at the present scene draws it fully opaque.
+        QTest::mouseMove(&franja, QPoint(50, 20));
+        QTRY_COMPARE(franja.encima(), QStringLiteral("s1"));
+        QCOMPARE(franja.grab().toImage().pixelColor(50, 20), QColor(255, 0, 0));
+        // The pointer leaves where the next test will point first.
+        QTest::mouseMove(&franja, QPoint(390, 5));
+    }
+
     void pasarALaCeldaSiguienteLaResaltaYUnClicDaLaEscena()
     {
         QStringList idas;

@@ -8,6 +8,9 @@
 #include "almacen/VistaCompartir.h"
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "desglose/VistaAnadirElemento.h"
+#include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaElementos.h"
 #include "editor/AnfitrionHojas.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
@@ -16,9 +19,11 @@
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
+#include "estadisticas/VistaEstadisticas.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -206,18 +211,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hoja");
         QTest::addColumn<QString>("herramienta");
         const QList<std::array<const char *, 3>> filas {
-            {"configOrtografiaAbierta", "configOrtografia", "Ajustes de ortografía"},
-            {"diccionarioAbierto", "diccionario", "Diccionario personal"},
-            {"elementosAbiertos", "elementos", "Elementos del proyecto"},
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
-            {"revisandoOrtografia", "revisarOrtografia", "Revisar ortografía"},
-            {"estructurasAbiertas", "estructuras", "Estructuras narrativas"},
-            {"estadisticasAbiertas", "estadisticas", "Estadísticas"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -254,6 +253,80 @@ private Q_SLOTS:
         bandera.setValue(false);
         QTRY_VERIFY(dialogo.isNull());
         QVERIFY(!bandera.value());
+    }
+
+    // The statistics flag opens the statistics sheet itself, and closing it clears the flag.
+    void estadisticasAbreLaHojaDeEstadisticas()
+    {
+        EditorNativo *editor = abrir("Cifras");
+        QVERIFY(editor);
+        editor->control().estadisticasAbiertas = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("estadisticas");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QVERIFY(qobject_cast<VistaEstadisticas *>(dialogo.data()));
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialogo->parentWidget(), editor);
+        cerrarCon(dialogo);
+        QVERIFY(!editor->control().estadisticasAbiertas.value());
+        QTRY_VERIFY(dialogo.isNull());
+    }
+
+    // The elements flag opens the project elements window; its "Cerrar" clears the flag.
+    void losElementosAbrenSuVentana()
+    {
+        EditorNativo *editor = abrir("Elementos");
+        QVERIFY(editor);
+        editor->control().elementosAbiertos = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("elementos");
+        QVERIFY(qobject_cast<VistaElementos *>(dialogo.data()));
+        QTRY_VERIFY(dialogo->isVisible());
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
+        QVERIFY(!editor->control().elementosAbiertos.value());
+        QTRY_VERIFY(dialogo.isNull());
+    }
+
+    // The spelling flags open the spelling sheets themselves; each one's own button closes it
+    // and clears its flag.
+    void lasBanderasDeOrtografiaAbrenSusHojas_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("hoja");
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QString>("boton");
+        QTest::newRow("revisar") << "revisandoOrtografia"
+                                 << "revisarOrtografia"
+                                 << "VistaRevisarOrtografia"
+                                 << "cerrar";
+        QTest::newRow("configuración") << "configOrtografiaAbierta"
+                                       << "configOrtografia"
+                                       << "VistaConfigOrtografia"
+                                       << "cancelar";
+        QTest::newRow("diccionario") << "diccionarioAbierto"
+                                     << "diccionario"
+                                     << "VistaDiccionarioPersonal"
+                                     << "listo";
+    }
+    void lasBanderasDeOrtografiaAbrenSusHojas()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, hoja);
+        QFETCH(QString, vista);
+        QFETCH(QString, boton);
+        EditorNativo *editor = abrir("Ortografia");
+        QVERIFY(editor);
+        QBindable<bool> bandera = banderas().value(campo)(editor->control());
+        bandera.setValue(true);
+        QPointer<QDialog> dialogo = editor->hojas().mostrada(hoja);
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(QString::fromLatin1(dialogo->metaObject()->className()), vista);
+        QVERIFY(!dialogo->findChild<HojaPendiente *>());
+        QTest::mouseClick(dialogo->findChild<QPushButton *>(boton), Qt::LeftButton);
+        QTRY_VERIFY(!bandera.value());
+        QTRY_VERIFY(dialogo.isNull());
     }
 
     // The sharing flag opens the sharing sheet itself; a local script lists nobody.
@@ -366,7 +439,9 @@ private Q_SLOTS:
         QDialog *hoja = editor->hojas().mostrada("peticionElemento");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
-        QCOMPARE(detalle(hoja), u"«la lámpara»");
+        QVERIFY(qobject_cast<VistaAnadirElemento *>(hoja));
+        QCOMPARE(hoja->findChild<QLabel *>("pregunta")->text(),
+                 u"\"la lámpara\" — elige una categoría:");
         QTest::keyClick(hoja, Qt::Key_Escape);
         QCOMPARE(control.peticionElemento.value(), std::nullopt);
 
@@ -374,8 +449,9 @@ private Q_SLOTS:
             = ElementoEditando {QUuid::createUuid(), "c1", "Utilería", "Lámpara"};
         hoja = editor->hojas().mostrada("elementoEditando");
         QVERIFY(hoja);
-        QCOMPARE(detalle(hoja), u"Lámpara");
-        cerrarCon(hoja);
+        QVERIFY(qobject_cast<VistaEditarElemento *>(hoja));
+        QCOMPARE(hoja->findChild<QLineEdit *>("nombre")->text(), u"Lámpara");
+        QTest::mouseClick(hoja->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
         QCOMPARE(control.elementoEditando.value(), std::nullopt);
 
         control.notaNueva = NotaPendiente {QUuid::createUuid(), "r1", "una frase"};

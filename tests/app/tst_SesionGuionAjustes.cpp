@@ -45,12 +45,13 @@ class tst_SesionGuionAjustes : public QObject
 
     QString rutaConfiguracion(const QString &codigo) { return E::ruta(codigo, "/configuracion"); }
 
+    // The settings as the service gives them to Ana: the shared ones with her own personal
+    // values over them.
     QJsonObject configuracionDelServicio(const QString &codigo)
     {
-        return m_entorno.servicio.gancho("GET", E::ruta(codigo))
-            .toObject()
-            .value("registro")
-            .toObject()
+        const ClienteAPI api(m_entorno.servicio.base(), m_entorno.ana.token);
+        return QJsonDocument::fromJson(Tareas::esperar(api.guion(codigo)))
+            .object()
             .value("configuracion")
             .toObject();
     }
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(borrados.contains(QJsonObject({{"palabra", "ausente"}})));
     }
 
-    void sinServicioLaPalabraQuedaYNoHayAviso()
+    void sinServicioLaPalabraQuedaYSeAvisa()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA"});
         auto sesion = E::abrir(codigo);
@@ -314,9 +315,10 @@ private Q_SLOTS:
         m_entorno.servicio.fallar({{"ruta", "yo/diccionario"}, {"cortar", true}, {"veces", 10}});
         sesion->agregarAlDiccionario("guion");
         QTRY_VERIFY_WITH_TIMEOUT(m_entorno.peticiones("yo/diccionario", "POST") >= 1, 10000);
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(sesion->aviso().has_value(), 10000);
+        QVERIFY2(sesion->aviso()->startsWith(u"No se pudo guardar «guion» en tu diccionario: "),
+                 qPrintable(*sesion->aviso()));
         QCOMPARE(sesion->diccionario(), QStringList({"guion"}));
-        QVERIFY(!sesion->aviso());
     }
 
     // ---- Report logo

@@ -8,11 +8,16 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "locaciones/FotosLocales.h"
+#include "personajes/AvatarPersonaje.h"
 #include "personajes/FichaPersonaje.h"
 #include "personajes/ListaPersonajes.h"
+#include "personajes/VistaCompararPresencia.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -60,6 +65,36 @@ const QStringList tresEscenas {
     "@PEPE",
     "Uno dos tres cuatro cinco seis siete.",
 };
+
+// A local script of the same small notation, as a file the editor opens by its code.
+QString escribirLocal(const QDir &carpeta, const QStringList &lineas)
+{
+    const QString ruta = carpeta.filePath(QStringLiteral("Local.guion"));
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
+                     "  <Contenido>\n";
+    for (const QJsonValue &linea : guion(lineas)) {
+        const QJsonObject l = linea.toObject();
+        xml += "    <Elemento tipo=\"" + l.value("tipo").toString().toUtf8() + "\"><Texto>"
+            + l.value("texto").toString().toHtmlEscaped().toUtf8() + "</Texto></Elemento>\n";
+    }
+    xml += "  </Contenido>\n</Guion>\n";
+    archivo.write(xml);
+    return QStringLiteral("archivo:") + ruta;
+}
+
+QByteArray png(const QColor &color)
+{
+    QImage imagen(20, 20, QImage::Format_RGB32);
+    imagen.fill(color);
+    QByteArray datos;
+    QBuffer buffer(&datos);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "PNG");
+    return datos;
+}
 
 QStringList nombres(const QList<Personaje> &lista)
 {
@@ -129,10 +164,19 @@ class tst_VistaPersonajes : public QObject
         return etiqueta ? etiqueta->text() : QString();
     }
 
+    static QWidget *seccion(VistaPersonajes &hoja, const char *nombre)
+    {
+        return hoja.m_desplazable->widget()->findChild<QWidget *>(QLatin1String(nombre));
+    }
+
+    // The links of the sheet's head, beside the picture.
     static QStringList enlacesVisibles(VistaPersonajes &hoja)
     {
         QStringList titulos;
-        for (QPushButton *boton : hoja.m_desplazable->widget()->findChildren<QPushButton *>())
+        auto *avatar = hoja.m_desplazable->widget()->findChild<QWidget *>("avatar");
+        if (!avatar)
+            return titulos;
+        for (QPushButton *boton : avatar->parentWidget()->findChildren<QPushButton *>())
             if (boton->isVisible())
                 titulos.append(boton->text());
         return titulos;
@@ -193,6 +237,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         m_alertas.clear();
+        QDir(FotosLocales::carpeta()).removeRecursively();
     }
     void cleanup()
     {
@@ -492,10 +537,17 @@ private Q_SLOTS:
         pulsarFila(*hoja, 2);
         QCOMPARE(textoDe(*hoja, "actor"), "Sin actor o actriz asignada");
         // Every section shown; LUIS speaks, so his voice has its place.
-        QVERIFY(!textoDe(*hoja, "seccionVoz").isEmpty());
+        QVERIFY(seccion(*hoja, "seccionVoz"));
+        QVERIFY(seccion(*hoja, "seccionArco"));
         hoja->cambiarConfig([](ConfigPersonajes &c) { c.secciones["arco"] = false; });
-        QVERIFY(textoDe(*hoja, "seccionArco").isEmpty());
-        QVERIFY(!textoDe(*hoja, "seccionRelaciones").isEmpty());
+        QVERIFY(!seccion(*hoja, "seccionArco"));
+        QVERIFY(seccion(*hoja, "seccionRelaciones"));
+        // The sections follow the head, the figures and the presence, in order.
+        QStringList orden;
+        for (QObject *hijo : hoja->m_desplazable->widget()->children())
+            if (hijo->objectName().startsWith("seccion"))
+                orden.append(hijo->objectName());
+        QCOMPARE(orden, (QStringList {"seccionQuienEs", "seccionRelaciones", "seccionVoz"}));
     }
 
     void subirFotoCreaLaEntradaDeRepartoYSubeLaFoto()
@@ -546,6 +598,81 @@ private Q_SLOTS:
         QVERIFY(m_alertas.isEmpty());
     }
 
+    void laListaYLaCabezaMuestranLaFotoDelReparto()
+    {
+        QDir().mkpath(FotosLocales::carpeta());
+        QFile local(QDir(FotosLocales::carpeta()).filePath("ana.png"));
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write(png(Qt::red));
+        local.close();
+        const QJsonArray catalogo {QJsonObject {
+            {"id", "r1"}, {"categoria", "Reparto"}, {"nombre", "ANA"}, {"fotoLocal", "ana.png"}}};
+        VistaPersonajes *hoja = abrirHoja(crear(tresEscenas, catalogo));
+        QVERIFY(hoja);
+        QListView *lista = vistaLista(*hoja);
+        const int fila = int(filas(*hoja).indexOf("ANA"));
+        QVERIFY(fila >= 0);
+        const QRect rect = lista->visualRect(lista->model()->index(fila, 0));
+        // Inside the 30-point circle, left of the initials; outside it the row's background.
+        const QPoint enElCirculo(rect.left() + 8 + 5, rect.center().y());
+        QTRY_COMPARE(lista->viewport()->grab().toImage().pixel(enElCirculo), QColor(Qt::red).rgb());
+        QVERIFY(lista->viewport()->grab().toImage().pixel(rect.left() + 8 + 45, rect.top() + 3)
+                != QColor(Qt::red).rgb());
+        // Another row keeps its initials on grey.
+        const int otra = int(filas(*hoja).indexOf("PEPE"));
+        const QRect suya = lista->visualRect(lista->model()->index(otra, 0));
+        QCOMPARE(lista->viewport()->grab().toImage().pixel(suya.left() + 8 + 5, suya.center().y()),
+                 QColor::fromRgbF(0.92, 0.92, 0.92).rgb());
+
+        pulsarFila(*hoja, fila);
+        auto *avatar = hoja->m_desplazable->widget()->findChild<AvatarPersonaje *>("avatar");
+        QVERIFY(avatar);
+        QCOMPARE(avatar->width(), 64);
+        QTRY_VERIFY(avatar->conFoto());
+    }
+
+    void enUnGuionLocalLaFotoVaAlAlmacenLocal()
+    {
+        QTemporaryDir carpeta;
+        const QString codigo = escribirLocal(QDir(carpeta.path()), tresEscenas);
+        VistaPersonajes *hoja = abrirHoja(codigo);
+        QVERIFY(hoja);
+        QVERIFY(m_editor->sesion().esLocal());
+        const QString ruta = carpeta.filePath("retrato.png");
+        QImage retrato(40, 30, QImage::Format_RGB32);
+        retrato.fill(Qt::blue);
+        QVERIFY(retrato.save(ruta, "PNG"));
+        SesionGuion::elegirImagen() = [ruta] {
+            return std::optional(ruta);
+        };
+        m_entorno.servicio.borrarPeticiones();
+
+        QCOMPARE(hoja->m_e.sel, QStringLiteral("PEPE"));
+        QTest::mouseClick(hoja->m_desplazable->widget()->findChild<QPushButton *>("fotoPersonaje"),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(enlacesVisibles(*hoja),
+                                  (QStringList {"Cambiar", "Quitar foto", "Ver en Elementos"}),
+                                  10000);
+        const std::optional<QJsonObject> entrada
+            = ListaPersonajes::entradaReparto(m_editor->sesion().catalogoDesglose(), "PEPE");
+        QVERIFY(entrada);
+        const QString nombre = entrada->value("fotoLocal").toString();
+        QVERIFY(!nombre.isEmpty());
+        QVERIFY(!entrada->contains("fotoRuta"));
+        QVERIFY(QFile::exists(QDir(FotosLocales::carpeta()).filePath(nombre)));
+        auto *avatar = hoja->m_desplazable->widget()->findChild<AvatarPersonaje *>("avatar");
+        QTRY_VERIFY(avatar && avatar->conFoto());
+        // Nothing of a local script goes to the service.
+        QCOMPARE(m_entorno.servicio.peticiones("elementos").size(), 0);
+        QCOMPARE(m_entorno.servicio.peticiones("archivos").size(), 0);
+        QVERIFY(m_alertas.isEmpty());
+
+        QTest::mouseClick(hoja->m_desplazable->widget()->findChild<QPushButton *>("quitarFoto"),
+                          Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(enlacesVisibles(*hoja),
+                                  (QStringList {"Subir foto", "Ver en Elementos"}), 10000);
+    }
+
     void unLectorSoloVeVerEnElementos()
     {
         const QString codigo
@@ -592,6 +719,31 @@ private Q_SLOTS:
         QVERIFY(otra);
         otra->irAEscena({});
         QVERIFY(otra->isVisible());
+    }
+
+    void laComparacionMuestraLasFranjasDelNucleo()
+    {
+        VistaPersonajes *hoja = abrirHoja(crear(tresEscenas));
+        QVERIFY(hoja);
+        QTest::mouseClick(hoja->m_comparar, Qt::LeftButton);
+        QCOMPARE(hoja->m_e.vista, EstadoPersonajes::Vista::comparar);
+        // Four characters: all of them chosen, one strip each from the core.
+        QCOMPARE(hoja->m_e.elegidos.size(), 4);
+        QCOMPARE(hoja->m_e.comparacion.value("carriles").toArray().size(), 4);
+        const auto visibles = [hoja](const char *nombre) {
+            int cuantas = 0;
+            for (QWidget *w : hoja->m_comparacion->findChildren<QWidget *>(nombre))
+                cuantas += w->isVisible() ? 1 : 0;
+            return cuantas;
+        };
+        QTRY_COMPARE(visibles("franja"), 4);
+        QCOMPARE(visibles("franjaJuntos"), 1);
+        QCOMPARE(visibles("hallazgos"), 1);
+        // Scene 1 has ANA and LUIS, scene 2 ANA and EVA: "todos" of the four meet nowhere.
+        hoja->m_e.modoJuntos = QStringLiteral("todos");
+        hoja->comparar();
+        for (const QJsonValue &s : hoja->m_e.comparacion.value("juntos").toArray())
+            QVERIFY(!s.toObject().value("aparece").toBool());
     }
 
     void nuevoIdEsDelNucleo()

@@ -62,7 +62,7 @@ public:
     // {"metodo"?, "ruta", "estado"?, "cuerpo"?, "retrasoMs"?, "cortar"?, "veces"?, "saltar"?,
     //  "anunciados"? and "enviados"? (a body cut off short of its announced length)}
     void fallar(const QJsonObject &fallo);
-    // {"metodo", "ruta", "estado", "cuerpo", "cabeceras"?, "veces"?}
+    // {"metodo", "ruta", "estado", "cuerpo" (or "cuerpoBase64" for bytes), "cabeceras"?, "veces"?}
     void responder(const QJsonObject &respuesta);
     // {"excluirEmisor"?, "exigirActualizacion"?, "rechazarTokens"?}
     void opciones(const QJsonObject &opciones);

@@ -1029,10 +1029,10 @@ private Q_SLOTS:
     {
         const int d = abrirCon({linea("l", "uno")});
         try {
-            nucleo().estadisticas(d, {});
+            nucleo().notasPorRevisar(d, {});
             QFAIL("se esperaba ErrorJS");
         } catch (const ErrorJS &error) {
-            QCOMPARE(error.mensaje(), QStringLiteral("Error: No implementado: estadisticas"));
+            QCOMPARE(error.mensaje(), QStringLiteral("Error: No implementado: notasPorRevisar"));
         }
         QCOMPARE(textos(d), QStringList {"uno"});
     }

@@ -184,8 +184,24 @@ class Guiones {
     return guion;
   }
 
-  // The script record as GET guiones/{c} answers it.
-  registro(guion, rol) {
+  // The personal settings one user keeps for a script, created empty on first use.
+  personales(guion, usuarioId) {
+    guion.personales ??= {};
+    guion.personales[usuarioId] ??= {};
+    return guion.personales[usuarioId];
+  }
+
+  // The script's settings as one user sees them: the shared ones with the user's own over them.
+  configuracionDe(guion, usuarioId) {
+    const compartida = guion.registro.configuracion;
+    const base = compartida !== null && typeof compartida === 'object' ? compartida : {};
+    const propias = guion.personales?.[usuarioId] ?? {};
+    return copiaProfunda({ ...base, ...propias });
+  }
+
+  // The script record as GET guiones/{c} answers it; with a user, the settings as that user sees
+  // them.
+  registro(guion, rol, usuarioId) {
     const dueno = this.almacen.usuarios.get(guion.dueno);
     const cuerpo = {
       ...copiaProfunda(guion.registro),
@@ -196,6 +212,7 @@ class Guiones {
       canal: guion.canal,
       dueno: { id: guion.dueno, nombre: dueno ? dueno.nombre : '' },
     };
+    if (usuarioId !== undefined) cuerpo.configuracion = this.configuracionDe(guion, usuarioId);
     if (!guion.documento) {
       if (guion.contenido !== undefined) cuerpo.contenido = copiaProfunda(guion.contenido);
       if (guion.catalogo !== undefined) cuerpo.catalogo = copiaProfunda(guion.catalogo);

@@ -190,6 +190,22 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.equal((await quitar(cuerpo.ruta)).estado, 404);
   });
 
+  test('la foto de un elemento es de su guion: solo la ven sus usuarios y solo ese guion la quita', async () => {
+    const { cuerpo } = await subir(ana, `guiones/${codigo}/elementos/foto`, [], [
+      { campo: 'foto', nombre: 'foto.jpg', datos: Buffer.from([0xff, 0xd8, 1]) },
+    ]);
+    const carla = await gancho('POST', 'usuarios', { nombre: 'Carla' });
+    const { codigo: otro } = await gancho('POST', 'guiones', { dueno: carla.id });
+    assert.equal((await api(carla, 'GET', `archivos/${cuerpo.ruta}`)).estado, 404);
+    assert.equal((await api(beto, 'GET', `archivos/${cuerpo.ruta}`)).estado, 200);
+    const quitar = (usuario, guion) =>
+      api(usuario, 'DELETE', `guiones/${guion}/elementos/foto`, { json: { ruta: cuerpo.ruta } });
+    assert.equal((await quitar(carla, otro)).estado, 404);
+    assert.equal((await api(ana, 'GET', `archivos/${cuerpo.ruta}`)).estado, 200);
+    assert.equal((await quitar(ana, codigo)).estado, 204);
+    assert.equal((await api(ana, 'GET', `archivos/${cuerpo.ruta}`)).estado, 404);
+  });
+
   test('una subida sin su archivo es 422 y la de un lector 403', async () => {
     const sinArchivo = await subir(ana, `guiones/${codigo}/imagen`, [['imagen', 'x']], []);
     assert.deepEqual([sinArchivo.estado, sinArchivo.cuerpo], [422, { message: 'Falta el archivo.' }]);
@@ -243,6 +259,18 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.deepEqual((await api(beto, 'GET', `guiones/${codigo}/disponibilidad`)).cuerpo, { reparto: [1] });
   });
 
+  test('una respuesta de disponibilidad retenida lleva el documento de su llegada', async () => {
+    const ruta = `guiones/${codigo}/disponibilidad`;
+    await gancho('POST', ruta, { disponibilidad: { fichas: { a: 'vieja' } } });
+    await gancho('POST', `${ruta}/retener`, {});
+    const tardia = api(beto, 'GET', ruta);
+    while ((await gancho('POST', `${ruta}/retenidas`, {})).retenidas < 1);
+    await gancho('POST', ruta, { disponibilidad: { fichas: { a: 'nueva' } } });
+    assert.deepEqual((await api(beto, 'GET', ruta)).cuerpo, { fichas: { a: 'nueva' } });
+    assert.deepEqual(await gancho('POST', `${ruta}/soltar`, {}), { soltadas: 1 });
+    assert.deepEqual((await tardia).cuerpo, { fichas: { a: 'vieja' } });
+  });
+
   test('la configuración reemplaza claves, quita las nulas y avisa al canal', async () => {
     const cambiar = (usuario, cambios, socket) =>
       api(usuario, 'PATCH', `guiones/${codigo}/configuracion`, {
@@ -270,6 +298,26 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.equal(personal.cuerpo.configuracion.a, 1);
     const sinCambios = await api(ana, 'PATCH', `guiones/${codigo}/configuracion`, { json: { cambios: [] } });
     assert.equal(sinCambios.estado, 422);
+  });
+
+  test('las claves personales quedan aparte para cada usuario', async () => {
+    const { codigo: compartido } = await gancho('POST', 'guiones', {
+      dueno: ana.id,
+      roles: { [beto.id]: 'lector' },
+    });
+    const cambiar = (usuario, cambios) =>
+      api(usuario, 'PATCH', `guiones/${compartido}/configuracion`, { json: { cambios, base: {} } });
+    const leer = async (usuario) =>
+      (await api(usuario, 'GET', `guiones/${compartido}`)).cuerpo.configuracion;
+    assert.equal((await cambiar(ana, { ortografia_subrayado_activo: true, a: 1 })).estado, 200);
+    const lector = await cambiar(beto, { ortografia_subrayado_activo: false });
+    assert.equal(lector.estado, 200);
+    assert.equal(lector.cuerpo.configuracion.ortografia_subrayado_activo, false);
+    assert.equal(lector.cuerpo.configuracion.a, 1);
+    assert.equal((await leer(ana)).ortografia_subrayado_activo, true);
+    assert.equal((await leer(beto)).ortografia_subrayado_activo, false);
+    assert.equal((await cambiar(beto, { ortografia_idiomas: ['fr'] })).estado, 403);
+    assert.equal((await leer(beto)).ortografia_idiomas, undefined);
   });
 
   test('la marca forense sólo la cambia el dueño', async () => {
@@ -449,5 +497,20 @@ describe('rutas de producción del servicio de prueba', () => {
       datos: { palabras: ['uno', 'dos'] },
     });
     assert.equal((await aceptar(beto, ['tres'])).estado, 403);
+  });
+  test('los diseños de reporte son de cada usuario: GET 404 sin ninguno, PUT guarda y devuelve, DELETE quita', async () => {
+    const ruta = 'yo/disenos-reporte/cast-list';
+    const diseno = { campos: [], altoFila: 30 };
+    assert.equal((await api(ana, 'GET', ruta)).estado, 404);
+    const puesto = await api(ana, 'PUT', ruta, { json: diseno });
+    assert.deepEqual([puesto.estado, puesto.cuerpo], [200, diseno]);
+    assert.deepEqual((await api(ana, 'GET', ruta)).cuerpo, diseno);
+    assert.equal((await api(beto, 'GET', ruta)).estado, 404);
+    assert.deepEqual(await gancho('GET', `disenos-reporte/${ana.id}`), { 'cast-list': diseno });
+    assert.equal((await api(ana, 'PUT', ruta, { bytes: 'no' })).estado, 400);
+    assert.equal((await api(ana, 'DELETE', ruta)).estado, 204);
+    assert.equal((await api(ana, 'GET', ruta)).estado, 404);
+    await gancho('POST', 'disenos-reporte', { usuario: beto.id, tipo: 'cast-list', diseno });
+    assert.deepEqual((await api(beto, 'GET', ruta)).cuerpo, diseno);
   });
 });

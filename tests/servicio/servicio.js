@@ -277,6 +277,10 @@ class Servicio {
       entrada.enVuelo = this.enVuelo;
       res.once('close', () => this.enVuelo--);
     }
+    // "estado": the status it was answered with, once the reply is written.
+    res.once('finish', () => {
+      entrada.estado = res.statusCode;
+    });
     this.almacen.peticiones.push(entrada);
 
     // An injected fault comes before everything else, on the API and on the web app's pages.
@@ -483,6 +487,8 @@ class Servicio {
     this.gancho('POST', 'respuestas', (ctx) => {
       const respuesta = ctx.objeto();
       if (typeof respuesta.ruta !== 'string') throw new ErrorServicio(422, 'Falta la ruta.');
+      // A binary body (a PDF) travels as Base64 and is answered as its bytes.
+      if (typeof respuesta.cuerpoBase64 === 'string') respuesta.cuerpo = Buffer.from(respuesta.cuerpoBase64, 'base64');
       ctx.almacen.respuestas.push(respuesta);
       return { estado: 200, cuerpo: {} };
     });

@@ -373,10 +373,7 @@ private Q_SLOTS:
     void losDisenosDeReporteViajanComoBytes()
     {
         const QByteArray diseno = "{ \"filas\" : [ 1, 2 ],\n \"ñ\": \"é\" }";
-        m_servicio.responder({{"metodo", "PUT"},
-                              {"ruta", "yo/disenos-reporte/stripboard-calendario"},
-                              {"estado", 200},
-                              {"cuerpo", "guardado"}});
+        responderUnaVez("PUT", "yo/disenos-reporte/stripboard-calendario", 200, "guardado");
         QCOMPARE(Tareas::esperar(cliente().guardarDisenoReporte("stripboard-calendario", diseno)),
                  QByteArray("guardado"));
         const QJsonObject peticion = unaPeticion("yo/disenos-reporte/stripboard-calendario", "PUT");

@@ -75,7 +75,10 @@ function registrarGuiones(servicio, guiones, rutaGuion) {
     return { estado: 200, cuerpo: { id: guion.codigo } };
   });
 
-  rutaGuion('GET', '', (ctx) => ({ estado: 200, cuerpo: guiones.registro(ctx.guion, ctx.rol) }));
+  rutaGuion('GET', '', (ctx) => ({
+    estado: 200,
+    cuerpo: guiones.registro(ctx.guion, ctx.rol, ctx.usuario.id),
+  }));
 
   // The same list for every user: the tests set it with the hook.
   servicio.ruta('GET', 'proyectos', (ctx) => ({

@@ -16,10 +16,13 @@ function registrar(servicio) {
   servicio.alReiniciar((almacen) => {
     almacen.medios = new Map(); // file name -> {datos, tipo}: served without a token
     almacen.archivos = new Map(); // private path -> Buffer: served with a token
+    almacen.guionDeArchivo = new Map(); // private path of an element photo -> its script's code
     almacen.siguienteArchivo = 1;
     almacen.logos = new Map(); // user id -> [{id, nombre, url}]
     almacen.fotosLocacion = []; // {codigo, locacion, foto, video?, tomadaEn?, exif?}
     almacen.disponibilidad = new Map(); // code -> object
+    // code -> {retener: bool, soltar: [function]}: replies read on arrival and held back
+    almacen.disponibilidadRetenida = new Map();
   });
 
   // Keeps the bytes as a public medium "medios/<n>.<extension>" and answers its address.
@@ -100,6 +103,7 @@ function registrar(servicio) {
       const { nombre, url } = guardarMedio(ctx, datos);
       const ruta = `fotos/${nombre}`;
       ctx.almacen.archivos.set(ruta, datos);
+      ctx.almacen.guionDeArchivo.set(ruta, ctx.guion.codigo);
       return { estado: 200, cuerpo: { ruta, url } };
     },
     escribir,
@@ -109,7 +113,11 @@ function registrar(servicio) {
     'elementos/foto',
     (ctx) => {
       const { ruta } = ctx.objeto();
-      if (typeof ruta !== 'string' || !ctx.almacen.archivos.delete(ruta)) throw noExiste();
+      // Only a photo of this script: a path copied from another script names nothing here.
+      if (typeof ruta !== 'string' || ctx.almacen.guionDeArchivo.get(ruta) !== ctx.guion.codigo)
+        throw noExiste();
+      ctx.almacen.archivos.delete(ruta);
+      ctx.almacen.guionDeArchivo.delete(ruta);
       return { estado: 204 };
     },
     escribir,
@@ -142,14 +150,30 @@ function registrar(servicio) {
     escribir,
   );
 
-  servicio.rutaGuion('GET', 'disponibilidad', (ctx) => ({
-    estado: 200,
-    cuerpo: ctx.almacen.disponibilidad.get(ctx.guion.codigo) ?? {},
-  }));
+  const retencion = (almacen, codigo) => {
+    if (!almacen.disponibilidadRetenida.has(codigo))
+      almacen.disponibilidadRetenida.set(codigo, { retener: false, soltar: [] });
+    return almacen.disponibilidadRetenida.get(codigo);
+  };
+
+  servicio.rutaGuion('GET', 'disponibilidad', (ctx) => {
+    // The document as it is when the request arrives, even when its reply is held back.
+    const respuesta = {
+      estado: 200,
+      cuerpo: ctx.almacen.disponibilidad.get(ctx.guion.codigo) ?? {},
+    };
+    const retenida = retencion(ctx.almacen, ctx.guion.codigo);
+    if (!retenida.retener) return respuesta;
+    retenida.retener = false;
+    return new Promise((resolver) => retenida.soltar.push(() => resolver(respuesta)));
+  });
 
   servicio.ruta('GET', 'archivos/*ruta', (ctx) => {
     const datos = ctx.almacen.archivos.get(ctx.parametros.ruta);
     if (!datos) throw noExiste();
+    // An element photo is served to those who may see its script.
+    const codigo = ctx.almacen.guionDeArchivo.get(ctx.parametros.ruta);
+    if (codigo !== undefined) servicio.guiones.exigir(codigo, ctx.usuario, 'ver');
     return { estado: 200, cuerpo: datos };
   });
 
@@ -183,6 +207,32 @@ function registrar(servicio) {
     if (!ctx.almacen.guiones.has(ctx.parametros.c)) throw noExiste();
     ctx.almacen.disponibilidad.set(ctx.parametros.c, disponibilidad);
     return { estado: 200, cuerpo: {} };
+  });
+
+  // {"ruta", "base64"}: a private file served by GET archivos/{ruta}, with no script of its own.
+  servicio.gancho('POST', 'archivos', (ctx) => {
+    const { ruta, base64 } = ctx.objeto();
+    if (typeof ruta !== 'string' || typeof base64 !== 'string')
+      throw new ErrorServicio(422, 'Faltan la ruta o los datos.');
+    ctx.almacen.archivos.set(ruta, Buffer.from(base64, 'base64'));
+    return { estado: 200, cuerpo: {} };
+  });
+
+  // The next GET guiones/{c}/disponibilidad reads the document on arrival and holds its reply
+  // until "soltar": a reply of an older document that lands late.
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad\/retener$/, (ctx) => {
+    retencion(ctx.almacen, ctx.parametros.c).retener = true;
+    return { estado: 200, cuerpo: {} };
+  });
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad\/retenidas$/, (ctx) => ({
+    estado: 200,
+    cuerpo: { retenidas: retencion(ctx.almacen, ctx.parametros.c).soltar.length },
+  }));
+  servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad\/soltar$/, (ctx) => {
+    const retenida = retencion(ctx.almacen, ctx.parametros.c);
+    const soltadas = retenida.soltar.splice(0);
+    for (const soltar of soltadas) soltar();
+    return { estado: 200, cuerpo: { soltadas: soltadas.length } };
   });
 }
 

@@ -9,12 +9,14 @@ const { DERECHOS, sinPermiso } = require('../guiones-almacen.js');
 const noExiste = () => new ErrorServicio(404, 'No existe.');
 const invalido = (mensaje) => new ErrorServicio(422, mensaje);
 
-// The per-script settings that belong to each user's own use of the script.
+// The per-script settings that belong to each user's own use of the script: kept apart for each
+// user, so one member's value never reaches another.
 const CLAVES_PERSONALES = [
   'autoguardado_activo',
   'formato_exportacion_reportes',
   'notas_visibles',
   'desglose_subrayado_activo',
+  'ortografia_subrayado_activo',
 ];
 
 function esObjeto(valor) {
@@ -147,7 +149,8 @@ function registrar(servicio) {
   // Each key of "cambios" replaces the stored value and null removes it; "base" is what the
   // client held before its change, which the stand-in does not merge against. A user who may
   // not write still changes the personal keys, and nothing else; the forensic mark is the
-  // owner's alone.
+  // owner's alone. Personal keys are stored for the user who sends them, and the answer is the
+  // shared settings with that user's own values over them.
   rutaGuion(
     'PATCH',
     'configuracion',
@@ -161,13 +164,18 @@ function registrar(servicio) {
       if (claves.includes('marca_forense') && !DERECHOS.propietario(ctx.rol)) throw sinPermiso();
       const registro = ctx.guion.registro;
       const configuracion = esObjeto(registro.configuracion) ? registro.configuracion : {};
+      const propias = guiones.personales(ctx.guion, ctx.usuario.id);
       for (const [clave, valor] of Object.entries(cambios)) {
-        if (valor === null) delete configuracion[clave];
-        else configuracion[clave] = valor;
+        const destino = CLAVES_PERSONALES.includes(clave) ? propias : configuracion;
+        if (valor === null) delete destino[clave];
+        else destino[clave] = valor;
       }
       registro.configuracion = configuracion;
       guiones.avisar(ctx, ctx.guion, 'configuracion', {});
-      return { estado: 200, cuerpo: { configuracion } };
+      return {
+        estado: 200,
+        cuerpo: { configuracion: guiones.configuracionDe(ctx.guion, ctx.usuario.id) },
+      };
     },
   );
 

@@ -1,0 +1,8 @@
+#include "editor/FilaEscena.h"
+
+#include "escenas/IndiceEscenas.h"
+
+QString FilaEscena::octavosTexto() const
+{
+    return IndiceEscenas::octavosTexto(octavos);
+}

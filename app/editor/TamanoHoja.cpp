@@ -1,0 +1,25 @@
+#include "TamanoHoja.h"
+
+#include "editor/ControlEditor.h"
+#include "texto/VistaGuion.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace TamanoHoja {
+
+QSize tamano(int ancho, int alto, const ControlEditor *control)
+{
+    QSize disponible(ancho, alto);
+    if (control && control->vista && control->vista->window()) {
+        disponible = control->vista->window()->contentsRect().size();
+    } else if (const QScreen *pantalla = QGuiApplication::primaryScreen()) {
+        disponible = pantalla->availableGeometry().size();
+    }
+    return {std::max(640, std::min(disponible.width() - 40, ancho)),
+            std::max(460, std::min(disponible.height() - 40, alto))};
+}
+
+} // namespace TamanoHoja
