@@ -61,11 +61,17 @@ QCoro::Task<> guardarMarcas(QPointer<SesionGuion> sesion, QJsonObject extras)
         co_return;
     QJsonObject cambios;
     cambios.insert(u"day_out_of_days_extras"_s, extras);
+    std::optional<QString> fallo;
     try {
         co_await sesion->cambiarConfiguracion(cambios);
     } catch (const Error &error) {
-        GuardarPdf::alerta()(error.descripcion());
+        fallo = error.descripcion();
+    } catch (const std::exception &error) {
+        fallo = QString::fromUtf8(error.what());
     }
+    // The session has already put the earlier marks back.
+    if (fallo)
+        GuardarPdf::alerta()(*fallo);
 }
 
 QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento documento,
