@@ -1,6 +1,7 @@
 #include "tiras/VistaDayOutOfDays.h"
 
 #include "EntornoSesion.h"
+#include "PdfPrueba.h"
 #include "ProduccionDood.h"
 
 #include "calendario/CalendarioRodaje.h"
@@ -52,9 +53,10 @@ QPushButton *boton(QWidget &raiz, const QString &texto)
 }
 
 // Chooses the entry of the next popup menu that starts with `texto`, and records every entry.
-void elegirEnMenu(const QString &texto, QStringList *entradas)
+// The watch ends with `dueno`, so one that saw no menu cannot reach a later test.
+void elegirEnMenu(QObject *dueno, const QString &texto, QStringList *entradas)
 {
-    auto *reloj = new QTimer;
+    auto *reloj = new QTimer(dueno);
     reloj->setInterval(10);
     QObject::connect(reloj, &QTimer::timeout, reloj, [reloj, texto, entradas] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -198,7 +200,7 @@ private Q_SLOTS:
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
         QStringList entradas;
-        elegirEnMenu("Pickup", &entradas);
+        elegirEnMenu(&vista, "Pickup", &entradas);
         clicDerecho(vista.tabla(), 0, 1);
         QCOMPARE(entradas,
                  QStringList({"Hold ✓", "Viaje", "Pickup", "Ensayo", "Prueba de vestuario", "—",
@@ -229,7 +231,7 @@ private Q_SLOTS:
             QTest::keyClick(tabla, Qt::Key_Right);
         QCOMPARE(tabla->actual(), QPoint(0, 4));
         QStringList entradas;
-        elegirEnMenu("Viaje", &entradas);
+        elegirEnMenu(&vista, "Viaje", &entradas);
         QTest::keyClick(tabla, Qt::Key_Menu);
         QCOMPARE(entradas.size(), 5);
         QTRY_COMPARE_WITH_TIMEOUT(tabla->filas().first().celdas.at(4).codigo, QStringLiteral("TR"),
@@ -255,7 +257,7 @@ private Q_SLOTS:
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
         QStringList entradas;
-        elegirEnMenu("Hold", &entradas);
+        elegirEnMenu(&vista, "Hold", &entradas);
         clicDerecho(vista.tabla(), 0, 0); // a work day
         clicDerecho(vista.tabla(), 0, 2); // the holiday
         QTest::qWait(100);
@@ -276,7 +278,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Se cayó."}}}});
         QStringList entradas;
-        elegirEnMenu("Pickup", &entradas);
+        elegirEnMenu(&vista, "Pickup", &entradas);
         clicDerecho(vista.tabla(), 0, 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_alertas.size(), 1, 10000);
         QVERIFY2(m_alertas.first().contains("Se cayó."), qPrintable(m_alertas.first()));
@@ -341,7 +343,32 @@ private Q_SLOTS:
         QTRY_VERIFY(QFileInfo(ruta).size() > 0);
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
-        QVERIFY(archivo.readAll().contains("Reparto"));
+        const PdfPrueba pdf(archivo.readAll());
+        QCOMPARE(pdf.titulo(), QStringLiteral("Day Out of Days — Reparto · 1ª unidad"));
+    }
+
+    void sinTituloYPanelCancelado()
+    {
+        auto sesion = E::abrir(crear(ProduccionDood::marzo(), QString()));
+        ControlEditor control;
+        VistaDayOutOfDays vista(*sesion, control);
+        vista.show();
+        QStringList pedidos;
+        GuardarPdf::panel() = [&](const QString &sugerido) {
+            pedidos.append(sugerido);
+            return std::optional<QString>();
+        };
+        VistaDayOutOfDays::panelCsv() = [&](const QString &sugerido) {
+            pedidos.append(sugerido);
+            return std::optional<QString>();
+        };
+        QTest::mouseClick(boton(vista, "Exportar CSV"), Qt::LeftButton);
+        QTest::mouseClick(boton(vista, "Exportar PDF"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(pedidos.size(), 2, 10000);
+        QCOMPARE(pedidos.at(0), QStringLiteral("guion-day-out-of-days-reparto.csv"));
+        QCOMPARE(pedidos.at(1), QStringLiteral("sin-titulo-day-out-of-days-reparto.pdf"));
+        QVERIFY(QDir(m_destino.path()).entryList(QDir::Files).filter("reparto").isEmpty());
+        QVERIFY(m_alertas.isEmpty());
     }
 
     void sinNadaAgendado()
