@@ -112,6 +112,7 @@ VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control
     cabecera->addWidget(titulo);
     cabecera->addStretch();
     auto *cerrar = new QPushButton(tr("Cerrar"), this);
+    cerrar->setObjectName(QStringLiteral("cerrar"));
     cerrar->setAutoDefault(false);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     cabecera->addWidget(cerrar);
