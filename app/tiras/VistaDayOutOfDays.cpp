@@ -48,8 +48,16 @@ QString slug(const QString &texto)
 std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
 {
     QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()
-        || !archivo.commit())
+    // Unbuffered, so a short write is seen here and the commit never replaces the earlier file:
+    // a failure found only while flushing would still let the rename go ahead.
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return archivo.errorString();
+    if (archivo.write(bytes) != bytes.size()) {
+        const QString razon = archivo.errorString();
+        archivo.cancelWriting();
+        return razon;
+    }
+    if (!archivo.commit())
         return archivo.errorString();
     return std::nullopt;
 }

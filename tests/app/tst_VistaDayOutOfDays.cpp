@@ -10,6 +10,7 @@
 #include "tiras/TablaDayOutOfDays.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -18,6 +19,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using E = EntornoSesion;
 
@@ -320,6 +324,42 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(archivo.readAll()),
                  DayOutOfDays::csv(vista.tabla()->filas(), vista.tabla()->columnas()));
         QVERIFY(m_alertas.isEmpty());
+    }
+
+    // A write cut short by the file size limit leaves the earlier file whole.
+    void unaEscrituraFallidaDejaElArchivoAnterior()
+    {
+        auto sesion = E::abrir(crear(ProduccionDood::marzo()));
+        ControlEditor control;
+        VistaDayOutOfDays vista(*sesion, control);
+        vista.show();
+        const QString ruta = m_destino.filePath("anterior.csv");
+        const QByteArray anterior("ID,Nombre\nviejo,contenido\n");
+        {
+            QFile archivo(ruta);
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+            archivo.write(anterior);
+        }
+        VistaDayOutOfDays::panelCsv() = [&](const QString &) {
+            return std::optional(ruta);
+        };
+        const qsizetype tamano
+            = DayOutOfDays::csv(vista.tabla()->filas(), vista.tabla()->columnas()).toUtf8().size();
+        QVERIFY(tamano > 64);
+        rlimit antes {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        const auto senal = signal(SIGXFSZ, SIG_IGN);
+        rlimit corto = antes;
+        corto.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &corto), 0);
+        QTest::mouseClick(boton(vista, "Exportar CSV"), Qt::LeftButton);
+        setrlimit(RLIMIT_FSIZE, &antes);
+        signal(SIGXFSZ, senal);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), anterior);
+        QCOMPARE(m_alertas.size(), 1);
+        QVERIFY(!m_alertas.first().isEmpty());
     }
 
     void elPdfLlevaLaUnidad()
