@@ -263,6 +263,8 @@ void TablaDayOutOfDays::pintarDias(QPainter &pintor) const
         const DayOutOfDays::Fila &fila = m_filas.at(f);
         for (int c = 0; c < m_columnas.size() && c < fila.celdas.size(); ++c) {
             const DayOutOfDays::Celda &celda = fila.celdas.at(c);
+            if (celda.codigo.isEmpty())
+                continue;
             pintor.setPen(celda.editable ? naranja : w->palette().color(QPalette::WindowText));
             pintor.drawText(rectanguloCelda(f, c), Qt::AlignCenter, celda.codigo);
         }
