@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One automatic scheduling proposal: where the movable strips of the shooting calendar go, what
@@ -107,4 +108,54 @@ struct PropuestaAgenda
                                   const QList<CalendarioRodaje::Item> &items);
     // Whether a banner record is a shooting-day header ("Día 12").
     static bool esDiaRodaje(const QJsonObject &banner);
+
+    // Building a proposal (PropuestaAgendaArmar.cpp).
+
+    // The texts of new banners: a meal's, and a day header's with ":numero" for its number.
+    struct Textos
+    {
+        QString comida;
+        QString dia;
+    };
+    // Whether the cast and location of a strip can be had on a date. It runs on the build's
+    // thread, so it must read only copies.
+    using Disponible = std::function<bool(const CalendarioRodaje::Item &, const QString &fecha)>;
+    // The engine run: strips, days, availability, priority and seed in, schedule out.
+    using Motor = std::function<AgendaRodaje::Resultado(
+        const QList<AgendaRodaje::Strip> &, const QList<AgendaRodaje::Dia> &,
+        const AgendaRodaje::Disponible &, AgendaRodaje::Prioridad, qint64 semilla)>;
+    // The engine as a build runs it: a 4000 ms budget and no iteration count, under `control`
+    // (a stop, progress). The control is copied into the run.
+    static Motor motor(const AgendaRodaje::Control &control = {});
+
+    // The proposal, or the text that says why there is none.
+    struct Armado;
+    // Builds a proposal for the calendar. It reads only the values it is given, so it may run
+    // on any thread; without a `motor`, the engine runs as `motor()` gives it.
+    static Armado armar(const CalendarioRodaje &cal, const Opciones &opciones, qint64 semilla,
+                        const QHash<QString, Duracion> &duraciones,
+                        const QHash<QString, QString> &resumenes,
+                        const QHash<QString, FilaEscena> &filas, const QList<QJsonObject> &catalogo,
+                        const QHash<QString, AgendaRodaje::Coordenadas> &coordenadas,
+                        const Textos &textos, const Disponible &disponible,
+                        const Motor &motor = {});
+    // The engine's strip of a calendar strip: its time, eighths, set, location and cast.
+    static AgendaRodaje::Strip stripDe(const CalendarioRodaje &cal,
+                                       const CalendarioRodaje::Item &item,
+                                       const QHash<QString, Duracion> &duraciones,
+                                       const QHash<QString, FilaEscena> &filas,
+                                       const QList<QJsonObject> &catalogo,
+                                       const QHash<QString, AgendaRodaje::Coordenadas> &coordenadas,
+                                       const QHash<QString, int> &posiciones, bool fijo);
+
+    // Writes the proposal into a calendar (PropuestaAgendaAplicar.cpp): dates, orders, banners,
+    // and the times and summaries the lines lack. The same proposal on two calendars built
+    // from the same lines gives equal calendars.
+    void aplicar(CalendarioRodaje &cal) const;
+};
+
+struct PropuestaAgenda::Armado
+{
+    std::optional<PropuestaAgenda> propuesta;
+    std::optional<QString> fallo;
 };

@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString claveGrupos = QStringLiteral("grupos_escenas");
 const QString claveGrupo = QStringLiteral("grupoEscenas");
 
 QString tr(const char *texto)
@@ -86,7 +85,7 @@ QString capitalizado(const QString &texto)
 // "g" and six letters a to f taken in order from fresh random identifiers: one identifier
 // seldom holds fewer than six, and the next one then completes them, so every id has the
 // same length.
-QString nuevoIdGrupo()
+QString idGrupoAlAzar()
 {
     QString id = QStringLiteral("g");
     while (id.size() < 7) {
@@ -100,28 +99,12 @@ QString nuevoIdGrupo()
     return id;
 }
 
-QJsonArray arreglo(const QList<QJsonObject> &lista)
-{
-    QJsonArray resultado;
-    for (const QJsonObject &registro : lista)
-        resultado.append(registro);
-    return resultado;
-}
-
 } // namespace
 
 const QStringList CalendarioRodaje::coloresGrupos {
     QStringLiteral("#93c5fd"), QStringLiteral("#86efac"), QStringLiteral("#fca5a5"),
     QStringLiteral("#c4b5fd"), QStringLiteral("#fdba74"), QStringLiteral("#67e8f9"),
     QStringLiteral("#f9a8d4"), QStringLiteral("#bef264")};
-
-QJsonObject CalendarioRodaje::cambiosConfiguracion() const
-{
-    QJsonObject cambios;
-    if (grupos != gruposLeidos_)
-        cambios.insert(claveGrupos, arreglo(grupos));
-    return cambios;
-}
 
 CalendarioRodaje::Encabezado CalendarioRodaje::encabezado(const QString &texto)
 {
@@ -223,6 +206,32 @@ CalendarioRodaje::revisarCompatibles(const QList<qsizetype> &indices,
     return std::nullopt;
 }
 
+QString CalendarioRodaje::nuevoIdGrupo() const
+{
+    QSet<QString> usados;
+    for (const QJsonObject &registro : grupos) {
+        if (const std::optional<QString> id = textoEn(registro, QStringLiteral("id")))
+            usados.insert(*id);
+    }
+    // About 47,000 ids are possible, so two groups can draw the same one, and sharing an id
+    // would merge them: an id in use is drawn again.
+    for (int intento = 0; intento < 1000; ++intento) {
+        const QString id = m_azarGrupo ? m_azarGrupo() : idGrupoAlAzar();
+        if (!usados.contains(id))
+            return id;
+    }
+    // Nearly every id is taken: the first free one, in order.
+    const QString letras = QStringLiteral("abcdef");
+    for (int n = 0; n < 6 * 6 * 6 * 6 * 6 * 6; ++n) {
+        QString id = QStringLiteral("g");
+        for (int resto = n, i = 0; i < 6; ++i, resto /= 6)
+            id.append(letras.at(resto % 6));
+        if (!usados.contains(id))
+            return id;
+    }
+    return idGrupoAlAzar();
+}
+
 QJsonObject CalendarioRodaje::nuevoGrupo(const Renglon &primera) const
 {
     const QString locacion = encabezado(primera.texto()).locacion;
@@ -244,6 +253,54 @@ QJsonObject CalendarioRodaje::nuevoGrupo(const Renglon &primera) const
          locacion.isEmpty() ? tr("Grupo de escenas") : capitalizado(locacion)},
         {QStringLiteral("color"), color},
     };
+}
+
+std::optional<QString> CalendarioRodaje::agrupar(const QStringList &ids,
+                                                 const QHash<QString, QString> &numeros)
+{
+    const QList<Item> lista = todos();
+    QList<Item> elegidos;
+    for (const QString &id : ids) {
+        const auto item = std::find_if(lista.cbegin(), lista.cend(),
+                                       [&id](const Item &i) { return i.id == id; });
+        if (item != lista.cend() && item->tipo != Tipo::banner)
+            elegidos.append(*item);
+    }
+    QSet<QString> gruposVistos;
+    QSet<QString> miembrosElegidos;
+    for (const Item &item : elegidos) {
+        if (item.tipo == Tipo::duplicado)
+            return tr("Los strips duplicados no se pueden agrupar.");
+        if (item.grupo)
+            gruposVistos.insert(item.grupo->id);
+        for (const QString &miembro : item.miembros)
+            miembrosElegidos.insert(miembro);
+    }
+    if (gruposVistos.size() >= 2)
+        return tr("Esos strips ya están en grupos distintos: separa uno antes de juntarlos.");
+
+    QList<qsizetype> indices;
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        if (esEncabezado(renglones.at(i)) && miembrosElegidos.contains(renglones.at(i).id))
+            indices.append(i);
+    }
+    if (indices.size() < 2)
+        return std::nullopt;
+    if (const std::optional<QString> motivo = revisarCompatibles(indices, numeros))
+        return motivo;
+
+    QString id;
+    if (!gruposVistos.isEmpty()) {
+        id = *gruposVistos.cbegin();
+    } else {
+        const QJsonObject registro = nuevoGrupo(renglones.at(indices.first()));
+        id = registro.value(QStringLiteral("id")).toString();
+        grupos.append(registro);
+    }
+    for (const qsizetype indice : indices)
+        renglones[indice].resto.insert(claveGrupo, id);
+    sincronizarProgramacion(id);
+    return std::nullopt;
 }
 
 std::optional<QString> CalendarioRodaje::editarGrupo(const std::optional<QString> &grupo,

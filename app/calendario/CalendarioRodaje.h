@@ -12,6 +12,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The shooting calendar of one script: a plain value built on demand from the session's lines,
@@ -76,6 +77,44 @@ public:
             return a.id == b.id && a.fecha == b.fecha && a.orden == b.orden
                 && a.archivado == b.archivado;
         }
+
+        // The strip's number: its scenes' numbers joined by " · ", then the suffix.
+        QString numero(const QHash<QString, QString> &numeros) const;
+    };
+
+    // A strip's time and whether any part of it is an estimate.
+    struct Tiempo
+    {
+        qint64 minutos = 0;
+        bool estimado = false;
+
+        bool operator==(const Tiempo &) const = default;
+    };
+
+    // The date an edit gives a strip: left as it is, taken away (unscheduled) or a date text.
+    class CambioFecha
+    {
+    public:
+        static CambioFecha igual() { return CambioFecha(false, std::nullopt); }
+        static CambioFecha quitar() { return CambioFecha(true, std::nullopt); }
+        static CambioFecha en(const QString &fecha) { return CambioFecha(true, fecha); }
+        // The unscheduled column is no date, so moving there takes the date away.
+        static CambioFecha hacia(const std::optional<QString> &fecha)
+        {
+            return CambioFecha(true, fecha);
+        }
+
+        bool cambia() const { return m_cambia; }
+        const std::optional<QString> &fecha() const { return m_fecha; }
+
+    private:
+        CambioFecha(bool cambia, std::optional<QString> fecha)
+            : m_cambia(cambia)
+            , m_fecha(std::move(fecha))
+        { }
+
+        bool m_cambia;
+        std::optional<QString> m_fecha;
     };
 
     // The palette of new groups, in the order they are handed out.
@@ -88,7 +127,8 @@ public:
     QList<Renglon> renglones;
     QList<QJsonObject> banners;
     QList<QJsonObject> duplicados;
-    // The records of "grupos_escenas" as read: elements that are no record are left out.
+    // The records of the three arrays as read: elements that are no record are left out, so one
+    // stray value neither hides the others nor gets them written away by the next change.
     QList<QJsonObject> grupos;
     // The configuration the value was built from; never changed, it is what the changes are
     // compared against.
@@ -109,11 +149,16 @@ public:
     QString unidadDe(const Item &item, const QList<QJsonObject> &unidades) const;
     // Pinned: any member line of a scene strip, or a duplicate's own record.
     bool fijado(const Item &item) const;
+    // The positions in `renglones` of the heading lines of a strip's members, in member order.
+    QList<qsizetype> indicesDeMiembros(const QString &id) const;
     // The day's type ("libre", "viaje", "feriado", another stored text, or "semana" for a
     // weekly day off); nothing for a working day.
     std::optional<QString> tipoDia(const QString &fecha) const;
+    // Whether strips may be placed on a date; the unscheduled column always takes them.
+    bool puedeAgendar(const std::optional<QString> &fecha) const;
     QList<qint64> diasLibresSemana() const;
-    // The working minutes of one shooting day, after its meal breaks.
+    // The working minutes of one shooting day, after its meal breaks. A workday that is no
+    // finite number of hours, or whose minutes do not fit 32 bits, counts as 12 hours.
     qint64 capacidadJornada() const;
 
     // Day reads (CalendarioRodajeDias.cpp).
@@ -131,6 +176,42 @@ public:
     // The eighths of a date's scene and duplicate strips, of one unit when given.
     qint64 octavosDeDia(const QString &fecha, const std::optional<QString> &unidad,
                         const QList<QJsonObject> &unidades) const;
+    // The same three figures from a day's strips as `delDia` picks them, for callers that walk
+    // many dates over one `todos`.
+    qint64 horasDeDia(const QList<Item> &delDia, const std::optional<QString> &unidad,
+                      const QList<QJsonObject> &unidades) const;
+    qint64 octavosDeDia(const QList<Item> &delDia, const std::optional<QString> &unidad,
+                        const QList<QJsonObject> &unidades) const;
+    // A scene's shooting time as written, or estimated from its eighths when none is.
+    Tiempo tiempoDeEscena(const QString &escenaId) const;
+    Tiempo tiempoDe(const Item &item) const;
+    // The working time a date's strips take, meal banners left out.
+    Tiempo tiempoDeDia(const QString &fecha) const;
+    Tiempo tiempoDeDia(const QList<Item> &delDia) const;
+
+    // Edits (CalendarioRodajeEdiciones.cpp). An id that matches nothing changes nothing.
+    // One strip's date, order and archive flag; a scene's change reaches every group member.
+    void poner(const QString &id, const CambioFecha &fecha, std::optional<qint64> orden = {},
+               std::optional<bool> archivado = {});
+    // Places strips on a date (none: the unscheduled column) before `antesDe`, or at the end,
+    // and renumbers that date; the list they left keeps its gaps.
+    void mover(const QStringList &ids, const std::optional<QString> &a,
+               const std::optional<QString> &antesDe = {});
+    void desplazar(const QString &id, qint64 paso);
+    // The new duplicate's id; none for a banner, a grouped strip or a scene out of suffixes.
+    std::optional<QString> duplicar(const QString &id);
+    void archivar(const QStringList &ids);
+    void alternarFijado(const QStringList &ids);
+    void asignarUnidad(const QString &id, const QString &unidad,
+                       const QList<QJsonObject> &unidades);
+    // Removes banners and duplicates, never scenes; whether any record went.
+    bool borrar(const QStringList &ids);
+    void guardarBanner(const QJsonObject &banner);
+    void duplicarBanner(const QString &id);
+    // Sorts the unscheduled column's scenes and duplicates by a key, the way a file manager
+    // sorts names, and puts its banners after them.
+    using ClaveOrden = std::function<QString(const Item &)>;
+    void ordenarPorAsignar(const ClaveOrden &clave);
 
     // 0 for Sunday to 6 for Saturday; nothing when the text is no date.
     static std::optional<int> diaDeLaSemana(QStringView texto);
@@ -167,6 +248,7 @@ public:
                                                      const Renglon &escena, const QString &numero);
 
     // Group changes; a text is a refusal to show, and then nothing changed.
+    std::optional<QString> agrupar(const QStringList &ids, const QHash<QString, QString> &numeros);
     std::optional<QString> editarGrupo(const std::optional<QString> &grupo,
                                        const QStringList &escenas,
                                        const QHash<QString, QString> &numeros);
@@ -177,11 +259,21 @@ public:
     void sincronizarProgramacion(const QString &grupo);
 
 private:
+    friend class tst_CalendarioRodajeEdiciones;
+
     const Renglon *renglon(const QString &id) const;
+    std::optional<Item> strip(const QString &id) const;
+    QStringList idsDelDia(const std::optional<QString> &fecha) const;
+    void renumerar(const QStringList &ids);
     QJsonObject nuevoGrupo(const Renglon &primera) const;
+    QString nuevoIdGrupo() const;
     std::optional<QString> revisarCompatibles(const QList<qsizetype> &indices,
                                               const QHash<QString, QString> &numeros) const;
 
-    // "grupos_escenas" as it was read, so an untouched array is never written back.
+    // The arrays as they were read, so an untouched array is never written back.
+    QList<QJsonObject> bannersLeidos_;
+    QList<QJsonObject> duplicadosLeidos_;
     QList<QJsonObject> gruposLeidos_;
+    // Where new group ids come from: random, unless a test needs them to repeat.
+    std::function<QString()> m_azarGrupo;
 };

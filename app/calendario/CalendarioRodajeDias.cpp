@@ -2,7 +2,19 @@
 
 #include <QSet>
 
+#include <cmath>
+#include <limits>
+
 namespace {
+
+// Minute totals saturate: stored times are outside input and may be as large as 64 bits go.
+qint64 sumar(qint64 a, qint64 b)
+{
+    qint64 suma = 0;
+    if (__builtin_add_overflow(a, b, &suma))
+        return a > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return suma;
+}
 
 std::optional<QString> textoOpcional(const QJsonValue &valor)
 {
@@ -41,25 +53,31 @@ std::optional<qint64> CalendarioRodaje::numeroDeDia(const QString &fecha) const
 qint64 CalendarioRodaje::horasDeDia(const QString &fecha, const std::optional<QString> &unidad,
                                     const QList<QJsonObject> &unidades) const
 {
+    return horasDeDia(items(fecha), unidad, unidades);
+}
+
+qint64 CalendarioRodaje::horasDeDia(const QList<Item> &delDia, const std::optional<QString> &unidad,
+                                    const QList<QJsonObject> &unidades) const
+{
     const auto tiempoDeLinea = [this](const QString &id) {
         const Renglon *linea = renglon(id);
         return linea ? minutos(textoOpcional(linea->resto.value(u"tiempoRodaje"))) : 0;
     };
     qint64 total = 0;
-    for (const Item &item : items(fecha)) {
+    for (const Item &item : delDia) {
         if (item.tipo == Tipo::banner) {
             const std::optional<QJsonObject> propio = registro(banners, item.id);
             if (propio)
-                total += minutos(textoOpcional(propio->value(u"tiempoEstimado")));
+                total = sumar(total, minutos(textoOpcional(propio->value(u"tiempoEstimado"))));
             continue;
         }
         if (unidad && unidadDe(item, unidades) != *unidad)
             continue;
         if (item.tipo == Tipo::escena) {
             for (const QString &miembro : item.miembros)
-                total += tiempoDeLinea(miembro);
+                total = sumar(total, tiempoDeLinea(miembro));
         } else if (item.escenaId) {
-            total += tiempoDeLinea(*item.escenaId);
+            total = sumar(total, tiempoDeLinea(*item.escenaId));
         }
     }
     return total;
@@ -68,18 +86,94 @@ qint64 CalendarioRodaje::horasDeDia(const QString &fecha, const std::optional<QS
 qint64 CalendarioRodaje::octavosDeDia(const QString &fecha, const std::optional<QString> &unidad,
                                       const QList<QJsonObject> &unidades) const
 {
+    return octavosDeDia(items(fecha), unidad, unidades);
+}
+
+qint64 CalendarioRodaje::octavosDeDia(const QList<Item> &delDia,
+                                      const std::optional<QString> &unidad,
+                                      const QList<QJsonObject> &unidades) const
+{
     qint64 total = 0;
-    for (const Item &item : items(fecha)) {
+    for (const Item &item : delDia) {
         if (item.tipo == Tipo::banner)
             continue;
         if (unidad && unidadDe(item, unidades) != *unidad)
             continue;
         if (item.tipo == Tipo::escena) {
             for (const QString &miembro : item.miembros)
-                total += octavos.value(miembro, 0);
+                total = sumar(total, octavos.value(miembro, 0));
         } else if (item.escenaId) {
-            total += octavos.value(*item.escenaId, 0);
+            total = sumar(total, octavos.value(*item.escenaId, 0));
         }
+    }
+    return total;
+}
+
+bool CalendarioRodaje::puedeAgendar(const std::optional<QString> &fecha) const
+{
+    if (!fecha)
+        return true;
+    const std::optional<QString> inicio
+        = fechaDe(configuracion.value(u"calendario_fecha_inicio_prod"));
+    if (inicio && *fecha < *inicio)
+        return false;
+    const std::optional<QString> tipo = tipoDia(*fecha);
+    return !tipo || *tipo == u"feriado";
+}
+
+CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDeEscena(const QString &escenaId) const
+{
+    const Renglon *linea = renglon(escenaId);
+    const qint64 escrito = linea ? minutos(textoOpcional(linea->resto.value(u"tiempoRodaje"))) : 0;
+    if (escrito > 0)
+        return {escrito, false};
+    const qint64 octavosEscena = std::max<qint64>(octavos.value(escenaId, 1), 1);
+    const QJsonValue metaValor = configuracion.value(u"calendario_meta_octavos");
+    const qint64 meta = std::max<qint64>(metaValor.isDouble() ? entero(metaValor) : 24, 1);
+    // In floating point, so a huge page count cannot overflow; the clamp keeps it in range.
+    const double bloques = double(octavosEscena) * double(capacidadJornada()) / double(meta) / 15.0;
+    const double estimado = std::round(bloques) * 15.0;
+    return {qint64(std::clamp(estimado, 30.0, 300.0)), true};
+}
+
+CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDe(const Item &item) const
+{
+    switch (item.tipo) {
+    case Tipo::banner: {
+        const std::optional<QJsonObject> propio = registro(banners, item.id);
+        return {propio ? minutos(textoOpcional(propio->value(u"tiempoEstimado"))) : 0, false};
+    }
+    case Tipo::duplicado:
+        return item.escenaId ? tiempoDeEscena(*item.escenaId) : Tiempo {};
+    case Tipo::escena:
+        break;
+    }
+    Tiempo total;
+    for (const QString &miembro : item.miembros) {
+        const Tiempo parte = tiempoDeEscena(miembro);
+        total.minutos = sumar(total.minutos, parte.minutos);
+        total.estimado = total.estimado || parte.estimado;
+    }
+    return total;
+}
+
+CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDeDia(const QString &fecha) const
+{
+    return tiempoDeDia(items(fecha));
+}
+
+CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDeDia(const QList<Item> &delDia) const
+{
+    Tiempo total;
+    for (const Item &item : delDia) {
+        if (item.tipo == Tipo::banner) {
+            const std::optional<QJsonObject> propio = registro(banners, item.id);
+            if (propio && esComida(*propio))
+                continue;
+        }
+        const Tiempo parte = tiempoDe(item);
+        total.minutos = sumar(total.minutos, parte.minutos);
+        total.estimado = total.estimado || parte.estimado;
     }
     return total;
 }

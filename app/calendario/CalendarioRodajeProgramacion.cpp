@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -36,20 +37,6 @@ qint64 saturado(__int128 valor)
     return qint64(valor);
 }
 
-// Each element must be a record; anything else makes the whole array read as empty.
-QList<QJsonObject> registros(const QJsonValue &valor)
-{
-    if (!valor.isArray())
-        return {};
-    QList<QJsonObject> lista;
-    for (const QJsonValue &elemento : valor.toArray()) {
-        if (!elemento.isObject())
-            return {};
-        lista.append(elemento.toObject());
-    }
-    return lista;
-}
-
 // The records of an array, any other element left out: one broken group costs no other.
 QList<QJsonObject> registrosSueltos(const QJsonValue &valor)
 {
@@ -71,11 +58,13 @@ QString textoDe(const QJsonValue &valor, const QString &porDefecto = {})
 CalendarioRodaje::CalendarioRodaje(QList<Renglon> renglones, QJsonObject configuracion,
                                    QHash<QString, qint64> octavos)
     : renglones(std::move(renglones))
-    , banners(registros(configuracion.value(u"calendario_banners")))
-    , duplicados(registros(configuracion.value(u"calendario_duplicados")))
+    , banners(registrosSueltos(configuracion.value(u"calendario_banners")))
+    , duplicados(registrosSueltos(configuracion.value(u"calendario_duplicados")))
     , grupos(registrosSueltos(configuracion.value(u"grupos_escenas")))
     , configuracion(std::move(configuracion))
     , octavos(std::move(octavos))
+    , bannersLeidos_(banners)
+    , duplicadosLeidos_(duplicados)
     , gruposLeidos_(grupos)
 { }
 
@@ -125,25 +114,72 @@ const Renglon *CalendarioRodaje::renglon(const QString &id) const
 
 QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
 {
-    QList<Item> lista;
-    const QHash<QString, QStringList> miembros = miembrosPorGrupo();
-    for (const Renglon &r : renglones) {
-        if (r.tipo != u"scene_heading")
+    // Every view asks for the strips many times over: each heading's group is found once,
+    // through a hash of the group records, not by a scan of the lines per heading. Line ids are
+    // unique within a script, so a heading is the first line with its id.
+    static const QString tipoEncabezado = QStringLiteral("scene_heading");
+    QHash<QString, qsizetype> registroDeGrupo;
+    for (qsizetype i = 0; i < grupos.size(); ++i) {
+        const QJsonValue id = grupos.at(i).value(u"id");
+        if (id.isString() && grupos.at(i).value(u"ignorado") != QJsonValue(true)
+            && !registroDeGrupo.contains(id.toString()))
+            registroDeGrupo.insert(id.toString(), i);
+    }
+    struct Encabezado
+    {
+        qsizetype indice;
+        const QJsonObject *grupo;
+    };
+    QList<Encabezado> encabezados;
+    // The scenes the duplicates copy, and those of them that have a heading.
+    QSet<QString> copiadas;
+    for (const QJsonObject &d : duplicados) {
+        const QJsonValue escena = d.value(u"escenaId");
+        if (escena.isString())
+            copiadas.insert(escena.toString());
+    }
+    QSet<QString> idsEncabezados;
+    QHash<QString, QStringList> miembros;
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        const Renglon &r = renglones.at(i);
+        if (r.tipo != tipoEncabezado)
             continue;
+        const QJsonObject *grupo = nullptr;
+        if (!registroDeGrupo.isEmpty()) {
+            const QJsonValue id = r.resto.value(u"grupoEscenas");
+            if (id.isString() && r.resto.value(u"omitida") != QJsonValue(true)) {
+                const auto registro = registroDeGrupo.constFind(id.toString());
+                if (registro != registroDeGrupo.constEnd())
+                    grupo = &grupos.at(*registro);
+            }
+        }
+        encabezados.append({i, grupo});
+        if (copiadas.contains(r.id))
+            idsEncabezados.insert(r.id);
+        if (grupo)
+            miembros[grupo->value(u"id").toString()].append(r.id);
+    }
+
+    QList<Item> lista;
+    lista.reserve(encabezados.size() + duplicados.size() + banners.size());
+    for (const Encabezado &encabezado : std::as_const(encabezados)) {
+        const Renglon &r = renglones.at(encabezado.indice);
+        const QJsonObject *grupo = encabezado.grupo;
         Item item;
         item.id = r.id;
         item.tipo = Tipo::escena;
         item.escenaId = r.id;
-        item.miembros = {r.id};
-        const std::optional<QJsonObject> grupo = grupoDe(r.id);
         const QString grupoId = grupo ? textoDe(grupo->value(u"id")) : QString();
-        if (grupo && miembros.contains(grupoId)) {
+        const QStringList deGrupo = grupo ? miembros.value(grupoId) : QStringList();
+        if (deGrupo.size() >= 2) {
             // The group's strip stands on its first member.
-            if (miembros[grupoId].first() != r.id)
+            if (deGrupo.first() != r.id)
                 continue;
-            item.miembros = miembros[grupoId];
+            item.miembros = deGrupo;
             item.grupo = Grupo {grupoId, textoDe(grupo->value(u"nombre")),
                                 textoDe(grupo->value(u"color"), QStringLiteral("#93c5fd"))};
+        } else {
+            item.miembros = {r.id};
         }
         item.fecha = fechaDe(r.resto.value(u"fechaRodaje"));
         item.orden = entero(r.resto.value(u"ordenCalendario"));
@@ -155,14 +191,7 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
         const QJsonValue escena = d.value(u"escenaId");
         if (!id.isString() || !escena.isString())
             continue;
-        const Renglon *linea = nullptr;
-        for (const Renglon &r : renglones) {
-            if (r.tipo == u"scene_heading" && r.id == escena.toString()) {
-                linea = &r;
-                break;
-            }
-        }
-        if (!linea)
+        if (!idsEncabezados.contains(escena.toString()))
             continue;
         Item item;
         item.id = id.toString();
@@ -223,6 +252,39 @@ QString CalendarioRodaje::unidadDe(const Item &item, const QList<QJsonObject> &u
     return textoDe(Desglose::unidad(valor, lista).value(u"id"));
 }
 
+std::optional<CalendarioRodaje::Item> CalendarioRodaje::strip(const QString &id) const
+{
+    for (const Item &item : todos()) {
+        if (item.id == id)
+            return item;
+    }
+    return std::nullopt;
+}
+
+QList<qsizetype> CalendarioRodaje::indicesDeMiembros(const QString &id) const
+{
+    QList<qsizetype> indices;
+    for (const QString &miembro : miembros(id)) {
+        for (qsizetype i = 0; i < renglones.size(); ++i) {
+            if (renglones.at(i).id == miembro && renglones.at(i).tipo == u"scene_heading") {
+                indices.append(i);
+                break;
+            }
+        }
+    }
+    return indices;
+}
+
+QString CalendarioRodaje::Item::numero(const QHash<QString, QString> &numeros) const
+{
+    const QStringList ids
+        = tipo == Tipo::escena ? miembros : QStringList {escenaId.value_or(QString())};
+    QStringList partes;
+    for (const QString &escena : ids)
+        partes.append(numeros.value(escena));
+    return partes.join(QStringLiteral(" \u00B7 ")) + sufijo;
+}
+
 bool CalendarioRodaje::fijado(const Item &item) const
 {
     switch (item.tipo) {
@@ -281,11 +343,12 @@ std::optional<QString> CalendarioRodaje::tipoDia(const QString &fecha) const
 
 qint64 CalendarioRodaje::capacidadJornada() const
 {
-    // Lengths that are no finite numbers read as absent.
+    // Lengths that are no finite numbers, or whose minutes do not fit 32 bits, read as absent.
     const QJsonValue horas = configuracion.value(u"calendario_jornada_horas");
-    const double horasJornada
-        = horas.isDouble() && std::isfinite(horas.toDouble()) ? horas.toDouble() : 12.0;
-    const __int128 bruto = truncado(horasJornada * 60);
+    double minutosJornada = horas.isDouble() ? horas.toDouble() * 60 : 720.0;
+    if (!std::isfinite(minutosJornada) || std::abs(minutosJornada) > 2147483647.0)
+        minutosJornada = 720.0;
+    const __int128 bruto = truncado(minutosJornada);
     const QJsonValue comidaValor = configuracion.value(u"calendario_comida_minutos");
     __int128 comida = comidaValor.isDouble() && std::isfinite(comidaValor.toDouble())
         ? truncado(comidaValor.toDouble())

@@ -1,8 +1,8 @@
 #include "MarcaConflicto.h"
 
+#include "plataforma/Emergente.h"
 #include "reportes/PatronesFecha.h"
 
-#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -11,32 +11,6 @@ namespace {
 
 constexpr int lado = 12;
 constexpr int anchoPopup = 300;
-
-// The popup window: it tells the badge when it goes away, however that happens.
-class Popup : public QWidget
-{
-public:
-    Popup(std::function<void()> alOcultar, QWidget *padre)
-        : QWidget(padre, Qt::Popup)
-        , m_alOcultar(std::move(alOcultar))
-    {
-        setObjectName(QStringLiteral("popupConflicto"));
-        // A click on the badge while open only closes the popup, instead of reopening it.
-        setAttribute(Qt::WA_NoMouseReplay);
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAutoFillBackground(true);
-    }
-
-protected:
-    void hideEvent(QHideEvent *evento) override
-    {
-        QWidget::hideEvent(evento);
-        m_alOcultar();
-    }
-
-private:
-    std::function<void()> m_alOcultar;
-};
 
 } // namespace
 
@@ -86,7 +60,9 @@ void MarcaConflicto::abrir()
 {
     if (m_popup)
         return;
-    auto *popup = new Popup([this]() { setAbierto(false); }, this);
+    auto *popup = new Emergente([this]() { setAbierto(false); }, this);
+    popup->setObjectName(QStringLiteral("popupConflicto"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
     auto *columna = new QVBoxLayout(popup);
     columna->setContentsMargins(14, 14, 14, 14);
     columna->setSpacing(6);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Buscado
     int llave = 0; // the same key as a number, equal for equal keys within the scene
     QString color;
     QString texto; // lowercased
+    // `texto`'s code units, read in the inner loop without a call per candidate.
+    const char16_t *letras = nullptr;
+    qsizetype largo = 0;
 };
 
 struct Hallazgo
@@ -31,11 +35,21 @@ struct Hallazgo
 };
 
 // The spellings a scene searches for, indexed by the low bits of their first code unit so that
-// one walk over a line tries only the spellings that can start at each position.
+// one walk over a line tries only the spellings that can start at each position. Most positions
+// start none: a set of the spellings' first two code units (hashed) turns them away with one test.
+constexpr std::size_t casillas = 128;
+constexpr std::size_t pares = 4096;
+inline std::size_t par(char16_t primera, char16_t segunda)
+{
+    return (std::size_t(primera) * 31u + segunda) % pares;
+}
 struct Escena
 {
     QList<Buscado> buscados;
-    std::array<QVarLengthArray<int, 4>, 64> porInicial;
+    std::array<QVarLengthArray<int, 4>, casillas> porInicial;
+    std::bitset<pares> comienzos;
+    // Spellings of one code unit, which the pairs cannot announce.
+    std::bitset<casillas> sueltas;
 };
 
 Escena escenaDe(const Renglon &encabezado, const QMap<QString, QString> &colores)
@@ -61,8 +75,16 @@ Escena escenaDe(const Renglon &encabezado, const QMap<QString, QString> &colores
         for (const QString &texto : textos(elemento))
             lista.append(Buscado {clave, int(llave), color, texto.toLower()});
     }
-    for (qsizetype i = 0; i < lista.size(); ++i)
-        escena.porInicial[lista.at(i).texto.at(0).unicode() & 63].append(int(i));
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        Buscado &buscado = lista[i];
+        buscado.letras = reinterpret_cast<const char16_t *>(buscado.texto.constData());
+        buscado.largo = buscado.texto.size();
+        escena.porInicial[buscado.letras[0] % casillas].append(int(i));
+        if (buscado.largo > 1)
+            escena.comienzos.set(par(buscado.letras[0], buscado.letras[1]));
+        else
+            escena.sueltas.set(buscado.letras[0] % casillas);
+    }
     return escena;
 }
 
@@ -72,50 +94,66 @@ bool mayusculaLatina(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
 }
 
-// Most lines are Latin-1 text, whose lowercase needs no case tables.
-QString minusculasDe(const QString &texto)
+// The line's text, its runs joined, lowercased into `destino`, reused from line to line: most
+// lines are Latin-1 text, whose lowercase needs neither case tables nor a new string. False when
+// lowercasing changes the length, so offsets found in it would not hold for the line.
+bool minusculasDe(const QList<Tramo> &tramos, std::vector<char16_t> &destino)
 {
-    const QChar *letras = texto.constData();
-    const qsizetype largo = texto.size();
-    bool mayuscula = false;
-    for (qsizetype i = 0; i < largo; ++i) {
-        const char16_t c = letras[i].unicode();
-        if (c >= 0x100)
-            return texto.toLower();
-        mayuscula = mayuscula || mayusculaLatina(c);
+    destino.clear();
+    for (const Tramo &tramo : tramos) {
+        const char16_t *letras = reinterpret_cast<const char16_t *>(tramo.texto.constData());
+        const qsizetype largo = tramo.texto.size();
+        const std::size_t desde = destino.size();
+        destino.resize(desde + std::size_t(largo));
+        char16_t *salida = destino.data() + desde;
+        for (qsizetype i = 0; i < largo; ++i) {
+            const char16_t c = letras[i];
+            if (c >= 0x100) {
+                const QString minusculas = tramo.texto.toLower();
+                if (minusculas.size() != largo)
+                    return false;
+                std::memcpy(salida, minusculas.constData(), std::size_t(largo) * 2);
+                break;
+            }
+            salida[i] = mayusculaLatina(c) ? char16_t(c + 32) : c;
+        }
     }
-    if (!mayuscula)
-        return texto;
-    QString minusculas(largo, Qt::Uninitialized);
-    QChar *destino = minusculas.data();
-    for (qsizetype i = 0; i < largo; ++i) {
-        const char16_t c = letras[i].unicode();
-        destino[i] = QChar(mayusculaLatina(c) ? char16_t(c + 32) : c);
-    }
-    return minusculas;
+    return true;
 }
 
-// `hallazgos` is scratch space kept between lines.
-QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId, const Escena &escena,
-                           std::vector<Hallazgo> &hallazgos, std::vector<qsizetype> &siguiente)
+// Scratch space kept from line to line, so a line allocates only the marks it finds.
+struct Borrador
 {
-    const QString minusculas = minusculasDe(texto);
-    // Offsets found in the lowercased text must hold for the text itself.
-    if (minusculas.size() != texto.size())
+    std::vector<char16_t> minusculas;
+    std::vector<Hallazgo> hallazgos;
+    std::vector<qsizetype> siguiente;
+};
+
+QList<Marca> marcasDeLinea(const Renglon &renglon, const QString &escenaId, const Escena &escena,
+                           Borrador &borrador)
+{
+    if (!minusculasDe(renglon.tramos, borrador.minusculas))
         return {};
 
     // Each spelling is searched left to right without overlapping itself: once found it may
     // start again only after the occurrence's end.
+    std::vector<Hallazgo> &hallazgos = borrador.hallazgos;
+    std::vector<qsizetype> &siguiente = borrador.siguiente;
     hallazgos.clear();
     siguiente.assign(std::size_t(escena.buscados.size()), 0);
-    const char16_t *letras = reinterpret_cast<const char16_t *>(minusculas.constData());
-    const qsizetype largo = minusculas.size();
+    const char16_t *letras = borrador.minusculas.data();
+    const qsizetype largo = qsizetype(borrador.minusculas.size());
+    const Buscado *buscados = escena.buscados.constData();
     for (qsizetype i = 0; i < largo; ++i) {
-        for (const int s : escena.porInicial[letras[i] & 63]) {
-            const Buscado &buscado = escena.buscados.at(s);
-            const qsizetype n = buscado.texto.size();
-            if (i < siguiente[std::size_t(s)] || n > largo - i
-                || std::memcmp(letras + i, buscado.texto.utf16(), std::size_t(n) * 2) != 0)
+        const char16_t inicial = letras[i];
+        const bool pareja = i + 1 < largo && escena.comienzos.test(par(inicial, letras[i + 1]));
+        if (!pareja && !escena.sueltas.test(inicial % casillas))
+            continue;
+        for (const int s : escena.porInicial[inicial % casillas]) {
+            const Buscado &buscado = buscados[s];
+            const qsizetype n = buscado.largo;
+            if (buscado.letras[0] != inicial || i < siguiente[std::size_t(s)] || n > largo - i
+                || std::memcmp(letras + i, buscado.letras, std::size_t(n) * 2) != 0)
                 continue;
             hallazgos.push_back(Hallazgo {i, i + n, &buscado});
             siguiente[std::size_t(s)] = i + n;
@@ -123,9 +161,18 @@ QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId, const 
     }
     if (hallazgos.empty())
         return {};
-    std::stable_sort(hallazgos.begin(), hallazgos.end(), [](const Hallazgo &a, const Hallazgo &b) {
+    // By start, the longer first, ties in the order found. A line holds a handful of findings,
+    // already nearly in order: an insertion sort, stable and with no allocation.
+    const auto antes = [](const Hallazgo &a, const Hallazgo &b) {
         return a.inicio != b.inicio ? a.inicio < b.inicio : a.fin > b.fin;
-    });
+    };
+    for (std::size_t i = 1; i < hallazgos.size(); ++i) {
+        const Hallazgo hallazgo = hallazgos[i];
+        std::size_t j = i;
+        for (; j > 0 && antes(hallazgo, hallazgos[j - 1]); --j)
+            hallazgos[j] = hallazgos[j - 1];
+        hallazgos[j] = hallazgo;
+    }
 
     // The open marks, innermost last. The keys enclosing a finding are those of every open
     // mark, so a nested mark of the same element is found by walking them.
@@ -145,15 +192,9 @@ QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId, const 
         if (std::any_of(pila.cbegin(), pila.cend(),
                         [llave](const Abierta &abierta) { return abierta.llave == llave; }))
             continue;
-        Marca marca;
-        marca.inicio = int(hallazgo.inicio);
-        marca.largo = int(hallazgo.fin - hallazgo.inicio);
-        marca.itemId = hallazgo.buscado->clave;
-        marca.escenaId = escenaId;
-        marca.color = hallazgo.buscado->color;
-        marca.dentro = int(pila.size());
-        marca.buscado = hallazgo.buscado->texto;
-        marcas.append(marca);
+        marcas.emplaceBack(Marca {int(hallazgo.inicio), int(hallazgo.fin - hallazgo.inicio),
+                                  hallazgo.buscado->clave, escenaId, hallazgo.buscado->color,
+                                  int(pila.size()), hallazgo.buscado->texto, false});
         pila.append(Abierta {hallazgo.fin, llave});
     }
     return marcas;
@@ -164,24 +205,24 @@ QList<Marca> marcasDeLinea(const QString &texto, const QString &escenaId, const 
 Marcas marcas(const QList<Renglon> &renglones, const QMap<QString, QString> &colores)
 {
     Marcas resultado;
-    // Most lines of a broken-down scene name one of its elements.
-    resultado.reserve(renglones.size() / 2);
+    // Most lines of a broken-down scene name one of its elements; reserving for every line
+    // spares the table its growing steps.
+    resultado.reserve(renglones.size());
     QString escenaId;
     Escena escena;
-    std::vector<Hallazgo> hallazgos;
-    std::vector<qsizetype> siguiente;
+    Borrador borrador;
+    static constexpr QStringView encabezado = u"scene_heading";
     for (const Renglon &renglon : renglones) {
-        if (renglon.tipo == u"scene_heading") {
+        if (renglon.tipo.size() == encabezado.size() && renglon.tipo == encabezado) {
             escenaId = renglon.id;
             escena = escenaDe(renglon, colores);
             continue;
         }
         if (escena.buscados.isEmpty())
             continue;
-        QList<Marca> propias
-            = marcasDeLinea(renglon.texto(), escenaId, escena, hallazgos, siguiente);
+        QList<Marca> propias = marcasDeLinea(renglon, escenaId, escena, borrador);
         if (!propias.isEmpty())
-            resultado.insert(renglon.id, std::move(propias));
+            resultado.emplace(renglon.id, std::move(propias));
     }
     return resultado;
 }

@@ -1,8 +1,11 @@
 #include "NotasDeEscena.h"
 
 #include "editor/ControlEditor.h"
+#include "notas/Avatar.h"
+#include "notas/Notas.h"
 #include "sesion/SesionGuion.h"
 
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayoutItem>
@@ -61,8 +64,13 @@ NotasDeEscena::NotasDeEscena(const QString &escenaId, ControlEditor &control, QW
 
 void NotasDeEscena::construir()
 {
+    // Rebuilt on every change of the lines, which may come from a click on an entry: the old
+    // entries go once that click is over.
     while (QLayoutItem *elemento = m_lista->takeAt(0)) {
-        delete elemento->widget();
+        if (QWidget *w = elemento->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete elemento;
     }
     const QList<NotaDeLinea> notas = m_control && m_control->sesion
@@ -81,15 +89,27 @@ void NotasDeEscena::construir()
         boton->setObjectName(QStringLiteral("nota"));
         boton->setFlat(true);
         boton->setCursor(Qt::PointingHandCursor);
-        auto *columna = new QVBoxLayout(boton);
+        auto *fila = new QHBoxLayout(boton);
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(6);
+        // The author's circle at 80 % of its size, in the room of the full one.
+        auto *hueco = new QWidget;
+        hueco->setFixedSize(22, 22);
+        auto *avatar = new Avatar(entrada.nota, *m_control, hueco);
+        avatar->setFixedSize(18, 18);
+        avatar->move(2, 2);
+        hueco->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fila->addWidget(hueco, 0, Qt::AlignTop);
+        auto *columna = new QVBoxLayout;
         columna->setContentsMargins(0, 0, 0, 0);
         columna->setSpacing(1);
-        const QJsonValue autor = entrada.nota.value(u"autorNombre");
-        auto *nombre = new QLabel(autor.isString() && !autor.toString().isEmpty()
-                                      ? autor.toString()
-                                      : (m_control ? m_control->nombreDueno : QString()));
+        fila->addLayout(columna, 1);
+        auto *nombre = new QLabel(Notas::nombre(entrada.nota, m_control->nombreDueno));
+        nombre->setObjectName(QStringLiteral("autor"));
         nombre->setFont(fuenteDe(*this, 0.75, true));
-        auto *contenido = new QLabel(entrada.nota.value(u"contenido").toString());
+        const QJsonValue texto = entrada.nota.value(u"contenido");
+        auto *contenido = new QLabel(texto.isString() ? texto.toString() : QString());
+        contenido->setObjectName(QStringLiteral("contenido"));
         QFont letra = fuenteDe(*this, 0.85);
         letra.setStrikeOut(entrada.nota.value(u"resuelta").isObject());
         contenido->setFont(letra);
@@ -99,7 +119,7 @@ void NotasDeEscena::construir()
             etiqueta->setAttribute(Qt::WA_TransparentForMouseEvents);
             columna->addWidget(etiqueta);
         }
-        boton->setMinimumHeight(columna->sizeHint().height());
+        boton->setMinimumHeight(fila->sizeHint().height());
         const NotaAbierta abierta {entrada.nota.value(u"id").toString(), entrada.renglonId};
         QPointer<ControlEditor> control = m_control;
         connect(boton, &QPushButton::clicked, this, [control, abierta] {

@@ -451,9 +451,17 @@ public:
     // the session's lines and configuration and the given eighths is changed in place; its lines
     // go to the session as one breakdown edit at once, and the configuration arrays it changed
     // are saved afterwards, on a later turn of the event loop (a failure through `alertar`).
-    // Nothing without a session; a read-only session never runs the change.
+    // Nothing without a session; a read-only session never runs the change. The answer tells a
+    // change that never ran (its caller then shows nothing) from one that did, and whether a
+    // configuration part was sent to be saved.
     using CambioCalendario = std::function<void(CalendarioRodaje &)>;
-    void cambiarCalendario(const QHash<QString, qint64> &octavos, const CambioCalendario &cambio);
+    struct ResultadoCalendario
+    {
+        bool ejecutado = false;
+        bool conConfiguracion = false;
+    };
+    ResultadoCalendario cambiarCalendario(const QHash<QString, qint64> &octavos,
+                                          const CambioCalendario &cambio);
     // The text menu's items for the scene-group of a heading: edit, take out and ungroup while it
     // is in a group, else group it with others. None for a reader or an omitted scene.
     QList<QAction *> accionesGrupo(const QString &escenaId, QObject *padre);

@@ -30,12 +30,14 @@ QCoro::Task<> guardarConfiguracion(QPointer<ControlEditor> control, QPointer<Ses
 
 } // namespace
 
-void ControlEditor::cambiarCalendario(const QHash<QString, qint64> &octavos,
-                                      const CambioCalendario &cambio)
+ControlEditor::ResultadoCalendario
+ControlEditor::cambiarCalendario(const QHash<QString, qint64> &octavos,
+                                 const CambioCalendario &cambio)
 {
+    ResultadoCalendario resultado;
     QPointer<SesionGuion> actual = sesion;
     if (!actual)
-        return;
+        return resultado;
     QJsonObject cambios;
     // The session flushes the editor's pending text first and skips all of it when read-only.
     actual->cambiarDesglose([&](QList<Renglon> &renglones, QList<QJsonObject> &) {
@@ -43,13 +45,16 @@ void ControlEditor::cambiarCalendario(const QHash<QString, qint64> &octavos,
         cambio(calendario);
         renglones = calendario.renglones;
         cambios = calendario.cambiosConfiguracion();
+        resultado.ejecutado = true;
         return true;
     });
     if (cambios.isEmpty())
-        return;
+        return resultado;
+    resultado.conConfiguracion = true;
     QPointer<ControlEditor> yo(this);
     QTimer::singleShot(0, actual,
                        [yo, actual, cambios] { guardarConfiguracion(yo, actual, cambios); });
+    return resultado;
 }
 
 QList<QAction *> ControlEditor::accionesGrupo(const QString &escenaId, QObject *padre)

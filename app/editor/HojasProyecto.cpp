@@ -4,6 +4,7 @@
 #include "desglose/VistaAnadirElemento.h"
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
+#include "desglose/VistaHojaBreakdown.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -103,13 +104,10 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.peticion<HojaPedida>(
         QStringLiteral("hojaBreakdown"),
         QBindable<std::optional<HojaPedida>>(&control.hojaBreakdown),
-        [controlDebil](QWidget *padre, const HojaPedida &pedida) {
-            const QHash<QString, QString> numeros = controlDebil
-                ? numerosEscenas(controlDebil->filasActuales())
-                : QHash<QString, QString>();
-            const QString numero = escenasNombradas({pedida.escenaId}, numeros);
-            return new HojaPendiente(tr("Hoja de desglose"), padre,
-                                     numero.isEmpty() ? QString() : tr("Escena %1").arg(numero));
+        [sesionDebil, controlDebil](QWidget *padre, const HojaPedida &pedida) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(tr("Hoja de desglose"), padre);
+            return new VistaHojaBreakdown(pedida.escenaId, *sesionDebil, *controlDebil, padre);
         });
     anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {

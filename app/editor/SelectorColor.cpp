@@ -2,6 +2,7 @@
 
 #include "editor/BarraFormato.h"
 #include "editor/ControlEditor.h"
+#include "plataforma/Emergente.h"
 #include "plataforma/Iconos.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -31,32 +32,6 @@ const QColor gris = QColor(64, 64, 64);
 
 constexpr qreal anchoBarra = 14;
 constexpr qreal altoBarra = 3;
-
-// The popover window: it tells its owner when it goes away, however that happens (a choice, a
-// click elsewhere, Escape).
-class Popover : public QWidget
-{
-public:
-    Popover(std::function<void()> alOcultar, QWidget *padre)
-        : QWidget(padre, Qt::Popup)
-        , m_alOcultar(std::move(alOcultar))
-    {
-        setObjectName(QStringLiteral("popoverColor"));
-        // A click on the button that opened it only closes it, instead of reopening it.
-        setAttribute(Qt::WA_NoMouseReplay);
-        setAutoFillBackground(true);
-    }
-
-protected:
-    void hideEvent(QHideEvent *evento) override
-    {
-        QWidget::hideEvent(evento);
-        m_alOcultar();
-    }
-
-private:
-    std::function<void()> m_alOcultar;
-};
 
 // One colour swatch: a 22-pt circle in the colour (black when the text does not read as one)
 // with a light grey outline.
@@ -232,8 +207,10 @@ void SelectorColor::alternar()
 void SelectorColor::abrir()
 {
     m_abierto = true;
-    if (!m_popover)
-        m_popover = new Popover([this] { alDesaparecer(); }, this);
+    if (!m_popover) {
+        m_popover = new Emergente([this] { alDesaparecer(); }, this);
+        m_popover->setObjectName(QStringLiteral("popoverColor"));
+    }
     // The stored lists are read afresh every time: another window may have changed them.
     construirContenido();
     m_popover->adjustSize();

@@ -258,12 +258,14 @@ void DetalleEscena::construir()
 
         QVBoxLayout *elementos = seccion(columna);
         elementos->addWidget(etiqueta(tr("Elementos de la escena"), *this));
-        elementos->addWidget(new ElementosDeEscena(*linea, *m_control, catalogo));
+        m_elementos = new ElementosDeEscena(*linea, *m_control, catalogo);
+        elementos->addWidget(m_elementos);
 
         QVBoxLayout *otros = seccion(columna, 6);
         otros->addWidget(etiqueta(tr("Otros"), *this));
         otros->addWidget(pequena(tr("Unidad"), *this));
-        otros->addWidget(new SelectorUnidad(*linea, *m_control));
+        m_unidad = new SelectorUnidad(*linea, *m_control);
+        otros->addWidget(m_unidad, 0, Qt::AlignLeft);
         const QList<std::pair<QString, QString>> referencias {
             {QStringLiteral("personalAdicionalCatalogoId"), tr("Personal adicional")},
             {QStringLiteral("seguridadCatalogoId"), tr("Seguridad")},
@@ -289,18 +291,29 @@ void DetalleEscena::construir()
         m_restantes = restantes;
     }
     setWidget(contenido);
-    if (sesion)
+    if (sesion) {
         connect(sesion, &SesionGuion::renglonesCambiados, this, &DetalleEscena::seguirLinea);
+        // Adding an element to the catalogue changes no line.
+        connect(sesion, &SesionGuion::versionDesgloseCambiada, this, &DetalleEscena::seguirLinea);
+    }
     seguirLinea();
 }
 
 void DetalleEscena::seguirLinea()
 {
     // A heading deleted while its detail shows leaves nothing to edit there.
-    const bool hayLinea = m_control && m_control->renglon && m_control->renglon(m_fila.id);
-    m_conLinea->setVisible(hayLinea);
+    const std::optional<Renglon> linea
+        = m_control && m_control->renglon ? m_control->renglon(m_fila.id) : std::nullopt;
+    m_conLinea->setVisible(linea.has_value());
     if (m_restantes)
-        m_restantes->setVisible(hayLinea);
+        m_restantes->setVisible(linea.has_value());
+    if (!linea)
+        return;
+    // The unit picker and the chips show the heading they are given: hand them the current one.
+    if (m_unidad)
+        m_unidad->ponerEscena(*linea);
+    if (m_elementos && m_control->sesion)
+        m_elementos->ponerEscena(*linea, m_control->sesion->catalogoDesglose());
 }
 
 void DetalleEscena::alCambiarScriptDay(const QString &texto)

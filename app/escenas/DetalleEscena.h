@@ -9,6 +9,8 @@
 #include <QTimer>
 
 class ControlEditor;
+class ElementosDeEscena;
+class SelectorUnidad;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -58,6 +60,8 @@ private:
     // The sections that need the heading line: above and below the edited fields.
     QWidget *m_conLinea = nullptr;
     QPointer<QWidget> m_restantes;
+    QPointer<ElementosDeEscena> m_elementos;
+    QPointer<SelectorUnidad> m_unidad;
     bool m_editadoDia = false;
     bool m_editadoResumen = false;
     QTimer m_guardado;

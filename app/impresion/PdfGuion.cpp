@@ -207,6 +207,16 @@ std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEdito
     return crear(sesion, control);
 }
 
+std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control)
+{
+    // The text as typed reaches the session's lines before the marks are computed from them.
+    if (control.vista && control.alVaciar)
+        control.alVaciar();
+    return crearSubrayado(
+        sesion, control,
+        Desglose::marcas(sesion.renglones(), sesion.configuracion().coloresDesglose));
+}
+
 QByteArray conAutor(const QByteArray &pdf, const QString &autor)
 {
     if (autor.isEmpty() || !pdf.startsWith("%PDF-"))

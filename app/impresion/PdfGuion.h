@@ -98,6 +98,9 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
 // shows; the view gets its own marks back afterwards.
 std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control,
                                          const Desglose::Marcas &marcas);
+// The underlined PDF of the script's own breakdown: the marks of the session's lines in the
+// category colours of its configuration.
+std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control);
 
 // Adds `autor` to the PDF's document information as an incremental update (a UTF-16 string, so
 // accents survive); the bytes as they were when they are not a PDF this can extend.

@@ -93,9 +93,12 @@ QCoro::Task<> exportarPdf(QPointer<SesionGuion> sesion, QPointer<ControlEditor> 
                        "PDF, con conexión a internet."));
             co_return;
         }
-        alertar(control,
-                tr("El PDF con el desglose subrayado no forma parte de esta versión "
-                   "todavía."));
+        // Always drawn here: the service's PDF knows nothing of the marks.
+        const std::optional<QByteArray> bytes = crearSubrayado(*sesion, *control);
+        if (!bytes)
+            co_return;
+        Exportar::guardarBytes(*control, sesion->nombreArchivo() + QStringLiteral("-subrayado.pdf"),
+                               *bytes);
         co_return;
     }
     std::optional<QByteArray> bytes;

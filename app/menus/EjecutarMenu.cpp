@@ -379,7 +379,8 @@ bool disponible(const AccionNativa &accion)
     // The script PDF and the core's formats; the underlined PDF waits for the breakdown marks,
     // the notes PDF for its sheet.
     case Caso::exportar:
-        return QStringList {QStringLiteral("pdf"), QStringLiteral("guion"), QStringLiteral("fdx"),
+        return QStringList {QStringLiteral("pdf"),      QStringLiteral("pdf-subrayado"),
+                            QStringLiteral("guion"),    QStringLiteral("fdx"),
                             QStringLiteral("fountain"), QStringLiteral("docx")}
             .contains(accion.clave());
     case Caso::imprimir:

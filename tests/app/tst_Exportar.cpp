@@ -163,8 +163,8 @@ private Q_SLOTS:
         QVERIFY(!eligio);
     }
 
-    // What the menus offer: the PDF, the core's formats and printing; the underlined PDF and
-    // the notes PDF wait for their parts.
+    // What the menus offer: the PDF and its underlined variant, the core's formats and printing;
+    // the notes PDF waits for its part.
     void disponibilidadEnLosMenus_data()
     {
         QTest::addColumn<QString>("formato");
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTest::newRow("fdx") << "fdx" << true;
         QTest::newRow("fountain") << "fountain" << true;
         QTest::newRow("docx") << "docx" << true;
-        QTest::newRow("pdf-subrayado") << "pdf-subrayado" << false;
+        QTest::newRow("pdf-subrayado") << "pdf-subrayado" << true;
         QTest::newRow("notas") << "notas" << false;
     }
     void disponibilidadEnLosMenus()

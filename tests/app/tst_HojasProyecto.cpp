@@ -12,6 +12,7 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "editor/AnfitrionHojas.h"
+#include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/HojaPendiente.h"
@@ -148,6 +149,13 @@ QString detalle(const QDialog *hoja)
 {
     const auto *linea = hoja->findChild<QLabel *>("detalle");
     return linea ? linea->text() : QString();
+}
+
+// The scene a breakdown sheet window was opened for.
+QString escenaDe(const QDialog *hoja)
+{
+    const auto *vista = qobject_cast<const VistaHojaBreakdown *>(hoja);
+    return vista ? vista->escenaId() : QString();
 }
 
 void cerrarCon(QDialog *hoja)
@@ -369,7 +377,7 @@ private Q_SLOTS:
         QPointer<QDialog> primera = editor->hojas().mostrada("hojaBreakdown");
         QVERIFY(primera);
         QTRY_VERIFY(primera->isVisible());
-        QCOMPARE(detalle(primera), u"Escena 1");
+        QCOMPARE(escenaDe(primera), u"a");
 
         const HojaPedida segunda {QUuid::createUuid(), "b"};
         control.hojaBreakdown = segunda;
@@ -378,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(nueva);
         QTRY_VERIFY(nueva->isVisible());
         QCOMPARE(hojasVisibles(*editor), QList<QDialog *> {nueva.data()});
-        QCOMPARE(detalle(nueva), u"Escena 2");
+        QCOMPARE(escenaDe(nueva), u"b");
         // The replaced sheet wrote nothing back.
         QCOMPARE(control.hojaBreakdown.value(), std::optional(segunda));
 

@@ -6,6 +6,7 @@
 
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
@@ -572,24 +573,52 @@ private Q_SLOTS:
         QCOMPARE(vista.marcasDesglose(), propias);
     }
 
-    // The underlined PDF's entry stays off the menus until the breakdown marks exist; reached
-    // all the same, it says so and opens no panel.
-    void elPdfSubrayadoDiceQueNoEstaTodavia()
+    // The underlined PDF marks the script's own breakdown in its category colours, offered
+    // under the script's name with "-subrayado"; the plain PDF of the same script shows none.
+    void elPdfSubrayadoMarcaElDesglose()
     {
         EditorNativo *editor
             = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("sub2"), {{}, 3}));
         QVERIFY(editor);
-        bool eligio = false;
-        editor->control().elegirDestino = [&](const QString &, const QString &) {
-            eligio = true;
-            return std::optional<QString>();
+        // A prop named like the second action's first word, filed in the first scene.
+        editor->sesion().cambiarDesglose(
+            [](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
+                return Desglose::agregarPorNombre(QStringLiteral("Props"), QStringLiteral("Paso02"),
+                                                  0, renglones, catalogo);
+            });
+        QTRY_VERIFY(!editor->sesion().catalogoDesglose().isEmpty());
+        QString propuesto;
+        const QString destino = m_salida.filePath(QStringLiteral("subrayado.pdf"));
+        editor->control().elegirDestino = [&](const QString &nombre, const QString &) {
+            propuesto = nombre;
+            return std::optional<QString>(destino);
         };
+        QVERIFY(EjecutarMenu::disponible(AccionNativa::exportar(QStringLiteral("pdf-subrayado"))));
         editor->control().alExportar(QStringLiteral("pdf-subrayado"));
-        QTRY_COMPARE(m_alertas.size(), 1);
-        QCOMPARE(m_alertas.constFirst(),
-                 u"El PDF con el desglose subrayado no forma parte de esta versión todavía.");
-        QVERIFY(!eligio);
+        QTRY_VERIFY(QFile::exists(destino));
+        QCOMPARE(propuesto, u"sub2-subrayado.pdf");
+        QVERIFY(m_alertas.isEmpty());
+
+        const PdfPrueba pdf(leer(destino));
+        const QRectF palabra = pdf.cajaDe(1, QStringLiteral("Paso02"));
+        const QRectF otra = pdf.cajaDe(1, QStringLiteral("Paso03"));
+        QVERIFY(!palabra.isNull() && !otra.isNull());
+        // Props are drawn in #9333ea: a purple line under the word and under no other.
+        const auto moradoBajo = [](const QImage &pagina, const QRectF &caja) {
+            for (int y = int(caja.top()); y <= int(caja.bottom()) + 4; ++y) {
+                const QColor pixel = pagina.pixelColor(int(caja.center().x()), y);
+                if (pixel.red() > 110 && pixel.blue() > 180 && pixel.green() < 90)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(moradoBajo(pdf.imagen(1), palabra));
+        QVERIFY(!moradoBajo(pdf.imagen(1), otra));
+        const std::optional<QByteArray> liso = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(liso);
+        QVERIFY(!moradoBajo(PdfPrueba(*liso).imagen(1), palabra));
         QVERIFY(!lienzoDe(*editor).vista().modoPintura().imprimiendo);
+        QVERIFY(!lienzoDe(*editor).vista().modoPintura().conSubrayadoDesglose);
     }
 
     // Without a replacement the lookup goes to Qt Positioning and always ends: with a position

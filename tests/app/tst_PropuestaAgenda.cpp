@@ -303,10 +303,11 @@ private Q_SLOTS:
         configuracion[u"calendario_meta_octavos"_s] = u"doce"_s;
         const CalendarioRodaje texto({escena(u"e"_s)}, configuracion, {{u"e"_s, 8}});
         QCOMPARE(PropuestaAgenda::duracionesDe(texto, {u"e"_s}, {})[u"e"_s].base, 195.0);
+        // A workday beyond 32 bits of minutes reads as the default 12 hours.
         configuracion[u"calendario_jornada_horas"_s] = 1e300;
         const CalendarioRodaje jornada({escena(u"e"_s)}, configuracion, {{u"e"_s, 8}});
-        QVERIFY(jornada.capacidadJornada() > 0);
-        QCOMPARE(PropuestaAgenda::duracionesDe(jornada, {u"e"_s}, {})[u"e"_s].base, 300.0);
+        QCOMPARE(jornada.capacidadJornada(), 660);
+        QCOMPARE(PropuestaAgenda::duracionesDe(jornada, {u"e"_s}, {})[u"e"_s].base, 225.0);
     }
 
     void diasDesdeUnDomingo()
@@ -528,8 +529,9 @@ private Q_SLOTS:
             {}, {{u"calendario_jornada_horas"_s, 1e300}, {u"calendario_comida_minutos"_s, 1e300}},
             {});
         QCOMPARE(cal.capacidadJornada(), 60);
+        // Minutes beyond 32 bits read as the default workday.
         const CalendarioRodaje larga({}, {{u"calendario_jornada_horas"_s, 1e17}}, {});
-        QVERIFY(larga.capacidadJornada() > 1e18);
+        QCOMPARE(larga.capacidadJornada(), CalendarioRodaje({}, {}, {}).capacidadJornada());
     }
 };
 

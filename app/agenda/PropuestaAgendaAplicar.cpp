@@ -1,0 +1,154 @@
+#include "PropuestaAgenda.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Item = CalendarioRodaje::Item;
+using Tipo = CalendarioRodaje::Tipo;
+using CambioFecha = CalendarioRodaje::CambioFecha;
+
+std::optional<QString> texto(const QJsonValue &valor)
+{
+    return valor.isString() ? std::optional<QString>(valor.toString()) : std::nullopt;
+}
+
+bool vacioSinEspacios(const QString &texto)
+{
+    return std::all_of(texto.cbegin(), texto.cend(),
+                       [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+Renglon *primeraLinea(CalendarioRodaje &cal, const QString &id)
+{
+    for (Renglon &r : cal.renglones) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+// A map's keys in text order, so applying a proposal never depends on a hash's order.
+template<typename Valor>
+QStringList clavesOrdenadas(const QHash<QString, Valor> &mapa)
+{
+    QStringList claves = mapa.keys();
+    claves.sort();
+    return claves;
+}
+
+// Whole minutes of an estimate; what is not a finite number of minutes writes no time.
+std::optional<qint64> minutosEnteros(double minutos)
+{
+    if (!std::isfinite(minutos))
+        return std::nullopt;
+    return qint64(std::clamp(minutos, 0.0, 9.0e15));
+}
+
+} // namespace
+
+void PropuestaAgenda::aplicar(CalendarioRodaje &cal) const
+{
+    // Moves: to the proposed day, or back to the unscheduled column.
+    QSet<QString> tocados;
+    const QList<Item> todos = cal.todos();
+    for (const QString &id : clavesOrdenadas(asignaciones)) {
+        const AgendaRodaje::Asignacion &asignacion = asignaciones[id];
+        const auto item = std::find_if(todos.cbegin(), todos.cend(),
+                                       [&id](const Item &i) { return i.id == id; });
+        if (asignacion.fecha)
+            tocados.insert(*asignacion.fecha);
+        if (item == todos.cend())
+            continue;
+        if (item->fecha)
+            tocados.insert(*item->fecha);
+        cal.poner(id, CambioFecha::hacia(asignacion.fecha));
+        if (!asignacion.fecha && item->tipo == Tipo::escena) {
+            for (const qsizetype indice : cal.indicesDeMiembros(id))
+                cal.renglones[indice].resto.remove(QStringLiteral("fechaRodaje"));
+        }
+    }
+
+    // Shooting times, only where a line has none.
+    if (guardarDuraciones) {
+        for (const QString &id : clavesOrdenadas(duraciones)) {
+            Renglon *linea = primeraLinea(cal, id);
+            if (!linea
+                || CalendarioRodaje::minutos(texto(linea->resto.value(u"tiempoRodaje"))) != 0)
+                continue;
+            if (const std::optional<qint64> minutos = minutosEnteros(duraciones[id].minutos))
+                linea->resto.insert(QStringLiteral("tiempoRodaje"),
+                                    CalendarioRodaje::tiempo(*minutos));
+        }
+    }
+
+    // Summaries, only where a line has none; a line break counts as text.
+    for (const QString &id : clavesOrdenadas(resumenes)) {
+        Renglon *linea = primeraLinea(cal, id);
+        if (linea && vacioSinEspacios(texto(linea->resto.value(u"resumen")).value_or(QString())))
+            linea->resto.insert(QStringLiteral("resumen"), resumenes[id]);
+    }
+
+    // Banners: removed, retitled (a removed one is not), then the new ones after them.
+    const QSet<QString> quitar(bannersQuitar.cbegin(), bannersQuitar.cend());
+    QList<QJsonObject> actualizados;
+    for (QJsonObject registro : std::as_const(cal.banners)) {
+        const QString id = texto(registro.value(u"id")).value_or(QString());
+        if (quitar.contains(id))
+            continue;
+        const auto titulo = bannersTexto.constFind(id);
+        if (titulo != bannersTexto.constEnd())
+            registro.insert(QStringLiteral("texto"), *titulo);
+        actualizados.append(registro);
+    }
+    QHash<QString, double> ordenesNuevos;
+    for (const QJsonObject &registro : banners) {
+        actualizados.append(registro);
+        const std::optional<QString> id = texto(registro.value(u"id"));
+        if (!id || ordenesNuevos.contains(*id))
+            continue;
+        const QJsonValue orden = registro.value(u"orden");
+        ordenesNuevos.insert(
+            *id, orden.isDouble() && std::isfinite(orden.toDouble()) ? orden.toDouble() : 0.0);
+        if (const std::optional<QString> fecha
+            = CalendarioRodaje::fechaDe(registro.value(u"fecha")))
+            tocados.insert(*fecha);
+    }
+    cal.banners = actualizados;
+    for (const QJsonObject &registro : std::as_const(cal.banners)) {
+        const std::optional<QString> id = texto(registro.value(u"id"));
+        if (!id || !ordenesBanners.contains(*id))
+            continue;
+        if (const std::optional<QString> fecha
+            = CalendarioRodaje::fechaDe(registro.value(u"fecha")))
+            tocados.insert(*fecha);
+    }
+
+    // Every touched day renumbered from 0: what the proposal orders first, then the rest in
+    // their old order.
+    QStringList fechas(tocados.cbegin(), tocados.cend());
+    fechas.sort();
+    for (const QString &fecha : std::as_const(fechas)) {
+        const QList<Item> delDia = cal.items(fecha);
+        QList<QPair<double, QString>> claves;
+        for (const Item &item : delDia) {
+            const double viejo = double(item.orden) + 1000;
+            double clave = viejo;
+            if (item.tipo == Tipo::banner) {
+                clave = ordenesNuevos.value(item.id, ordenesBanners.value(item.id, viejo));
+            } else if (ordenes.contains(item.id)) {
+                clave = double(ordenes.value(item.id));
+            } else if (asignaciones.contains(item.id)) {
+                clave = asignaciones.value(item.id).orden;
+            }
+            claves.append({clave, item.id});
+        }
+        std::stable_sort(claves.begin(), claves.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < claves.size(); ++i)
+            cal.poner(claves.at(i).second, CambioFecha::igual(), i);
+    }
+}

@@ -1,0 +1,526 @@
+#include "PropuestaAgenda.h"
+
+#include "comun/Numeros.h"
+#include "desglose/Desglose.h"
+#include "tiras/DayOutOfDays.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Item = CalendarioRodaje::Item;
+using Tipo = CalendarioRodaje::Tipo;
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("PropuestaAgenda", texto);
+}
+
+std::optional<QString> texto(const QJsonValue &valor)
+{
+    return valor.isString() ? std::optional<QString>(valor.toString()) : std::nullopt;
+}
+
+// Spaces and tabs off both ends; other blanks are part of the text.
+QString recortado(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    while (inicio < fin && (texto.at(inicio) == u' ' || texto.at(inicio) == u'\t'))
+        ++inicio;
+    while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+const Renglon *primeraLinea(const CalendarioRodaje &cal, const QString &id)
+{
+    for (const Renglon &r : cal.renglones) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+// The cast number's weight: leads weigh most.
+double pesoDe(const std::optional<QJsonObject> &registro)
+{
+    if (!registro)
+        return 1;
+    const QJsonValue valor = registro->value(u"personajeId");
+    std::optional<std::int64_t> numero;
+    if (valor.isString())
+        numero = Numeros::entero(valor.toString());
+    else if (valor.isDouble() && std::isfinite(valor.toDouble()))
+        numero = std::int64_t(std::clamp(valor.toDouble(), -1e15, 1e15));
+    if (!numero || *numero == 0)
+        return 1;
+    if (*numero < 4)
+        return 3;
+    if (*numero <= 8)
+        return 2;
+    return 1;
+}
+
+// The catalogue record of a cast element. Only a text id matches: an element that names no
+// record is nobody's, so uncatalogued cast members never merge into one record.
+std::optional<QJsonObject> registroDeReparto(const QList<QJsonObject> &catalogo,
+                                             const QJsonObject &elemento)
+{
+    const std::optional<QString> id = texto(elemento.value(u"catalogoId"));
+    if (!id)
+        return std::nullopt;
+    for (const QJsonObject &registro : catalogo) {
+        if (texto(registro.value(u"id")) == id)
+            return registro;
+    }
+    return std::nullopt;
+}
+
+qint64 sumar(qint64 a, qint64 b)
+{
+    qint64 suma = 0;
+    if (__builtin_add_overflow(a, b, &suma))
+        return a > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return suma;
+}
+
+// Halves away from zero.
+double redondeado(double valor)
+{
+    return std::round(valor);
+}
+
+QJsonObject bannerNuevo(const QString &texto, const QString &tiempo, const QString &color,
+                        const QString &fecha, const QJsonValue &orden, const QString &marca)
+{
+    QJsonObject banner;
+    banner.insert(QStringLiteral("id"), QString(QStringLiteral("b") + Renglon::nuevoId()));
+    banner.insert(QStringLiteral("texto"), texto);
+    banner.insert(QStringLiteral("tiempoEstimado"), tiempo);
+    banner.insert(QStringLiteral("color"), color);
+    banner.insert(QStringLiteral("fecha"), fecha);
+    banner.insert(QStringLiteral("orden"), orden);
+    banner.insert(marca, true);
+    return banner;
+}
+
+// The day's banner records, in day order; items without a record are dropped.
+QList<QJsonObject> bannersDelDia(const CalendarioRodaje &cal, const QList<Item> &delDia)
+{
+    QList<QJsonObject> lista;
+    for (const Item &item : delDia) {
+        if (item.tipo != Tipo::banner)
+            continue;
+        if (const std::optional<QJsonObject> registro
+            = CalendarioRodaje::registro(cal.banners, item.id))
+            lista.append(*registro);
+    }
+    return lista;
+}
+
+} // namespace
+
+PropuestaAgenda::Motor PropuestaAgenda::motor(const AgendaRodaje::Control &control)
+{
+    return [control](const QList<AgendaRodaje::Strip> &strips, const QList<AgendaRodaje::Dia> &dias,
+                     const AgendaRodaje::Disponible &disponible, AgendaRodaje::Prioridad prioridad,
+                     qint64 semilla) {
+        return AgendaRodaje::agendar(strips, dias, disponible, prioridad, semilla, std::nullopt,
+                                     4000, control);
+    };
+}
+
+AgendaRodaje::Strip PropuestaAgenda::stripDe(
+    const CalendarioRodaje &cal, const Item &item, const QHash<QString, Duracion> &duraciones,
+    const QHash<QString, FilaEscena> &filas, const QList<QJsonObject> &catalogo,
+    const QHash<QString, AgendaRodaje::Coordenadas> &coordenadas,
+    const QHash<QString, int> &posiciones, bool fijo)
+{
+    QStringList miembros;
+    if (item.tipo == Tipo::escena)
+        miembros = item.miembros;
+    else if (item.escenaId)
+        miembros = {*item.escenaId};
+    const QString escena = item.escenaId.value_or(QString());
+    const Renglon *linea = item.escenaId ? primeraLinea(cal, escena) : nullptr;
+    const auto fila = item.escenaId ? filas.constFind(escena) : filas.constEnd();
+    const bool conFila = fila != filas.constEnd();
+
+    AgendaRodaje::Strip strip;
+    strip.id = item.id;
+    strip.fecha = item.fecha;
+    strip.fijo = fijo;
+    strip.numero = posiciones.value(escena, 0);
+    double minutos = 0;
+    qint64 octavos = 0;
+    for (const QString &miembro : miembros) {
+        const auto duracion = duraciones.constFind(miembro);
+        minutos += duracion != duraciones.constEnd() ? duracion->minutos
+                                                     : double(cal.tiempoDeEscena(miembro).minutos);
+        octavos = sumar(octavos, cal.octavos.value(miembro, 0));
+    }
+    strip.minutos = minutos;
+    strip.octavos = int(std::clamp<qint64>(octavos, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()));
+    strip.momento
+        = AgendaRodaje::momentoDe(conFila ? std::optional<QString>(fila->tiempo) : std::nullopt);
+    strip.exterior = conFila && fila->prefijo.toUpper().contains(u"EXT");
+    const QString set = conFila ? recortado(fila->locacion).toUpper() : QString();
+    strip.set = set.isEmpty() ? QStringLiteral("strip ") + item.id : set;
+    const std::optional<QString> locacion
+        = linea ? texto(linea->resto.value(u"locacionCatalogoId")) : std::nullopt;
+    if (locacion && !locacion->isEmpty()) {
+        strip.loc = *locacion;
+        const auto coords = coordenadas.constFind(*locacion);
+        if (coords != coordenadas.constEnd())
+            strip.coords = *coords;
+    } else {
+        strip.loc = QStringLiteral("set:") + strip.set;
+    }
+
+    // Keyed by id, so a later element of one actor replaces the earlier and the list comes out
+    // sorted by id.
+    QMap<QString, AgendaRodaje::Actor> reparto;
+    for (const QString &miembro : miembros) {
+        const Renglon *suya = primeraLinea(cal, miembro);
+        const QJsonValue elementos = suya ? suya->resto.value(u"elementosDesglose") : QJsonValue();
+        for (const QJsonValue &valor : elementos.toArray()) {
+            if (!valor.isObject())
+                continue;
+            const QJsonObject elemento = valor.toObject();
+            if (texto(elemento.value(u"categoria")) != u"Reparto")
+                continue;
+            const std::optional<QJsonObject> registro = registroDeReparto(catalogo, elemento);
+            const std::optional<QString> idRegistro
+                = registro ? texto(registro->value(u"id")) : std::nullopt;
+            QString actor;
+            if (idRegistro) {
+                actor = *idRegistro;
+            } else {
+                const std::optional<QString> nombre
+                    = registro ? texto(registro->value(u"nombre")) : std::nullopt;
+                actor = QStringLiteral("nombre:")
+                    + recortado(
+                          nombre.value_or(texto(elemento.value(u"texto")).value_or(QString())))
+                          .toUpper();
+            }
+            reparto.insert(actor, AgendaRodaje::Actor {actor, pesoDe(registro)});
+        }
+    }
+    strip.cast = reparto.values();
+    return strip;
+}
+
+PropuestaAgenda::Armado
+PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qint64 semilla,
+                       const QHash<QString, Duracion> &duraciones,
+                       const QHash<QString, QString> &resumenes,
+                       const QHash<QString, FilaEscena> &filas, const QList<QJsonObject> &catalogo,
+                       const QHash<QString, AgendaRodaje::Coordenadas> &coordenadas,
+                       const Textos &textos, const Disponible &disponible, const Motor &motor)
+{
+    // The movable strips, or why there are none.
+    const QList<Item> moviles = movibles(cal, opciones);
+    if (moviles.isEmpty()) {
+        return {std::nullopt,
+                opciones.todo() ? tr("No hay strips que se puedan mover: todos están fijados.")
+                                : tr("No hay strips por asignar.")};
+    }
+    QSet<QString> idsMoviles;
+    for (const Item &item : moviles)
+        idsMoviles.insert(item.id);
+
+    // The unit to schedule, as the movable strips were chosen.
+    const QList<QJsonObject> unidades = Desglose::unidades(cal.configuracion);
+    std::optional<QString> unidad;
+    if (unidades.size() >= 2) {
+        if (opciones.unidad)
+            unidad = opciones.unidad;
+        else
+            unidad = texto(unidades.first().value(u"id"));
+    }
+
+    // The fixed strips the engine must leave where they are, then the movable ones.
+    const QList<Item> todos = cal.todos();
+    QList<Item> lista;
+    for (const Item &item : todos) {
+        if (item.tipo == Tipo::banner || item.archivado || idsMoviles.contains(item.id)
+            || !item.fecha)
+            continue;
+        if (unidad && cal.unidadDe(item, unidades) != *unidad)
+            continue;
+        lista.append(item);
+    }
+    const qsizetype fijos = lista.size();
+    lista.append(moviles);
+
+    // Scene positions among the headings.
+    QHash<QString, int> posiciones;
+    int posicion = 0;
+    for (const Renglon &r : cal.renglones) {
+        if (r.tipo == u"scene_heading" && !posiciones.contains(r.id))
+            posiciones.insert(r.id, posicion);
+        if (r.tipo == u"scene_heading")
+            ++posicion;
+    }
+
+    // The engine's strips.
+    QList<AgendaRodaje::Strip> strips;
+    QHash<QString, Item> itemDe;
+    QHash<QString, AgendaRodaje::Strip> stripPorId;
+    double total = 0;
+    std::optional<QString> ultimaFija;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const Item &item = lista.at(i);
+        const AgendaRodaje::Strip strip
+            = stripDe(cal, item, duraciones, filas, catalogo, coordenadas, posiciones,
+                      !idsMoviles.contains(item.id));
+        strips.append(strip);
+        itemDe.insert(item.id, item);
+        stripPorId.insert(item.id, strip);
+        total += strip.minutos;
+        if (i < fijos && (!ultimaFija || *ultimaFija < *item.fecha))
+            ultimaFija = item.fecha;
+    }
+
+    // The shooting days.
+    const QList<AgendaRodaje::Dia> dias = diasDe(cal, total, ultimaFija);
+    if (dias.isEmpty()) {
+        return {std::nullopt,
+                tr("No hay días de rodaje entre el inicio y el fin del rodaje (sin "
+                   "días libres, de viaje ni feriados).")};
+    }
+
+    // The engine run; fixed strips are never asked about.
+    const AgendaRodaje::Disponible preguntar
+        = [&itemDe, &idsMoviles, &disponible](const QString &id, const QString &fecha) {
+              const auto item = itemDe.constFind(id);
+              if (item == itemDe.constEnd() || !idsMoviles.contains(id))
+                  return true;
+              return !disponible || disponible(*item, fecha);
+          };
+    const AgendaRodaje::Resultado resultado = (motor ? motor : PropuestaAgenda::motor())(
+        strips, dias, preguntar, opciones.prioridad, semilla);
+
+    PropuestaAgenda propuesta;
+    propuesta.semilla = semilla;
+    propuesta.duraciones = duraciones;
+    propuesta.resumenes = resumenes;
+    propuesta.guardarDuraciones = opciones.guardarDuraciones;
+
+    // Assignments; a dated strip the engine could not place keeps its date.
+    QSet<QString> tocados;
+    for (const Item &item : moviles) {
+        const auto asignacion = resultado.asignaciones.constFind(item.id);
+        if (asignacion == resultado.asignaciones.constEnd())
+            continue;
+        if (!asignacion->fecha && item.fecha)
+            continue;
+        propuesta.asignaciones.insert(item.id, *asignacion);
+        if (asignacion->fecha && asignacion->fecha != item.fecha)
+            tocados.insert(*asignacion->fecha);
+    }
+    // The days strips leave are reordered too.
+    if (opciones.todo()) {
+        for (const Item &item : moviles) {
+            if (item.fecha && propuesta.asignaciones.contains(item.id))
+                tocados.insert(*item.fecha);
+        }
+    }
+
+    // Meal length: a huge stored value saturates, anything not a number is the default.
+    const QJsonValue comidaValor = cal.configuracion.value(u"calendario_comida_minutos");
+    const qint64 comida
+        = comidaValor.isDouble() ? std::max<qint64>(CalendarioRodaje::entero(comidaValor), 0) : 60;
+
+    QStringList fechasTocadas(tocados.cbegin(), tocados.cend());
+    fechasTocadas.sort();
+    for (const QString &fecha : std::as_const(fechasTocadas)) {
+        // The day's strips in the engine's order.
+        QList<QPair<int, QString>> porOrden;
+        for (auto it = resultado.asignaciones.cbegin(); it != resultado.asignaciones.cend(); ++it) {
+            if (it->fecha == fecha && stripPorId.contains(it.key()))
+                porOrden.append({it->orden, it.key()});
+        }
+        std::sort(porOrden.begin(), porOrden.end());
+        QStringList delDia;
+        for (const auto &[orden, id] : std::as_const(porOrden))
+            delDia.append(id);
+
+        const QList<Item> itemsDelDia = cal.items(fecha);
+        const QList<QJsonObject> banners = bannersDelDia(cal, itemsDelDia);
+
+        // Meals inside long days.
+        QList<QJsonObject> comidasExistentes;
+        QStringList comidasAntesDe;
+        if (opciones.comidas && comida > 0) {
+            for (const QJsonObject &banner : banners) {
+                if (CalendarioRodaje::esComida(banner))
+                    comidasExistentes.append(banner);
+            }
+            QList<AgendaRodaje::EscenaComida> escenas;
+            for (const QString &id : std::as_const(delDia)) {
+                const AgendaRodaje::Strip &strip = stripPorId[id];
+                escenas.append({id, strip.minutos, strip.momento});
+            }
+            const AgendaRodaje::Comidas repartidas
+                = AgendaRodaje::repartirComidas(escenas, AgendaRodaje::limiteComida);
+            QStringList nuevoOrden;
+            for (const QString &id : repartidas.orden) {
+                if (stripPorId.contains(id))
+                    nuevoOrden.append(id);
+            }
+            delDia = nuevoOrden;
+            comidasAntesDe = repartidas.comidasAntesDe;
+        }
+
+        // Strip orders.
+        for (qsizetype i = 0; i < delDia.size(); ++i) {
+            propuesta.ordenes.insert(delDia.at(i), i);
+            const auto asignacion = propuesta.asignaciones.find(delDia.at(i));
+            if (asignacion != propuesta.asignaciones.end())
+                asignacion->orden = int(i);
+        }
+
+        // Meals: existing ones move before their strip, missing ones are made.
+        for (qsizetype k = 0; k < comidasAntesDe.size(); ++k) {
+            const double p = double(std::max<qsizetype>(delDia.indexOf(comidasAntesDe.at(k)), 0));
+            const std::optional<QString> existente = k < comidasExistentes.size()
+                ? texto(comidasExistentes.at(k).value(u"id"))
+                : std::nullopt;
+            if (existente) {
+                propuesta.ordenesBanners.insert(*existente, p - 0.5);
+                continue;
+            }
+            propuesta.banners.append(bannerNuevo(textos.comida, CalendarioRodaje::tiempo(comida),
+                                                 QStringLiteral("#8b5e3c"), fecha, p - 0.5,
+                                                 QStringLiteral("comida")));
+        }
+
+        // Other banners keep their relative place, just before a strip.
+        const double m = double(std::max<qsizetype>(itemsDelDia.size(), 1));
+        const double n = double(delDia.size());
+        for (const QJsonObject &banner : banners) {
+            const std::optional<QString> id = texto(banner.value(u"id"));
+            if (!id || propuesta.ordenesBanners.contains(*id))
+                continue;
+            qsizetype j = 0;
+            for (qsizetype i = 0; i < itemsDelDia.size(); ++i) {
+                if (itemsDelDia.at(i).id == *id) {
+                    j = i;
+                    break;
+                }
+            }
+            propuesta.ordenesBanners.insert(*id, redondeado(double(j) / m * n) - 0.25);
+        }
+    }
+
+    // Shooting-day headers.
+    if (opciones.diasRodaje) {
+        QSet<QString> conStrips;
+        for (const Item &item : todos) {
+            if (item.tipo == Tipo::banner || item.archivado)
+                continue;
+            const auto asignacion = propuesta.asignaciones.constFind(item.id);
+            const std::optional<QString> fecha
+                = asignacion != propuesta.asignaciones.constEnd() ? asignacion->fecha : item.fecha;
+            if (fecha)
+                conStrips.insert(*fecha);
+        }
+        QStringList numeradas(conStrips.cbegin(), conStrips.cend());
+        numeradas.sort();
+        for (const QJsonObject &banner : cal.banners) {
+            const std::optional<QString> fecha = texto(banner.value(u"fecha"));
+            if (!fecha || banner.value(u"archivado") == QJsonValue(true) || !esDiaRodaje(banner)
+                || conStrips.contains(*fecha))
+                continue;
+            if (const std::optional<QString> id = texto(banner.value(u"id")))
+                propuesta.bannersQuitar.append(*id);
+        }
+        for (qsizetype i = 0; i < numeradas.size(); ++i) {
+            const QString &fecha = numeradas.at(i);
+            QString titulo = textos.dia;
+            titulo.replace(QStringLiteral(":numero"), QString::number(i + 1));
+            std::optional<QJsonObject> encabezado;
+            for (const QJsonObject &banner : bannersDelDia(cal, cal.items(fecha))) {
+                if (esDiaRodaje(banner)) {
+                    encabezado = banner;
+                    break;
+                }
+            }
+            const std::optional<QString> id
+                = encabezado ? texto(encabezado->value(u"id")) : std::nullopt;
+            if (id) {
+                if (texto(encabezado->value(u"texto")) != titulo)
+                    propuesta.bannersTexto.insert(*id, titulo);
+                propuesta.ordenesBanners.insert(*id, -1);
+                continue;
+            }
+            propuesta.banners.append(bannerNuevo(titulo, QString(), QStringLiteral("#3f3f46"),
+                                                 fecha, -1, QStringLiteral("diaRodaje")));
+        }
+    }
+
+    // Figures of the touched days.
+    double octavos = 0;
+    for (const AgendaRodaje::ResumenDia &resumen : resultado.resumenDias) {
+        if (!tocados.contains(resumen.fecha))
+            continue;
+        if (!propuesta.primerDia)
+            propuesta.primerDia = resumen.fecha;
+        propuesta.ultimoDia = resumen.fecha;
+        ++propuesta.dias;
+        octavos += double(resumen.octavos);
+        if (resumen.larga)
+            ++propuesta.jornadasLargas;
+        propuesta.mudanzas += resumen.locaciones - 1;
+    }
+    propuesta.octavosPorDia = propuesta.dias > 0 ? octavos / propuesta.dias : 0;
+    for (qsizetype i = 0; i < resultado.resumenDias.size(); ++i) {
+        const AgendaRodaje::ResumenDia &resumen = resultado.resumenDias.at(i);
+        const bool siguienteTocado = i + 1 < resultado.resumenDias.size()
+            && tocados.contains(resultado.resumenDias.at(i + 1).fecha);
+        if (resumen.descansoSiguiente && (tocados.contains(resumen.fecha) || siguienteTocado))
+            ++propuesta.descansos;
+    }
+    for (const AgendaRodaje::Espera &espera : resultado.espera) {
+        if (propuesta.espera.size() >= 5)
+            break;
+        if (espera.espera <= 0)
+            continue;
+        std::optional<QString> nombre;
+        for (const QJsonObject &registro : catalogo) {
+            if (texto(registro.value(u"id")) == espera.id) {
+                nombre = texto(registro.value(u"nombre"));
+                break;
+            }
+        }
+        if (!nombre) {
+            const QString prefijo = QStringLiteral("nombre:");
+            nombre = espera.id.startsWith(prefijo) ? espera.id.mid(prefijo.size()) : espera.id;
+        }
+        propuesta.espera.append(
+            {DayOutOfDays::nombrePropio(*nombre), espera.trabaja, espera.espera});
+    }
+    propuesta.firma = firmaDe(cal);
+    for (const Item &item : moviles) {
+        const auto asignacion = propuesta.asignaciones.constFind(item.id);
+        if (asignacion != propuesta.asignaciones.constEnd() && asignacion->fecha
+            && asignacion->fecha != item.fecha)
+            ++propuesta.movidos;
+    }
+    for (const AgendaRodaje::SinLugar &sinLugar : resultado.sinLugar) {
+        const Item item = itemDe.value(sinLugar.id);
+        const auto fila = item.escenaId ? filas.constFind(*item.escenaId) : filas.constEnd();
+        propuesta.sinLugar.append({sinLugar.id, fila != filas.constEnd() ? fila->numero : QString(),
+                                   sinLugar.motivo, item.fecha.has_value()});
+    }
+    return {propuesta, std::nullopt};
+}
