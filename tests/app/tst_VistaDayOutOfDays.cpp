@@ -93,18 +93,29 @@ class tst_VistaDayOutOfDays : public QObject
     QTemporaryDir m_destino;
     QStringList m_alertas;
 
-    QString crear(const ProduccionDood &p, const QString &titulo = QStringLiteral("Mi Guion"))
+    QString crear(const ProduccionDood &p, const QString &titulo = QStringLiteral("Mi Guion"),
+                  bool lectora = false)
     {
-        return m_entorno.servicio
-            .gancho("POST", "guiones",
-                    QJsonObject {{"dueno", m_entorno.ana.id},
-                                 {"titulo", titulo},
-                                 {"configuracion", p.configuracion},
-                                 {"catalogo", catalogo(p.catalogo)},
-                                 {"contenido", contenido(p.renglones)}})
-            .toObject()
-            .value("codigo")
-            .toString();
+        QJsonObject datos {{"dueno", m_entorno.ana.id},
+                           {"titulo", titulo},
+                           {"configuracion", p.configuracion},
+                           {"catalogo", catalogo(p.catalogo)},
+                           {"contenido", contenido(p.renglones)}};
+        if (lectora) {
+            datos.insert("dueno", m_entorno.beto.id);
+            datos.insert("roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}});
+        }
+        const QString codigo = m_entorno.servicio.gancho("POST", "guiones", datos)
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        if (lectora) {
+            // The owner opens it first, so its shared document exists.
+            Cuenta::shared().setToken(m_entorno.beto.token);
+            E::abrir(codigo)->cerrar();
+            Cuenta::shared().setToken(m_entorno.ana.token);
+        }
+        return codigo;
     }
 
     static QJsonObject cambiosDe(const QJsonValue &peticion)
@@ -267,6 +278,65 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(entradas.isEmpty());
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void unaLectoraNoAbreMenus()
+    {
+        auto sesion = E::abrir(crear(ProduccionDood::marzo(), QStringLiteral("Mi Guion"), true));
+        QVERIFY(sesion->soloLectura());
+        ControlEditor control;
+        VistaDayOutOfDays vista(*sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QCOMPARE(vista.tabla()->filas().first().celdas.at(1).codigo, QStringLiteral("H"));
+        QStringList entradas;
+        elegirEnMenu(&vista, "Hold", &entradas);
+        clicDerecho(vista.tabla(), 0, 1);
+        QTest::qWait(100);
+        QVERIFY(entradas.isEmpty());
+    }
+
+    void quitarLaUltimaMarcaGuardaUnDiccionarioVacio()
+    {
+        ProduccionDood p = ProduccionDood::marzo();
+        p.configuracion.insert(
+            "day_out_of_days_extras",
+            QJsonObject {{"Reparto", QJsonObject {{"c1", QJsonObject {{"2025-03-04", "reten"}}}}}});
+        const QString codigo = crear(p);
+        auto sesion = E::abrir(codigo);
+        ControlEditor control;
+        VistaDayOutOfDays vista(*sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QStringList entradas;
+        elegirEnMenu(&vista, "Ninguno (quitar)", &entradas);
+        clicDerecho(vista.tabla(), 0, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_entorno.servicio.peticiones(E::ruta(codigo, "/configuracion"), "PATCH").size(), 1,
+            10000);
+        const QJsonObject cambios = cambiosDe(
+            m_entorno.servicio.peticiones(E::ruta(codigo, "/configuracion"), "PATCH").first());
+        QCOMPARE(cambios.value("day_out_of_days_extras"), QJsonValue(QJsonObject()));
+        QTRY_COMPARE(vista.tabla()->filas().first().celdas.at(1).codigo, QString());
+    }
+
+    void sinMenuEnSetNiUnidades()
+    {
+        auto sesion = E::abrir(crear(ProduccionDood::marzo()));
+        ControlEditor control;
+        VistaDayOutOfDays vista(*sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QStringList entradas;
+        elegirEnMenu(&vista, "Hold", &entradas);
+        for (int grupo : {18, 19}) {
+            vista.findChild<QListWidget *>()->setCurrentRow(grupo);
+            QVERIFY(!vista.tabla()->filas().isEmpty());
+            for (int c = 0; c < vista.tabla()->columnas().size(); ++c)
+                clicDerecho(vista.tabla(), 0, c);
+        }
+        QTest::qWait(100);
+        QVERIFY(entradas.isEmpty());
     }
 
     void unFalloDevuelveLaMarca()
