@@ -2,6 +2,7 @@
 
 #include "DetalleDesglose.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -46,19 +47,28 @@ class tst_ElementosDeEscena : public QObject
     }
 
     // Opens a chip's menu with a click and picks one of its items.
+    // The key goes to the menu only once it is the open popup: on a loaded machine the timer can
+    // run before the menu's own loop has shown it.
+    static void elegirCuandoSeAbra(QPointer<QMenu> menu, const QString &titulo)
+    {
+        if (!menu)
+            return;
+        if (QApplication::activePopupWidget() != menu) {
+            QTimer::singleShot(10, menu, [menu, titulo] { elegirCuandoSeAbra(menu, titulo); });
+            return;
+        }
+        for (QAction *accion : menu->actions()) {
+            if (accion->text() == titulo) {
+                menu->setActiveAction(accion);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    }
     static void elegir(QToolButton *ficha, const QString &titulo)
     {
-        QTimer::singleShot(0, ficha, [ficha, titulo] {
-            QMenu *menu = ficha->menu();
-            for (QAction *accion : menu->actions()) {
-                if (accion->text() == titulo) {
-                    menu->setActiveAction(accion);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            }
-            menu->close();
-        });
+        elegirCuandoSeAbra(ficha->menu(), titulo);
         // The chip opens its menu on the press; the change it makes may replace the chip.
         const QPoint centro = ficha->rect().center();
         QPointer<QToolButton> sigue(ficha);
