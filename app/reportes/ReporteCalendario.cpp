@@ -230,12 +230,10 @@ void dibujarMes(QPainter &pintor, const QList<CalendarioRodaje::Semana> &semanas
     const qreal columna = ancho / 7;
     const qreal x = origen.x();
     const qreal y = origen.y();
-    const QLocale idioma;
     for (int w = 0; w < 7; ++w) {
         const QRectF celda(x + w * columna, y, columna, 14);
         pintor.fillRect(celda, QColor::fromRgbF(0.95, 0.95, 0.95));
-        // Qt counts weekdays from Monday (1) to Sunday (7); the grid starts on Sunday.
-        const QString nombre = idioma.dayName(w == 0 ? 7 : w, QLocale::ShortFormat);
+        const QString nombre = PatronesFecha::diaSemanaCorto(w);
         PdfReporte::dibujarTexto(pintor, nombre, QRectF(celda.x(), y + 2, columna, 12),
                                  PdfReporte::atributos(7.5, true, Qt::black, Qt::AlignHCenter));
     }
