@@ -1,0 +1,183 @@
+#include "reportes/ReporteDocumento.h"
+#include "reportes/ReportesDatos.h"
+
+#include "PdfPrueba.h"
+#include "ProduccionPrueba.h"
+
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace PdfReporte;
+
+Q_DECLARE_METATYPE(Reporte)
+
+namespace {
+
+ReportesDatos datosDe(const ProduccionPrueba &p)
+{
+    QHash<QString, qint64> octavos;
+    for (const FilaEscena &f : p.filas)
+        octavos.insert(f.id, f.octavos);
+    return ReportesDatos(CalendarioRodaje(p.renglones, p.configuracion, octavos), p.filas,
+                         p.catalogo, p.colores, p.titulo);
+}
+
+// The small production with nothing on the calendar: no dates, duplicates or banners.
+ProduccionPrueba sinAgenda()
+{
+    ProduccionPrueba p = ProduccionPrueba::pequena();
+    for (Renglon &r : p.renglones) {
+        r.resto.remove(u"fechaRodaje"_s);
+        r.resto.remove(u"ordenCalendario"_s);
+    }
+    p.configuracion.remove(u"calendario_duplicados"_s);
+    p.configuracion.remove(u"calendario_banners"_s);
+    return p;
+}
+
+bool esVacio(const Documento &documento)
+{
+    if (documento.bloques.size() != 1)
+        return false;
+    const auto *texto = std::get_if<Texto>(&documento.bloques.first());
+    return texto && texto->texto == u"Sin nada agendado todavía."_s && texto->tamano == 9
+        && !texto->negrita && texto->color == QColor::fromRgbF(0.5, 0.5, 0.5);
+}
+
+QStringList textos(const Documento &documento)
+{
+    const PdfPrueba pdf(crear(documento));
+    QStringList paginas;
+    for (int i = 0; i < pdf.paginas(); ++i)
+        paginas.append(pdf.texto(i));
+    return paginas;
+}
+
+} // namespace
+
+class tst_ReporteDocumento : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_carpeta;
+
+    QSettings almacen(const QString &nombre)
+    {
+        return QSettings(m_carpeta.filePath(nombre), QSettings::IniFormat);
+    }
+
+private Q_SLOTS:
+    void sinAgendaElTextoVacio_data()
+    {
+        QTest::addColumn<Reporte>("reporte");
+        QTest::addColumn<bool>("posicional");
+        for (Reporte r : {Reporte::castList, Reporte::extrasPorDia, Reporte::listaSets,
+                          Reporte::listaLocaciones, Reporte::propList, Reporte::cronograma}) {
+            for (bool posicional : {false, true}) {
+                QTest::newRow(qPrintable(Reportes::rawValue(r) + (posicional ? u" pos"_s : u""_s)))
+                    << r << posicional;
+            }
+        }
+    }
+
+    void sinAgendaElTextoVacio()
+    {
+        QFETCH(Reporte, reporte);
+        QFETCH(bool, posicional);
+        const QSettings vacio = almacen(u"vacio.ini"_s);
+        const Documento documento
+            = Reportes::documento(reporte, datosDe(sinAgenda()), std::nullopt, posicional, vacio);
+        QVERIFY(esVacio(documento));
+        QCOMPARE(documento.tituloReporte, Reportes::titulo(reporte));
+        QCOMPARE(documento.tituloGuion, u"La casa de Ana"_s);
+        QVERIFY(!documento.horizontal);
+        QVERIFY(!documento.logo);
+    }
+
+    void elRepartoSinAgenda()
+    {
+        const QSettings vacio = almacen(u"vacio.ini"_s);
+        for (bool posicional : {false, true}) {
+            const Documento documento = Reportes::documento(
+                Reporte::datosReparto, datosDe(sinAgenda()), std::nullopt, posicional, vacio);
+            QVERIFY(!esVacio(documento));
+            const QString texto = textos(documento).join(u' ');
+            QVERIFY2(texto.contains(u"ANA MARÍA"_s, Qt::CaseInsensitive), qPrintable(texto));
+        }
+    }
+
+    void losDibujadosNoSonPosicionales_data()
+    {
+        QTest::addColumn<Reporte>("reporte");
+        for (Reporte r : {Reporte::hojasBreakdown, Reporte::calendario, Reporte::hojasShooting,
+                          Reporte::stripboardVertical, Reporte::extrasPorDia})
+            QTest::newRow(qPrintable(Reportes::rawValue(r))) << r;
+    }
+
+    void losDibujadosNoSonPosicionales()
+    {
+        QFETCH(Reporte, reporte);
+        const QSettings vacio = almacen(u"vacio.ini"_s);
+        const ReportesDatos datos = datosDe(ProduccionPrueba::pequena());
+        const Documento con = Reportes::documento(reporte, datos, std::nullopt, true, vacio);
+        const Documento sin = Reportes::documento(reporte, datos, std::nullopt, false, vacio);
+        QVERIFY(con == sin);
+        QCOMPARE(con.bloques.size(), sin.bloques.size());
+        for (qsizetype i = 0; i < con.bloques.size(); ++i)
+            QCOMPARE(con.bloques.at(i).index(), sin.bloques.at(i).index());
+        QCOMPARE(textos(con), textos(sin));
+    }
+
+    void unDisenoOcultoUsaElPredeterminado()
+    {
+        const ReportesDatos datos = datosDe(ProduccionPrueba::pequena());
+        QSettings oculto = almacen(u"oculto.ini"_s);
+        DisenoReporte diseno = *DisenoReporte::predeterminado(Reporte::castList);
+        for (CampoReporte &campo : diseno.campos)
+            campo.visible = false;
+        DisenoReporte::guardar(diseno, Reporte::castList, oculto);
+        oculto.sync();
+
+        const Documento documento
+            = Reportes::documento(Reporte::castList, datos, std::nullopt, true, oculto);
+        const QSettings vacio = almacen(u"vacio.ini"_s);
+        const Documento porDefecto
+            = Reportes::documento(Reporte::castList, datos, std::nullopt, true, vacio);
+        QVERIFY(!documento.bloques.isEmpty());
+        QCOMPARE(documento.bloques.size(), porDefecto.bloques.size());
+        for (const Bloque &b : documento.bloques)
+            QVERIFY(std::holds_alternative<Dibujo>(b));
+        const QStringList paginas = textos(documento);
+        QCOMPARE(paginas, textos(porDefecto));
+        QVERIFY(paginas.join(u' ').contains(u"Ana María"_s, Qt::CaseInsensitive));
+
+        // Without the positional request the table is drawn.
+        const Documento tabla
+            = Reportes::documento(Reporte::castList, datos, std::nullopt, false, oculto);
+        QVERIFY(std::holds_alternative<Tabla>(tabla.bloques.first()));
+    }
+
+    void soloDosApaisados()
+    {
+        const QSettings vacio = almacen(u"vacio.ini"_s);
+        const ReportesDatos datos = datosDe(ProduccionPrueba::pequena());
+        for (Reporte r : Reportes::todos()) {
+            const Documento documento = Reportes::documento(r, datos, std::nullopt, true, vacio);
+            const bool apaisado = r == Reporte::stripboardVertical || r == Reporte::calendario;
+            QVERIFY2(documento.horizontal == apaisado, qPrintable(Reportes::rawValue(r)));
+            QCOMPARE(documento.tituloReporte, Reportes::titulo(r));
+            QVERIFY(!documento.bloques.isEmpty());
+        }
+        ProduccionPrueba vertical = ProduccionPrueba::pequena();
+        vertical.configuracion.insert(u"calendario_orientacion_pdf"_s, u"portrait"_s);
+        QVERIFY(
+            !Reportes::documento(Reporte::calendario, datosDe(vertical), std::nullopt, true, vacio)
+                 .horizontal);
+    }
+};
+
+QTEST_MAIN(tst_ReporteDocumento)
+#include "tst_ReporteDocumento.moc"
