@@ -135,4 +135,33 @@ PdfReporte::Documento documento(Reporte reporte, const ReportesDatos &datos,
     return documento;
 }
 
+const QList<Reporte> &reportesDeLista()
+{
+    static const QList<Reporte> lista {
+        Reporte::hojasBreakdown, Reporte::calendario,      Reporte::hojasShooting,
+        Reporte::castList,       Reporte::datosReparto,    Reporte::extrasPorDia,
+        Reporte::listaSets,      Reporte::listaLocaciones, Reporte::propList,
+        Reporte::cronograma,
+    };
+    return lista;
+}
+
+PdfReporte::Documento documentoTodos(const ReportesDatos &datos)
+{
+    const QJsonValue inicio = datos.cal().configuracion.value(u"calendario_fecha_inicio_prod");
+    const bool conInicio = inicio.isString() && !inicio.toString().isEmpty();
+    PdfReporte::Documento todos;
+    todos.tituloGuion = datos.titulo();
+    todos.tituloReporte = Textos::tr("Todos los reportes");
+    for (Reporte reporte : reportesDeLista()) {
+        if (reporte == Reporte::calendario && !conInicio)
+            continue;
+        if (!todos.bloques.isEmpty())
+            todos.bloques.append(PdfReporte::SaltoDePagina {});
+        todos.bloques.append(PdfReporte::Titulo {titulo(reporte)});
+        todos.bloques.append(documento(reporte, datos, std::nullopt, false).bloques);
+    }
+    return todos;
+}
+
 } // namespace Reportes

@@ -24,6 +24,13 @@ PdfReporte::Documento documento(Reporte reporte, const ReportesDatos &datos,
                                 const std::optional<QString> &unidad, bool posicional,
                                 const QSettings &almacen);
 
+// The ten reports of the reports list as one portrait document, each under its title and on a
+// page of its own, in their built-in form (no stored layout); the calendar only with a
+// production start.
+PdfReporte::Documento documentoTodos(const ReportesDatos &datos);
+// The ten reports of the reports list, in order.
+const QList<Reporte> &reportesDeLista();
+
 // The layout a positional drawing uses: the visible fields of the stored one with its row
 // height, else the whole default; none when the report has no layout.
 std::optional<DisenoReporte> disenoVisible(Reporte reporte, const QSettings &almacen);

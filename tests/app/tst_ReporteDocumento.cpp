@@ -160,6 +160,35 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<Tabla>(tabla.bloques.first()));
     }
 
+    void todosEnUnDocumento()
+    {
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        const auto titulos = [](const Documento &documento) {
+            QStringList lista;
+            for (qsizetype i = 0; i < documento.bloques.size(); ++i) {
+                const auto *titulo = std::get_if<Titulo>(&documento.bloques.at(i));
+                // A report's title opens the document or follows a page break.
+                if (titulo
+                    && (i == 0
+                        || std::holds_alternative<SaltoDePagina>(documento.bloques.at(i - 1))))
+                    lista.append(titulo->texto);
+            }
+            return lista;
+        };
+        QStringList esperados;
+        for (Reporte r : Reportes::reportesDeLista())
+            esperados.append(Reportes::titulo(r));
+        const Documento conInicio = Reportes::documentoTodos(datosDe(p));
+        QVERIFY(!conInicio.horizontal);
+        QCOMPARE(conInicio.tituloReporte, u"Todos los reportes"_s);
+        QCOMPARE(std::get<Titulo>(conInicio.bloques.first()).texto, u"Hojas de Breakdown"_s);
+        QCOMPARE(titulos(conInicio), esperados);
+
+        p.configuracion.remove(u"calendario_fecha_inicio_prod"_s);
+        esperados.removeOne(Reportes::titulo(Reporte::calendario));
+        QCOMPARE(titulos(Reportes::documentoTodos(datosDe(p))), esperados);
+    }
+
     void soloDosApaisados()
     {
         const QSettings vacio = almacen(u"vacio.ini"_s);
