@@ -14,6 +14,7 @@
 #include "escritura/VistaDiccionarioPersonal.h"
 #include "impresion/VistaSides.h"
 #include "notas/VistaExportarNotas.h"
+#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>
@@ -157,7 +158,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.bandera(QStringLiteral("dayOutOfDays"), QBindable<bool>(&control.dayOutOfDaysAbierto),
                       pendiente(tr("Day out of days")));
     anfitrion.bandera(QStringLiteral("reportes"), QBindable<bool>(&control.reportesAbiertos),
-                      pendiente(tr("Reportes de producción")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Reportes y Strips"), padre);
+                          return new VistaReportes(*sesionDebil, *controlDebil, padre);
+                      });
 }
 
 } // namespace HojasProyecto
