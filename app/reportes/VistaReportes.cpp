@@ -134,6 +134,8 @@ VistaReportes::VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidge
     m_ocupado->hide();
 
     connect(&sesion, &SesionGuion::configuracionCambiada, this, &VistaReportes::rehacerFilas);
+    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this,
+            &VistaReportes::rehacerFilas);
     rehacerFilas();
 }
 
@@ -242,8 +244,12 @@ void VistaReportes::rehacerFilas()
     if (m_formato)
         m_formato->setText(csv() ? tr("Formato: CSV") : tr("Formato: PDF"));
     while (QLayoutItem *item = m_columna->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Out of the window at once; deleted later, as its own button may be running.
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     if (m_pestana == u"strips") {
@@ -258,6 +264,7 @@ void VistaReportes::rehacerFilas()
             aviso->setContentsMargins(16, 8, 16, 8);
             aviso->setEnabled(false);
             m_columna->addWidget(aviso);
+            aviso->show();
         }
         for (const QString &etiqueta : ExportacionDood::etiquetas()) {
             agregarFila(
@@ -346,6 +353,7 @@ void VistaReportes::agregarFila(const QString &titulo, bool habilitado, bool neg
     fila->setProperty("habilitado", habilitado);
     fila->setEnabled(habilitado && !m_trabajando);
     m_columna->addWidget(fila);
+    fila->show();
 }
 
 void VistaReportes::setTrabajando(bool trabajando)
