@@ -19,6 +19,7 @@
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/VistaEstadisticas.h"
+#include "reportes/VistaReportes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -208,7 +209,6 @@ private Q_SLOTS:
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
-            {"reportesAbiertos", "reportes", "Reportes de producción"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -261,6 +261,23 @@ private Q_SLOTS:
         QCOMPARE(dialogo->parentWidget(), editor);
         cerrarCon(dialogo);
         QVERIFY(!editor->control().estadisticasAbiertas.value());
+        QTRY_VERIFY(dialogo.isNull());
+    }
+
+    // The reports flag opens the reports window; its "Cerrar" clears the flag.
+    void reportesAbreLaVentanaDeReportes()
+    {
+        EditorNativo *editor = abrir("Informes");
+        QVERIFY(editor);
+        editor->control().reportesAbiertos = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("reportes");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QVERIFY(qobject_cast<VistaReportes *>(dialogo.data()));
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialogo->parentWidget(), editor);
+        cerrarCon(dialogo);
+        QVERIFY(!editor->control().reportesAbiertos.value());
         QTRY_VERIFY(dialogo.isNull());
     }
 
