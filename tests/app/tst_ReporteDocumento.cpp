@@ -70,6 +70,17 @@ class tst_ReporteDocumento : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The user's settings live in this suite's own folder.
+        QVERIFY(m_carpeta.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           m_carpeta.filePath(u"ajustes"_s));
+        QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
+        QCoreApplication::setApplicationName(u"tst_ReporteDocumento"_s);
+    }
+
     void sinAgendaElTextoVacio_data()
     {
         QTest::addColumn<Reporte>("reporte");
@@ -183,6 +194,30 @@ private Q_SLOTS:
         QCOMPARE(conInicio.tituloReporte, u"Todos los reportes"_s);
         QCOMPARE(std::get<Titulo>(conInicio.bloques.first()).texto, u"Hojas de Breakdown"_s);
         QCOMPARE(titulos(conInicio), esperados);
+
+        // A stored layout of the cast list changes one report, never the combined document.
+        const auto textoDe = [](const Documento &documento) {
+            const PdfPrueba pdf(crear(documento));
+            QStringList paginas;
+            for (int i = 0; i < pdf.paginas(); ++i)
+                paginas.append(pdf.texto(i));
+            return paginas;
+        };
+        const QStringList antes = textoDe(conInicio);
+        DisenoReporte propio = *DisenoReporte::predeterminado(Reporte::castList);
+        propio.campos.removeLast();
+        propio.altoFila = 60;
+        QSettings almacenUsuario;
+        DisenoReporte::guardar(propio, Reporte::castList, almacenUsuario);
+        almacenUsuario.sync();
+        QVERIFY(
+            Reportes::documento(Reporte::castList, datosDe(p), std::nullopt, true).bloques.size()
+            > 0);
+        QVERIFY(std::holds_alternative<Dibujo>(
+            Reportes::documento(Reporte::castList, datosDe(p), std::nullopt, true)
+                .bloques.first()));
+        QCOMPARE(textoDe(Reportes::documentoTodos(datosDe(p))), antes);
+        almacenUsuario.clear();
 
         p.configuracion.remove(u"calendario_fecha_inicio_prod"_s);
         esperados.removeOne(Reportes::titulo(Reporte::calendario));

@@ -207,7 +207,20 @@ private Q_SLOTS:
                      ->findChild<QToolButton *>(u"personalizar"_s)
                      ->isEnabled());
 
-        const QString ruta = pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s);
+        // While the PDF is drawn the window is busy: the spinner shows and no row can start
+        // another export, until the file is delivered.
+        QSignalSpy entregado(vista, &VistaReportes::entregado);
+        QPushButton *ver = boton(*vista, u"hojasBreakdown"_s, u"ver"_s);
+        QTest::mouseClick(ver, Qt::LeftButton, {}, ver->rect().center());
+        if (entregado.isEmpty()) {
+            QVERIFY(vista->trabajando());
+            QVERIFY(vista->findChild<QWidget *>(u"ocupado"_s)->isVisible());
+            QVERIFY(!fila(*vista, u"castList"_s)->isEnabled());
+            QVERIFY(entregado.wait(30000));
+        }
+        QVERIFY(!vista->findChild<QWidget *>(u"ocupado"_s)->isVisible());
+        QVERIFY(fila(*vista, u"castList"_s)->isEnabled());
+        const QString ruta = entregado.first().first().toString();
         QCOMPARE(QFileInfo(ruta).fileName(), u"el-ultimo-dia-hojas-breakdown.pdf"_s);
         QCOMPARE(QFileInfo(ruta).absolutePath(),
                  QFileInfo(VistaExportarNotas::carpetaVistaPrevia()).absoluteFilePath());
@@ -229,6 +242,17 @@ private Q_SLOTS:
         QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
         QVERIFY(QFileInfo(ruta).size() > 3);
         QCOMPARE(m_abiertas.size(), 2);
+
+        // Without an application to open it, an alert names the file.
+        const auto abridor = VistaReportes::abridor();
+        VistaReportes::abridor() = [](const QUrl &) {
+            return false;
+        };
+        QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
+        VistaReportes::abridor() = abridor;
+        QCOMPARE(m_alertas.size(), 1);
+        QVERIFY2(m_alertas.takeFirst().contains(u"el-ultimo-dia-hojas-breakdown.pdf"_s),
+                 "the alert names the file");
 
         // With a production start the calendar can be exported.
         configurar({{"calendario_fecha_inicio_prod", "2026-03-02"}});
