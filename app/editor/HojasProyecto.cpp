@@ -15,6 +15,7 @@
 #include "escritura/VistaDiccionarioPersonal.h"
 #include "impresion/VistaSides.h"
 #include "notas/VistaExportarNotas.h"
+#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/VistaDayOutOfDays.h"
 
@@ -160,7 +161,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                           return new VistaDayOutOfDays(*sesionDebil, *controlDebil, padre);
                       });
     anfitrion.bandera(QStringLiteral("reportes"), QBindable<bool>(&control.reportesAbiertos),
-                      pendiente(tr("Reportes de producción")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Reportes y Strips"), padre);
+                          return new VistaReportes(*sesionDebil, *controlDebil, padre);
+                      });
 }
 
 } // namespace HojasProyecto

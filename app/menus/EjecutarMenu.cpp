@@ -418,6 +418,7 @@ bool disponible(const AccionNativa &accion)
     case Caso::archivo:
     case Caso::sprint:
     case Caso::leerEnVozAlta:
+    case Caso::reportes:
         return true;
     // Spelling, the production tools, writing sprints, the consultant and the assistant are not
     // in this build.
@@ -431,7 +432,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::calendario:
     case Caso::stripboardCalendario:
     case Caso::dayOutOfDays:
-    case Caso::reportes:
     case Caso::configOrtografia:
     case Caso::diccionarioPersonal:
     case Caso::corvalis:

@@ -8,21 +8,45 @@
 
 namespace GuardarPdf {
 
+namespace {
+
+std::optional<QString> elegirRuta(const QString &nombre, const QString &filtro,
+                                  const QString &sufijo)
+{
+    QFileDialog dialogo(QApplication::activeWindow());
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setNameFilter(filtro);
+    dialogo.setDefaultSuffix(sufijo);
+    dialogo.setOption(QFileDialog::ShowDirsOnly, false);
+    dialogo.selectFile(nombre);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialogo.selectedFiles().constFirst();
+}
+
+} // namespace
+
 std::function<std::optional<QString>(const QString &nombre)> &panel()
 {
     static std::function<std::optional<QString>(const QString &)> elegir
-        = [](const QString &nombre) -> std::optional<QString> {
-        QFileDialog dialogo(QApplication::activeWindow());
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setFileMode(QFileDialog::AnyFile);
-        dialogo.setNameFilter(QCoreApplication::translate("GuardarPdf", "Documento PDF (*.pdf)"));
-        dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-        dialogo.setOption(QFileDialog::ShowDirsOnly, false);
-        dialogo.selectFile(nombre);
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialogo.selectedFiles().constFirst();
-    };
+        = [](const QString &nombre) {
+              return elegirRuta(nombre,
+                                QCoreApplication::translate("GuardarPdf", "Documento PDF (*.pdf)"),
+                                QStringLiteral("pdf"));
+          };
+    return elegir;
+}
+
+std::function<std::optional<QString>(const QString &nombre)> &panelCsv()
+{
+    static std::function<std::optional<QString>(const QString &)> elegir
+        = [](const QString &nombre) {
+              return elegirRuta(
+                  nombre,
+                  QCoreApplication::translate("GuardarPdf", "Valores separados por comas (*.csv)"),
+                  QStringLiteral("csv"));
+          };
     return elegir;
 }
 
@@ -37,9 +61,10 @@ std::function<void(const QString &mensaje)> &alerta()
     return mostrar;
 }
 
-void guardar(const QByteArray &bytes, const QString &nombre)
+void guardar(const QByteArray &bytes, const QString &nombre, Tipo tipo)
 {
-    const std::optional<QString> ruta = panel() ? panel()(nombre) : std::nullopt;
+    const auto &elegir = tipo == Tipo::csv ? panelCsv() : panel();
+    const std::optional<QString> ruta = elegir ? elegir(nombre) : std::nullopt;
     if (!ruta || ruta->isEmpty())
         return;
     QSaveFile archivo(*ruta);

@@ -54,4 +54,10 @@ QString tituloMes(int anio, int mes)
         + QStringLiteral("%1").arg(anio, 4, 10, QLatin1Char('0'));
 }
 
+QString diaSemanaCorto(int dia)
+{
+    // Qt counts weekdays from Monday (1) to Sunday (7).
+    return idioma().dayName(dia == 0 ? 7 : dia, QLocale::ShortFormat);
+}
+
 } // namespace PatronesFecha

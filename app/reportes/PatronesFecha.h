@@ -30,4 +30,7 @@ std::optional<QString> formatear(const QString &fecha, Plantilla plantilla);
 // The month's name as it stands alone, a blank and the year ("marzo 2025"); not capitalised.
 QString tituloMes(int anio, int mes);
 
+// The short name of a weekday, 0 being Sunday, in the interface language.
+QString diaSemanaCorto(int dia);
+
 } // namespace PatronesFecha

@@ -240,6 +240,7 @@ QList<Fila> tabla()
         bandera(Caso::estructuras, "estructurasAbiertas"),
         bandera(Caso::personajes, "personajesAbiertos"),
         bandera(Caso::buscar, "busquedaAbierta"),
+        bandera(Caso::reportes, "reportesAbiertos"),
     };
 }
 

@@ -21,6 +21,7 @@
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/VistaEstadisticas.h"
 #include "tiras/VistaDayOutOfDays.h"
+#include "reportes/VistaReportes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -216,7 +217,6 @@ private Q_SLOTS:
             {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
-            {"reportesAbiertos", "reportes", "Reportes de producción"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -286,6 +286,23 @@ private Q_SLOTS:
         QCOMPARE(dialogo->parentWidget(), editor);
         cerrarCon(dialogo);
         QVERIFY(!editor->control().estadisticasAbiertas.value());
+        QTRY_VERIFY(dialogo.isNull());
+    }
+
+    // The reports flag opens the reports window; its "Cerrar" clears the flag.
+    void reportesAbreLaVentanaDeReportes()
+    {
+        EditorNativo *editor = abrir("Informes");
+        QVERIFY(editor);
+        editor->control().reportesAbiertos = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("reportes");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QVERIFY(qobject_cast<VistaReportes *>(dialogo.data()));
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialogo->parentWidget(), editor);
+        cerrarCon(dialogo);
+        QVERIFY(!editor->control().reportesAbiertos.value());
         QTRY_VERIFY(dialogo.isNull());
     }
 

@@ -1,0 +1,463 @@
+#include "VistaReportes.h"
+
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "notas/VistaExportarNotas.h"
+#include "personajes/GuardarPdf.h"
+#include "plataforma/Iconos.h"
+#include "reportes/CsvReporte.h"
+#include "reportes/DisenoReporte.h"
+#include "reportes/ExportacionDood.h"
+#include "reportes/ReporteDocumento.h"
+#include "reportes/ReporteTablas.h"
+#include "reportes/ReportesDatos.h"
+#include "reportes/VistaDisenadorReporte.h"
+#include "sesion/SesionGuion.h"
+
+#include <QButtonGroup>
+#include <QCoroFuture>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+bool conInicio(const QJsonObject &configuracion)
+{
+    const QJsonValue inicio = configuracion.value(u"calendario_fecha_inicio_prod");
+    return inicio.isString() && !inicio.toString().isEmpty();
+}
+
+} // namespace
+
+VistaReportes::VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+    : QDialog(padre)
+    , m_sesion(&sesion)
+    , m_control(&control)
+{
+    setObjectName(QStringLiteral("reportes"));
+    setWindowTitle(tr("Reportes y Strips"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(480, 560);
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+
+    auto *cabecera = new QHBoxLayout;
+    cabecera->setContentsMargins(16, 16, 16, 16);
+    auto *titulo = new QLabel(tr("Reportes y Strips"), this);
+    QFont fuente = titulo->font();
+    fuente.setBold(true);
+    fuente.setPointSizeF(fuente.pointSizeF() + 2);
+    titulo->setFont(fuente);
+    cabecera->addWidget(titulo);
+    cabecera->addStretch(1);
+    m_formato = new QLabel(this);
+    m_formato->setObjectName(QStringLiteral("formato"));
+    m_formato->setEnabled(false);
+    cabecera->addWidget(m_formato);
+    if (!sesion.esLocal()) {
+        auto *logo = new QPushButton(tr("Logo"), this);
+        logo->setObjectName(QStringLiteral("logo"));
+        logo->setAutoDefault(false);
+        connect(logo, &QPushButton::clicked, this, [this] {
+            auto *hoja = new HojaPendiente(tr("Logo de reportes"), this);
+            hoja->setAttribute(Qt::WA_DeleteOnClose);
+            hoja->open();
+        });
+        cabecera->addWidget(logo);
+    }
+    auto *cerrar = new QPushButton(tr("Cerrar"), this);
+    cerrar->setObjectName(QStringLiteral("cerrar"));
+    cerrar->setAutoDefault(false);
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    cabecera->addWidget(cerrar);
+    columna->addLayout(cabecera);
+
+    auto *segmentos = new QHBoxLayout;
+    segmentos->setContentsMargins(16, 0, 16, 0);
+    segmentos->setSpacing(0);
+    m_pestanas = new QButtonGroup(this);
+    m_pestanas->setExclusive(true);
+    const QList<std::pair<QString, QString>> pestanas {
+        {QStringLiteral("strips"), tr("Strips")},
+        {QStringLiteral("reportes"), tr("Reportes")},
+        {QStringLiteral("dood"), QStringLiteral("Day Out of Days")},
+    };
+    for (const auto &[clave, texto] : pestanas) {
+        auto *boton = new QPushButton(texto, this);
+        boton->setObjectName(QStringLiteral("pestana-") + clave);
+        boton->setCheckable(true);
+        boton->setAutoDefault(false);
+        boton->setChecked(clave == m_pestana);
+        m_pestanas->addButton(boton);
+        segmentos->addWidget(boton, 1);
+        connect(boton, &QPushButton::clicked, this, [this, clave] { setPestana(clave); });
+    }
+    columna->addLayout(segmentos);
+    columna->addSpacing(10);
+    auto *linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    linea->setFrameShadow(QFrame::Sunken);
+    columna->addWidget(linea);
+
+    auto *desplazable = new QScrollArea(this);
+    desplazable->setObjectName(QStringLiteral("lista"));
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_lista = new QWidget;
+    m_columna = new QVBoxLayout(m_lista);
+    m_columna->setContentsMargins(0, 6, 0, 6);
+    m_columna->setSpacing(0);
+    desplazable->setWidget(m_lista);
+    columna->addWidget(desplazable, 1);
+
+    m_ocupado = new QWidget(this);
+    m_ocupado->setObjectName(QStringLiteral("ocupado"));
+    auto *centro = new QVBoxLayout(m_ocupado);
+    auto *giro = new QProgressBar(m_ocupado);
+    giro->setRange(0, 0);
+    giro->setFixedWidth(160);
+    centro->addWidget(giro, 0, Qt::AlignCenter);
+    m_ocupado->hide();
+
+    connect(&sesion, &SesionGuion::configuracionCambiada, this, &VistaReportes::rehacerFilas);
+    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this,
+            &VistaReportes::rehacerFilas);
+    rehacerFilas();
+}
+
+VistaReportes::~VistaReportes()
+{
+    *m_abierta = false;
+}
+
+std::function<bool(const QUrl &)> &VistaReportes::abridor()
+{
+    static std::function<bool(const QUrl &)> abrir = [](const QUrl &url) {
+        return QDesktopServices::openUrl(url);
+    };
+    return abrir;
+}
+
+void VistaReportes::setPestana(const QString &pestana)
+{
+    if (pestana == m_pestana)
+        return;
+    m_pestana = pestana;
+    for (QAbstractButton *boton : m_pestanas->buttons())
+        boton->setChecked(boton->objectName() == QStringLiteral("pestana-") + pestana);
+    rehacerFilas();
+}
+
+bool VistaReportes::csv() const
+{
+    if (!m_sesion)
+        return false;
+    const QJsonValue valor = m_sesion->datosConfiguracion().value(u"formato_exportacion_reportes");
+    return valor.isString() && valor.toString() == u"csv";
+}
+
+ReportesDatos VistaReportes::datos() const
+{
+    QHash<QString, qint64> octavos;
+    for (const FilaEscena &fila : m_filas) {
+        if (!octavos.contains(fila.id))
+            octavos.insert(fila.id, fila.octavos);
+    }
+    const QString titulo = m_sesion->titulo().isEmpty() ? tr("Sin título") : m_sesion->titulo();
+    QHash<QString, QString> colores;
+    const auto &tipos = m_sesion->configuracion().coloresTipoEscena;
+    for (auto it = tipos.cbegin(); it != tipos.cend(); ++it)
+        colores.insert(it.key(), it.value());
+    return ReportesDatos(
+        CalendarioRodaje(m_sesion->renglones(), m_sesion->datosConfiguracion(), octavos), m_filas,
+        m_sesion->catalogoDesglose(), colores, titulo);
+}
+
+QByteArray VistaReportes::csv(const PdfReporte::Tabla &tabla)
+{
+    return CsvReporte::bytes(tabla);
+}
+
+QString VistaReportes::slug(const QString &texto)
+{
+    QString plano;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plano.append(c);
+    }
+    plano = plano.toCaseFolded().toLower();
+    static const QRegularExpression otros(QStringLiteral("[^a-z0-9]+"));
+    plano.replace(otros, QStringLiteral("-"));
+    while (plano.startsWith(u'-'))
+        plano.remove(0, 1);
+    while (plano.endsWith(u'-'))
+        plano.chop(1);
+    return plano.isEmpty() ? QStringLiteral("guion") : plano;
+}
+
+void VistaReportes::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (*m_abierta)
+        return;
+    *m_abierta = true;
+    if (m_control)
+        m_filas = m_control->filasActuales();
+    rehacerFilas();
+    traerDisenos();
+}
+
+void VistaReportes::resizeEvent(QResizeEvent *evento)
+{
+    QDialog::resizeEvent(evento);
+    m_ocupado->setGeometry(rect());
+}
+
+QCoro::Task<> VistaReportes::traerDisenos()
+{
+    // The user's layouts from the service, adopted here; the window uses whatever is stored
+    // when a report is asked for, so nothing waits on this.
+    const std::shared_ptr<bool> abierta = m_abierta;
+    for (Reporte reporte : Reportes::todos()) {
+        if (!*abierta)
+            co_return;
+        co_await DisenoReporte::traer(reporte);
+    }
+}
+
+void VistaReportes::rehacerFilas()
+{
+    if (m_formato)
+        m_formato->setText(csv() ? tr("Formato: CSV") : tr("Formato: PDF"));
+    while (QLayoutItem *item = m_columna->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the window at once; deleted later, as its own button may be running.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (m_pestana == u"strips") {
+        agregarReporte(Reporte::stripboard);
+        agregarReporte(Reporte::stripboardVertical);
+    } else if (m_pestana == u"dood") {
+        // The chart exports its groups once it exists; until then its rows stay disabled.
+        const bool hay = ExportacionDood::grafica().has_value();
+        if (!hay) {
+            auto *aviso = new QLabel(tr("Todavía no disponible en esta versión."), m_lista);
+            aviso->setObjectName(QStringLiteral("doodPendiente"));
+            aviso->setContentsMargins(16, 8, 16, 8);
+            aviso->setEnabled(false);
+            m_columna->addWidget(aviso);
+            aviso->show();
+        }
+        for (const QString &etiqueta : ExportacionDood::etiquetas()) {
+            agregarFila(
+                ExportacionDood::etiquetaVisible(etiqueta), hay, false, {},
+                [this, etiqueta](bool ver) { exportarDood(etiqueta, ver); },
+                QStringLiteral("dood-") + slug(etiqueta));
+        }
+    } else {
+        agregarFila(
+            tr("Exportar todos los reportes"), true, true, {},
+            [this](bool ver) { exportarTodos(ver); }, QStringLiteral("todos"));
+        for (Reporte reporte : Reportes::reportesDeLista())
+            agregarReporte(reporte);
+    }
+    m_columna->addStretch(1);
+}
+
+void VistaReportes::agregarReporte(Reporte reporte)
+{
+    const bool habilitado
+        = reporte != Reporte::calendario || (m_sesion && conInicio(m_sesion->datosConfiguracion()));
+    std::function<void()> personalizar;
+    if (DisenoReporte::predeterminado(reporte)) {
+        personalizar = [this, reporte] {
+            auto *disenador = new VistaDisenadorReporte(reporte, this);
+            disenador->setAttribute(Qt::WA_DeleteOnClose);
+            disenador->open();
+        };
+    }
+    agregarFila(
+        Reportes::titulo(reporte), habilitado, false, personalizar,
+        [this, reporte](bool ver) { exportar(reporte, ver); }, Reportes::rawValue(reporte));
+}
+
+void VistaReportes::agregarFila(const QString &titulo, bool habilitado, bool negrita,
+                                std::function<void()> personalizar,
+                                std::function<void(bool)> accion, const QString &nombre)
+{
+    auto *fila = new QWidget(m_lista);
+    fila->setObjectName(QStringLiteral("fila-") + nombre);
+    auto *dentro = new QVBoxLayout(fila);
+    dentro->setContentsMargins(0, 0, 0, 0);
+    dentro->setSpacing(0);
+    auto *linea = new QHBoxLayout;
+    linea->setContentsMargins(16, 8, 16, 8);
+    auto *etiqueta = new QLabel(titulo, fila);
+    etiqueta->setObjectName(QStringLiteral("titulo"));
+    if (negrita) {
+        QFont fuente = etiqueta->font();
+        fuente.setWeight(QFont::DemiBold);
+        etiqueta->setFont(fuente);
+    }
+    linea->addWidget(etiqueta);
+    linea->addStretch(1);
+    auto *engranaje = new QToolButton(fila);
+    engranaje->setObjectName(QStringLiteral("personalizar"));
+    engranaje->setAutoRaise(true);
+    engranaje->setIcon(Iconos::icono(QStringLiteral("gearshape"), engranaje));
+    engranaje->setToolTip(tr("Personalizar reporte"));
+    if (personalizar) {
+        connect(engranaje, &QToolButton::clicked, this, personalizar);
+    } else {
+        // Kept in place, invisible, so every row's buttons line up.
+        engranaje->setEnabled(false);
+        QSizePolicy politica = engranaje->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        engranaje->setSizePolicy(politica);
+        engranaje->hide();
+    }
+    linea->addWidget(engranaje);
+    for (const bool ver : {true, false}) {
+        auto *boton = new QPushButton(ver ? tr("Ver") : tr("Guardar"), fila);
+        boton->setObjectName(ver ? QStringLiteral("ver") : QStringLiteral("guardar"));
+        boton->setFlat(true);
+        boton->setAutoDefault(false);
+        boton->setCursor(Qt::PointingHandCursor);
+        connect(boton, &QPushButton::clicked, this, [accion, ver] { accion(ver); });
+        linea->addWidget(boton);
+    }
+    dentro->addLayout(linea);
+    auto *divisor = new QFrame(fila);
+    divisor->setFrameShape(QFrame::HLine);
+    divisor->setFrameShadow(QFrame::Plain);
+    divisor->setStyleSheet(QStringLiteral("color: palette(mid); margin-left: 16px;"));
+    dentro->addWidget(divisor);
+    fila->setProperty("habilitado", habilitado);
+    fila->setEnabled(habilitado && !m_trabajando);
+    m_columna->addWidget(fila);
+    fila->show();
+}
+
+void VistaReportes::setTrabajando(bool trabajando)
+{
+    m_trabajando = trabajando;
+    for (QWidget *fila : m_lista->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (fila->objectName().startsWith(u"fila-"))
+            fila->setEnabled(fila->property("habilitado").toBool() && !trabajando);
+    }
+    m_ocupado->setGeometry(rect());
+    m_ocupado->setVisible(trabajando);
+    m_ocupado->raise();
+}
+
+void VistaReportes::avisar(const QString &mensaje)
+{
+    if (m_control && m_control->alertar)
+        m_control->alertar(mensaje);
+    else
+        QMessageBox::warning(this, QString(), mensaje);
+}
+
+QCoro::Task<> VistaReportes::exportar(Reporte reporte, bool ver)
+{
+    if (!m_sesion || m_trabajando)
+        co_return;
+    const ReportesDatos d = datos();
+    const QString nombre = slug(d.titulo()) + u'-' + Reportes::sufijo(reporte);
+    if (csv() && reporte != Reporte::stripboardVertical) {
+        if (const std::optional<PdfReporte::Tabla> tabla = Reportes::tabla(reporte, d)) {
+            entregar(csv(*tabla), nombre + QStringLiteral(".csv"), Tipo::csv, ver);
+            co_return;
+        }
+    }
+    co_await pdf(Reportes::documento(reporte, d, std::nullopt, true),
+                 nombre + QStringLiteral(".pdf"), ver);
+}
+
+QCoro::Task<> VistaReportes::exportarTodos(bool ver)
+{
+    if (!m_sesion || m_trabajando)
+        co_return;
+    const ReportesDatos d = datos();
+    co_await pdf(Reportes::documentoTodos(d),
+                 slug(d.titulo()) + QStringLiteral("-todos-los-reportes.pdf"), ver);
+}
+
+QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
+{
+    const std::optional<ExportacionDood::Grafica> grafica = ExportacionDood::grafica();
+    if (!m_sesion || m_trabajando || !grafica)
+        co_return;
+    const ReportesDatos d = datos();
+    const QString nombre = slug(d.titulo()) + QStringLiteral("-day-out-of-days-") + slug(etiqueta);
+    if (csv()) {
+        entregar(grafica->csv(etiqueta, d), nombre + QStringLiteral(".csv"), Tipo::csv, ver);
+        co_return;
+    }
+    co_await pdf(grafica->documento(etiqueta, ExportacionDood::etiquetaVisible(etiqueta), d),
+                 nombre + QStringLiteral(".pdf"), ver);
+}
+
+QCoro::Task<> VistaReportes::pdf(PdfReporte::Documento documento, QString nombre, bool ver)
+{
+    if (!m_sesion)
+        co_return;
+    QPointer<VistaReportes> yo(this);
+    setTrabajando(true);
+    PdfReporte::Documento conLogo = co_await m_sesion->conLogo(std::move(documento));
+    if (!yo)
+        co_return;
+    // Drawn off the window's thread, so the window keeps painting; the blocks hold copies of all
+    // they draw.
+    QFuture<QByteArray> futuro
+        = QtConcurrent::run([conLogo] { return PdfReporte::crear(conLogo); });
+    const QByteArray bytes = co_await futuro;
+    if (!yo)
+        co_return;
+    entregar(bytes, nombre, Tipo::pdf, ver);
+    if (yo)
+        setTrabajando(false);
+}
+
+void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tipo tipo, bool ver)
+{
+    if (!ver) {
+        GuardarPdf::guardar(bytes, nombre,
+                            tipo == Tipo::csv ? GuardarPdf::Tipo::csv : GuardarPdf::Tipo::pdf);
+        Q_EMIT entregado(QString());
+        return;
+    }
+    // The user's own preview folder: the file may hold the cast's phones and mails.
+    const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+    const QString ruta = QDir(carpeta).filePath(nombre);
+    QSaveFile archivo(ruta);
+    if (carpeta.isEmpty() || bytes.isEmpty() || !archivo.open(QIODevice::WriteOnly)
+        || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
+        avisar(carpeta.isEmpty()     ? tr("No hay una carpeta donde escribir la vista previa.")
+                   : bytes.isEmpty() ? tr("No se pudo crear %1.").arg(nombre)
+                                     : archivo.errorString());
+        Q_EMIT entregado(QString());
+        return;
+    }
+    if (!abridor() || !abridor()(QUrl::fromLocalFile(ruta)))
+        avisar(tr("No hay una aplicación para abrir %1.").arg(ruta));
+    Q_EMIT entregado(ruta);
+}

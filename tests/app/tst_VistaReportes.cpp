@@ -1,0 +1,396 @@
+#include "reportes/VistaReportes.h"
+
+#include "PdfPrueba.h"
+#include "Tareas.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/InstanciaUnica.h"
+#include "aplicacion/Navegacion.h"
+#include "aplicacion/TavorlineDravelinApp.h"
+#include "aplicacion/VentanaPrincipal.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+#include "notas/VistaExportarNotas.h"
+#include "personajes/GuardarPdf.h"
+#include "servicio/Llavero.h"
+#include "sesion/SesionGuion.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QMenu *menuTitulado(const QMenuBar &barra, const QString &titulo)
+{
+    for (QAction *accion : barra.actions()) {
+        if (accion->text() == titulo)
+            return accion->menu();
+    }
+    return nullptr;
+}
+
+QAction *entrada(const QMenu &menu, const QString &titulo)
+{
+    for (QAction *accion : menu.findChildren<QAction *>()) {
+        if (accion->text() == titulo && accion->isVisible())
+            return accion;
+    }
+    return nullptr;
+}
+
+QWidget *fila(VistaReportes &vista, const QString &nombre)
+{
+    return vista.findChild<QWidget *>(u"fila-"_s + nombre);
+}
+
+QPushButton *boton(VistaReportes &vista, const QString &filaNombre, const QString &cual)
+{
+    QWidget *f = fila(vista, filaNombre);
+    return f ? f->findChild<QPushButton *>(cual) : nullptr;
+}
+
+// Clicks a row's button and waits for the file to be delivered.
+QString pulsar(VistaReportes &vista, const QString &filaNombre, const QString &cual)
+{
+    QPushButton *b = boton(vista, filaNombre, cual);
+    if (!b || !b->isEnabled() || !b->isVisible())
+        return u"<sin botón>"_s;
+    QSignalSpy entregado(&vista, &VistaReportes::entregado);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    if (entregado.isEmpty() && !entregado.wait(30000))
+        return u"<sin entrega>"_s;
+    return entregado.first().first().toString();
+}
+
+} // namespace
+
+// The reports window over a real editor of a local script, opened from the menu as a user would,
+// with its files read back.
+class tst_VistaReportes : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_carpeta;
+    QList<QUrl> m_abiertas;
+    QStringList m_alertas;
+    std::unique_ptr<InstanciaUnica> m_instancia;
+    std::unique_ptr<TavorlineDravelinApp> m_app;
+
+    // The local script «El Último Día» in the main window, and its reports window opened from
+    // the File menu.
+    VistaReportes *abrir()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"El Último Día"_s);
+        m_instancia = std::make_unique<InstanciaUnica>(m_carpeta.filePath(u"instancia"_s));
+        m_app = std::make_unique<TavorlineDravelinApp>(*m_instancia);
+        m_app->abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *m_app->principal();
+        if (!QTest::qWaitForWindowActive(&ventana)) {
+            qWarning("sin ventana");
+            return nullptr;
+        }
+        Navegacion::shared().setGuion(codigo);
+        EditorNativo *editor = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+                    return editor && editor->editor();
+                },
+                10000)) {
+            qWarning("sin editor");
+            return nullptr;
+        }
+        editor->control().alertar = [this](const QString &mensaje) {
+            m_alertas.append(mensaje);
+        };
+        QMenu *archivo = menuTitulado(*ventana.menuBar(), u"&Archivo"_s);
+        QAction *reportes = archivo ? entrada(*archivo, u"Reportes y Strips…"_s) : nullptr;
+        if (!reportes) {
+            qWarning("sin la entrada del menú");
+            return nullptr;
+        }
+        if (!QTest::qWaitFor([reportes] { return reportes->isEnabled(); }, 10000)) {
+            qWarning("la entrada sigue deshabilitada");
+            return nullptr;
+        }
+        reportes->trigger();
+        VistaReportes *vista = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    vista = qobject_cast<VistaReportes *>(editor->hojas().mostrada(u"reportes"_s));
+                    return vista && vista->isVisible();
+                },
+                10000)) {
+            qWarning("sin la hoja: %p",
+                     static_cast<void *>(editor->hojas().mostrada(u"reportes"_s)));
+            return nullptr;
+        }
+        return vista;
+    }
+
+    SesionGuion &sesion()
+    {
+        return qobject_cast<EditorNativo *>(m_app->principal()->centralWidget())->sesion();
+    }
+
+    void configurar(const QJsonObject &cambios)
+    {
+        Tareas::esperar(sesion().cambiarConfiguracion(cambios));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_carpeta.isValid());
+        qputenv("XDG_DATA_HOME", m_carpeta.filePath(u"datos"_s).toUtf8());
+        qputenv("XDG_CACHE_HOME", m_carpeta.filePath(u"cache"_s).toUtf8());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_carpeta.path());
+        QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
+        QCoreApplication::setApplicationName(u"tst_VistaReportes"_s);
+        Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+        VistaReportes::abridor() = [this](const QUrl &url) {
+            m_abiertas.append(url);
+            return true;
+        };
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        QSettings().setValue(u"carpetaLocal"_s, m_carpeta.filePath(u"guiones"_s));
+        Navegacion::shared().setGuion(std::nullopt);
+        m_abiertas.clear();
+        m_alertas.clear();
+    }
+
+    void cleanup()
+    {
+        Navegacion::shared().setGuion(std::nullopt);
+        m_app.reset();
+        m_instancia.reset();
+        QDir(m_carpeta.filePath(u"guiones"_s)).removeRecursively();
+    }
+
+    void comoUnUsuarioNuevo()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        QCOMPARE(vista->size(), QSize(480, 560));
+        QCOMPARE(vista->windowModality(), Qt::WindowModal);
+        QCOMPARE(vista->pestana(), u"reportes"_s);
+        QCOMPARE(vista->findChild<QLabel *>(u"formato"_s)->text(), u"Formato: PDF"_s);
+        // A local script has no report logo.
+        QVERIFY(!vista->findChild<QPushButton *>(u"logo"_s));
+        // No production start: the calendar is greyed and cannot be exported.
+        QVERIFY(!fila(*vista, u"calendario"_s)->isEnabled());
+        QVERIFY(!boton(*vista, u"calendario"_s, u"ver"_s)->isEnabled());
+        // The gear is shown only for reports with a row layout.
+        QVERIFY(
+            fila(*vista, u"castList"_s)->findChild<QToolButton *>(u"personalizar"_s)->isVisible());
+        QVERIFY(!fila(*vista, u"hojasBreakdown"_s)
+                     ->findChild<QToolButton *>(u"personalizar"_s)
+                     ->isEnabled());
+
+        // While the PDF is drawn the window is busy: the spinner shows and no row can start
+        // another export, until the file is delivered.
+        QSignalSpy entregado(vista, &VistaReportes::entregado);
+        QPushButton *ver = boton(*vista, u"hojasBreakdown"_s, u"ver"_s);
+        QTest::mouseClick(ver, Qt::LeftButton, {}, ver->rect().center());
+        if (entregado.isEmpty()) {
+            QVERIFY(vista->trabajando());
+            QVERIFY(vista->findChild<QWidget *>(u"ocupado"_s)->isVisible());
+            QVERIFY(!fila(*vista, u"castList"_s)->isEnabled());
+            QVERIFY(entregado.wait(30000));
+        }
+        QVERIFY(!vista->findChild<QWidget *>(u"ocupado"_s)->isVisible());
+        QVERIFY(fila(*vista, u"castList"_s)->isEnabled());
+        const QString ruta = entregado.first().first().toString();
+        QCOMPARE(QFileInfo(ruta).fileName(), u"el-ultimo-dia-hojas-breakdown.pdf"_s);
+        QCOMPARE(QFileInfo(ruta).absolutePath(),
+                 QFileInfo(VistaExportarNotas::carpetaVistaPrevia()).absoluteFilePath());
+        QCOMPARE(QFileInfo(QFileInfo(ruta).absolutePath()).permissions()
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(m_abiertas, QList<QUrl> {QUrl::fromLocalFile(ruta)});
+        {
+            QFile archivo(ruta);
+            QVERIFY(archivo.open(QIODevice::ReadOnly));
+            const PdfPrueba pdf(archivo.readAll());
+            QVERIFY(pdf.valido());
+            QCOMPARE(pdf.titulo(), u"Hojas de Breakdown"_s);
+        }
+        QVERIFY(!vista->trabajando());
+
+        // Viewing again replaces the file.
+        QFile(ruta).resize(3);
+        QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
+        QVERIFY(QFileInfo(ruta).size() > 3);
+        QCOMPARE(m_abiertas.size(), 2);
+
+        // Without an application to open it, an alert names the file.
+        const auto abridor = VistaReportes::abridor();
+        VistaReportes::abridor() = [](const QUrl &) {
+            return false;
+        };
+        QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
+        VistaReportes::abridor() = abridor;
+        QCOMPARE(m_alertas.size(), 1);
+        QVERIFY2(m_alertas.takeFirst().contains(u"el-ultimo-dia-hojas-breakdown.pdf"_s),
+                 "the alert names the file");
+
+        // With a production start the calendar can be exported.
+        configurar({{"calendario_fecha_inicio_prod", "2026-03-02"}});
+        QTRY_VERIFY(fila(*vista, u"calendario"_s)->isEnabled());
+        QCOMPARE(QFileInfo(pulsar(*vista, u"calendario"_s, u"ver"_s)).fileName(),
+                 u"el-ultimo-dia-calendario.pdf"_s);
+        QVERIFY(m_alertas.isEmpty());
+    }
+
+    void conCsv()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        configurar({{"formato_exportacion_reportes", "csv"}});
+        QTRY_COMPARE(vista->findChild<QLabel *>(u"formato"_s)->text(), u"Formato: CSV"_s);
+
+        const QString csv = pulsar(*vista, u"castList"_s, u"ver"_s);
+        QCOMPARE(QFileInfo(csv).fileName(), u"el-ultimo-dia-cast-list.csv"_s);
+        QFile archivo(csv);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QVERIFY(archivo.readAll().startsWith("\xEF\xBB\xBF"));
+
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-strips"_s), Qt::LeftButton);
+        QCOMPARE(vista->pestana(), u"strips"_s);
+        QCOMPARE(QFileInfo(pulsar(*vista, u"stripboardVertical"_s, u"ver"_s)).fileName(),
+                 u"el-ultimo-dia-stripboard-vertical.pdf"_s);
+
+        // All reports are one PDF whatever the setting; without a start, no calendar.
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-reportes"_s), Qt::LeftButton);
+        const QString todos = pulsar(*vista, u"todos"_s, u"ver"_s);
+        QCOMPARE(QFileInfo(todos).fileName(), u"el-ultimo-dia-todos-los-reportes.pdf"_s);
+        QFile combinado(todos);
+        QVERIFY(combinado.open(QIODevice::ReadOnly));
+        const PdfPrueba pdf(combinado.readAll());
+        QVERIFY(pdf.valido());
+        QCOMPARE(pdf.tamano(0), QSizeF(612, 792));
+        QCOMPARE(pdf.titulo(), u"Todos los reportes"_s);
+        QString todoElTexto;
+        for (int i = 0; i < pdf.paginas(); ++i) {
+            QCOMPARE(pdf.tamano(i), QSizeF(612, 792));
+            todoElTexto += pdf.texto(i) + u' ';
+        }
+        QVERIFY(pdf.texto(0).contains(u"Hojas de Breakdown"_s));
+        QVERIFY(!todoElTexto.contains(u"Calendario de rodaje"_s));
+        qsizetype desde = 0;
+        for (const QString &titulo :
+             {u"Hojas de Shooting"_s, u"Cast list"_s, u"Datos del reparto"_s, u"Extras por día"_s,
+              u"Lista de sets"_s, u"Cronograma a una línea"_s}) {
+            const qsizetype donde = todoElTexto.indexOf(titulo, desde);
+            QVERIFY2(donde >= 0, qPrintable(titulo));
+            desde = donde;
+        }
+    }
+
+    void guardar()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        QTemporaryDir destino;
+        QStringList pedidos;
+        GuardarPdf::panel() = [&](const QString &nombre) -> std::optional<QString> {
+            pedidos.append(nombre);
+            return std::nullopt;
+        };
+        GuardarPdf::alerta() = [this](const QString &mensaje) {
+            m_alertas.append(mensaje);
+        };
+        // Cancelled: nothing written anywhere.
+        QVERIFY(pulsar(*vista, u"castList"_s, u"guardar"_s).isEmpty());
+        QCOMPARE(pedidos, QStringList {u"el-ultimo-dia-cast-list.pdf"_s});
+        QVERIFY(QDir(destino.path()).isEmpty());
+        QVERIFY(m_alertas.isEmpty());
+
+        // A place that cannot be written: a folder that is a regular file (a read-only folder
+        // stops no one who runs as the superuser).
+        const QString cerrada = destino.filePath(u"cerrada"_s);
+        {
+            QFile archivo(cerrada);
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+        }
+        GuardarPdf::panel() = [&](const QString &nombre) -> std::optional<QString> {
+            return QDir(cerrada).filePath(nombre);
+        };
+        pulsar(*vista, u"castList"_s, u"guardar"_s);
+        QCOMPARE(m_alertas.size(), 1);
+        QVERIFY2(m_alertas.first().startsWith(u"No se pudo exportar: "_s),
+                 qPrintable(m_alertas.first()));
+        QCOMPARE(QFileInfo(cerrada).size(), 0);
+        QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList {u"cerrada"_s});
+
+        // A chosen place gets the file.
+        GuardarPdf::panel() = [&](const QString &nombre) -> std::optional<QString> {
+            return destino.filePath(nombre);
+        };
+        pulsar(*vista, u"castList"_s, u"guardar"_s);
+        QVERIFY(QFileInfo::exists(destino.filePath(u"el-ultimo-dia-cast-list.pdf"_s)));
+    }
+
+    void lasFilasDelDayOutOfDays()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
+        QCOMPARE(vista->pestana(), u"dood"_s);
+        QTRY_VERIFY(vista->findChild<QLabel *>(u"doodPendiente"_s)->isVisible());
+        QCOMPARE(vista->findChild<QLabel *>(u"doodPendiente"_s)->text(),
+                 u"Todavía no disponible en esta versión."_s);
+        int filas = 0;
+        for (QWidget *w : vista->findChildren<QWidget *>()) {
+            if (w->objectName().startsWith(u"fila-dood-"_s)) {
+                ++filas;
+                QVERIFY(!w->isEnabled());
+            }
+        }
+        QCOMPARE(filas, 20);
+        QVERIFY(fila(*vista, u"dood-set"_s));
+        QVERIFY(fila(*vista, u"dood-vehiculos"_s));
+    }
+
+    void elNombreDeArchivo_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("slug");
+        QTest::newRow("acentos") << u"El Último Día"_s << u"el-ultimo-dia"_s;
+        QTest::newRow("sin título") << u"Sin título"_s << u"sin-titulo"_s;
+        QTest::newRow("puntuación") << u"¡¿?!"_s << u"guion"_s;
+        QTest::newRow("vacío") << u""_s << u"guion"_s;
+        QTest::newRow("vehículos") << u"Vehículos"_s << u"vehiculos"_s;
+        QTest::newRow("bordes") << u"  --Mar 2--  "_s << u"mar-2"_s;
+    }
+
+    void elNombreDeArchivo()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, slug);
+        QCOMPARE(VistaReportes::slug(texto), slug);
+    }
+};
+
+QTEST_MAIN(tst_VistaReportes)
+#include "tst_VistaReportes.moc"
