@@ -1,0 +1,277 @@
+#include "VistaCalendario.h"
+
+#include "BannerVista.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "editor/TamanoHoja.h"
+#include "sesion/SesionGuion.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+    : QDialog(padre)
+    , m_sesion(sesion)
+    , m_control(&control)
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(tr("Calendario de rodaje"));
+    setFixedSize(TamanoHoja::tamano(1180, 760, &control));
+
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+
+    auto *cabecera = new QHBoxLayout;
+    cabecera->setContentsMargins(16, 16, 16, 16);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    auto *titulo = new QLabel(tr("Calendario de rodaje"));
+    QFont negrita = titulo->font();
+    negrita.setBold(true);
+    titulo->setFont(negrita);
+    m_estadisticas = new QLabel;
+    m_estadisticas->setObjectName(QStringLiteral("estadisticas"));
+    m_estadisticas->setForegroundRole(QPalette::PlaceholderText);
+    textos->addWidget(titulo);
+    textos->addWidget(m_estadisticas);
+    cabecera->addLayout(textos);
+    cabecera->addStretch();
+
+    auto *engranaje = new QPushButton(QStringLiteral("⚙"));
+    engranaje->setObjectName(QStringLiteral("configuracion"));
+    engranaje->setToolTip(tr("Configuración del calendario"));
+    engranaje->setAccessibleName(tr("Configuración del calendario"));
+    engranaje->setAutoDefault(false);
+    connect(engranaje, &QPushButton::clicked, this, &VistaCalendario::abrirConfiguracion);
+    cabecera->addWidget(engranaje);
+
+    m_stripboard = new QPushButton(tr("Stripboard"));
+    m_stripboard->setObjectName(QStringLiteral("stripboard"));
+    m_stripboard->setAutoDefault(false);
+    connect(m_stripboard, &QPushButton::clicked, this,
+            [this] { mostrarHoja(new HojaPendiente(tr("Stripboard del calendario"), this)); });
+    cabecera->addWidget(m_stripboard);
+
+    m_archivo = new QPushButton(tr("Ver archivo"));
+    m_archivo->setObjectName(QStringLiteral("verArchivo"));
+    m_archivo->setAutoDefault(false);
+    connect(m_archivo, &QPushButton::clicked, this,
+            [this] { mostrarHoja(new HojaPendiente(tr("Archivo"), this)); });
+    cabecera->addWidget(m_archivo);
+
+    auto *cerrar = new QPushButton(tr("Cerrar"));
+    cerrar->setObjectName(QStringLiteral("cerrar"));
+    cerrar->setAutoDefault(false);
+    connect(cerrar, &QPushButton::clicked, this, &VistaCalendario::cerrarCalendario);
+    cabecera->addWidget(cerrar);
+    columna->addLayout(cabecera);
+
+    auto *divisor = new QFrame;
+    divisor->setFrameShape(QFrame::HLine);
+    divisor->setFrameShadow(QFrame::Sunken);
+    columna->addWidget(divisor);
+
+    m_cuerpo = new QVBoxLayout;
+    columna->addLayout(m_cuerpo, 1);
+
+    // Several session signals arrive for one change; the window is rebuilt once per turn.
+    connect(&m_sesion, &SesionGuion::renglonesCambiados, this,
+            &VistaCalendario::programarReconstruccion);
+    connect(&m_sesion, &SesionGuion::configuracionCambiada, this,
+            &VistaCalendario::programarReconstruccion);
+    connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this,
+            &VistaCalendario::programarReconstruccion);
+    reconstruir();
+}
+
+CalendarioRodaje VistaCalendario::cal() const
+{
+    return CalendarioRodaje(m_sesion.renglones(), m_sesion.datosConfiguracion(), octavos());
+}
+
+QHash<QString, qint64> VistaCalendario::octavos() const
+{
+    QHash<QString, qint64> mapa;
+    for (const FilaEscena &fila : m_filas)
+        if (!mapa.contains(fila.id))
+            mapa.insert(fila.id, fila.octavos);
+    return mapa;
+}
+
+QHash<QString, QString> VistaCalendario::numeros() const
+{
+    QHash<QString, QString> mapa;
+    for (const FilaEscena &fila : m_filas)
+        if (!mapa.contains(fila.id))
+            mapa.insert(fila.id, fila.numero);
+    return mapa;
+}
+
+bool VistaCalendario::editable() const
+{
+    // No proposal can be previewed in this version, so only a reader's session stops edits.
+    return !m_sesion.soloLectura();
+}
+
+std::optional<QString> VistaCalendario::inicioProduccion() const
+{
+    const QJsonValue valor = m_sesion.datosConfiguracion().value(u"calendario_fecha_inicio_prod");
+    if (valor.isString() && !valor.toString().isEmpty())
+        return valor.toString();
+    return std::nullopt;
+}
+
+QString VistaCalendario::estadisticas(const CalendarioRodaje &cal)
+{
+    const QStringList fechas = cal.fechasConStrips();
+    const qint64 dias = fechas.size();
+    qint64 total = 0;
+    for (const QString &fecha : fechas)
+        total += cal.octavosDeDia(fecha, std::nullopt, {});
+    const QString promedio = dias == 0
+        ? QStringLiteral("—")
+        : ControlEditor::octavosTexto(qint64(std::round(double(total) / double(dias))));
+    return tr("%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en promedio")
+        .arg(dias)
+        .arg(ControlEditor::octavosTexto(total), promedio);
+}
+
+QString VistaCalendario::lineaEstadisticas() const
+{
+    return m_estadisticas->text();
+}
+
+void VistaCalendario::abrirAgenda()
+{
+    mostrarHoja(new HojaPendiente(tr("Agendar con Nexvia"), this));
+}
+
+void VistaCalendario::abrirConfiguracion()
+{
+    QPointer<ControlEditor> control = m_control;
+    if (control)
+        control->calendarioAbierto = false;
+    reject();
+    // The settings open once the calendar sheet is gone: two sheets never stand at once.
+    QTimer::singleShot(0, control, [control] {
+        if (!control)
+            return;
+        control->seccionConfiguracion = QStringLiteral("calendario");
+        control->configuracionAbierta = true;
+    });
+}
+
+void VistaCalendario::cerrarCalendario()
+{
+    if (m_control)
+        m_control->calendarioAbierto = false;
+    reject();
+}
+
+void VistaCalendario::editarBanner(const BannerEditando &banner)
+{
+    const QHash<QString, qint64> mapa = octavos();
+    QPointer<ControlEditor> control = m_control;
+    auto *hoja = new BannerVista(
+        banner, cal(),
+        [control, mapa](const QJsonObject &registro) {
+            if (control)
+                control->cambiarCalendario(
+                    mapa, [registro](CalendarioRodaje &c) { c.guardarBanner(registro); });
+        },
+        [control, mapa](const QString &id) {
+            if (control)
+                control->cambiarCalendario(mapa, [id](CalendarioRodaje &c) { c.borrar({id}); });
+        },
+        this);
+    mostrarHoja(hoja);
+}
+
+void VistaCalendario::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_abierta)
+        return;
+    m_abierta = true;
+    if (m_control)
+        m_filas = m_control->filasActuales();
+    if (const std::optional<QString> inicio = inicioProduccion()) {
+        if (const std::optional<QDateTime> dia = CalendarioRodaje::dia(*inicio)) {
+            const QDate fecha = dia->date();
+            m_anio = CalendarioRodaje::calendario().partsFromDate(fecha).year;
+            m_mes = CalendarioRodaje::calendario().partsFromDate(fecha).month;
+        }
+    }
+    reconstruir();
+    if (m_control && m_control->agendaPedida) {
+        m_control->agendaPedida = false;
+        QTimer::singleShot(0, this, &VistaCalendario::abrirAgenda);
+    }
+}
+
+void VistaCalendario::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_Escape) {
+        cerrarCalendario();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+void VistaCalendario::programarReconstruccion()
+{
+    if (m_reconstruccionPendiente)
+        return;
+    m_reconstruccionPendiente = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reconstruccionPendiente = false;
+        reconstruir();
+    });
+}
+
+void VistaCalendario::reconstruir()
+{
+    m_estadisticas->setText(estadisticas(cal()));
+    const bool conInicio = inicioProduccion().has_value();
+    m_stripboard->setVisible(conInicio);
+    m_archivo->setVisible(conInicio);
+
+    delete m_contenido;
+    m_contenido = new QWidget;
+    auto *centro = new QVBoxLayout(m_contenido);
+    centro->setSpacing(10);
+    centro->addStretch();
+    auto *aviso = new QLabel;
+    aviso->setObjectName(QStringLiteral("aviso"));
+    aviso->setForegroundRole(QPalette::PlaceholderText);
+    aviso->setAlignment(Qt::AlignCenter);
+    centro->addWidget(aviso, 0, Qt::AlignHCenter);
+    if (conInicio) {
+        aviso->setText(tr("La cuadrícula del mes y la columna Por asignar no forman parte de esta "
+                          "versión todavía."));
+    } else {
+        aviso->setText(tr("Define el inicio de rodaje en Configuración › Calendario."));
+        auto *abrir = new QPushButton(tr("Abrir Configuración › Calendario"));
+        abrir->setObjectName(QStringLiteral("abrirConfiguracion"));
+        abrir->setAutoDefault(false);
+        connect(abrir, &QPushButton::clicked, this, &VistaCalendario::abrirConfiguracion);
+        centro->addWidget(abrir, 0, Qt::AlignHCenter);
+    }
+    centro->addStretch();
+    m_cuerpo->addWidget(m_contenido);
+}
+
+void VistaCalendario::mostrarHoja(QDialog *hoja)
+{
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    hoja->setWindowModality(Qt::WindowModal);
+    hoja->open();
+}
