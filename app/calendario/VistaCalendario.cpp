@@ -6,6 +6,7 @@
 #include "editor/TamanoHoja.h"
 #include "sesion/SesionGuion.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -89,6 +90,12 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
             &VistaCalendario::programarReconstruccion);
     connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this,
             &VistaCalendario::programarReconstruccion);
+    // Someone may have marked a day off elsewhere while the app was in the background.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState estado) {
+                if (estado == Qt::ApplicationActive && isVisible())
+                    m_sesion.refrescarDisponibilidad();
+            });
     reconstruir();
 }
 
@@ -201,6 +208,8 @@ void VistaCalendario::showEvent(QShowEvent *evento)
     if (m_abierta)
         return;
     m_abierta = true;
+    // The refresh runs on by itself; the conflict marks follow the session when it ends.
+    m_sesion.refrescarDisponibilidad();
     if (m_control)
         m_filas = m_control->filasActuales();
     if (const std::optional<QString> inicio = inicioProduccion()) {

@@ -1,9 +1,17 @@
 #include "calendario/VistaCalendario.h"
 
+#include "EntornoSesion.h"
+
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+
+#include <QApplication>
 #include <QJsonArray>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using E = EntornoSesion;
 
 namespace {
 
@@ -19,11 +27,100 @@ Renglon encabezado(const QString &id, const std::optional<QString> &fecha)
 
 } // namespace
 
+// The calendar window over a real session on the stand-in service, on the offscreen platform.
 class tst_VistaCalendario : public QObject
 {
     Q_OBJECT
 
+    EntornoSesion m_entorno;
+
+    // A script with one scene whose configuration holds `configuracion`.
+    std::unique_ptr<SesionGuion> abrir(const QJsonObject &configuracion = {})
+    {
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s, u"Ana entra."_s},
+                                                    {{"configuracion", configuracion}});
+        return E::abrir(codigo);
+    }
+
+    qsizetype consultasDeDisponibilidad(const SesionGuion &sesion)
+    {
+        return m_entorno.servicio
+            .peticiones(E::ruta(sesion.codigo(), u"/disponibilidad"_s), u"GET"_s)
+            .size();
+    }
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_VistaCalendario").isEmpty(), "entorno"); }
+    void init() { m_entorno.reiniciar(); }
+    void cleanup()
+    {
+        for (QWidget *ventana : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog *>(ventana))
+                ventana->deleteLater();
+    }
+
+    // The month shown first is the production start's, else January 2026.
+    void elMesDeInicio_data()
+    {
+        QTest::addColumn<QJsonObject>("configuracion");
+        QTest::addColumn<int>("anio");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<bool>("botones");
+        QTest::newRow("con inicio")
+            << QJsonObject {{"calendario_fecha_inicio_prod", "2025-11-03"}} << 2025 << 11 << true;
+        QTest::newRow("sin inicio") << QJsonObject() << 2026 << 1 << false;
+        QTest::newRow("inicio vacio")
+            << QJsonObject {{"calendario_fecha_inicio_prod", ""}} << 2026 << 1 << false;
+    }
+
+    void elMesDeInicio()
+    {
+        QFETCH(QJsonObject, configuracion);
+        QFETCH(int, anio);
+        QFETCH(int, mes);
+        QFETCH(bool, botones);
+        auto sesion = abrir(configuracion);
+        ControlEditor control;
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        QCOMPARE(vista.anio(), anio);
+        QCOMPARE(vista.mes(), mes);
+        QCOMPARE(vista.findChild<QPushButton *>(u"stripboard"_s)->isVisible(), botones);
+        QCOMPARE(vista.findChild<QPushButton *>(u"verArchivo"_s)->isVisible(), botones);
+        QCOMPARE(!vista.findChild<QPushButton *>(u"abrirConfiguracion"_s), botones);
+        QVERIFY(vista.editable());
+    }
+
+    // A request for scheduling opens the options at once and is taken.
+    void unaAgendaPedidaAbreLasOpciones()
+    {
+        auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
+        ControlEditor control;
+        control.agendaPedida = true;
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        QVERIFY(!control.agendaPedida.value());
+        QTRY_VERIFY(vista.findChild<HojaPendiente *>());
+    }
+
+    // Showing the window asks the service for availability once; the app turning active again,
+    // once more.
+    void laDisponibilidadSeRefresca()
+    {
+        auto sesion = abrir();
+        // Opening asks once by itself; the window's requests come on top of that one.
+        QTRY_COMPARE(consultasDeDisponibilidad(*sesion), 1);
+        const qsizetype antes = consultasDeDisponibilidad(*sesion);
+        ControlEditor control;
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        QTRY_COMPARE(consultasDeDisponibilidad(*sesion), antes + 1);
+        // The offscreen platform never changes the application state: its notification is sent
+        // as the platform would send it.
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(consultasDeDisponibilidad(*sesion), antes + 2);
+    }
+
     // Scenes by date (empty: unscheduled) with their eighths; banners make no shooting day.
     void laLineaDeEstadisticas_data()
     {
