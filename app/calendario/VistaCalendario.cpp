@@ -1,6 +1,8 @@
 #include "VistaCalendario.h"
 
 #include "BannerVista.h"
+#include "DatosStrip.h"
+#include "PorAsignar.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
 #include "editor/TamanoHoja.h"
@@ -255,25 +257,53 @@ void VistaCalendario::reconstruir()
 
     delete m_contenido;
     m_contenido = new QWidget;
+    if (conInicio) {
+        auto *fila = new QHBoxLayout(m_contenido);
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(0);
+        auto *mesAviso
+            = new QLabel(tr("La cuadrícula del mes no forma parte de esta versión todavía."));
+        mesAviso->setObjectName(QStringLiteral("aviso"));
+        mesAviso->setForegroundRole(QPalette::PlaceholderText);
+        mesAviso->setAlignment(Qt::AlignCenter);
+        fila->addWidget(mesAviso, 1);
+        auto *divisor = new QFrame;
+        divisor->setFrameShape(QFrame::VLine);
+        divisor->setFrameShadow(QFrame::Sunken);
+        fila->addWidget(divisor);
+        const CalendarioRodaje calendario = cal();
+        const QHash<QString, QString> porNumero = numeros();
+        const QMap<QString, QString> colores = m_sesion.configuracion().coloresTipoEscena;
+        auto *columna = new PorAsignar(
+            calendario.items(std::nullopt),
+            [this, &calendario, &porNumero, &colores](const CalendarioRodaje::Item &item) {
+                return DatosStrip::de(item, calendario, m_filas, porNumero, colores);
+            },
+            editable());
+        columna->setObjectName(QStringLiteral("porAsignar"));
+        connect(columna, &PorAsignar::nuevoBanner, this,
+                [this] { editarBanner(BannerEditando::nuevoEn(std::nullopt)); });
+        connect(columna, &PorAsignar::editarBanner, this, [this](const QString &id) {
+            if (editable())
+                editarBanner(BannerEditando::existente(id, cal()));
+        });
+        fila->addWidget(columna);
+        m_cuerpo->addWidget(m_contenido);
+        return;
+    }
     auto *centro = new QVBoxLayout(m_contenido);
     centro->setSpacing(10);
     centro->addStretch();
-    auto *aviso = new QLabel;
+    auto *aviso = new QLabel(tr("Define el inicio de rodaje en Configuración › Calendario."));
     aviso->setObjectName(QStringLiteral("aviso"));
     aviso->setForegroundRole(QPalette::PlaceholderText);
     aviso->setAlignment(Qt::AlignCenter);
     centro->addWidget(aviso, 0, Qt::AlignHCenter);
-    if (conInicio) {
-        aviso->setText(tr("La cuadrícula del mes y la columna Por asignar no forman parte de esta "
-                          "versión todavía."));
-    } else {
-        aviso->setText(tr("Define el inicio de rodaje en Configuración › Calendario."));
-        auto *abrir = new QPushButton(tr("Abrir Configuración › Calendario"));
-        abrir->setObjectName(QStringLiteral("abrirConfiguracion"));
-        abrir->setAutoDefault(false);
-        connect(abrir, &QPushButton::clicked, this, &VistaCalendario::abrirConfiguracion);
-        centro->addWidget(abrir, 0, Qt::AlignHCenter);
-    }
+    auto *abrir = new QPushButton(tr("Abrir Configuración › Calendario"));
+    abrir->setObjectName(QStringLiteral("abrirConfiguracion"));
+    abrir->setAutoDefault(false);
+    connect(abrir, &QPushButton::clicked, this, &VistaCalendario::abrirConfiguracion);
+    centro->addWidget(abrir, 0, Qt::AlignHCenter);
     centro->addStretch();
     m_cuerpo->addWidget(m_contenido);
 }

@@ -19,9 +19,9 @@ class SesionGuion;
 
 // The shooting calendar of one open script, shown over the editor window while the controller's
 // `calendarioAbierto` is set. It holds what its parts share (shown month, selection, the sheets it
-// presents) and runs every change through the controller as one calendar change. The month grid,
-// the unscheduled column and the scheduling tools are not part of this version yet: the window
-// says so in their place rather than showing an empty calendar.
+// presents) and runs every change through the controller as one calendar change. The unscheduled
+// column lists its strips and writes banners; the month grid and the scheduling tools are not part
+// of this version yet, and the window says so in their place rather than showing an empty month.
 class VistaCalendario : public QDialog
 {
     Q_OBJECT

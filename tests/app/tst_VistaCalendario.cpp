@@ -2,11 +2,14 @@
 
 #include "EntornoSesion.h"
 
+#include "calendario/BannerVista.h"
+#include "calendario/PorAsignar.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -89,6 +92,44 @@ private Q_SLOTS:
         QCOMPARE(vista.findChild<QPushButton *>(u"verArchivo"_s)->isVisible(), botones);
         QCOMPARE(!vista.findChild<QPushButton *>(u"abrirConfiguracion"_s), botones);
         QVERIFY(vista.editable());
+    }
+
+    // The column lists the undated strips and counts only scenes and duplicates; "+ Banner"
+    // writes a banner through the editor as one calendar change, and the column shows it next.
+    void laColumnaEscribeUnBanner()
+    {
+        const QJsonArray banners {QJsonObject {
+            {"id", "b-viejo"}, {"texto", "Comida"}, {"color", "#112233"}, {"fecha", QJsonValue()}}};
+        auto sesion = abrir(
+            {{"calendario_fecha_inicio_prod", "2025-11-03"}, {"calendario_banners", banners}});
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        auto *columna = vista.findChild<PorAsignar *>(u"porAsignar"_s);
+        QVERIFY(columna);
+        QCOMPARE(columna->findChild<QLabel *>(u"cuenta"_s)->text(), u"1"_s);
+        QList<FichaStrip *> fichas = columna->findChildren<FichaStrip *>();
+        QCOMPARE(fichas.size(), 2);
+        QCOMPARE(fichas.at(1)->text(), u"Comida"_s);
+        QCOMPARE(fichas.at(1)->palette().color(QPalette::Window), QColor(0x11, 0x22, 0x33));
+
+        QTest::mouseClick(columna->findChild<QPushButton *>(u"nuevoBanner"_s), Qt::LeftButton);
+        BannerVista *editor = nullptr;
+        QTRY_VERIFY((editor = vista.findChild<BannerVista *>()) && editor->isVisible());
+        QTest::keyClicks(editor->findChild<QLineEdit *>(u"texto"_s), u"Traslado"_s);
+        QTest::keyClicks(editor->findChild<QLineEdit *>(u"horas"_s), u"1"_s);
+        QTest::keyClick(editor->findChild<QLineEdit *>(u"texto"_s), Qt::Key_Return);
+
+        QTRY_COMPARE(
+            CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {}).banners.size(),
+            2);
+        const QJsonObject nuevo
+            = CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {}).banners.at(1);
+        QCOMPARE(nuevo.value(u"texto").toString(), u"Traslado"_s);
+        QCOMPARE(nuevo.value(u"tiempoEstimado").toString(), u"1:00"_s);
+        QTRY_COMPARE(
+            vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaStrip *>().size(), 3);
     }
 
     // A request for scheduling opens the options at once and is taken.
