@@ -1,13 +1,17 @@
 #include "PorAsignar.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-FichaStrip::FichaStrip(CalendarioRodaje::Item item, const DatosStrip &datos, QWidget *padre)
+FichaStrip::FichaStrip(CalendarioRodaje::Item item, const DatosStrip &datos, bool seleccionada,
+                       QWidget *padre)
     : QLabel(padre)
     , m_item(std::move(item))
+    , m_seleccionada(seleccionada)
 {
     setObjectName(QStringLiteral("ficha"));
     const QString texto
@@ -22,6 +26,25 @@ FichaStrip::FichaStrip(CalendarioRodaje::Item item, const DatosStrip &datos, QWi
     setMinimumHeight(24);
 }
 
+void FichaStrip::mousePressEvent(QMouseEvent *evento)
+{
+    if (evento->button() == Qt::LeftButton)
+        Q_EMIT clic(m_item, evento->modifiers().testFlag(Qt::ControlModifier));
+    QLabel::mousePressEvent(evento);
+}
+
+void FichaStrip::paintEvent(QPaintEvent *evento)
+{
+    QLabel::paintEvent(evento);
+    if (!m_seleccionada)
+        return;
+    QPainter pintor(this);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setPen(QPen(QColor(255, 149, 0), 2));
+    pintor.setBrush(Qt::NoBrush);
+    pintor.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+}
+
 void FichaStrip::mouseDoubleClickEvent(QMouseEvent *evento)
 {
     Q_EMIT dobleClic(m_item);
@@ -29,7 +52,7 @@ void FichaStrip::mouseDoubleClickEvent(QMouseEvent *evento)
 }
 
 PorAsignar::PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &datos,
-                       bool editable, QWidget *padre)
+                       bool editable, const QSet<QString> &seleccion, QWidget *padre)
     : QWidget(padre)
 {
     setFixedWidth(260);
@@ -77,7 +100,8 @@ PorAsignar::PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &
         pila->addWidget(vacia, 0, Qt::AlignHCenter);
     }
     for (const CalendarioRodaje::Item &item : items) {
-        auto *ficha = new FichaStrip(item, datos(item));
+        auto *ficha = new FichaStrip(item, datos(item), seleccion.contains(item.id));
+        connect(ficha, &FichaStrip::clic, this, &PorAsignar::clic);
         connect(ficha, &FichaStrip::dobleClic, this, [this](const CalendarioRodaje::Item &item) {
             if (item.tipo == CalendarioRodaje::Tipo::banner)
                 Q_EMIT editarBanner(item.id);

@@ -4,6 +4,7 @@
 #include "DatosStrip.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -15,18 +16,25 @@ class FichaStrip : public QLabel
     Q_OBJECT
 
 public:
-    FichaStrip(CalendarioRodaje::Item item, const DatosStrip &datos, QWidget *padre = nullptr);
+    FichaStrip(CalendarioRodaje::Item item, const DatosStrip &datos, bool seleccionada,
+               QWidget *padre = nullptr);
 
     const CalendarioRodaje::Item &item() const { return m_item; }
+    bool seleccionada() const { return m_seleccionada; }
 
 Q_SIGNALS:
+    // `alternar`: the click held Ctrl, which adds or takes the strip out of the selection.
+    void clic(const CalendarioRodaje::Item &item, bool alternar);
     void dobleClic(const CalendarioRodaje::Item &item);
 
 protected:
+    void mousePressEvent(QMouseEvent *evento) override;
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
+    void paintEvent(QPaintEvent *evento) override;
 
 private:
     CalendarioRodaje::Item m_item;
+    bool m_seleccionada;
 };
 
 // The unscheduled column: the strips without a date, the count of its scenes and duplicates and,
@@ -39,9 +47,10 @@ public:
     using Datos = std::function<DatosStrip(const CalendarioRodaje::Item &)>;
 
     PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &datos, bool editable,
-               QWidget *padre = nullptr);
+               const QSet<QString> &seleccion, QWidget *padre = nullptr);
 
 Q_SIGNALS:
+    void clic(const CalendarioRodaje::Item &item, bool alternar);
     void nuevoBanner();
     void editarBanner(const QString &id);
 };

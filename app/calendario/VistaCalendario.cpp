@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -166,14 +167,15 @@ void VistaCalendario::abrirAgenda()
 void VistaCalendario::abrirConfiguracion()
 {
     QPointer<ControlEditor> control = m_control;
-    if (control)
+    if (control) {
+        control->seccionConfiguracion = QStringLiteral("calendario");
         control->calendarioAbierto = false;
+    }
     reject();
     // The settings open once the calendar sheet is gone: two sheets never stand at once.
     QTimer::singleShot(0, control, [control] {
         if (!control)
             return;
-        control->seccionConfiguracion = QStringLiteral("calendario");
         control->configuracionAbierta = true;
     });
 }
@@ -183,6 +185,47 @@ void VistaCalendario::cerrarCalendario()
     if (m_control)
         m_control->calendarioAbierto = false;
     reject();
+}
+
+void VistaCalendario::borrarSeleccion()
+{
+    if (!editable() || m_seleccion.isEmpty())
+        return;
+    const QList<CalendarioRodaje::Item> todos = cal().todos();
+    QStringList borrables;
+    for (const QString &id : std::as_const(m_seleccion)) {
+        const auto item
+            = std::find_if(todos.begin(), todos.end(),
+                           [&id](const CalendarioRodaje::Item &i) { return i.id == id; });
+        if (item != todos.end() && item->tipo == CalendarioRodaje::Tipo::duplicado)
+            borrables.append(id);
+    }
+    if (borrables.size() < m_seleccion.size()) {
+        QMessageBox alerta(QMessageBox::Warning, QString(),
+                           tr("No se puede borrar este strip: es una escena del guion. Puedes "
+                              "moverla al archivo o a Por asignar."),
+                           QMessageBox::Ok, this);
+        alerta.setWindowModality(Qt::WindowModal);
+        alerta.exec();
+    }
+    if (borrables.isEmpty() || !m_control)
+        return;
+    m_control->cambiarCalendario(octavos(),
+                                 [borrables](CalendarioRodaje &c) { c.borrar(borrables); });
+    m_seleccion.clear();
+    programarReconstruccion();
+}
+
+void VistaCalendario::pulsar(const CalendarioRodaje::Item &item, bool alternar)
+{
+    // Banners never join the selection.
+    if (item.tipo == CalendarioRodaje::Tipo::banner)
+        return;
+    if (!alternar)
+        m_seleccion = {item.id};
+    else if (!m_seleccion.remove(item.id))
+        m_seleccion.insert(item.id);
+    programarReconstruccion();
 }
 
 void VistaCalendario::editarBanner(const BannerEditando &banner)
@@ -234,6 +277,10 @@ void VistaCalendario::keyPressEvent(QKeyEvent *evento)
         cerrarCalendario();
         return;
     }
+    if (evento->key() == Qt::Key_Delete || evento->key() == Qt::Key_Backspace) {
+        borrarSeleccion();
+        return;
+    }
     QDialog::keyPressEvent(evento);
 }
 
@@ -279,7 +326,8 @@ void VistaCalendario::reconstruir()
             [this, &calendario, &porNumero, &colores](const CalendarioRodaje::Item &item) {
                 return DatosStrip::de(item, calendario, m_filas, porNumero, colores);
             },
-            editable());
+            editable(), m_seleccion);
+        connect(columna, &PorAsignar::clic, this, &VistaCalendario::pulsar);
         columna->setObjectName(QStringLiteral("porAsignar"));
         connect(columna, &PorAsignar::nuevoBanner, this,
                 [this] { editarBanner(BannerEditando::nuevoEn(std::nullopt)); });

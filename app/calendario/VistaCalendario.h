@@ -49,6 +49,8 @@ public Q_SLOTS:
     void abrirAgenda();
     void abrirConfiguracion();
     void cerrarCalendario();
+    // Deletes the selected duplicates; scenes are refused with an alert and stay.
+    void borrarSeleccion();
     // Opens the banner editor on `banner`; saving or deleting is one calendar change.
     void editarBanner(const BannerEditando &banner);
 
@@ -60,6 +62,7 @@ private:
     void reconstruir();
     void programarReconstruccion();
     void mostrarHoja(QDialog *hoja);
+    void pulsar(const CalendarioRodaje::Item &item, bool alternar);
 
     SesionGuion &m_sesion;
     QPointer<ControlEditor> m_control;

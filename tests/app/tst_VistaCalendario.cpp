@@ -1,5 +1,6 @@
 #include "calendario/VistaCalendario.h"
 
+#include "AlertasPrueba.h"
 #include "EntornoSesion.h"
 
 #include "calendario/BannerVista.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -130,6 +132,77 @@ private Q_SLOTS:
         QCOMPARE(nuevo.value(u"tiempoEstimado").toString(), u"1:00"_s);
         QTRY_COMPARE(
             vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaStrip *>().size(), 3);
+    }
+
+    // Click selects, Ctrl+click adds; Delete takes the duplicates in one change that sends only
+    // the duplicates' array, alerts about the scene, and empties the selection. With only the
+    // scene selected the alert comes, nothing changes and the selection stays.
+    void borrarLaSeleccion()
+    {
+        // The scene heading's id is "e00000000" (EntornoSesion::elementos).
+        const QJsonArray duplicados {
+            QJsonObject {{"id", "d1"}, {"escenaId", "e00000000"}, {"sufijo", "A"}, {"orden", 1}},
+            QJsonObject {{"id", "d2"}, {"escenaId", "e00000000"}, {"sufijo", "B"}, {"orden", 2}}};
+        auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"},
+                             {"calendario_duplicados", duplicados}});
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        const auto ficha = [&vista](const QString &id) -> FichaStrip * {
+            for (FichaStrip *f : vista.findChildren<FichaStrip *>())
+                if (f->item().id == id)
+                    return f;
+            return nullptr;
+        };
+        QTRY_VERIFY(ficha(u"d1"_s) && ficha(u"d2"_s) && ficha(u"e00000000"_s));
+        QTest::mouseClick(ficha(u"e00000000"_s), Qt::LeftButton);
+        QTRY_VERIFY(ficha(u"e00000000"_s) && ficha(u"e00000000"_s)->seleccionada());
+
+        // Only the scene: refused, nothing changes, the selection stays.
+        auto alerta = AlertasPrueba::responder();
+        QTest::keyClick(&vista, Qt::Key_Delete);
+        QVERIFY(alerta->mostrada);
+        QCOMPARE(alerta->texto,
+                 u"No se puede borrar este strip: es una escena del guion. Puedes "
+                 u"moverla al archivo o a Por asignar."_s);
+        QCOMPARE(vista.seleccion(), QSet<QString> {u"e00000000"_s});
+
+        QTest::mouseClick(ficha(u"d1"_s), Qt::LeftButton, Qt::ControlModifier);
+        QTRY_VERIFY(ficha(u"d1"_s) && ficha(u"d1"_s)->seleccionada());
+        QTest::mouseClick(ficha(u"d2"_s), Qt::LeftButton, Qt::ControlModifier);
+        QTRY_COMPARE(vista.seleccion().size(), 3);
+        const qsizetype parches
+            = m_entorno.servicio
+                  .peticiones(E::ruta(sesion->codigo(), u"/configuracion"_s), u"PATCH"_s)
+                  .size();
+        alerta = AlertasPrueba::responder();
+        QTest::keyClick(&vista, Qt::Key_Backspace);
+        QVERIFY(alerta->mostrada);
+        QVERIFY(vista.seleccion().isEmpty());
+        QTRY_VERIFY(CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {})
+                        .duplicados.isEmpty());
+        QTRY_COMPARE(m_entorno.servicio
+                         .peticiones(E::ruta(sesion->codigo(), u"/configuracion"_s), u"PATCH"_s)
+                         .size(),
+                     parches + 1);
+        const QJsonObject cuerpo
+            = QJsonDocument::fromJson(
+                  m_entorno.servicio
+                      .peticiones(E::ruta(sesion->codigo(), u"/configuracion"_s), u"PATCH"_s)
+                      .last()
+                      .toObject()
+                      .value(u"cuerpo")
+                      .toString()
+                      .toUtf8())
+                  .object();
+        // Of the calendar's arrays only the duplicates travel.
+        const QJsonObject cambios = cuerpo.value(u"cambios").toObject();
+        QCOMPARE(cambios.keys(), QStringList {u"calendario_duplicados"_s});
+        QVERIFY(cambios.value(u"calendario_duplicados").isArray());
+        QVERIFY(cambios.value(u"calendario_duplicados").toArray().isEmpty());
+        QTRY_COMPARE(vista.findChildren<FichaStrip *>().size(), 1);
     }
 
     // A request for scheduling opens the options at once and is taken.
