@@ -277,6 +277,16 @@ void VistaCalendario::keyPressEvent(QKeyEvent *evento)
         cerrarCalendario();
         return;
     }
+    // The sheet blocks the editor's Edit menu, so its undo and redo are answered here the way
+    // the editor answers them.
+    const bool deshacer = evento->matches(QKeySequence::Undo);
+    if (deshacer || evento->matches(QKeySequence::Redo)) {
+        if (m_control && m_control->alDeshacer)
+            m_control->alDeshacer(!deshacer);
+        else
+            m_sesion.cambiarHistorial(!deshacer);
+        return;
+    }
     if (evento->key() == Qt::Key_Delete || evento->key() == Qt::Key_Backspace) {
         borrarSeleccion();
         return;

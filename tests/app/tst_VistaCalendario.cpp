@@ -7,6 +7,7 @@
 #include "calendario/PorAsignar.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
+#include "servicio/Cuenta.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -203,6 +204,60 @@ private Q_SLOTS:
         QVERIFY(cambios.value(u"calendario_duplicados").isArray());
         QVERIFY(cambios.value(u"calendario_duplicados").toArray().isEmpty());
         QTRY_COMPARE(vista.findChildren<FichaStrip *>().size(), 1);
+    }
+
+    // Ctrl+Z and Ctrl+Shift+Z in the window undo and redo the script's last change, as the
+    // editor's menu would.
+    void deshacerYRehacerDesdeLaVentana()
+    {
+        auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        const auto fecha = [&sesion] {
+            return sesion->renglones().first().resto.value(u"fechaRodaje").toString();
+        };
+        QVERIFY(control
+                    .cambiarCalendario(
+                        {}, [](CalendarioRodaje &c) { c.mover({u"e00000000"_s}, u"2025-11-04"_s); })
+                    .ejecutado);
+        QTRY_COMPARE(fecha(), u"2025-11-04"_s);
+        QTest::keyClick(&vista, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(fecha(), QString());
+        QTest::keyClick(&vista, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(fecha(), u"2025-11-04"_s);
+    }
+
+    // A read-only session deletes nothing and shows no alert.
+    void unaSesionDeSoloLecturaNoBorra()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {u"INT. CASA - DÍA"_s},
+            {{"configuracion", QJsonObject {{"calendario_fecha_inicio_prod", "2025-11-03"}}},
+             {"dueno", m_entorno.beto.id},
+             {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}}}});
+        // Beto's first opening seeds the document Ana then reads.
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        E::abrir(codigo)->cerrar();
+        Cuenta::shared().setToken(m_entorno.ana.token);
+        auto sesion = E::abrir(codigo);
+        QVERIFY(sesion->soloLectura());
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        QVERIFY(!vista.editable());
+        QVERIFY(!vista.findChild<QPushButton *>(u"nuevoBanner"_s));
+        FichaStrip *ficha = vista.findChild<FichaStrip *>();
+        QVERIFY(ficha);
+        QTest::mouseClick(ficha, Qt::LeftButton);
+        QTRY_COMPARE(vista.seleccion().size(), 1);
+        auto alerta = AlertasPrueba::responder();
+        QTest::keyClick(&vista, Qt::Key_Delete);
+        QVERIFY(!alerta->mostrada);
+        alerta->retirada = true;
+        QCOMPARE(vista.seleccion().size(), 1);
     }
 
     // A request for scheduling opens the options at once and is taken.
