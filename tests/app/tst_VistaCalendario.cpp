@@ -260,6 +260,42 @@ private Q_SLOTS:
         QCOMPARE(vista.seleccion().size(), 1);
     }
 
+    // A double click on a banner's card opens its editor on the stored banner; "Borrar" there
+    // removes it as one calendar change. A scene's card never becomes part of a banner edit.
+    void unDobleClicEditaElBanner()
+    {
+        const QJsonArray banners {QJsonObject {{"id", "b-comida"},
+                                               {"texto", "Comida"},
+                                               {"tiempoEstimado", "1:30"},
+                                               {"fecha", QJsonValue()}}};
+        auto sesion = abrir(
+            {{"calendario_fecha_inicio_prod", "2025-11-03"}, {"calendario_banners", banners}});
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        FichaStrip *banner = nullptr;
+        for (FichaStrip *f : vista.findChildren<FichaStrip *>())
+            if (f->item().id == u"b-comida")
+                banner = f;
+        QVERIFY(banner);
+        // A banner never joins the selection.
+        QTest::mouseClick(banner, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(vista.seleccion().isEmpty());
+
+        QTest::mouseDClick(banner, Qt::LeftButton);
+        BannerVista *editor = nullptr;
+        QTRY_VERIFY((editor = vista.findChild<BannerVista *>()) && editor->isVisible());
+        QCOMPARE(editor->findChild<QLineEdit *>(u"texto"_s)->text(), u"Comida"_s);
+        QCOMPARE(editor->findChild<QLineEdit *>(u"horas"_s)->text(), u"1"_s);
+        QCOMPARE(editor->findChild<QLineEdit *>(u"minutos"_s)->text(), u"30"_s);
+        QTest::mouseClick(editor->findChild<QPushButton *>(u"borrar"_s), Qt::LeftButton);
+        QTRY_VERIFY(CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {})
+                        .banners.isEmpty());
+        QTRY_COMPARE(vista.findChildren<FichaStrip *>().size(), 1);
+    }
+
     // A request for scheduling opens the options at once and is taken.
     void unaAgendaPedidaAbreLasOpciones()
     {
