@@ -1,5 +1,6 @@
 #include "VistaCalendario.h"
 
+#include "ArchivoCalendario.h"
 #include "BannerVista.h"
 #include "DatosStrip.h"
 #include "PorAsignar.h"
@@ -67,8 +68,7 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     m_archivo = new QPushButton(tr("Ver archivo"));
     m_archivo->setObjectName(QStringLiteral("verArchivo"));
     m_archivo->setAutoDefault(false);
-    connect(m_archivo, &QPushButton::clicked, this,
-            [this] { mostrarHoja(new HojaPendiente(tr("Archivo"), this)); });
+    connect(m_archivo, &QPushButton::clicked, this, &VistaCalendario::abrirArchivo);
     cabecera->addWidget(m_archivo);
 
     auto *cerrar = new QPushButton(tr("Cerrar"));
@@ -185,6 +185,38 @@ void VistaCalendario::cerrarCalendario()
     if (m_control)
         m_control->calendarioAbierto = false;
     reject();
+}
+
+void VistaCalendario::abrirArchivo()
+{
+    const CalendarioRodaje calendario = cal();
+    const QHash<QString, QString> porNumero = numeros();
+    const QMap<QString, QString> colores = m_sesion.configuracion().coloresTipoEscena;
+    const QHash<QString, qint64> mapa = octavos();
+    QPointer<ControlEditor> control = m_control;
+    QPointer<VistaCalendario> yo(this);
+    auto *archivo = new ArchivoCalendario(
+        calendario.todos(),
+        [this, &calendario, &porNumero, &colores](const CalendarioRodaje::Item &item) {
+            return DatosStrip::de(item, calendario, m_filas, porNumero, colores);
+        },
+        editable(),
+        [control, mapa, yo](const QString &id) {
+            if (control)
+                control->cambiarCalendario(
+                    mapa, [id](CalendarioRodaje &c) { ArchivoCalendario::regresar(c, id); });
+            // The sheet lists what was archived when it opened: it is shown again on the new
+            // state.
+            if (yo)
+                QTimer::singleShot(0, yo, [yo] {
+                    for (ArchivoCalendario *abierto : yo->findChildren<ArchivoCalendario *>())
+                        abierto->close();
+                    yo->abrirArchivo();
+                });
+        },
+        this);
+    archivo->setObjectName(QStringLiteral("archivo"));
+    mostrarHoja(archivo);
 }
 
 void VistaCalendario::borrarSeleccion()

@@ -51,6 +51,8 @@ public Q_SLOTS:
     void cerrarCalendario();
     // Deletes the selected duplicates; scenes are refused with an alert and stay.
     void borrarSeleccion();
+    // The archive sheet, listing the archived strips of the calendar as it stands.
+    void abrirArchivo();
     // Opens the banner editor on `banner`; saving or deleting is one calendar change.
     void editarBanner(const BannerEditando &banner);
 
