@@ -4,6 +4,7 @@
 #include "EntornoSesion.h"
 
 #include "calendario/BannerVista.h"
+#include "calendario/DatosStrip.h"
 #include "calendario/PorAsignar.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -63,6 +64,50 @@ private Q_SLOTS:
         for (QWidget *ventana : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog *>(ventana))
                 ventana->deleteLater();
+    }
+
+    // A strip's display data: banners from their record, scenes from their row and the
+    // scene-type colours, with the fallbacks when either says nothing.
+    void losDatosDeUnStrip()
+    {
+        const QJsonArray banners {
+            QJsonObject {{"id", "b1"}, {"texto", "Comida"}},
+            QJsonObject {{"id", "b2"}, {"texto", 3}, {"color", "#ffffff"}, {"colorTexto", "#f00"}}};
+        QList<Renglon> renglones {encabezado(u"e1"_s, std::nullopt),
+                                  encabezado(u"e2"_s, std::nullopt)};
+        const CalendarioRodaje cal(renglones, QJsonObject {{u"calendario_banners"_s, banners}}, {});
+        FilaEscena fila;
+        fila.id = u"e1"_s;
+        fila.numero = u"12"_s;
+        fila.locacion = u"CASA"_s;
+        fila.clave = u"INT-DIA"_s;
+        const QMap<QString, QString> colores {{u"INT-DIA"_s, u"#000000"_s}};
+        const QHash<QString, QString> numeros {{u"e1"_s, u"12"_s}};
+        QHash<QString, DatosStrip> porId;
+        for (const CalendarioRodaje::Item &item : cal.todos())
+            porId.insert(item.id, DatosStrip::de(item, cal, {fila}, numeros, colores));
+
+        const DatosStrip sinColor = porId.value(u"b1"_s);
+        QCOMPARE(sinColor.numero, QString());
+        QCOMPARE(sinColor.texto, u"Comida"_s);
+        QCOMPARE(sinColor.fondo, QColor::fromRgbF(0.54f, 0.368f, 0.235f));
+        QCOMPARE(sinColor.colorTexto, QColor(Qt::white));
+
+        const DatosStrip propio = porId.value(u"b2"_s);
+        QCOMPARE(propio.texto, QString());
+        QCOMPARE(propio.fondo, QColor(Qt::white));
+        QCOMPARE(propio.colorTexto, QColor(255, 0, 0));
+
+        const DatosStrip escena = porId.value(u"e1"_s);
+        QCOMPARE(escena.numero, u"12"_s);
+        QCOMPARE(escena.texto, u"CASA"_s);
+        QCOMPARE(escena.fondo, QColor(Qt::black));
+        QCOMPARE(escena.colorTexto, QColor(Qt::white));
+
+        const DatosStrip sinFila = porId.value(u"e2"_s);
+        QCOMPARE(sinFila.texto, QString());
+        QCOMPARE(sinFila.fondo, QColor::fromRgbF(0.83f, 0.83f, 0.83f));
+        QVERIFY(sinFila.colorTexto != QColor(Qt::white));
     }
 
     // The month shown first is the production start's, else January 2026.
