@@ -1,6 +1,7 @@
 #include "HojasProyecto.h"
 
 #include "ajustes/VistaDetallesProyecto.h"
+#include "calendario/VistaCalendario.h"
 #include "desglose/VistaAnadirElemento.h"
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
@@ -150,7 +151,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.bandera(QStringLiteral("stripboard"), QBindable<bool>(&control.stripboardAbierto),
                       pendiente(tr("Stripboard")));
     anfitrion.bandera(QStringLiteral("calendario"), QBindable<bool>(&control.calendarioAbierto),
-                      pendiente(tr("Calendario de rodaje")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Calendario de rodaje"), padre);
+                          return new VistaCalendario(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("stripboardCalendario"),
                       QBindable<bool>(&control.stripboardCalendarioAbierto),
                       pendiente(tr("Stripboard del calendario")));

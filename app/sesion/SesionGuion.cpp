@@ -221,9 +221,13 @@ void SesionGuion::setSinEnviar(bool sin)
 
 void SesionGuion::setConfiguracion(QJsonObject datos)
 {
+    // Keys without a typed setting (the calendar's arrays among them) change nothing in
+    // `configuracion`, yet their readers still need to hear of it.
+    if (datos == m_datosConfiguracion)
+        return;
     m_datosConfiguracion = std::move(datos);
-    asignar(m_configuracion, ConfiguracionGuion(m_datosConfiguracion),
-            &SesionGuion::configuracionCambiada);
+    m_configuracion = ConfiguracionGuion(m_datosConfiguracion);
+    Q_EMIT configuracionCambiada();
 }
 
 void SesionGuion::setAviso(std::optional<QString> aviso)

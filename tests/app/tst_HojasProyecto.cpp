@@ -4,15 +4,17 @@
 #include "Tareas.h"
 #include "VentanaEditor.h"
 
+#include "ajustes/VistaConfiguracion.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/VistaCompartir.h"
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "calendario/VistaCalendario.h"
 #include "desglose/VistaAnadirElemento.h"
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
-#include "editor/AnfitrionHojas.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/HojaPendiente.h"
@@ -215,7 +217,6 @@ private Q_SLOTS:
         const QList<std::array<const char *, 3>> filas {
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"stripboardAbierto", "stripboard", "Stripboard"},
-            {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
@@ -304,6 +305,61 @@ private Q_SLOTS:
         cerrarCon(dialogo);
         QVERIFY(!editor->control().reportesAbiertos.value());
         QTRY_VERIFY(dialogo.isNull());
+    }
+
+    // The calendar flag opens the calendar window. Without a production start it says where to
+    // set one, offers neither the stripboard nor the archive, and its button closes the calendar
+    // and then opens the settings on their calendar section.
+    void elCalendarioSinInicioLlevaALaConfiguracion()
+    {
+        EditorNativo *editor = abrir("Calendario");
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        control.calendarioAbierto = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("calendario");
+        QVERIFY(qobject_cast<VistaCalendario *>(dialogo.data()));
+        QTRY_VERIFY(dialogo->isVisible());
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialogo->findChild<QLabel *>("aviso")->text(),
+                 QString::fromUtf8("Define el inicio de rodaje en Configuración › Calendario."));
+        QVERIFY(!dialogo->findChild<QPushButton *>("stripboard")->isVisible());
+        QVERIFY(!dialogo->findChild<QPushButton *>("verArchivo")->isVisible());
+        auto *vista = qobject_cast<VistaCalendario *>(dialogo.data());
+        QCOMPARE(vista->anio(), 2026);
+        QCOMPARE(vista->mes(), 1);
+
+        auto *abrirConfiguracion = dialogo->findChild<QPushButton *>("abrirConfiguracion");
+        QCOMPARE(abrirConfiguracion->text(), QString::fromUtf8("Abrir Configuración › Calendario"));
+        QTest::mouseClick(abrirConfiguracion, Qt::LeftButton);
+        QVERIFY(!control.calendarioAbierto.value());
+        QTRY_VERIFY(dialogo.isNull());
+        QTRY_VERIFY(control.configuracionAbierta.value());
+        // The settings took the request and show their calendar section.
+        QPointer<QDialog> ajustes = editor->hojas().mostrada("configuracion");
+        auto *configuracion = qobject_cast<VistaConfiguracion *>(ajustes.data());
+        QVERIFY(configuracion);
+        QTRY_COMPARE(configuracion->seccion(), VistaConfiguracion::Seccion::calendario);
+        QVERIFY(!control.seccionConfiguracion.value());
+    }
+
+    // "Cerrar" and Escape both close the calendar and clear its flag.
+    void elCalendarioSeCierraConCerrarYEscape()
+    {
+        EditorNativo *editor = abrir("Cerrar calendario");
+        QVERIFY(editor);
+        for (bool escape : {false, true}) {
+            editor->control().calendarioAbierto = true;
+            QPointer<QDialog> dialogo = editor->hojas().mostrada("calendario");
+            QVERIFY(dialogo);
+            QTRY_VERIFY(dialogo->isVisible());
+            if (escape)
+                QTest::keyClick(dialogo, Qt::Key_Escape);
+            else
+                cerrarCon(dialogo);
+            QVERIFY(!editor->control().calendarioAbierto.value());
+            QTRY_VERIFY(dialogo.isNull());
+            QVERIFY(!editor->control().configuracionAbierta.value());
+        }
     }
 
     // The elements flag opens the project elements window; its "Cerrar" clears the flag.

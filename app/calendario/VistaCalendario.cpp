@@ -1,0 +1,406 @@
+#include "VistaCalendario.h"
+
+#include "ArchivoCalendario.h"
+#include "BannerVista.h"
+#include "DatosStrip.h"
+#include "PorAsignar.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "editor/TamanoHoja.h"
+#include "sesion/SesionGuion.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+    : QDialog(padre)
+    , m_sesion(sesion)
+    , m_control(&control)
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(tr("Calendario de rodaje"));
+    setFixedSize(TamanoHoja::tamano(1180, 760, &control));
+
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+
+    auto *cabecera = new QHBoxLayout;
+    cabecera->setContentsMargins(16, 16, 16, 16);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    auto *titulo = new QLabel(tr("Calendario de rodaje"));
+    QFont negrita = titulo->font();
+    negrita.setBold(true);
+    titulo->setFont(negrita);
+    m_estadisticas = new QLabel;
+    m_estadisticas->setObjectName(QStringLiteral("estadisticas"));
+    m_estadisticas->setForegroundRole(QPalette::PlaceholderText);
+    textos->addWidget(titulo);
+    textos->addWidget(m_estadisticas);
+    cabecera->addLayout(textos);
+    cabecera->addStretch();
+
+    auto *engranaje = new QPushButton(QStringLiteral("⚙"));
+    engranaje->setObjectName(QStringLiteral("configuracion"));
+    engranaje->setToolTip(tr("Configuración del calendario"));
+    engranaje->setAccessibleName(tr("Configuración del calendario"));
+    engranaje->setAutoDefault(false);
+    connect(engranaje, &QPushButton::clicked, this, &VistaCalendario::abrirConfiguracion);
+    cabecera->addWidget(engranaje);
+
+    m_stripboard = new QPushButton(tr("Stripboard"));
+    m_stripboard->setObjectName(QStringLiteral("stripboard"));
+    m_stripboard->setAutoDefault(false);
+    connect(m_stripboard, &QPushButton::clicked, this,
+            [this] { mostrarHoja(new HojaPendiente(tr("Stripboard del calendario"), this)); });
+    cabecera->addWidget(m_stripboard);
+
+    m_archivo = new QPushButton(tr("Ver archivo"));
+    m_archivo->setObjectName(QStringLiteral("verArchivo"));
+    m_archivo->setAutoDefault(false);
+    connect(m_archivo, &QPushButton::clicked, this, &VistaCalendario::abrirArchivo);
+    cabecera->addWidget(m_archivo);
+
+    auto *cerrar = new QPushButton(tr("Cerrar"));
+    cerrar->setObjectName(QStringLiteral("cerrar"));
+    cerrar->setAutoDefault(false);
+    connect(cerrar, &QPushButton::clicked, this, &VistaCalendario::cerrarCalendario);
+    cabecera->addWidget(cerrar);
+    columna->addLayout(cabecera);
+
+    auto *divisor = new QFrame;
+    divisor->setFrameShape(QFrame::HLine);
+    divisor->setFrameShadow(QFrame::Sunken);
+    columna->addWidget(divisor);
+
+    m_cuerpo = new QVBoxLayout;
+    columna->addLayout(m_cuerpo, 1);
+
+    // Several session signals arrive for one change; the window is rebuilt once per turn.
+    connect(&m_sesion, &SesionGuion::renglonesCambiados, this,
+            &VistaCalendario::programarReconstruccion);
+    connect(&m_sesion, &SesionGuion::configuracionCambiada, this,
+            &VistaCalendario::programarReconstruccion);
+    connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this,
+            &VistaCalendario::programarReconstruccion);
+    // Someone may have marked a day off elsewhere while the app was in the background.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState estado) {
+                if (estado == Qt::ApplicationActive && isVisible())
+                    m_sesion.refrescarDisponibilidad();
+            });
+    reconstruir();
+}
+
+CalendarioRodaje VistaCalendario::cal() const
+{
+    return CalendarioRodaje(m_sesion.renglones(), m_sesion.datosConfiguracion(), octavos());
+}
+
+QHash<QString, qint64> VistaCalendario::octavos() const
+{
+    QHash<QString, qint64> mapa;
+    for (const FilaEscena &fila : m_filas)
+        if (!mapa.contains(fila.id))
+            mapa.insert(fila.id, fila.octavos);
+    return mapa;
+}
+
+QHash<QString, QString> VistaCalendario::numeros() const
+{
+    QHash<QString, QString> mapa;
+    for (const FilaEscena &fila : m_filas)
+        if (!mapa.contains(fila.id))
+            mapa.insert(fila.id, fila.numero);
+    return mapa;
+}
+
+bool VistaCalendario::editable() const
+{
+    // No proposal can be previewed in this version, so only a reader's session stops edits.
+    return !m_sesion.soloLectura();
+}
+
+std::optional<QString> VistaCalendario::inicioProduccion() const
+{
+    const QJsonValue valor = m_sesion.datosConfiguracion().value(u"calendario_fecha_inicio_prod");
+    if (valor.isString() && !valor.toString().isEmpty())
+        return valor.toString();
+    return std::nullopt;
+}
+
+QString VistaCalendario::estadisticas(const CalendarioRodaje &cal)
+{
+    const QStringList fechas = cal.fechasConStrips();
+    const qint64 dias = fechas.size();
+    qint64 total = 0;
+    for (const QString &fecha : fechas)
+        total += cal.octavosDeDia(fecha, std::nullopt, {});
+    const QString promedio = dias == 0
+        ? QStringLiteral("—")
+        : ControlEditor::octavosTexto(qint64(std::round(double(total) / double(dias))));
+    return tr("%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en promedio")
+        .arg(dias)
+        .arg(ControlEditor::octavosTexto(total), promedio);
+}
+
+QString VistaCalendario::lineaEstadisticas() const
+{
+    return m_estadisticas->text();
+}
+
+void VistaCalendario::abrirAgenda()
+{
+    mostrarHoja(new HojaPendiente(tr("Agendar con Nexvia"), this));
+}
+
+void VistaCalendario::abrirConfiguracion()
+{
+    QPointer<ControlEditor> control = m_control;
+    if (control) {
+        control->seccionConfiguracion = QStringLiteral("calendario");
+        control->calendarioAbierto = false;
+    }
+    reject();
+    // The settings open once the calendar sheet is gone: two sheets never stand at once.
+    QTimer::singleShot(0, control, [control] {
+        if (!control)
+            return;
+        control->configuracionAbierta = true;
+    });
+}
+
+void VistaCalendario::cerrarCalendario()
+{
+    if (m_control)
+        m_control->calendarioAbierto = false;
+    reject();
+}
+
+void VistaCalendario::abrirArchivo()
+{
+    const CalendarioRodaje calendario = cal();
+    const QHash<QString, QString> porNumero = numeros();
+    const QMap<QString, QString> colores = m_sesion.configuracion().coloresTipoEscena;
+    const QHash<QString, qint64> mapa = octavos();
+    QPointer<ControlEditor> control = m_control;
+    QPointer<VistaCalendario> yo(this);
+    auto *archivo = new ArchivoCalendario(
+        calendario.todos(),
+        [this, &calendario, &porNumero, &colores](const CalendarioRodaje::Item &item) {
+            return DatosStrip::de(item, calendario, m_filas, porNumero, colores);
+        },
+        editable(),
+        [control, mapa, yo](const QString &id) {
+            if (control)
+                control->cambiarCalendario(
+                    mapa, [id](CalendarioRodaje &c) { ArchivoCalendario::regresar(c, id); });
+            // The sheet lists what was archived when it opened: it is shown again on the new
+            // state.
+            if (yo)
+                QTimer::singleShot(0, yo, [yo] {
+                    for (ArchivoCalendario *abierto : yo->findChildren<ArchivoCalendario *>())
+                        abierto->close();
+                    yo->abrirArchivo();
+                });
+        },
+        this);
+    archivo->setObjectName(QStringLiteral("archivo"));
+    mostrarHoja(archivo);
+}
+
+void VistaCalendario::borrarSeleccion()
+{
+    if (!editable() || m_seleccion.isEmpty())
+        return;
+    const QList<CalendarioRodaje::Item> todos = cal().todos();
+    QStringList borrables;
+    for (const QString &id : std::as_const(m_seleccion)) {
+        const auto item
+            = std::find_if(todos.begin(), todos.end(),
+                           [&id](const CalendarioRodaje::Item &i) { return i.id == id; });
+        if (item != todos.end() && item->tipo == CalendarioRodaje::Tipo::duplicado)
+            borrables.append(id);
+    }
+    if (borrables.size() < m_seleccion.size()) {
+        QMessageBox alerta(QMessageBox::Warning, QString(),
+                           tr("No se puede borrar este strip: es una escena del guion. Puedes "
+                              "moverla al archivo o a Por asignar."),
+                           QMessageBox::Ok, this);
+        alerta.setWindowModality(Qt::WindowModal);
+        alerta.exec();
+    }
+    if (borrables.isEmpty() || !m_control)
+        return;
+    m_control->cambiarCalendario(octavos(),
+                                 [borrables](CalendarioRodaje &c) { c.borrar(borrables); });
+    m_seleccion.clear();
+    programarReconstruccion();
+}
+
+void VistaCalendario::pulsar(const CalendarioRodaje::Item &item, bool alternar)
+{
+    // Banners never join the selection.
+    if (item.tipo == CalendarioRodaje::Tipo::banner)
+        return;
+    if (!alternar)
+        m_seleccion = {item.id};
+    else if (!m_seleccion.remove(item.id))
+        m_seleccion.insert(item.id);
+    programarReconstruccion();
+}
+
+void VistaCalendario::editarBanner(const BannerEditando &banner)
+{
+    const QHash<QString, qint64> mapa = octavos();
+    QPointer<ControlEditor> control = m_control;
+    auto *hoja = new BannerVista(
+        banner, cal(),
+        [control, mapa](const QJsonObject &registro) {
+            if (control)
+                control->cambiarCalendario(
+                    mapa, [registro](CalendarioRodaje &c) { c.guardarBanner(registro); });
+        },
+        [control, mapa](const QString &id) {
+            if (control)
+                control->cambiarCalendario(mapa, [id](CalendarioRodaje &c) { c.borrar({id}); });
+        },
+        this);
+    mostrarHoja(hoja);
+}
+
+void VistaCalendario::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_abierta)
+        return;
+    m_abierta = true;
+    // The refresh runs on by itself; the conflict marks follow the session when it ends.
+    m_sesion.refrescarDisponibilidad();
+    if (m_control)
+        m_filas = m_control->filasActuales();
+    if (const std::optional<QString> inicio = inicioProduccion()) {
+        if (const std::optional<QDateTime> dia = CalendarioRodaje::dia(*inicio)) {
+            const QDate fecha = dia->date();
+            m_anio = CalendarioRodaje::calendario().partsFromDate(fecha).year;
+            m_mes = CalendarioRodaje::calendario().partsFromDate(fecha).month;
+        }
+    }
+    reconstruir();
+    if (m_control && m_control->agendaPedida) {
+        m_control->agendaPedida = false;
+        QTimer::singleShot(0, this, &VistaCalendario::abrirAgenda);
+    }
+}
+
+void VistaCalendario::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_Escape) {
+        cerrarCalendario();
+        return;
+    }
+    // The sheet blocks the editor's Edit menu, so its undo and redo are answered here the way
+    // the editor answers them.
+    const bool deshacer = evento->matches(QKeySequence::Undo);
+    if (deshacer || evento->matches(QKeySequence::Redo)) {
+        if (m_control && m_control->alDeshacer)
+            m_control->alDeshacer(!deshacer);
+        else
+            m_sesion.cambiarHistorial(!deshacer);
+        return;
+    }
+    if (evento->key() == Qt::Key_Delete || evento->key() == Qt::Key_Backspace) {
+        borrarSeleccion();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+void VistaCalendario::programarReconstruccion()
+{
+    if (m_reconstruccionPendiente)
+        return;
+    m_reconstruccionPendiente = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reconstruccionPendiente = false;
+        reconstruir();
+    });
+}
+
+void VistaCalendario::reconstruir()
+{
+    m_estadisticas->setText(estadisticas(cal()));
+    const bool conInicio = inicioProduccion().has_value();
+    m_stripboard->setVisible(conInicio);
+    m_archivo->setVisible(conInicio);
+
+    delete m_contenido;
+    m_contenido = new QWidget;
+    if (conInicio) {
+        auto *fila = new QHBoxLayout(m_contenido);
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(0);
+        auto *mesAviso
+            = new QLabel(tr("La cuadrícula del mes no forma parte de esta versión todavía."));
+        mesAviso->setObjectName(QStringLiteral("aviso"));
+        mesAviso->setForegroundRole(QPalette::PlaceholderText);
+        mesAviso->setAlignment(Qt::AlignCenter);
+        fila->addWidget(mesAviso, 1);
+        auto *divisor = new QFrame;
+        divisor->setFrameShape(QFrame::VLine);
+        divisor->setFrameShadow(QFrame::Sunken);
+        fila->addWidget(divisor);
+        const CalendarioRodaje calendario = cal();
+        const QHash<QString, QString> porNumero = numeros();
+        const QMap<QString, QString> colores = m_sesion.configuracion().coloresTipoEscena;
+        auto *columna = new PorAsignar(
+            calendario.items(std::nullopt),
+            [this, &calendario, &porNumero, &colores](const CalendarioRodaje::Item &item) {
+                return DatosStrip::de(item, calendario, m_filas, porNumero, colores);
+            },
+            editable(), m_seleccion);
+        connect(columna, &PorAsignar::clic, this, &VistaCalendario::pulsar);
+        columna->setObjectName(QStringLiteral("porAsignar"));
+        connect(columna, &PorAsignar::nuevoBanner, this,
+                [this] { editarBanner(BannerEditando::nuevoEn(std::nullopt)); });
+        connect(columna, &PorAsignar::editarBanner, this, [this](const QString &id) {
+            if (editable())
+                editarBanner(BannerEditando::existente(id, cal()));
+        });
+        fila->addWidget(columna);
+        m_cuerpo->addWidget(m_contenido);
+        return;
+    }
+    auto *centro = new QVBoxLayout(m_contenido);
+    centro->setSpacing(10);
+    centro->addStretch();
+    auto *aviso = new QLabel(tr("Define el inicio de rodaje en Configuración › Calendario."));
+    aviso->setObjectName(QStringLiteral("aviso"));
+    aviso->setForegroundRole(QPalette::PlaceholderText);
+    aviso->setAlignment(Qt::AlignCenter);
+    centro->addWidget(aviso, 0, Qt::AlignHCenter);
+    auto *abrir = new QPushButton(tr("Abrir Configuración › Calendario"));
+    abrir->setObjectName(QStringLiteral("abrirConfiguracion"));
+    abrir->setAutoDefault(false);
+    connect(abrir, &QPushButton::clicked, this, &VistaCalendario::abrirConfiguracion);
+    centro->addWidget(abrir, 0, Qt::AlignHCenter);
+    centro->addStretch();
+    m_cuerpo->addWidget(m_contenido);
+}
+
+void VistaCalendario::mostrarHoja(QDialog *hoja)
+{
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    hoja->setWindowModality(Qt::WindowModal);
+    hoja->open();
+}
