@@ -16,6 +16,7 @@
 #include "impresion/VistaSides.h"
 #include "notas/VistaExportarNotas.h"
 #include "sesion/SesionGuion.h"
+#include "tiras/VistaStripboard.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -146,7 +147,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                                                padre);
         });
     anfitrion.bandera(QStringLiteral("stripboard"), QBindable<bool>(&control.stripboardAbierto),
-                      pendiente(tr("Stripboard")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Stripboard General"), padre);
+                          return new VistaStripboard(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("calendario"), QBindable<bool>(&control.calendarioAbierto),
                       pendiente(tr("Calendario de rodaje")));
     anfitrion.bandera(QStringLiteral("stripboardCalendario"),

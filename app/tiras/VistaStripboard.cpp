@@ -1,0 +1,174 @@
+#include "VistaStripboard.h"
+
+#include "TiraStrip.h"
+#include "desglose/Desglose.h"
+#include "desglose/VistaHojaBreakdown.h"
+#include "editor/ControlEditor.h"
+#include "editor/TamanoHoja.h"
+#include "sesion/SesionGuion.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+VistaStripboard::VistaStripboard(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+    : QDialog(padre)
+    , m_sesion(&sesion)
+    , m_control(&control)
+{
+    setWindowTitle(tr("Stripboard General"));
+    setWindowModality(Qt::WindowModal);
+    resize(TamanoHoja::tamano(940, 680, &control));
+    // The rows are taken once: scenes added later show when the board opens again.
+    m_filas = control.filasActuales();
+    construir();
+    for (auto senal : {&SesionGuion::renglonesCambiados, &SesionGuion::configuracionCambiada,
+                       &SesionGuion::versionDesgloseCambiada, &SesionGuion::soloLecturaCambiado})
+        connect(&sesion, senal, this, &VistaStripboard::programar);
+    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this, &VistaStripboard::programar);
+    reconstruir();
+}
+
+void VistaStripboard::construir()
+{
+    auto *v = new QVBoxLayout(this);
+    v->setSpacing(0);
+    auto *cabecera = new QHBoxLayout;
+    auto *titulo = new QLabel(tr("Stripboard General"), this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    titulo->setFont(f);
+    cabecera->addWidget(titulo);
+    cabecera->addStretch();
+    m_unidades = new QComboBox(this);
+    m_unidades->setFixedWidth(180);
+    connect(m_unidades, &QComboBox::activated, this, [this](int indice) {
+        m_unidad = m_unidades->itemData(indice).toString();
+        reconstruir();
+    });
+    cabecera->addWidget(m_unidades);
+    // Writing the board out is not part of this version yet; the button says so.
+    m_exportar = new QPushButton(tr("Exportar PDF"), this);
+    m_exportar->setEnabled(false);
+    m_exportar->setToolTip(tr("No implementado"));
+    cabecera->addWidget(m_exportar);
+    auto *cerrar = new QPushButton(tr("Cerrar"), this);
+    cerrar->setAutoDefault(false);
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    cabecera->addWidget(cerrar);
+    v->addLayout(cabecera);
+
+    m_desplazable = new QScrollArea(this);
+    m_desplazable->setWidgetResizable(true);
+    m_columna = new QWidget(m_desplazable);
+    m_lista = new QVBoxLayout(m_columna);
+    m_lista->setSpacing(6);
+    m_vacio = new QLabel(tr("Sin escenas todavía."), m_columna);
+    m_vacio->setAlignment(Qt::AlignCenter);
+    m_lista->addWidget(m_vacio);
+    m_lista->addStretch();
+    m_desplazable->setWidget(m_columna);
+    v->addWidget(m_desplazable, 1);
+}
+
+QList<Strip> VistaStripboard::strips() const
+{
+    if (!m_sesion)
+        return {};
+    QHash<QString, QString> colores;
+    const auto mapa = m_sesion->configuracion().coloresTipoEscena;
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        colores.insert(it.key(), it.value());
+    const QList<Renglon> &renglones = m_sesion->renglones();
+    const QList<Strip> todas
+        = Strip::agrupar(Strip::de(m_filas, renglones, m_sesion->catalogoDesglose(), colores),
+                         renglones, m_sesion->datosConfiguracion());
+    if (m_unidad.isEmpty())
+        return todas;
+    const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
+    QList<Strip> filtradas;
+    for (const Strip &strip : todas) {
+        const QJsonObject unidad = Desglose::unidad(strip.escena.resto.value(u"unidad"), unidades);
+        if (unidad.value(u"id").toString() == m_unidad)
+            filtradas.append(strip);
+    }
+    return filtradas;
+}
+
+void VistaStripboard::programar()
+{
+    if (m_programado)
+        return;
+    m_programado = true;
+    QTimer::singleShot(0, this, [this] {
+        m_programado = false;
+        reconstruir();
+    });
+}
+
+void VistaStripboard::reconstruir()
+{
+    if (!m_sesion || !m_control)
+        return;
+    const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
+    m_unidades->clear();
+    m_unidades->addItem(tr("Todas las unidades"), QString());
+    for (const QJsonObject &u : unidades) {
+        const QJsonValue nombre = u.value(u"nombre");
+        m_unidades->addItem(nombre.isString() ? nombre.toString() : u.value(u"id").toString(),
+                            u.value(u"id").toString());
+    }
+    const int elegida = m_unidades->findData(m_unidad);
+    if (elegida < 0)
+        m_unidad.clear();
+    m_unidades->setCurrentIndex(std::max(elegida, 0));
+    m_unidades->setVisible(unidades.size() >= 2);
+
+    const QList<Strip> lista = strips();
+    m_vacio->setVisible(lista.isEmpty());
+    m_exportar->setVisible(!lista.isEmpty());
+
+    QHash<QString, TiraStrip *> anteriores = std::exchange(m_tiras, {});
+    int posicion = 1;
+    for (const Strip &strip : lista) {
+        const QString id = strip.fila.id;
+        TiraStrip *tira = anteriores.take(id);
+        if (tira) {
+            tira->ponerStrip(strip, unidades);
+        } else {
+            tira = new TiraStrip(
+                strip, *m_control, unidades, [this, id] { abrirHoja(id); }, m_columna);
+        }
+        m_lista->insertWidget(posicion++, tira);
+        tira->show();
+        m_tiras.insert(id, tira);
+    }
+    for (TiraStrip *sobrante : std::as_const(anteriores))
+        delete sobrante;
+}
+
+void VistaStripboard::abrirHoja(const QString &escenaId)
+{
+    if (!m_sesion || !m_control || m_hoja)
+        return;
+    m_hoja = new VistaHojaBreakdown(escenaId, *m_sesion, *m_control, this);
+    m_hoja->setAttribute(Qt::WA_DeleteOnClose);
+    m_hoja->open();
+}
+
+void VistaStripboard::keyPressEvent(QKeyEvent *evento)
+{
+    // The sheet holds the menu bar, so undo outside a text field is handed to the editor here.
+    if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
+        if (m_control && m_control->alDeshacer)
+            m_control->alDeshacer(evento->matches(QKeySequence::Redo));
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
