@@ -1,5 +1,6 @@
 #include "VistaStripboard.h"
 
+#include "ExportarStripboard.h"
 #include "TiraStrip.h"
 #include "desglose/Desglose.h"
 #include "desglose/VistaHojaBreakdown.h"
@@ -53,10 +54,10 @@ void VistaStripboard::construir()
         reconstruir();
     });
     cabecera->addWidget(m_unidades);
-    // Writing the board out is not part of this version yet; the button says so.
     m_exportar = new QPushButton(tr("Exportar PDF"), this);
-    m_exportar->setEnabled(false);
-    m_exportar->setToolTip(tr("No implementado"));
+    m_exportar->setAutoDefault(false);
+    connect(m_exportar, &QPushButton::clicked, this,
+            [this] { ExportarStripboard::general(m_sesion, strips()); });
     cabecera->addWidget(m_exportar);
     auto *cerrar = new QPushButton(tr("Cerrar"), this);
     cerrar->setAutoDefault(false);
