@@ -9,6 +9,7 @@
 #include "tiras/ExportarStripboard.h"
 #include "tiras/TiraStrip.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ class tst_VistaStripboard : public QObject
     EntornoSesion m_entorno;
     std::unique_ptr<EditorNativo> m_editor;
     QTemporaryDir m_carpeta;
+    QSize m_ventana {1200, 900};
 
     VistaStripboard *abrir(const QJsonValue &formato = {})
     {
@@ -76,7 +78,7 @@ class tst_VistaStripboard : public QObject
                                    .value("codigo")
                                    .toString();
         m_editor = std::make_unique<EditorNativo>(codigo);
-        m_editor->resize(1200, 900);
+        m_editor->resize(m_ventana);
         m_editor->show();
         if (!QTest::qWaitForWindowExposed(m_editor.get()))
             return nullptr;
@@ -157,6 +159,50 @@ private Q_SLOTS:
         QTest::keyClick(vista, Qt::Key_Escape);
         QTRY_VERIFY(!m_editor->control().stripboardAbierto);
         QTRY_VERIFY(!vigilada || !vigilada->isVisible());
+    }
+
+    // The board fits the editor's window, 40 px in on each axis, within 640×460 and 940×680.
+    void tamano_data()
+    {
+        QTest::addColumn<QSize>("ventana");
+        QTest::addColumn<QSize>("hoja");
+        QTest::newRow("1000×700") << QSize(1000, 700) << QSize(940, 660);
+        QTest::newRow("600×400") << QSize(600, 400) << QSize(640, 460);
+        QTest::newRow("1200×900") << QSize(1200, 900) << QSize(940, 680);
+    }
+    void tamano()
+    {
+        QFETCH(QSize, ventana);
+        QFETCH(QSize, hoja);
+        m_ventana = ventana;
+        VistaStripboard *vista = abrir();
+        QVERIFY(vista);
+        QCOMPARE(vista->size(), hoja);
+        m_ventana = QSize(1200, 900);
+    }
+
+    // Ctrl+Z on the board, outside any field, undoes the editor's last change.
+    void deshacer()
+    {
+        VistaStripboard *vista = abrir();
+        QVERIFY(vista);
+        TiraStrip *b = vista->tira(u"eb"_s);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), u"Llueve"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const auto resumen = [this] {
+            for (const Renglon &r : m_editor->sesion().renglones()) {
+                if (r.id == u"eb")
+                    return r.resto.value(u"resumen");
+            }
+            return QJsonValue(QJsonValue::Undefined);
+        };
+        QTRY_COMPARE(resumen(), QJsonValue(u"Llueve"_s));
+        vista->tira(u"eb"_s)->setFocus();
+        QTest::keyClick(vista->tira(u"eb"_s), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(resumen().isUndefined());
+        QTRY_VERIFY(!vista->tira(u"eb"_s)->strip().escena.resto.contains(u"resumen"));
     }
 
     void nombres_data()
