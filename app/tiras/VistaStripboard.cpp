@@ -14,8 +14,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int altoFila = 66;
+constexpr int separacion = 6;
+
+} // namespace
 
 VistaStripboard::VistaStripboard(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
     : QDialog(padre)
@@ -68,13 +77,12 @@ void VistaStripboard::construir()
     m_desplazable = new QScrollArea(this);
     m_desplazable->setWidgetResizable(true);
     m_columna = new QWidget(m_desplazable);
-    m_lista = new QVBoxLayout(m_columna);
-    m_lista->setSpacing(6);
     m_vacio = new QLabel(tr("Sin escenas todavía."), m_columna);
     m_vacio->setAlignment(Qt::AlignCenter);
-    m_lista->addWidget(m_vacio);
-    m_lista->addStretch();
     m_desplazable->setWidget(m_columna);
+    m_desplazable->viewport()->installEventFilter(this);
+    connect(m_desplazable->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &VistaStripboard::colocar);
     v->addWidget(m_desplazable, 1);
 }
 
@@ -135,23 +143,63 @@ void VistaStripboard::reconstruir()
     m_vacio->setVisible(lista.isEmpty());
     m_exportar->setVisible(!lista.isEmpty());
 
-    QHash<QString, TiraStrip *> anteriores = std::exchange(m_tiras, {});
-    int posicion = 1;
-    for (const Strip &strip : lista) {
+    m_mostradas = lista;
+    m_unidadesMostradas = unidades;
+    // Rows of scenes that left the board go; the others are refreshed when placed.
+    QSet<QString> presentes;
+    for (const Strip &strip : lista)
+        presentes.insert(strip.fila.id);
+    for (auto it = m_tiras.begin(); it != m_tiras.end();) {
+        if (presentes.contains(it.key())) {
+            ++it;
+        } else {
+            delete *it;
+            it = m_tiras.erase(it);
+        }
+    }
+    colocar();
+}
+
+void VistaStripboard::colocar()
+{
+    const int ancho = m_desplazable->viewport()->width();
+    const int paso = altoFila + separacion;
+    const int total = std::max<int>(paso * m_mostradas.size(), m_desplazable->viewport()->height());
+    m_columna->setFixedSize(ancho, total);
+    m_vacio->setGeometry(0, 0, ancho, std::min(total, 120));
+    // Only the rows that reach into the view are made; once made they are kept by scene id.
+    const int arriba = m_desplazable->verticalScrollBar()->value();
+    const int abajo = arriba + m_desplazable->viewport()->height();
+    const qsizetype primera = std::max(0, arriba / paso - 1);
+    const qsizetype ultima = std::min<qsizetype>(m_mostradas.size() - 1, abajo / paso + 1);
+    QSet<QString> colocadas;
+    for (qsizetype i = primera; i <= ultima; ++i) {
+        const Strip &strip = m_mostradas.at(i);
+        colocadas.insert(strip.fila.id);
         const QString id = strip.fila.id;
-        TiraStrip *tira = anteriores.take(id);
+        TiraStrip *tira = m_tiras.value(id);
         if (tira) {
-            tira->ponerStrip(strip, unidades);
+            tira->ponerStrip(strip, m_unidadesMostradas);
         } else {
             tira = new TiraStrip(
-                strip, *m_control, unidades, [this, id] { abrirHoja(id); }, m_columna);
+                strip, *m_control, m_unidadesMostradas, [this, id] { abrirHoja(id); }, m_columna);
+            tira->setFixedHeight(altoFila);
+            m_tiras.insert(id, tira);
         }
-        m_lista->insertWidget(posicion++, tira);
+        tira->setGeometry(0, static_cast<int>(i) * paso, ancho, altoFila);
         tira->show();
-        m_tiras.insert(id, tira);
     }
-    for (TiraStrip *sobrante : std::as_const(anteriores))
-        delete sobrante;
+    for (auto it = m_tiras.cbegin(); it != m_tiras.cend(); ++it) {
+        if (!colocadas.contains(it.key()))
+            (*it)->hide();
+    }
+}
+
+bool VistaStripboard::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_desplazable->viewport() && evento->type() == QEvent::Resize)
+        colocar();
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void VistaStripboard::abrirHoja(const QString &escenaId)

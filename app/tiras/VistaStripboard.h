@@ -31,16 +31,20 @@ public:
     QList<Strip> strips() const;
     QString unidad() const { return m_unidad; }
     VistaHojaBreakdown *hoja() const { return m_hoja; }
+    // The row made for a scene; rows are made as they scroll into view.
     TiraStrip *tira(const QString &escenaId) const { return m_tiras.value(escenaId); }
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void construir();
     // Coalesces the session's change notices into one rebuild per event-loop turn.
     void programar();
     void reconstruir();
+    // Places the rows that reach into the view, making those not made yet.
+    void colocar();
     void abrirHoja(const QString &escenaId);
 
     QPointer<SesionGuion> m_sesion;
@@ -53,8 +57,9 @@ private:
     QPushButton *m_exportar = nullptr;
     QScrollArea *m_desplazable = nullptr;
     QWidget *m_columna = nullptr;
-    QVBoxLayout *m_lista = nullptr;
     QLabel *m_vacio = nullptr;
+    QList<Strip> m_mostradas;
+    QList<QJsonObject> m_unidadesMostradas;
     QHash<QString, TiraStrip *> m_tiras;
     QPointer<VistaHojaBreakdown> m_hoja;
 };

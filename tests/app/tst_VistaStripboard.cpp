@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,12 +68,13 @@ class tst_VistaStripboard : public QObject
     std::unique_ptr<EditorNativo> m_editor;
     QTemporaryDir m_carpeta;
     QSize m_ventana {1200, 900};
+    QJsonArray m_contenido;
 
     VistaStripboard *abrir(const QJsonValue &formato = {})
     {
         QJsonObject extra {{"configuracion", configuracion(formato)},
                            {"titulo", "Mi Guión: Acto 1"},
-                           {"contenido", dosEscenas()},
+                           {"contenido", m_contenido.isEmpty() ? dosEscenas() : m_contenido},
                            {"dueno", m_entorno.ana.id}};
         const QString codigo = m_entorno.servicio.gancho("POST", "guiones", extra)
                                    .toObject()
@@ -148,6 +151,32 @@ private Q_SLOTS:
         QTRY_VERIFY(vista->m_vacio->isVisible());
         QCOMPARE(vista->m_vacio->text(), u"Sin escenas todavía."_s);
         QVERIFY(!boton(vista, u"Exportar PDF"_s)->isVisible());
+    }
+
+    // Of sixty scenes only those in view have rows; scrolling makes the rest, and rows once made
+    // stay with their scene.
+    void filasPerezosas()
+    {
+        QJsonArray contenido;
+        for (int i = 0; i < 60; ++i) {
+            contenido.append(
+                linea(u"e%1"_s.arg(i), "scene_heading", u"INT. CASA %1 - DÍA"_s.arg(i)));
+            contenido.append(linea(u"e%1a"_s.arg(i), "action", "Algo pasa."));
+        }
+        m_contenido = contenido;
+        VistaStripboard *vista = abrir();
+        m_contenido = {};
+        QVERIFY(vista);
+        QTRY_COMPARE(vista->strips().size(), 60);
+        TiraStrip *primera = vista->tira(u"e0"_s);
+        QVERIFY(primera);
+        QVERIFY(!vista->tira(u"e59"_s));
+        QScrollBar *barra = vista->m_desplazable->verticalScrollBar();
+        barra->setValue(barra->maximum());
+        QTRY_VERIFY(vista->tira(u"e59"_s));
+        QVERIFY(vista->tira(u"e59"_s)->isVisible());
+        QCOMPARE(vista->tira(u"e0"_s), primera);
+        QVERIFY(!primera->isVisible());
     }
 
     // Escape closes the board and clears the editor's flag.
