@@ -74,6 +74,7 @@ QList<Strip> Strip::de(const QList<FilaEscena> &filas, const QList<Renglon> &ren
             castDe.insert(id.toString(), personaje.toString());
     }
 
+    QHash<QString, QColor> leidos;
     QList<Strip> strips;
     strips.reserve(filas.size());
     for (const FilaEscena &fila : filas) {
@@ -95,11 +96,17 @@ QList<Strip> Strip::de(const QList<FilaEscena> &filas, const QList<Renglon> &ren
             if (personaje != castDe.constEnd() && !strip.cast.contains(*personaje))
                 strip.cast.append(*personaje);
         }
-        std::optional<QColor> color;
-        const auto texto = colores.constFind(fila.clave);
-        if (texto != colores.constEnd())
-            color = EstiloGuion::color(*texto);
-        strip.color = color.value_or(QColor::fromRgbF(0.83f, 0.83f, 0.83f));
+        // A handful of scene types colour every strip, so each text is parsed once.
+        auto leido = leidos.constFind(fila.clave);
+        if (leido == leidos.constEnd()) {
+            std::optional<QColor> color;
+            const auto texto = colores.constFind(fila.clave);
+            if (texto != colores.constEnd())
+                color = EstiloGuion::color(*texto);
+            leido
+                = leidos.insert(fila.clave, color.value_or(QColor::fromRgbF(0.83f, 0.83f, 0.83f)));
+        }
+        strip.color = *leido;
         strips.append(std::move(strip));
     }
     return strips;
@@ -108,10 +115,19 @@ QList<Strip> Strip::de(const QList<FilaEscena> &filas, const QList<Renglon> &ren
 QList<Strip> Strip::agrupar(const QList<Strip> &strips, const QList<Renglon> &renglones,
                             const QJsonObject &configuracion)
 {
+    // Without any group record nothing can fold, and the calendar need not be built.
+    if (configuracion.value(u"grupos_escenas").toArray().isEmpty())
+        return strips;
     const CalendarioRodaje calendario(renglones, configuracion, {});
     const QHash<QString, QStringList> miembros = calendario.miembrosPorGrupo();
     if (miembros.isEmpty())
         return strips;
+    // A scene of a folding group belongs to exactly one member list, the one of its group.
+    QHash<QString, QString> grupoDeEscena;
+    for (auto it = miembros.cbegin(); it != miembros.cend(); ++it) {
+        for (const QString &id : it.value())
+            grupoDeEscena.insert(id, it.key());
+    }
 
     QHash<QString, qsizetype> porId;
     for (qsizetype i = strips.size() - 1; i >= 0; --i)

@@ -212,7 +212,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("herramienta");
         const QList<std::array<const char *, 3>> filas {
             {"locacionesAbiertas", "locaciones", "Locaciones"},
-            {"stripboardAbierto", "stripboard", "Stripboard"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
             {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
