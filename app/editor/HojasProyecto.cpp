@@ -17,6 +17,7 @@
 #include "notas/VistaExportarNotas.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/VistaStripboard.h"
+#include "tiras/VistaStripboardCalendario.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -156,7 +157,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       pendiente(tr("Calendario de rodaje")));
     anfitrion.bandera(QStringLiteral("stripboardCalendario"),
                       QBindable<bool>(&control.stripboardCalendarioAbierto),
-                      pendiente(tr("Stripboard del calendario")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Stripboard del calendario"), padre);
+                          return new VistaStripboardCalendario(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("dayOutOfDays"), QBindable<bool>(&control.dayOutOfDaysAbierto),
                       pendiente(tr("Day out of days")));
     anfitrion.bandera(QStringLiteral("reportes"), QBindable<bool>(&control.reportesAbiertos),

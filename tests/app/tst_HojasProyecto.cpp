@@ -213,7 +213,6 @@ private Q_SLOTS:
         const QList<std::array<const char *, 3>> filas {
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
-            {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
             {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
         };

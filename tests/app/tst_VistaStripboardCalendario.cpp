@@ -1,0 +1,166 @@
+#include "tiras/VistaStripboardCalendario.h"
+
+#include "EntornoSesion.h"
+
+#include "desglose/VistaHojaBreakdown.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
+
+#include <QFrame>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject linea(const QString &id, const QString &tipo, const QString &texto,
+                  QJsonObject extra = {})
+{
+    extra.insert("id", id);
+    extra.insert("tipo", tipo);
+    extra.insert("texto", texto);
+    return extra;
+}
+
+QJsonObject dia(const QString &fecha, int orden)
+{
+    return {{"fechaRodaje", fecha}, {"ordenCalendario", orden}};
+}
+
+// Three CASA scenes over two days and a lunch banner on the first.
+QJsonArray escenas()
+{
+    return QJsonArray {linea("ea", "scene_heading", "INT. CASA - DÍA", dia("2024-02-05", 1)),
+                       linea("ea1", "action", "Uno."),
+                       linea("eb", "scene_heading", "EXT. CASA - NOCHE", dia("2024-02-05", 3)),
+                       linea("eb1", "action", "Dos."),
+                       linea("ec", "scene_heading", "INT. BAR - DÍA", dia("2024-02-06", 1)),
+                       linea("ec1", "action", "Tres."),
+                       linea("ed", "scene_heading", "INT. CASA - NOCHE", dia("2024-02-06", 2)),
+                       linea("ed1", "action", "Cuatro.")};
+}
+
+QJsonObject configuracion()
+{
+    return {{"calendario_fecha_inicio_prod", "2024-02-05"},
+            {"calendario_banners",
+             QJsonArray {QJsonObject {{"id", "b1"},
+                                      {"texto", "COMIDA"},
+                                      {"fecha", "2024-02-05"},
+                                      {"orden", 2},
+                                      {"tiempoEstimado", "1:00"}}}}};
+}
+
+} // namespace
+
+// The scheduled stripboard opened through the editor's flag, driven by real keys.
+class tst_VistaStripboardCalendario : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    std::unique_ptr<EditorNativo> m_editor;
+
+    VistaStripboardCalendario *abrir()
+    {
+        QJsonObject extra {{"configuracion", configuracion()},
+                           {"titulo", "Calendario"},
+                           {"contenido", escenas()},
+                           {"dueno", m_entorno.ana.id}};
+        const QString codigo = m_entorno.servicio.gancho("POST", "guiones", extra)
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        m_editor = std::make_unique<EditorNativo>(codigo);
+        m_editor->resize(1200, 900);
+        m_editor->show();
+        if (!QTest::qWaitForWindowExposed(m_editor.get()))
+            return nullptr;
+        if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000))
+            return nullptr;
+        if (!QTest::qWaitFor([this] { return !m_editor->control().filasActuales().isEmpty(); },
+                             20000))
+            return nullptr;
+        m_editor->control().stripboardCalendarioAbierto = true;
+        auto *vista = qobject_cast<VistaStripboardCalendario *>(
+            m_editor->hojas().mostrada(QStringLiteral("stripboardCalendario")));
+        if (!vista || !QTest::qWaitForWindowExposed(vista))
+            return nullptr;
+        return vista;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_entorno.iniciar("tst_VistaStripboardCalendario").isEmpty(), "entorno");
+    }
+    void init() { m_entorno.reiniciar(); }
+    void cleanup() { m_editor.reset(); }
+
+    // Rows day by day in shooting order, each day closed by its totals.
+    void filas()
+    {
+        VistaStripboardCalendario *vista = abrir();
+        QVERIFY(vista);
+        QCOMPARE(vista->idsFilas(),
+                 QStringList({u"ea"_s, u"b1"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ec"_s, u"ed"_s,
+                              u"fin-2024-02-06"_s}));
+        auto *fin = vista->fila(u"fin-2024-02-05"_s)->findChild<QLabel *>(u"finDeDia"_s);
+        QVERIFY(fin);
+        QVERIFY2(fin->text().startsWith(u"Fin del Día 1 de rodaje. - "_s), qPrintable(fin->text()));
+    }
+
+    // Ctrl+F opens the bar with the cursor in the field; blanks find nothing; Return walks the
+    // hits, up from the first goes to the last; Ctrl+F hides the bar and keeps the outline;
+    // the close button clears it.
+    void busqueda()
+    {
+        VistaStripboardCalendario *vista = abrir();
+        QVERIFY(vista);
+        QTest::keyClick(vista, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(vista->m_barra->isVisible());
+        QTRY_VERIFY(vista->m_busqueda->hasFocus());
+        QTest::keyClicks(vista->m_busqueda, u"   "_s);
+        QCOMPARE(vista->m_contador->text(), u"Sin resultados"_s);
+        vista->m_busqueda->clear();
+        QTest::keyClicks(vista->m_busqueda, u"casa"_s);
+        QCOMPARE(vista->hallados(), QStringList({u"ea"_s, u"eb"_s, u"ed"_s}));
+        QCOMPARE(vista->m_contador->text(), u"1 de 3"_s);
+        QTest::keyClick(vista->m_busqueda, Qt::Key_Return);
+        QCOMPARE(vista->actual(), std::optional(u"eb"_s));
+        QTest::keyClick(vista->m_busqueda, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(vista->actual(), std::optional(u"ea"_s));
+        QTest::mouseClick(vista->m_barra->findChild<QToolButton *>(u"chevron.up"_s),
+                          Qt::LeftButton);
+        QCOMPARE(vista->actual(), std::optional(u"ed"_s));
+        QCOMPARE(vista->m_contador->text(), u"3 de 3"_s);
+        QVERIFY(vista->fila(u"ed"_s)->styleSheet().contains(u"#ff9500"_s));
+
+        QTest::keyClick(vista, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(!vista->m_barra->isVisible());
+        QVERIFY(vista->fila(u"ed"_s)->styleSheet().contains(u"#ff9500"_s));
+        QTest::keyClick(vista, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(vista->m_barra->isVisible());
+        QTest::mouseClick(vista->m_barra->findChild<QToolButton *>(u"xmark"_s), Qt::LeftButton);
+        QVERIFY(!vista->m_barra->isVisible());
+        QVERIFY(!vista->actual());
+        QVERIFY(!vista->fila(u"ed"_s)->styleSheet().contains(u"#ff9500"_s));
+    }
+
+    // Escape closes the board and clears the editor's flag.
+    void escapeCierra()
+    {
+        VistaStripboardCalendario *vista = abrir();
+        QVERIFY(vista);
+        QTest::keyClick(vista, Qt::Key_Escape);
+        QTRY_VERIFY(!m_editor->control().stripboardCalendarioAbierto);
+    }
+};
+
+QTEST_MAIN(tst_VistaStripboardCalendario)
+#include "tst_VistaStripboardCalendario.moc"
