@@ -1,12 +1,15 @@
 #include "Nexvia.h"
 
+#include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/SesionGuion.h"
 
-#include <QPointer>
+using namespace Qt::StringLiterals;
 
 namespace {
 
+// A client for each call, from the account as it is then.
 ClienteAPI cliente()
 {
     const Cuenta &cuenta = Cuenta::shared();
@@ -15,37 +18,14 @@ ClienteAPI cliente()
 
 } // namespace
 
+Nexvia::Nexvia(QObject *padre)
+    : QObject(padre)
+{ }
+
 Nexvia::Nexvia(QString codigo, QObject *padre)
     : QObject(padre)
     , m_codigo(std::move(codigo))
 { }
-
-QCoro::Task<> Nexvia::actualizar()
-{
-    QPointer<Nexvia> yo(this);
-    const ClienteAPI api = cliente();
-    const QJsonObject estado = co_await api.nexvia(
-        QStringLiteral("GET"), QStringLiteral("guiones/") + m_codigo + QStringLiteral("/ia"));
-    if (!yo)
-        co_return;
-    m_estado = estado;
-    Q_EMIT estadoCambiado();
-    if (estado.value(u"consentimiento") == QJsonValue(true))
-        setConsentido(true);
-}
-
-QCoro::Task<> Nexvia::consentir()
-{
-    if (m_consentido)
-        co_return;
-    QPointer<Nexvia> yo(this);
-    const ClienteAPI api = cliente();
-    co_await api.nexvia(QStringLiteral("POST"),
-                        QStringLiteral("guiones/") + m_codigo
-                            + QStringLiteral("/ia/consentimiento"));
-    if (yo)
-        setConsentido(true);
-}
 
 void Nexvia::setConsentido(bool consentido)
 {
@@ -53,4 +33,41 @@ void Nexvia::setConsentido(bool consentido)
         return;
     m_consentido = consentido;
     Q_EMIT consentidoCambiado();
+}
+
+QCoro::Task<> Nexvia::cargar(SesionGuion *sesion)
+{
+    m_sesion = sesion;
+    if (!sesion)
+        co_return;
+    m_codigo = sesion->codigo();
+    try {
+        co_await actualizar();
+    } catch (const Error &) {
+    }
+}
+
+QCoro::Task<> Nexvia::actualizar()
+{
+    if (m_codigo.isEmpty())
+        co_return;
+    QPointer<Nexvia> yo(this);
+    const QString ruta = u"guiones/"_s + m_codigo + u"/ia"_s;
+    const QJsonObject estado = co_await cliente().nexvia(u"GET"_s, ruta);
+    if (!yo)
+        co_return;
+    m_estado = estado;
+    Q_EMIT estadoCambiado();
+    setConsentido(estado.value(u"consentido").toBool(false));
+}
+
+QCoro::Task<> Nexvia::consentir()
+{
+    if (m_codigo.isEmpty() || m_consentido)
+        co_return;
+    QPointer<Nexvia> yo(this);
+    const QString ruta = u"guiones/"_s + m_codigo + u"/ia/consentimiento"_s;
+    co_await cliente().nexvia(u"POST"_s, ruta);
+    if (yo)
+        yo->setConsentido(true);
 }

@@ -1,5 +1,7 @@
 #include "EditorNativo.h"
 
+#include "asistente/Nexvia.h"
+
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
 #include "editor/AnfitrionHojas.h"
@@ -274,10 +276,13 @@ QCoro::Task<> EditorNativo::tareaCodigo()
     // A local script has no sharing, assistant or consultant state to load.
     if (sesion_->esLocal())
         co_return;
-    // Whether other people work on the script, which the status bar's switch follows. The
-    // assistant's and the consultant's state load after it once those parts arrive; nothing of
-    // the window is used after this wait yet.
-    co_await sesion_->leerCompartido();
+    // Whether other people work on the script, which the status bar's switch follows, then the
+    // assistant's consent. The consultant's state loads after them once that part arrives;
+    // nothing of the window is used after these waits yet.
+    const QPointer<SesionGuion> sesion(sesion_);
+    co_await sesion->leerCompartido();
+    if (sesion)
+        co_await sesion->nexvia().cargar(sesion);
 }
 
 void EditorNativo::cerrar()

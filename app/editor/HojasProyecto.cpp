@@ -16,6 +16,7 @@
 #include "impresion/VistaSides.h"
 #include "notas/VistaExportarNotas.h"
 #include "sesion/SesionGuion.h"
+#include "tiras/VistaDayOutOfDays.h"
 #include "tiras/VistaStripboard.h"
 #include "tiras/VistaStripboardCalendario.h"
 
@@ -163,7 +164,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                           return new VistaStripboardCalendario(*sesionDebil, *controlDebil, padre);
                       });
     anfitrion.bandera(QStringLiteral("dayOutOfDays"), QBindable<bool>(&control.dayOutOfDaysAbierto),
-                      pendiente(tr("Day out of days")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Day out of days"), padre);
+                          return new VistaDayOutOfDays(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("reportes"), QBindable<bool>(&control.reportesAbiertos),
                       pendiente(tr("Reportes de producción")));
 }

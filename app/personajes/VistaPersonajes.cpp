@@ -50,13 +50,6 @@ QJsonArray arreglo(const QList<QJsonObject> &registros)
     return lista;
 }
 
-QString noEnEstaVersion(const QString &que)
-{
-    return QCoreApplication::translate("VistaPersonajes",
-                                       "%1 no forma parte de esta versión todavía.")
-        .arg(que);
-}
-
 } // namespace
 
 VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
@@ -146,17 +139,12 @@ VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QW
     columnaPanel->setContentsMargins(0, 0, 0, 0);
     columnaPanel->setSpacing(0);
     columnaPanel->addWidget(divisor(QFrame::VLine, m_panel));
-    m_textoPanel = new QLabel(m_panel);
-    m_textoPanel->setObjectName(QStringLiteral("textoPanel"));
-    m_textoPanel->setWordWrap(true);
-    m_textoPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_textoPanel->setContentsMargins(16, 16, 16, 16);
-    m_textoPanel->setAutoFillBackground(true);
-    QPalette fondo = m_textoPanel->palette();
-    fondo.setColor(QPalette::Window, QColor::fromRgbF(0.98, 0.98, 0.98));
-    m_textoPanel->setPalette(fondo);
-    m_textoPanel->setFixedWidth(280);
-    columnaPanel->addWidget(m_textoPanel);
+    m_panelCampos = new QScrollArea(m_panel);
+    m_panelCampos->setObjectName(QStringLiteral("panelCampos"));
+    m_panelCampos->setWidgetResizable(true);
+    m_panelCampos->setFrameShape(QFrame::NoFrame);
+    m_panelCampos->setFixedWidth(280);
+    columnaPanel->addWidget(m_panelCampos);
     m_panelPdf = new QScrollArea(m_panel);
     m_panelPdf->setObjectName(QStringLiteral("panelPdf"));
     m_panelPdf->setWidgetResizable(true);
@@ -519,10 +507,25 @@ void VistaPersonajes::dibujar()
     }
     m_panel->setVisible(m_e.panel.has_value());
     const bool pdf = m_e.panel == EstadoPersonajes::Panel::pdf;
-    m_textoPanel->setVisible(m_e.panel && !pdf);
+    const bool campos = m_e.panel == EstadoPersonajes::Panel::campos;
+    m_panelCampos->setVisible(campos);
     m_panelPdf->setVisible(pdf);
-    if (m_e.panel && !pdf)
-        m_textoPanel->setText(noEnEstaVersion(tr("Personalizar campos")));
+    if (campos) {
+        // The name field keeps the keyboard and its caret across the panel being drawn again.
+        const auto *antes = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        const bool enNombre = antes && m_panelCampos->widget()
+            && m_panelCampos->widget()->isAncestorOf(antes) && antes->objectName() == u"nuevoCampo";
+        const int desplazadoPanel = m_panelCampos->verticalScrollBar()->value();
+        if (QWidget *viejo = m_panelCampos->takeWidget()) {
+            viejo->hide();
+            viejo->deleteLater();
+        }
+        m_panelCampos->setWidget(personalizar());
+        m_panelCampos->verticalScrollBar()->setValue(desplazadoPanel);
+        if (enNombre)
+            if (auto *nombre = m_panelCampos->widget()->findChild<QLineEdit *>(u"nuevoCampo"_s))
+                nombre->setFocus(Qt::OtherFocusReason);
+    }
     if (pdf) {
         // The old panel goes on the next turn: its button may be the one being pressed.
         if (QWidget *viejo = m_panelPdf->takeWidget()) {

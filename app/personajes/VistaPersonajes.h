@@ -93,6 +93,19 @@ public:
     void nuevaRelacion(const Personaje &p);
     void guardarRelacion(const Personaje &p);
 
+    // The assistant: its button (key "quien" or "arco"), the notice under a section, the common
+    // flow of a request (true when it answered) and the two requests.
+    QWidget *botonIa(const QString &clave, const QString &titulo,
+                     std::function<QCoro::Task<>()> accion, QWidget *padre);
+    QWidget *avisoIa(const QString &texto, QWidget *padre);
+    QCoro::Task<bool> llamarIa(QString clave, std::function<QCoro::Task<>()> trabajo);
+    QCoro::Task<> llenarConIa(Personaje p);
+    QCoro::Task<> proponerArco(Personaje p);
+
+    // The setup panel: a new custom field from the typed name and kind, and deleting one.
+    void agregarCampo();
+    QCoro::Task<> borrarCampo(ConfigPersonajes::Campo campo);
+
     // The PDF export: the names it would export, and the export itself.
     QStringList nombresPdf() const;
     QCoro::Task<> exportar();
@@ -105,6 +118,8 @@ private:
     friend class tst_VistaPersonajes;
     friend class tst_VistaPersonajesSecciones;
     friend class tst_VistaPersonajesPdf;
+    friend class tst_VistaPersonajesIa;
+    friend class tst_VistaPersonajesCampos;
 
     void cerrar();
     void mostrar();
@@ -127,6 +142,9 @@ private:
     QWidget *incluirOpcion(const QString &clave, const QString &titulo, QWidget *padre);
     QWidget *celdaCampo(const Personaje &p, const ConfigPersonajes::Campo &campo, QWidget *padre);
     QCoro::Task<> escribirConfiguracion();
+    QCoro::Task<> consentirIa();
+    QWidget *personalizar();
+    QWidget *filaCampo(const ConfigPersonajes::Campo &campo, qsizetype posicion, QWidget *padre);
     QCoro::Task<> cargarEstructuras();
 
     SesionGuion &m_sesion;
@@ -149,9 +167,13 @@ private:
     ListaPersonajes *m_lista = nullptr;
     QScrollArea *m_desplazable = nullptr;
     QWidget *m_panel = nullptr;
-    QLabel *m_textoPanel = nullptr;
     VistaCompararPresencia *m_comparacion = nullptr;
     QScrollArea *m_panelPdf = nullptr;
+    QScrollArea *m_panelCampos = nullptr;
+    // The new-field form; it keeps its values while the window lives.
+    QString m_nuevoCampo;
+    QString m_nuevoTipo = QStringLiteral("corto");
+    QString m_errorCampo;
     bool m_exportando = false;
     // The sheet's editable texts by key, while they are on screen, and the one that held the
     // keyboard focus when the sheet was last drawn.

@@ -139,9 +139,19 @@ QWidget *VistaPersonajes::arco(const Personaje &p, QWidget *padre)
     auto *columna = new QVBoxLayout(seccion);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(8);
-    // The assistant's button comes with the assistant; its proposals already show.
-    if (!p.arco.isEmpty() || m_e.momentoNuevo || propuestas)
-        columna->addWidget(EstiloFicha::encabezado(tr("Arco"), seccion));
+    const auto proponer = [this, p] {
+        return proponerArco(p);
+    };
+    if (!p.arco.isEmpty() || m_e.momentoNuevo || propuestas) {
+        auto *cabecera = new QHBoxLayout;
+        cabecera->addWidget(EstiloFicha::encabezado(tr("Arco"), seccion));
+        cabecera->addStretch(1);
+        if (!lectura && !p.arco.isEmpty())
+            cabecera->addWidget(botonIa(u"arco"_s, tr("Proponer con Nexvia"), proponer, seccion));
+        columna->addLayout(cabecera);
+    }
+    if (!m_e.iaErrorArco.isEmpty())
+        columna->addWidget(avisoIa(m_e.iaErrorArco, seccion));
     for (const Personaje::Momento &m : p.arco)
         columna->addWidget(filaMomento(p, m, seccion));
     if (propuestas)
@@ -163,6 +173,7 @@ QWidget *VistaPersonajes::arco(const Personaje &p, QWidget *padre)
         QPushButton *anadir = EstiloFicha::enlace(tr("Añadir arco"), "anadirArco", seccion);
         connect(anadir, &QPushButton::clicked, this, [this, p] { nuevoMomento(p); });
         fila->addWidget(anadir);
+        fila->addWidget(botonIa(u"arco"_s, tr("Proponer con Nexvia"), proponer, seccion));
         fila->addStretch(1);
         columna->addLayout(fila);
     }

@@ -130,8 +130,18 @@ QWidget *VistaPersonajes::quienEs(const Personaje &p, QWidget *padre)
     auto *columna = new QVBoxLayout(seccion);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(10);
-    // The assistant's button comes with the assistant; its proposals already show.
-    columna->addWidget(EstiloFicha::encabezado(tr("Quién es"), seccion));
+    auto *cabecera = new QHBoxLayout;
+    cabecera->addWidget(EstiloFicha::encabezado(tr("Quién es"), seccion));
+    cabecera->addStretch(1);
+    const bool hayVacio = std::any_of(
+        visibles.cbegin(), visibles.cend(),
+        [&](const ConfigPersonajes::Campo &campo) { return p.campos.value(campo.id).isEmpty(); });
+    if (!m_sesion.soloLectura() && hayVacio)
+        cabecera->addWidget(botonIa(
+            u"quien"_s, tr("Llenar con Nexvia"), [this, p] { return llenarConIa(p); }, seccion));
+    columna->addLayout(cabecera);
+    if (!m_e.iaError.isEmpty())
+        columna->addWidget(avisoIa(m_e.iaError, seccion));
 
     QStringList conPropuesta;
     for (const ConfigPersonajes::Campo &campo : visibles)

@@ -1,5 +1,7 @@
 #include "SesionGuion.h"
 
+#include "asistente/Nexvia.h"
+
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
 #include "escritura/EscrituraGuion.h"
@@ -38,6 +40,7 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     , m_escritura(new EscrituraGuion(this))
     , m_enVivo(new EnVivoGuion([] { return cliente(); }, nullptr, this))
     , m_estructuras(new BibliotecaEstructuras(this))
+    , m_nexvia(new Nexvia(this))
     , m_copiaLocal(new TemporizadorContinuo(this))
     , m_reintentoEdicion(new QTimer(this))
 {

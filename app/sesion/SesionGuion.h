@@ -39,6 +39,7 @@ class ErrorAPI;
 class EnVivoGuion;
 class EscrituraGuion;
 class NucleoColaboracion;
+class Nexvia;
 class TemporizadorContinuo;
 class Temporizador;
 class QTimer;
@@ -465,6 +466,8 @@ public:
     EnVivoGuion *enVivo() const { return m_enVivo; }
     // The narrative structure library, created with the session.
     BibliotecaEstructuras &estructuras() const { return *m_estructuras; }
+    // The script's AI assistant, created empty with the session.
+    Nexvia &nexvia() const { return *m_nexvia; }
 
     // Writers of the observed state. The session's operations use them; a view binds only to the
     // fields it may change (`aviso`, `avisoCambio`, `compartido`).
@@ -725,6 +728,7 @@ private:
     EscrituraGuion *m_escritura;
     EnVivoGuion *m_enVivo;
     BibliotecaEstructuras *m_estructuras;
+    Nexvia *m_nexvia;
     // The suspended wait of the poll loop; resuming it wakes the loop early.
     std::coroutine_handle<> m_sondearYa;
     // Ends the current poll wait; armed again for each wait.

@@ -20,6 +20,7 @@
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/VistaEstadisticas.h"
+#include "tiras/VistaDayOutOfDays.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -213,7 +214,6 @@ private Q_SLOTS:
         const QList<std::array<const char *, 3>> filas {
             {"locacionesAbiertas", "locaciones", "Locaciones"},
             {"calendarioAbierto", "calendario", "Calendario de rodaje"},
-            {"dayOutOfDaysAbierto", "dayOutOfDays", "Day out of days"},
             {"reportesAbiertos", "reportes", "Reportes de producción"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
@@ -251,6 +251,23 @@ private Q_SLOTS:
         bandera.setValue(false);
         QTRY_VERIFY(dialogo.isNull());
         QVERIFY(!bandera.value());
+    }
+
+    // The day-out-of-days flag (set by "Day Out of Days…") opens the chart's window, window-modal
+    // over the editor; "Cerrar" clears the flag.
+    void dayOutOfDaysAbreSuVentana()
+    {
+        EditorNativo *editor = abrir("Jornadas");
+        QVERIFY(editor);
+        editor->control().dayOutOfDaysAbierto = true;
+        QPointer<QDialog> dialogo = editor->hojas().mostrada("dayOutOfDays");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->isVisible());
+        QVERIFY(qobject_cast<VistaDayOutOfDays *>(dialogo.data()));
+        QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
+        cerrarCon(dialogo);
+        QVERIFY(!editor->control().dayOutOfDaysAbierto);
+        QTRY_VERIFY(dialogo.isNull());
     }
 
     // The statistics flag opens the statistics sheet itself, and closing it clears the flag.

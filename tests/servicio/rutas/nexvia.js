@@ -23,13 +23,19 @@ function registrar(servicio) {
 
   servicio.rutaGuion('GET', 'ia', (ctx) => {
     const t = delGuion(ctx);
-    return { estado: 200, cuerpo: { ...t.estado, consentimiento: t.consentido } };
+    return { estado: 200, cuerpo: { ...t.estado, consentido: t.consentido } };
   });
 
-  servicio.rutaGuion('POST', 'ia/consentimiento', (ctx) => {
-    delGuion(ctx).consentido = true;
-    return { estado: 200, cuerpo: {} };
-  });
+  // Consent is the script's, so only someone who may write to it records it.
+  servicio.rutaGuion(
+    'POST',
+    'ia/consentimiento',
+    (ctx) => {
+      delGuion(ctx).consentido = true;
+      return { estado: 204 };
+    },
+    { derecho: 'escribir' },
+  );
 
   servicio.rutaGuion('GET', 'agenda/coordenadas', (ctx) => ({
     estado: 200,

@@ -1,0 +1,377 @@
+#include "VistaDayOutOfDays.h"
+
+#include "calendario/CalendarioRodaje.h"
+#include "comun/Diacriticos.h"
+#include "comun/Error.h"
+#include "desglose/Desglose.h"
+#include "editor/ControlEditor.h"
+#include "editor/TamanoHoja.h"
+#include "impresion/PdfReporte.h"
+#include "personajes/GuardarPdf.h"
+#include "sesion/SesionGuion.h"
+#include "tiras/TablaDayOutOfDays.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text as a file name part: without accents, lower-cased, every run of other characters a
+// single "-", none at either end; "guion" when nothing is left.
+QString slug(const QString &texto)
+{
+    static const QRegularExpression otros(QStringLiteral("[^a-z0-9]+"));
+    QString nombre = Diacriticos::quitar(texto).toLower().replace(otros, QStringLiteral("-"));
+    while (nombre.startsWith(u'-'))
+        nombre.remove(0, 1);
+    while (nombre.endsWith(u'-'))
+        nombre.chop(1);
+    return nombre.isEmpty() ? QStringLiteral("guion") : nombre;
+}
+
+// Writes the whole file or leaves the one there untouched; the reason of a failure, else none.
+std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
+{
+    QSaveFile archivo(ruta);
+    // Unbuffered, so a short write is seen here and the commit never replaces the earlier file:
+    // a failure found only while flushing would still let the rename go ahead.
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return archivo.errorString();
+    if (archivo.write(bytes) != bytes.size()) {
+        const QString razon = archivo.errorString();
+        archivo.cancelWriting();
+        return razon;
+    }
+    if (!archivo.commit())
+        return archivo.errorString();
+    return std::nullopt;
+}
+
+// Stores the new marks; the task holds the session, not the window, so closing cancels nothing.
+QCoro::Task<> guardarMarcas(QPointer<SesionGuion> sesion, QJsonObject extras)
+{
+    if (!sesion)
+        co_return;
+    QJsonObject cambios;
+    cambios.insert(u"day_out_of_days_extras"_s, extras);
+    std::optional<QString> fallo;
+    try {
+        co_await sesion->cambiarConfiguracion(cambios);
+    } catch (const Error &error) {
+        fallo = error.descripcion();
+    } catch (const std::exception &error) {
+        fallo = QString::fromUtf8(error.what());
+    }
+    // The session has already put the earlier marks back.
+    if (fallo)
+        GuardarPdf::alerta()(*fallo);
+}
+
+QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento documento,
+                         QString nombre)
+{
+    if (!sesion)
+        co_return;
+    documento = co_await sesion->conLogo(documento);
+    const QByteArray pdf = PdfReporte::crear(documento);
+    const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
+    if (!ruta || ruta->isEmpty())
+        co_return;
+    if (const std::optional<QString> fallo = escribir(*ruta, pdf))
+        GuardarPdf::alerta()(*fallo);
+}
+
+} // namespace
+
+VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+    : QDialog(padre)
+    , m_sesion(&sesion)
+    , m_control(&control)
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(tr("Day Out of Days"));
+    setFixedSize(TamanoHoja::tamano(1180, 680, &control));
+
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+
+    auto *cabecera = new QHBoxLayout;
+    cabecera->setContentsMargins(16, 16, 16, 16);
+    auto *titulo = new QLabel(tr("Day Out of Days"), this);
+    QFont gruesa = titulo->font();
+    gruesa.setBold(true);
+    titulo->setFont(gruesa);
+    cabecera->addWidget(titulo);
+    cabecera->addStretch();
+    auto *cerrar = new QPushButton(tr("Cerrar"), this);
+    cerrar->setObjectName(QStringLiteral("cerrar"));
+    cerrar->setAutoDefault(false);
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    cabecera->addWidget(cerrar);
+    columna->addLayout(cabecera);
+    auto *linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    columna->addWidget(linea);
+
+    auto *cuerpo = new QHBoxLayout;
+    cuerpo->setSpacing(0);
+    m_lista = new QListWidget(this);
+    m_lista->setFixedWidth(210);
+    for (const DayOutOfDays::Categoria &categoria : DayOutOfDays::categorias()) {
+        auto *entrada = new QListWidgetItem(DayOutOfDays::titulo(categoria.etiqueta), m_lista);
+        entrada->setData(Qt::UserRole, QString::fromUtf8(categoria.etiqueta));
+    }
+    m_lista->setCurrentRow(0);
+    // One group is always chosen: a click that would leave none chosen picks the group again.
+    connect(m_lista, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> elegidos = m_lista->selectedItems();
+        if (elegidos.isEmpty()) {
+            for (int i = 0; i < m_lista->count(); ++i)
+                if (m_lista->item(i)->data(Qt::UserRole).toString() == m_etiqueta) {
+                    const QSignalBlocker bloqueo(m_lista);
+                    m_lista->setCurrentRow(i);
+                }
+            return;
+        }
+        const QString elegida = elegidos.first()->data(Qt::UserRole).toString();
+        if (elegida == m_etiqueta)
+            return;
+        m_etiqueta = elegida;
+        actualizar();
+    });
+    cuerpo->addWidget(m_lista);
+    auto *separador = new QFrame(this);
+    separador->setFrameShape(QFrame::VLine);
+    cuerpo->addWidget(separador);
+
+    auto *area = new QVBoxLayout;
+    area->setContentsMargins(16, 16, 16, 16);
+    area->setSpacing(10);
+    auto *barra = new QHBoxLayout;
+    m_titulo = new QLabel(this);
+    QFont titular = m_titulo->font();
+    titular.setPointSizeF(titular.pointSizeF() + 4);
+    titular.setWeight(QFont::DemiBold);
+    m_titulo->setFont(titular);
+    barra->addWidget(m_titulo);
+    barra->addStretch();
+    m_unidades = new QComboBox(this);
+    m_unidades->setFixedWidth(180);
+    connect(m_unidades, &QComboBox::activated, this, [this](int indice) {
+        m_unidad = m_unidades->itemData(indice).toString();
+        actualizar();
+    });
+    barra->addWidget(m_unidades);
+    m_pdf = new QPushButton(tr("Exportar PDF"), this);
+    m_pdf->setAutoDefault(false);
+    connect(m_pdf, &QPushButton::clicked, this, &VistaDayOutOfDays::exportarPdf);
+    barra->addWidget(m_pdf);
+    m_csv = new QPushButton(tr("Exportar CSV"), this);
+    m_csv->setAutoDefault(false);
+    connect(m_csv, &QPushButton::clicked, this, &VistaDayOutOfDays::exportarCsv);
+    barra->addWidget(m_csv);
+    area->addLayout(barra);
+
+    m_contenido = new QStackedWidget(this);
+    m_vacio = new QLabel(tr("Todavía no hay nada agendado en el Calendario."), m_contenido);
+    m_vacio->setAlignment(Qt::AlignCenter);
+    m_vacio->setForegroundRole(QPalette::PlaceholderText);
+    m_contenido->addWidget(m_vacio);
+    m_desplazable = new QScrollArea(m_contenido);
+    m_desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_desplazable->setWidgetResizable(true);
+    m_tabla = new TablaDayOutOfDays(m_desplazable);
+    m_desplazable->setWidget(m_tabla);
+    m_contenido->addWidget(m_desplazable);
+    connect(m_tabla, &TablaDayOutOfDays::menuPedido, this, &VistaDayOutOfDays::abrirMarcas);
+    area->addWidget(m_contenido, 1);
+    cuerpo->addLayout(area, 1);
+    columna->addLayout(cuerpo, 1);
+
+    connect(&sesion, &SesionGuion::renglonesCambiados, this, &VistaDayOutOfDays::programar);
+    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this,
+            &VistaDayOutOfDays::programar);
+    connect(&sesion, &SesionGuion::soloLecturaCambiado, this, &VistaDayOutOfDays::programar);
+    actualizar();
+}
+
+std::function<std::optional<QString>(const QString &nombre)> &VistaDayOutOfDays::panelCsv()
+{
+    static std::function<std::optional<QString>(const QString &)> elegir
+        = [](const QString &nombre) -> std::optional<QString> {
+        QFileDialog dialogo(QApplication::activeWindow());
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        dialogo.setNameFilter(tr("Texto separado por comas (*.csv)"));
+        dialogo.setDefaultSuffix(QStringLiteral("csv"));
+        dialogo.selectFile(nombre);
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialogo.selectedFiles().constFirst();
+    };
+    return elegir;
+}
+
+void VistaDayOutOfDays::showEvent(QShowEvent *evento)
+{
+    // The scene rows as laid out when the window comes up; not read again while it is open.
+    if (m_control)
+        m_filasIndice = m_control->filasActuales();
+    actualizar();
+    QDialog::showEvent(evento);
+}
+
+CalendarioRodaje VistaDayOutOfDays::calendario() const
+{
+    QHash<QString, qint64> octavos;
+    for (const FilaEscena &fila : m_filasIndice)
+        if (!octavos.contains(fila.id))
+            octavos.insert(fila.id, fila.octavos);
+    if (!m_sesion)
+        return CalendarioRodaje({}, {}, octavos);
+    return CalendarioRodaje(m_sesion->renglones(), m_sesion->datosConfiguracion(), octavos);
+}
+
+std::optional<QString> VistaDayOutOfDays::unidadEfectiva() const
+{
+    if (m_unidad.isEmpty() || m_etiqueta == u"Unidades")
+        return std::nullopt;
+    return m_unidad;
+}
+
+void VistaDayOutOfDays::programar()
+{
+    // Many changes in one turn of the event loop make one redraw.
+    if (m_programado)
+        return;
+    m_programado = true;
+    QTimer::singleShot(0, this, [this] {
+        m_programado = false;
+        actualizar();
+    });
+}
+
+void VistaDayOutOfDays::actualizar()
+{
+    if (!m_sesion)
+        return;
+    const CalendarioRodaje cal = calendario();
+    const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
+    const QList<DayOutOfDays::Columna> columnas = DayOutOfDays::columnas(cal);
+    const QList<DayOutOfDays::Fila> filas
+        = DayOutOfDays::filas(m_etiqueta, cal, m_sesion->catalogoDesglose(), unidadEfectiva());
+
+    m_titulo->setText(DayOutOfDays::titulo(m_etiqueta));
+    m_unidades->clear();
+    m_unidades->addItem(tr("Todas las unidades"), QString());
+    for (const QJsonObject &unidad : unidades)
+        m_unidades->addItem(unidad.value(u"nombre").toString(), unidad.value(u"id").toString());
+    const int elegida = m_unidades->findData(m_unidad);
+    m_unidades->setCurrentIndex(elegida < 0 ? 0 : elegida);
+    m_unidades->setVisible(unidades.size() >= 2 && m_etiqueta != u"Unidades");
+    m_pdf->setVisible(!filas.isEmpty());
+    m_csv->setVisible(!filas.isEmpty());
+    m_tabla->mostrar(filas, columnas);
+    m_contenido->setCurrentWidget(filas.isEmpty() ? static_cast<QWidget *>(m_vacio)
+                                                  : m_desplazable);
+}
+
+void VistaDayOutOfDays::abrirMarcas(int fila, int columna, const QPoint &global)
+{
+    if (!m_sesion || m_sesion->soloLectura())
+        return;
+    const QList<DayOutOfDays::Fila> &filas = m_tabla->filas();
+    const QList<DayOutOfDays::Columna> &columnas = m_tabla->columnas();
+    if (fila < 0 || fila >= filas.size() || columna < 0 || columna >= columnas.size()
+        || columna >= filas.at(fila).celdas.size() || !filas.at(fila).celdas.at(columna).editable)
+        return;
+    // The mark stored at this moment, when every level has its shape.
+    QString actual;
+    const QJsonValue grupo = m_sesion->datosConfiguracion()
+                                 .value(u"day_out_of_days_extras")
+                                 .toObject()
+                                 .value(m_etiqueta);
+    const QJsonValue marca = grupo.toObject()
+                                 .value(filas.at(fila).idInterno)
+                                 .toObject()
+                                 .value(columnas.at(columna).fecha);
+    if (marca.isString())
+        actual = marca.toString();
+
+    QMenu menu(this);
+    for (const DayOutOfDays::Extra &extra : DayOutOfDays::extrasManuales()) {
+        QString texto = DayOutOfDays::titulo(extra.titulo);
+        if (extra.clave == actual)
+            texto += QStringLiteral(" ✓");
+        const QString clave = extra.clave;
+        menu.addAction(texto, this, [this, fila, columna, clave] { marcar(fila, columna, clave); });
+    }
+    if (!actual.isEmpty()) {
+        menu.addSeparator();
+        menu.addAction(tr("Ninguno (quitar)"), this,
+                       [this, fila, columna] { marcar(fila, columna, std::nullopt); });
+    }
+    menu.exec(global);
+}
+
+void VistaDayOutOfDays::marcar(int fila, int columna, const std::optional<QString> &clave)
+{
+    if (!m_sesion || fila < 0 || fila >= m_tabla->filas().size() || columna < 0
+        || columna >= m_tabla->columnas().size())
+        return;
+    const QJsonObject extras = DayOutOfDays::conExtra(
+        m_sesion->datosConfiguracion().value(u"day_out_of_days_extras").toObject(), m_etiqueta,
+        m_tabla->filas().at(fila).idInterno, m_tabla->columnas().at(columna).fecha, clave);
+    guardarMarcas(m_sesion, extras);
+}
+
+void VistaDayOutOfDays::exportarCsv()
+{
+    if (!m_sesion)
+        return;
+    const QString nombre = m_sesion->nombreArchivo() + QStringLiteral("-day-out-of-days-")
+        + m_etiqueta.toLower().replace(u' ', u'-') + QStringLiteral(".csv");
+    const std::optional<QString> ruta = panelCsv()(nombre);
+    if (!ruta || ruta->isEmpty())
+        return;
+    const QString texto = DayOutOfDays::csv(m_tabla->filas(), m_tabla->columnas());
+    if (const std::optional<QString> fallo = escribir(*ruta, texto.toUtf8()))
+        GuardarPdf::alerta()(*fallo);
+}
+
+void VistaDayOutOfDays::exportarPdf()
+{
+    if (!m_sesion)
+        return;
+    const std::optional<QString> unidad = unidadEfectiva();
+    QString nombre = DayOutOfDays::titulo(m_etiqueta);
+    if (unidad) {
+        for (const QJsonObject &registro : Desglose::unidades(m_sesion->datosConfiguracion()))
+            if (registro.value(u"id").toString() == *unidad && registro.value(u"id").isString()) {
+                nombre += QStringLiteral(" · ") + registro.value(u"nombre").toString();
+                break;
+            }
+    }
+    const QString titulo = m_sesion->titulo().isEmpty() ? tr("Sin título") : m_sesion->titulo();
+    const PdfReporte::Documento documento = DayOutOfDays::documento(
+        m_etiqueta, nombre, titulo, calendario(), m_sesion->catalogoDesglose(), unidad);
+    guardarPdf(m_sesion, documento,
+               slug(titulo) + QStringLiteral("-day-out-of-days-") + slug(m_etiqueta)
+                   + QStringLiteral(".pdf"));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "editor/FilaEscena.h"
+#include "tiras/DayOutOfDays.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class CalendarioRodaje;
+class ControlEditor;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class SesionGuion;
+class TablaDayOutOfDays;
+
+// The Day Out of Days window over the editor: one row group at a time (the cast, a breakdown
+// category, the sets or the shooting units) against the shooting days, with manual marks on
+// free days and the chart's CSV and PDF exports. It keeps no data: everything is derived again
+// from the session after its lines or configuration change.
+class VistaDayOutOfDays : public QDialog
+{
+    Q_OBJECT
+
+public:
+    VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+
+    QString etiqueta() const { return m_etiqueta; }
+    QString unidad() const { return m_unidad; }
+    TablaDayOutOfDays *tabla() const { return m_tabla; }
+
+    // Where a CSV is saved, given the suggested name: the chosen path, nothing when cancelled.
+    // The default is a modal save panel for comma-separated text; tests put their own in.
+    static std::function<std::optional<QString>(const QString &nombre)> &panelCsv();
+
+    void exportarCsv();
+    void exportarPdf();
+    // Stores a mark on a row's day, or removes it when `clave` is none.
+    void marcar(int fila, int columna, const std::optional<QString> &clave);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    CalendarioRodaje calendario() const;
+    std::optional<QString> unidadEfectiva() const;
+    void programar();
+    void actualizar();
+    void abrirMarcas(int fila, int columna, const QPoint &global);
+
+    QPointer<SesionGuion> m_sesion;
+    QPointer<ControlEditor> m_control;
+    QString m_etiqueta = QStringLiteral("Reparto");
+    QString m_unidad;
+    QList<FilaEscena> m_filasIndice;
+    bool m_programado = false;
+
+    QListWidget *m_lista = nullptr;
+    QLabel *m_titulo = nullptr;
+    QComboBox *m_unidades = nullptr;
+    QPushButton *m_pdf = nullptr;
+    QPushButton *m_csv = nullptr;
+    QStackedWidget *m_contenido = nullptr;
+    QLabel *m_vacio = nullptr;
+    QScrollArea *m_desplazable = nullptr;
+    TablaDayOutOfDays *m_tabla = nullptr;
+};

@@ -1,0 +1,179 @@
+#include "LectorCsv.h"
+#include "PdfPrueba.h"
+#include "ProduccionDood.h"
+#include "calendario/CalendarioRodaje.h"
+#include "impresion/PdfReporte.h"
+#include "tiras/DayOutOfDays.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+CalendarioRodaje calendario(const ProduccionDood &p)
+{
+    return CalendarioRodaje(p.renglones, p.configuracion, {});
+}
+
+int etiquetasDeDia(const QString &texto)
+{
+    static const QRegularExpression dia(QStringLiteral("\\b\\d\\d/\\d\\d\\b"));
+    int cuenta = 0;
+    for (auto it = dia.globalMatch(texto); it.hasNext(); it.next())
+        ++cuenta;
+    return cuenta;
+}
+
+} // namespace
+
+class tst_DayOutOfDaysExportar : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void csvDelReparto()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        const CalendarioRodaje cal = calendario(p);
+        const QString texto = DayOutOfDays::csv(DayOutOfDays::filas("Reparto", cal, p.catalogo, {}),
+                                                DayOutOfDays::columnas(cal));
+        QCOMPARE(texto,
+                 QStringLiteral("ID,Nombre,03/03,03/04,03/05,03/06,03/07,03/08,03/09,03/10,"
+                                "Días de trabajo,Hold,Viaje,Festivos,Inicio,Final,Total\n"
+                                "1,Ana María,SW,H,,W,,TR,,WF,3,1,1,1,03/03,03/10,6\n"
+                                "10,Marta,SW,W,,WF,,,,,3,0,0,1,03/03,03/06,4\n"
+                                "2,Luis,,,,,SWF,,,H,1,1,0,0,03/07,03/07,2\n"));
+    }
+
+    void csvSinColumnas()
+    {
+        QCOMPARE(DayOutOfDays::csv({}, {}),
+                 QStringLiteral("ID,Nombre,Días de trabajo,Hold,Viaje,Festivos,Inicio,Final,"
+                                "Total\n"));
+    }
+
+    void cadaNombreEsUnaCelda_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("leido");
+        QTest::newRow("coma") << "Casa, interior"
+                              << "Casa, interior";
+        QTest::newRow("comillas") << "El \"Loco\""
+                                  << "El \"Loco\"";
+        QTest::newRow("CR LF") << "Ana\r\nMaría"
+                               << "Ana\r\nMaría";
+        QTest::newRow("CR") << "Ana\rMaría"
+                            << "Ana\rMaría";
+        // A spreadsheet would run it; it is kept as text behind an apostrophe.
+        QTest::newRow("fórmula") << "=HYPERLINK(\"http://x\",\"y\")"
+                                 << "'=HYPERLINK(\"http://x\",\"y\")";
+    }
+    void cadaNombreEsUnaCelda()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QString, leido);
+        DayOutOfDays::Columna columna {"2025-03-03", "03/03", 1, false, false};
+        DayOutOfDays::Fila fila;
+        fila.idVisible = "1";
+        fila.nombre = nombre;
+        fila.celdas = {{"SWF", false}};
+        fila.diasTrabajo = 1;
+        fila.inicio = fila.fin = "03/03";
+        const QString texto = DayOutOfDays::csv({fila, fila}, {columna});
+        QVERIFY(texto.endsWith(u'\n'));
+        QVERIFY(!texto.startsWith(QChar(0xFEFF)));
+        const auto registros = LectorCsv::leer(texto);
+        QVERIFY(registros);
+        QCOMPARE(registros->size(), 3);
+        for (qsizetype r = 1; r < 3; ++r) {
+            QCOMPARE(registros->at(r).size(), registros->at(0).size());
+            QCOMPARE(registros->at(r).at(1), leido);
+            QCOMPARE(registros->at(r).last(), QStringLiteral("1"));
+        }
+    }
+
+    void paginasDelDocumento_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QJsonValue>("orientacion");
+        QTest::addColumn<QSizeF>("tamano");
+        QTest::addColumn<QList<int>>("porPagina");
+        const QSizeF apaisada(792, 612), vertical(612, 792);
+        QTest::newRow("30 apaisada") << 30 << QJsonValue() << apaisada << QList<int> {18, 2, 10};
+        QTest::newRow("18 landscape")
+            << 18 << QJsonValue("landscape") << apaisada << QList<int> {8, 10};
+        QTest::newRow("5 portrait") << 5 << QJsonValue("portrait") << vertical << QList<int> {1, 4};
+        QTest::newRow("5 otro texto")
+            << 5 << QJsonValue("vertical") << vertical << QList<int> {1, 4};
+        QTest::newRow("4 portrait") << 4 << QJsonValue("portrait") << vertical << QList<int> {4};
+    }
+    void paginasDelDocumento()
+    {
+        QFETCH(int, dias);
+        QFETCH(QJsonValue, orientacion);
+        QFETCH(QSizeF, tamano);
+        QFETCH(QList<int>, porPagina);
+        ProduccionDood p = ProduccionDood::larga(dias, 3);
+        if (!orientacion.isUndefined())
+            p.configuracion.insert("day_out_of_days_orientacion_pdf", orientacion);
+        const CalendarioRodaje cal = calendario(p);
+        const int filas = int(DayOutOfDays::filas("Reparto", cal, p.catalogo, {}).size());
+        QCOMPARE(filas, 3);
+        const PdfPrueba pdf(PdfReporte::crear(
+            DayOutOfDays::documento("Reparto", "Reparto", "Guion", cal, p.catalogo, {})));
+        QVERIFY(pdf.valido());
+        QCOMPARE(pdf.titulo(), QStringLiteral("Day Out of Days — Reparto"));
+        QCOMPARE(pdf.paginas(), porPagina.size());
+        for (int pagina = 0; pagina < pdf.paginas(); ++pagina) {
+            QCOMPARE(pdf.tamano(pagina), tamano);
+            const QString texto = pdf.texto(pagina);
+            const bool ultima = pagina == pdf.paginas() - 1;
+            QCOMPARE(texto.contains(QStringLiteral("Total")), ultima);
+            QVERIFY(texto.contains(QStringLiteral("Día de rodaje")));
+            // Each row's start and end are day labels too, on the last page.
+            QCOMPARE(etiquetasDeDia(texto), porPagina.at(pagina) + (ultima ? 2 * filas : 0));
+        }
+    }
+
+    void documentoSinNadaAgendado()
+    {
+        ProduccionDood p = ProduccionDood::marzo();
+        for (Renglon &r : p.renglones)
+            r.resto.remove("fechaRodaje");
+        const PdfReporte::Documento documento
+            = DayOutOfDays::documento("Reparto", "Reparto", "Guion", calendario(p), p.catalogo, {});
+        QCOMPARE(documento.bloques.size(), 1);
+        const auto *texto = std::get_if<PdfReporte::Texto>(&documento.bloques.first());
+        QVERIFY(texto);
+        QCOMPARE(texto->texto, QStringLiteral("Todavía no hay nada agendado en el Calendario."));
+        const PdfPrueba pdf(PdfReporte::crear(documento));
+        QVERIFY(pdf.texto(0).contains(QStringLiteral("Todavía no hay nada agendado")));
+    }
+
+    void documentoDelReparto()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        const PdfReporte::Documento documento = DayOutOfDays::documento(
+            "Reparto", "Reparto · 1ª unidad", "Guion", calendario(p), p.catalogo, {});
+        QCOMPARE(documento.tituloReporte, QStringLiteral("Day Out of Days — Reparto · 1ª unidad"));
+        QVERIFY(documento.horizontal);
+        QCOMPARE(documento.bloques.size(), 1);
+        const auto *tabla = std::get_if<PdfReporte::Tabla>(&documento.bloques.first());
+        QVERIFY(tabla);
+        QCOMPARE(tabla->tamano, 7.5);
+        QVERIFY(tabla->sinEncabezado);
+        QCOMPARE(tabla->columnas.size(), 1 + 8 + 7);
+        QCOMPARE(tabla->filas.size(), 3 + 3);
+        QCOMPARE(tabla->filas.at(0).fondo, QColor::fromRgbF(0.95, 0.95, 0.95));
+        QVERIFY(tabla->filas.at(0).negrita);
+        QCOMPARE(tabla->filas.at(2).celdas.mid(1, 8),
+                 QStringList({"1", "2", "", "3", "4", "", "", "5"}));
+        QCOMPARE(tabla->filas.at(3).celdas,
+                 QStringList({"1. Ana María", "SW", "H", "", "W", "", "TR", "", "WF", "3", "1", "1",
+                              "1", "03/03", "03/10", "6"}));
+        QCOMPARE(tabla->filas.at(1).celdas.at(1), QLocale().dayName(1, QLocale::ShortFormat));
+    }
+};
+
+QTEST_MAIN(tst_DayOutOfDaysExportar)
+#include "tst_DayOutOfDaysExportar.moc"

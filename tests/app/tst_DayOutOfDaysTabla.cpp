@@ -1,0 +1,273 @@
+#include "ProduccionDood.h"
+#include "calendario/CalendarioRodaje.h"
+#include "tiras/DayOutOfDays.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+CalendarioRodaje calendario(const ProduccionDood &p)
+{
+    return CalendarioRodaje(p.renglones, p.configuracion, {});
+}
+
+QStringList codigos(const DayOutOfDays::Fila &fila)
+{
+    QStringList lista;
+    for (const DayOutOfDays::Celda &celda : fila.celdas)
+        lista.append(celda.codigo);
+    return lista;
+}
+
+QStringList editables(const DayOutOfDays::Fila &fila, const QList<DayOutOfDays::Columna> &columnas)
+{
+    QStringList lista;
+    for (qsizetype i = 0; i < fila.celdas.size(); ++i)
+        if (fila.celdas.at(i).editable)
+            lista.append(columnas.at(i).mesDia);
+    return lista;
+}
+
+QStringList nombres(const QList<DayOutOfDays::Fila> &filas)
+{
+    QStringList lista;
+    for (const DayOutOfDays::Fila &fila : filas)
+        lista.append(fila.idVisible + u'|' + fila.nombre);
+    return lista;
+}
+
+// The row of that id.
+DayOutOfDays::Fila fila(const QList<DayOutOfDays::Fila> &filas, const QString &id)
+{
+    for (const DayOutOfDays::Fila &f : filas)
+        if (f.idInterno == id)
+            return f;
+    return {};
+}
+
+} // namespace
+
+class tst_DayOutOfDaysTabla : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void columnasCubrenCadaDiaYMarcanDescansos()
+    {
+        const QList<DayOutOfDays::Columna> columnas
+            = DayOutOfDays::columnas(calendario(ProduccionDood::marzo()));
+        QStringList dias, numeros, descansos;
+        for (const DayOutOfDays::Columna &c : columnas) {
+            dias.append(c.mesDia);
+            numeros.append(c.numeroDia ? QString::number(*c.numeroDia) : QStringLiteral("-"));
+            QCOMPARE(c.sinRodaje, !c.numeroDia.has_value());
+            if (c.descanso)
+                descansos.append(c.fecha);
+        }
+        QCOMPARE(
+            dias,
+            QStringList({"03/03", "03/04", "03/05", "03/06", "03/07", "03/08", "03/09", "03/10"}));
+        QCOMPARE(numeros.join(u','), QStringLiteral("1,2,-,3,4,-,-,5"));
+        QCOMPARE(descansos, QStringList({"2025-03-05", "2025-03-09"}));
+    }
+
+    void sinNadaAgendadoNoHayColumnasNiFilas()
+    {
+        ProduccionDood p = ProduccionDood::marzo();
+        for (Renglon &r : p.renglones)
+            r.resto.remove("fechaRodaje");
+        const CalendarioRodaje cal = calendario(p);
+        QVERIFY(DayOutOfDays::columnas(cal).isEmpty());
+        for (const DayOutOfDays::Categoria &categoria : DayOutOfDays::categorias())
+            QVERIFY(DayOutOfDays::filas(QString::fromUtf8(categoria.etiqueta), cal, p.catalogo,
+                                        std::nullopt)
+                        .isEmpty());
+    }
+
+    void repartoConCodigosTotalesYCeldasEditables()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        const CalendarioRodaje cal = calendario(p);
+        const auto columnas = DayOutOfDays::columnas(cal);
+        const auto filas = DayOutOfDays::filas("Reparto", cal, p.catalogo, std::nullopt);
+        QCOMPARE(nombres(filas), QStringList({"1|Ana María", "10|Marta", "2|Luis"}));
+
+        const DayOutOfDays::Fila ana = filas.at(0);
+        QCOMPARE(codigos(ana), QStringList({"SW", "H", "", "W", "", "TR", "", "WF"}));
+        QCOMPARE(ana.diasTrabajo, 3);
+        QCOMPARE(ana.hold, 1);
+        QCOMPARE(ana.viaje, 1);
+        QCOMPARE(ana.festivos, 1);
+        QCOMPARE(ana.total(), 6);
+        QCOMPARE(ana.inicio, QStringLiteral("03/03"));
+        QCOMPARE(ana.fin, QStringLiteral("03/10"));
+        QCOMPARE(editables(ana, columnas), QStringList({"03/04", "03/07", "03/08"}));
+
+        // A hold after the last day shows and counts but takes no new mark; one on the work day
+        // is ignored.
+        const DayOutOfDays::Fila luis = fila(filas, "c2");
+        QCOMPARE(codigos(luis), QStringList({"", "", "", "", "SWF", "", "", "H"}));
+        QCOMPARE(luis.inicio, QStringLiteral("03/07"));
+        QCOMPARE(luis.fin, QStringLiteral("03/07"));
+        QCOMPARE(luis.hold, 1);
+        QCOMPARE(luis.festivos, 0);
+        QCOMPARE(luis.total(), 2);
+        QVERIFY(!luis.celdas.last().editable);
+        QCOMPARE(editables(luis, columnas), QStringList({"03/03", "03/04", "03/06"}));
+    }
+
+    void cadaMarcaMuestraSuCodigo_data()
+    {
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("hold");
+        QTest::addColumn<int>("viaje");
+        QTest::newRow("hold") << "reten"
+                              << "H" << 1 << 0;
+        QTest::newRow("viaje") << "viaje_dood"
+                               << "TR" << 0 << 1;
+        QTest::newRow("pickup") << "pickup"
+                                << "P" << 0 << 0;
+        QTest::newRow("ensayo") << "ensayo_dood"
+                                << "R" << 0 << 0;
+        QTest::newRow("prueba") << "prueba_vestuario_dood"
+                                << "FT" << 0 << 0;
+        QTest::newRow("desconocida") << "xx"
+                                     << "" << 0 << 0;
+    }
+    void cadaMarcaMuestraSuCodigo()
+    {
+        QFETCH(QString, clave);
+        QFETCH(QString, codigo);
+        QFETCH(int, hold);
+        QFETCH(int, viaje);
+        ProduccionDood p = ProduccionDood::marzo();
+        p.configuracion.insert("day_out_of_days_extras",
+                               DayOutOfDays::conExtra({}, "Reparto", "c10", "2025-03-07", clave));
+        const auto marta
+            = fila(DayOutOfDays::filas("Reparto", calendario(p), p.catalogo, {}), "c10");
+        QCOMPARE(marta.celdas.at(4).codigo, codigo);
+        QCOMPARE(marta.hold, hold);
+        QCOMPARE(marta.viaje, viaje);
+        QCOMPARE(marta.total(), 3 + 1 + hold + viaje);
+    }
+
+    void codigosPropios_data()
+    {
+        QTest::addColumn<QString>("trabajo");
+        QTest::addColumn<QStringList>("ana");
+        QTest::addColumn<QString>("luis");
+        QTest::newRow("X") << "X" << QStringList({"SX", "X", "XF"}) << "SXF";
+        QTest::newRow("vacío") << "" << QStringList({"SW", "W", "WF"}) << "SWF";
+    }
+    void codigosPropios()
+    {
+        QFETCH(QString, trabajo);
+        QFETCH(QStringList, ana);
+        QFETCH(QString, luis);
+        ProduccionDood p = ProduccionDood::marzo();
+        p.configuracion.insert("day_out_of_days_abreviaturas", QJsonObject {{"trabajo", trabajo}});
+        const auto filas = DayOutOfDays::filas("Reparto", calendario(p), p.catalogo, {});
+        const auto celdas = fila(filas, "c1").celdas;
+        QCOMPARE(QStringList({celdas.at(0).codigo, celdas.at(3).codigo, celdas.at(7).codigo}), ana);
+        QCOMPARE(fila(filas, "c2").celdas.at(4).codigo, luis);
+    }
+
+    void setsSeUnenPorNombreYSeOrdenanPorDias()
+    {
+        ProduccionDood p = ProduccionDood::marzo();
+        // One more day at the street puts it level with the house, so the name decides.
+        p.renglones[4].tramos = {Tramo {QStringLiteral("EXT. CALLE - NOCHE"), {}}};
+        const auto filas = DayOutOfDays::filas("Set", calendario(p), p.catalogo, {});
+        QCOMPARE(nombres(filas), QStringList({"1|CALLE", "2|CASA", "3|PUERTO"}));
+        QCOMPARE(filas.at(1).idInterno, QStringLiteral("set:CASA"));
+        QCOMPARE(codigos(filas.at(1)), QStringList({"SW", "WF", "", "", "", "", "", ""}));
+        for (const auto &f : filas)
+            for (const auto &celda : f.celdas)
+                QVERIFY(!celda.editable);
+    }
+
+    void elementosSinNumeroMuestranSuPosicion()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        const auto props = DayOutOfDays::filas("Props", calendario(p), p.catalogo, {});
+        QCOMPARE(nombres(props), QStringList({"1|Revólver", "3|Linterna"}));
+    }
+
+    void gruposDeVariasCategoriasYCamposDeReferencia()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        const CalendarioRodaje cal = calendario(p);
+        QCOMPARE(nombres(DayOutOfDays::filas("Extras y Bits", cal, p.catalogo, {})),
+                 QStringList({"1|Caída"}));
+        QCOMPARE(nombres(DayOutOfDays::filas("Personal adicional", cal, p.catalogo, {})),
+                 QStringList({"1|Médico"}));
+        QVERIFY(DayOutOfDays::filas("Animales", cal, p.catalogo, {}).isEmpty());
+        QVERIFY(DayOutOfDays::filas("Otra cosa", cal, p.catalogo, {}).isEmpty());
+    }
+
+    void unaUnidadCuentaSoloSusStrips()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        const CalendarioRodaje cal = calendario(p);
+        QCOMPARE(nombres(DayOutOfDays::filas("Reparto", cal, p.catalogo, QStringLiteral("u_2"))),
+                 QStringList({"2|Luis"}));
+        const auto unidades
+            = DayOutOfDays::filas("Unidades", cal, p.catalogo, QStringLiteral("u_2"));
+        QCOMPARE(nombres(unidades), QStringList({"1U|1ª unidad", "2U|2ª unidad"}));
+        QCOMPARE(unidades.at(1).idInterno, QStringLiteral("unidad:u_2"));
+        for (const auto &celda : unidades.at(0).celdas)
+            QVERIFY(!celda.editable);
+    }
+
+    void marcasDeOtraFormaNoCuentan()
+    {
+        ProduccionDood p = ProduccionDood::marzo();
+        p.configuracion.insert(
+            "day_out_of_days_extras",
+            QJsonObject {{"Reparto",
+                          QJsonObject {{"c1", QJsonObject {{"2025-03-04", "reten"}}}, {"c2", 5}}}});
+        const auto ana = fila(DayOutOfDays::filas("Reparto", calendario(p), p.catalogo, {}), "c1");
+        QCOMPARE(ana.celdas.at(1).codigo, QString());
+        QCOMPARE(ana.hold, 0);
+    }
+
+    void conExtraAnidaYQuitaNiveles()
+    {
+        const QJsonObject puesta
+            = DayOutOfDays::conExtra({}, "Reparto", "c1", "2025-03-04", QStringLiteral("pickup"));
+        QCOMPARE(puesta,
+                 (QJsonObject {
+                     {"Reparto", QJsonObject {{"c1", QJsonObject {{"2025-03-04", "pickup"}}}}}}));
+        const QJsonObject conOtra {
+            {"Props", QJsonObject {{"p0", QJsonObject {{"2025-03-05", "reten"}}}}},
+            {"Reparto", puesta.value("Reparto")}};
+        QCOMPARE(DayOutOfDays::conExtra(conOtra, "Reparto", "c1", "2025-03-04", std::nullopt),
+                 (QJsonObject {{"Props", conOtra.value("Props")}}));
+        QCOMPARE(DayOutOfDays::conExtra(puesta, "Reparto", "c1", "2025-03-04", std::nullopt),
+                 QJsonObject());
+        // A group of another shape is replaced by the first mark.
+        QCOMPARE(DayOutOfDays::conExtra({{"Reparto", 3}}, "Reparto", "c1", "2025-03-04",
+                                        QStringLiteral("pickup")),
+                 puesta);
+    }
+
+    void tablasEnSuOrden()
+    {
+        QCOMPARE(DayOutOfDays::categorias().size(), 20);
+        QCOMPARE(QString::fromUtf8(DayOutOfDays::categorias().first().etiqueta),
+                 QStringLiteral("Reparto"));
+        QCOMPARE(QString::fromUtf8(DayOutOfDays::categorias().last().etiqueta),
+                 QStringLiteral("Unidades"));
+        QStringList claves;
+        for (const auto &extra : DayOutOfDays::extrasManuales())
+            claves.append(extra.clave);
+        QCOMPARE(
+            claves,
+            QStringList({"reten", "viaje_dood", "pickup", "ensayo_dood", "prueba_vestuario_dood"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DayOutOfDaysTabla)
+#include "tst_DayOutOfDaysTabla.moc"
