@@ -1,6 +1,7 @@
 #include "ExportarStripboard.h"
 
 #include "reportes/CsvReporte.h"
+#include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
 #include "sesion/SesionGuion.h"
 
@@ -149,6 +150,29 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         bytes = PdfReporte::crear(documento);
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
+    if (motivo && alerta())
+        alerta()(tr("No se pudo exportar") + u": " + *motivo);
+}
+
+void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
+                const QList<FilaEscena> &filas)
+{
+    if (!sesion)
+        return;
+    const QString tituloExportado = titulo(sesion->titulo());
+    QHash<QString, QString> colores;
+    const auto mapa = sesion->configuracion().coloresTipoEscena;
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        colores.insert(it.key(), it.value());
+    const ReportesDatos datos(cal, filas, sesion->catalogoDesglose(), colores, tituloExportado);
+    const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
+    const QString nombre = raiz(tituloExportado) + u"-stripboard.csv";
+    std::optional<QString> ruta = panel() ? panel()(nombre, u"csv"_s) : std::nullopt;
+    if (!ruta || ruta->isEmpty())
+        return;
+    if (!ruta->endsWith(u".csv", Qt::CaseInsensitive))
+        ruta = *ruta + u".csv";
+    const std::optional<QString> motivo = escribir(*ruta, t ? CsvReporte::bytes(*t) : QByteArray());
     if (motivo && alerta())
         alerta()(tr("No se pudo exportar") + u": " + *motivo);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Strip.h"
+#include "calendario/CalendarioRodaje.h"
 #include "impresion/PdfReporte.h"
 
 #include <QCoroTask>
@@ -35,5 +36,10 @@ std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes);
 
 // The general board of these strips: asks where, then makes the bytes and writes them.
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips);
+
+// The scheduled board as CSV: every unit's scheduled strips, day by day. Its PDF is not part of
+// this version; `formato` tells the board which one the script asks for.
+void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
+                const QList<FilaEscena> &filas);
 
 } // namespace ExportarStripboard

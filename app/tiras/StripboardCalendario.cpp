@@ -4,6 +4,7 @@
 #include "reportes/ReportesDatos.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -180,6 +181,18 @@ QStringList buscar(const QString &busqueda, const QList<Fila> &filas,
             hallados.append(item.id);
     }
     return hallados;
+}
+
+QStringList idsSoltados(const QString &texto, const QSet<QString> &items, const QString &destino)
+{
+    static const QRegularExpression separador(u"[,\\r\\n]"_s);
+    QStringList ids;
+    for (const QString &pieza : texto.split(separador, Qt::SkipEmptyParts)) {
+        const QString id = pieza.trimmed();
+        if (!id.isEmpty() && id != destino && items.contains(id) && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
 }
 
 } // namespace StripboardCalendario

@@ -4,6 +4,7 @@
 #include "calendario/CalendarioRodaje.h"
 
 #include <QHash>
+#include <QSet>
 
 // The rows of the scheduled stripboard, worked out from the shooting calendar: each date with a
 // strip lists its strips and banners in shooting order, then its end-of-day line. Pure: nothing
@@ -43,5 +44,9 @@ QString finDeDia(const QString &fecha, const CalendarioRodaje &calendario,
 // Ids of the rows matching the query, in row order.
 QStringList buscar(const QString &busqueda, const QList<Fila> &filas,
                    const CalendarioRodaje &calendario, const Fuentes &fuentes);
+
+// The item ids a dropped text names: split at commas and line breaks, trimmed, each once; ids
+// of no item and the drop target itself are left out.
+QStringList idsSoltados(const QString &texto, const QSet<QString> &items, const QString &destino);
 
 } // namespace StripboardCalendario

@@ -1,5 +1,6 @@
 #include "VistaStripboardCalendario.h"
 
+#include "ExportarStripboard.h"
 #include "TiraStrip.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/Desglose.h"
@@ -10,12 +11,15 @@
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +30,74 @@
 #include <QVBoxLayout>
 
 namespace SC = StripboardCalendario;
+
+namespace {
+
+// The frame around one row: it carries the current-hit outline and, on item rows, drags the
+// item's id and takes ids dropped onto it.
+class MarcoFila : public QFrame
+{
+public:
+    using Soltar = std::function<bool(const QString &texto)>;
+
+    MarcoFila(QString id, bool item, Soltar soltar, QWidget *padre)
+        : QFrame(padre)
+        , m_id(std::move(id))
+        , m_item(item)
+        , m_soltar(std::move(soltar))
+    {
+        setObjectName(QStringLiteral("marco"));
+        setAcceptDrops(m_item);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *evento) override
+    {
+        if (evento->button() == Qt::LeftButton)
+            m_inicio = evento->position().toPoint();
+        QFrame::mousePressEvent(evento);
+    }
+    void mouseMoveEvent(QMouseEvent *evento) override
+    {
+        if (!m_item || !m_inicio || !(evento->buttons() & Qt::LeftButton)
+            || (evento->position().toPoint() - *m_inicio).manhattanLength()
+                < QApplication::startDragDistance()) {
+            QFrame::mouseMoveEvent(evento);
+            return;
+        }
+        m_inicio.reset();
+        auto *datos = new QMimeData;
+        datos->setText(m_id);
+        auto *arrastre = new QDrag(this);
+        arrastre->setMimeData(datos);
+        arrastre->exec(Qt::MoveAction);
+    }
+    void dragEnterEvent(QDragEnterEvent *evento) override
+    {
+        if (evento->mimeData()->hasText())
+            evento->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent *evento) override
+    {
+        if (evento->mimeData()->hasText())
+            evento->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent *evento) override
+    {
+        if (m_soltar && m_soltar(evento->mimeData()->text()))
+            evento->acceptProposedAction();
+        else
+            evento->ignore();
+    }
+
+private:
+    QString m_id;
+    bool m_item;
+    Soltar m_soltar;
+    std::optional<QPoint> m_inicio;
+};
+
+} // namespace
 
 VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, ControlEditor &control,
                                                      QWidget *padre)
@@ -65,6 +137,16 @@ void VistaStripboardCalendario::construir()
         reconstruir();
     });
     cabecera->addWidget(m_unidades);
+    m_exportar = new QPushButton(tr("Exportar PDF"), this);
+    m_exportar->setAutoDefault(false);
+    connect(m_exportar, &QPushButton::clicked, this, [this] {
+        if (!m_sesion)
+            return;
+        const SC::Fuentes datos = fuentes();
+        ExportarStripboard::calendario(
+            m_sesion, CalendarioRodaje(datos.renglones, datos.configuracion, octavos()), m_filas);
+    });
+    cabecera->addWidget(m_exportar);
     auto *buscarBoton = new QPushButton(Iconos::icono(QStringLiteral("magnifyingglass"), this),
                                         tr("Buscar"), this);
     buscarBoton->setAutoDefault(false);
@@ -179,10 +261,20 @@ void VistaStripboardCalendario::reconstruir()
     m_marcos.clear();
     const QList<SC::Fila> filas = SC::filasDe(cal, unidades, m_unidad);
     m_vacio->setVisible(filas.isEmpty());
+    m_exportar->setVisible(!filas.isEmpty());
+    // Only the CSV of this board is written in this version; the PDF says so.
+    const bool csv = ExportarStripboard::formato(datos.configuracion) == u"csv";
+    m_exportar->setEnabled(csv);
+    m_exportar->setToolTip(csv ? QString() : tr("No implementado"));
     int posicion = 1;
     for (const SC::Fila &fila : filas) {
-        auto *marco = new QFrame(m_columna);
-        marco->setObjectName(QStringLiteral("marco"));
+        const bool item = fila.tipo == SC::Fila::Tipo::item;
+        const QString destino = fila.id();
+        const QString fecha = fila.fecha;
+        auto *marco = new MarcoFila(
+            destino, item,
+            [this, destino, fecha](const QString &texto) { return soltar(texto, fecha, destino); },
+            m_columna);
         auto *capa = new QVBoxLayout(marco);
         capa->setContentsMargins(3, 3, 3, 3);
         capa->addWidget(crearFila(fila, cal, datos, unidades));
@@ -334,6 +426,29 @@ void VistaStripboardCalendario::marcarActual()
             });
         }
     }
+}
+
+bool VistaStripboardCalendario::soltar(const QString &texto, const QString &fecha,
+                                       const QString &destino)
+{
+    if (!m_sesion || !m_control || m_sesion->soloLectura())
+        return false;
+    const SC::Fuentes datos = fuentes();
+    const CalendarioRodaje cal(datos.renglones, datos.configuracion, octavos());
+    QSet<QString> items;
+    for (const CalendarioRodaje::Item &item : cal.todos())
+        items.insert(item.id);
+    const QStringList ids = SC::idsSoltados(texto, items, destino);
+    if (ids.isEmpty())
+        return false;
+    // Deferred: the drag's own loop is still running, and the rebuild replaces its rows.
+    QTimer::singleShot(0, this, [this, ids, fecha, destino] {
+        if (m_control)
+            m_control->cambiarCalendario(octavos(), [ids, fecha, destino](CalendarioRodaje &c) {
+                c.mover(ids, fecha, destino);
+            });
+    });
+    return true;
 }
 
 void VistaStripboardCalendario::abrirHoja(const QString &escenaId)

@@ -52,6 +52,8 @@ private:
     void mover(int paso);
     void marcarActual();
     void abrirHoja(const QString &escenaId);
+    // Moves the items a dropped text names before `destino` on `fecha`; false when refused.
+    bool soltar(const QString &texto, const QString &fecha, const QString &destino);
     StripboardCalendario::Fuentes fuentes() const;
     QHash<QString, qint64> octavos() const;
 
@@ -64,6 +66,7 @@ private:
     int m_actual = 0;
 
     QComboBox *m_unidades = nullptr;
+    QPushButton *m_exportar = nullptr;
     QWidget *m_barra = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QLabel *m_contador = nullptr;

@@ -119,6 +119,26 @@ private Q_SLOTS:
                     .startsWith(u"Fin del día de rodaje. - "_s));
     }
 
+    void idsSoltados_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("uno") << u"s3"_s << QStringList {u"s3"_s};
+        QTest::newRow("comas y saltos")
+            << u"s3, s4\ns5\r\nb1"_s << QStringList {u"s3"_s, u"s4"_s, u"s5"_s, u"b1"_s};
+        QTest::newRow("desconocido fuera") << u"b1,zz"_s << QStringList {u"b1"_s};
+        QTest::newRow("el destino fuera") << u"s9,s3"_s << QStringList {u"s3"_s};
+        QTest::newRow("repetido una vez") << u"s3,s3"_s << QStringList {u"s3"_s};
+        QTest::newRow("nada") << u",\n"_s << QStringList {};
+    }
+    void idsSoltados()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, ids);
+        const QSet<QString> items {u"s3"_s, u"s4"_s, u"s5"_s, u"s9"_s, u"b1"_s};
+        QCOMPARE(SC::idsSoltados(texto, items, u"s9"_s), ids);
+    }
+
     void buscar_data()
     {
         QTest::addColumn<QString>("consulta");

@@ -6,11 +6,15 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "tiras/ExportarStripboard.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,10 +69,14 @@ class tst_VistaStripboardCalendario : public QObject
 
     EntornoSesion m_entorno;
     std::unique_ptr<EditorNativo> m_editor;
+    QString m_formato;
 
     VistaStripboardCalendario *abrir()
     {
-        QJsonObject extra {{"configuracion", configuracion()},
+        QJsonObject config = configuracion();
+        if (!m_formato.isEmpty())
+            config.insert("formato_exportacion_reportes", m_formato);
+        QJsonObject extra {{"configuracion", config},
                            {"titulo", "Calendario"},
                            {"contenido", escenas()},
                            {"dueno", m_entorno.ana.id}};
@@ -150,6 +158,61 @@ private Q_SLOTS:
         QVERIFY(!vista->m_barra->isVisible());
         QVERIFY(!vista->actual());
         QVERIFY(!vista->fila(u"ed"_s)->styleSheet().contains(u"#ff9500"_s));
+    }
+
+    // A strip dropped on day 2's first strip becomes its first; Ctrl+Z puts it back. A drop on
+    // itself and a text of unknown ids are refused; of "b1,zz" only b1 moves.
+    void soltar()
+    {
+        VistaStripboardCalendario *vista = abrir();
+        QVERIFY(vista);
+        QVERIFY(vista->soltar(u"ea"_s, u"2024-02-06"_s, u"ec"_s));
+        QTRY_COMPARE(vista->idsFilas(),
+                     QStringList({u"b1"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ea"_s, u"ec"_s, u"ed"_s,
+                                  u"fin-2024-02-06"_s}));
+        QTRY_VERIFY(vista->fila(u"ea"_s));
+        vista->fila(u"ea"_s)->setFocus();
+        QTest::keyClick(vista, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(vista->idsFilas(),
+                     QStringList({u"ea"_s, u"b1"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ec"_s, u"ed"_s,
+                                  u"fin-2024-02-06"_s}));
+        QVERIFY(!vista->soltar(u"ec"_s, u"2024-02-06"_s, u"ec"_s));
+        QVERIFY(!vista->soltar(u"zz"_s, u"2024-02-06"_s, u"ec"_s));
+        QVERIFY(vista->soltar(u"b1,zz"_s, u"2024-02-06"_s, u"ed"_s));
+        QTRY_COMPARE(vista->idsFilas(),
+                     QStringList({u"ea"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ec"_s, u"b1"_s, u"ed"_s,
+                                  u"fin-2024-02-06"_s}));
+    }
+
+    // With CSV asked for, the button writes every scheduled strip under the script's name;
+    // the PDF of this board is not offered.
+    void exportar()
+    {
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        QString propuesto;
+        ExportarStripboard::panel() = [&](const QString &nombre, const QString &) {
+            propuesto = nombre;
+            return std::optional(carpeta.filePath(u"plan"_s));
+        };
+        m_formato = u"csv"_s;
+        VistaStripboardCalendario *vista = abrir();
+        m_formato.clear();
+        QVERIFY(vista);
+        QVERIFY(vista->m_exportar->isEnabled());
+        QTest::mouseClick(vista->m_exportar, Qt::LeftButton);
+        QCOMPARE(propuesto, u"calendario-stripboard.csv"_s);
+        QFile csv(carpeta.filePath(u"plan.csv"_s));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(csv.readAll());
+        QVERIFY2(texto.contains(u"BAR"_s) && texto.contains(u"CASA"_s), qPrintable(texto));
+        ExportarStripboard::panel() = nullptr;
+
+        m_editor.reset();
+        vista = abrir();
+        QVERIFY(vista);
+        QVERIFY(!vista->m_exportar->isEnabled());
+        QCOMPARE(vista->m_exportar->toolTip(), u"No implementado"_s);
     }
 
     // Escape closes the board and clears the editor's flag.
