@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 
+#include "desglose/CampoConSugerencias.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
@@ -213,6 +214,42 @@ private Q_SLOTS:
         QVERIFY(vista);
         QVERIFY(!vista->m_exportar->isEnabled());
         QCOMPARE(vista->m_exportar->toolTip(), u"No implementado"_s);
+    }
+
+    // Banner times save through the shared time rule: negative hours count as 0, minutes past
+    // 59 are held; the fill picks a readable text unless "colorTexto" says otherwise.
+    void banner()
+    {
+        VistaStripboardCalendario *vista = abrir();
+        QVERIFY(vista);
+        const auto tiempo = [this] {
+            const QJsonArray banners
+                = m_editor->sesion().datosConfiguracion().value(u"calendario_banners").toArray();
+            return banners.isEmpty() ? QJsonValue() : banners.first()["tiempoEstimado"];
+        };
+        const auto campos = [vista] {
+            return vista->fila(u"b1"_s)->findChildren<CampoConSugerencias *>();
+        };
+        QCOMPARE(campos().size(), 2);
+        QCOMPARE(campos().at(0)->text(), u"1"_s);
+        QCOMPARE(campos().at(1)->text(), u"00"_s);
+        QLineEdit *horas = campos().at(0);
+        horas->setFocus();
+        horas->selectAll();
+        QTest::keyClicks(horas, u"-1"_s);
+        QTest::keyClick(horas, Qt::Key_Return);
+        QTRY_COMPARE(tiempo(), QJsonValue(u"0:00"_s));
+        // The rebuilt row reads the stored time back.
+        QTRY_COMPARE(campos().at(0)->text(), u"0"_s);
+        QLineEdit *minutos = campos().at(1);
+        minutos->setFocus();
+        minutos->selectAll();
+        QTest::keyClicks(minutos, u"90"_s);
+        QTest::keyClick(minutos, Qt::Key_Return);
+        QTRY_COMPARE(tiempo(), QJsonValue(u"0:59"_s));
+        const QString estilo = vista->fila(u"b1"_s)->findChild<QFrame *>(u"banner"_s)->styleSheet();
+        QVERIFY2(estilo.contains(u"#a2845e"_s) && estilo.contains(u"#ffffff"_s),
+                 qPrintable(estilo));
     }
 
     // Escape closes the board and clears the editor's flag.
