@@ -1,10 +1,13 @@
 #include "tiras/Strip.h"
+#include "tiras/StripboardCalendario.h"
 
 #include "desglose/Desglose.h"
 
 #include "ProduccionPrueba.h"
 
 #include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
 
 // The general stripboard's strips of the yardstick production (the feature-length script
 // scheduled over its shooting days, with its cast): built, folded into groups and narrowed to the
@@ -50,6 +53,34 @@ void BM_SoloDe(benchmark::State &estado)
         benchmark::DoNotOptimize(Strip::de(p.filas, p.renglones, p.catalogo, p.colores));
 }
 BENCHMARK(BM_SoloDe)->Unit(benchmark::kMillisecond);
+
+// The scheduled board's redraw work: its rows, every day's end-of-day text and one search.
+// The goal is under 5 ms together.
+void BM_FilasFinesYBusqueda(benchmark::State &estado)
+{
+    const ProduccionPrueba &p = produccion();
+    QHash<QString, qint64> octavos;
+    for (const FilaEscena &f : p.filas)
+        octavos.insert(f.id, f.octavos);
+    const StripboardCalendario::Fuentes fuentes {p.filas, p.renglones, p.catalogo, p.colores,
+                                                 p.configuracion};
+    const QList<QJsonObject> unidades = Desglose::unidades(p.configuracion);
+    qint64 filas = 0;
+    for (auto _ : estado) {
+        const CalendarioRodaje cal(p.renglones, p.configuracion, octavos);
+        const QList<StripboardCalendario::Fila> lista
+            = StripboardCalendario::filasDe(cal, unidades, QString());
+        for (const StripboardCalendario::Fila &f : lista) {
+            if (f.tipo == StripboardCalendario::Fila::Tipo::fin)
+                benchmark::DoNotOptimize(
+                    StripboardCalendario::finDeDia(f.fecha, cal, unidades, QString()));
+        }
+        benchmark::DoNotOptimize(StripboardCalendario::buscar(u"casa"_s, lista, cal, fuentes));
+        filas = lista.size();
+    }
+    estado.counters["filas"] = double(filas);
+}
+BENCHMARK(BM_FilasFinesYBusqueda)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -65,6 +65,17 @@ private Q_SLOTS:
         QCOMPARE(lista.last(), u"fin-2024-02-07"_s);
     }
 
+    // Items of equal order keep the calendar's order.
+    void ordenIgual()
+    {
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        p.linea(u"s4"_s)->resto.insert(u"ordenCalendario"_s, 1);
+        const CalendarioRodaje cal = calendario(p);
+        const QStringList lista
+            = ids(SC::filasDe(cal, Desglose::unidades(p.configuracion), QString()));
+        QCOMPARE(lista.mid(0, 4), QStringList({u"s3"_s, u"s4"_s, u"b1"_s, u"s5"_s}));
+    }
+
     // With 2U chosen, the days of main-unit scenes vanish with their banners.
     void filasDeUnaUnidad()
     {
