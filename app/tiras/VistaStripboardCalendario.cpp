@@ -2,6 +2,8 @@
 
 #include "ExportarStripboard.h"
 #include "TiraStrip.h"
+#include "calendario/Disponibilidad.h"
+#include "calendario/MarcaConflicto.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/Desglose.h"
 #include "desglose/VistaHojaBreakdown.h"
@@ -115,6 +117,13 @@ VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, Contro
         connect(&sesion, senal, this, &VistaStripboardCalendario::programar);
     connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this,
             &VistaStripboardCalendario::programar);
+    connect(&sesion, &SesionGuion::disponibilidadCambiada, this,
+            &VistaStripboardCalendario::programar);
+    // Coming back to the application may mean availability changed elsewhere.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState e) {
+        if (e == Qt::ApplicationActive && isVisible() && m_sesion)
+            m_sesion->refrescarDisponibilidad();
+    });
     reconstruir();
 }
 
@@ -303,8 +312,20 @@ QWidget *VistaStripboardCalendario::crearFila(const SC::Fila &fila, const Calend
     if (!strip)
         return new QWidget(m_columna);
     const QString escena = strip->fila.id;
-    return new TiraStrip(
+    auto *tira = new TiraStrip(
         *strip, *m_control, unidades, [this, escena] { abrirHoja(escena); }, m_columna);
+    // Cast or location unavailable that day: the badge sits 4 px in at the top left.
+    const Disponibilidad::Conflictos conflictos = m_sesion->disponibilidad().conflictos(
+        Disponibilidad::miembros(item.escenaId.value_or(escena), fuentes.renglones,
+                                 fuentes.configuracion),
+        fila.fecha, fuentes.catalogo);
+    if (!conflictos.vacio()) {
+        auto *marca = new MarcaConflicto(fila.fecha, conflictos, tira);
+        marca->setObjectName(QStringLiteral("conflicto"));
+        marca->move(4, 4);
+        marca->raise();
+    }
+    return tira;
 }
 
 QWidget *VistaStripboardCalendario::filaBanner(const QJsonObject &banner)
@@ -458,6 +479,13 @@ void VistaStripboardCalendario::abrirHoja(const QString &escenaId)
     m_hoja = new VistaHojaBreakdown(escenaId, *m_sesion, *m_control, this);
     m_hoja->setAttribute(Qt::WA_DeleteOnClose);
     m_hoja->open();
+}
+
+void VistaStripboardCalendario::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_sesion)
+        m_sesion->refrescarDisponibilidad();
 }
 
 void VistaStripboardCalendario::keyPressEvent(QKeyEvent *evento)

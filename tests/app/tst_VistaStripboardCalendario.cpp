@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 
+#include "calendario/MarcaConflicto.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/AnfitrionHojas.h"
@@ -71,6 +72,8 @@ class tst_VistaStripboardCalendario : public QObject
     EntornoSesion m_entorno;
     std::unique_ptr<EditorNativo> m_editor;
     QString m_formato;
+    QJsonArray m_contenido;
+    QJsonObject m_disponibilidad;
 
     VistaStripboardCalendario *abrir()
     {
@@ -81,10 +84,15 @@ class tst_VistaStripboardCalendario : public QObject
                            {"titulo", "Calendario"},
                            {"contenido", escenas()},
                            {"dueno", m_entorno.ana.id}};
+        if (!m_contenido.isEmpty())
+            extra.insert("contenido", m_contenido);
         const QString codigo = m_entorno.servicio.gancho("POST", "guiones", extra)
                                    .toObject()
                                    .value("codigo")
                                    .toString();
+        if (!m_disponibilidad.isEmpty())
+            m_entorno.servicio.gancho("POST", EntornoSesion::ruta(codigo, "/disponibilidad"),
+                                      QJsonObject {{"disponibilidad", m_disponibilidad}});
         m_editor = std::make_unique<EditorNativo>(codigo);
         m_editor->resize(1200, 900);
         m_editor->show();
@@ -250,6 +258,34 @@ private Q_SLOTS:
         const QString estilo = vista->fila(u"b1"_s)->findChild<QFrame *>(u"banner"_s)->styleSheet();
         QVERIFY2(estilo.contains(u"#a2845e"_s) && estilo.contains(u"#ffffff"_s),
                  qPrintable(estilo));
+    }
+
+    // A cast member not available on the strip's day shows the conflict badge on its row once
+    // the availability has arrived.
+    void conflicto()
+    {
+        const QJsonArray elenco {
+            QJsonObject {{"id", "x1"}, {"categoria", "Reparto"}, {"texto", "Ana"}}};
+        m_contenido = QJsonArray {linea("ea", "scene_heading", "INT. CASA - DÍA",
+                                        {{"fechaRodaje", "2024-02-05"},
+                                         {"ordenCalendario", 1},
+                                         {"elementosDesglose", elenco}}),
+                                  linea("ea1", "action", "Uno."),
+                                  linea("eb", "scene_heading", "INT. BAR - DÍA",
+                                        {{"fechaRodaje", "2024-02-05"}, {"ordenCalendario", 2}}),
+                                  linea("eb1", "action", "Dos.")};
+        m_disponibilidad
+            = {{"reparto",
+                QJsonObject {
+                    {"porNombre", QJsonObject {{"ANA", QJsonObject {{"2024-02-05", "no"}}}}}}}};
+        VistaStripboardCalendario *vista = abrir();
+        m_contenido = {};
+        m_disponibilidad = {};
+        QVERIFY(vista);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            vista->fila(u"ea"_s) && vista->fila(u"ea"_s)->findChild<MarcaConflicto *>(), 20000);
+        QCOMPARE(vista->fila(u"ea"_s)->findChild<MarcaConflicto *>()->pos(), QPoint(4, 4));
+        QVERIFY(!vista->fila(u"eb"_s)->findChild<MarcaConflicto *>());
     }
 
     // Escape closes the board and clears the editor's flag.
