@@ -218,6 +218,9 @@ public:
     // Minutes of a time text "h:mm"; anything but two pieces around one colon reads 0.
     static qint64 minutos(const std::optional<QString> &texto);
     static QString tiempo(qint64 minutos);
+    // The stored "h:mm" of an hours and a minutes field; nothing when both are empty. Hours that
+    // are negative or no 64-bit whole number count as 0; minutes are held to 0 through 59.
+    static std::optional<QString> tiempoGuardado(const QString &horas, const QString &minutos);
     static bool esComida(const QJsonObject &banner);
 
     // The lenient readers of stored calendar values.

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -390,6 +391,17 @@ qint64 CalendarioRodaje::minutos(const std::optional<QString> &texto)
     const __int128 horas = Numeros::entero(piezas.at(0)).value_or(0);
     const __int128 resto = Numeros::entero(piezas.at(1)).value_or(0);
     return saturado(horas * 60 + resto);
+}
+
+std::optional<QString> CalendarioRodaje::tiempoGuardado(const QString &horas,
+                                                        const QString &minutos)
+{
+    if (horas.isEmpty() && minutos.isEmpty())
+        return std::nullopt;
+    // A signed hour would be read back as a negative duration and pull day totals below zero.
+    const std::int64_t h = std::max<std::int64_t>(Numeros::entero(horas).value_or(0), 0);
+    const std::int64_t m = std::clamp<std::int64_t>(Numeros::entero(minutos).value_or(0), 0, 59);
+    return QString::number(h) + u':' + QString::asprintf("%02d", static_cast<int>(m));
 }
 
 QString CalendarioRodaje::tiempo(qint64 minutos)

@@ -19,6 +19,8 @@
 #include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/VistaDayOutOfDays.h"
+#include "tiras/VistaStripboard.h"
+#include "tiras/VistaStripboardCalendario.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -149,7 +151,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                                                padre);
         });
     anfitrion.bandera(QStringLiteral("stripboard"), QBindable<bool>(&control.stripboardAbierto),
-                      pendiente(tr("Stripboard")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Stripboard General"), padre);
+                          return new VistaStripboard(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("calendario"), QBindable<bool>(&control.calendarioAbierto),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil || !controlDebil)
@@ -158,7 +164,11 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                       });
     anfitrion.bandera(QStringLiteral("stripboardCalendario"),
                       QBindable<bool>(&control.stripboardCalendarioAbierto),
-                      pendiente(tr("Stripboard del calendario")));
+                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                          if (!sesionDebil || !controlDebil)
+                              return new HojaPendiente(tr("Stripboard del calendario"), padre);
+                          return new VistaStripboardCalendario(*sesionDebil, *controlDebil, padre);
+                      });
     anfitrion.bandera(QStringLiteral("dayOutOfDays"), QBindable<bool>(&control.dayOutOfDaysAbierto),
                       [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                           if (!sesionDebil || !controlDebil)

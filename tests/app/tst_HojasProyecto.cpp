@@ -22,8 +22,8 @@
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/VistaEstadisticas.h"
-#include "tiras/VistaDayOutOfDays.h"
 #include "reportes/VistaReportes.h"
+#include "tiras/VistaDayOutOfDays.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -216,8 +216,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("herramienta");
         const QList<std::array<const char *, 3>> filas {
             {"locacionesAbiertas", "locaciones", "Locaciones"},
-            {"stripboardAbierto", "stripboard", "Stripboard"},
-            {"stripboardCalendarioAbierto", "stripboardCalendario", "Stripboard del calendario"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);

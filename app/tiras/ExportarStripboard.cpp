@@ -1,0 +1,180 @@
+#include "ExportarStripboard.h"
+
+#include "reportes/CsvReporte.h"
+#include "reportes/ReporteTablas.h"
+#include "reportes/ReportesDatos.h"
+#include "sesion/SesionGuion.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace ExportarStripboard {
+
+namespace {
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("ExportarStripboard", texto);
+}
+
+QString textoDe(const Renglon &linea, QStringView clave)
+{
+    const QJsonValue valor = linea.resto.value(clave);
+    return valor.isString() ? valor.toString() : u"—"_s;
+}
+
+} // namespace
+
+QString formato(const QJsonObject &configuracion)
+{
+    return configuracion.value(u"formato_exportacion_reportes") == QJsonValue(u"csv"_s) ? u"csv"_s
+                                                                                        : u"pdf"_s;
+}
+
+QString titulo(const QString &tituloGuion)
+{
+    return tituloGuion.isEmpty() ? tr("Sin título") : tituloGuion;
+}
+
+QString raiz(const QString &titulo)
+{
+    QString plano;
+    for (const QChar c : titulo.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plano.append(c);
+    }
+    static const QRegularExpression otros(u"[^a-z0-9]+"_s);
+    plano = plano.toLower().replace(otros, u"-"_s);
+    while (plano.startsWith(u'-'))
+        plano.remove(0, 1);
+    while (plano.endsWith(u'-'))
+        plano.chop(1);
+    return plano.isEmpty() ? u"guion"_s : plano;
+}
+
+PdfReporte::Tabla tabla(const QList<Strip> &strips)
+{
+    PdfReporte::Tabla t;
+    t.columnas
+        = {{u"#"_s, 0.6, Qt::AlignLeft},          {tr("Pág"), 1.0, Qt::AlignRight},
+           {u"INT/EXT"_s, 1.1, Qt::AlignLeft},    {tr("Locación / resumen"), 4.4, Qt::AlignLeft},
+           {u"Script day"_s, 0.9, Qt::AlignLeft}, {u"Cast"_s, 1.2, Qt::AlignLeft},
+           {tr("Tiempo"), 0.8, Qt::AlignRight}};
+    for (const Strip &strip : strips) {
+        const FilaEscena &f = strip.fila;
+        QString locacion = f.locacion;
+        const QString resumen = strip.resumenUnido();
+        if (!resumen.isEmpty())
+            locacion += u'\n' + resumen;
+        PdfReporte::Fila fila;
+        fila.celdas = {f.numero,
+                       tr("Pág %1").arg(f.pagina) + u'\n' + f.octavosTexto(),
+                       f.prefijo + u'\n' + f.tiempo,
+                       locacion,
+                       textoDe(strip.escena, u"scriptDay"),
+                       strip.cast.isEmpty() ? u"—"_s : strip.cast.join(u", "),
+                       textoDe(strip.escena, u"tiempoRodaje")};
+        fila.fondo = strip.color;
+        fila.texto = ReportesDatos::contraste(strip.color);
+        t.filas.append(std::move(fila));
+    }
+    t.tamano = 8;
+    return t;
+}
+
+std::function<std::optional<QString>(const QString &, const QString &)> &panel()
+{
+    static std::function<std::optional<QString>(const QString &, const QString &)> elegir
+        = [](const QString &nombre, const QString &formato) -> std::optional<QString> {
+        QFileDialog dialogo(QApplication::activeWindow());
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        dialogo.setNameFilter(formato == u"csv" ? tr("Texto separado por comas (*.csv)")
+                                                : tr("Documento PDF (*.pdf)"));
+        dialogo.selectFile(nombre);
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialogo.selectedFiles().constFirst();
+    };
+    return elegir;
+}
+
+std::function<void(const QString &)> &alerta()
+{
+    static std::function<void(const QString &)> mostrar = [](const QString &mensaje) {
+        QMessageBox aviso(QApplication::activeWindow());
+        aviso.setIcon(QMessageBox::Warning);
+        aviso.setText(mensaje);
+        aviso.exec();
+    };
+    return mostrar;
+}
+
+std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
+{
+    QSaveFile archivo(ruta);
+    if (archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size()
+        && archivo.commit())
+        return std::nullopt;
+    return archivo.errorString();
+}
+
+QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
+{
+    if (!sesion)
+        co_return;
+    const QString tituloExportado = titulo(sesion->titulo());
+    const QString tipo = formato(sesion->datosConfiguracion());
+    const PdfReporte::Tabla t = tabla(strips);
+    const QString nombre = raiz(tituloExportado) + u"-stripboard-general." + tipo;
+    std::optional<QString> ruta = panel() ? panel()(nombre, tipo) : std::nullopt;
+    if (!ruta || ruta->isEmpty())
+        co_return;
+    if (!ruta->endsWith(u'.' + tipo, Qt::CaseInsensitive))
+        ruta = *ruta + u'.' + tipo;
+    QByteArray bytes;
+    if (tipo == u"csv") {
+        bytes = CsvReporte::bytes(t);
+    } else {
+        PdfReporte::Documento documento;
+        documento.tituloGuion = tituloExportado;
+        documento.tituloReporte = tr("Stripboard General");
+        documento.bloques = {t};
+        documento = co_await sesion->conLogo(documento);
+        bytes = PdfReporte::crear(documento);
+    }
+    const std::optional<QString> motivo = escribir(*ruta, bytes);
+    if (motivo && alerta())
+        alerta()(tr("No se pudo exportar") + u": " + *motivo);
+}
+
+void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
+                const QList<FilaEscena> &filas)
+{
+    if (!sesion)
+        return;
+    const QString tituloExportado = titulo(sesion->titulo());
+    QHash<QString, QString> colores;
+    const auto mapa = sesion->configuracion().coloresTipoEscena;
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        colores.insert(it.key(), it.value());
+    const ReportesDatos datos(cal, filas, sesion->catalogoDesglose(), colores, tituloExportado);
+    const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
+    const QString nombre = raiz(tituloExportado) + u"-stripboard.csv";
+    std::optional<QString> ruta = panel() ? panel()(nombre, u"csv"_s) : std::nullopt;
+    if (!ruta || ruta->isEmpty())
+        return;
+    if (!ruta->endsWith(u".csv", Qt::CaseInsensitive))
+        ruta = *ruta + u".csv";
+    const std::optional<QString> motivo = escribir(*ruta, t ? CsvReporte::bytes(*t) : QByteArray());
+    if (motivo && alerta())
+        alerta()(tr("No se pudo exportar") + u": " + *motivo);
+}
+
+} // namespace ExportarStripboard

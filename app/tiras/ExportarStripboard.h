@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Strip.h"
+#include "calendario/CalendarioRodaje.h"
+#include "impresion/PdfReporte.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class SesionGuion;
+
+// Writing a stripboard out as CSV or PDF through a save panel limited to that one type.
+namespace ExportarStripboard {
+
+// "csv" when the script asks for CSV with exactly that text, else "pdf".
+QString formato(const QJsonObject &configuracion);
+// The script's title, or "Sin título" when it has none.
+QString titulo(const QString &tituloGuion);
+// The title folded to plain lower-case letters, digits and hyphens; "guion" when nothing is left.
+QString raiz(const QString &titulo);
+// The general board's table, one row per strip in the board's order.
+PdfReporte::Tabla tabla(const QList<Strip> &strips);
+
+// Asks where to save, given the suggested name and the format: the chosen path, nothing when
+// cancelled. The default is a modal save panel with one filter; tests put their own in.
+std::function<std::optional<QString>(const QString &nombre, const QString &formato)> &panel();
+// Shows a failure's message; the default is a modal alert.
+std::function<void(const QString &mensaje)> &alerta();
+
+// Writes `bytes` whole at `ruta`, replacing a file of that name; the reason when it could not.
+std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes);
+
+// The general board of these strips: asks where, then makes the bytes and writes them.
+QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips);
+
+// The scheduled board as CSV: every unit's scheduled strips, day by day. Its PDF is not part of
+// this version; `formato` tells the board which one the script asks for.
+void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
+                const QList<FilaEscena> &filas);
+
+} // namespace ExportarStripboard

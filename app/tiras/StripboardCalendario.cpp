@@ -1,0 +1,198 @@
+#include "StripboardCalendario.h"
+
+#include "editor/ControlEditor.h"
+#include "reportes/ReportesDatos.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace StripboardCalendario {
+
+namespace {
+
+QString tr(const char *texto)
+{
+    return QCoreApplication::translate("StripboardCalendario", texto);
+}
+
+const FilaEscena *filaDe(const QList<FilaEscena> &filas, const QString &id)
+{
+    const auto it = std::find_if(filas.cbegin(), filas.cend(),
+                                 [&id](const FilaEscena &f) { return f.id == id; });
+    return it == filas.cend() ? nullptr : &*it;
+}
+
+QString resumenDe(const QList<Renglon> &renglones, const QString &id)
+{
+    for (const Renglon &r : renglones) {
+        if (r.id == id) {
+            const QJsonValue v = r.resto.value(u"resumen");
+            return v.isString() ? v.toString() : QString();
+        }
+    }
+    return {};
+}
+
+QString piezas(qint64 octavos, qint64 minutos)
+{
+    return tr("%1 Págs").arg(ControlEditor::octavosTexto(octavos)) + u", "
+        + CalendarioRodaje::tiempo(minutos);
+}
+
+} // namespace
+
+QString Fila::id() const
+{
+    return tipo == Tipo::fin ? u"fin-"_s + fecha : item->id;
+}
+
+QList<Fila> filasDe(const CalendarioRodaje &calendario, const QList<QJsonObject> &unidades,
+                    const QString &unidad)
+{
+    const QList<CalendarioRodaje::Item> todos = calendario.todos();
+    QList<Fila> filas;
+    for (const QString &fecha : calendario.fechasConStrips()) {
+        QList<CalendarioRodaje::Item> delDia;
+        for (const CalendarioRodaje::Item &item : todos) {
+            if (item.fecha == fecha && !item.archivado)
+                delDia.append(item);
+        }
+        std::stable_sort(delDia.begin(), delDia.end(),
+                         [](const auto &a, const auto &b) { return a.orden < b.orden; });
+        QList<Fila> delDiaFilas;
+        bool conStrip = false;
+        for (const CalendarioRodaje::Item &item : std::as_const(delDia)) {
+            if (item.tipo != CalendarioRodaje::Tipo::banner) {
+                if (!unidad.isEmpty() && calendario.unidadDe(item, unidades) != unidad)
+                    continue;
+                conStrip = true;
+            }
+            delDiaFilas.append(Fila {Fila::Tipo::item, item, fecha});
+        }
+        if (!conStrip)
+            continue;
+        filas.append(delDiaFilas);
+        filas.append(Fila {Fila::Tipo::fin, std::nullopt, fecha});
+    }
+    return filas;
+}
+
+std::optional<Strip> strip(const CalendarioRodaje::Item &item, const Fuentes &fuentes)
+{
+    if (item.tipo == CalendarioRodaje::Tipo::banner || !item.escenaId)
+        return std::nullopt;
+    const FilaEscena *propia = filaDe(fuentes.filas, *item.escenaId);
+    if (!propia)
+        return std::nullopt;
+    const bool duplicado = item.tipo == CalendarioRodaje::Tipo::duplicado;
+    const QStringList ids = duplicado ? QStringList {propia->id} : item.miembros;
+    QList<FilaEscena> filas;
+    for (const QString &id : ids) {
+        if (const FilaEscena *f = filaDe(fuentes.filas, id))
+            filas.append(*f);
+    }
+    QList<Strip> strips = Strip::de(filas, fuentes.renglones, fuentes.catalogo, fuentes.colores);
+    if (!duplicado)
+        strips = Strip::agrupar(strips, fuentes.renglones, fuentes.configuracion);
+    if (strips.isEmpty())
+        return std::nullopt;
+    Strip s = strips.first();
+    if (duplicado) {
+        s.fila.numero = u"• "_s + s.fila.numero + item.sufijo;
+        s.grupo.reset();
+        s.escenas.clear();
+    }
+    return s;
+}
+
+QString finDeDia(const QString &fecha, const CalendarioRodaje &calendario,
+                 const QList<QJsonObject> &unidades, const QString &unidad)
+{
+    const std::optional<QString> elegida
+        = unidad.isEmpty() ? std::nullopt : std::optional<QString>(unidad);
+    const std::optional<qint64> numero = calendario.numeroDeDia(fecha);
+    const QString titulo
+        = numero ? tr("Fin del Día %1 de rodaje.").arg(*numero) : tr("Fin del día de rodaje.");
+    QString texto = QStringList {titulo, ReportesDatos::fechaLarga(fecha),
+                                 tr("%1 Págs").arg(ControlEditor::octavosTexto(
+                                     calendario.octavosDeDia(fecha, elegida, unidades))),
+                                 tr("Tiempo estimado: %1")
+                                     .arg(CalendarioRodaje::tiempo(
+                                         calendario.horasDeDia(fecha, elegida, unidades)))}
+                        .join(u" - ");
+    if (elegida || unidades.size() < 2)
+        return texto;
+    QSet<QString> presentes;
+    for (const CalendarioRodaje::Item &item : calendario.todos()) {
+        if (item.fecha == fecha && !item.archivado && item.tipo != CalendarioRodaje::Tipo::banner)
+            presentes.insert(calendario.unidadDe(item, unidades));
+    }
+    if (presentes.size() < 2)
+        return texto;
+    QStringList partes;
+    for (const QJsonObject &u : unidades) {
+        const QString id = u.value(u"id").toString();
+        if (!presentes.contains(id))
+            continue;
+        partes.append(u.value(u"abreviatura").toString() + u": "
+                      + piezas(calendario.octavosDeDia(fecha, id, unidades),
+                               calendario.horasDeDia(fecha, id, unidades)));
+    }
+    return texto + u" (" + partes.join(u" · ") + u')';
+}
+
+QStringList buscar(const QString &busqueda, const QList<Fila> &filas,
+                   const CalendarioRodaje &calendario, const Fuentes &fuentes)
+{
+    QString consulta = busqueda;
+    while (!consulta.isEmpty() && (consulta.front() == u' ' || consulta.front() == u'\t'))
+        consulta.remove(0, 1);
+    while (!consulta.isEmpty() && (consulta.back() == u' ' || consulta.back() == u'\t'))
+        consulta.chop(1);
+    consulta = consulta.toLower();
+    if (consulta.isEmpty())
+        return {};
+    QStringList hallados;
+    for (const Fila &fila : filas) {
+        if (fila.tipo == Fila::Tipo::fin)
+            continue;
+        const CalendarioRodaje::Item &item = *fila.item;
+        QStringList textos;
+        if (item.tipo == CalendarioRodaje::Tipo::banner) {
+            const std::optional<QJsonObject> banner
+                = CalendarioRodaje::registro(calendario.banners, item.id);
+            textos.append(banner ? banner->value(u"texto").toString() : QString());
+        } else {
+            const QString escena = item.escenaId.value_or(QString());
+            const FilaEscena *f = filaDe(fuentes.filas, escena);
+            textos.append((f ? f->numero : QString()) + item.sufijo);
+            textos.append(f ? f->locacion : QString());
+            textos.append(resumenDe(fuentes.renglones, escena));
+        }
+        const bool coincide = std::any_of(textos.cbegin(), textos.cend(), [&](const QString &t) {
+            return t.toLower().contains(consulta);
+        });
+        if (coincide && !hallados.contains(item.id))
+            hallados.append(item.id);
+    }
+    return hallados;
+}
+
+QStringList idsSoltados(const QString &texto, const QSet<QString> &items, const QString &destino)
+{
+    static const QRegularExpression separador(u"[,\\r\\n]"_s);
+    QStringList ids;
+    for (const QString &pieza : texto.split(separador, Qt::SkipEmptyParts)) {
+        const QString id = pieza.trimmed();
+        if (!id.isEmpty() && id != destino && items.contains(id) && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+} // namespace StripboardCalendario

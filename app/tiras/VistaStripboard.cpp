@@ -1,0 +1,223 @@
+#include "VistaStripboard.h"
+
+#include "ExportarStripboard.h"
+#include "TiraStrip.h"
+#include "desglose/Desglose.h"
+#include "desglose/VistaHojaBreakdown.h"
+#include "editor/ControlEditor.h"
+#include "editor/TamanoHoja.h"
+#include "sesion/SesionGuion.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int altoFila = 66;
+constexpr int separacion = 6;
+
+} // namespace
+
+VistaStripboard::VistaStripboard(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+    : QDialog(padre)
+    , m_sesion(&sesion)
+    , m_control(&control)
+{
+    setWindowTitle(tr("Stripboard General"));
+    setWindowModality(Qt::WindowModal);
+    resize(TamanoHoja::tamano(940, 680, &control));
+    // The rows are taken once: scenes added later show when the board opens again.
+    m_filas = control.filasActuales();
+    construir();
+    for (auto senal : {&SesionGuion::renglonesCambiados, &SesionGuion::configuracionCambiada,
+                       &SesionGuion::versionDesgloseCambiada, &SesionGuion::soloLecturaCambiado})
+        connect(&sesion, senal, this, &VistaStripboard::programar);
+    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this, &VistaStripboard::programar);
+    reconstruir();
+}
+
+void VistaStripboard::construir()
+{
+    auto *v = new QVBoxLayout(this);
+    v->setSpacing(0);
+    auto *cabecera = new QHBoxLayout;
+    auto *titulo = new QLabel(tr("Stripboard General"), this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    titulo->setFont(f);
+    cabecera->addWidget(titulo);
+    cabecera->addStretch();
+    m_unidades = new QComboBox(this);
+    m_unidades->setFixedWidth(180);
+    connect(m_unidades, &QComboBox::activated, this, [this](int indice) {
+        m_unidad = m_unidades->itemData(indice).toString();
+        reconstruir();
+    });
+    cabecera->addWidget(m_unidades);
+    m_exportar = new QPushButton(tr("Exportar PDF"), this);
+    m_exportar->setAutoDefault(false);
+    connect(m_exportar, &QPushButton::clicked, this,
+            [this] { ExportarStripboard::general(m_sesion, strips()); });
+    cabecera->addWidget(m_exportar);
+    auto *cerrar = new QPushButton(tr("Cerrar"), this);
+    cerrar->setAutoDefault(false);
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    cabecera->addWidget(cerrar);
+    v->addLayout(cabecera);
+
+    m_desplazable = new QScrollArea(this);
+    m_desplazable->setWidgetResizable(true);
+    m_columna = new QWidget(m_desplazable);
+    m_vacio = new QLabel(tr("Sin escenas todavía."), m_columna);
+    m_vacio->setAlignment(Qt::AlignCenter);
+    m_desplazable->setWidget(m_columna);
+    m_desplazable->viewport()->installEventFilter(this);
+    connect(m_desplazable->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &VistaStripboard::colocar);
+    v->addWidget(m_desplazable, 1);
+}
+
+QList<Strip> VistaStripboard::strips() const
+{
+    if (!m_sesion)
+        return {};
+    QHash<QString, QString> colores;
+    const auto mapa = m_sesion->configuracion().coloresTipoEscena;
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        colores.insert(it.key(), it.value());
+    const QList<Renglon> &renglones = m_sesion->renglones();
+    const QList<Strip> todas
+        = Strip::agrupar(Strip::de(m_filas, renglones, m_sesion->catalogoDesglose(), colores),
+                         renglones, m_sesion->datosConfiguracion());
+    if (m_unidad.isEmpty())
+        return todas;
+    const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
+    QList<Strip> filtradas;
+    for (const Strip &strip : todas) {
+        const QJsonObject unidad = Desglose::unidad(strip.escena.resto.value(u"unidad"), unidades);
+        if (unidad.value(u"id").toString() == m_unidad)
+            filtradas.append(strip);
+    }
+    return filtradas;
+}
+
+void VistaStripboard::programar()
+{
+    if (m_programado)
+        return;
+    m_programado = true;
+    QTimer::singleShot(0, this, [this] {
+        m_programado = false;
+        reconstruir();
+    });
+}
+
+void VistaStripboard::reconstruir()
+{
+    if (!m_sesion || !m_control)
+        return;
+    const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
+    m_unidades->clear();
+    m_unidades->addItem(tr("Todas las unidades"), QString());
+    for (const QJsonObject &u : unidades) {
+        const QJsonValue nombre = u.value(u"nombre");
+        m_unidades->addItem(nombre.isString() ? nombre.toString() : u.value(u"id").toString(),
+                            u.value(u"id").toString());
+    }
+    const int elegida = m_unidades->findData(m_unidad);
+    if (elegida < 0)
+        m_unidad.clear();
+    m_unidades->setCurrentIndex(std::max(elegida, 0));
+    m_unidades->setVisible(unidades.size() >= 2);
+
+    const QList<Strip> lista = strips();
+    m_vacio->setVisible(lista.isEmpty());
+    m_exportar->setVisible(!lista.isEmpty());
+
+    m_mostradas = lista;
+    m_unidadesMostradas = unidades;
+    // Rows of scenes that left the board go; the others are refreshed when placed.
+    QSet<QString> presentes;
+    for (const Strip &strip : lista)
+        presentes.insert(strip.fila.id);
+    for (auto it = m_tiras.begin(); it != m_tiras.end();) {
+        if (presentes.contains(it.key())) {
+            ++it;
+        } else {
+            delete *it;
+            it = m_tiras.erase(it);
+        }
+    }
+    colocar();
+}
+
+void VistaStripboard::colocar()
+{
+    const int ancho = m_desplazable->viewport()->width();
+    const int paso = altoFila + separacion;
+    const int total = std::max<int>(paso * m_mostradas.size(), m_desplazable->viewport()->height());
+    m_columna->setFixedSize(ancho, total);
+    m_vacio->setGeometry(0, 0, ancho, std::min(total, 120));
+    // Only the rows that reach into the view are made; once made they are kept by scene id.
+    const int arriba = m_desplazable->verticalScrollBar()->value();
+    const int abajo = arriba + m_desplazable->viewport()->height();
+    const qsizetype primera = std::max(0, arriba / paso - 1);
+    const qsizetype ultima = std::min<qsizetype>(m_mostradas.size() - 1, abajo / paso + 1);
+    QSet<QString> colocadas;
+    for (qsizetype i = primera; i <= ultima; ++i) {
+        const Strip &strip = m_mostradas.at(i);
+        colocadas.insert(strip.fila.id);
+        const QString id = strip.fila.id;
+        TiraStrip *tira = m_tiras.value(id);
+        if (tira) {
+            tira->ponerStrip(strip, m_unidadesMostradas);
+        } else {
+            tira = new TiraStrip(
+                strip, *m_control, m_unidadesMostradas, [this, id] { abrirHoja(id); }, m_columna);
+            tira->setFixedHeight(altoFila);
+            m_tiras.insert(id, tira);
+        }
+        tira->setGeometry(0, static_cast<int>(i) * paso, ancho, altoFila);
+        tira->show();
+    }
+    for (auto it = m_tiras.cbegin(); it != m_tiras.cend(); ++it) {
+        if (!colocadas.contains(it.key()))
+            (*it)->hide();
+    }
+}
+
+bool VistaStripboard::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_desplazable->viewport() && evento->type() == QEvent::Resize)
+        colocar();
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void VistaStripboard::abrirHoja(const QString &escenaId)
+{
+    if (!m_sesion || !m_control || m_hoja)
+        return;
+    m_hoja = new VistaHojaBreakdown(escenaId, *m_sesion, *m_control, this);
+    m_hoja->setAttribute(Qt::WA_DeleteOnClose);
+    m_hoja->open();
+}
+
+void VistaStripboard::keyPressEvent(QKeyEvent *evento)
+{
+    // The sheet holds the menu bar, so undo outside a text field is handed to the editor here.
+    if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
+        if (m_control && m_control->alDeshacer)
+            m_control->alDeshacer(evento->matches(QKeySequence::Redo));
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}

@@ -1,0 +1,259 @@
+#include "tiras/TiraStrip.h"
+
+#include "EntornoSesion.h"
+
+#include "desglose/CampoConSugerencias.h"
+#include "desglose/VistaHojaBreakdown.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/EditorNativo.h"
+#include "tiras/VistaStripboard.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using E = EntornoSesion;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject linea(const QString &id, const QString &tipo, const QString &texto,
+                  QJsonObject extra = {})
+{
+    extra.insert("id", id);
+    extra.insert("tipo", tipo);
+    extra.insert("texto", texto);
+    return extra;
+}
+
+// Scene a of the main unit with a stored time, scene b of the second unit, scene c without a
+// unit; a and c share the group "Persecución".
+QJsonArray tresEscenas()
+{
+    return QJsonArray {
+        linea("ea", "scene_heading", "INT. CASA - DÍA",
+              {{"tiempoRodaje", "2:30"}, {"grupoEscenas", "g1"}, {"resumen", "Entra Ana"}}),
+        linea("ea1", "action", "Ana pone la mesa."),
+        linea("eb", "scene_heading", "EXT. CALLE - NOCHE",
+              {{"tiempoRodaje", "1:2:3"}, {"unidad", "u_2"}}),
+        linea("eb1", "action", "Llueve."),
+        linea("ec", "scene_heading", "INT. CASA - NOCHE", {{"grupoEscenas", "g1"}}),
+        linea("ec1", "action", "Cenan.")};
+}
+
+QJsonObject configuracion()
+{
+    return QJsonObject {
+        {"unidades",
+         QJsonArray {QJsonObject {{"id", "u_1"}, {"nombre", "Primera"}, {"abreviatura", "1U"}},
+                     QJsonObject {{"id", "u_2"}, {"nombre", "Segunda"}, {"abreviatura", "2U"}}}},
+        {"grupos_escenas",
+         QJsonArray {QJsonObject {{"id", "g1"}, {"nombre", "Persecución"}, {"color", "#ff8800"}}}}};
+}
+
+} // namespace
+
+// The strip row inside the general stripboard, opened from an editor window on a cloud script
+// of the stand-in service, driven by real keys and clicks.
+class tst_TiraStrip : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+    std::unique_ptr<EditorNativo> m_editor;
+
+    bool abrirEditor(const QString &codigo)
+    {
+        m_editor = std::make_unique<EditorNativo>(codigo);
+        m_editor->resize(1200, 900);
+        m_editor->show();
+        if (!QTest::qWaitForWindowExposed(m_editor.get()))
+            return false;
+        if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000))
+            return false;
+        return QTest::qWaitFor([this] { return !m_editor->control().filasActuales().isEmpty(); },
+                               20000);
+    }
+
+    QString crear(bool soloLectura = false)
+    {
+        QJsonObject extra {
+            {"configuracion", configuracion()}, {"titulo", "Tiras"}, {"contenido", tresEscenas()}};
+        extra.insert("dueno", soloLectura ? m_entorno.beto.id : m_entorno.ana.id);
+        if (soloLectura)
+            extra.insert("roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}});
+        const QString codigo = m_entorno.servicio.gancho("POST", "guiones", extra)
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        if (soloLectura) {
+            Cuenta::shared().setToken(m_entorno.beto.token);
+            E::abrir(codigo)->cerrar();
+            Cuenta::shared().setToken(m_entorno.ana.token);
+        }
+        return codigo;
+    }
+
+    VistaStripboard *abrirBoard()
+    {
+        m_editor->control().stripboardAbierto = true;
+        auto *vista = qobject_cast<VistaStripboard *>(
+            m_editor->hojas().mostrada(QStringLiteral("stripboard")));
+        if (!vista || !QTest::qWaitForWindowExposed(vista))
+            return nullptr;
+        return vista;
+    }
+
+    QJsonObject encabezado(const QString &id) const
+    {
+        for (const Renglon &r : m_editor->sesion().renglones()) {
+            if (r.id == id)
+                return r.resto;
+        }
+        return {};
+    }
+
+    static void escribir(QLineEdit *campo, const QString &texto)
+    {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Backspace);
+        if (!texto.isEmpty())
+            QTest::keyClicks(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_TiraStrip").isEmpty(), "entorno"); }
+    void init() { m_entorno.reiniciar(); }
+    void cleanup() { m_editor.reset(); }
+
+    // "2:30" shows 2 and 30; "1:2:3" two empty fields. Typing hours stores with the shown
+    // minutes; the shown value again saves nothing; an emptied field counts as 0.
+    void tiempoEnLaFila()
+    {
+        QVERIFY(abrirEditor(crear()));
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *a = board->tira(u"ea"_s);
+        TiraStrip *b = board->tira(u"eb"_s);
+        QVERIFY(a && b);
+        QCOMPARE(a->m_horas->text(), u"2"_s);
+        QCOMPARE(a->m_minutos->text(), u"30"_s);
+        QCOMPARE(b->m_horas->text(), QString());
+        QCOMPARE(b->m_minutos->text(), QString());
+
+        escribir(a->m_horas, u"5"_s);
+        QTRY_COMPARE(encabezado(u"ea"_s).value(u"tiempoRodaje"), QJsonValue(u"5:30"_s));
+        const int version = m_editor->sesion().versionDesglose();
+        escribir(board->tira(u"ea"_s)->m_minutos, u" 30  "_s);
+        QTest::qWait(0);
+        QCOMPARE(m_editor->sesion().versionDesglose(), version);
+
+        escribir(board->tira(u"eb"_s)->m_minutos, u"75"_s);
+        QTRY_COMPARE(encabezado(u"eb"_s).value(u"tiempoRodaje"), QJsonValue(u"0:59"_s));
+        // The row reads the stored time back before the next field saves against it.
+        QTRY_COMPARE(board->tira(u"eb"_s)->strip().escena.resto.value(u"tiempoRodaje"),
+                     QJsonValue(u"0:59"_s));
+        escribir(board->tira(u"eb"_s)->m_horas, u"-2"_s);
+        QTRY_COMPARE(encabezado(u"eb"_s).value(u"tiempoRodaje"), QJsonValue(u"0:59"_s));
+        escribir(board->tira(u"eb"_s)->m_minutos, QString());
+        QTRY_COMPARE(board->tira(u"eb"_s)->strip().escena.resto.value(u"tiempoRodaje"),
+                     QJsonValue(u"0:00"_s));
+        QCOMPARE(encabezado(u"eb"_s).value(u"tiempoRodaje"), QJsonValue(u"0:00"_s));
+    }
+
+    // A click on the summary opens the field; Return shows the text at once and stores it; it
+    // survives reopening the board; an emptied summary stores "".
+    void resumenEnLaFila()
+    {
+        QVERIFY(abrirEditor(crear()));
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *b = board->tira(u"eb"_s);
+        QCOMPARE(b->m_resumen->text(), u"Resumen de la escena…"_s);
+        QTest::mouseClick(b->m_resumen, Qt::LeftButton);
+        QVERIFY(b->editandoResumen());
+        QTest::keyClicks(b->m_editor, u"Llueve fuerte"_s);
+        QTest::keyClick(b->m_editor, Qt::Key_Return);
+        QVERIFY(!b->editandoResumen());
+        QCOMPARE(b->m_resumen->text(), u"Llueve fuerte"_s);
+        QTRY_COMPARE(encabezado(u"eb"_s).value(u"resumen"), QJsonValue(u"Llueve fuerte"_s));
+
+        board->reject();
+        QTRY_VERIFY(!m_editor->control().stripboardAbierto);
+        board = abrirBoard();
+        QVERIFY(board);
+        b = board->tira(u"eb"_s);
+        QCOMPARE(b->m_resumen->text(), u"Llueve fuerte"_s);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_F2);
+        QVERIFY(b->editandoResumen());
+        QCOMPARE(b->m_editor->text(), u"Llueve fuerte"_s);
+        b->m_editor->selectAll();
+        QTest::keyClick(b->m_editor, Qt::Key_Backspace);
+        QTest::keyClick(b->m_editor, Qt::Key_Return);
+        QTRY_COMPARE(encabezado(u"eb"_s).value(u"resumen"), QJsonValue(QString()));
+    }
+
+    // Group a + c folds into one row with its tooltip; the badge shows only on the second
+    // unit's scene.
+    void grupoEInsignia()
+    {
+        QVERIFY(abrirEditor(crear()));
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *a = board->tira(u"ea"_s);
+        QVERIFY(a);
+        QVERIFY(!board->tira(u"ec"_s));
+        QCOMPARE(a->toolTip(), u"Escenas agrupadas: Persecución (1 · 3)"_s);
+        QCOMPARE(a->m_resumen->text(), u"Entra Ana"_s);
+        QVERIFY(a->m_insignia->isHidden());
+        TiraStrip *b = board->tira(u"eb"_s);
+        QVERIFY(!b->m_insignia->isHidden());
+        QCOMPARE(b->m_insignia->text(), u"2U"_s);
+        QCOMPARE(b->toolTip(), u"Doble clic para abrir la Breakdown sheet"_s);
+    }
+
+    // Double click, or Return on a focused row, opens the scene's breakdown sheet.
+    void dobleClicAbreLaHoja()
+    {
+        QVERIFY(abrirEditor(crear()));
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *b = board->tira(u"eb"_s);
+        QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+        QTRY_VERIFY(board->hoja());
+        QCOMPARE(board->hoja()->escenaId(), u"eb"_s);
+    }
+
+    // A reader's click on the summary opens nothing and the time fields are disabled.
+    void soloLectura()
+    {
+        QVERIFY(abrirEditor(crear(true)));
+        QVERIFY(m_editor->sesion().soloLectura());
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *b = board->tira(u"eb"_s);
+        QTest::mouseClick(b->m_resumen, Qt::LeftButton);
+        QVERIFY(!b->editandoResumen());
+        QTest::keyClick(b, Qt::Key_F2);
+        QVERIFY(!b->editandoResumen());
+        QVERIFY(!b->m_horas->isEnabled());
+    }
+
+    // A long number shrinks to 0.55 of its size at most.
+    void numeroSeEncoge()
+    {
+        const QFont fuente;
+        QCOMPARE(TiraStrip::tamanoNumero(u"1"_s, fuente, 18, 128), 18.0);
+        const QString largo = QString(u"12 · "_s).repeated(40);
+        QCOMPARE(TiraStrip::tamanoNumero(largo, fuente, 18, 128), 18 * 0.55);
+    }
+};
+
+QTEST_MAIN(tst_TiraStrip)
+#include "tst_TiraStrip.moc"
