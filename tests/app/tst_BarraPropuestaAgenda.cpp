@@ -208,6 +208,12 @@ private Q_SLOTS:
         QCOMPARE(barra.findChild<QLabel *>(u"resumen"_s)->property("completo").toString(),
                  resumenPropuesta(*mostrada.valor()));
 
+        QTest::mouseClick(boton(&barra, u"Detalles"_s), Qt::LeftButton);
+        QVERIFY(barra.detalles() && barra.detalles()->isVisible());
+        QCOMPARE(barra.detalles()->size(), QSize(420, 380));
+        QVERIFY(barra.detalles()->findChild<QScrollArea *>(u"detallePropuesta"_s));
+        barra.detalles()->close();
+
         QPushButton *otra = boton(&barra, u"Otra propuesta"_s);
         for (qint64 semilla : {2, 3}) {
             QTest::mouseClick(otra, Qt::LeftButton);
