@@ -32,10 +32,28 @@ QLabel *texto(const QString &contenido, const QString &estilo, QWidget *padre,
     return etiqueta;
 }
 
+// A check or radio button beside its wrapping label, so a long text keeps the sheet's width;
+// the button carries the text as its accessible name. The row goes where the button is placed.
+template<typename Boton>
+Boton *conRotulo(const QString &contenido, const QString &nombre, QWidget *padre)
+{
+    auto *fila = new QWidget(padre);
+    auto *caja = new QHBoxLayout(fila);
+    caja->setContentsMargins(0, 0, 0, 0);
+    auto *boton = new Boton(fila);
+    boton->setObjectName(nombre);
+    boton->setAccessibleName(contenido);
+    caja->addWidget(boton, 0, Qt::AlignTop);
+    auto *rotulo = new QLabel(contenido, fila);
+    rotulo->setWordWrap(true);
+    rotulo->setBuddy(boton);
+    caja->addWidget(rotulo, 1);
+    return boton;
+}
+
 QCheckBox *interruptor(const QString &contenido, bool valor, const QString &nombre, QWidget *padre)
 {
-    auto *casilla = new QCheckBox(contenido, padre);
-    casilla->setObjectName(nombre);
+    auto *casilla = conRotulo<QCheckBox>(contenido, nombre, padre);
     casilla->setChecked(valor);
     return casilla;
 }
@@ -61,7 +79,6 @@ VistaOpcionesAgenda::VistaOpcionesAgenda(GeneradorAgenda *generador, Listo listo
     m_columna = new QVBoxLayout(this);
     m_columna->setContentsMargins(20, 20, 20, 20);
     m_columna->setSpacing(14);
-    m_columna->setSizeConstraint(QLayout::SetFixedSize);
     auto *titulo = new QLabel(tr("Agendar con Nexvia"), this);
     titulo->setObjectName(QStringLiteral("titulo"));
     QFont letra = titulo->font();
@@ -129,6 +146,7 @@ void VistaOpcionesAgenda::refrescar()
     // replaces the old one at once.
     if (isVisible())
         m_contenido->show();
+    adjustSize();
 }
 
 QWidget *VistaOpcionesAgenda::contenidoCerrar(const QString &mensaje)
@@ -195,11 +213,10 @@ QWidget *VistaOpcionesAgenda::formulario()
          tr("Reorganizar todo el calendario. Lo fijado (📌, clic derecho en un strip › Fijar) no "
             "se mueve.")}};
     for (const auto &[etiqueta, rotulo] : alcances) {
-        auto *radio = new QRadioButton(rotulo, contenido);
-        radio->setObjectName(etiqueta);
+        auto *radio = conRotulo<QRadioButton>(rotulo, etiqueta, contenido);
         radio->setChecked(opciones.todo() == (etiqueta == u"todo"));
         alcance->addButton(radio);
-        columna->addWidget(radio);
+        columna->addWidget(radio->parentWidget());
         connect(radio, &QRadioButton::clicked, this, [escribir, etiqueta] {
             escribir([&](PropuestaAgenda::Opciones &o) { o.alcance = etiqueta; });
         });
@@ -266,14 +283,14 @@ QWidget *VistaOpcionesAgenda::formulario()
     connect(comidas, &QCheckBox::toggled, this, [escribir](bool activo) {
         escribir([&](PropuestaAgenda::Opciones &o) { o.comidas = activo; });
     });
-    columna->addWidget(comidas);
+    columna->addWidget(comidas->parentWidget());
     auto *dias = interruptor(tr("Añadir banners de día de rodaje: «Día 1», «Día 2»… hasta arriba "
                                 "de cada día que se filma (sin contar descansos)."),
                              opciones.diasRodaje, QStringLiteral("diasRodaje"), contenido);
     connect(dias, &QCheckBox::toggled, this, [escribir](bool activo) {
         escribir([&](PropuestaAgenda::Opciones &o) { o.diasRodaje = activo; });
     });
-    columna->addWidget(dias);
+    columna->addWidget(dias->parentWidget());
 
     if (sinTiempo > 0) {
         columna->addWidget(texto(
@@ -284,7 +301,7 @@ QWidget *VistaOpcionesAgenda::formulario()
                 = interruptor(tr("Estimarlo con Nexvia: lee cada escena y su desglose."),
                               g->estimarConIa(), QStringLiteral("estimarConIa"), contenido);
             connect(estimar, &QCheckBox::toggled, g, &GeneradorAgenda::setEstimarConIa);
-            columna->addWidget(estimar);
+            columna->addWidget(estimar->parentWidget());
         } else {
             columna->addWidget(texto(tr("Se calcula por sus octavos y su desglose."), secundario,
                                      contenido, QStringLiteral("porOctavos")));
@@ -295,7 +312,7 @@ QWidget *VistaOpcionesAgenda::formulario()
         connect(guardar, &QCheckBox::toggled, this, [escribir](bool activo) {
             escribir([&](PropuestaAgenda::Opciones &o) { o.guardarDuraciones = activo; });
         });
-        columna->addWidget(guardar);
+        columna->addWidget(guardar->parentWidget());
     }
 
     if (sinResumen > 0 && puedeIa) {
@@ -306,7 +323,7 @@ QWidget *VistaOpcionesAgenda::formulario()
                                          "Nexvia (una línea cada una; se guarda al aplicar)."),
                                       g->resumenes(), QStringLiteral("resumenes"), contenido);
         connect(resumenes, &QCheckBox::toggled, g, &GeneradorAgenda::setResumenes);
-        columna->addWidget(resumenes);
+        columna->addWidget(resumenes->parentWidget());
     }
 
     if (necesita && !consentido) {

@@ -177,13 +177,17 @@ private Q_SLOTS:
             QVERIFY(unidad);
             QCOMPARE(unidad->currentText(), u"Primera"_s);
             QVERIFY(!g->opciones().unidad);
-            QVERIFY(visible<QRadioButton>(&hoja, u"por-asignar"_s)->text().contains(u"(1)"_s));
+            QVERIFY(visible<QRadioButton>(&hoja, u"por-asignar"_s)
+                        ->accessibleName()
+                        .contains(u"(1)"_s));
             QCOMPARE(etiqueta(&hoja, u"sinTiempo"_s)->text(),
                      u"1 escenas no tienen tiempo de rodaje estimado."_s);
             unidad->setFocus();
             QTest::keyClick(unidad, Qt::Key_Down);
             QCOMPARE(g->opciones().unidad, std::optional(u"u_2"_s));
-            QVERIFY(visible<QRadioButton>(&hoja, u"por-asignar"_s)->text().contains(u"(2)"_s));
+            QVERIFY(visible<QRadioButton>(&hoja, u"por-asignar"_s)
+                        ->accessibleName()
+                        .contains(u"(2)"_s));
             QCOMPARE(visible<QComboBox>(&hoja, u"unidad"_s)->currentText(), u"Segunda"_s);
         }
     }
@@ -199,17 +203,18 @@ private Q_SLOTS:
         VistaOpcionesAgenda hoja(g.get(), {});
         hoja.show();
         const QString n = u"Sólo los strips por asignar (2). Lo que ya está agendado se queda."_s;
-        QCOMPARE(visible<QRadioButton>(&hoja, u"por-asignar"_s)->text(), n);
+        QCOMPARE(visible<QRadioButton>(&hoja, u"por-asignar"_s)->accessibleName(), n);
         QCOMPARE(etiqueta(&hoja, u"sinTiempo"_s)->text(),
                  u"1 escenas no tienen tiempo de rodaje estimado."_s);
         QTest::mouseClick(visible<QRadioButton>(&hoja, u"todo"_s), Qt::LeftButton);
         QVERIFY(g->opciones().todo());
-        QCOMPARE(visible<QRadioButton>(&hoja, u"por-asignar"_s)->text(), n);
+        QCOMPARE(visible<QRadioButton>(&hoja, u"por-asignar"_s)->accessibleName(), n);
         QVERIFY(visible<QRadioButton>(&hoja, u"todo"_s)->isChecked());
         QCOMPARE(etiqueta(&hoja, u"sinTiempo"_s)->text(),
                  u"2 escenas no tienen tiempo de rodaje estimado."_s);
         QCOMPARE(etiqueta(&hoja, u"jornada"_s)->text(),
                  u"Jornada: 11:00 · meta de 3 páginas por día."_s);
+        QCOMPARE(hoja.width(), 560);
     }
 
     void sinEscenasSinTiempoNoHayGrupo()
