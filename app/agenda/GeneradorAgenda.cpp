@@ -155,6 +155,22 @@ bool GeneradorAgenda::puedeIa() const
     return impedimento.isUndefined() || impedimento.isNull();
 }
 
+SesionGuion *GeneradorAgenda::sesion() const
+{
+    return m_sesion;
+}
+
+Nexvia *GeneradorAgenda::nexvia() const
+{
+    return m_nexvia;
+}
+
+void GeneradorAgenda::olvidar()
+{
+    m_cacheIa.reset();
+    setError(std::nullopt);
+}
+
 void GeneradorAgenda::cancelar()
 {
     ++m_corrida;

@@ -48,6 +48,8 @@ public:
                     QObject *padre = nullptr);
     ~GeneradorAgenda() override;
 
+    SesionGuion *sesion() const;
+    Nexvia *nexvia() const;
     const QList<FilaEscena> &filas() const { return m_filas; }
     void setFilas(QList<FilaEscena> filas);
     const PropuestaAgenda::Opciones &opciones() const { return m_opciones; }
@@ -77,6 +79,8 @@ public:
     // consent. Nothing comes back when the run is busy, cancelled, or fails (then `error` says
     // why).
     QCoro::Task<std::optional<PropuestaAgenda>> generar(qint64 semilla, bool consentidoAqui);
+    // Forgets the assistant's answers and the last failure, so the next run asks afresh.
+    void olvidar();
     // Stops the engine; the pending run returns nothing and sets no `error`.
     void cancelar();
 
@@ -92,6 +96,8 @@ Q_SIGNALS:
 
 private:
     friend class tst_GeneradorAgenda;
+    friend class tst_VistaOpcionesAgenda;
+    friend class tst_BarraPropuestaAgenda;
 
     struct Pedido
     {

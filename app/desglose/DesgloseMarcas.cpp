@@ -183,6 +183,8 @@ QList<Marca> marcasDeLinea(const Renglon &renglon, const QString &escenaId, cons
     };
     QVarLengthArray<Abierta, 8> pila;
     QList<Marca> marcas;
+    // At most one mark per finding: one allocation instead of the list's growing steps.
+    marcas.reserve(qsizetype(hallazgos.size()));
     for (const Hallazgo &hallazgo : hallazgos) {
         while (!pila.isEmpty() && pila.last().fin <= hallazgo.inicio)
             pila.removeLast();
