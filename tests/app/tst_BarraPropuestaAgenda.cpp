@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 using E = EntornoSesion;
 using GuionAgenda::Escena;
@@ -215,13 +217,25 @@ private Q_SLOTS:
         barra.detalles()->close();
 
         QPushButton *otra = boton(&barra, u"Otra propuesta"_s);
+        // The buttons are read the moment the run starts: on a loaded machine it may already be
+        // over when the click returns. The bar updates first, as it connected first.
+        QList<std::array<bool, 3>> alEmpezar;
+        const auto conexion = connect(g.get(), &GeneradorAgenda::ocupadoCambiado, &barra, [&] {
+            if (g->ocupado())
+                alEmpezar.append({otra->isEnabled(), boton(&barra, u"Aplicar"_s)->isEnabled(),
+                                  boton(&barra, u"Descartar"_s)->isEnabled()});
+        });
         for (qint64 semilla : {2, 3}) {
             QTest::mouseClick(otra, Qt::LeftButton);
-            QVERIFY(!otra->isEnabled());
-            QVERIFY(boton(&barra, u"Aplicar"_s)->isEnabled());
-            QVERIFY(boton(&barra, u"Descartar"_s)->isEnabled());
             QTRY_COMPARE_WITH_TIMEOUT(mostrada.valor()->semilla, semilla, 30000);
             QTRY_VERIFY(otra->isEnabled());
+        }
+        disconnect(conexion);
+        QCOMPARE(alEmpezar.size(), 2);
+        for (const auto &[otraActiva, aplicarActivo, descartarActivo] : alEmpezar) {
+            QVERIFY(!otraActiva);
+            QVERIFY(aplicarActivo);
+            QVERIFY(descartarActivo);
         }
 
         // Every strip has a date: with only the undated ones to place the run fails, and the
