@@ -295,9 +295,11 @@ private Q_SLOTS:
     {
         const QList<Escena> escenas {{"a", 2}, {"b", 1}};
         const QString codigo = GuionAgenda::crear(m_entorno, escenas);
+        // The estimates answer late enough that the run is still going while the sheet is read,
+        // even on a loaded machine.
         m_entorno.servicio.fallar({{"metodo", "POST"},
                                    {"ruta", E::ruta(codigo, "/ia/agenda/escenas")},
-                                   {"retrasoMs", 600}});
+                                   {"retrasoMs", 3000}});
         auto sesion = E::abrir(codigo);
         Nexvia nexvia(codigo);
         Tareas::esperar(nexvia.consentir());
