@@ -1,13 +1,13 @@
 #include "VistaDayOutOfDays.h"
 
 #include "calendario/CalendarioRodaje.h"
-#include "comun/Diacriticos.h"
 #include "comun/Error.h"
 #include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
 #include "personajes/GuardarPdf.h"
+#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/TablaDayOutOfDays.h"
 
@@ -19,7 +19,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
@@ -30,19 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A text as a file name part: without accents, lower-cased, every run of other characters a
-// single "-", none at either end; "guion" when nothing is left.
-QString slug(const QString &texto)
-{
-    static const QRegularExpression otros(QStringLiteral("[^a-z0-9]+"));
-    QString nombre = Diacriticos::quitar(texto).toLower().replace(otros, QStringLiteral("-"));
-    while (nombre.startsWith(u'-'))
-        nombre.remove(0, 1);
-    while (nombre.endsWith(u'-'))
-        nombre.chop(1);
-    return nombre.isEmpty() ? QStringLiteral("guion") : nombre;
-}
 
 // Writes the whole file or leaves the one there untouched; the reason of a failure, else none.
 std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
@@ -372,6 +358,6 @@ void VistaDayOutOfDays::exportarPdf()
     const PdfReporte::Documento documento = DayOutOfDays::documento(
         m_etiqueta, nombre, titulo, calendario(), m_sesion->catalogoDesglose(), unidad);
     guardarPdf(m_sesion, documento,
-               slug(titulo) + QStringLiteral("-day-out-of-days-") + slug(m_etiqueta)
-                   + QStringLiteral(".pdf"));
+               VistaReportes::slug(titulo) + QStringLiteral("-day-out-of-days-")
+                   + VistaReportes::slug(m_etiqueta) + QStringLiteral(".pdf"));
 }
