@@ -1,6 +1,7 @@
 #include "agenda/GeneradorAgenda.h"
 
 #include "EntornoSesion.h"
+#include "GuionAgenda.h"
 
 #include "ProduccionPrueba.h"
 
@@ -19,22 +20,14 @@ using E = EntornoSesion;
 
 namespace {
 
-const QString inicio = QStringLiteral("2025-03-03");
+using GuionAgenda::Escena;
+using GuionAgenda::inicio;
 
 QJsonObject cuerpoDe(const QJsonValue &peticion)
 {
     return QJsonDocument::fromJson(peticion.toObject().value("cuerpo").toString().toUtf8())
         .object();
 }
-
-// A scene heading, its eighths and, when given, its time and summary.
-struct Escena
-{
-    QString id;
-    qint64 octavos = 1;
-    QString tiempo;
-    QString resumen;
-};
 
 } // namespace
 
@@ -48,43 +41,12 @@ class tst_GeneradorAgenda : public QObject
 
     QString crearGuion(const QList<Escena> &escenas, QJsonObject configuracion = {})
     {
-        QJsonArray contenido;
-        for (const Escena &e : escenas) {
-            QJsonObject elemento {
-                {"id", e.id}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - DÍA"}};
-            if (!e.tiempo.isEmpty())
-                elemento.insert("tiempoRodaje", e.tiempo);
-            if (!e.resumen.isEmpty())
-                elemento.insert("resumen", e.resumen);
-            contenido.append(elemento);
-        }
-        if (!configuracion.contains("calendario_fecha_inicio_prod"))
-            configuracion.insert("calendario_fecha_inicio_prod", inicio);
-        return m_entorno.servicio
-            .gancho("POST", "guiones",
-                    QJsonObject {{"dueno", m_entorno.ana.id},
-                                 {"titulo", "Agenda"},
-                                 {"contenido", contenido},
-                                 {"configuracion", configuracion}})
-            .toObject()
-            .value("codigo")
-            .toString();
+        return GuionAgenda::crear(m_entorno, escenas, std::move(configuracion));
     }
 
     static QList<FilaEscena> filas(const QList<Escena> &escenas)
     {
-        QList<FilaEscena> lista;
-        for (qsizetype i = 0; i < escenas.size(); ++i) {
-            FilaEscena fila;
-            fila.id = escenas.at(i).id;
-            fila.numero = QString::number(i + 1);
-            fila.locacion = QStringLiteral("CASA");
-            fila.tiempo = QStringLiteral("DÍA");
-            fila.prefijo = QStringLiteral("INT.");
-            fila.octavos = escenas.at(i).octavos;
-            lista.append(fila);
-        }
-        return lista;
+        return GuionAgenda::filas(escenas);
     }
 
     void tablas(const QString &codigo, const QJsonObject &datos)
