@@ -2,7 +2,9 @@
 
 #include "plataforma/Iconos.h"
 
+#include <QCoreApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -89,6 +91,22 @@ QLabel *error(const QString &contenido, QWidget *padre)
     etiqueta->setPalette(rojo);
     etiqueta->setVisible(!contenido.isEmpty());
     return etiqueta;
+}
+
+BotonesBorrador botonesBorrador(QWidget *padre)
+{
+    auto *fila = new QHBoxLayout;
+    fila->addStretch(1);
+    auto *cancelar
+        = new QPushButton(QCoreApplication::translate("VistaPersonajes", "Cancelar"), padre);
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+    auto *anadir = new QPushButton(QCoreApplication::translate("VistaPersonajes", "Añadir"), padre);
+    anadir->setObjectName(QStringLiteral("anadir"));
+    for (QPushButton *boton : {cancelar, anadir}) {
+        boton->setAutoDefault(false);
+        fila->addWidget(boton);
+    }
+    return {fila, cancelar, anadir};
 }
 
 } // namespace EstiloFicha

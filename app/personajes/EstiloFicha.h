@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -31,5 +32,15 @@ enum class Caja { propuestas, propuesta, editor };
 QFrame *caja(Caja tipo, QWidget *padre);
 // A one-line error text in red, hidden while empty.
 QLabel *error(const QString &contenido, QWidget *padre);
+
+// The right-aligned "Cancelar" and "Añadir" row under the editor of a new moment or relation;
+// neither button takes Return.
+struct BotonesBorrador
+{
+    QHBoxLayout *fila;
+    QPushButton *cancelar;
+    QPushButton *anadir;
+};
+BotonesBorrador botonesBorrador(QWidget *padre);
 
 } // namespace EstiloFicha

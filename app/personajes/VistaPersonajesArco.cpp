@@ -321,16 +321,7 @@ QWidget *VistaPersonajes::editorMomento(const Personaje &p, QWidget *padre)
     columna->addWidget(texto);
     QLabel *error = EstiloFicha::error(m_e.momentoNuevo->error, caja);
     columna->addWidget(error);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto *cancelar = new QPushButton(tr("Cancelar"), caja);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    auto *anadir = new QPushButton(tr("Añadir"), caja);
-    anadir->setObjectName(QStringLiteral("anadir"));
-    for (QPushButton *boton : {cancelar, anadir}) {
-        boton->setAutoDefault(false);
-        botones->addWidget(boton);
-    }
+    const auto [botones, cancelar, anadir] = EstiloFicha::botonesBorrador(caja);
     columna->addLayout(botones);
 
     // Typing and choosing change the draft in place: drawing the sheet again on every key

@@ -191,16 +191,7 @@ QWidget *VistaPersonajes::editorRelacion(const Personaje &p, QWidget *padre)
     columna->addWidget(texto);
     QLabel *error = EstiloFicha::error(m_e.relacionNueva->error, caja);
     columna->addWidget(error);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto *cancelar = new QPushButton(tr("Cancelar"), caja);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    auto *anadir = new QPushButton(tr("Añadir"), caja);
-    anadir->setObjectName(QStringLiteral("anadir"));
-    for (QPushButton *boton : {cancelar, anadir}) {
-        boton->setAutoDefault(false);
-        botones->addWidget(boton);
-    }
+    const auto [botones, cancelar, anadir] = EstiloFicha::botonesBorrador(caja);
     columna->addLayout(botones);
 
     // Choosing and typing change the draft in place, so the caret stays where it is.
