@@ -1,6 +1,6 @@
 #include "ExportacionDood.h"
 
-#include <QCoreApplication>
+#include "tiras/DayOutOfDays.h"
 
 namespace ExportacionDood {
 
@@ -12,34 +12,18 @@ std::optional<Grafica> &grafica()
 
 const QStringList &etiquetas()
 {
-    static const QStringList lista {
-        QStringLiteral("Reparto"),
-        QStringLiteral("Extras y Bits"),
-        QStringLiteral("Vehículos"),
-        QStringLiteral("Props"),
-        QStringLiteral("Cámara"),
-        QStringLiteral("Efectos Especiales"),
-        QStringLiteral("Wardrobe"),
-        QStringLiteral("Maquillaje y Peinados"),
-        QStringLiteral("Música"),
-        QStringLiteral("Sonido"),
-        QStringLiteral("Departamento de arte"),
-        QStringLiteral("Set dressing"),
-        QStringLiteral("Equipo Especial"),
-        QStringLiteral("Personal adicional"),
-        QStringLiteral("Efectos Visuales"),
-        QStringLiteral("Efectos mecánicos"),
-        QStringLiteral("Locaciones"),
-        QStringLiteral("Animales"),
-        QStringLiteral("Set"),
-        QStringLiteral("Unidades"),
-    };
+    static const QStringList lista = [] {
+        QStringList l;
+        for (const DayOutOfDays::Categoria &categoria : DayOutOfDays::categorias())
+            l.append(QString::fromUtf8(categoria.etiqueta));
+        return l;
+    }();
     return lista;
 }
 
 QString etiquetaVisible(const QString &etiqueta)
 {
-    return QCoreApplication::translate("DayOutOfDays", etiqueta.toUtf8().constData());
+    return DayOutOfDays::titulo(etiqueta);
 }
 
 } // namespace ExportacionDood
