@@ -2,6 +2,7 @@
 
 #include "BannerEditando.h"
 #include "CalendarioRodaje.h"
+#include "MenuStrip.h"
 #include "editor/FilaEscena.h"
 
 #include <QDialog>
@@ -55,6 +56,14 @@ public Q_SLOTS:
     void abrirArchivo();
     // Opens the banner editor on `banner`; saving or deleting is one calendar change.
     void editarBanner(const BannerEditando &banner);
+    // A strip card's context menu, at `donde` in global coordinates (VistaCalendarioMenu.cpp).
+    void abrirMenu(const CalendarioRodaje::Item &item, const QPoint &donde);
+    // The breakdown sheet of a scene or duplicate strip's scene, over the window.
+    void editarEscena(const CalendarioRodaje::Item &item);
+
+public:
+    // What a strip's menu reads from the window and asks of it.
+    MenuStrip::Ventana ventanaMenu();
 
 protected:
     void showEvent(QShowEvent *evento) override;

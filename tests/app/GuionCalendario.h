@@ -84,6 +84,28 @@ inline QString crear(EntornoSesion &entorno, const QStringList &encabezados,
     return codigo;
 }
 
+// The edits the service's shared document has logged.
+inline qsizetype ediciones(EntornoSesion &entorno, const QString &codigo)
+{
+    return entorno.documentoDelServicio(codigo).value("log").toArray().size();
+}
+
+// The lines of the service's shared document, as the edits it logged leave them.
+inline QList<Renglon> lineasDelServicio(EntornoSesion &entorno, const QString &codigo)
+{
+    const QJsonObject documento = entorno.documentoDelServicio(codigo);
+    QStringList actualizaciones;
+    for (const QJsonValue &entrada : documento.value("log").toArray())
+        actualizaciones.append(entrada.toObject().value("actualizacion").toString());
+    const QByteArray contenido = NucleoColaboracion::compartido()->contenido(
+        documento.value("estado").toString(), actualizaciones);
+    QList<Renglon> lineas;
+    for (const QJsonValue &elemento :
+         QJsonDocument::fromJson(contenido).object().value("elementos").toArray())
+        lineas.append(Renglon(elemento.toObject(), {}));
+    return lineas;
+}
+
 inline CalendarioRodaje calendario(const SesionGuion &sesion)
 {
     return CalendarioRodaje(sesion.renglones(), sesion.datosConfiguracion(), {});

@@ -1,0 +1,53 @@
+#include "VistaCalendario.h"
+
+#include "desglose/VistaHojaBreakdown.h"
+#include "editor/ControlEditor.h"
+
+#include <QMenu>
+
+MenuStrip::Ventana VistaCalendario::ventanaMenu()
+{
+    MenuStrip::Ventana ventana;
+    ventana.seleccion = m_seleccion;
+    ventana.editable = editable();
+    ventana.numeros = numeros();
+    ventana.octavos = octavos();
+    ventana.control = m_control;
+    ventana.padre = this;
+    // The menu's actions run after it closed, maybe after the window went too.
+    QPointer<VistaCalendario> yo(this);
+    ventana.vaciarSeleccion = [yo] {
+        if (!yo)
+            return;
+        yo->m_seleccion.clear();
+        yo->programarReconstruccion();
+    };
+    ventana.editarBanner = [yo](const BannerEditando &banner) {
+        if (yo)
+            yo->editarBanner(banner);
+    };
+    ventana.editar = [yo](const CalendarioRodaje::Item &item) {
+        if (yo)
+            yo->editarEscena(item);
+    };
+    return ventana;
+}
+
+void VistaCalendario::abrirMenu(const CalendarioRodaje::Item &item, const QPoint &donde)
+{
+    // Built from the calendar as it stands now, not as the card was drawn.
+    const CalendarioRodaje ahora = cal();
+    for (const CalendarioRodaje::Item &actual : ahora.todos()) {
+        if (actual.id == item.id) {
+            MenuStrip(actual, ahora, ventanaMenu()).menu(this)->popup(donde);
+            return;
+        }
+    }
+}
+
+void VistaCalendario::editarEscena(const CalendarioRodaje::Item &item)
+{
+    if (!item.escenaId || !m_control)
+        return;
+    mostrarHoja(new VistaHojaBreakdown(*item.escenaId, m_sesion, *m_control, this));
+}

@@ -1,0 +1,321 @@
+#include "calendario/MenuStrip.h"
+
+#include "AlertasPrueba.h"
+#include "GuionCalendario.h"
+
+#include "calendario/PorAsignar.h"
+#include "calendario/VistaCalendario.h"
+#include "desglose/Desglose.h"
+
+#include <QMenu>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using E = EntornoSesion;
+namespace G = GuionCalendario;
+
+namespace {
+
+const QString dia = u"2025-11-04"_s;
+const QJsonObject inicio {{"calendario_fecha_inicio_prod", "2025-11-03"}};
+
+const QJsonArray dosUnidades {QJsonObject {{"id", "u_1"}, {"nombre", "Principal"}},
+                              QJsonObject {{"id", "u_2"}, {"nombre", "Segunda"}}};
+
+// The configuration `base` with the arrays a calendar change left, as the session saves them.
+QJsonObject guardada(QJsonObject base, const CalendarioRodaje &cal)
+{
+    const QJsonObject cambios = cal.cambiosConfiguracion();
+    for (auto it = cambios.begin(); it != cambios.end(); ++it)
+        base.insert(it.key(), it.value());
+    return base;
+}
+
+QStringList titulos(const QList<EntradaMenu> &entradas)
+{
+    QStringList lista;
+    for (const EntradaMenu &entrada : entradas)
+        lista.append(entrada.separador ? u"—"_s : entrada.titulo);
+    return lista;
+}
+
+} // namespace
+
+// The context menu of the calendar's strip cards: what it offers for each kind of strip, as data,
+// and what its entries do when a user picks them from the real menu of a card in the calendar
+// window, over a real session on the stand-in service.
+class tst_MenuStrip : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+    // A calendar of seven scenes made by the calendar's own operations: e1 and e2 grouped (as
+    // 12 and 14), e3 unscheduled, e4 on a day, e5 pinned on the second unit, e6 and e7 grouped
+    // with no number for e7; a duplicate of e3 and two banners, one on the day.
+    static CalendarioRodaje muestra(const QJsonArray &unidades)
+    {
+        QList<Renglon> renglones;
+        const QStringList encabezados {u"INT. CASA - NOCHE"_s, u"INT. CASA - NOCHE"_s,
+                                       u"INT. CASA - NOCHE"_s, u"INT. CASA - NOCHE"_s,
+                                       u"INT. CASA - NOCHE"_s, u"EXT. PARQUE - DÍA"_s,
+                                       u"EXT. PARQUE - DÍA"_s};
+        for (const QJsonValue &valor : G::contenido(encabezados))
+            renglones.append(Renglon(valor.toObject(), {}));
+        const QJsonObject base {
+            {"unidades", unidades},
+            {"calendario_duplicados",
+             QJsonArray {QJsonObject {{"id", "d1"}, {"escenaId", "e3"}, {"sufijo", "A"}}}},
+            {"calendario_banners",
+             QJsonArray {
+                 QJsonObject {{"id", "b-col"}, {"texto", "Comida"}, {"fecha", QJsonValue()}},
+                 QJsonObject {{"id", "b-dia"}, {"texto", "Traslado"}, {"fecha", dia}}}}};
+        CalendarioRodaje cal(renglones, base, {});
+        cal.agrupar({u"e1"_s, u"e2"_s}, numeros());
+        cal.agrupar({u"e6"_s, u"e7"_s}, numeros());
+        cal.mover({u"e4"_s}, dia);
+        cal.alternarFijado({u"e5"_s});
+        if (unidades.size() > 1)
+            cal.asignarUnidad(u"e5"_s, u"u_2"_s, Desglose::unidades(base));
+        return CalendarioRodaje(cal.renglones, guardada(base, cal), {});
+    }
+
+    static QHash<QString, QString> numeros()
+    {
+        return {{u"e1"_s, u"12"_s}, {u"e2"_s, u"14"_s}, {u"e3"_s, u"15"_s},
+                {u"e4"_s, u"16"_s}, {u"e5"_s, u"17"_s}, {u"e6"_s, u"18"_s}};
+    }
+
+    // A calendar window over Ana's script of `encabezados`, its controller, and the cards.
+    struct Ventana
+    {
+        std::unique_ptr<SesionGuion> sesion;
+        ControlEditor control;
+        std::unique_ptr<VistaCalendario> vista;
+
+        FichaStrip *ficha(const QString &id) const
+        {
+            for (FichaStrip *f : vista->findChildren<FichaStrip *>())
+                if (f->item().id == id)
+                    return f;
+            return nullptr;
+        }
+
+        // Selects `ids` with a click and Ctrl+clicks, as a user does.
+        bool seleccionar(const QStringList &ids) const
+        {
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                if (!QTest::qWaitFor([&] { return ficha(ids.at(i)) != nullptr; }, 5000))
+                    return false;
+                QTest::mouseClick(ficha(ids.at(i)), Qt::LeftButton,
+                                  i == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier);
+                if (!QTest::qWaitFor(
+                        [&] { return ficha(ids.at(i)) && ficha(ids.at(i))->seleccionada(); }, 5000))
+                    return false;
+            }
+            return vista->seleccion() == QSet<QString>(ids.cbegin(), ids.cend());
+        }
+
+        // Right-clicks the card of `id` and gives the menu once it is the open popup.
+        QMenu *menuDe(const QString &id) const
+        {
+            if (!QTest::qWaitFor([&] { return ficha(id) != nullptr; }, 5000))
+                return nullptr;
+            FichaStrip *f = ficha(id);
+            QTest::mouseClick(f, Qt::RightButton, {}, f->rect().center());
+            return G::menuAbierto();
+        }
+
+        CalendarioRodaje cal() const { return G::calendario(*sesion); }
+    };
+
+    std::unique_ptr<Ventana> abrir(const QStringList &encabezados, QJsonObject configuracion = {},
+                                   const ControlEditor::CambioCalendario &preparar = {})
+    {
+        for (auto it = inicio.begin(); it != inicio.end(); ++it)
+            configuracion.insert(it.key(), it.value());
+        const QString codigo = G::crear(m_entorno, encabezados, configuracion, false, preparar);
+        if (codigo.isEmpty())
+            return nullptr;
+        auto ventana = std::make_unique<Ventana>();
+        ventana->sesion = E::abrir(codigo);
+        ventana->control.sesion = ventana->sesion.get();
+        ventana->vista = std::make_unique<VistaCalendario>(*ventana->sesion, ventana->control);
+        ventana->vista->show();
+        if (!QTest::qWaitForWindowExposed(ventana->vista.get()))
+            return nullptr;
+        return ventana;
+    }
+
+    // The calendar the service's document and the session's configuration make.
+    CalendarioRodaje delServicio(const Ventana &ventana)
+    {
+        return CalendarioRodaje(G::lineasDelServicio(m_entorno, ventana.sesion->codigo()),
+                                ventana.sesion->datosConfiguracion(), {});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_MenuStrip").isEmpty(), "entorno"); }
+    void init() { m_entorno.reiniciar(); }
+    void cleanup()
+    {
+        if (QWidget *abierto = QApplication::activePopupWidget())
+            abierto->close();
+    }
+
+    // The entries for each kind of strip, in order, "—" for a divider.
+    void elMenuComoTabla_data()
+    {
+        QTest::addColumn<QString>("strip");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QStringList>("seleccion");
+        QTest::addColumn<QJsonArray>("unidades");
+        QTest::addColumn<QStringList>("titulos");
+        const QString fijar = u"Fijar (Nexvia no lo mueve)"_s;
+        QTest::newRow("banner en la columna")
+            << u"b-col"_s << true << QStringList() << QJsonArray()
+            << QStringList {u"Editar banner"_s, u"Duplicar"_s, u"Mover a Archivo"_s, u"—"_s,
+                            u"Borrar banner"_s};
+        QTest::newRow("banner en un dia")
+            << u"b-dia"_s << true << QStringList() << QJsonArray()
+            << QStringList {u"Editar banner"_s,   u"Duplicar"_s, u"Mover a Por asignar"_s,
+                            u"Mover a Archivo"_s, u"—"_s,        u"Borrar banner"_s};
+        QTest::newRow("banner de solo lectura") << u"b-dia"_s << false << QStringList()
+                                                << QJsonArray() << QStringList {u"Editar banner"_s};
+        QTest::newRow("escena en la columna")
+            << u"e3"_s << true << QStringList() << QJsonArray()
+            << QStringList {u"Subir"_s, u"Bajar"_s, u"Editar"_s,          u"Duplicar"_s,
+                            u"—"_s,     fijar,      u"Mover al archivo"_s};
+        QTest::newRow("escena en un dia") << u"e4"_s << true << QStringList() << QJsonArray()
+                                          << QStringList {u"Mover a Por asignar"_s,
+                                                          u"Subir"_s,
+                                                          u"Bajar"_s,
+                                                          u"Editar"_s,
+                                                          u"Duplicar"_s,
+                                                          u"—"_s,
+                                                          fijar,
+                                                          u"Mover al archivo"_s};
+        QTest::newRow("escena de solo lectura")
+            << u"e4"_s << false << QStringList() << QJsonArray() << QStringList {u"Editar"_s};
+        QTest::newRow("escena fijada")
+            << u"e5"_s << true << QStringList() << QJsonArray()
+            << QStringList {u"Subir"_s, u"Bajar"_s,  u"Editar"_s,          u"Duplicar"_s,
+                            u"—"_s,     u"Soltar"_s, u"Mover al archivo"_s};
+        QTest::newRow("agrupada") << u"e1"_s << true << QStringList() << QJsonArray()
+                                  << QStringList {u"Subir"_s,
+                                                  u"Bajar"_s,
+                                                  u"Editar"_s,
+                                                  u"—"_s,
+                                                  u"Separar escena 12"_s,
+                                                  u"Separar escena 14"_s,
+                                                  u"Desagrupar"_s,
+                                                  u"—"_s,
+                                                  fijar,
+                                                  u"Mover al archivo"_s};
+        QTest::newRow("agrupada en una seleccion de dos")
+            << u"e1"_s << true << QStringList {u"e1"_s, u"e3"_s} << QJsonArray()
+            << QStringList {u"Subir"_s,
+                            u"Bajar"_s,
+                            u"Editar"_s,
+                            u"—"_s,
+                            u"Separar escena 12"_s,
+                            u"Separar escena 14"_s,
+                            u"Desagrupar"_s,
+                            u"Agrupar escenas"_s,
+                            u"—"_s,
+                            fijar,
+                            u"Mover al archivo"_s};
+        QTest::newRow("miembro sin numero") << u"e6"_s << true << QStringList() << QJsonArray()
+                                            << QStringList {u"Subir"_s,
+                                                            u"Bajar"_s,
+                                                            u"Editar"_s,
+                                                            u"—"_s,
+                                                            u"Separar escena 18"_s,
+                                                            u"Separar escena "_s,
+                                                            u"Desagrupar"_s,
+                                                            u"—"_s,
+                                                            fijar,
+                                                            u"Mover al archivo"_s};
+        QTest::newRow("duplicado")
+            << u"d1"_s << true << QStringList() << QJsonArray()
+            << QStringList {u"Subir"_s, u"Bajar"_s, u"Editar"_s,           u"Duplicar"_s,
+                            u"—"_s,     fijar,      u"Mover al archivo"_s, u"—"_s,
+                            u"Borrar"_s};
+        QTest::newRow("dos unidades")
+            << u"e5"_s << true << QStringList() << dosUnidades
+            << QStringList {u"Subir"_s,  u"Bajar"_s,           u"Editar"_s,    u"Duplicar"_s,
+                            u"—"_s,      u"Principal"_s,       u"Segunda ✓"_s, u"—"_s,
+                            u"Soltar"_s, u"Mover al archivo"_s};
+        QTest::newRow("dos unidades, la primera")
+            << u"e3"_s << true << QStringList() << dosUnidades
+            << QStringList {u"Subir"_s, u"Bajar"_s,           u"Editar"_s,  u"Duplicar"_s,
+                            u"—"_s,     u"Principal ✓"_s,     u"Segunda"_s, u"—"_s,
+                            fijar,      u"Mover al archivo"_s};
+        QTest::newRow("una unidad guardada")
+            << u"e3"_s << true << QStringList() << QJsonArray {dosUnidades.at(1)}
+            << QStringList {u"Subir"_s, u"Bajar"_s, u"Editar"_s,          u"Duplicar"_s,
+                            u"—"_s,     fijar,      u"Mover al archivo"_s};
+    }
+
+    void elMenuComoTabla()
+    {
+        QFETCH(QString, strip);
+        QFETCH(bool, editable);
+        QFETCH(QStringList, seleccion);
+        QFETCH(QJsonArray, unidades);
+        QFETCH(QStringList, titulos);
+        const CalendarioRodaje cal = muestra(unidades);
+        const std::optional<CalendarioRodaje::Item> item = G::strip(cal, strip);
+        QVERIFY(item);
+        MenuStrip::Ventana ventana;
+        ventana.seleccion = QSet<QString>(seleccion.cbegin(), seleccion.cend());
+        ventana.editable = editable;
+        ventana.numeros = numeros();
+        QCOMPARE(::titulos(MenuStrip(*item, cal, ventana).entradas()), titulos);
+    }
+
+    // The targets: the whole selection when the clicked strip is in one of two or more, else the
+    // clicked strip alone.
+    void losObjetivos_data()
+    {
+        QTest::addColumn<QStringList>("seleccion");
+        QTest::addColumn<QStringList>("objetivos");
+        QTest::newRow("sin seleccion") << QStringList() << QStringList {u"e3"_s};
+        QTest::newRow("solo ella") << QStringList {u"e3"_s} << QStringList {u"e3"_s};
+        QTest::newRow("entre tres")
+            << QStringList {u"e1"_s, u"e3"_s, u"e4"_s} << QStringList {u"e1"_s, u"e3"_s, u"e4"_s};
+        QTest::newRow("fuera de la seleccion")
+            << QStringList {u"e1"_s, u"e4"_s} << QStringList {u"e3"_s};
+    }
+
+    void losObjetivos()
+    {
+        QFETCH(QStringList, seleccion);
+        QFETCH(QStringList, objetivos);
+        const CalendarioRodaje cal = muestra({});
+        MenuStrip::Ventana ventana;
+        ventana.seleccion = QSet<QString>(seleccion.cbegin(), seleccion.cend());
+        QStringList dados = MenuStrip(*G::strip(cal, u"e3"_s), cal, ventana).objetivos();
+        dados.sort();
+        QCOMPARE(dados, objetivos);
+    }
+
+    // As a menu, the destructive entry comes last behind one separator, with the trash icon.
+    void loQueBorraVaAlFinal()
+    {
+        const CalendarioRodaje cal = muestra({});
+        MenuStrip::Ventana ventana;
+        ventana.editable = true;
+        QMenu *menu = MenuStrip(*G::strip(cal, u"d1"_s), cal, ventana).menu(nullptr);
+        const QList<QAction *> acciones = menu->actions();
+        QVERIFY(acciones.size() >= 2);
+        QCOMPARE(acciones.last()->text(), u"Borrar"_s);
+        QVERIFY(!acciones.last()->icon().isNull());
+        QVERIFY(acciones.at(acciones.size() - 2)->isSeparator());
+        QCOMPARE(G::titulos(*menu).count(u"—"_s), 2);
+        delete menu;
+    }
+};
+
+QTEST_MAIN(tst_MenuStrip)
+#include "tst_MenuStrip.moc"
