@@ -1,6 +1,6 @@
 #include "ArchivoCalendario.h"
 
-#include "PorAsignar.h"
+#include "EtiquetaStrip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +40,8 @@ ArchivoCalendario::ArchivoCalendario(const QList<CalendarioRodaje::Item> &todos,
         auto *vacio = new QLabel(tr("No hay nada en el archivo."));
         vacio->setObjectName(QStringLiteral("vacio"));
         vacio->setForegroundRole(QPalette::PlaceholderText);
+        vacio->setAlignment(Qt::AlignCenter);
+        vacio->setMinimumHeight(120);
         columna->addWidget(vacio);
         return;
     }
@@ -51,7 +53,8 @@ ArchivoCalendario::ArchivoCalendario(const QList<CalendarioRodaje::Item> &todos,
     pila->setSpacing(6);
     for (const CalendarioRodaje::Item &item : archivados) {
         auto *fila = new QHBoxLayout;
-        fila->addWidget(new FichaStrip(item, datos(item), false), 1);
+        fila->addWidget(new EtiquetaStrip(item, datos(item)));
+        fila->addStretch();
         if (editable) {
             auto *boton = new QPushButton(tr("Regresar a Por asignar"));
             boton->setObjectName(QStringLiteral("regresar"));

@@ -2,7 +2,6 @@
 
 #include "BannerEditando.h"
 #include "CalendarioRodaje.h"
-#include "MenuStrip.h"
 #include "editor/FilaEscena.h"
 
 #include <QDialog>
@@ -26,6 +25,12 @@ class SesionGuion;
 class VistaCalendario : public QDialog
 {
     Q_OBJECT
+
+public Q_SLOTS:
+    // A strip card's context menu at `donde`, in global coordinates (VistaCalendarioMenu.cpp).
+    void abrirMenu(const CalendarioRodaje::Item &item, const QPoint &donde);
+    // The breakdown sheet of a scene or duplicate strip's scene, over the window.
+    void editarEscena(const CalendarioRodaje::Item &item);
 
 public:
     VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
@@ -56,14 +61,6 @@ public Q_SLOTS:
     void abrirArchivo();
     // Opens the banner editor on `banner`; saving or deleting is one calendar change.
     void editarBanner(const BannerEditando &banner);
-    // A strip card's context menu, at `donde` in global coordinates (VistaCalendarioMenu.cpp).
-    void abrirMenu(const CalendarioRodaje::Item &item, const QPoint &donde);
-    // The breakdown sheet of a scene or duplicate strip's scene, over the window.
-    void editarEscena(const CalendarioRodaje::Item &item);
-
-public:
-    // What a strip's menu reads from the window and asks of it.
-    MenuStrip::Ventana ventanaMenu();
 
 protected:
     void showEvent(QShowEvent *evento) override;

@@ -1,11 +1,13 @@
 #include "VistaCalendario.h"
 
+#include "MenuStrip.h"
+
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 
 #include <QMenu>
 
-MenuStrip::Ventana VistaCalendario::ventanaMenu()
+void VistaCalendario::abrirMenu(const CalendarioRodaje::Item &item, const QPoint &donde)
 {
     MenuStrip::Ventana ventana;
     ventana.seleccion = m_seleccion;
@@ -30,16 +32,11 @@ MenuStrip::Ventana VistaCalendario::ventanaMenu()
         if (yo)
             yo->editarEscena(item);
     };
-    return ventana;
-}
-
-void VistaCalendario::abrirMenu(const CalendarioRodaje::Item &item, const QPoint &donde)
-{
     // Built from the calendar as it stands now, not as the card was drawn.
     const CalendarioRodaje ahora = cal();
     for (const CalendarioRodaje::Item &actual : ahora.todos()) {
         if (actual.id == item.id) {
-            MenuStrip(actual, ahora, ventanaMenu()).menu(this)->popup(donde);
+            MenuStrip(actual, ahora, ventana).menu(this)->popup(donde);
             return;
         }
     }

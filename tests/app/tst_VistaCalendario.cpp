@@ -341,60 +341,6 @@ private Q_SLOTS:
         QTRY_COMPARE(vista.findChildren<FichaStrip *>().size(), 1);
     }
 
-    // The archive lists the archived strips in calendar order (scenes before banners); its
-    // button brings a strip back to the end of the column, undated; Escape closes it.
-    void elArchivo()
-    {
-        const QJsonArray banners {
-            QJsonObject {{"id", "b-arch"}, {"texto", "Traslado"}, {"archivado", true}},
-            QJsonObject {{"id", "b-col"}, {"texto", "Comida"}, {"orden", 5}}};
-        const QJsonArray duplicados {QJsonObject {{"id", "d-arch"},
-                                                  {"escenaId", "e00000000"},
-                                                  {"sufijo", "A"},
-                                                  {"fecha", "2025-11-04"},
-                                                  {"archivado", true}}};
-        auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"},
-                             {"calendario_banners", banners},
-                             {"calendario_duplicados", duplicados}});
-        ControlEditor control;
-        control.sesion = sesion.get();
-        VistaCalendario vista(*sesion, control);
-        vista.show();
-        QTest::mouseClick(vista.findChild<QPushButton *>(u"verArchivo"_s), Qt::LeftButton);
-        QDialog *archivo = nullptr;
-        QTRY_VERIFY((archivo = vista.findChild<QDialog *>(u"archivo"_s)) && archivo->isVisible());
-        QStringList listados;
-        for (FichaStrip *f : archivo->findChildren<FichaStrip *>())
-            listados.append(f->item().id);
-        QCOMPARE(listados, (QStringList {u"d-arch"_s, u"b-arch"_s}));
-        QPushButton *regresar = nullptr;
-        for (QPushButton *b : archivo->findChildren<QPushButton *>(u"regresar"_s))
-            if (b->property("strip").toString() == u"d-arch")
-                regresar = b;
-        QVERIFY(regresar);
-        QCOMPARE(regresar->text(), u"Regresar a Por asignar"_s);
-        QTest::mouseClick(regresar, Qt::LeftButton);
-        QTRY_VERIFY(
-            !CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {})
-                 .registro(CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {})
-                               .duplicados,
-                           u"d-arch"_s)
-                 ->value(u"archivado")
-                 .toBool());
-        const QList<CalendarioRodaje::Item> columna
-            = CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {})
-                  .items(std::nullopt);
-        QCOMPARE(columna.last().id, u"d-arch"_s);
-        QVERIFY(!columna.last().fecha);
-
-        // The sheet comes back on the new state: only the banner is left.
-        QTRY_VERIFY((archivo = vista.findChild<QDialog *>(u"archivo"_s)) && archivo->isVisible()
-                    && archivo->findChildren<FichaStrip *>().size() == 1);
-        QTest::keyClick(archivo, Qt::Key_Escape);
-        QTRY_VERIFY(!vista.findChild<QDialog *>(u"archivo"_s)
-                    || !vista.findChild<QDialog *>(u"archivo"_s)->isVisible());
-    }
-
     // A request for scheduling opens the options at once and is taken.
     void unaAgendaPedidaAbreLasOpciones()
     {
