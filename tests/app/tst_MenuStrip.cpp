@@ -300,6 +300,58 @@ private Q_SLOTS:
         QCOMPARE(dados, objetivos);
     }
 
+    // "Duplicar" from a real menu: a copy while letters are left; the 27th of one scene shows
+    // the alert and adds nothing; with the controller's session gone nothing is shown.
+    void duplicar_data()
+    {
+        QTest::addColumn<int>("existentes");
+        QTest::addColumn<bool>("conSesion");
+        QTest::addColumn<QString>("alerta");
+        QTest::newRow("con letras libres") << 3 << true << QString();
+        QTest::newRow("la numero 27")
+            << 26 << true << u"Esta escena ya tiene todos los duplicados posibles (A–Z)."_s;
+        QTest::newRow("sin sesion") << 26 << false << QString();
+    }
+
+    void duplicar()
+    {
+        QFETCH(int, existentes);
+        QFETCH(bool, conSesion);
+        QFETCH(QString, alerta);
+        QJsonArray duplicados;
+        for (int i = 0; i < existentes; ++i)
+            duplicados.append(QJsonObject {
+                {"id", u"d%1"_s.arg(i)}, {"escenaId", "e1"}, {"sufijo", QString(QChar(u'A' + i))}});
+        const QString codigo = G::crear(m_entorno, {u"INT. CASA - NOCHE"_s},
+                                        {{"calendario_duplicados", duplicados}});
+        auto sesion = E::abrir(codigo);
+        ControlEditor control;
+        if (conSesion)
+            control.sesion = sesion.get();
+        const CalendarioRodaje cal = G::calendario(*sesion);
+        MenuStrip::Ventana ventana;
+        ventana.editable = true;
+        ventana.control = &control;
+        QMenu *menu = MenuStrip(*G::strip(cal, u"e1"_s), cal, ventana).menu(nullptr);
+        menu->popup(QPoint(100, 100));
+        auto vista = AlertasPrueba::responder();
+        QVERIFY(G::elegir(G::menuAbierto(), u"Duplicar"_s));
+        if (!alerta.isEmpty()) {
+            QTRY_VERIFY(vista->mostrada);
+            QCOMPARE(vista->texto, alerta);
+        } else if (conSesion) {
+            QTRY_COMPARE(G::calendario(*sesion).duplicados.size(), existentes + 1);
+            QCOMPARE(G::calendario(*sesion).duplicados.last().value(u"sufijo").toString(),
+                     QString(QChar(u'A' + existentes)));
+        }
+        // Nothing else comes: the copies stay as they were, or one more.
+        QTRY_VERIFY(E::quieta(*sesion));
+        QVERIFY(!vista->mostrada || !alerta.isEmpty());
+        vista->retirada = true;
+        QCOMPARE(G::calendario(*sesion).duplicados.size(),
+                 existentes + (alerta.isEmpty() && conSesion ? 1 : 0));
+    }
+
     // As a menu, the destructive entry comes last behind one separator, with the trash icon.
     void loQueBorraVaAlFinal()
     {
