@@ -15,6 +15,7 @@
 #include "calendario/DatosStrip.h"
 #include "calendario/PorAsignar.h"
 #include "calendario/VistaRevisarCambio.h"
+#include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 #include "servicio/Cuenta.h"
 #include "tiras/VistaStripboardCalendario.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -644,6 +646,52 @@ private Q_SLOTS:
         QTest::mouseClick(botonTitulado(hoja, u"Cerrar"_s), Qt::LeftButton);
         QTRY_VERIFY(hoja.isNull());
         QVERIFY(!vista.stripboard());
+        QVERIFY(vista.isVisible());
+    }
+
+    // Without a production start the window says where to set one and offers neither the
+    // stripboard nor the archive; its button closes the window, and on the next turn the
+    // settings open on their calendar section.
+    void sinInicioElAvisoLlevaALaConfiguracion()
+    {
+        auto sesion = abrir();
+        ControlEditor control;
+        control.sesion = sesion.get();
+        control.calendarioAbierto = true;
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QCOMPARE(vista.findChild<QLabel *>(u"aviso"_s)->text(),
+                 u"Define el inicio de rodaje en Configuración › Calendario."_s);
+        QVERIFY(!vista.findChild<QPushButton *>(u"stripboard"_s)->isVisible());
+        QVERIFY(!vista.findChild<QPushButton *>(u"verArchivo"_s)->isVisible());
+        QVERIFY(!vista.findChild<PorAsignar *>());
+        QPushButton *boton = vista.findChild<QPushButton *>(u"abrirConfiguracion"_s);
+        QCOMPARE(boton->text(), u"Abrir Configuración › Calendario"_s);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(!vista.isVisible());
+        QVERIFY(!control.calendarioAbierto.value());
+        // Two sheets never stand at once: the settings wait for the next turn.
+        QVERIFY(!control.configuracionAbierta.value());
+        QTRY_VERIFY(control.configuracionAbierta.value());
+        QCOMPARE(control.seccionConfiguracion.value(), std::optional<QString>(u"calendario"_s));
+    }
+
+    // A scene's breakdown sheet opens over the window and goes with Escape.
+    void laHojaDeUnaEscena()
+    {
+        auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        vista.abrirHojaBreakdown(u"e00000000"_s);
+        QPointer<QDialog> hoja = vista.hojaBreakdown();
+        QVERIFY(qobject_cast<VistaHojaBreakdown *>(hoja.data()));
+        QTRY_VERIFY(hoja->isVisible());
+        QCOMPARE(hoja->windowModality(), Qt::WindowModal);
+        QTest::keyClick(hoja, Qt::Key_Escape);
+        QTRY_VERIFY(hoja.isNull());
         QVERIFY(vista.isVisible());
     }
 
