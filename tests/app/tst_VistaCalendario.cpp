@@ -582,6 +582,31 @@ private Q_SLOTS:
             1);
     }
 
+    // "Cerrar" over a proposal asks too; "Descartar" closes the window and drops it unwritten.
+    void cerrarDescartaLaPropuesta()
+    {
+        const QString codigo = GuionAgenda::crear(m_entorno, {{"s1"}});
+        auto sesion = E::abrir(codigo);
+        ControlEditor control;
+        control.sesion = sesion.get();
+        control.calendarioAbierto = true;
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        vista.abrirAgenda();
+        QPointer<QDialog> opciones = vista.opcionesAgenda();
+        QTest::keyClick(opciones, Qt::Key_Escape);
+        QTRY_VERIFY(opciones.isNull());
+        vista.propuesta().setValor(
+            propuestaPara(vista.calGuardado(), {{u"s1"_s, u"2025-03-03"_s}}));
+        auto alerta = AlertasPrueba::responder(u"Descartar"_s);
+        QTest::mouseClick(vista.findChild<QPushButton *>(u"cerrar"_s), Qt::LeftButton);
+        QVERIFY(alerta->mostrada);
+        QCOMPARE(alerta->texto, u"¿Descartar la propuesta de Nexvia?"_s);
+        QVERIFY(!vista.isVisible());
+        QVERIFY(!control.calendarioAbierto.value());
+        QCOMPARE(fechas(*sesion), u"s1="_s);
+    }
+
     // While a proposal is previewed nothing deletes, and the gear still leaves at once, without
     // asking, for the calendar settings.
     void conPropuestaNadaSeBorraYElEngranajeSale()
