@@ -2,7 +2,6 @@
 
 #include "MenuStrip.h"
 
-#include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 
 #include <QMenu>
@@ -29,8 +28,8 @@ void VistaCalendario::abrirMenu(const CalendarioRodaje::Item &item, const QPoint
             yo->editarBanner(banner);
     };
     ventana.editar = [yo](const CalendarioRodaje::Item &item) {
-        if (yo)
-            yo->editarEscena(item);
+        if (yo && item.escenaId)
+            yo->abrirHojaBreakdown(*item.escenaId);
     };
     // Built from the calendar as it stands now, not as the card was drawn.
     const CalendarioRodaje ahora = cal();
@@ -40,11 +39,4 @@ void VistaCalendario::abrirMenu(const CalendarioRodaje::Item &item, const QPoint
             return;
         }
     }
-}
-
-void VistaCalendario::editarEscena(const CalendarioRodaje::Item &item)
-{
-    if (!item.escenaId || !m_control)
-        return;
-    mostrarHoja(new VistaHojaBreakdown(*item.escenaId, m_sesion, *m_control, this));
 }

@@ -419,6 +419,7 @@ bool disponible(const AccionNativa &accion)
     case Caso::sprint:
     case Caso::leerEnVozAlta:
     case Caso::reportes:
+    case Caso::agendarStrips:
         return true;
     // Spelling, the production tools, writing sprints, the consultant and the assistant are not
     // in this build.
@@ -439,7 +440,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::desglosarIa:
     case Caso::revisarDesgloseIa:
     case Caso::sugerenciasIa:
-    case Caso::agendarStrips:
         return false;
     }
     return false;

@@ -245,12 +245,13 @@ QList<Fila> tabla()
 }
 
 // The available actions that their own tests cover: they need focus, the stand-in or an alert.
-const QList<Caso> conPruebaPropia {Caso::nuevoGuion,   Caso::deshacer,    Caso::rehacer,
-                                   Caso::imprimir,     Caso::dialogoDual,
+const QList<Caso> conPruebaPropia {Caso::nuevoGuion,    Caso::deshacer,    Caso::rehacer,
+                                   Caso::imprimir,      Caso::dialogoDual,
                                    Caso::modoEnfoque, // focus mode: tst_ModoEnfoque
                                    Caso::archivo, // the File actions: tst_ArchivoGuion
                                    Caso::sprint, // writing sprints: tst_VistasSprint
-                                   Caso::leerEnVozAlta}; // reading aloud: tst_PanelLectura
+                                   Caso::leerEnVozAlta, // reading aloud: tst_PanelLectura
+                                   Caso::agendarStrips}; // scheduling: tst_AgendaDesdeElMenu
 
 QMessageBox *alertaVisible()
 {
