@@ -1,5 +1,6 @@
 #include "PorAsignar.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,12 @@ void FichaStrip::mousePressEvent(QMouseEvent *evento)
     if (evento->button() == Qt::LeftButton)
         Q_EMIT clic(m_item, evento->modifiers().testFlag(Qt::ControlModifier));
     QLabel::mousePressEvent(evento);
+}
+
+void FichaStrip::contextMenuEvent(QContextMenuEvent *evento)
+{
+    Q_EMIT menu(m_item, evento->globalPos());
+    evento->accept();
 }
 
 void FichaStrip::paintEvent(QPaintEvent *evento)
@@ -102,6 +109,7 @@ PorAsignar::PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &
     for (const CalendarioRodaje::Item &item : items) {
         auto *ficha = new FichaStrip(item, datos(item), seleccion.contains(item.id));
         connect(ficha, &FichaStrip::clic, this, &PorAsignar::clic);
+        connect(ficha, &FichaStrip::menu, this, &PorAsignar::menu);
         connect(ficha, &FichaStrip::dobleClic, this, [this](const CalendarioRodaje::Item &item) {
             if (item.tipo == CalendarioRodaje::Tipo::banner)
                 Q_EMIT editarBanner(item.id);

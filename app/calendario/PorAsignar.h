@@ -26,8 +26,11 @@ Q_SIGNALS:
     // `alternar`: the click held Ctrl, which adds or takes the strip out of the selection.
     void clic(const CalendarioRodaje::Item &item, bool alternar);
     void dobleClic(const CalendarioRodaje::Item &item);
+    // The card's context menu is asked for at `donde`, in global coordinates.
+    void menu(const CalendarioRodaje::Item &item, const QPoint &donde);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent *evento) override;
     void mousePressEvent(QMouseEvent *evento) override;
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
     void paintEvent(QPaintEvent *evento) override;
@@ -51,6 +54,7 @@ public:
 
 Q_SIGNALS:
     void clic(const CalendarioRodaje::Item &item, bool alternar);
+    void menu(const CalendarioRodaje::Item &item, const QPoint &donde);
     void nuevoBanner();
     void editarBanner(const QString &id);
 };

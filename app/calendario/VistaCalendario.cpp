@@ -374,6 +374,7 @@ void VistaCalendario::reconstruir()
             },
             editable(), m_seleccion);
         connect(columna, &PorAsignar::clic, this, &VistaCalendario::pulsar);
+        connect(columna, &PorAsignar::menu, this, &VistaCalendario::abrirMenu);
         columna->setObjectName(QStringLiteral("porAsignar"));
         connect(columna, &PorAsignar::nuevoBanner, this,
                 [this] { editarBanner(BannerEditando::nuevoEn(std::nullopt)); });

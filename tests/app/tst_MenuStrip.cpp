@@ -16,11 +16,54 @@ namespace G = GuionCalendario;
 
 namespace {
 
+// The window's strip cards.
+using Ficha = FichaStrip;
+
 const QString dia = u"2025-11-04"_s;
 const QJsonObject inicio {{"calendario_fecha_inicio_prod", "2025-11-03"}};
 
 const QJsonArray dosUnidades {QJsonObject {{"id", "u_1"}, {"nombre", "Principal"}},
                               QJsonObject {{"id", "u_2"}, {"nombre", "Segunda"}}};
+
+const QStringList cuatroEscenas {u"INT. CASA - NOCHE"_s, u"INT. CASA - NOCHE"_s,
+                                 u"EXT. PARQUE - DÍA"_s, u"INT. OFICINA - DÍA"_s};
+
+// The strips of a calendar that are archived, pinned, in the unscheduled column, and each
+// scene's unit.
+QStringList archivados(const CalendarioRodaje &cal)
+{
+    QStringList ids;
+    for (const CalendarioRodaje::Item &item : cal.todos())
+        if (item.archivado)
+            ids.append(item.id);
+    return ids;
+}
+
+QStringList fijadas(const CalendarioRodaje &cal)
+{
+    QStringList ids;
+    for (const CalendarioRodaje::Item &item : cal.todos())
+        if (cal.fijado(item))
+            ids.append(item.id);
+    return ids;
+}
+
+QStringList columna(const CalendarioRodaje &cal)
+{
+    QStringList ids;
+    for (const CalendarioRodaje::Item &item : cal.items(std::nullopt))
+        ids.append(item.id);
+    return ids;
+}
+
+QStringList unidades(const CalendarioRodaje &cal)
+{
+    QStringList ids;
+    for (const CalendarioRodaje::Item &item : cal.todos())
+        if (item.tipo == CalendarioRodaje::Tipo::escena)
+            ids.append(cal.unidadDe(item, {}));
+    return ids;
+}
 
 // The configuration `base` with the arrays a calendar change left, as the session saves them.
 QJsonObject guardada(QJsonObject base, const CalendarioRodaje &cal)
@@ -93,21 +136,28 @@ class tst_MenuStrip : public QObject
         ControlEditor control;
         std::unique_ptr<VistaCalendario> vista;
 
-        FichaStrip *ficha(const QString &id) const
+        Ficha *ficha(const QString &id) const
         {
-            for (FichaStrip *f : vista->findChildren<FichaStrip *>())
+            for (Ficha *f : vista->findChildren<Ficha *>())
                 if (f->item().id == id)
                     return f;
             return nullptr;
+        }
+
+        // The card once a rebuilt window shows it.
+        Ficha *visible(const QString &id) const
+        {
+            Ficha *f = ficha(id);
+            return f && f->isVisible() ? f : nullptr;
         }
 
         // Selects `ids` with a click and Ctrl+clicks, as a user does.
         bool seleccionar(const QStringList &ids) const
         {
             for (qsizetype i = 0; i < ids.size(); ++i) {
-                if (!QTest::qWaitFor([&] { return ficha(ids.at(i)) != nullptr; }, 5000))
+                if (!QTest::qWaitFor([&] { return visible(ids.at(i)) != nullptr; }, 5000))
                     return false;
-                QTest::mouseClick(ficha(ids.at(i)), Qt::LeftButton,
+                QTest::mouseClick(visible(ids.at(i)), Qt::LeftButton,
                                   i == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier);
                 if (!QTest::qWaitFor(
                         [&] { return ficha(ids.at(i)) && ficha(ids.at(i))->seleccionada(); }, 5000))
@@ -119,10 +169,13 @@ class tst_MenuStrip : public QObject
         // Right-clicks the card of `id` and gives the menu once it is the open popup.
         QMenu *menuDe(const QString &id) const
         {
-            if (!QTest::qWaitFor([&] { return ficha(id) != nullptr; }, 5000))
+            if (!QTest::qWaitFor([&] { return visible(id) != nullptr; }, 5000))
                 return nullptr;
-            FichaStrip *f = ficha(id);
-            QTest::mouseClick(f, Qt::RightButton, {}, f->rect().center());
+            Ficha *f = visible(id);
+            // Through the window, as the platform delivers it: only that path turns a right
+            // press into a context menu request.
+            QTest::mouseClick(f->window()->windowHandle(), Qt::RightButton, {},
+                              f->mapTo(f->window(), f->rect().center()));
             return G::menuAbierto();
         }
 
@@ -350,6 +403,142 @@ private Q_SLOTS:
         vista->retirada = true;
         QCOMPARE(G::calendario(*sesion).duplicados.size(),
                  existentes + (alerta.isEmpty() && conSesion ? 1 : 0));
+    }
+
+    // Three selected strips: the menu of one of them archives all three in one edit that
+    // reaches the service, and empties the selection.
+    void archivarLaSeleccion()
+    {
+        auto v = abrir(cuatroEscenas);
+        QVERIFY(v);
+        QVERIFY(v->seleccionar({u"e1"_s, u"e2"_s, u"e3"_s}));
+        const QString codigo = v->sesion->codigo();
+        QTRY_VERIFY(E::quieta(*v->sesion));
+        const qsizetype ediciones = G::ediciones(m_entorno, codigo);
+
+        QVERIFY(G::elegir(v->menuDe(u"e2"_s), u"Mover al archivo"_s));
+        QTRY_VERIFY(v->vista->seleccion().isEmpty());
+        QCOMPARE(archivados(v->cal()), (QStringList {u"e1"_s, u"e2"_s, u"e3"_s}));
+        QTRY_VERIFY(E::quieta(*v->sesion));
+        QTRY_COMPARE(G::ediciones(m_entorno, codigo), ediciones + 1);
+        QCOMPARE(archivados(delServicio(*v)), (QStringList {u"e1"_s, u"e2"_s, u"e3"_s}));
+        // Their cards leave the column.
+        QTRY_VERIFY(!v->ficha(u"e1"_s) && !v->ficha(u"e2"_s) && !v->ficha(u"e3"_s));
+        QVERIFY(v->ficha(u"e4"_s));
+    }
+
+    // The menu of a strip outside the selection acts on that strip alone.
+    void fueraDeLaSeleccion()
+    {
+        auto v = abrir(cuatroEscenas);
+        QVERIFY(v);
+        QVERIFY(v->seleccionar({u"e1"_s, u"e2"_s, u"e3"_s}));
+        QVERIFY(G::elegir(v->menuDe(u"e4"_s), u"Mover al archivo"_s));
+        QTRY_COMPARE(archivados(v->cal()), QStringList {u"e4"_s});
+    }
+
+    // "Subir" moves the clicked strip alone, one place up in its column, and keeps the
+    // selection; on the first strip it changes nothing.
+    void subirSoloLaPulsada()
+    {
+        auto v = abrir(cuatroEscenas);
+        QVERIFY(v);
+        QCOMPARE(columna(v->cal()), (QStringList {u"e1"_s, u"e2"_s, u"e3"_s, u"e4"_s}));
+        QVERIFY(v->seleccionar({u"e2"_s, u"e3"_s, u"e4"_s}));
+        QVERIFY(G::elegir(v->menuDe(u"e3"_s), u"Subir"_s));
+        QTRY_COMPARE(columna(v->cal()), (QStringList {u"e1"_s, u"e3"_s, u"e2"_s, u"e4"_s}));
+        QCOMPARE(v->vista->seleccion().size(), 3);
+
+        QVERIFY(G::elegir(v->menuDe(u"e1"_s), u"Subir"_s));
+        QTRY_VERIFY(E::quieta(*v->sesion));
+        QCOMPARE(columna(v->cal()), (QStringList {u"e1"_s, u"e3"_s, u"e2"_s, u"e4"_s}));
+    }
+
+    // A unit entry sets the unit of all three selected strips and keeps the selection; the
+    // clicked strip's unit carries the tick.
+    void unaUnidadParaLaSeleccion()
+    {
+        auto v = abrir(cuatroEscenas, {{"unidades", dosUnidades}});
+        QVERIFY(v);
+        QVERIFY(v->seleccionar({u"e1"_s, u"e2"_s, u"e3"_s}));
+        QMenu *menu = v->menuDe(u"e1"_s);
+        QVERIFY(menu);
+        QVERIFY(G::titulos(*menu).contains(u"Principal ✓"_s));
+        QVERIFY(G::elegir(menu, u"Segunda"_s));
+        QTRY_COMPARE(unidades(v->cal()), (QStringList {u"u_2"_s, u"u_2"_s, u"u_2"_s, u"u_1"_s}));
+        QCOMPARE(v->vista->seleccion().size(), 3);
+    }
+
+    // Pins follow the clicked strip: an unpinned one among pinned ones offers to pin and pins
+    // all three; a pinned one then offers "Soltar" and releases all three.
+    void fijarYSoltarLaSeleccion()
+    {
+        auto v = abrir(cuatroEscenas, {}, [](CalendarioRodaje &c) {
+            c.alternarFijado({u"e1"_s});
+            c.alternarFijado({u"e3"_s});
+        });
+        QVERIFY(v);
+        QCOMPARE(fijadas(v->cal()), (QStringList {u"e1"_s, u"e3"_s}));
+        QVERIFY(v->seleccionar({u"e1"_s, u"e2"_s, u"e3"_s}));
+        QMenu *menu = v->menuDe(u"e2"_s);
+        QVERIFY(menu);
+        QVERIFY(!G::titulos(*menu).contains(u"Soltar"_s));
+        QVERIFY(G::elegir(menu, u"Fijar (Nexvia no lo mueve)"_s));
+        QTRY_COMPARE(fijadas(v->cal()), (QStringList {u"e1"_s, u"e2"_s, u"e3"_s}));
+        QCOMPARE(v->vista->seleccion().size(), 3);
+
+        menu = v->menuDe(u"e1"_s);
+        QVERIFY(menu);
+        QVERIFY(!G::titulos(*menu).contains(u"Fijar (Nexvia no lo mueve)"_s));
+        QVERIFY(G::elegir(menu, u"Soltar"_s));
+        QTRY_VERIFY(fijadas(v->cal()).isEmpty());
+    }
+
+    // Deleting a selection of a duplicate and a scene removes the duplicate, keeps the scene
+    // and empties the selection.
+    void borrarUnDuplicadoYUnaEscena()
+    {
+        auto v = abrir(
+            cuatroEscenas,
+            {{"calendario_duplicados",
+              QJsonArray {QJsonObject {{"id", "d1"}, {"escenaId", "e1"}, {"sufijo", "A"}}}}});
+        QVERIFY(v);
+        QVERIFY(v->seleccionar({u"d1"_s, u"e2"_s}));
+        QMenu *menu = v->menuDe(u"d1"_s);
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().last()->text(), u"Borrar"_s);
+        QVERIFY(G::elegir(menu, u"Borrar"_s));
+        QTRY_VERIFY(v->cal().duplicados.isEmpty());
+        QVERIFY(G::strip(v->cal(), u"e2"_s));
+        QVERIFY(v->vista->seleccion().isEmpty());
+    }
+
+    // A selected id that names no strip changes nothing: the menu archives the strip it was
+    // opened on, reports nothing and empties the selection.
+    void unaIdQueNoNombraNada()
+    {
+        const QString codigo = G::crear(m_entorno, cuatroEscenas);
+        auto sesion = E::abrir(codigo);
+        ControlEditor control;
+        control.sesion = sesion.get();
+        const CalendarioRodaje cal = G::calendario(*sesion);
+        bool vaciada = false;
+        MenuStrip::Ventana ventana;
+        ventana.editable = true;
+        ventana.control = &control;
+        ventana.seleccion = {u"e3"_s, u"fantasma"_s};
+        ventana.vaciarSeleccion = [&vaciada] {
+            vaciada = true;
+        };
+        const MenuStrip menu(*G::strip(cal, u"e3"_s), cal, ventana);
+        QCOMPARE(menu.objetivos().size(), 2);
+        menu.menu(nullptr)->popup(QPoint(100, 100));
+        auto vista = AlertasPrueba::responder();
+        QVERIFY(G::elegir(G::menuAbierto(), u"Mover al archivo"_s));
+        QVERIFY(vaciada);
+        QCOMPARE(archivados(G::calendario(*sesion)), QStringList {u"e3"_s});
+        QVERIFY(!vista->mostrada);
+        vista->retirada = true;
     }
 
     // As a menu, the destructive entry comes last behind one separator, with the trash icon.
