@@ -3,10 +3,12 @@
 #include "AlertasPrueba.h"
 #include "GuionCalendario.h"
 
+#include "calendario/BannerVista.h"
 #include "calendario/PorAsignar.h"
 #include "calendario/VistaCalendario.h"
 #include "desglose/Desglose.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -511,6 +513,81 @@ private Q_SLOTS:
         QTRY_VERIFY(v->cal().duplicados.isEmpty());
         QVERIFY(G::strip(v->cal(), u"e2"_s));
         QVERIFY(v->vista->seleccion().isEmpty());
+    }
+
+    // The banner entries from a real menu, each one change on the clicked banner: a copy right
+    // after it on its day, back to the column, into the archive, or gone.
+    void lasEntradasDeUnBanner_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QStringList>("delDia");
+        QTest::addColumn<QStringList>("columna");
+        QTest::addColumn<QStringList>("archivados");
+        QTest::newRow("duplicar") << u"Duplicar"_s << QStringList {u"b-dia"_s, u"copia"_s, u"e1"_s}
+                                  << QStringList() << QStringList();
+        QTest::newRow("a por asignar") << u"Mover a Por asignar"_s << QStringList {u"e1"_s}
+                                       << QStringList {u"b-dia"_s} << QStringList();
+        QTest::newRow("al archivo") << u"Mover a Archivo"_s << QStringList {u"e1"_s}
+                                    << QStringList() << QStringList {u"b-dia"_s};
+        QTest::newRow("borrar") << u"Borrar banner"_s << QStringList {u"e1"_s} << QStringList()
+                                << QStringList();
+    }
+
+    void lasEntradasDeUnBanner()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QStringList, delDia);
+        QFETCH(QStringList, columna);
+        QFETCH(QStringList, archivados);
+        const QJsonObject configuracion {
+            {"calendario_banners",
+             QJsonArray {QJsonObject {{"id", "b-dia"}, {"texto", "Traslado"}, {"fecha", dia}}}}};
+        const QString codigo = G::crear(m_entorno, {u"INT. CASA - NOCHE"_s}, configuracion, false,
+                                        [](CalendarioRodaje &c) { c.mover({u"e1"_s}, dia); });
+        QVERIFY(!codigo.isEmpty());
+        auto sesion = E::abrir(codigo);
+        ControlEditor control;
+        control.sesion = sesion.get();
+        const CalendarioRodaje cal = G::calendario(*sesion);
+        QCOMPARE(::columna(cal), QStringList());
+        MenuStrip::Ventana ventana;
+        ventana.editable = true;
+        ventana.control = &control;
+        ventana.seleccion = {u"e1"_s};
+        MenuStrip(*G::strip(cal, u"b-dia"_s), cal, ventana).menu(nullptr)->popup(QPoint(100, 100));
+        QVERIFY(G::elegir(G::menuAbierto(), entrada));
+
+        // The configuration part is saved after the change, on a later turn.
+        const auto ids = [&sesion](const std::optional<QString> &fecha) {
+            QStringList lista;
+            for (const CalendarioRodaje::Item &item : G::calendario(*sesion).items(fecha))
+                lista.append(item.id.startsWith(u"b") && item.id != u"b-dia" ? u"copia"_s
+                                                                             : item.id);
+            return lista;
+        };
+        QTRY_COMPARE(ids(dia), delDia);
+        QCOMPARE(ids(std::nullopt), columna);
+        QCOMPARE(::archivados(G::calendario(*sesion)), archivados);
+    }
+
+    // "Editar" opens the scene's breakdown sheet over the window; "Editar banner" the banner's
+    // editor on the stored banner. A reader's menu offers nothing else.
+    void editarDesdeElMenu()
+    {
+        auto v = abrir(cuatroEscenas,
+                       {{"calendario_banners",
+                         QJsonArray {QJsonObject {
+                             {"id", "b-col"}, {"texto", "Comida"}, {"fecha", QJsonValue()}}}}});
+        QVERIFY(v);
+        QVERIFY(G::elegir(v->menuDe(u"e2"_s), u"Editar"_s));
+        QTRY_VERIFY(v->vista->hojaBreakdown() && v->vista->hojaBreakdown()->isVisible());
+        v->vista->hojaBreakdown()->close();
+        QTRY_VERIFY(!v->vista->hojaBreakdown() || !v->vista->hojaBreakdown()->isVisible());
+
+        QVERIFY(G::elegir(v->menuDe(u"b-col"_s), u"Editar banner"_s));
+        BannerVista *editor = nullptr;
+        QTRY_VERIFY((editor = v->vista->findChild<BannerVista *>()) && editor->isVisible());
+        QCOMPARE(editor->findChild<QLineEdit *>(u"texto"_s)->text(), u"Comida"_s);
     }
 
     // A selected id that names no strip changes nothing: the menu archives the strip it was
