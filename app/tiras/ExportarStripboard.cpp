@@ -1,15 +1,15 @@
 #include "ExportarStripboard.h"
 
-#include "reportes/CsvReporte.h"
+#include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
+#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -44,18 +44,8 @@ QString titulo(const QString &tituloGuion)
 
 QString raiz(const QString &titulo)
 {
-    QString plano;
-    for (const QChar c : titulo.normalized(QString::NormalizationForm_KD)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plano.append(c);
-    }
-    static const QRegularExpression otros(u"[^a-z0-9]+"_s);
-    plano = plano.toLower().replace(otros, u"-"_s);
-    while (plano.startsWith(u'-'))
-        plano.remove(0, 1);
-    while (plano.endsWith(u'-'))
-        plano.chop(1);
-    return plano.isEmpty() ? u"guion"_s : plano;
+    // The reports window's rule, so a board's file sits beside the reports' under the same stem.
+    return VistaReportes::slug(titulo);
 }
 
 PdfReporte::Tabla tabla(const QList<Strip> &strips)
@@ -125,14 +115,14 @@ std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
     return archivo.errorString();
 }
 
-QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
+namespace {
+
+// Offers the panel for `nombre`, then makes the bytes of the chosen kind and writes them. The
+// bytes are made only once the user has said where: a cancelled panel costs nothing.
+QCoro::Task<> guardar(QPointer<SesionGuion> sesion, QString nombre, QString tipo,
+                      std::function<QByteArray()> csv,
+                      std::function<PdfReporte::Documento()> documento)
 {
-    if (!sesion)
-        co_return;
-    const QString tituloExportado = titulo(sesion->titulo());
-    const QString tipo = formato(sesion->datosConfiguracion());
-    const PdfReporte::Tabla t = tabla(strips);
-    const QString nombre = raiz(tituloExportado) + u"-stripboard-general." + tipo;
     std::optional<QString> ruta = panel() ? panel()(nombre, tipo) : std::nullopt;
     if (!ruta || ruta->isEmpty())
         co_return;
@@ -140,41 +130,76 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         ruta = *ruta + u'.' + tipo;
     QByteArray bytes;
     if (tipo == u"csv") {
-        bytes = CsvReporte::bytes(t);
+        bytes = csv();
     } else {
-        PdfReporte::Documento documento;
-        documento.tituloGuion = tituloExportado;
-        documento.tituloReporte = tr("Stripboard General");
-        documento.bloques = {t};
-        documento = co_await sesion->conLogo(documento);
-        bytes = PdfReporte::crear(documento);
+        if (!sesion)
+            co_return;
+        // The logo may take a while to arrive; the board stays usable meanwhile. Nothing
+        // temporary stands in the awaited expression: g++ 12 destroys such temporaries twice.
+        PdfReporte::Documento hecho = documento();
+        QCoro::Task<PdfReporte::Documento> pedido = sesion->conLogo(hecho);
+        hecho = co_await std::move(pedido);
+        bytes = PdfReporte::crear(hecho);
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())
         alerta()(tr("No se pudo exportar") + u": " + *motivo);
 }
 
+QHash<QString, QString> coloresDe(const SesionGuion &sesion)
+{
+    QHash<QString, QString> colores;
+    const auto mapa = sesion.configuracion().coloresTipoEscena;
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        colores.insert(it.key(), it.value());
+    return colores;
+}
+
+} // namespace
+
+QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
+{
+    if (!sesion)
+        co_return;
+    const QString tituloExportado = titulo(sesion->titulo());
+    const QString tipo = formato(sesion->datosConfiguracion());
+    const PdfReporte::Tabla t = tabla(strips);
+    QCoro::Task<> tarea = guardar(
+        sesion, raiz(tituloExportado) + u"-stripboard-general." + tipo, tipo,
+        [t] { return VistaReportes::csv(t); },
+        [t, tituloExportado] {
+            PdfReporte::Documento documento;
+            documento.tituloGuion = tituloExportado;
+            documento.tituloReporte = tr("Stripboard General");
+            documento.bloques = {t};
+            return documento;
+        });
+    co_await std::move(tarea);
+}
+
+QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
+                         QList<FilaEscena> filas, std::optional<QString> unidad)
+{
+    if (!sesion)
+        co_return;
+    const QString tituloExportado = titulo(sesion->titulo());
+    const ReportesDatos datos(std::move(cal), filas, sesion->catalogoDesglose(), coloresDe(*sesion),
+                              tituloExportado);
+    const QString tipo = formato(sesion->datosConfiguracion());
+    QCoro::Task<> tarea = guardar(
+        sesion, raiz(tituloExportado) + u"-stripboard." + tipo, tipo,
+        [datos] {
+            // Every unit's scheduled strips, whatever unit the board shows.
+            const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
+            return t ? VistaReportes::csv(*t) : QByteArray();
+        },
+        [datos, unidad] { return Reportes::documento(Reporte::stripboard, datos, unidad, true); });
+}
+
 void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
                 const QList<FilaEscena> &filas)
 {
-    if (!sesion)
-        return;
-    const QString tituloExportado = titulo(sesion->titulo());
-    QHash<QString, QString> colores;
-    const auto mapa = sesion->configuracion().coloresTipoEscena;
-    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
-        colores.insert(it.key(), it.value());
-    const ReportesDatos datos(cal, filas, sesion->catalogoDesglose(), colores, tituloExportado);
-    const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
-    const QString nombre = raiz(tituloExportado) + u"-stripboard.csv";
-    std::optional<QString> ruta = panel() ? panel()(nombre, u"csv"_s) : std::nullopt;
-    if (!ruta || ruta->isEmpty())
-        return;
-    if (!ruta->endsWith(u".csv", Qt::CaseInsensitive))
-        ruta = *ruta + u".csv";
-    const std::optional<QString> motivo = escribir(*ruta, t ? CsvReporte::bytes(*t) : QByteArray());
-    if (motivo && alerta())
-        alerta()(tr("No se pudo exportar") + u": " + *motivo);
+    calendario(std::move(sesion), cal, filas, std::nullopt);
 }
 
 } // namespace ExportarStripboard
