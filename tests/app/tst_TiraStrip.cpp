@@ -81,10 +81,10 @@ class tst_TiraStrip : public QObject
                                20000);
     }
 
-    QString crear(bool soloLectura = false)
+    QString crear(bool soloLectura = false, const QJsonArray &contenido = tresEscenas())
     {
         QJsonObject extra {
-            {"configuracion", configuracion()}, {"titulo", "Tiras"}, {"contenido", tresEscenas()}};
+            {"configuracion", configuracion()}, {"titulo", "Tiras"}, {"contenido", contenido}};
         extra.insert("dueno", soloLectura ? m_entorno.beto.id : m_entorno.ana.id);
         if (soloLectura)
             extra.insert("roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}});
@@ -233,6 +233,30 @@ private Q_SLOTS:
         QCOMPARE(imagen.pixelColor(8, medio), a->strip().color);
     }
 
+    // Scenes 3, 5 and 7 of a chase fold into scene 3's row, which names the group and the three
+    // numbers; 5 and 7 have no row of their own.
+    void tooltipDeUnGrupoDeTres()
+    {
+        QJsonArray siete;
+        for (int n = 1; n <= 7; ++n) {
+            QJsonObject extra;
+            if (n % 2 == 1 && n >= 3)
+                extra.insert("grupoEscenas", "g1");
+            siete.append(
+                linea(u"e%1"_s.arg(n), "scene_heading", u"INT. CASA %1 - DÍA"_s.arg(n), extra));
+            siete.append(linea(u"e%1a"_s.arg(n), "action", "Algo pasa."));
+        }
+        QVERIFY(abrirEditor(crear(false, siete)));
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *tres = board->tira(u"e3"_s);
+        QVERIFY(tres);
+        QCOMPARE(tres->strip().fila.numero, u"3 · 5 · 7"_s);
+        QCOMPARE(tres->toolTip(), u"Escenas agrupadas: Persecución (3 · 5 · 7)"_s);
+        QVERIFY(!board->tira(u"e5"_s));
+        QVERIFY(!board->tira(u"e7"_s));
+    }
+
     // Double click, or Return on a focused row, opens the scene's breakdown sheet.
     void dobleClicAbreLaHoja()
     {
@@ -243,6 +267,15 @@ private Q_SLOTS:
         QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
         QTRY_VERIFY(board->hoja());
         QCOMPARE(board->hoja()->escenaId(), u"eb"_s);
+
+        QPointer<VistaHojaBreakdown> hoja = board->hoja();
+        hoja->close();
+        QTRY_VERIFY(!hoja);
+        TiraStrip *a = board->tira(u"ea"_s);
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QTRY_VERIFY(board->hoja());
+        QCOMPARE(board->hoja()->escenaId(), u"ea"_s);
     }
 
     // A reader's click on the summary opens nothing and the time fields are disabled.
