@@ -1,6 +1,6 @@
 #include "ExportarStripboard.h"
 
-#include "reportes/ReporteDocumento.h"
+#include "reportes/CsvReporte.h"
 #include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
 #include "reportes/VistaReportes.h"
@@ -115,48 +115,6 @@ std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
     return archivo.errorString();
 }
 
-namespace {
-
-// Offers the panel for `nombre`, then makes the bytes of the chosen kind and writes them. The
-// bytes are made only once the user has said where: a cancelled panel costs nothing.
-QCoro::Task<> guardar(QPointer<SesionGuion> sesion, QString nombre, QString tipo,
-                      std::function<QByteArray()> csv,
-                      std::function<PdfReporte::Documento()> documento)
-{
-    std::optional<QString> ruta = panel() ? panel()(nombre, tipo) : std::nullopt;
-    if (!ruta || ruta->isEmpty())
-        co_return;
-    if (!ruta->endsWith(u'.' + tipo, Qt::CaseInsensitive))
-        ruta = *ruta + u'.' + tipo;
-    QByteArray bytes;
-    if (tipo == u"csv") {
-        bytes = csv();
-    } else {
-        if (!sesion)
-            co_return;
-        // The logo may take a while to arrive; the board stays usable meanwhile. Nothing
-        // temporary stands in the awaited expression: g++ 12 destroys such temporaries twice.
-        PdfReporte::Documento hecho = documento();
-        QCoro::Task<PdfReporte::Documento> pedido = sesion->conLogo(hecho);
-        hecho = co_await std::move(pedido);
-        bytes = PdfReporte::crear(hecho);
-    }
-    const std::optional<QString> motivo = escribir(*ruta, bytes);
-    if (motivo && alerta())
-        alerta()(tr("No se pudo exportar") + u": " + *motivo);
-}
-
-QHash<QString, QString> coloresDe(const SesionGuion &sesion)
-{
-    QHash<QString, QString> colores;
-    const auto mapa = sesion.configuracion().coloresTipoEscena;
-    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
-        colores.insert(it.key(), it.value());
-    return colores;
-}
-
-} // namespace
-
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
 {
     if (!sesion)
@@ -164,42 +122,49 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
     const QString tituloExportado = titulo(sesion->titulo());
     const QString tipo = formato(sesion->datosConfiguracion());
     const PdfReporte::Tabla t = tabla(strips);
-    QCoro::Task<> tarea = guardar(
-        sesion, raiz(tituloExportado) + u"-stripboard-general." + tipo, tipo,
-        [t] { return VistaReportes::csv(t); },
-        [t, tituloExportado] {
-            PdfReporte::Documento documento;
-            documento.tituloGuion = tituloExportado;
-            documento.tituloReporte = tr("Stripboard General");
-            documento.bloques = {t};
-            return documento;
-        });
-    co_await std::move(tarea);
-}
-
-QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
-                         QList<FilaEscena> filas, std::optional<QString> unidad)
-{
-    if (!sesion)
+    const QString nombre = raiz(tituloExportado) + u"-stripboard-general." + tipo;
+    std::optional<QString> ruta = panel() ? panel()(nombre, tipo) : std::nullopt;
+    if (!ruta || ruta->isEmpty())
         co_return;
-    const QString tituloExportado = titulo(sesion->titulo());
-    const ReportesDatos datos(std::move(cal), filas, sesion->catalogoDesglose(), coloresDe(*sesion),
-                              tituloExportado);
-    const QString tipo = formato(sesion->datosConfiguracion());
-    QCoro::Task<> tarea = guardar(
-        sesion, raiz(tituloExportado) + u"-stripboard." + tipo, tipo,
-        [datos] {
-            // Every unit's scheduled strips, whatever unit the board shows.
-            const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
-            return t ? VistaReportes::csv(*t) : QByteArray();
-        },
-        [datos, unidad] { return Reportes::documento(Reporte::stripboard, datos, unidad, true); });
+    if (!ruta->endsWith(u'.' + tipo, Qt::CaseInsensitive))
+        ruta = *ruta + u'.' + tipo;
+    QByteArray bytes;
+    if (tipo == u"csv") {
+        bytes = VistaReportes::csv(t);
+    } else {
+        PdfReporte::Documento documento;
+        documento.tituloGuion = tituloExportado;
+        documento.tituloReporte = tr("Stripboard General");
+        documento.bloques = {t};
+        documento = co_await sesion->conLogo(documento);
+        bytes = PdfReporte::crear(documento);
+    }
+    const std::optional<QString> motivo = escribir(*ruta, bytes);
+    if (motivo && alerta())
+        alerta()(tr("No se pudo exportar") + u": " + *motivo);
 }
 
 void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
                 const QList<FilaEscena> &filas)
 {
-    calendario(std::move(sesion), cal, filas, std::nullopt);
+    if (!sesion)
+        return;
+    const QString tituloExportado = titulo(sesion->titulo());
+    QHash<QString, QString> colores;
+    const auto mapa = sesion->configuracion().coloresTipoEscena;
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        colores.insert(it.key(), it.value());
+    const ReportesDatos datos(cal, filas, sesion->catalogoDesglose(), colores, tituloExportado);
+    const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
+    const QString nombre = raiz(tituloExportado) + u"-stripboard.csv";
+    std::optional<QString> ruta = panel() ? panel()(nombre, u"csv"_s) : std::nullopt;
+    if (!ruta || ruta->isEmpty())
+        return;
+    if (!ruta->endsWith(u".csv", Qt::CaseInsensitive))
+        ruta = *ruta + u".csv";
+    const std::optional<QString> motivo = escribir(*ruta, t ? CsvReporte::bytes(*t) : QByteArray());
+    if (motivo && alerta())
+        alerta()(tr("No se pudo exportar") + u": " + *motivo);
 }
 
 } // namespace ExportarStripboard

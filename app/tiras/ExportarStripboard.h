@@ -37,11 +37,8 @@ std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes);
 // The general board of these strips: asks where, then makes the bytes and writes them.
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips);
 
-// The scheduled board of `cal`: as CSV every unit's scheduled strips, day by day; as PDF the
-// stripboard report in the user's row design, narrowed to `unidad` when one is given.
-QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
-                         QList<FilaEscena> filas, std::optional<QString> unidad);
-// The same for all units.
+// The scheduled board as CSV: every unit's scheduled strips, day by day. Its PDF is not part of
+// this version; `formato` tells the board which one the script asks for.
 void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
                 const QList<FilaEscena> &filas);
 
