@@ -147,9 +147,7 @@ void VistaStripboard::reconstruir()
     m_unidades->clear();
     m_unidades->addItem(tr("Todas las unidades"), QString());
     for (const QJsonObject &u : unidades) {
-        const QJsonValue nombre = u.value(u"nombre");
-        m_unidades->addItem(nombre.isString() ? nombre.toString() : u.value(u"id").toString(),
-                            u.value(u"id").toString());
+        m_unidades->addItem(u.value(u"nombre").toString(), u.value(u"id").toString());
     }
     const int elegida = m_unidades->findData(m_unidad);
     if (elegida < 0)
