@@ -142,10 +142,12 @@ class tst_VistaStripboard : public QObject
     QTemporaryDir m_carpeta;
     QSize m_ventana {1200, 900};
     QJsonArray m_contenido;
+    // The script's settings when a case needs others than the three units.
+    std::optional<QJsonObject> m_configuracion;
 
     VistaStripboard *abrir(const QJsonValue &formato = {})
     {
-        QJsonObject extra {{"configuracion", configuracion(formato)},
+        QJsonObject extra {{"configuracion", m_configuracion.value_or(configuracion(formato))},
                            {"titulo", "Mi Guión: Acto 1"},
                            {"contenido", m_contenido.isEmpty() ? dosEscenas() : m_contenido},
                            {"dueno", m_entorno.ana.id}};
@@ -266,6 +268,27 @@ private Q_SLOTS:
         QTRY_VERIFY(vista->m_vacio->isVisible());
         QCOMPARE(vista->m_vacio->text(), u"Sin escenas todavía."_s);
         QVERIFY(!boton(vista, u"Exportar PDF"_s)->isVisible());
+    }
+
+    // Settings without units, or with entries that name none, give one default unit: no picker,
+    // every strip shown.
+    void sinUnidadesNoHaySelector_data()
+    {
+        QTest::addColumn<QJsonObject>("ajustes");
+        QTest::newRow("sin unidades") << QJsonObject {};
+        QTest::newRow("unidades sin id ni nombre")
+            << QJsonObject {{"unidades", QJsonArray {QJsonObject {{"color", "#ff0000"}}, 7}}};
+    }
+    void sinUnidadesNoHaySelector()
+    {
+        QFETCH(QJsonObject, ajustes);
+        m_configuracion = ajustes;
+        VistaStripboard *vista = abrir();
+        m_configuracion.reset();
+        QVERIFY(vista);
+        QVERIFY(!vista->m_unidades->isVisible());
+        QCOMPARE(ids(*vista), QStringList({u"ea"_s, u"eb"_s}));
+        QVERIFY(vista->tira(u"ea"_s) && vista->tira(u"eb"_s));
     }
 
     // Of sixty scenes only those in view have rows; scrolling makes the rest, and rows once made
