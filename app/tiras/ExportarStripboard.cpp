@@ -3,13 +3,13 @@
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
+#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -44,18 +44,8 @@ QString titulo(const QString &tituloGuion)
 
 QString raiz(const QString &titulo)
 {
-    QString plano;
-    for (const QChar c : titulo.normalized(QString::NormalizationForm_KD)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plano.append(c);
-    }
-    static const QRegularExpression otros(u"[^a-z0-9]+"_s);
-    plano = plano.toLower().replace(otros, u"-"_s);
-    while (plano.startsWith(u'-'))
-        plano.remove(0, 1);
-    while (plano.endsWith(u'-'))
-        plano.chop(1);
-    return plano.isEmpty() ? u"guion"_s : plano;
+    // The reports window's rule, so a board's file sits beside the reports' under the same stem.
+    return VistaReportes::slug(titulo);
 }
 
 PdfReporte::Tabla tabla(const QList<Strip> &strips)
@@ -140,7 +130,7 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         ruta = *ruta + u'.' + tipo;
     QByteArray bytes;
     if (tipo == u"csv") {
-        bytes = CsvReporte::bytes(t);
+        bytes = VistaReportes::csv(t);
     } else {
         PdfReporte::Documento documento;
         documento.tituloGuion = tituloExportado;
