@@ -1,3 +1,4 @@
+#include "HojaCalculo.h"
 #include "LectorCsv.h"
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
@@ -5,7 +6,9 @@
 #include "impresion/PdfReporte.h"
 #include "tiras/DayOutOfDays.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -90,6 +93,50 @@ private Q_SLOTS:
             QCOMPARE(registros->at(r).at(1), leido);
             QCOMPARE(registros->at(r).last(), QStringLiteral("1"));
         }
+    }
+
+    // The same names as a spreadsheet program reads them: each is one text cell in its place.
+    void unaHojaDeCalculoLeeCadaNombreEnSuCelda()
+    {
+        const QStringList nombres {QStringLiteral("Casa, interior"), QStringLiteral("Ana\r\nMaría"),
+                                   QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")};
+        DayOutOfDays::Columna columna {"2025-03-03", "03/03", 1, false, false};
+        QList<DayOutOfDays::Fila> filas;
+        for (const QString &nombre : nombres) {
+            DayOutOfDays::Fila fila;
+            fila.idVisible = QString::number(filas.size() + 1);
+            fila.nombre = nombre;
+            fila.celdas = {{"SWF", false}};
+            fila.diasTrabajo = 1;
+            fila.inicio = fila.fin = "03/03";
+            filas.append(fila);
+        }
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString csv = carpeta.filePath(QStringLiteral("reparto.csv"));
+        QFile archivo(csv);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(DayOutOfDays::csv(filas, {columna}).toUtf8());
+        archivo.close();
+
+        const auto leidas = HojaCalculo::leer(csv, carpeta.path());
+        if (const QString *falta = std::get_if<QString>(&leidas))
+            QSKIP(qPrintable(*falta));
+        const HojaCalculo::Filas &hoja = std::get<HojaCalculo::Filas>(leidas);
+        QCOMPARE(hoja.size(), 1 + nombres.size());
+        QCOMPARE(hoja.at(0).size(), 2 + 1 + 7);
+        for (qsizetype r = 1; r < hoja.size(); ++r) {
+            const QList<HojaCalculo::Celda> &fila = hoja.at(r);
+            QCOMPARE(fila.size(), hoja.at(0).size());
+            QCOMPARE(fila.at(0).texto, QString::number(r));
+            QCOMPARE(fila.at(2).texto, QStringLiteral("SWF"));
+            QCOMPARE(fila.last().texto, QStringLiteral("1"));
+            QVERIFY(!fila.at(1).formula);
+        }
+        QCOMPARE(hoja.at(1).at(1).texto, QStringLiteral("Casa, interior"));
+        QCOMPARE(hoja.at(2).at(1).texto, QStringLiteral("Ana\nMaría"));
+        QVERIFY2(hoja.at(3).at(1).texto.endsWith(nombres.at(2)),
+                 qPrintable(hoja.at(3).at(1).texto));
     }
 
     void paginasDelDocumento_data()
