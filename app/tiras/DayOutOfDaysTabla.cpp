@@ -1,6 +1,7 @@
 #include "DayOutOfDays.h"
 
 #include "calendario/CalendarioRodaje.h"
+#include "comun/Idioma.h"
 #include "desglose/Desglose.h"
 #include "escenas/IndiceEscenas.h"
 
@@ -178,7 +179,7 @@ QList<Fila> filasDeSets(const CalendarioRodaje &cal, const QHash<QString, const 
             orden.append(set);
         porSet[set].insert(*item.fecha);
     }
-    QCollator colador {QLocale()};
+    QCollator colador {QLocale(Idioma::actual())};
     std::stable_sort(orden.begin(), orden.end(), [&](const QString &a, const QString &b) {
         const qsizetype na = porSet.value(a).size();
         const qsizetype nb = porSet.value(b).size();

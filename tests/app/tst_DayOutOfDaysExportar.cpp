@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,7 +34,48 @@ class tst_DayOutOfDaysExportar : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_ajustes;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_ajustes.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_ajustes.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("TavorlinePruebas"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_DayOutOfDaysExportar"));
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+    }
+
+    // Weekdays are named in the application's language, whatever the desktop's locale, on the
+    // UTC calendar, so 2025-03-03 is a Monday everywhere.
+    void losDiasDeLaSemanaEnLaLenguaDeLaAplicacion_data()
+    {
+        QTest::addColumn<QString>("lengua");
+        QTest::newRow("es") << "es";
+        QTest::newRow("en") << "en";
+    }
+    void losDiasDeLaSemanaEnLaLenguaDeLaAplicacion()
+    {
+        QFETCH(QString, lengua);
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {lengua});
+        const QLocale idioma(lengua);
+        const ProduccionDood p = ProduccionDood::marzo();
+        const PdfReporte::Documento documento
+            = DayOutOfDays::documento("Reparto", "Reparto", "Guion", calendario(p), p.catalogo, {});
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+        const auto *tabla = std::get_if<PdfReporte::Tabla>(&documento.bloques.first());
+        QVERIFY(tabla);
+        QStringList esperados {tabla->filas.at(1).celdas.first()};
+        for (int dia = 1; dia <= 7; ++dia)
+            esperados.append(idioma.dayName(dia, QLocale::ShortFormat));
+        esperados.append(idioma.dayName(1, QLocale::ShortFormat));
+        QCOMPARE(tabla->filas.at(1).celdas.mid(0, 9), esperados);
+        QCOMPARE(DayOutOfDays::diaSemana("2025-03-09"),
+                 QLocale(QStringLiteral("es")).dayName(7, QLocale::ShortFormat));
+        QCOMPARE(DayOutOfDays::diaSemana("marzo"), QString());
+    }
+
     void csvDelReparto()
     {
         const ProduccionDood p = ProduccionDood::marzo();
@@ -218,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(tabla->filas.at(3).celdas,
                  QStringList({"1. Ana María", "SW", "H", "", "W", "", "TR", "", "WF", "3", "1", "1",
                               "1", "03/03", "03/10", "6"}));
-        QCOMPARE(tabla->filas.at(1).celdas.at(1), QLocale().dayName(1, QLocale::ShortFormat));
+        QCOMPARE(tabla->filas.at(1).celdas.at(0), QStringLiteral("Día"));
     }
 };
 

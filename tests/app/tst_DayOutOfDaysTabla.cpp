@@ -3,6 +3,8 @@
 #include "tiras/DayOutOfDays.h"
 
 #include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -52,7 +54,19 @@ class tst_DayOutOfDaysTabla : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_ajustes;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_ajustes.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_ajustes.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("TavorlinePruebas"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_DayOutOfDaysTabla"));
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+    }
+
     void columnasCubrenCadaDiaYMarcanDescansos()
     {
         const QList<DayOutOfDays::Columna> columnas
@@ -186,6 +200,28 @@ private Q_SLOTS:
         for (const auto &f : filas)
             for (const auto &celda : f.celdas)
                 QVERIFY(!celda.editable);
+    }
+
+    // Sets with as many days are compared as the application's language orders words: Spanish
+    // puts Ñ after N, English reads it as an N.
+    void setsIgualadosSeOrdenanEnLaLenguaDeLaAplicacion_data()
+    {
+        QTest::addColumn<QString>("lengua");
+        QTest::addColumn<QStringList>("orden");
+        QTest::newRow("es") << "es" << QStringList({"1|NUBE", "2|ÑANDÚ"});
+        QTest::newRow("en") << "en" << QStringList({"1|ÑANDÚ", "2|NUBE"});
+    }
+    void setsIgualadosSeOrdenanEnLaLenguaDeLaAplicacion()
+    {
+        QFETCH(QString, lengua);
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {lengua});
+        ProduccionDood p = ProduccionDood::marzo();
+        p.renglones = p.renglones.mid(0, 2);
+        p.renglones[0].tramos = {Tramo {QStringLiteral("EXT. NUBE - DÍA"), {}}};
+        p.renglones[1].tramos = {Tramo {QStringLiteral("EXT. ÑANDÚ - DÍA"), {}}};
+        const auto filas = DayOutOfDays::filas("Set", calendario(p), p.catalogo, {});
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+        QTEST(nombres(filas), "orden");
     }
 
     void elementosSinNumeroMuestranSuPosicion()
