@@ -269,6 +269,80 @@ private Q_SLOTS:
         QCOMPARE(ana.hold, 0);
     }
 
+    // What cannot be read is left out, never a failure: the rest of the chart stays as it was.
+    void loIlegibleSeSalta_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<int>("columnas");
+        QTest::addColumn<QStringList>("filas");
+        const QStringList reparto {"1|Ana María|3", "10|Marta|3", "2|Luis|1"};
+        QTest::newRow("fecha que no es texto") << "fecha numérica"
+                                               << "Reparto" << 8 << reparto;
+        // The last date is no date, so there is no range of days to show.
+        QTest::newRow("fecha ilegible") << "fecha ilegible"
+                                        << "Reparto" << 0 << QStringList();
+        QTest::newRow("item sin id de texto")
+            << "id numérico"
+            << "Reparto" << 8 << QStringList({"10|Marta|3", "2|Luis|1"});
+        QTest::newRow("item sin categoría")
+            << "sin categoría"
+            << "Reparto" << 8 << QStringList({"1|Ana María|3", "2|Luis|1"});
+        QTest::newRow("desglose que no es lista")
+            << "desglose ilegible"
+            << "Reparto" << 8 << QStringList({"1|Ana María|2", "10|Marta|2", "2|Luis|1"});
+        QTest::newRow("catalogoId numérico") << "catalogoId numérico"
+                                             << "Reparto" << 8 << reparto;
+        QTest::newRow("unidad sin id de texto")
+            << "unidad ilegible"
+            << "Unidades" << 8 << QStringList({"1U|1ª unidad|4", "2U|2ª unidad|1"});
+        // Without a readable list the script has its one main unit, which every strip falls to.
+        QTest::newRow("unidades que no son lista")
+            << "unidades ilegibles"
+            << "Unidades" << 8 << QStringList({"1U|1ª unidad|5"});
+        QTest::newRow("días especiales ilegibles") << "especiales ilegibles"
+                                                   << "Reparto" << 8 << reparto;
+    }
+    void loIlegibleSeSalta()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QString, grupo);
+        ProduccionDood p = ProduccionDood::marzo();
+        if (cambio == u"fecha numérica") {
+            p.renglones.append(p.renglones.first());
+            p.renglones.last().id = "s9";
+            p.renglones.last().resto.insert("fechaRodaje", 20250311);
+        } else if (cambio == u"fecha ilegible") {
+            p.renglones[4].resto.insert("fechaRodaje", "pronto");
+        } else if (cambio == u"id numérico") {
+            p.catalogo[0].insert("id", 1);
+        } else if (cambio == u"sin categoría") {
+            p.catalogo[1].remove("categoria");
+        } else if (cambio == u"desglose ilegible") {
+            // Both cast members of the first day lose it to the unreadable breakdown.
+            p.renglones[0].resto.insert("elementosDesglose", "c1");
+        } else if (cambio == u"catalogoId numérico") {
+            QJsonArray elementos = p.renglones[0].resto.value("elementosDesglose").toArray();
+            elementos.append(QJsonObject {{"categoria", "Reparto"}, {"catalogoId", 9}});
+            p.renglones[0].resto.insert("elementosDesglose", elementos);
+        } else if (cambio == u"unidad ilegible") {
+            QJsonArray unidades = p.configuracion.value("unidades").toArray();
+            unidades.append(QJsonObject {{"id", 3}, {"nombre", "3ª"}, {"abreviatura", "3U"}});
+            p.configuracion.insert("unidades", unidades);
+        } else if (cambio == u"unidades ilegibles") {
+            p.configuracion.insert("unidades", "u_1");
+        } else if (cambio == u"especiales ilegibles") {
+            p.configuracion.insert("calendario_dias_especiales", QJsonArray {"2025-03-05"});
+        }
+        const CalendarioRodaje cal = calendario(p);
+        QTEST(int(DayOutOfDays::columnas(cal).size()), "columnas");
+        QStringList filas;
+        for (const DayOutOfDays::Fila &fila : DayOutOfDays::filas(grupo, cal, p.catalogo, {}))
+            filas.append(fila.idVisible + u'|' + fila.nombre + u'|'
+                         + QString::number(fila.diasTrabajo));
+        QTEST(filas, "filas");
+    }
+
     void conExtraAnidaYQuitaNiveles()
     {
         const QJsonObject puesta
