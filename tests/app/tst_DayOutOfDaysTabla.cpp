@@ -224,6 +224,33 @@ private Q_SLOTS:
         QTEST(nombres(filas), "orden");
     }
 
+    // Equal days are ordered by the cast number; one that is not plain digits counts as 0.
+    void igualesEnDiasPorNumeroDePersonaje_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("antes");
+        QTest::newRow("menor") << "4" << true;
+        QTest::newRow("mayor") << "6" << false;
+        QTest::newRow("con signo") << "+6" << false;
+        QTest::newRow("negativo") << "-3" << true;
+        QTest::newRow("blanco delante") << " 7" << true;
+        QTest::newRow("blanco detrás") << "7 " << true;
+        QTest::newRow("letras") << "siete" << true;
+        QTest::newRow("demasiado grande") << "99999999999999999999" << true;
+    }
+    void igualesEnDiasPorNumeroDePersonaje()
+    {
+        QFETCH(QString, numero);
+        QFETCH(bool, antes);
+        ProduccionDood p = ProduccionDood::marzo();
+        p.catalogo[0].insert("personajeId", "5");
+        p.catalogo[1].insert("personajeId", numero);
+        const auto filas = DayOutOfDays::filas("Reparto", calendario(p), p.catalogo, {});
+        QCOMPARE(filas.size(), 3);
+        QCOMPARE(filas.at(0).idInterno, antes ? QStringLiteral("c10") : QStringLiteral("c1"));
+        QCOMPARE(filas.at(1).idInterno, antes ? QStringLiteral("c1") : QStringLiteral("c10"));
+    }
+
     void elementosSinNumeroMuestranSuPosicion()
     {
         const ProduccionDood p = ProduccionDood::marzo();
