@@ -280,8 +280,9 @@ private Q_SLOTS:
             = DayOutOfDays::filas("Unidades", cal, p.catalogo, QStringLiteral("u_2"));
         QCOMPARE(nombres(unidades), QStringList({"1U|1ª unidad", "2U|2ª unidad"}));
         QCOMPARE(unidades.at(1).idInterno, QStringLiteral("unidad:u_2"));
-        for (const auto &celda : unidades.at(0).celdas)
-            QVERIFY(!celda.editable);
+        for (const auto &unidad : unidades)
+            for (const auto &celda : unidad.celdas)
+                QVERIFY(!celda.editable);
     }
 
     void marcasDeOtraFormaNoCuentan()

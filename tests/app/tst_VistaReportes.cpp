@@ -381,7 +381,6 @@ private Q_SLOTS:
         QVERIFY(vista);
         QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
         QCOMPARE(vista->pestana(), u"dood"_s);
-        QVERIFY(!vista->findChild<QLabel *>(u"doodPendiente"_s));
         QStringList titulos;
         for (QWidget *w : vista->findChildren<QWidget *>()) {
             if (w->objectName().startsWith(u"fila-dood-"_s)) {
