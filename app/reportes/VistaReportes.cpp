@@ -256,19 +256,9 @@ void VistaReportes::rehacerFilas()
         agregarReporte(Reporte::stripboard);
         agregarReporte(Reporte::stripboardVertical);
     } else if (m_pestana == u"dood") {
-        // The chart exports its groups once it exists; until then its rows stay disabled.
-        const bool hay = ExportacionDood::grafica().has_value();
-        if (!hay) {
-            auto *aviso = new QLabel(tr("Todavía no disponible en esta versión."), m_lista);
-            aviso->setObjectName(QStringLiteral("doodPendiente"));
-            aviso->setContentsMargins(16, 8, 16, 8);
-            aviso->setEnabled(false);
-            m_columna->addWidget(aviso);
-            aviso->show();
-        }
         for (const QString &etiqueta : ExportacionDood::etiquetas()) {
             agregarFila(
-                ExportacionDood::etiquetaVisible(etiqueta), hay, false, {},
+                ExportacionDood::etiquetaVisible(etiqueta), true, false, {},
                 [this, etiqueta](bool ver) { exportarDood(etiqueta, ver); },
                 QStringLiteral("dood-") + slug(etiqueta));
         }
@@ -403,17 +393,18 @@ QCoro::Task<> VistaReportes::exportarTodos(bool ver)
 
 QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
 {
-    const std::optional<ExportacionDood::Grafica> grafica = ExportacionDood::grafica();
-    if (!m_sesion || m_trabajando || !grafica)
+    if (!m_sesion || m_trabajando)
         co_return;
     const ReportesDatos d = datos();
     const QString nombre = slug(d.titulo()) + QStringLiteral("-day-out-of-days-") + slug(etiqueta);
     if (csv()) {
-        entregar(grafica->csv(etiqueta, d), nombre + QStringLiteral(".csv"), Tipo::csv, ver);
+        entregar(ExportacionDood::csv(etiqueta, d), nombre + QStringLiteral(".csv"), Tipo::csv,
+                 ver);
         co_return;
     }
-    co_await pdf(grafica->documento(etiqueta, ExportacionDood::etiquetaVisible(etiqueta), d),
-                 nombre + QStringLiteral(".pdf"), ver);
+    co_await pdf(
+        ExportacionDood::documento(etiqueta, ExportacionDood::etiquetaVisible(etiqueta), d),
+        nombre + QStringLiteral(".pdf"), ver);
 }
 
 QCoro::Task<> VistaReportes::pdf(PdfReporte::Documento documento, QString nombre, bool ver)

@@ -1,6 +1,8 @@
 #include "reportes/VistaReportes.h"
 
+#include "LectorCsv.h"
 #include "PdfPrueba.h"
+#include "ProduccionDood.h"
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -8,6 +10,7 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "calendario/CalendarioRodaje.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -15,6 +18,7 @@
 #include "personajes/GuardarPdf.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
+#include "tiras/DayOutOfDays.h"
 
 #include <QAction>
 #include <QFile>
@@ -153,6 +157,19 @@ class tst_VistaReportes : public QObject
         Tareas::esperar(sesion().cambiarConfiguracion(cambios));
     }
 
+    // The March shoot of the day-out-of-days fixture in place of the script's lines, catalogue
+    // and calendar settings.
+    void agendarMarzo()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        sesion().cambiarDesglose([&p](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
+            renglones = p.renglones;
+            catalogo = p.catalogo;
+            return true;
+        });
+        configurar(p.configuracion);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -177,6 +194,13 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
         m_abiertas.clear();
         m_alertas.clear();
+        // A real save panel is modal and would wait for a user forever: every test starts with
+        // panels that cancel, and puts its own in where it saves.
+        const auto cancelar = [](const QString &) -> std::optional<QString> {
+            return std::nullopt;
+        };
+        GuardarPdf::panel() = cancelar;
+        GuardarPdf::panelCsv() = cancelar;
     }
 
     void cleanup()
@@ -357,19 +381,108 @@ private Q_SLOTS:
         QVERIFY(vista);
         QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
         QCOMPARE(vista->pestana(), u"dood"_s);
-        QTRY_VERIFY(vista->findChild<QLabel *>(u"doodPendiente"_s)->isVisible());
-        QCOMPARE(vista->findChild<QLabel *>(u"doodPendiente"_s)->text(),
-                 u"Todavía no disponible en esta versión."_s);
-        int filas = 0;
+        QStringList titulos;
         for (QWidget *w : vista->findChildren<QWidget *>()) {
             if (w->objectName().startsWith(u"fila-dood-"_s)) {
-                ++filas;
-                QVERIFY(!w->isEnabled());
+                QVERIFY(w->isEnabled());
+                titulos.append(w->findChild<QLabel *>(u"titulo"_s)->text());
             }
         }
-        QCOMPARE(filas, 20);
+        QStringList grupos;
+        for (const DayOutOfDays::Categoria &categoria : DayOutOfDays::categorias())
+            grupos.append(DayOutOfDays::titulo(categoria.etiqueta));
+        QCOMPARE(titulos, grupos);
         QVERIFY(fila(*vista, u"dood-set"_s));
         QVERIFY(fila(*vista, u"dood-vehiculos"_s));
+    }
+
+    // With the CSV setting a group is the chart's own CSV text, behind the byte order mark that
+    // every file of this window carries.
+    void elDayOutOfDaysEnCsv()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        agendarMarzo();
+        configurar({{"formato_exportacion_reportes", "csv"}});
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
+
+        QTemporaryDir destino;
+        QStringList pedidos;
+        GuardarPdf::panelCsv() = [&](const QString &nombre) -> std::optional<QString> {
+            pedidos.append(nombre);
+            return destino.filePath(nombre);
+        };
+        GuardarPdf::alerta() = [this](const QString &mensaje) {
+            m_alertas.append(mensaje);
+        };
+        QVERIFY(pulsar(*vista, u"dood-set"_s, u"guardar"_s).isEmpty());
+        QCOMPARE(pedidos, QStringList {u"el-ultimo-dia-day-out-of-days-set.csv"_s});
+        QVERIFY(m_alertas.isEmpty());
+        QFile archivo(destino.filePath(pedidos.first()));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = archivo.readAll();
+
+        const CalendarioRodaje cal(sesion().renglones(), sesion().datosConfiguracion(), {});
+        const QList<DayOutOfDays::Fila> sets
+            = DayOutOfDays::filas(u"Set"_s, cal, sesion().catalogoDesglose(), std::nullopt);
+        QCOMPARE(sets.size(), 4);
+        QCOMPARE(bytes,
+                 QByteArray("\xEF\xBB\xBF")
+                     + DayOutOfDays::csv(sets, DayOutOfDays::columnas(cal)).toUtf8());
+        const auto registros = LectorCsv::leer(QString::fromUtf8(bytes.mid(3)));
+        QVERIFY(registros);
+        QCOMPARE(registros->size(), 1 + sets.size());
+        QCOMPARE(registros->at(1).at(1), sets.first().nombre);
+
+        // Viewing writes the same bytes into the preview folder.
+        const QString vista2 = pulsar(*vista, u"dood-set"_s, u"ver"_s);
+        QCOMPARE(QFileInfo(vista2).fileName(), pedidos.first());
+        QFile vistaPrevia(vista2);
+        QVERIFY(vistaPrevia.open(QIODevice::ReadOnly));
+        QCOMPARE(vistaPrevia.readAll(), bytes);
+    }
+
+    // A group's PDF is drawn while the window waits, busy, and comes out as the chart's document.
+    void elDayOutOfDaysEnPdf()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        agendarMarzo();
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
+
+        QSignalSpy entregado(vista, &VistaReportes::entregado);
+        QPushButton *ver = boton(*vista, u"dood-reparto"_s, u"ver"_s);
+        QVERIFY(ver && ver->isEnabled());
+        QTest::mouseClick(ver, Qt::LeftButton, {}, ver->rect().center());
+        if (entregado.isEmpty()) {
+            QVERIFY(vista->trabajando());
+            QVERIFY(!fila(*vista, u"dood-set"_s)->isEnabled());
+            QVERIFY(entregado.wait(30000));
+        }
+        QVERIFY(!vista->trabajando());
+        QVERIFY(fila(*vista, u"dood-set"_s)->isEnabled());
+        QVERIFY(m_alertas.isEmpty());
+        const QString ruta = entregado.first().first().toString();
+        QCOMPARE(QFileInfo(ruta).fileName(), u"el-ultimo-dia-day-out-of-days-reparto.pdf"_s);
+        QCOMPARE(m_abiertas, QList<QUrl> {QUrl::fromLocalFile(ruta)});
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const PdfPrueba pdf(archivo.readAll());
+        QVERIFY(pdf.valido());
+        QCOMPARE(pdf.titulo(), u"Day Out of Days — Reparto"_s);
+        QCOMPARE(pdf.paginas(), 1);
+        QCOMPARE(pdf.tamano(0), QSizeF(792, 612));
+        const QString texto = pdf.texto(0);
+        for (const QString &esperado :
+             {u"El Último Día"_s, u"Ana María"_s, u"Marta"_s, u"Luis"_s, u"Total"_s})
+            QVERIFY2(texto.contains(esperado), qPrintable(esperado));
+
+        // Nothing scheduled: the document says so instead of drawing an empty chart.
+        QCOMPARE(QFileInfo(pulsar(*vista, u"dood-animales"_s, u"ver"_s)).fileName(),
+                 u"el-ultimo-dia-day-out-of-days-animales.pdf"_s);
+        QFile vacio(m_abiertas.last().toLocalFile());
+        QVERIFY(vacio.open(QIODevice::ReadOnly));
+        QVERIFY(PdfPrueba(vacio.readAll()).texto(0).contains(u"Todavía no hay nada agendado"_s));
     }
 
     void elNombreDeArchivo_data()
