@@ -102,6 +102,9 @@ class tst_VistaLogoReportes : public QObject
     VistaLogoReportes *abrir(const QString &codigo)
     {
         m_sesion = E::abrir(codigo);
+        // Whether an upload becomes the script's logo depends on who is signed in.
+        if (!QTest::qWaitFor([this] { return m_sesion->usuario().has_value(); }, 10000))
+            return nullptr;
         m_control = std::make_unique<ControlEditor>();
         m_reportes = std::make_unique<VistaReportes>(*m_sesion, *m_control);
         m_reportes->show();
@@ -335,118 +338,112 @@ private Q_SLOTS:
     {
         const QString local = escribir(u"local.png"_s, png(Qt::red));
         const QJsonObject servido = subirAntes(png(Qt::blue), u"azul.png"_s);
-        m_entorno.servicio.responder(
-            {
-            {"metodo", "GET"}, {"ruta", "yo/logos"}, {"estado", 200},
-            {
-                "cuerpo", QJsonObject
-                {
-                    {
-                        "logos", QJsonArray
-                        {
-                            QJsonObject {{"ruta", "a"},
-                                         {"url", QUrl::fromLocalFile(local).toString()},
-                                         {"predeterminado", true}},
-                                servido.value("logo")
-                        }
-                    }
-                }
-            }}
-    });
-    const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
-    VistaLogoReportes *hoja = abrir(codigo);
-    QVERIFY(hoja);
-    auto *archivo = fila(*hoja, u"biblioteca-0"_s) -> findChild<LogoRemoto *>();
-    auto *web = fila(*hoja, u"biblioteca-1"_s) -> findChild<LogoRemoto *>();
-    QTRY_VERIFY_WITH_TIMEOUT(archivo->terminado() && web->terminado(), 10000);
-    QCOMPARE(archivo->url()->scheme(), u"file"_s);
-    QVERIFY(!archivo->imagen());
-    QCOMPARE(archivo->simbolo(), u"photo"_s);
-    QVERIFY(web->imagen());
-    QCOMPARE(web->simbolo(), QString());
-}
+        const QJsonObject deArchivo {{"ruta", "a"},
+                                     {"url", QUrl::fromLocalFile(local).toString()},
+                                     {"predeterminado", true}};
+        const QJsonArray logos {deArchivo, servido.value("logo")};
+        m_entorno.servicio.responder({{"metodo", "GET"},
+                                      {"ruta", "yo/logos"},
+                                      {"estado", 200},
+                                      {"cuerpo", QJsonObject {{"logos", logos}}}});
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
+        VistaLogoReportes *hoja = abrir(codigo);
+        QVERIFY(hoja);
+        auto *archivo = fila(*hoja, u"biblioteca-0"_s)->findChild<LogoRemoto *>();
+        auto *web = fila(*hoja, u"biblioteca-1"_s)->findChild<LogoRemoto *>();
+        QTRY_VERIFY_WITH_TIMEOUT(archivo->terminado() && web->terminado(), 10000);
+        QCOMPARE(archivo->url()->scheme(), u"file"_s);
+        QVERIFY(!archivo->imagen());
+        QCOMPARE(archivo->simbolo(), u"photo"_s);
+        QVERIFY(web->imagen());
+        QCOMPARE(web->simbolo(), QString());
+    }
 
     void unArchivoQueNoSirveNoSeEnvia_data()
-{
-    QTest::addColumn<QString>("caso");
-    QTest::addColumn<bool>("enviado");
-    QTest::newRow("6 MB") << u"grande"_s << false;
-    QTest::newRow("tubería") << u"fifo"_s << false;
-    QTest::newRow("no es imagen") << u"texto"_s << false;
-    QTest::newRow("enlace a una imagen") << u"enlace"_s << true;
-}
-void unArchivoQueNoSirveNoSeEnvia()
-{
-    QFETCH(QString, caso);
-    QFETCH(bool, enviado);
-    QString ruta = m_archivos.filePath(caso);
-    QFile::remove(ruta);
-    if (caso == u"grande") {
-        QByteArray datos = png(Qt::red);
-        datos.append(QByteArray(6'000'000, '\0'));
-        ruta = escribir(caso + u".png"_s, datos);
-    } else if (caso == u"fifo") {
-        QVERIFY(::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0);
-    } else if (caso == u"texto") {
-        ruta = escribir(caso + u".png"_s, "no soy una imagen");
-    } else {
-        QVERIFY(QFile::link(escribir(u"destino.png"_s, png(Qt::red)), ruta));
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("enviado");
+        QTest::newRow("6 MB") << u"grande"_s << false;
+        QTest::newRow("tubería") << u"fifo"_s << false;
+        QTest::newRow("no es imagen") << u"texto"_s << false;
+        QTest::newRow("enlace a una imagen") << u"enlace"_s << true;
     }
-    const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
-    VistaLogoReportes *hoja = abrir(codigo);
-    QVERIFY(hoja);
-    m_elegido = ruta;
-    QSignalSpy subida(hoja, &VistaLogoReportes::subidaTerminada);
-    clic(hoja->findChild<QPushButton *>(u"subir"_s));
-    QVERIFY(!subida.isEmpty() || subida.wait(10000));
-    const QJsonArray subidas = m_entorno.servicio.peticiones(u"yo/logos"_s, "POST");
-    QCOMPARE(subidas.size(), enviado ? 1 : 0);
-    auto *error = hoja->findChild<QLabel *>(u"error"_s);
-    if (enviado) {
-        QVERIFY(!error->isVisible());
-        // The link's own name goes with the bytes of what it points to.
-        QCOMPARE(hoja->logos().size(), 1);
-        QCOMPARE(hoja->logos().first().value("nombre").toString(), caso);
-    } else {
-        QVERIFY(error->isVisible());
-        QCOMPARE(error->text(), u"El logo debe ser una imagen de hasta 5 MB."_s);
+    void unArchivoQueNoSirveNoSeEnvia()
+    {
+        QFETCH(QString, caso);
+        QFETCH(bool, enviado);
+        QString ruta = m_archivos.filePath(caso);
+        QFile::remove(ruta);
+        if (caso == u"grande") {
+            QByteArray datos = png(Qt::red);
+            datos.append(QByteArray(6'000'000, '\0'));
+            ruta = escribir(caso + u".png"_s, datos);
+        } else if (caso == u"fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0);
+        } else if (caso == u"texto") {
+            ruta = escribir(caso + u".png"_s, "no soy una imagen");
+        } else {
+            QVERIFY(QFile::link(escribir(u"destino.png"_s, png(Qt::red)), ruta));
+        }
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
+        VistaLogoReportes *hoja = abrir(codigo);
+        QVERIFY(hoja);
+        m_elegido = ruta;
+        QSignalSpy subida(hoja, &VistaLogoReportes::subidaTerminada);
+        QSignalSpy eleccion(hoja, &VistaLogoReportes::eleccionTerminada);
+        clic(hoja->findChild<QPushButton *>(u"subir"_s));
+        QVERIFY(!subida.isEmpty() || subida.wait(10000));
+        // An upload that went out is chosen for the script.
+        if (enviado)
+            QVERIFY(!eleccion.isEmpty() || eleccion.wait(10000));
+        const QJsonArray subidas = m_entorno.servicio.peticiones(u"yo/logos"_s, "POST");
+        QCOMPARE(subidas.size(), enviado ? 1 : 0);
+        auto *error = hoja->findChild<QLabel *>(u"error"_s);
+        if (enviado) {
+            QVERIFY(!error->isVisible());
+            // The link's own name goes with the bytes of what it points to.
+            QCOMPARE(hoja->logos().size(), 1);
+            QCOMPARE(hoja->logos().first().value("nombre").toString(), caso);
+        } else {
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(), u"El logo debe ser una imagen de hasta 5 MB."_s);
+        }
     }
-}
 
-void quienSoloLeeSubePeroNoElige()
-{
-    const QString codigo = m_entorno.crearGuion(
-        {u"INT. CASA - DÍA"_s},
-        {{"roles", QJsonObject {{QString::number(m_entorno.beto.id), "lector"}}}});
-    Cuenta::shared().setToken(m_entorno.beto.token);
-    VistaLogoReportes *hoja = abrir(codigo);
-    QVERIFY(hoja);
-    QVERIFY(m_sesion->soloLectura());
-    QVERIFY(!fila(*hoja, u"predeterminado"_s)->isEnabled());
-    QVERIFY(!fila(*hoja, u"ninguno"_s)->isEnabled());
-    QVERIFY(!hoja->findChild<QAbstractButton *>(u"derecha"_s)->isEnabled());
-    QVERIFY(hoja->findChild<QPushButton *>(u"subir"_s)->isEnabled());
-    clic(fila(*hoja, u"ninguno"_s));
-    QVERIFY(cambiosDeConfiguracion(codigo).isEmpty());
-}
+    void quienSoloLeeSubePeroNoElige()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {u"INT. CASA - DÍA"_s},
+            {{"roles", QJsonObject {{QString::number(m_entorno.beto.id), "lector"}}}});
+        Cuenta::shared().setToken(m_entorno.beto.token);
+        VistaLogoReportes *hoja = abrir(codigo);
+        QVERIFY(hoja);
+        QVERIFY(m_sesion->soloLectura());
+        QVERIFY(!fila(*hoja, u"predeterminado"_s)->isEnabled());
+        QVERIFY(!fila(*hoja, u"ninguno"_s)->isEnabled());
+        QVERIFY(!hoja->findChild<QAbstractButton *>(u"derecha"_s)->isEnabled());
+        QVERIFY(hoja->findChild<QPushButton *>(u"subir"_s)->isEnabled());
+        clic(fila(*hoja, u"ninguno"_s));
+        QVERIFY(cambiosDeConfiguracion(codigo).isEmpty());
+    }
 
-void unaBibliotecaQueNoLlegaDejaLasOpcionesFijas()
-{
-    m_entorno.servicio.fallar({{"metodo", "GET"},
-                               {"ruta", "yo/logos"},
-                               {"estado", 503},
-                               {"cuerpo", QJsonObject {{"message", "Caído."}}}});
-    const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
-    VistaLogoReportes *hoja = abrir(codigo);
-    QVERIFY(hoja);
-    QVERIFY(hoja->findChild<QLabel *>(u"error"_s)->isVisible());
-    QVERIFY(fila(*hoja, u"predeterminado"_s));
-    QVERIFY(fila(*hoja, u"ninguno"_s));
-    QVERIFY(!fila(*hoja, u"biblioteca-0"_s));
-    QCOMPARE(fila(*hoja, u"predeterminado"_s)->findChild<LogoRemoto *>()->simbolo(), u"nosign"_s);
-}
-}
-;
+    void unaBibliotecaQueNoLlegaDejaLasOpcionesFijas()
+    {
+        m_entorno.servicio.fallar({{"metodo", "GET"},
+                                   {"ruta", "yo/logos"},
+                                   {"estado", 503},
+                                   {"cuerpo", QJsonObject {{"message", "Caído."}}}});
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
+        VistaLogoReportes *hoja = abrir(codigo);
+        QVERIFY(hoja);
+        QVERIFY(hoja->findChild<QLabel *>(u"error"_s)->isVisible());
+        QVERIFY(fila(*hoja, u"predeterminado"_s));
+        QVERIFY(fila(*hoja, u"ninguno"_s));
+        QVERIFY(!fila(*hoja, u"biblioteca-0"_s));
+        QCOMPARE(fila(*hoja, u"predeterminado"_s)->findChild<LogoRemoto *>()->simbolo(),
+                 u"nosign"_s);
+    }
+};
 
 QTEST_MAIN(tst_VistaLogoReportes)
 #include "tst_VistaLogoReportes.moc"
