@@ -204,7 +204,6 @@ VistaLogoReportes::VistaLogoReportes(SesionGuion &sesion, QWidget *padre)
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(20, 20, 20, 20);
     columna->setSpacing(12);
-    columna->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *cabecera = new QHBoxLayout;
     auto *titulo = new QLabel(tr("Logo de los reportes"), this);
@@ -466,6 +465,7 @@ QAbstractButton *VistaLogoReportes::opcion(const QString &nombre, const QString 
     fila->setObjectName(nombre);
     connect(fila, &QAbstractButton::clicked, this, [this, cambios] { elegir(cambios); });
     m_opciones->addWidget(fila);
+    fila->show();
     return fila;
 }
 
@@ -508,6 +508,7 @@ void VistaLogoReportes::rehacerOpciones()
     // At most 300 high: a longer library scrolls.
     m_desplazable->setFixedHeight(qMin(300, m_desplazable->widget()->sizeHint().height()));
     refrescarMarcas();
+    adjustSize();
 }
 
 void VistaLogoReportes::refrescarMarcas()

@@ -102,17 +102,16 @@ class tst_VistaLogoReportes : public QObject
     VistaLogoReportes *abrir(const QString &codigo)
     {
         m_sesion = E::abrir(codigo);
-        // Whether an upload becomes the script's logo depends on who is signed in.
-        if (!QTest::qWaitFor([this] { return m_sesion->usuario().has_value(); }, 10000))
-            return nullptr;
         m_control = std::make_unique<ControlEditor>();
         m_reportes = std::make_unique<VistaReportes>(*m_sesion, *m_control);
         m_reportes->show();
         if (!QTest::qWaitForWindowExposed(m_reportes.get()))
             return nullptr;
         auto *boton = m_reportes->findChild<QPushButton *>(u"logo"_s);
-        if (!boton)
+        if (!boton) {
+            qWarning("sin el botón «Logo»");
             return nullptr;
+        }
         clic(boton);
         VistaLogoReportes *hoja = nullptr;
         if (!QTest::qWaitFor(
@@ -123,6 +122,13 @@ class tst_VistaLogoReportes : public QObject
                 10000))
             return nullptr;
         return hoja;
+    }
+
+    // Whether an upload becomes the script's logo depends on who is signed in, which the
+    // session learns after it opens.
+    bool conUsuario()
+    {
+        return QTest::qWaitFor([this] { return m_sesion->usuario().has_value(); }, 10000);
     }
 
     QAbstractButton *fila(VistaLogoReportes &hoja, const QString &nombre)
@@ -225,6 +231,7 @@ private Q_SLOTS:
         const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
         VistaLogoReportes *hoja = abrir(codigo);
         QVERIFY(hoja);
+        QVERIFY(conUsuario());
         m_elegido = escribir(u"rojo.png"_s, png(Qt::red));
 
         QSignalSpy subida(hoja, &VistaLogoReportes::subidaTerminada);
@@ -234,8 +241,9 @@ private Q_SLOTS:
         QVERIFY(!eleccion.isEmpty() || eleccion.wait(10000));
         QVERIFY(!hoja->error());
 
+        // One upload before the sheet, one from it.
         const QJsonArray subidas = m_entorno.servicio.peticiones(u"yo/logos"_s, "POST");
-        QCOMPARE(subidas.size(), 1);
+        QCOMPARE(subidas.size(), 2);
         QCOMPARE(hoja->logos().size(), 2);
         const QString nuevo = hoja->logos().at(1).value("ruta").toString();
         QVERIFY(!nuevo.isEmpty());
@@ -298,6 +306,7 @@ private Q_SLOTS:
         Cuenta::shared().setToken(m_entorno.beto.token);
         VistaLogoReportes *hoja = abrir(codigo);
         QVERIFY(hoja);
+        QVERIFY(conUsuario());
         QVERIFY(!m_sesion->soloLectura());
         m_elegido = escribir(u"de-beto.png"_s, png(Qt::green));
         QSignalSpy subida(hoja, &VistaLogoReportes::subidaTerminada);
@@ -342,13 +351,15 @@ private Q_SLOTS:
                                      {"url", QUrl::fromLocalFile(local).toString()},
                                      {"predeterminado", true}};
         const QJsonArray logos {deArchivo, servido.value("logo")};
-        m_entorno.servicio.responder({{"metodo", "GET"},
-                                      {"ruta", "yo/logos"},
-                                      {"estado", 200},
-                                      {"cuerpo", QJsonObject {{"logos", logos}}}});
+        // The library as the service might send it: one address outside the web.
+        m_entorno.servicio.fallar({{"metodo", "GET"},
+                                   {"ruta", "yo/logos"},
+                                   {"estado", 200},
+                                   {"cuerpo", QJsonObject {{"logos", logos}}}});
         const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
         VistaLogoReportes *hoja = abrir(codigo);
         QVERIFY(hoja);
+        QCOMPARE(hoja->logos().size(), 2);
         auto *archivo = fila(*hoja, u"biblioteca-0"_s)->findChild<LogoRemoto *>();
         auto *web = fila(*hoja, u"biblioteca-1"_s)->findChild<LogoRemoto *>();
         QTRY_VERIFY_WITH_TIMEOUT(archivo->terminado() && web->terminado(), 10000);
@@ -388,6 +399,7 @@ private Q_SLOTS:
         const QString codigo = m_entorno.crearGuion({u"INT. CASA - DÍA"_s});
         VistaLogoReportes *hoja = abrir(codigo);
         QVERIFY(hoja);
+        QVERIFY(conUsuario());
         m_elegido = ruta;
         QSignalSpy subida(hoja, &VistaLogoReportes::subidaTerminada);
         QSignalSpy eleccion(hoja, &VistaLogoReportes::eleccionTerminada);
