@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -133,8 +132,7 @@ public:
         auto *fila = new QHBoxLayout(this);
         fila->setContentsMargins(8, 8, 8, 8);
         fila->setSpacing(10);
-        m_logo = new LogoRemoto(url, this);
-        fila->addWidget(m_logo, 0, Qt::AlignVCenter);
+        fila->addWidget(new LogoRemoto(url, this), 0, Qt::AlignVCenter);
         auto *textos = new QVBoxLayout;
         textos->setSpacing(1);
         auto *etiqueta = new QLabel(titulo, this);
@@ -186,7 +184,6 @@ protected:
     }
 
 private:
-    LogoRemoto *m_logo;
     QLabel *m_marca;
 };
 
