@@ -1,7 +1,6 @@
 #include "VistaReportes.h"
 
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
 #include "notas/VistaExportarNotas.h"
 #include "personajes/GuardarPdf.h"
 #include "plataforma/Iconos.h"
@@ -12,6 +11,7 @@
 #include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
 #include "reportes/VistaDisenadorReporte.h"
+#include "reportes/VistaLogoReportes.h"
 #include "sesion/SesionGuion.h"
 
 #include <QButtonGroup>
@@ -72,7 +72,9 @@ VistaReportes::VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidge
         logo->setObjectName(QStringLiteral("logo"));
         logo->setAutoDefault(false);
         connect(logo, &QPushButton::clicked, this, [this] {
-            auto *hoja = new HojaPendiente(tr("Logo de reportes"), this);
+            if (!m_sesion)
+                return;
+            auto *hoja = new VistaLogoReportes(*m_sesion, this);
             hoja->setAttribute(Qt::WA_DeleteOnClose);
             hoja->open();
         });

@@ -3,6 +3,7 @@
 #include "LectorCsv.h"
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
+#include "ProduccionPrueba.h"
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -16,6 +17,7 @@
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"
 #include "personajes/GuardarPdf.h"
+#include "reportes/DisenoReporte.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/DayOutOfDays.h"
@@ -95,11 +97,11 @@ class tst_VistaReportes : public QObject
     std::unique_ptr<InstanciaUnica> m_instancia;
     std::unique_ptr<TavorlineDravelinApp> m_app;
 
-    // The local script «El Último Día» in the main window, and its reports window opened from
-    // the File menu.
-    VistaReportes *abrir()
+    // The local script «El Último Día» (or another title) in the main window, and its reports
+    // window opened from the File menu.
+    VistaReportes *abrir(const QString &titulo = u"El Último Día"_s)
     {
-        const QString codigo = GuardadoLocal::nuevo(QString(), u"El Último Día"_s);
+        const QString codigo = GuardadoLocal::nuevo(QString(), titulo);
         m_instancia = std::make_unique<InstanciaUnica>(m_carpeta.filePath(u"instancia"_s));
         m_app = std::make_unique<TavorlineDravelinApp>(*m_instancia);
         m_app->abrirVentana(u"principal"_s);
@@ -122,6 +124,14 @@ class tst_VistaReportes : public QObject
         editor->control().alertar = [this](const QString &mensaje) {
             m_alertas.append(mensaje);
         };
+        return abrirDesdeElMenu();
+    }
+
+    // The reports window of the open editor, from the File menu.
+    VistaReportes *abrirDesdeElMenu()
+    {
+        VentanaPrincipal &ventana = *m_app->principal();
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
         QMenu *archivo = menuTitulado(*ventana.menuBar(), u"&Archivo"_s);
         QAction *reportes = archivo ? entrada(*archivo, u"Reportes y Strips…"_s) : nullptr;
         if (!reportes) {
@@ -373,6 +383,82 @@ private Q_SLOTS:
         };
         pulsar(*vista, u"castList"_s, u"guardar"_s);
         QVERIFY(QFileInfo::exists(destino.filePath(u"el-ultimo-dia-cast-list.pdf"_s)));
+    }
+
+    void elTituloDaElNombreDelArchivo_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("archivo");
+        // A new script given no title.
+        QTest::newRow("sin título") << QString() << u"sin-titulo-cast-list.csv"_s;
+        QTest::newRow("solo puntuación") << u"¡¿?!"_s << u"guion-cast-list.csv"_s;
+    }
+    void elTituloDaElNombreDelArchivo()
+    {
+        QFETCH(QString, titulo);
+        QFETCH(QString, archivo);
+        VistaReportes *vista = abrir(titulo);
+        QVERIFY(vista);
+        configurar({{"formato_exportacion_reportes", "csv"}});
+        QTRY_COMPARE(vista->findChild<QLabel *>(u"formato"_s)->text(), u"Formato: CSV"_s);
+        QCOMPARE(QFileInfo(pulsar(*vista, u"castList"_s, u"ver"_s)).fileName(), archivo);
+    }
+
+    // The combined PDF draws every report in its built-in form: a row layout the user stored
+    // changes the cast list on its own, and not inside "Exportar todos los reportes".
+    void todosNoUsaLosDisenosGuardados()
+    {
+        QVERIFY(abrir());
+        const ProduccionPrueba produccion = ProduccionPrueba::pequena();
+        sesion().cambiarDesglose([&](QList<Renglon> &lineas, QList<QJsonObject> &catalogo) {
+            lineas = produccion.renglones;
+            catalogo = produccion.catalogo;
+            return true;
+        });
+        configurar(produccion.configuracion);
+        auto *editor = qobject_cast<EditorNativo *>(m_app->principal()->centralWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->control().filasActuales().isEmpty(), 10000);
+        // Closed with Esc and opened again, so the window reads the new scene rows.
+        QTest::keyClick(editor->hojas().mostrada(u"reportes"_s), Qt::Key_Escape);
+        QTRY_VERIFY(!editor->hojas().mostrada(u"reportes"_s));
+        VistaReportes *vista = abrirDesdeElMenu();
+        QVERIFY(vista);
+
+        // Every word of the PDF with its box, page by page.
+        const auto leer = [&](const QString &filaNombre) {
+            QFile archivo(pulsar(*vista, filaNombre, u"ver"_s));
+            QStringList palabras;
+            if (!archivo.open(QIODevice::ReadOnly))
+                return palabras;
+            const PdfPrueba pdf(archivo.readAll());
+            for (int i = 0; i < pdf.paginas(); ++i) {
+                for (const PdfPrueba::Palabra &palabra : pdf.palabras(i)) {
+                    const QRectF &c = palabra.caja;
+                    palabras.append(u"%1 %2 %3,%4 %5x%6"_s.arg(i)
+                                        .arg(palabra.texto)
+                                        .arg(c.x())
+                                        .arg(c.y())
+                                        .arg(c.width())
+                                        .arg(c.height()));
+                }
+            }
+            return palabras;
+        };
+        const auto todosAntes = leer(u"todos"_s);
+        const auto castAntes = leer(u"castList"_s);
+        QVERIFY(!todosAntes.isEmpty());
+        QVERIFY(!castAntes.isEmpty());
+
+        DisenoReporte diseno = *DisenoReporte::predeterminado(Reporte::castList);
+        for (CampoReporte &campo : diseno.campos)
+            campo.etiquetaVisible = true;
+        diseno.altoFila = 60;
+        QSettings ajustes;
+        DisenoReporte::guardar(diseno, Reporte::castList, ajustes);
+        QCOMPARE(DisenoReporte::leer(Reporte::castList, ajustes), std::optional(diseno));
+
+        QVERIFY(leer(u"castList"_s) != castAntes);
+        QCOMPARE(leer(u"todos"_s), todosAntes);
     }
 
     void lasFilasDelDayOutOfDays()
