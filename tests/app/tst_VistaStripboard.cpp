@@ -1,6 +1,7 @@
 #include "tiras/VistaStripboard.h"
 
 #include "EntornoSesion.h"
+#include "HojaCalculo.h"
 #include "LectorCsv.h"
 #include "PdfPrueba.h"
 
@@ -27,7 +28,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using E = EntornoSesion;
 using namespace Qt::StringLiterals;
@@ -87,44 +87,6 @@ Lectura leerCon(const QString &programa, const QStringList &argumentos, const QS
     if (!proceso.waitForFinished(240000))
         return {{}, programa + u" no terminó"_s};
     return {proceso.readAllStandardOutput(), {}};
-}
-
-// The cells of the first sheet of an OpenDocument spreadsheet, trailing empty cells dropped.
-QList<QStringList> celdasOds(const QByteArray &xml)
-{
-    QList<QStringList> filas;
-    QXmlStreamReader lector(xml);
-    bool enCelda = false;
-    int parrafos = 0;
-    while (!lector.atEnd()) {
-        lector.readNext();
-        if (lector.isStartElement()) {
-            if (lector.name() == u"table-row") {
-                filas.append(QStringList());
-            } else if (lector.name() == u"table-cell" && !filas.isEmpty()) {
-                const int repetidas = std::max(
-                    1, lector.attributes().value(u"table:number-columns-repeated"_s).toInt());
-                for (int i = 0; i < std::min(repetidas, 64); ++i)
-                    filas.last().append(QString());
-                enCelda = true;
-                parrafos = 0;
-            } else if (lector.name() == u"p" && enCelda) {
-                if (parrafos++ > 0)
-                    filas.last().last().append(u'\n');
-                filas.last().last().append(
-                    lector.readElementText(QXmlStreamReader::IncludeChildElements));
-            }
-        } else if (lector.isEndElement() && lector.name() == u"table-cell") {
-            enCelda = false;
-        }
-    }
-    for (QStringList &f : filas) {
-        while (!f.isEmpty() && f.last().isEmpty())
-            f.removeLast();
-    }
-    while (!filas.isEmpty() && filas.last().isEmpty())
-        filas.removeLast();
-    return filas;
 }
 
 const QStringList titulos {u"#"_s,          u"Pág"_s,  u"INT/EXT"_s, u"Locación / resumen"_s,
@@ -412,19 +374,16 @@ private Q_SLOTS:
         const auto leidas = LectorCsv::leer(QString::fromUtf8(archivo.readAll()));
         QVERIFY(leidas && leidas->size() == 3);
 
-        const QString perfil = m_carpeta.filePath(u"perfil"_s);
-        const Lectura calc = leerCon(u"libreoffice"_s,
-                                     {u"-env:UserInstallation=file://"_s + perfil, u"--headless"_s,
-                                      u"--infilter=CSV:44,34,76,1"_s, u"--convert-to"_s, u"fods"_s,
-                                      u"--outdir"_s, m_carpeta.path(), csv},
-                                     perfil);
-        if (!calc.falta.isEmpty())
-            QSKIP(qPrintable(calc.falta));
-        QFile fods(m_carpeta.filePath(u"calc.fods"_s));
-        if (!fods.open(QIODevice::ReadOnly))
-            QSKIP("LibreOffice no convirtió el CSV: falta su hoja de cálculo "
-                  "(libreoffice-calc-nogui)");
-        const QList<QStringList> filas = celdasOds(fods.readAll());
+        const std::variant<HojaCalculo::Filas, QString> calc
+            = HojaCalculo::leer(csv, m_carpeta.filePath(u"calc"_s));
+        if (const QString *falta = std::get_if<QString>(&calc))
+            QSKIP(qPrintable(*falta));
+        QList<QStringList> filas;
+        for (const QList<HojaCalculo::Celda> &fila : std::get<HojaCalculo::Filas>(calc)) {
+            filas.append(QStringList());
+            for (const HojaCalculo::Celda &celda : fila)
+                filas.last().append(celda.texto);
+        }
         QCOMPARE(filas.size(), 3);
         QCOMPARE(filas.at(0), titulos);
         QCOMPARE(filas.at(1).value(1), u"Pág 3\n5/8"_s);
