@@ -455,7 +455,7 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
             codigo = GuardadoLocal::nuevo(QString());
         } else {
             const Cuenta &cuenta = Cuenta::shared();
-            const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+            const ClienteAPI cliente = cuenta.cliente();
             codigo = co_await cliente.nuevoGuion();
         }
     } catch (const Error &error) {
