@@ -9,6 +9,7 @@
 #include "calendario/BannerVista.h"
 #include "calendario/Disponibilidad.h"
 #include "calendario/MarcaConflicto.h"
+#include "calendario/OpcionesGrupo.h"
 #include "desglose/Desglose.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
@@ -451,12 +452,18 @@ void VistaStripboardCalendario::marcarActual(bool centrar)
 
 void VistaStripboardCalendario::menuStrip(const CalendarioRodaje::Item &item, const QPoint &global)
 {
-    Q_UNUSED(item);
+    if (!m_sesion || !m_control || m_sesion->soloLectura())
+        return;
+    QHash<QString, QString> numeros;
+    for (const FilaEscena &f : std::as_const(m_filas)) {
+        if (!numeros.contains(f.id))
+            numeros.insert(f.id, f.numero);
+    }
     QMenu menu(this);
-    // Grouping from the board comes with the calendar's group options.
-    QAction *agrupar = menu.addAction(tr("Agrupar escenas"));
-    agrupar->setEnabled(false);
-    agrupar->setToolTip(tr("No implementado"));
+    OpcionesGrupo(item, {item.id}, numeros, octavos(), m_control, {}, this).agregarA(menu);
+    // A strip outside any group has nothing to offer on its own.
+    if (menu.isEmpty())
+        return;
     menu.exec(global);
 }
 

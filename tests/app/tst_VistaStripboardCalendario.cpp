@@ -11,19 +11,23 @@
 #include "tiras/ExportarStripboard.h"
 #include "tiras/TiraStrip.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QFile>
 #include <QFrame>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -370,6 +374,79 @@ private Q_SLOTS:
         QTest::mouseClick(editor->findChild<QPushButton *>(u"guardar"_s), Qt::LeftButton);
         QTRY_COMPARE(m_banco.banners().at(0)["texto"], QJsonValue(u"ALMUERZO"_s));
         QTRY_VERIFY(!vista->m_banner);
+    }
+
+    // A grouped strip's secondary click offers the group's options; "Desagrupar" splits the
+    // strip in two. A strip outside any group opens no menu.
+    void menuDeGrupo()
+    {
+        Guion g;
+        g.contenido
+            = QJsonArray {linea("ea", "scene_heading", "INT. CASA - DÍA",
+                                dia("2024-02-05", 1, {{"grupoEscenas", "g1"}})),
+                          linea("ea1", "action", "Uno."),
+                          linea("eb", "scene_heading", "INT. CASA - DÍA",
+                                dia("2024-02-05", 2, {{"grupoEscenas", "g1"}})),
+                          linea("eb1", "action", "Dos."),
+                          linea("ec", "scene_heading", "INT. BAR - DÍA", dia("2024-02-06", 1)),
+                          linea("ec1", "action", "Tres.")};
+        g.configuracion.insert(
+            "grupos_escenas",
+            QJsonArray {QJsonObject {{"id", "g1"}, {"nombre", "Casa"}, {"color", "#93c5fd"}}});
+        VistaStripboardCalendario *vista = m_banco.abrir(g);
+        QVERIFY(vista);
+        const QStringList antes = vista->idsFilas();
+        QVERIFY2(!antes.contains(u"eb"_s), qPrintable(antes.join(u',')));
+        const QString grupo = antes.first();
+
+        QStringList ofrecidas;
+        bool abierto = false;
+        const auto alAbrir = [&](const QString &elegir) {
+            QTimer::singleShot(0, [&, elegir] {
+                QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                abierto = true;
+                ofrecidas.clear();
+                QAction *elegida = nullptr;
+                for (QAction *a : menu->actions()) {
+                    if (a->isSeparator())
+                        continue;
+                    ofrecidas.append(a->text());
+                    if (a->text() == elegir)
+                        elegida = a;
+                }
+                if (elegida)
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(elegida).center());
+                else
+                    menu->close();
+            });
+        };
+        const auto clicSecundario = [vista](const QString &id) {
+            auto *tira = vista->fila(id)->findChild<TiraStrip *>();
+            QVERIFY(tira);
+            QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(30, 10),
+                                     tira->mapToGlobal(QPoint(30, 10)));
+            QApplication::sendEvent(tira, &evento);
+        };
+        alAbrir(u"Desagrupar"_s);
+        clicSecundario(grupo);
+        QVERIFY(abierto);
+        QCOMPARE(ofrecidas,
+                 QStringList({u"Separar escena 1"_s, u"Separar escena 2"_s, u"Desagrupar"_s}));
+        QTRY_VERIFY(vista->idsFilas().contains(u"eb"_s));
+
+        // Should a menu open after all, this closes it so the test goes on to fail.
+        abierto = false;
+        QTimer::singleShot(0, vista, [&abierto] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                abierto = true;
+                menu->close();
+            }
+        });
+        clicSecundario(u"ec"_s);
+        QCoreApplication::processEvents();
+        QVERIFY(!abierto);
     }
 
     // A read-only script: the time fields are off and strips offer no menu; the banner editor
