@@ -52,7 +52,7 @@ void MarcoFilaCalendario::mouseMoveEvent(QMouseEvent *evento)
 
 void MarcoFilaCalendario::dragEnterEvent(QDragEnterEvent *evento)
 {
-    if (!evento->mimeData()->hasText())
+    if (!m_item || !evento->mimeData()->hasText())
         return;
     evento->acceptProposedAction();
     if (m_acciones.sobre)
@@ -61,7 +61,7 @@ void MarcoFilaCalendario::dragEnterEvent(QDragEnterEvent *evento)
 
 void MarcoFilaCalendario::dragMoveEvent(QDragMoveEvent *evento)
 {
-    if (!evento->mimeData()->hasText())
+    if (!m_item || !evento->mimeData()->hasText())
         return;
     evento->acceptProposedAction();
     if (m_acciones.sobre)
@@ -78,7 +78,7 @@ void MarcoFilaCalendario::dropEvent(QDropEvent *evento)
 {
     if (m_acciones.fuera)
         m_acciones.fuera();
-    if (m_acciones.soltar && m_acciones.soltar(evento->mimeData()->text()))
+    if (m_item && m_acciones.soltar && m_acciones.soltar(evento->mimeData()->text()))
         evento->acceptProposedAction();
     else
         evento->ignore();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -62,6 +63,24 @@ Guion dosUnidades()
         QJsonArray {QJsonObject {{"id", "u_1"}, {"nombre", "Primera"}, {"abreviatura", "1U"}},
                     QJsonObject {{"id", "u_2"}, {"nombre", "Segunda"}, {"abreviatura", "2U"}}});
     return g;
+}
+
+// A text dropped on a row as the platform hands a drop to a widget: enter, move, drop. True
+// when the row took it.
+bool soltarSobre(QWidget *fila, const QString &texto)
+{
+    QMimeData datos;
+    datos.setText(texto);
+    const QPoint punto = fila->rect().center();
+    QDragEnterEvent entra(punto, Qt::MoveAction, &datos, Qt::LeftButton, {});
+    QApplication::sendEvent(fila, &entra);
+    if (!entra.isAccepted())
+        return false;
+    QDragMoveEvent mueve(punto, Qt::MoveAction, &datos, Qt::LeftButton, {});
+    QApplication::sendEvent(fila, &mueve);
+    QDropEvent suelta(punto, Qt::MoveAction, &datos, Qt::LeftButton, {});
+    QApplication::sendEvent(fila, &suelta);
+    return suelta.isAccepted();
 }
 
 QString lineaDe(QWidget *fila)
@@ -376,6 +395,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!vista->m_banner);
     }
 
+    // Drops as a row receives them (the real drag loop is the X11 suite's): a strip onto day
+    // 2's first strip becomes its first and Ctrl+Z takes it back; onto itself, unknown ids or an
+    // end-of-day row nothing moves; of "b1,zz" from elsewhere only the banner moves.
+    void soltar()
+    {
+        VistaStripboardCalendario *vista = m_banco.abrir();
+        QVERIFY(vista);
+        QVERIFY(soltarSobre(vista->fila(u"ec"_s), u"ea"_s));
+        QTRY_COMPARE(vista->idsFilas(),
+                     QStringList({u"b1"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ea"_s, u"ec"_s, u"ed"_s,
+                                  u"fin-2024-02-06"_s}));
+        QTRY_VERIFY(vista->fila(u"ea"_s));
+        QTest::keyClick(vista, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(vista->idsFilas(),
+                     QStringList({u"ea"_s, u"b1"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ec"_s, u"ed"_s,
+                                  u"fin-2024-02-06"_s}));
+        QTRY_VERIFY(vista->fila(u"ec"_s));
+        QVERIFY(!soltarSobre(vista->fila(u"ec"_s), u"ec"_s));
+        QVERIFY(!soltarSobre(vista->fila(u"ec"_s), u"zz"_s));
+        QVERIFY(!soltarSobre(vista->fila(u"fin-2024-02-06"_s), u"ea"_s));
+        QVERIFY(soltarSobre(vista->fila(u"ed"_s), u"b1,zz"_s));
+        QTRY_COMPARE(vista->idsFilas(),
+                     QStringList({u"ea"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ec"_s, u"b1"_s, u"ed"_s,
+                                  u"fin-2024-02-06"_s}));
+    }
+
     // A grouped strip's secondary click offers the group's options; "Desagrupar" splits the
     // strip in two. A strip outside any group opens no menu.
     void menuDeGrupo()
@@ -465,6 +510,7 @@ private Q_SLOTS:
         auto *tira = vista->fila(u"ea"_s)->findChild<TiraStrip *>();
         QVERIFY(tira);
         QCOMPARE(tira->contextMenuPolicy(), Qt::DefaultContextMenu);
+        QVERIFY(!soltarSobre(vista->fila(u"ec"_s), u"ea"_s));
         auto *fondo = vista->fila(u"b1"_s)->findChild<QFrame *>(u"banner"_s);
         QTest::mouseDClick(fondo, Qt::LeftButton, {}, QPoint(20, fondo->height() / 2));
         QTRY_VERIFY(vista->m_banner);
