@@ -250,6 +250,9 @@ void VistaStripboardCalendario::reconstruir()
     m_vacio->setVisible(m_mostradas.isEmpty());
     m_desplazable->setVisible(!m_mostradas.isEmpty());
     m_exportar->setVisible(!m_mostradas.isEmpty());
+    QSet<QString> conocidas;
+    for (const FilaEscena &f : std::as_const(m_filas))
+        conocidas.insert(f.id);
     QStringList ids;
     QList<int> altos;
     for (const SC::Fila &fila : std::as_const(m_mostradas)) {
@@ -258,6 +261,9 @@ void VistaStripboardCalendario::reconstruir()
             altos.append(altoFin + despuesDelFin);
         else if (fila.item->tipo == CalendarioRodaje::Tipo::banner)
             altos.append(altoBanner);
+        // A scene the rows taken on showing do not know (written since) shows no strip.
+        else if (!fila.item->escenaId || !conocidas.contains(*fila.item->escenaId))
+            altos.append(0);
         else
             altos.append(altoStrip);
     }

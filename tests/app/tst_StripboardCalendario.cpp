@@ -106,6 +106,25 @@ private Q_SLOTS:
         QFAIL("no duplicate row");
     }
 
+    // A scheduled scene missing from the scene rows (written since they were taken) keeps its
+    // row but shows no strip.
+    void stripDeUnaEscenaSinFila()
+    {
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        p.filas.removeIf([](const FilaEscena &f) { return f.id == u"s4"; });
+        const CalendarioRodaje cal = calendario(p);
+        const QList<SC::Fila> filas
+            = SC::filasDe(cal, Desglose::unidades(p.configuracion), QString());
+        bool visto = false;
+        for (const SC::Fila &f : filas) {
+            if (f.id() != u"s4")
+                continue;
+            visto = true;
+            QVERIFY(!SC::strip(*f.item, fuentes(p)));
+        }
+        QVERIFY(visto);
+    }
+
     // The end-of-day text: title, long date, eighths and time, plus the units' parts only when
     // all units show and the day has two.
     void finDeDia()

@@ -135,6 +135,27 @@ private Q_SLOTS:
         QVERIFY(!vista->m_vacio->isVisible());
     }
 
+    // A scene written after the board was shown keeps its place in the day but shows no strip,
+    // and takes no room.
+    void escenaPosterior()
+    {
+        VistaStripboardCalendario *vista = m_banco.abrir();
+        QVERIFY(vista);
+        m_banco.editor->sesion().cambiarDesglose([](QList<Renglon> &lineas, QList<QJsonObject> &) {
+            Renglon nueva = lineas.first();
+            nueva.id = u"ez"_s;
+            nueva.resto.insert(u"id"_s, u"ez"_s);
+            nueva.resto.insert(u"ordenCalendario"_s, 9);
+            lineas.append(nueva);
+            return true;
+        });
+        QTRY_VERIFY(vista->idsFilas().contains(u"ez"_s));
+        QTRY_VERIFY(vista->fila(u"ez"_s));
+        QCOMPARE(vista->fila(u"ez"_s)->height(), 0);
+        QVERIFY(!vista->fila(u"ez"_s)->findChild<TiraStrip *>());
+        QVERIFY(vista->fila(u"ea"_s)->findChild<TiraStrip *>());
+    }
+
     // Nothing scheduled: the empty text, and no export button.
     void vacio()
     {
