@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -581,6 +582,38 @@ private Q_SLOTS:
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE_WITH_TIMEOUT(servicio.peticiones(disponibilidad, "GET").size(), 2, 20000);
         QCOMPARE(servicio.peticiones(rutaDiseno, "GET").size(), 1);
+    }
+
+    // Closing the board while its availability refresh is on its way stops the task there:
+    // the layout is not fetched for a board that is gone.
+    void cerrarDetieneLaTarea()
+    {
+        QVERIFY(m_banco.abrirEditor());
+        auto &servicio = m_banco.entorno.servicio;
+        const QString disponibilidad = EntornoSesion::ruta(m_banco.codigo, "/disponibilidad");
+        const QString rutaDiseno = u"yo/disenos-reporte/stripboard-calendario"_s;
+        // The answer must differ from what the session holds, so its arrival shows.
+        const QJsonObject ana {{"ANA", QJsonObject {{"2024-02-05", "no"}}}};
+        servicio.gancho(
+            "POST", disponibilidad,
+            QJsonObject {
+                {"disponibilidad", QJsonObject {{"reparto", QJsonObject {{"porNombre", ana}}}}}});
+        servicio.fallar(QJsonObject {
+            {"metodo", "GET"}, {"ruta", disponibilidad}, {"retrasoMs", 1500}, {"veces", 1}});
+        servicio.borrarPeticiones();
+        QSignalSpy llegada(&m_banco.editor->sesion(), &SesionGuion::disponibilidadCambiada);
+        VistaStripboardCalendario *vista = m_banco.mostrar();
+        QVERIFY(vista);
+        QTRY_COMPARE_WITH_TIMEOUT(servicio.peticiones(disponibilidad, "GET").size(), 1, 20000);
+        QTest::keyClick(vista, Qt::Key_Escape);
+        QTRY_VERIFY(!m_banco.editor->control().stripboardCalendarioAbierto);
+        QVERIFY(llegada.wait(20000));
+
+        // Had the task gone on, its fetch would have left in this same turn, ahead of the
+        // round trip that reads the log.
+        QCoreApplication::processEvents();
+        QCOMPARE(servicio.peticiones(disponibilidad, "GET").size(), 1);
+        QCOMPARE(servicio.peticiones(rutaDiseno, "GET").size(), 0);
     }
 
     // A layout fetch that fails leaves the stored layout and the board as they were.
