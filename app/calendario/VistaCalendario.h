@@ -2,6 +2,8 @@
 
 #include "BannerEditando.h"
 #include "CalendarioRodaje.h"
+#include "VistaRevisarCambio.h"
+#include "agenda/PropuestaAgenda.h"
 #include "editor/FilaEscena.h"
 
 #include <QDialog>
@@ -11,7 +13,11 @@
 
 #include <optional>
 
+class BarraPropuestaAgenda;
+class ContornoPropuesta;
 class ControlEditor;
+class GeneradorAgenda;
+class PropuestaMostrada;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -19,9 +25,9 @@ class SesionGuion;
 
 // The shooting calendar of one open script, shown over the editor window while the controller's
 // `calendarioAbierto` is set. It holds what its parts share (shown month, selection, the sheets it
-// presents) and runs every change through the controller as one calendar change. The unscheduled
-// column lists its strips and writes banners; the month grid and the scheduling tools are not part
-// of this version yet, and the window says so in their place rather than showing an empty month.
+// presents, the scheduling generator and the proposal being previewed) and runs every change
+// through the controller as one calendar change. While a proposal is previewed every part of the
+// window shows the calendar with it applied, and nothing there edits.
 class VistaCalendario : public QDialog
 {
     Q_OBJECT
@@ -29,8 +35,11 @@ class VistaCalendario : public QDialog
 public:
     VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
 
-    // The calendar as stored, built afresh on every read.
+    // The calendar as stored, with the previewed proposal applied to it; built afresh on every
+    // read, the script untouched.
     CalendarioRodaje cal() const;
+    // The calendar as stored, without any preview.
+    CalendarioRodaje calGuardado() const;
     QHash<QString, qint64> octavos() const;
     QHash<QString, QString> numeros() const;
     bool editable() const;
@@ -38,6 +47,14 @@ public:
     int anio() const { return m_anio; }
     int mes() const { return m_mes; }
     const QSet<QString> &seleccion() const { return m_seleccion; }
+    // Created by the first opening of the scheduling options, kept while the window is open.
+    GeneradorAgenda *generador() const { return m_generador; }
+    PropuestaMostrada &propuesta() const { return *m_propuesta; }
+    // The sheets the window presents, while they are up.
+    QDialog *opcionesAgenda() const { return m_opcionesAgenda; }
+    QDialog *stripboard() const { return m_hojaStripboard; }
+    QDialog *hojaBreakdown() const { return m_hojaBreakdown; }
+    QDialog *revision() const { return m_revision; }
 
     // The production start date when it is set as a non-empty text.
     std::optional<QString> inicioProduccion() const;
@@ -46,7 +63,11 @@ public:
     QString lineaEstadisticas() const;
 
 public Q_SLOTS:
+    // Drops the previewed proposal and opens the scheduling options on fresh scene rows.
     void abrirAgenda();
+    // Writes the proposal as one calendar change, or refuses through the generator's error when
+    // the calendar changed since the proposal was made.
+    void aplicarAgenda(const PropuestaAgenda &propuesta);
     void abrirConfiguracion();
     void cerrarCalendario();
     // Deletes the selected duplicates; scenes are refused with an alert and stay.
@@ -55,6 +76,12 @@ public Q_SLOTS:
     void abrirArchivo();
     // Opens the banner editor on `banner`; saving or deleting is one calendar change.
     void editarBanner(const BannerEditando &banner);
+    // The stripboard of the calendar, over this window.
+    void abrirStripboard();
+    // The breakdown sheet of one scene.
+    void abrirHojaBreakdown(const QString &escenaId);
+    // The review of a move into a conflict; its confirmation moves the strips as one change.
+    void revisarMovimiento(const RevisionMovimiento &revision);
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -65,6 +92,9 @@ private:
     void programarReconstruccion();
     void mostrarHoja(QDialog *hoja);
     void pulsar(const CalendarioRodaje::Item &item, bool alternar);
+    // The generator and its bar, made once.
+    void crearGenerador();
+    void marcarPropuesta();
 
     SesionGuion &m_sesion;
     QPointer<ControlEditor> m_control;
@@ -78,6 +108,17 @@ private:
     QLabel *m_estadisticas;
     QPushButton *m_stripboard;
     QPushButton *m_archivo;
+    QVBoxLayout *m_columna;
     QVBoxLayout *m_cuerpo;
     QWidget *m_contenido = nullptr;
+    // Holds the body row, so the preview's outline has one widget to follow.
+    QWidget *m_marco;
+    ContornoPropuesta *m_contorno;
+    PropuestaMostrada *m_propuesta;
+    GeneradorAgenda *m_generador = nullptr;
+    BarraPropuestaAgenda *m_barra = nullptr;
+    QPointer<QDialog> m_opcionesAgenda;
+    QPointer<QDialog> m_hojaStripboard;
+    QPointer<QDialog> m_hojaBreakdown;
+    QPointer<QDialog> m_revision;
 };
