@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,16 +41,24 @@ ColumnaPerezosa::ColumnaPerezosa(QScrollArea *desplazable, int separacion, const
             &ColumnaPerezosa::colocar);
 }
 
-void ColumnaPerezosa::poner(const QStringList &ids, const QList<int> &altos, Fabrica fabrica)
+void ColumnaPerezosa::poner(const QStringList &ids, const QList<int> &altos, Fabrica fabrica,
+                            const Conservar &conservar)
 {
-    for (QWidget *hecha : std::as_const(m_hechas)) {
+    const QSet<QString> siguen(ids.cbegin(), ids.cend());
+    QHash<QString, QWidget *> conservadas;
+    for (auto it = m_hechas.cbegin(); it != m_hechas.cend(); ++it) {
+        QWidget *hecha = it.value();
+        if (conservar && siguen.contains(it.key()) && conservar(hecha)) {
+            conservadas.insert(it.key(), hecha);
+            continue;
+        }
         // Out of the column at once; deleted later, as one of its fields may be the sender of
         // the change that brought the new rows.
         hecha->hide();
         hecha->setParent(nullptr);
         hecha->deleteLater();
     }
-    m_hechas.clear();
+    m_hechas = conservadas;
     m_ids = ids;
     m_altos = altos;
     m_fabrica = std::move(fabrica);

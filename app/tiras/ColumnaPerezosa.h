@@ -25,8 +25,13 @@ public:
 
     ColumnaPerezosa(QScrollArea *desplazable, int separacion, const QMargins &margenes);
 
-    // Drops every row made so far and takes these: ids unique, one height per id.
-    void poner(const QStringList &ids, const QList<int> &altos, Fabrica fabrica);
+    // Whether a row made before, whose id the new rows still hold, is kept as it is.
+    using Conservar = std::function<bool(QWidget *hecha)>;
+
+    // Takes these rows (ids unique, one height per id) and drops the rows made so far, except
+    // those `conservar` keeps: the user may be typing in one.
+    void poner(const QStringList &ids, const QList<int> &altos, Fabrica fabrica,
+               const Conservar &conservar = {});
     // The row with that id when it has been made.
     QWidget *fila(const QString &id) const { return m_hechas.value(id); }
     // Where the row sits in the column, made or not; none for an id the column does not hold.

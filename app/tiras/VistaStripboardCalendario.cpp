@@ -268,7 +268,13 @@ void VistaStripboardCalendario::reconstruir()
             altos.append(altoStrip);
     }
     buscar();
-    m_columna->poner(ids, altos, [this](qsizetype i) { return crearMarco(i); });
+    // A strip whose summary is being typed stays until the typing ends; its commit rebuilds it.
+    m_columna->poner(
+        ids, altos, [this](qsizetype i) { return crearMarco(i); },
+        [](QWidget *marco) {
+            const auto *tira = marco->findChild<TiraStrip *>();
+            return tira && tira->editandoResumen();
+        });
 }
 
 QWidget *VistaStripboardCalendario::crearMarco(qsizetype indice)

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -155,6 +156,30 @@ private Q_SLOTS:
         QCOMPARE(vista->fila(u"ez"_s)->height(), 0);
         QVERIFY(!vista->fila(u"ez"_s)->findChild<TiraStrip *>());
         QVERIFY(vista->fila(u"ea"_s)->findChild<TiraStrip *>());
+    }
+
+    // A strip whose summary is being typed outlives a redraw brought by someone else's change;
+    // the other rows follow the change.
+    void resumenEnCursoSobreviveAlRedibujo()
+    {
+        VistaStripboardCalendario *vista = m_banco.abrir();
+        QVERIFY(vista);
+        const QPointer<TiraStrip> tira = vista->fila(u"ea"_s)->findChild<TiraStrip *>();
+        QVERIFY(tira);
+        QTest::keyClick(tira, Qt::Key_F2);
+        QTRY_VERIFY(tira->editandoResumen());
+        QTest::keyClicks(QApplication::focusWidget(), u"Llega tarde"_s);
+        const QPointer<QWidget> banner = vista->fila(u"b1"_s);
+        m_banco.editor->control().cambiarCalendario({}, [](CalendarioRodaje &c) {
+            c.guardarBanner({{"id", "b1"}, {"texto", "ALMUERZO"}});
+        });
+        QTRY_VERIFY(!banner);
+        QTRY_VERIFY(vista->fila(u"b1"_s)->findChild<QLabel *>()
+                    && vista->fila(u"b1"_s)->findChild<QLabel *>()->text() == u"ALMUERZO"_s);
+        QVERIFY(tira);
+        QCOMPARE(vista->fila(u"ea"_s)->findChild<TiraStrip *>(), tira.data());
+        QVERIFY(tira->editandoResumen());
+        QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), u"Llega tarde"_s);
     }
 
     // Nothing scheduled: the empty text, and no export button.
