@@ -162,6 +162,9 @@ struct Lector
             const QVariant valor = QSettings().value(nombre);
             return valor.isValid() ? valor.toString() : QStringLiteral("-");
         }
+        if (lectura == u"peticionElemento")
+            return control.peticionElemento.value() ? control.peticionElemento.value()->texto
+                                                    : QStringLiteral("-");
         if (lectura == u"guardados")
             return QString::number(guardados);
         if (lectura == u"guion")
@@ -241,6 +244,17 @@ QList<Fila> tabla()
         bandera(Caso::personajes, "personajesAbiertos"),
         bandera(Caso::buscar, "busquedaAbierta"),
         bandera(Caso::reportes, "reportesAbiertos"),
+        bandera(Caso::revisarOrtografia, "revisandoOrtografia"),
+        bandera(Caso::configOrtografia, "configOrtografiaAbierta"),
+        bandera(Caso::diccionarioPersonal, "diccionarioAbierto"),
+        {Caso::anadirElemento, {1, 0, 3}, {"peticionElemento"}, {"Ana"}, {"Ana"}},
+        bandera(Caso::elementos, "elementosAbiertos"),
+        bandera(Caso::escenasAgrupadas, "gruposAbiertos"),
+        bandera(Caso::sides, "sidesAbiertas"),
+        bandera(Caso::stripboard, "stripboardAbierto"),
+        bandera(Caso::calendario, "calendarioAbierto"),
+        bandera(Caso::stripboardCalendario, "stripboardCalendarioAbierto"),
+        bandera(Caso::dayOutOfDays, "dayOutOfDaysAbierto"),
     };
 }
 
