@@ -1,6 +1,6 @@
 #include "ArchivoCalendario.h"
 
-#include "PorAsignar.h"
+#include "FichaStrip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

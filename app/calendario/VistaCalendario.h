@@ -2,6 +2,7 @@
 
 #include "BannerEditando.h"
 #include "CalendarioRodaje.h"
+#include "VistaRevisarCambio.h"
 #include "editor/FilaEscena.h"
 
 #include <QDialog>
@@ -16,12 +17,13 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class SesionGuion;
+class TableroCalendario;
 
 // The shooting calendar of one open script, shown over the editor window while the controller's
 // `calendarioAbierto` is set. It holds what its parts share (shown month, selection, the sheets it
 // presents) and runs every change through the controller as one calendar change. The unscheduled
-// column lists its strips and writes banners; the month grid and the scheduling tools are not part
-// of this version yet, and the window says so in their place rather than showing an empty month.
+// column lists its strips and writes banners; the month grid shows the days and their strips, and
+// both take strips dragged between them.
 class VistaCalendario : public QDialog
 {
     Q_OBJECT
@@ -45,6 +47,19 @@ public:
     static QString estadisticas(const CalendarioRodaje &cal);
     QString lineaEstadisticas() const;
 
+    // The month grid and the unscheduled column (VistaCalendarioMes.cpp).
+    // What the grid, the column and the cards share; `sobre` there is the drag target.
+    TableroCalendario *tablero();
+    // Drops strips (texts of ids joined by ",") on a date, or on the unscheduled column with
+    // none, before `antesDe` or at the end: refused when the window cannot be edited, names no
+    // strip or the day takes no strips; sent to the move review when a scene would meet an
+    // availability conflict; moved at once otherwise. Whether the drop was taken.
+    bool soltar(const QStringList &textos, const std::optional<QString> &fecha,
+                const std::optional<QString> &antesDe);
+    void cambiarMes(int paso);
+    // The move waiting in the review sheet, while it is shown.
+    const std::optional<RevisionMovimiento> &revision() const { return m_revision; }
+
 public Q_SLOTS:
     void abrirAgenda();
     void abrirConfiguracion();
@@ -65,6 +80,9 @@ private:
     void programarReconstruccion();
     void mostrarHoja(QDialog *hoja);
     void pulsar(const CalendarioRodaje::Item &item, bool alternar);
+    void construirMesYColumna(QWidget *contenido);
+    void abrirStrip(const CalendarioRodaje::Item &item);
+    void revisar(const RevisionMovimiento &revision);
 
     SesionGuion &m_sesion;
     QPointer<ControlEditor> m_control;
@@ -80,4 +98,6 @@ private:
     QPushButton *m_archivo;
     QVBoxLayout *m_cuerpo;
     QWidget *m_contenido = nullptr;
+    TableroCalendario *m_tablero = nullptr;
+    std::optional<RevisionMovimiento> m_revision;
 };
