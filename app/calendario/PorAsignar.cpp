@@ -210,13 +210,13 @@ QString PorAsignar::numeroOrden(const QString &numero)
     while (fin < numero.size() && numero.at(fin).isDigit())
         ++fin;
     bool leido = false;
-    int entero = numero.left(fin).toInt(&leido, 10);
+    qint64 entero = numero.left(fin).toLongLong(&leido, 10);
     if (!leido)
         entero = 0;
     int letra = 0;
     if (fin < numero.size() && numero.at(fin).unicode() < 128)
         letra = std::max(0, int(numero.at(fin).unicode()) - 64);
-    return QString::asprintf("%08d.%02d", entero, letra);
+    return QString::asprintf("%08lld.%02d", static_cast<long long>(entero), letra);
 }
 
 CalendarioRodaje::ClaveOrden PorAsignar::clave(Orden orden, const TableroCalendario &tablero)
