@@ -9,6 +9,7 @@
 #include "calendario/TableroCalendario.h"
 #include "calendario/VistaCalendario.h"
 #include "calendario/VistaRevisarCambio.h"
+#include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 
 #include <QApplication>
@@ -446,6 +447,18 @@ private Q_SLOTS:
         QTRY_COMPARE(delDia(u"2025-03-05"_s), QStringList {u"h1"_s});
     }
 
+    // A double click on a scene's card opens the scene's breakdown sheet over the window.
+    void unDobleClicAbreLaHojaDeLaEscena()
+    {
+        auto vista = abrirVista();
+        QVERIFY(vista);
+        QTRY_VERIFY(ficha(*vista, u"h2"_s));
+        QTest::mouseDClick(ficha(*vista, u"h2"_s), Qt::LeftButton);
+        VistaHojaBreakdown *hoja = nullptr;
+        QTRY_VERIFY((hoja = vista->findChild<VistaHojaBreakdown *>()) && hoja->isVisible());
+        QCOMPARE(hoja->escenaId(), u"h2"_s);
+    }
+
     // A press on a card of the column, moved past the drag distance and released on 5 March,
     // carries both selected strips there in their former order; the cell is the drag target
     // while the drag hovers over it. Offscreen, QDrag::exec returns at once and the drop side
@@ -497,6 +510,41 @@ private Q_SLOTS:
         QVERIFY(objetivos.contains(std::optional(u"2025-03-05"_s)));
         QCOMPARE(vista->tablero()->sobre(), std::nullopt);
         QVERIFY(!vista->revision());
+    }
+
+    // Escape during a drag cancels it: nothing moves, the hover mark goes, the window stays.
+    void escapeCancelaElArrastre()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("Only a system drag runs its own loop to cancel; this runs under Xvfb.");
+        auto vista = abrirVista();
+        QVERIFY(vista);
+        QTRY_VERIFY(ficha(*vista, u"h2"_s));
+        FichaItem *origen = ficha(*vista, u"h2"_s);
+        CeldaDia *celda = mes(*vista)->celda(u"2025-03-07"_s);
+        QPoint hasta;
+        QTRY_VERIFY([&] {
+            hasta = celda->mapTo(vista.get(), QPoint(20, celda->height() - 15));
+            QWidget *debajo = vista->childAt(hasta);
+            return debajo && (debajo == celda || celda->isAncestorOf(debajo));
+        }());
+        bool sobreLaCelda = false;
+        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this,
+                [&] { sobreLaCelda = sobreLaCelda || vista->tablero()->sobre() == u"2025-03-07"; });
+        QTimer::singleShot(50, vista.get(), [&] {
+            QTest::mouseMove(vista.get(), hasta);
+            QTimer::singleShot(100, vista.get(), [&] {
+                QTest::keyClick(vista.get(), Qt::Key_Escape);
+                QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
+            });
+        });
+        const QPoint desde = origen->rect().center();
+        QTest::mousePress(origen, Qt::LeftButton, {}, desde);
+        QTest::mouseMove(origen, desde + QPoint(QApplication::startDragDistance() + 4, 0));
+        QTRY_COMPARE(vista->tablero()->sobre(), std::nullopt);
+        QVERIFY(sobreLaCelda);
+        QVERIFY(delDia(u"2025-03-07"_s).isEmpty());
+        QVERIFY(vista->isVisible());
     }
 };
 
