@@ -560,6 +560,11 @@ void GeneradorAgenda::setTrabajando(const std::optional<QString> &texto)
     Q_EMIT trabajandoCambiado();
 }
 
+void GeneradorAgenda::rechazar(const QString &motivo)
+{
+    setError(motivo);
+}
+
 void GeneradorAgenda::setError(const std::optional<QString> &texto)
 {
     if (m_error == texto)

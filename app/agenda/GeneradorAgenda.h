@@ -83,6 +83,9 @@ public:
     void olvidar();
     // Stops the engine; the pending run returns nothing and sets no `error`.
     void cancelar();
+    // Shows why the proposal in hand was not used (the calendar changed under it), where a
+    // run's failure would show.
+    void rechazar(const QString &motivo);
 
 Q_SIGNALS:
     void filasCambiadas();

@@ -18,7 +18,7 @@ namespace {
 QCoro::Task<> informar(QString codigo)
 {
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const ClienteAPI cliente = cuenta.cliente();
     try {
         co_await cliente.cambiarIdioma(codigo);
     } catch (const std::exception &) {

@@ -240,7 +240,7 @@ QCoro::Task<> Sincronizacion::sincronizar(bool subirLocales)
 
     // One client for the whole pass.
     setSincronizando(true);
-    Paso paso {this, m_era, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo};
+    Paso paso {this, m_era, m_cuenta->cliente(), *nucleo};
 
     // The local scripts go up first.
     if (subirLocales && m_subida) {
@@ -558,7 +558,7 @@ QCoro::Task<> Sincronizacion::guardarSinConexion(QString codigo)
     NucleoColaboracion *nucleo = NucleoColaboracion::compartido();
     if (!nucleo || !m_cuenta)
         co_return;
-    Paso paso {this, m_era, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo};
+    Paso paso {this, m_era, m_cuenta->cliente(), *nucleo};
 
     // The download; its failure is the home window's error text.
     std::optional<QString> fallo;

@@ -150,7 +150,7 @@ QCoro::Task<> Sincronizacion::subir(QString codigo)
         co_return;
     }
     const QPointer<Sincronizacion> motor(this);
-    co_await subir(codigo, ClienteAPI(m_cuenta->servidor(), m_cuenta->token()), *nucleo);
+    co_await subir(codigo, m_cuenta->cliente(), *nucleo);
     if (!motor)
         co_return;
     refrescar();
@@ -267,7 +267,7 @@ QCoro::Task<int> Sincronizacion::subirParaCerrarSesion()
 {
     if (!m_cuenta || !m_cuenta->token())
         co_return int(GuardadoLocal::listar().size());
-    const ClienteAPI api(m_cuenta->servidor(), m_cuenta->token());
+    const ClienteAPI api = m_cuenta->cliente();
 
     // A few workers share one queue: each takes the next script as soon as its upload ends.
     struct Cola

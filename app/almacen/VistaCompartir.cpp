@@ -25,12 +25,6 @@ namespace {
 const QString claveDueno = QStringLiteral("dueno");
 constexpr int anchoSelector = 130;
 
-ClienteAPI cliente()
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
-}
-
 QString nombreDe(const ClienteAPI::Colaborador &colaborador)
 {
     return colaborador.nombre ? *colaborador.nombre : colaborador.email;
@@ -262,7 +256,7 @@ QCoro::Task<> VistaCompartir::cargar()
         co_return;
     }
     const QString codigo = m_sesion->codigo();
-    const ClienteAPI servicio = cliente();
+    const ClienteAPI servicio = Cuenta::shared().cliente();
     std::optional<QString> fallo;
     QList<ClienteAPI::Colaborador> lista;
     try {
@@ -293,7 +287,7 @@ void VistaCompartir::hacer(Operacion operacion, bool invitacion)
 QCoro::Task<> VistaCompartir::correr(QPointer<VistaCompartir> vista, QPointer<SesionGuion> sesion,
                                      Operacion operacion, bool dueno, bool invitacion)
 {
-    const ClienteAPI servicio = cliente();
+    const ClienteAPI servicio = Cuenta::shared().cliente();
     std::optional<ClienteAPI::RespuestaCompartir> respuesta;
     std::optional<QString> fallo;
     try {
@@ -322,7 +316,7 @@ QCoro::Task<> VistaCompartir::transferir(QPointer<VistaCompartir> vista,
 {
     if (!sesion)
         co_return;
-    const ClienteAPI servicio = cliente();
+    const ClienteAPI servicio = Cuenta::shared().cliente();
     const QString codigo = sesion->codigo();
     std::optional<QString> fallo;
     try {

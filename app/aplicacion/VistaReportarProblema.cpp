@@ -395,7 +395,7 @@ QCoro::Task<> VistaReportarProblema::enviar()
     actualizar();
 
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const ClienteAPI cliente = cuenta.cliente();
     const QString descripcion = recortada.left(finDeCaracteres(recortada, maximoCaracteres));
     std::optional<QByteArray> imagen;
     if (m_adjuntar->isChecked() && m_captura)

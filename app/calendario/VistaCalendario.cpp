@@ -2,10 +2,11 @@
 
 #include "ArchivoCalendario.h"
 #include "BannerVista.h"
+#include "ContornoPropuesta.h"
 #include "DatosStrip.h"
 #include "PorAsignar.h"
+#include "agenda/PropuestaMostrada.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
 #include "editor/TamanoHoja.h"
 #include "sesion/SesionGuion.h"
 
@@ -30,7 +31,9 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     setWindowTitle(tr("Calendario de rodaje"));
     setFixedSize(TamanoHoja::tamano(1180, 760, &control));
 
+    m_propuesta = new PropuestaMostrada(this);
     auto *columna = new QVBoxLayout(this);
+    m_columna = columna;
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
 
@@ -61,8 +64,7 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     m_stripboard = new QPushButton(tr("Stripboard"));
     m_stripboard->setObjectName(QStringLiteral("stripboard"));
     m_stripboard->setAutoDefault(false);
-    connect(m_stripboard, &QPushButton::clicked, this,
-            [this] { mostrarHoja(new HojaPendiente(tr("Stripboard del calendario"), this)); });
+    connect(m_stripboard, &QPushButton::clicked, this, &VistaCalendario::abrirStripboard);
     cabecera->addWidget(m_stripboard);
 
     m_archivo = new QPushButton(tr("Ver archivo"));
@@ -83,8 +85,15 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     divisor->setFrameShadow(QFrame::Sunken);
     columna->addWidget(divisor);
 
-    m_cuerpo = new QVBoxLayout;
-    columna->addLayout(m_cuerpo, 1);
+    m_marco = new QWidget;
+    m_marco->setObjectName(QStringLiteral("cuerpo"));
+    columna->addWidget(m_marco, 1);
+    m_cuerpo = new QVBoxLayout(m_marco);
+    m_cuerpo->setContentsMargins(0, 0, 0, 0);
+    m_cuerpo->setSpacing(0);
+    m_contorno = new ContornoPropuesta(m_marco);
+    m_contorno->hide();
+    connect(m_propuesta, &PropuestaMostrada::cambiada, this, &VistaCalendario::marcarPropuesta);
 
     // Several session signals arrive for one change; the window is rebuilt once per turn.
     connect(&m_sesion, &SesionGuion::renglonesCambiados, this,
@@ -102,9 +111,17 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     reconstruir();
 }
 
-CalendarioRodaje VistaCalendario::cal() const
+CalendarioRodaje VistaCalendario::calGuardado() const
 {
     return CalendarioRodaje(m_sesion.renglones(), m_sesion.datosConfiguracion(), octavos());
+}
+
+CalendarioRodaje VistaCalendario::cal() const
+{
+    CalendarioRodaje calendario = calGuardado();
+    if (const std::optional<PropuestaAgenda> &propuesta = m_propuesta->valor())
+        propuesta->aplicar(calendario);
+    return calendario;
 }
 
 QHash<QString, qint64> VistaCalendario::octavos() const
@@ -127,8 +144,7 @@ QHash<QString, QString> VistaCalendario::numeros() const
 
 bool VistaCalendario::editable() const
 {
-    // No proposal can be previewed in this version, so only a reader's session stops edits.
-    return !m_sesion.soloLectura();
+    return !m_sesion.soloLectura() && !m_propuesta->valor();
 }
 
 std::optional<QString> VistaCalendario::inicioProduccion() const
@@ -159,11 +175,6 @@ QString VistaCalendario::lineaEstadisticas() const
     return m_estadisticas->text();
 }
 
-void VistaCalendario::abrirAgenda()
-{
-    mostrarHoja(new HojaPendiente(tr("Agendar con Nexvia"), this));
-}
-
 void VistaCalendario::abrirConfiguracion()
 {
     QPointer<ControlEditor> control = m_control;
@@ -178,13 +189,6 @@ void VistaCalendario::abrirConfiguracion()
             return;
         control->configuracionAbierta = true;
     });
-}
-
-void VistaCalendario::cerrarCalendario()
-{
-    if (m_control)
-        m_control->calendarioAbierto = false;
-    reject();
 }
 
 void VistaCalendario::abrirArchivo()
@@ -299,7 +303,7 @@ void VistaCalendario::showEvent(QShowEvent *evento)
     reconstruir();
     if (m_control && m_control->agendaPedida) {
         m_control->agendaPedida = false;
-        QTimer::singleShot(0, this, &VistaCalendario::abrirAgenda);
+        abrirAgenda();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "BannerEditando.h"
 #include "CalendarioRodaje.h"
 #include "VistaRevisarCambio.h"
+#include "agenda/PropuestaAgenda.h"
 #include "editor/FilaEscena.h"
 
 #include <QDialog>
@@ -12,7 +13,11 @@
 
 #include <optional>
 
+class BarraPropuestaAgenda;
+class ContornoPropuesta;
 class ControlEditor;
+class GeneradorAgenda;
+class PropuestaMostrada;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -21,9 +26,11 @@ class TableroCalendario;
 
 // The shooting calendar of one open script, shown over the editor window while the controller's
 // `calendarioAbierto` is set. It holds what its parts share (shown month, selection, the sheets it
-// presents) and runs every change through the controller as one calendar change. The unscheduled
-// column lists its strips and writes banners; the month grid shows the days and their strips, and
-// both take strips dragged between them.
+// presents, the scheduling generator and the proposal being previewed) and runs every change
+// through the controller as one calendar change. The month grid shows the days and their strips,
+// the unscheduled column the strips without a day, and both take strips dragged between them.
+// While a proposal is previewed every part of the window shows the calendar with it applied, and
+// nothing there edits.
 class VistaCalendario : public QDialog
 {
     Q_OBJECT
@@ -31,8 +38,11 @@ class VistaCalendario : public QDialog
 public:
     VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
 
-    // The calendar as stored, built afresh on every read.
+    // The calendar as stored, with the previewed proposal applied to it; built afresh on every
+    // read, the script untouched.
     CalendarioRodaje cal() const;
+    // The calendar as stored, without any preview.
+    CalendarioRodaje calGuardado() const;
     QHash<QString, qint64> octavos() const;
     QHash<QString, QString> numeros() const;
     bool editable() const;
@@ -40,6 +50,14 @@ public:
     int anio() const { return m_anio; }
     int mes() const { return m_mes; }
     const QSet<QString> &seleccion() const { return m_seleccion; }
+    // Created by the first opening of the scheduling options, kept while the window is open.
+    GeneradorAgenda *generador() const { return m_generador; }
+    PropuestaMostrada &propuesta() const { return *m_propuesta; }
+    // The sheets the window presents, while they are up.
+    QDialog *opcionesAgenda() const { return m_opcionesAgenda; }
+    QDialog *stripboard() const { return m_hojaStripboard; }
+    QDialog *hojaBreakdown() const { return m_hojaBreakdown; }
+    QDialog *revision() const { return m_revision; }
 
     // The production start date when it is set as a non-empty text.
     std::optional<QString> inicioProduccion() const;
@@ -57,11 +75,13 @@ public:
     bool soltar(const QStringList &textos, const std::optional<QString> &fecha,
                 const std::optional<QString> &antesDe);
     void cambiarMes(int paso);
-    // The move waiting in the review sheet, while it is shown.
-    const std::optional<RevisionMovimiento> &revision() const { return m_revision; }
 
 public Q_SLOTS:
+    // Drops the previewed proposal and opens the scheduling options on fresh scene rows.
     void abrirAgenda();
+    // Writes the proposal as one calendar change, or refuses through the generator's error when
+    // the calendar changed since the proposal was made.
+    void aplicarAgenda(const PropuestaAgenda &propuesta);
     void abrirConfiguracion();
     void cerrarCalendario();
     // Deletes the selected duplicates; scenes are refused with an alert and stay.
@@ -70,6 +90,12 @@ public Q_SLOTS:
     void abrirArchivo();
     // Opens the banner editor on `banner`; saving or deleting is one calendar change.
     void editarBanner(const BannerEditando &banner);
+    // The stripboard of the calendar, over this window.
+    void abrirStripboard();
+    // The breakdown sheet of one scene.
+    void abrirHojaBreakdown(const QString &escenaId);
+    // The review of a move into a conflict; its confirmation moves the strips as one change.
+    void revisarMovimiento(const RevisionMovimiento &revision);
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -82,7 +108,9 @@ private:
     void pulsar(const CalendarioRodaje::Item &item, bool alternar);
     void construirMesYColumna(QWidget *contenido);
     void abrirStrip(const CalendarioRodaje::Item &item);
-    void revisar(const RevisionMovimiento &revision);
+    // The generator and its bar, made once.
+    void crearGenerador();
+    void marcarPropuesta();
 
     SesionGuion &m_sesion;
     QPointer<ControlEditor> m_control;
@@ -96,8 +124,18 @@ private:
     QLabel *m_estadisticas;
     QPushButton *m_stripboard;
     QPushButton *m_archivo;
+    QVBoxLayout *m_columna;
     QVBoxLayout *m_cuerpo;
     QWidget *m_contenido = nullptr;
     TableroCalendario *m_tablero = nullptr;
-    std::optional<RevisionMovimiento> m_revision;
+    // Holds the body row, so the preview's outline has one widget to follow.
+    QWidget *m_marco;
+    ContornoPropuesta *m_contorno;
+    PropuestaMostrada *m_propuesta;
+    GeneradorAgenda *m_generador = nullptr;
+    BarraPropuestaAgenda *m_barra = nullptr;
+    QPointer<QDialog> m_opcionesAgenda;
+    QPointer<QDialog> m_hojaStripboard;
+    QPointer<QDialog> m_hojaBreakdown;
+    QPointer<QDialog> m_revision;
 };

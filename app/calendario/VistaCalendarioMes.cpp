@@ -9,7 +9,6 @@
 #include "VistaRevisarCambio.h"
 #include "asistente/Nexvia.h"
 #include "desglose/Desglose.h"
-#include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
 
@@ -100,8 +99,8 @@ void VistaCalendario::abrirStrip(const CalendarioRodaje::Item &item)
             editarBanner(BannerEditando::existente(item.id, cal()));
         return;
     }
-    if (item.escenaId && m_control)
-        mostrarHoja(new VistaHojaBreakdown(*item.escenaId, m_sesion, *m_control, this));
+    if (item.escenaId)
+        abrirHojaBreakdown(*item.escenaId);
 }
 
 bool VistaCalendario::soltar(const QStringList &textos, const std::optional<QString> &fecha,
@@ -160,7 +159,7 @@ bool VistaCalendario::soltar(const QStringList &textos, const std::optional<QStr
                 revision.numeros.append(tablero()->datosDe(escena).numero);
             revision.fechaPedida = *fecha;
             revision.antesDe = antes;
-            revisar(revision);
+            revisarMovimiento(revision);
             return true;
         }
     }
@@ -168,24 +167,4 @@ bool VistaCalendario::soltar(const QStringList &textos, const std::optional<QStr
         m_control->cambiarCalendario(
             octavos(), [ids, fecha, antes](CalendarioRodaje &c) { c.mover(ids, fecha, antes); });
     return true;
-}
-
-void VistaCalendario::revisar(const RevisionMovimiento &revision)
-{
-    m_revision = revision;
-    const QHash<QString, qint64> mapa = octavos();
-    QPointer<ControlEditor> control = m_control;
-    const QStringList ids = revision.ids;
-    auto *hoja = new VistaRevisarCambio(
-        revision, &m_sesion, cal(),
-        [control, mapa, ids](const QString &fecha, const std::optional<QString> &antesDe) {
-            if (control)
-                control->cambiarCalendario(mapa, [ids, fecha, antesDe](CalendarioRodaje &c) {
-                    c.mover(ids, fecha, antesDe);
-                });
-        },
-        this);
-    hoja->setObjectName(QStringLiteral("revision"));
-    connect(hoja, &QDialog::finished, this, [this] { m_revision.reset(); });
-    mostrarHoja(hoja);
 }

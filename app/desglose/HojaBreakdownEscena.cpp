@@ -479,7 +479,8 @@ std::optional<QString> HojaBreakdownEscena::tiempoRodaje(const QString &horas,
 {
     if (horas.isEmpty() && minutos.isEmpty())
         return std::nullopt;
-    const int h = entero(horas);
+    // A signed hour would read back as a negative duration and pull the day's total below zero.
+    const int h = std::max(entero(horas), 0);
     const int m = std::clamp(entero(minutos), 0, 59);
     return QString::number(h) + u':' + QString::asprintf("%02d", m);
 }

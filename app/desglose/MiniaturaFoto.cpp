@@ -44,7 +44,7 @@ void MiniaturaFoto::cargar()
         }
         if (!imagen && ruta && !ruta->isEmpty()) {
             const Cuenta &cuenta = Cuenta::shared();
-            const ClienteAPI api(cuenta.servidor(), cuenta.token());
+            const ClienteAPI api = cuenta.cliente();
             imagen = co_await ImagenesPrivadas::imagen(*ruta, api);
         }
         if (!yo || generacion != yo->m_generacion)

@@ -177,7 +177,7 @@ QCoro::Task<> SeccionFotoElemento::cargar()
     const std::optional<QString> local = clave("fotoLocal");
     const std::optional<QString> ruta = clave("fotoRuta");
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI api(cuenta.servidor(), cuenta.token());
+    const ClienteAPI api = cuenta.cliente();
 
     // A copy on this computer wins over the service's; a local name whose file is gone falls
     // back to the service's path.

@@ -291,5 +291,5 @@ QCoro::Task<> BarraDuracion::cargarEstructuras()
     if (biblioteca.cargada())
         co_return;
     const Cuenta &cuenta = Cuenta::shared();
-    co_await biblioteca.cargar(ClienteAPI(cuenta.servidor(), cuenta.token()));
+    co_await biblioteca.cargar(cuenta.cliente());
 }

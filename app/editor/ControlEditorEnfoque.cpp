@@ -126,7 +126,7 @@ QCoro::Task<> ControlEditor::enviarPrefsEnfoque()
         const QJsonObject datos = m_prefsPorEnviar->datos();
         m_prefsPorEnviar.reset();
         const Cuenta &cuenta = Cuenta::shared();
-        const ClienteAPI api(cuenta.servidor(), cuenta.token());
+        const ClienteAPI api = cuenta.cliente();
         try {
             co_await api.guardarPreferenciasEnfoque(datos);
         } catch (const Error &error) {
@@ -145,7 +145,7 @@ QCoro::Task<> ControlEditor::cargarPrefsEnfoque()
     QPointer<ControlEditor> yo(this);
     m_cargandoPrefs = true;
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI api(cuenta.servidor(), cuenta.token());
+    const ClienteAPI api = cuenta.cliente();
     std::optional<QJsonObject> datos;
     try {
         datos = co_await api.preferenciasEnfoque();

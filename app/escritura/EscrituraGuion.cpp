@@ -31,12 +31,6 @@ constexpr double enviarCadaMs = 60000;
 constexpr qsizetype maximoLote = 50;
 constexpr qsizetype atrasoGrande = 25;
 
-ClienteAPI cliente()
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
-}
-
 QJsonObject mapaDeObjetos(const QJsonValue &valor)
 {
     QJsonObject mapa;
@@ -154,7 +148,7 @@ QCoro::Task<> EscrituraGuion::pedirHoy()
     QPointer<EscrituraGuion> yo(this);
     if (m_activa)
         co_return;
-    const ClienteAPI servicio = cliente();
+    const ClienteAPI servicio = Cuenta::shared().cliente();
     std::optional<Hoy> hoy;
     std::exception_ptr fallo;
     try {
@@ -412,7 +406,7 @@ QCoro::Task<> EscrituraGuion::enviar()
 
     m_enviando = true;
     // Everything the send needs travels with it: it may outlive this tracker.
-    co_await enviarLote(this, cliente(), m_archivoAjustes, clavePendiente(),
+    co_await enviarLote(this, Cuenta::shared().cliente(), m_archivoAjustes, clavePendiente(),
                         lote.value(u"id").toString(), entradas);
 }
 

@@ -22,7 +22,7 @@ std::function<void()> &ganchoSonido()
 QCoro::Task<> enviarPrefs(QJsonObject prefs)
 {
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const ClienteAPI cliente = cuenta.cliente();
     try {
         co_await cliente.guardarPreferenciasSprint(prefs);
     } catch (...) {

@@ -152,7 +152,7 @@ QCoro::Task<QByteArray> pdf(SesionGuion &sesion, int documento, QJsonArray filas
         {u"resumen"_s, u"personajes"_s, u"escenas"_s, u"interacciones"_s, u"hallazgos"_s},
         imagenes);
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const ClienteAPI cliente = cuenta.cliente();
     const QByteArray bytes = co_await cliente.reportePdf(sesion.codigo(), u"estadisticas"_s,
                                                          u"estadisticas"_s, informe);
     if (!bytes.startsWith("%PDF-"))

@@ -58,12 +58,6 @@ QPushButton *enlace(const QString &contenido, const QString &color, QWidget *pad
     return boton;
 }
 
-ClienteAPI cliente()
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
-}
-
 // The chosen custom structure's card: a rounded outline in a light grey.
 class Tarjeta : public QWidget
 {
@@ -412,7 +406,7 @@ QCoro::Task<> VistaEstructuras::guardar()
         m_editor->ponerGuardando(true);
     std::optional<QString> guardada;
     try {
-        guardada = co_await m_sesion.estructuras().guardar(cliente(), idAnterior,
+        guardada = co_await m_sesion.estructuras().guardar(Cuenta::shared().cliente(), idAnterior,
                                                            m_borrador->nombre, enviados);
     } catch (const Error &error) {
         if (!yo)
@@ -448,7 +442,7 @@ QCoro::Task<> VistaEstructuras::eliminar()
     m_eliminando = true;
     mostrar();
     try {
-        co_await m_sesion.estructuras().eliminar(cliente(), id);
+        co_await m_sesion.estructuras().eliminar(Cuenta::shared().cliente(), id);
     } catch (const Error &error) {
         if (!yo)
             co_return;
@@ -476,7 +470,7 @@ QCoro::Task<> VistaEstructuras::cargar()
     // The library belongs to the session, which outlives the sheet: the load may end after the
     // sheet has closed.
     QPointer<VistaEstructuras> yo(this);
-    co_await m_sesion.estructuras().cargar(cliente());
+    co_await m_sesion.estructuras().cargar(Cuenta::shared().cliente());
     if (yo)
         yo->mostrar();
 }

@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QByteArray>> pdfDelServicio(QPointer<SesionGuion> sesi
 {
     const QString codigo = sesion->codigo();
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const ClienteAPI cliente = cuenta.cliente();
     const std::optional<Ubicacion> ubicacion = co_await UbicacionMac::actual(6s);
     std::optional<QByteArray> bytes;
     try {

@@ -330,7 +330,7 @@ QCoro::Task<> VistaSides::pedirDias(QList<Sides::Dia> propios)
     QPointer<VistaSides> yo(this);
     const QString codigo = m_sesion->codigo();
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const ClienteAPI cliente = cuenta.cliente();
     std::optional<QList<QJsonObject>> respuesta;
     try {
         respuesta = co_await cliente.sidesDias(codigo);
@@ -478,7 +478,7 @@ QCoro::Task<std::optional<QByteArray>> VistaSides::pdfDelServicio()
     QPointer<VistaSides> yo(this);
     const QString codigo = m_sesion->codigo();
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+    const ClienteAPI cliente = cuenta.cliente();
     const std::optional<Ubicacion> ubicacion = co_await UbicacionMac::actual(6s);
     std::optional<QByteArray> bytes;
     try {

@@ -181,8 +181,7 @@ bool Biblioteca::esLocal(const QString &id)
 
 ClienteAPI Biblioteca::cliente()
 {
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
+    return Cuenta::shared().cliente();
 }
 
 Biblioteca::Posters Biblioteca::postersGuardados()

@@ -362,7 +362,7 @@ QCoro::Task<> Inicio::nuevoGuion()
         }
         QString codigo;
         try {
-            const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+            const ClienteAPI cliente = cuenta.cliente();
             codigo = co_await cliente.nuevoGuion();
         } catch (const ErrorAPI &fallo) {
             if (fallo.caso() == ErrorAPI::Caso::noAutenticado) {

@@ -50,12 +50,6 @@ QString claveDe(const QUrl &url)
     return url.path();
 }
 
-ClienteAPI cliente()
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
-}
-
 } // namespace
 
 Poster::Poster(QObject *parent)
@@ -93,7 +87,7 @@ QCoro::Task<> Poster::traer(Fuente fuente, quint64 generacion)
     }
     if (fuente.ruta) {
         const std::optional<QImage> imagen
-            = co_await ImagenesPrivadas::imagen(*fuente.ruta, cliente());
+            = co_await ImagenesPrivadas::imagen(*fuente.ruta, Cuenta::shared().cliente());
         if (yo && imagen)
             poner(*imagen, generacion);
         co_return;
@@ -121,7 +115,7 @@ QCoro::Task<> Poster::traer(Fuente fuente, quint64 generacion)
     }
     descargas.enCamino.insert(clave);
     // `datos` keeps the token for the service's own host: a poster elsewhere goes without it.
-    const ClienteAPI api = cliente();
+    const ClienteAPI api = Cuenta::shared().cliente();
     QImage imagen;
     try {
         imagen = QImage::fromData(co_await api.datos(*fuente.url));

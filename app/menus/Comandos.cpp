@@ -169,15 +169,14 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
             co_return;
         }
         try {
-            codigo = co_await ClienteAPI(cuenta.servidor(), cuenta.token()).nuevoGuion();
+            codigo = co_await cuenta.cliente().nuevoGuion();
         } catch (const std::exception &fallo) {
             alertar(descripcion(fallo));
             co_return;
         }
         // The script keeps the service's title when this fails; the import goes ahead.
         try {
-            co_await ClienteAPI(cuenta.servidor(), cuenta.token())
-                .cambiarGuion(codigo, cambioDeTitulo(titulo));
+            co_await cuenta.cliente().cambiarGuion(codigo, cambioDeTitulo(titulo));
         } catch (const std::exception &) { }
     }
 

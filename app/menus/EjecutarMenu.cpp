@@ -231,6 +231,9 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::nota:
         c.agregarNota();
         break;
+    case Caso::anadirElemento:
+        c.anadirElemento();
+        break;
     case Caso::revisarOrtografia:
         c.revisandoOrtografia = true;
         break;
@@ -330,10 +333,8 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::leerEnVozAlta:
         c.lectura->atajo();
         break;
-    // The tools these drive are not in this build (adding an element, the consultant, the
-    // assistant): their entries stay disabled, and the tool that comes brings
-    // its case here.
-    case Caso::anadirElemento:
+    // The tools these drive are not in this build (the consultant, the assistant): their entries
+    // stay disabled, and the tool that comes brings its case here.
     case Caso::corvalis:
     case Caso::traducir:
     case Caso::desglosarIa:
@@ -419,27 +420,26 @@ bool disponible(const AccionNativa &accion)
     case Caso::sprint:
     case Caso::leerEnVozAlta:
     case Caso::reportes:
-        return true;
-    // Spelling, the production tools, writing sprints, the consultant and the assistant are not
-    // in this build.
+    case Caso::agendarStrips:
     case Caso::revisarOrtografia:
+    case Caso::configOrtografia:
+    case Caso::diccionarioPersonal:
     case Caso::anadirElemento:
     case Caso::elementos:
-    case Caso::locaciones:
     case Caso::escenasAgrupadas:
     case Caso::sides:
     case Caso::stripboard:
     case Caso::calendario:
     case Caso::stripboardCalendario:
     case Caso::dayOutOfDays:
-    case Caso::configOrtografia:
-    case Caso::diccionarioPersonal:
+        return true;
+    // The locations window, the consultant and the assistant are not in this build.
+    case Caso::locaciones:
     case Caso::corvalis:
     case Caso::traducir:
     case Caso::desglosarIa:
     case Caso::revisarDesgloseIa:
     case Caso::sugerenciasIa:
-    case Caso::agendarStrips:
         return false;
     }
     return false;
@@ -455,7 +455,7 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
             codigo = GuardadoLocal::nuevo(QString());
         } else {
             const Cuenta &cuenta = Cuenta::shared();
-            const ClienteAPI cliente(cuenta.servidor(), cuenta.token());
+            const ClienteAPI cliente = cuenta.cliente();
             codigo = co_await cliente.nuevoGuion();
         }
     } catch (const Error &error) {

@@ -98,7 +98,7 @@ QWidget *FichaPersonaje::cabeza(VistaPersonajes &ventana, const Personaje &perso
         = ListaPersonajes::entradaReparto(ventana.sesion().catalogoDesglose(), personaje.nombre);
     const Cuenta &cuenta = Cuenta::shared();
     auto *avatar = new AvatarPersonaje(personaje.nombre, personaje.fotoUrl, 64, entradaAvatar,
-                                       ClienteAPI(cuenta.servidor(), cuenta.token()), cabeza);
+                                       cuenta.cliente(), cabeza);
     avatar->setObjectName(QStringLiteral("avatar"));
     avatar->setToolTip(tr("Cambiar foto (es la misma de Elementos)"));
     fila->addWidget(avatar, 0, Qt::AlignVCenter);

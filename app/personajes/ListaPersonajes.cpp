@@ -187,8 +187,8 @@ void ListaPersonajes::prepararFotos(const QList<QJsonObject> &catalogo)
             avatar = nullptr;
         }
         if (!avatar) {
-            avatar = new AvatarPersonaje(p.nombre, p.fotoUrl, diametro, entrada,
-                                         ClienteAPI(cuenta.servidor(), cuenta.token()), this);
+            avatar = new AvatarPersonaje(p.nombre, p.fotoUrl, diametro, entrada, cuenta.cliente(),
+                                         this);
             avatar->hide();
             connect(avatar, &AvatarPersonaje::cargada, this,
                     [this, avatar, nombre = p.nombre] { fotoCargada(nombre, avatar->imagen()); });

@@ -202,7 +202,7 @@ QCoro::Task<> VistaPersonajes::cargarEstructuras()
     if (biblioteca.cargada())
         co_return;
     const Cuenta &cuenta = Cuenta::shared();
-    co_await biblioteca.cargar(ClienteAPI(cuenta.servidor(), cuenta.token()));
+    co_await biblioteca.cargar(cuenta.cliente());
 }
 
 void VistaPersonajes::keyPressEvent(QKeyEvent *evento)

@@ -25,13 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A client for each request, from the account as it is then.
-ClienteAPI clienteIa()
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
-}
-
 // A reply value as text: a string unchanged, a number in decimal digits, anything else empty.
 QString comoTexto(const QJsonValue &valor)
 {
@@ -178,7 +171,7 @@ QCoro::Task<> VistaPersonajes::llenarConIa(Personaje p)
     const QString codigo = m_sesion.codigo();
     QMap<QString, QString> propuestas;
     const bool hecho = co_await llamarIa(u"quien"_s, [&]() -> QCoro::Task<> {
-        propuestas = co_await clienteIa().iaFicha(codigo, p.nombre, ids);
+        propuestas = co_await Cuenta::shared().cliente().iaFicha(codigo, p.nombre, ids);
     });
     if (!hecho || !yo)
         co_return;
@@ -198,7 +191,7 @@ QCoro::Task<> VistaPersonajes::proponerArco(Personaje p)
     const QString codigo = m_sesion.codigo();
     ArcoIa respuesta;
     const bool hecho = co_await llamarIa(u"arco"_s, [&]() -> QCoro::Task<> {
-        respuesta = co_await clienteIa().iaArco(codigo, p.nombre);
+        respuesta = co_await Cuenta::shared().cliente().iaArco(codigo, p.nombre);
     });
     if (!hecho || !yo)
         co_return;

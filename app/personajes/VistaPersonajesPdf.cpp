@@ -85,7 +85,7 @@ QCoro::Task<> VistaPersonajes::exportar()
     const QString codigo = m_sesion.codigo();
     const QString nombre = m_sesion.nombreArchivo() + u"-personajes.pdf"_s;
     const Cuenta &cuenta = Cuenta::shared();
-    const ClienteAPI api(cuenta.servidor(), cuenta.token());
+    const ClienteAPI api = cuenta.cliente();
     m_exportando = true;
     Q_EMIT m_e.cambiado();
     QByteArray pdf;

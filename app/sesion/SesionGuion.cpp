@@ -77,8 +77,7 @@ bool SesionGuion::esLocal() const
 
 ClienteAPI SesionGuion::cliente()
 {
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
+    return Cuenta::shared().cliente();
 }
 
 void SesionGuion::sesionPerdida()

@@ -49,6 +49,11 @@ Cuenta &Cuenta::shared()
     return *cuenta;
 }
 
+ClienteAPI Cuenta::cliente() const
+{
+    return ClienteAPI(m_servidor, m_token);
+}
+
 void Cuenta::usarHojas(FabricaHojas fabrica)
 {
     fabricaHojas() = std::move(fabrica);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class ClienteAPI;
 class HojaInicioSesion;
 
 // The account of the person using the application: whether somebody is signed in to the
@@ -68,6 +69,8 @@ public:
     QString textoError() const { return m_error.value_or(QString()); }
     const std::optional<QString> &token() const { return m_token; }
     bool conSesion() const { return m_token.has_value(); }
+    // A client of the service for this account as it stands now.
+    ClienteAPI cliente() const;
 
     // Callers that meet a not-authenticated reply delete the keychain entry and then clear the
     // token here, which sends the user to the login screen.

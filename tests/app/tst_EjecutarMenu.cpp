@@ -162,6 +162,9 @@ struct Lector
             const QVariant valor = QSettings().value(nombre);
             return valor.isValid() ? valor.toString() : QStringLiteral("-");
         }
+        if (lectura == u"peticionElemento")
+            return control.peticionElemento.value() ? control.peticionElemento.value()->texto
+                                                    : QStringLiteral("-");
         if (lectura == u"guardados")
             return QString::number(guardados);
         if (lectura == u"guion")
@@ -241,16 +244,28 @@ QList<Fila> tabla()
         bandera(Caso::personajes, "personajesAbiertos"),
         bandera(Caso::buscar, "busquedaAbierta"),
         bandera(Caso::reportes, "reportesAbiertos"),
+        bandera(Caso::revisarOrtografia, "revisandoOrtografia"),
+        bandera(Caso::configOrtografia, "configOrtografiaAbierta"),
+        bandera(Caso::diccionarioPersonal, "diccionarioAbierto"),
+        {Caso::anadirElemento, {1, 0, 3}, {"peticionElemento"}, {"Ana"}, {"Ana"}},
+        bandera(Caso::elementos, "elementosAbiertos"),
+        bandera(Caso::escenasAgrupadas, "gruposAbiertos"),
+        bandera(Caso::sides, "sidesAbiertas"),
+        bandera(Caso::stripboard, "stripboardAbierto"),
+        bandera(Caso::calendario, "calendarioAbierto"),
+        bandera(Caso::stripboardCalendario, "stripboardCalendarioAbierto"),
+        bandera(Caso::dayOutOfDays, "dayOutOfDaysAbierto"),
     };
 }
 
 // The available actions that their own tests cover: they need focus, the stand-in or an alert.
-const QList<Caso> conPruebaPropia {Caso::nuevoGuion,   Caso::deshacer,    Caso::rehacer,
-                                   Caso::imprimir,     Caso::dialogoDual,
+const QList<Caso> conPruebaPropia {Caso::nuevoGuion,    Caso::deshacer,    Caso::rehacer,
+                                   Caso::imprimir,      Caso::dialogoDual,
                                    Caso::modoEnfoque, // focus mode: tst_ModoEnfoque
                                    Caso::archivo, // the File actions: tst_ArchivoGuion
                                    Caso::sprint, // writing sprints: tst_VistasSprint
-                                   Caso::leerEnVozAlta}; // reading aloud: tst_PanelLectura
+                                   Caso::leerEnVozAlta, // reading aloud: tst_PanelLectura
+                                   Caso::agendarStrips}; // scheduling: tst_AgendaDesdeElMenu
 
 QMessageBox *alertaVisible()
 {

@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::newRow("sin horas") << u""_s << u"30"_s << u"0:30"_s;
         QTest::newRow("sin minutos") << u"2"_s << u""_s << u"2:00"_s;
         QTest::newRow("horas que no son número") << u"x"_s << u"10"_s << u"0:10"_s;
-        QTest::newRow("con signo") << u"-1"_s << u"-5"_s << u"-1:00"_s;
+        QTest::newRow("con signo") << u"-1"_s << u"-5"_s << u"0:00"_s;
         QTest::newRow("más de 32 bits") << u"99999999999"_s << u"1"_s << u"0:01"_s;
     }
     void tiempoDeRodaje()

@@ -425,12 +425,13 @@ private Q_SLOTS:
         QMimeData datos;
         datos.setText(u"b1,h1"_s);
         QVERIFY(soltarEn(mes(*vista)->celda(u"2025-03-05"_s), QPoint(10, 60), &datos));
-        QVERIFY(vista->revision());
-        QCOMPARE(vista->revision()->ids, (QStringList {u"b1"_s, u"h1"_s}));
-        QCOMPARE(vista->revision()->numeros, QStringList {u"4"_s});
-        QCOMPARE(vista->revision()->fechaPedida, u"2025-03-05"_s);
-        VistaRevisarCambio *revision = nullptr;
-        QTRY_VERIFY((revision = vista->findChild<VistaRevisarCambio *>()) && revision->isVisible());
+        auto *revision = qobject_cast<VistaRevisarCambio *>(vista->revision());
+        QVERIFY(revision);
+        QCOMPARE(revision->revision().ids, (QStringList {u"b1"_s, u"h1"_s}));
+        QCOMPARE(revision->revision().numeros, QStringList {u"4"_s});
+        QCOMPARE(revision->revision().fechaPedida, u"2025-03-05"_s);
+        QCOMPARE(revision->revision().antesDe, std::nullopt);
+        QTRY_VERIFY(revision->isVisible());
         QVERIFY(delDia(u"2025-03-05"_s).isEmpty());
     }
 

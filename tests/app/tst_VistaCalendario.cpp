@@ -2,25 +2,33 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "GuionAgenda.h"
+#include "Tareas.h"
+#include "VistaCalendarioPrueba.h"
 
+#include "almacen/GuardadoLocal.h"
 #include "calendario/BannerVista.h"
 #include "calendario/DatosStrip.h"
 #include "calendario/FichaItem.h"
 #include "calendario/FichaStrip.h"
 #include "calendario/PorAsignar.h"
+#include "calendario/VistaRevisarCambio.h"
+#include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
 #include "servicio/Cuenta.h"
+#include "tiras/VistaStripboardCalendario.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using E = EntornoSesion;
+using namespace VistaCalendarioPrueba;
 
 namespace {
 
@@ -397,16 +405,94 @@ private Q_SLOTS:
                     || !vista.findChild<QDialog *>(u"archivo"_s)->isVisible());
     }
 
-    // A request for scheduling opens the options at once and is taken.
-    void unaAgendaPedidaAbreLasOpciones()
+    // The header's "Stripboard" shows the calendar's stripboard as a sheet over the window; its
+    // "Cerrar" takes it away and the window stays.
+    void elStripboardDelCalendario()
     {
         auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
         ControlEditor control;
-        control.agendaPedida = true;
+        control.sesion = sesion.get();
         VistaCalendario vista(*sesion, control);
         vista.show();
-        QVERIFY(!control.agendaPedida.value());
-        QTRY_VERIFY(vista.findChild<HojaPendiente *>());
+        QTest::mouseClick(vista.findChild<QPushButton *>(u"stripboard"_s), Qt::LeftButton);
+        QPointer<QDialog> hoja = vista.stripboard();
+        QVERIFY(qobject_cast<VistaStripboardCalendario *>(hoja.data()));
+        QTRY_VERIFY(hoja->isVisible());
+        QCOMPARE(hoja->windowModality(), Qt::WindowModal);
+        QTest::mouseClick(botonTitulado(hoja, u"Cerrar"_s), Qt::LeftButton);
+        QTRY_VERIFY(hoja.isNull());
+        QVERIFY(!vista.stripboard());
+        QVERIFY(vista.isVisible());
+    }
+
+    // Without a production start the window says where to set one and offers neither the
+    // stripboard nor the archive; its button closes the window, and on the next turn the
+    // settings open on their calendar section.
+    void sinInicioElAvisoLlevaALaConfiguracion()
+    {
+        auto sesion = abrir();
+        ControlEditor control;
+        control.sesion = sesion.get();
+        control.calendarioAbierto = true;
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QCOMPARE(vista.findChild<QLabel *>(u"aviso"_s)->text(),
+                 u"Define el inicio de rodaje en Configuración › Calendario."_s);
+        QVERIFY(!vista.findChild<QPushButton *>(u"stripboard"_s)->isVisible());
+        QVERIFY(!vista.findChild<QPushButton *>(u"verArchivo"_s)->isVisible());
+        QVERIFY(!vista.findChild<PorAsignar *>());
+        QPushButton *boton = vista.findChild<QPushButton *>(u"abrirConfiguracion"_s);
+        QCOMPARE(boton->text(), u"Abrir Configuración › Calendario"_s);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QVERIFY(!vista.isVisible());
+        QVERIFY(!control.calendarioAbierto.value());
+        // Two sheets never stand at once: the settings wait for the next turn.
+        QVERIFY(!control.configuracionAbierta.value());
+        QTRY_VERIFY(control.configuracionAbierta.value());
+        QCOMPARE(control.seccionConfiguracion.value(), std::optional<QString>(u"calendario"_s));
+    }
+
+    // A scene's breakdown sheet opens over the window and goes with Escape.
+    void laHojaDeUnaEscena()
+    {
+        auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        vista.abrirHojaBreakdown(u"e00000000"_s);
+        QPointer<QDialog> hoja = vista.hojaBreakdown();
+        QVERIFY(qobject_cast<VistaHojaBreakdown *>(hoja.data()));
+        QTRY_VERIFY(hoja->isVisible());
+        QCOMPARE(hoja->windowModality(), Qt::WindowModal);
+        QTest::keyClick(hoja, Qt::Key_Escape);
+        QTRY_VERIFY(hoja.isNull());
+        QVERIFY(vista.isVisible());
+    }
+
+    // A move waiting for review opens its sheet; confirming moves the strips as one change.
+    void laRevisionDeUnMovimiento()
+    {
+        const QString codigo = GuionAgenda::crear(m_entorno, {{"s1"}, {"s2"}});
+        auto sesion = E::abrir(codigo);
+        ControlEditor control;
+        control.sesion = sesion.get();
+        VistaCalendario vista(*sesion, control);
+        vista.show();
+        RevisionMovimiento revision;
+        revision.ids = {u"s1"_s, u"s2"_s};
+        revision.numeros = {u"1"_s, u"2"_s};
+        revision.fechaPedida = u"2025-03-04"_s;
+        vista.revisarMovimiento(revision);
+        QPointer<QDialog> hoja = vista.revision();
+        QVERIFY(qobject_cast<VistaRevisarCambio *>(hoja.data()));
+        QTRY_VERIFY(hoja->isVisible());
+        QTest::mouseClick(hoja->findChild<QPushButton *>(u"confirmar"_s), Qt::LeftButton);
+        QTRY_VERIFY(hoja.isNull());
+        QCOMPARE(fechas(*sesion), u"s1=2025-03-04 s2=2025-03-04"_s);
+        QTest::keyClick(&vista, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(fechas(*sesion), u"s1= s2="_s);
     }
 
     // Showing the window asks the service for availability once; the app turning active again,
@@ -416,15 +502,36 @@ private Q_SLOTS:
         auto sesion = abrir();
         // Opening asks once by itself; the window's requests come on top of that one.
         QTRY_COMPARE(consultasDeDisponibilidad(*sesion), 1);
+        // The app is already active, as it is under the editor window that presents the
+        // calendar: the first window of the process would otherwise turn it active on showing.
+        QWidget editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTRY_COMPARE(qGuiApp->applicationState(), Qt::ApplicationActive);
         const qsizetype antes = consultasDeDisponibilidad(*sesion);
         ControlEditor control;
-        VistaCalendario vista(*sesion, control);
+        VistaCalendario vista(*sesion, control, &editor);
         vista.show();
         QTRY_COMPARE(consultasDeDisponibilidad(*sesion), antes + 1);
-        // The offscreen platform never changes the application state: its notification is sent
-        // as the platform would send it.
+        // Coming back from another application: the notification as the platform sends it.
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE(consultasDeDisponibilidad(*sesion), antes + 2);
+    }
+
+    // A local script asks the service nothing, neither on showing nor on turning active.
+    void unGuionLocalNoPideDisponibilidad()
+    {
+        SesionGuion sesion(GuardadoLocal::nuevo(QString(), u"Local"_s));
+        Tareas::esperar(sesion.abrir());
+        m_entorno.servicio.borrarPeticiones();
+        ControlEditor control;
+        control.sesion = &sesion;
+        VistaCalendario vista(sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_entorno.servicio.peticiones().size(), 0);
     }
 
     // Scenes by date (empty: unscheduled) with their eighths; banners make no shooting day.

@@ -3,6 +3,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
 #include "editor/AnfitrionHojas.h"
@@ -32,24 +33,6 @@ using E = EntornoSesion;
 
 namespace {
 
-// A script in a small notation: "#" starts a scene heading, "@" a cue, anything else is
-// dialogue. Line ids are "l" and the position.
-QJsonArray guion(const QStringList &lineas)
-{
-    QJsonArray lista;
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString &linea = lineas.at(i);
-        const char *tipo = linea.startsWith(u'#') ? "scene_heading"
-            : linea.startsWith(u'@')              ? "character"
-                                                  : "dialogue";
-        const QString texto = QString(tipo) == u"dialogue" ? linea : linea.mid(1);
-        lista.append(QJsonObject {{"id", QStringLiteral("l%1").arg(i)},
-                                  {"tipo", QString::fromLatin1(tipo)},
-                                  {"texto", texto}});
-    }
-    return lista;
-}
-
 const QStringList tresEscenas {
     "#INT. CASA - DÍA",
     "@ANA",
@@ -75,7 +58,7 @@ QString escribirLocal(const QDir &carpeta, const QStringList &lineas)
         return {};
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
                      "  <Contenido>\n";
-    for (const QJsonValue &linea : guion(lineas)) {
+    for (const QJsonValue &linea : guionEnNotacion(lineas)) {
         const QJsonObject l = linea.toObject();
         xml += "    <Elemento tipo=\"" + l.value("tipo").toString().toUtf8() + "\"><Texto>"
             + l.value("texto").toString().toHtmlEscaped().toUtf8() + "</Texto></Elemento>\n";
@@ -120,7 +103,7 @@ class tst_VistaPersonajes : public QObject
         if (!extra.contains("dueno"))
             extra.insert("dueno", m_entorno.ana.id);
         extra.insert("titulo", "Reparto");
-        extra.insert("contenido", guion(lineas));
+        extra.insert("contenido", guionEnNotacion(lineas));
         extra.insert("catalogo", catalogo);
         return m_entorno.servicio.gancho("POST", "guiones", extra)
             .toObject()

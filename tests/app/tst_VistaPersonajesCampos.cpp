@@ -4,6 +4,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
 #include "editor/AnfitrionHojas.h"
@@ -23,22 +24,6 @@
 using E = EntornoSesion;
 
 namespace {
-
-QJsonArray guion(const QStringList &lineas)
-{
-    QJsonArray lista;
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString &linea = lineas.at(i);
-        const char *tipo = linea.startsWith(u'#') ? "scene_heading"
-            : linea.startsWith(u'@')              ? "character"
-                                                  : "dialogue";
-        const QString texto = QString(tipo) == u"dialogue" ? linea : linea.mid(1);
-        lista.append(QJsonObject {{"id", QStringLiteral("l%1").arg(i)},
-                                  {"tipo", QString::fromLatin1(tipo)},
-                                  {"texto", texto}});
-    }
-    return lista;
-}
 
 const QStringList escenas {
     "#INT. CASA - DÍA", "@ANA", "Uno.", "@BETO", "Dos.", "@EVA", "Tres.", "@LUIS", "Cuatro."};
@@ -117,7 +102,7 @@ class tst_VistaPersonajesCampos : public QObject
         QJsonObject extra {
             {"dueno", m_entorno.ana.id},
             {"titulo", "Campos"},
-            {"contenido", guion(escenas)},
+            {"contenido", guionEnNotacion(escenas)},
             {"catalogo", catalogo},
             {"configuracion", QJsonObject {{"personajes", QJsonObject {{"campos", campos}}}}}};
         return m_entorno.servicio.gancho("POST", "guiones", extra)

@@ -4,6 +4,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
 #include "asistente/AvisoConsentimiento.h"
@@ -27,23 +28,6 @@
 using E = EntornoSesion;
 
 namespace {
-
-// "#" starts a scene heading, "@" a cue, anything else is dialogue.
-QJsonArray guion(const QStringList &lineas)
-{
-    QJsonArray lista;
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString &linea = lineas.at(i);
-        const char *tipo = linea.startsWith(u'#') ? "scene_heading"
-            : linea.startsWith(u'@')              ? "character"
-                                                  : "dialogue";
-        const QString texto = QString(tipo) == u"dialogue" ? linea : linea.mid(1);
-        lista.append(QJsonObject {{"id", QStringLiteral("l%1").arg(i)},
-                                  {"tipo", QString::fromLatin1(tipo)},
-                                  {"texto", texto}});
-    }
-    return lista;
-}
 
 const QStringList escenas {"#INT. CASA - DÍA", "@ANA", "Hola.", "#EXT. PUERTO", "@ANA", "Adiós."};
 
@@ -72,7 +56,7 @@ class tst_VistaPersonajesIa : public QObject
         QJsonObject extra {
             {"dueno", m_entorno.ana.id},
             {"titulo", "Asistente"},
-            {"contenido", guion(escenas)},
+            {"contenido", guionEnNotacion(escenas)},
             {"catalogo", catalogo},
             {"configuracion", QJsonObject {{"personajes", QJsonObject {{"campos", campos}}}}}};
         return m_entorno.servicio.gancho("POST", "guiones", extra)
@@ -410,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(archivo.open(QIODevice::WriteOnly));
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Guion version=\"1\">\n"
                          "  <Contenido>\n";
-        for (const QJsonValue &linea : guion(escenas)) {
+        for (const QJsonValue &linea : guionEnNotacion(escenas)) {
             const QJsonObject l = linea.toObject();
             xml += "    <Elemento tipo=\"" + l.value("tipo").toString().toUtf8() + "\"><Texto>"
                 + l.value("texto").toString().toHtmlEscaped().toUtf8() + "</Texto></Elemento>\n";

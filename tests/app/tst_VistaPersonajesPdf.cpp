@@ -4,6 +4,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
 #include "editor/AnfitrionHojas.h"
@@ -27,22 +28,6 @@
 using E = EntornoSesion;
 
 namespace {
-
-QJsonArray guion(const QStringList &lineas)
-{
-    QJsonArray lista;
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString &linea = lineas.at(i);
-        const char *tipo = linea.startsWith(u'#') ? "scene_heading"
-            : linea.startsWith(u'@')              ? "character"
-                                                  : "dialogue";
-        const QString texto = QString(tipo) == u"dialogue" ? linea : linea.mid(1);
-        lista.append(QJsonObject {{"id", QStringLiteral("l%1").arg(i)},
-                                  {"tipo", QString::fromLatin1(tipo)},
-                                  {"texto", texto}});
-    }
-    return lista;
-}
 
 // ANA speaks most, then LUIS, then EVA.
 const QStringList tresEscenas {
@@ -89,7 +74,7 @@ class tst_VistaPersonajesPdf : public QObject
             .gancho("POST", "guiones",
                     QJsonObject {{"dueno", m_entorno.ana.id},
                                  {"titulo", titulo},
-                                 {"contenido", guion(lineas)},
+                                 {"contenido", guionEnNotacion(lineas)},
                                  {"catalogo", QJsonArray {}}})
             .toObject()
             .value("codigo")

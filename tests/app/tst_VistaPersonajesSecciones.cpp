@@ -4,6 +4,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
 #include "comun/Grafemas.h"
@@ -30,24 +31,6 @@
 using E = EntornoSesion;
 
 namespace {
-
-// "#" starts a scene heading, "@" a cue, anything else is dialogue; line ids are "l" and the
-// position.
-QJsonArray guion(const QStringList &lineas)
-{
-    QJsonArray lista;
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString &linea = lineas.at(i);
-        const char *tipo = linea.startsWith(u'#') ? "scene_heading"
-            : linea.startsWith(u'@')              ? "character"
-                                                  : "dialogue";
-        const QString texto = QString(tipo) == u"dialogue" ? linea : linea.mid(1);
-        lista.append(QJsonObject {{"id", QStringLiteral("l%1").arg(i)},
-                                  {"tipo", QString::fromLatin1(tipo)},
-                                  {"texto", texto}});
-    }
-    return lista;
-}
 
 // ANA shares 5 scenes with PEPE, 3 with EVA and LUIS, none with BETO; PEPE shares 4 with EVA
 // and 1 with BETO.
@@ -142,7 +125,7 @@ class tst_VistaPersonajesSecciones : public QObject
         if (!extra.contains("dueno"))
             extra.insert("dueno", m_entorno.ana.id);
         extra.insert("titulo", "Reparto");
-        extra.insert("contenido", guion(lineas));
+        extra.insert("contenido", guionEnNotacion(lineas));
         extra.insert("catalogo", catalogo);
         return m_entorno.servicio.gancho("POST", "guiones", extra)
             .toObject()

@@ -16,7 +16,9 @@
 
 // Answers the modal windows of a test as they come up, in order: a modal loop blocks the test's
 // own code, so only a timer can reach it. Each one is recorded as "alerta: <text>",
-// "panel: <name filters>" or "pedir: <label>"; one with no answer left is cancelled.
+// "panel: <name filters>" or "pedir: <label>"; one with no answer left is cancelled. A modal still
+// up long after its answer (answered before its own loop ran, or a file panel that had not read its
+// folder yet) gets the same answer again rather than leaving the test waiting forever.
 class Modales : public QObject
 {
 public:
@@ -90,18 +92,30 @@ private:
     void revisar()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_ultimo)
+        if (!modal)
             return;
+        if (modal == m_ultimo) {
+            if (!modal->isVisible() || ++m_esperas < kEsperasAntesDeRepetir)
+                return;
+            m_esperas = 0;
+            m_respuesta(modal);
+            return;
+        }
         m_ultimo = modal;
+        m_esperas = 0;
         m_vistos.append(describir(modal));
-        if (m_respuestas.isEmpty())
-            cancelar(modal);
-        else
-            m_respuestas.takeFirst()(modal);
+        m_respuesta
+            = m_respuestas.isEmpty() ? Respuesta(&Modales::cancelar) : m_respuestas.takeFirst();
+        m_respuesta(modal);
     }
+
+    // Ticks of the timer, not a time: a loaded machine only makes the retry later.
+    static constexpr int kEsperasAntesDeRepetir = 50;
 
     QList<Respuesta> m_respuestas;
     QStringList m_vistos;
     QPointer<QWidget> m_ultimo;
+    Respuesta m_respuesta;
+    int m_esperas = 0;
     QTimer m_reloj;
 };
