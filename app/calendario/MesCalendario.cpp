@@ -4,11 +4,11 @@
 #include "CeldaDia.h"
 #include "TableroCalendario.h"
 #include "plataforma/Iconos.h"
+#include "reportes/PatronesFecha.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -105,12 +105,10 @@ QString MesCalendario::titulo(int anio, int mes)
     const QDate primero(anio, mes, 1, CalendarioRodaje::calendario());
     if (!primero.isValid())
         return {};
-    const QLocale idioma;
-    QString texto = idioma.standaloneMonthName(mes, QLocale::LongFormat) + u' '
-        + idioma.toString(primero, QStringLiteral("yyyy"), CalendarioRodaje::calendario());
+    QString texto = PatronesFecha::tituloMes(anio, mes);
     bool inicioPalabra = true;
     for (QChar &letra : texto) {
-        if (inicioPalabra && letra.isLetter())
+        if (inicioPalabra && !letra.isSpace())
             letra = letra.toUpper();
         inicioPalabra = letra.isSpace();
     }
@@ -119,12 +117,9 @@ QString MesCalendario::titulo(int anio, int mes)
 
 QStringList MesCalendario::diasSemana()
 {
-    const QLocale idioma;
     QStringList nombres;
-    // Qt counts Monday as 1 and Sunday as 7.
-    nombres.append(idioma.standaloneDayName(7, QLocale::ShortFormat));
-    for (int dia = 1; dia <= 6; ++dia)
-        nombres.append(idioma.standaloneDayName(dia, QLocale::ShortFormat));
+    for (int dia = 0; dia < 7; ++dia)
+        nombres.append(PatronesFecha::diaSemanaCorto(dia));
     return nombres;
 }
 

@@ -25,8 +25,8 @@ public:
     void cambiarMes(int paso);
     // The month `paso` months from the given one.
     static std::pair<int, int> mesMovido(int anio, int mes, int paso);
-    // "LLLL yyyy" in the interface language with every word capitalised; empty when day 1 of
-    // the month cannot be formed.
+    // The month's name and year in the interface language with every word capitalised; empty
+    // when day 1 of the month cannot be formed.
     static QString titulo(int anio, int mes);
     // The short weekday names, Sunday first.
     static QStringList diasSemana();

@@ -11,6 +11,7 @@
 #include "calendario/VistaRevisarCambio.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
+#include "reportes/PatronesFecha.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -208,11 +209,10 @@ private Q_SLOTS:
         QCOMPARE(junio.celdas().size(), 30);
         QCOMPARE(junio.celdas().first()->fecha(), u"2024-06-01"_s);
         QCOMPARE(MesCalendario::diasSemana().size(), 7);
-        QCOMPARE(MesCalendario::diasSemana().first(),
-                 QLocale().standaloneDayName(7, QLocale::ShortFormat));
-        const QString junioTexto = QLocale().standaloneMonthName(6);
-        QCOMPARE(junio.tituloMostrado(),
-                 junioTexto.left(1).toUpper() + junioTexto.mid(1) + u" 2024"_s);
+        QCOMPARE(MesCalendario::diasSemana().first(), PatronesFecha::diaSemanaCorto(0));
+        const QString junioTexto = PatronesFecha::tituloMes(2024, 6);
+        QCOMPARE(junio.tituloMostrado(), junioTexto.left(1).toUpper() + junioTexto.mid(1));
+        QVERIFY(junio.tituloMostrado().endsWith(u" 2024"_s));
         for (QWidget *vacia : junio.findChildren<QWidget *>(u"vacia"_s))
             QVERIFY(vacia->minimumHeight() >= 120);
 
