@@ -30,7 +30,8 @@ CeldaDia::CeldaDia(QString fecha, TableroCalendario *tablero, QWidget *padre)
     setObjectName(m_fecha);
     setAcceptDrops(true);
     setMinimumHeight(120);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    // The grid's seven columns are equal whatever a day holds: the content never widens a cell.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::MinimumExpanding);
     const CalendarioRodaje &cal = m_tablero->cal();
     m_tipo = cal.tipoDia(m_fecha);
     m_antes = m_tablero->antesDelInicio(m_fecha);
@@ -68,6 +69,7 @@ CeldaDia::CeldaDia(QString fecha, TableroCalendario *tablero, QWidget *padre)
         nueve.setPointSizeF(9);
         tiempo->setFont(nueve);
         tiempo->setToolTip(datos->ayuda);
+        tiempo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QPalette colores = tiempo->palette();
         if (datos->excede)
             colores.setColor(QPalette::WindowText, QColor(255, 59, 48));

@@ -164,6 +164,7 @@ void MesCalendario::construirSemanas()
             auto *vacia = new QWidget;
             vacia->setObjectName(QStringLiteral("vacia"));
             vacia->setMinimumHeight(120);
+            vacia->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             rejilla->addWidget(vacia, int(fila), dia);
         }
     }
