@@ -229,14 +229,27 @@ private Q_SLOTS:
         QCOMPARE(MesCalendario::titulo(2025, 13), QString());
     }
 
-    // The window opens on the start month and keeps the month the chevrons chose.
+    // The window opens on the start month and keeps the month the chevrons chose. The seven
+    // columns are equal, whatever the days hold.
     void laVentanaGuardaElMes()
     {
+        mover({u"h1"_s, u"h2"_s, u"h3"_s}, u"2025-03-05"_s);
         auto vista = abrirVista();
         QVERIFY(vista);
         QVERIFY(mes(*vista));
         QCOMPARE(mes(*vista)->anio(), 2025);
         QCOMPARE(mes(*vista)->mes(), 3);
+        QTRY_COMPARE(mes(*vista)->celda(u"2025-03-05"_s)->fichas().size(), 3);
+        // Equal within a point: the free space may not split evenly.
+        const auto iguales = [&vista] {
+            QList<int> anchos;
+            for (int dia = 2; dia <= 8; ++dia)
+                anchos.append(
+                    mes(*vista)->celda(u"2025-03-%1"_s.arg(dia, 2, 10, QChar(u'0')))->width());
+            const auto [menor, mayor] = std::minmax_element(anchos.begin(), anchos.end());
+            return *menor > 0 && *mayor - *menor <= 1;
+        };
+        QTRY_VERIFY(iguales());
         QTest::mouseClick(mes(*vista)->findChild<QToolButton *>(u"siguiente"_s), Qt::LeftButton);
         QCOMPARE(vista->mes(), 4);
         QVERIFY(mes(*vista)->celda(u"2025-04-30"_s));
