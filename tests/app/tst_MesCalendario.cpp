@@ -2,7 +2,9 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "VistaCalendarioPrueba.h"
 
+#include "agenda/PropuestaMostrada.h"
 #include "calendario/CeldaDia.h"
 #include "calendario/FichaItem.h"
 #include "calendario/PorAsignar.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -355,6 +358,27 @@ private Q_SLOTS:
                 [&pedidos](const std::optional<QString> &dia) { pedidos.append(dia); });
         menu->actions().first()->trigger();
         QCOMPARE(pedidos, (QList<std::optional<QString>> {fecha}));
+    }
+
+    // While a proposal is previewed the grid shows it, offers no banner and takes no drop.
+    void unaPropuestaNoSeEdita()
+    {
+        auto vista = abrirVista();
+        QVERIFY(vista);
+        vista->propuesta().setValor(VistaCalendarioPrueba::propuestaPara(
+            vista->calGuardado(), {{u"h2"_s, u"2025-03-06"_s}}));
+        QVERIFY(!vista->editable());
+        QTRY_VERIFY(mes(*vista) && mes(*vista)->celda(u"2025-03-06"_s)
+                    && mes(*vista)->celda(u"2025-03-06"_s)->fichas().size() == 1);
+        CeldaDia *celda = mes(*vista)->celda(u"2025-03-13"_s);
+        std::unique_ptr<QMenu> menu(celda->menu());
+        QVERIFY(menu->isEmpty());
+        QMimeData datos;
+        datos.setText(u"h3"_s);
+        QVERIFY(!soltarEn(celda, QPoint(10, 60), &datos));
+        QCOMPARE(vista->tablero()->sobre(), std::nullopt);
+        QVERIFY(delDia(u"2025-03-13"_s).isEmpty());
+        QVERIFY(!vista->findChild<PorAsignar *>()->findChild<QPushButton *>(u"nuevoBanner"_s));
     }
 
     // The selected strips dropped before the first of them land at the end of the day, at once.
