@@ -3,22 +3,22 @@
 
 #include "desglose/Desglose.h"
 
-#include "ProduccionPrueba.h"
+#include "ProduccionStripboard.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
 
 // The general stripboard's strips of the yardstick production (the feature-length script
-// scheduled over its shooting days, with its cast): built, folded into groups and narrowed to the
-// second unit, as every redraw of the board does. The goal is under 2 ms.
+// scheduled over 40 shooting days, with 30 cast members, two units and ten scene groups): built,
+// folded into groups and narrowed to the second unit, as every redraw of the board does. The goal
+// is under 2 ms.
 
 namespace {
 
 const ProduccionPrueba &produccion()
 {
-    static const ProduccionPrueba valor = ProduccionPrueba::grande();
-    return valor;
+    return produccionStripboard();
 }
 
 void BM_StripsConstruidosAgrupadosFiltrados(benchmark::State &estado)
@@ -43,6 +43,10 @@ void BM_StripsConstruidosAgrupadosFiltrados(benchmark::State &estado)
     }
     estado.counters["escenas"] = double(p.filas.size());
     estado.counters["strips de la segunda unidad"] = double(quedan);
+    estado.counters["strips"]
+        = double(Strip::agrupar(Strip::de(p.filas, p.renglones, p.catalogo, p.colores), p.renglones,
+                                p.configuracion)
+                     .size());
 }
 BENCHMARK(BM_StripsConstruidosAgrupadosFiltrados)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,24 @@
 #include "ExportacionDood.h"
 
+#include "reportes/ReportesDatos.h"
 #include "tiras/DayOutOfDays.h"
 
 namespace ExportacionDood {
 
-std::optional<Grafica> &grafica()
+QByteArray csv(const QString &etiqueta, const ReportesDatos &datos)
 {
-    static std::optional<Grafica> instalada;
-    return instalada;
+    const QString texto
+        = DayOutOfDays::csv(DayOutOfDays::filas(etiqueta, datos.cal(), datos.catalogo(), {}),
+                            DayOutOfDays::columnas(datos.cal()));
+    // Spreadsheet programs take the file for UTF-8 only behind a byte order mark.
+    return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
+}
+
+PdfReporte::Documento documento(const QString &etiqueta, const QString &visible,
+                                const ReportesDatos &datos)
+{
+    return DayOutOfDays::documento(etiqueta, visible, datos.titulo(), datos.cal(), datos.catalogo(),
+                                   std::nullopt);
 }
 
 const QStringList &etiquetas()

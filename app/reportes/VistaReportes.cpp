@@ -1,7 +1,6 @@
 #include "VistaReportes.h"
 
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
 #include "notas/VistaExportarNotas.h"
 #include "personajes/GuardarPdf.h"
 #include "plataforma/Iconos.h"
@@ -12,6 +11,7 @@
 #include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
 #include "reportes/VistaDisenadorReporte.h"
+#include "reportes/VistaLogoReportes.h"
 #include "sesion/SesionGuion.h"
 
 #include <QButtonGroup>
@@ -72,7 +72,9 @@ VistaReportes::VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidge
         logo->setObjectName(QStringLiteral("logo"));
         logo->setAutoDefault(false);
         connect(logo, &QPushButton::clicked, this, [this] {
-            auto *hoja = new HojaPendiente(tr("Logo de reportes"), this);
+            if (!m_sesion)
+                return;
+            auto *hoja = new VistaLogoReportes(*m_sesion, this);
             hoja->setAttribute(Qt::WA_DeleteOnClose);
             hoja->open();
         });
@@ -256,19 +258,9 @@ void VistaReportes::rehacerFilas()
         agregarReporte(Reporte::stripboard);
         agregarReporte(Reporte::stripboardVertical);
     } else if (m_pestana == u"dood") {
-        // The chart exports its groups once it exists; until then its rows stay disabled.
-        const bool hay = ExportacionDood::grafica().has_value();
-        if (!hay) {
-            auto *aviso = new QLabel(tr("Todavía no disponible en esta versión."), m_lista);
-            aviso->setObjectName(QStringLiteral("doodPendiente"));
-            aviso->setContentsMargins(16, 8, 16, 8);
-            aviso->setEnabled(false);
-            m_columna->addWidget(aviso);
-            aviso->show();
-        }
         for (const QString &etiqueta : ExportacionDood::etiquetas()) {
             agregarFila(
-                ExportacionDood::etiquetaVisible(etiqueta), hay, false, {},
+                ExportacionDood::etiquetaVisible(etiqueta), true, false, {},
                 [this, etiqueta](bool ver) { exportarDood(etiqueta, ver); },
                 QStringLiteral("dood-") + slug(etiqueta));
         }
@@ -403,17 +395,18 @@ QCoro::Task<> VistaReportes::exportarTodos(bool ver)
 
 QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
 {
-    const std::optional<ExportacionDood::Grafica> grafica = ExportacionDood::grafica();
-    if (!m_sesion || m_trabajando || !grafica)
+    if (!m_sesion || m_trabajando)
         co_return;
     const ReportesDatos d = datos();
     const QString nombre = slug(d.titulo()) + QStringLiteral("-day-out-of-days-") + slug(etiqueta);
     if (csv()) {
-        entregar(grafica->csv(etiqueta, d), nombre + QStringLiteral(".csv"), Tipo::csv, ver);
+        entregar(ExportacionDood::csv(etiqueta, d), nombre + QStringLiteral(".csv"), Tipo::csv,
+                 ver);
         co_return;
     }
-    co_await pdf(grafica->documento(etiqueta, ExportacionDood::etiquetaVisible(etiqueta), d),
-                 nombre + QStringLiteral(".pdf"), ver);
+    co_await pdf(
+        ExportacionDood::documento(etiqueta, ExportacionDood::etiquetaVisible(etiqueta), d),
+        nombre + QStringLiteral(".pdf"), ver);
 }
 
 QCoro::Task<> VistaReportes::pdf(PdfReporte::Documento documento, QString nombre, bool ver)

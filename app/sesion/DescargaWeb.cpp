@@ -28,9 +28,19 @@ QCoro::Task<std::optional<QByteArray>> bytes(QUrl url, qint64 maximo)
 
     QNetworkRequest peticion(url);
     peticion.setTransferTimeout(ClienteAPI::tiempoLimiteMs);
+    // A redirect is followed only within the address's own scheme: Qt's default would also take
+    // an http address on to https, which the caller did not hand over.
+    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::UserVerifiedRedirectPolicy);
     std::unique_ptr<QNetworkReply, BorrarDespues> respuesta(
         ClienteAPI::sesionCompartida()->get(peticion));
     QNetworkReply *r = respuesta.get();
+    QObject::connect(r, &QNetworkReply::redirected, r, [r, esquema](const QUrl &destino) {
+        if (destino.scheme() == esquema)
+            Q_EMIT r->redirectAllowed();
+        else
+            r->abort();
+    });
     // Shared with the handler, which the reply may outlive this frame to call.
     auto demasiado = std::make_shared<bool>(false);
     QObject::connect(r, &QNetworkReply::downloadProgress, r,

@@ -91,6 +91,10 @@ const QList<Categoria> &categorias();
 QString titulo(const char *texto);
 QString titulo(const QString &texto);
 
+// A date's short weekday name in the application's language, on the UTC calendar; empty when
+// the text is no date.
+QString diaSemana(const QString &fecha);
+
 // Every code's text for a script configuration: the override under
 // "day_out_of_days_abreviaturas" when that is a map of texts and the entry is not empty,
 // otherwise the default.

@@ -1,6 +1,7 @@
 #include "DayOutOfDays.h"
 
 #include "calendario/CalendarioRodaje.h"
+#include "comun/Idioma.h"
 #include "reportes/CsvReporte.h"
 
 #include <QCoreApplication>
@@ -41,15 +42,6 @@ QString registro(const QStringList &campos)
     for (const QString &campo : campos)
         escritos.append(CsvReporte::celda(campo));
     return escritos.join(u',') + u'\n';
-}
-
-// A date's short weekday name in the application's language, at UTC; empty when it is no date.
-QString diaSemana(const QString &fecha)
-{
-    const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);
-    if (!dia)
-        return {};
-    return QLocale().dayName(dia->date().dayOfWeek(), QLocale::ShortFormat);
 }
 
 // The column indices of each page. The last page also carries the totals, so it holds at most
@@ -114,6 +106,14 @@ PdfReporte::Tabla tablaDePagina(const QList<int> &indices, bool ultima,
 }
 
 } // namespace
+
+QString diaSemana(const QString &fecha)
+{
+    const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);
+    if (!dia)
+        return {};
+    return QLocale(Idioma::actual()).dayName(dia->date().dayOfWeek(), QLocale::ShortFormat);
+}
 
 QString csv(const QList<Fila> &filas, const QList<Columna> &columnas)
 {

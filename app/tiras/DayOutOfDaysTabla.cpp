@@ -1,6 +1,8 @@
 #include "DayOutOfDays.h"
 
 #include "calendario/CalendarioRodaje.h"
+#include "comun/Idioma.h"
+#include "comun/Numeros.h"
 #include "desglose/Desglose.h"
 #include "escenas/IndiceEscenas.h"
 
@@ -151,12 +153,11 @@ QStringList ordenadas(const QSet<QString> &fechas)
     return lista;
 }
 
-// "personajeId" as a 64-bit number; anything else counts as 0.
+// "personajeId" as a 64-bit number written with digits alone (a sign allowed); anything else,
+// blanks around it included, counts as 0.
 qint64 numeroPersonaje(const QJsonObject &item)
 {
-    bool ok = false;
-    const qint64 numero = item.value(u"personajeId").toString().toLongLong(&ok);
-    return ok ? numero : 0;
+    return Numeros::entero(item.value(u"personajeId").toString()).value_or(0);
 }
 
 QList<Fila> filasDeSets(const CalendarioRodaje &cal, const QHash<QString, const Renglon *> &escenas,
@@ -178,7 +179,7 @@ QList<Fila> filasDeSets(const CalendarioRodaje &cal, const QHash<QString, const 
             orden.append(set);
         porSet[set].insert(*item.fecha);
     }
-    QCollator colador {QLocale()};
+    QCollator colador {QLocale(Idioma::actual())};
     std::stable_sort(orden.begin(), orden.end(), [&](const QString &a, const QString &b) {
         const qsizetype na = porSet.value(a).size();
         const qsizetype nb = porSet.value(b).size();

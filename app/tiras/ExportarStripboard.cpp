@@ -1,15 +1,16 @@
 #include "ExportarStripboard.h"
 
 #include "reportes/CsvReporte.h"
+#include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
+#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -44,18 +45,8 @@ QString titulo(const QString &tituloGuion)
 
 QString raiz(const QString &titulo)
 {
-    QString plano;
-    for (const QChar c : titulo.normalized(QString::NormalizationForm_KD)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plano.append(c);
-    }
-    static const QRegularExpression otros(u"[^a-z0-9]+"_s);
-    plano = plano.toLower().replace(otros, u"-"_s);
-    while (plano.startsWith(u'-'))
-        plano.remove(0, 1);
-    while (plano.endsWith(u'-'))
-        plano.chop(1);
-    return plano.isEmpty() ? u"guion"_s : plano;
+    // The reports window's rule, so a board's file sits beside the reports' under the same stem.
+    return VistaReportes::slug(titulo);
 }
 
 PdfReporte::Tabla tabla(const QList<Strip> &strips)
@@ -140,7 +131,7 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         ruta = *ruta + u'.' + tipo;
     QByteArray bytes;
     if (tipo == u"csv") {
-        bytes = CsvReporte::bytes(t);
+        bytes = VistaReportes::csv(t);
     } else {
         PdfReporte::Documento documento;
         documento.tituloGuion = tituloExportado;
@@ -154,25 +145,38 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         alerta()(tr("No se pudo exportar") + u": " + *motivo);
 }
 
-void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
-                const QList<FilaEscena> &filas)
+QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
+                         QList<FilaEscena> filas, std::optional<QString> unidad)
 {
     if (!sesion)
-        return;
+        co_return;
     const QString tituloExportado = titulo(sesion->titulo());
     QHash<QString, QString> colores;
     const auto mapa = sesion->configuracion().coloresTipoEscena;
     for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
         colores.insert(it.key(), it.value());
     const ReportesDatos datos(cal, filas, sesion->catalogoDesglose(), colores, tituloExportado);
-    const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
-    const QString nombre = raiz(tituloExportado) + u"-stripboard.csv";
-    std::optional<QString> ruta = panel() ? panel()(nombre, u"csv"_s) : std::nullopt;
+    const QString tipo = formato(sesion->datosConfiguracion());
+    const QString nombre = raiz(tituloExportado) + u"-stripboard." + tipo;
+    std::optional<QString> ruta = panel() ? panel()(nombre, tipo) : std::nullopt;
     if (!ruta || ruta->isEmpty())
-        return;
-    if (!ruta->endsWith(u".csv", Qt::CaseInsensitive))
-        ruta = *ruta + u".csv";
-    const std::optional<QString> motivo = escribir(*ruta, t ? CsvReporte::bytes(*t) : QByteArray());
+        co_return;
+    if (!ruta->endsWith(u'.' + tipo, Qt::CaseInsensitive))
+        ruta = *ruta + u'.' + tipo;
+    QByteArray bytes;
+    if (tipo == u"csv") {
+        // The stripboard report always has a table; the board's unit does not narrow it.
+        const std::optional<PdfReporte::Tabla> t = Reportes::tabla(Reporte::stripboard, datos);
+        bytes = t ? CsvReporte::bytes(*t) : QByteArray();
+    } else {
+        PdfReporte::Documento documento
+            = Reportes::documento(Reporte::stripboard, datos, unidad, true);
+        documento = co_await sesion->conLogo(documento);
+        if (!sesion)
+            co_return;
+        bytes = PdfReporte::crear(documento);
+    }
+    const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())
         alerta()(tr("No se pudo exportar") + u": " + *motivo);
 }

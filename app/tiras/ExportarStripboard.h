@@ -37,9 +37,10 @@ std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes);
 // The general board of these strips: asks where, then makes the bytes and writes them.
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips);
 
-// The scheduled board as CSV: every unit's scheduled strips, day by day. Its PDF is not part of
-// this version; `formato` tells the board which one the script asks for.
-void calendario(QPointer<SesionGuion> sesion, const CalendarioRodaje &cal,
-                const QList<FilaEscena> &filas);
+// The scheduled board: asks where, then writes the stripboard report of `cal`. The CSV holds
+// every unit's scheduled strips day by day; the PDF lays out the day sequence of `unidad` (all
+// units when none) in the user's strip layout.
+QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
+                         QList<FilaEscena> filas, std::optional<QString> unidad);
 
 } // namespace ExportarStripboard

@@ -56,11 +56,17 @@ bool menor(const Numero &a, const Numero &b)
 QList<Strip> Strip::de(const QList<FilaEscena> &filas, const QList<Renglon> &renglones,
                        const QList<QJsonObject> &catalogo, const QHash<QString, QString> &colores)
 {
+    // Only the rows' own lines are indexed: a script has some thirty lines to each scene, and
+    // looking an id up costs less than storing it. The first line of a shared id wins.
     QHash<QString, qsizetype> lineas;
-    lineas.reserve(renglones.size());
-    // Inserting replaces, so walking backwards leaves the first line of a shared id.
-    for (qsizetype i = renglones.size() - 1; i >= 0; --i)
-        lineas.insert(renglones.at(i).id, i);
+    lineas.reserve(filas.size());
+    for (const FilaEscena &fila : filas)
+        lineas.insert(fila.id, -1);
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        const auto linea = lineas.find(renglones.at(i).id);
+        if (linea != lineas.end() && *linea < 0)
+            *linea = i;
+    }
 
     QHash<QString, QString> castDe;
     for (const QJsonObject &item : catalogo) {
@@ -79,7 +85,7 @@ QList<Strip> Strip::de(const QList<FilaEscena> &filas, const QList<Renglon> &ren
     strips.reserve(filas.size());
     for (const FilaEscena &fila : filas) {
         const auto linea = lineas.constFind(fila.id);
-        if (linea == lineas.constEnd())
+        if (linea == lineas.constEnd() || *linea < 0)
             continue;
         Strip strip;
         strip.fila = fila;
@@ -136,10 +142,12 @@ QList<Strip> Strip::agrupar(const QList<Strip> &strips, const QList<Renglon> &re
     QList<Strip> salida;
     salida.reserve(strips.size());
     for (const Strip &strip : strips) {
-        const std::optional<QJsonObject> grupo = calendario.grupoDe(strip.fila.id);
-        const QJsonValue grupoId = grupo ? grupo->value(u"id") : QJsonValue();
-        const auto lista
-            = grupoId.isString() ? miembros.constFind(grupoId.toString()) : miembros.constEnd();
+        // The member lists come from the calendar's group of each scene, so the scene's own list
+        // is its group's; a scene of no folding group has none. The calendar finds a scene's group
+        // by walking the lines, so it is asked only for the strips that fold.
+        const auto grupoId = grupoDeEscena.constFind(strip.fila.id);
+        const auto lista = grupoId == grupoDeEscena.constEnd() ? miembros.constEnd()
+                                                               : miembros.constFind(*grupoId);
         if (lista == miembros.constEnd()) {
             salida.append(strip);
             continue;
@@ -171,7 +179,8 @@ QList<Strip> Strip::agrupar(const QList<Strip> &strips, const QList<Renglon> &re
         unido.fila.octavos = octavos;
         unido.cast = ordenarCast(cast);
         unido.grupo.reset();
-        if (recogidos.size() >= 2) {
+        if (const std::optional<QJsonObject> grupo = calendario.grupoDe(strip.fila.id);
+            grupo && recogidos.size() >= 2) {
             const QJsonValue nombre = grupo->value(u"nombre");
             const QJsonValue color = grupo->value(u"color");
             unido.grupo = Grupo {nombre.isString() ? nombre.toString() : QString(),

@@ -27,15 +27,19 @@ const FilaEscena *filaDe(const QList<FilaEscena> &filas, const QString &id)
     return it == filas.cend() ? nullptr : &*it;
 }
 
-QString resumenDe(const QList<Renglon> &renglones, const QString &id)
+// The "resumen" of the first line of each of these scene ids, in one pass over the script.
+QHash<QString, QString> resumenesDe(const QList<Renglon> &renglones, QSet<QString> ids)
 {
+    QHash<QString, QString> resumenes;
     for (const Renglon &r : renglones) {
-        if (r.id == id) {
-            const QJsonValue v = r.resto.value(u"resumen");
-            return v.isString() ? v.toString() : QString();
-        }
+        if (ids.isEmpty())
+            break;
+        if (!ids.remove(r.id))
+            continue;
+        const QJsonValue v = r.resto.value(u"resumen");
+        resumenes.insert(r.id, v.isString() ? v.toString() : QString());
     }
-    return {};
+    return resumenes;
 }
 
 QString piezas(qint64 octavos, qint64 minutos)
@@ -115,21 +119,23 @@ QString finDeDia(const QString &fecha, const CalendarioRodaje &calendario,
 {
     const std::optional<QString> elegida
         = unidad.isEmpty() ? std::nullopt : std::optional<QString>(unidad);
+    // The day's strips once: every total below reads the same list.
+    const QList<CalendarioRodaje::Item> delDia = calendario.items(fecha);
     const std::optional<qint64> numero = calendario.numeroDeDia(fecha);
     const QString titulo
         = numero ? tr("Fin del Día %1 de rodaje.").arg(*numero) : tr("Fin del día de rodaje.");
     QString texto = QStringList {titulo, ReportesDatos::fechaLarga(fecha),
                                  tr("%1 Págs").arg(ControlEditor::octavosTexto(
-                                     calendario.octavosDeDia(fecha, elegida, unidades))),
+                                     calendario.octavosDeDia(delDia, elegida, unidades))),
                                  tr("Tiempo estimado: %1")
                                      .arg(CalendarioRodaje::tiempo(
-                                         calendario.horasDeDia(fecha, elegida, unidades)))}
+                                         calendario.horasDeDia(delDia, elegida, unidades)))}
                         .join(u" - ");
     if (elegida || unidades.size() < 2)
         return texto;
     QSet<QString> presentes;
-    for (const CalendarioRodaje::Item &item : calendario.todos()) {
-        if (item.fecha == fecha && !item.archivado && item.tipo != CalendarioRodaje::Tipo::banner)
+    for (const CalendarioRodaje::Item &item : delDia) {
+        if (item.tipo != CalendarioRodaje::Tipo::banner)
             presentes.insert(calendario.unidadDe(item, unidades));
     }
     if (presentes.size() < 2)
@@ -140,8 +146,8 @@ QString finDeDia(const QString &fecha, const CalendarioRodaje &calendario,
         if (!presentes.contains(id))
             continue;
         partes.append(u.value(u"abreviatura").toString() + u": "
-                      + piezas(calendario.octavosDeDia(fecha, id, unidades),
-                               calendario.horasDeDia(fecha, id, unidades)));
+                      + piezas(calendario.octavosDeDia(delDia, id, unidades),
+                               calendario.horasDeDia(delDia, id, unidades)));
     }
     return texto + u" (" + partes.join(u" · ") + u')';
 }
@@ -157,6 +163,19 @@ QStringList buscar(const QString &busqueda, const QList<Fila> &filas,
     consulta = consulta.toLower();
     if (consulta.isEmpty())
         return {};
+    // The scene rows (the first of each id) and summaries the rows need, looked up once.
+    QHash<QString, const FilaEscena *> porId;
+    for (const FilaEscena &f : fuentes.filas) {
+        if (!porId.contains(f.id))
+            porId.insert(f.id, &f);
+    }
+    QSet<QString> escenas;
+    for (const Fila &fila : filas) {
+        if (fila.tipo == Fila::Tipo::item && fila.item->tipo != CalendarioRodaje::Tipo::banner)
+            escenas.insert(fila.item->escenaId.value_or(QString()));
+    }
+    const QHash<QString, QString> resumenes = resumenesDe(fuentes.renglones, escenas);
+
     QStringList hallados;
     for (const Fila &fila : filas) {
         if (fila.tipo == Fila::Tipo::fin)
@@ -169,10 +188,10 @@ QStringList buscar(const QString &busqueda, const QList<Fila> &filas,
             textos.append(banner ? banner->value(u"texto").toString() : QString());
         } else {
             const QString escena = item.escenaId.value_or(QString());
-            const FilaEscena *f = filaDe(fuentes.filas, escena);
+            const FilaEscena *f = porId.value(escena);
             textos.append((f ? f->numero : QString()) + item.sufijo);
             textos.append(f ? f->locacion : QString());
-            textos.append(resumenDe(fuentes.renglones, escena));
+            textos.append(resumenes.value(escena));
         }
         const bool coincide = std::any_of(textos.cbegin(), textos.cend(), [&](const QString &t) {
             return t.toLower().contains(consulta);

@@ -1,12 +1,9 @@
 #include "TablaDayOutOfDays.h"
 
-#include "calendario/CalendarioRodaje.h"
-
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -119,11 +116,7 @@ void TablaDayOutOfDays::ajustar()
 
 QString TablaDayOutOfDays::diaSemana(const QString &fecha)
 {
-    const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);
-    if (!dia)
-        return {};
-    const QString nombre = QLocale().dayName(dia->date().dayOfWeek(), QLocale::ShortFormat);
-    QStringList palabras = nombre.toLower().split(u' ');
+    QStringList palabras = DayOutOfDays::diaSemana(fecha).toLower().split(u' ');
     for (QString &palabra : palabras)
         if (!palabra.isEmpty())
             palabra[0] = palabra.at(0).toUpper();

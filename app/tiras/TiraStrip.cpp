@@ -1,6 +1,7 @@
 #include "TiraStrip.h"
 
 #include "calendario/CalendarioRodaje.h"
+#include "calendario/FranjaGrupo.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
@@ -157,6 +158,10 @@ void TiraStrip::construir()
     ht->addWidget(new QLabel(QStringLiteral(":"), m_tiempo));
     ht->addWidget(m_minutos);
     fila->addWidget(m_tiempo);
+
+    // Laid over the left edge after the columns, so it stays above them.
+    m_franja = new FranjaGrupo(QString(), 5, 10, this);
+    m_franja->hide();
 }
 
 qreal TiraStrip::tamanoNumero(const QString &numero, const QFont &fuente, qreal base, int ancho)
@@ -238,6 +243,10 @@ void TiraStrip::refrescar()
     m_horas->ponerValor(m_horasLeidas);
     m_minutos->ponerValor(m_minutosLeidos);
     m_tiempo->setEnabled(editable());
+
+    m_franja->setVisible(m_strip.grupo.has_value());
+    if (m_strip.grupo)
+        m_franja->setColor(m_strip.grupo->color);
 
     if (m_strip.grupo) {
         setToolTip(tr("Escenas agrupadas: ") + m_strip.grupo->nombre + u" (" + f.numero + u')');
@@ -330,19 +339,16 @@ void TiraStrip::paintEvent(QPaintEvent *)
     QPainterPath forma;
     forma.addRoundedRect(caja, 10, 10);
     p.fillPath(forma, m_strip.color);
-    if (m_strip.grupo) {
-        // The group's stripe runs down the left edge, clipped to the strip's rounded corners.
-        const QColor franja
-            = EstiloGuion::color(m_strip.grupo->color).value_or(QColor(0x93, 0xc5, 0xfd));
-        p.save();
-        p.setClipPath(forma);
-        p.fillRect(QRectF(caja.left(), caja.top(), 5, caja.height()), franja);
-        p.restore();
-    }
     if (hasFocus()) {
         p.setPen(QPen(palette().highlight().color(), 2));
         p.drawPath(forma);
     }
+}
+
+void TiraStrip::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    m_franja->setGeometry(0, 0, 5, height());
 }
 
 void TiraStrip::mouseDoubleClickEvent(QMouseEvent *evento)

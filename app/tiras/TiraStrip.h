@@ -8,6 +8,7 @@
 #include <functional>
 
 class CampoConSugerencias;
+class FranjaGrupo;
 class ControlEditor;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -65,6 +67,7 @@ private:
     QLabel *m_cast = nullptr;
     QLabel *m_totalCast = nullptr;
     QWidget *m_tiempo = nullptr;
+    FranjaGrupo *m_franja = nullptr;
     CampoConSugerencias *m_horas = nullptr;
     CampoConSugerencias *m_minutos = nullptr;
     QString m_horasLeidas;

@@ -1,5 +1,6 @@
 #include "VistaStripboard.h"
 
+#include "ColumnaTiras.h"
 #include "ExportarStripboard.h"
 #include "TiraStrip.h"
 #include "desglose/Desglose.h"
@@ -13,16 +14,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int altoFila = 66;
-constexpr int separacion = 6;
 
 } // namespace
 
@@ -74,16 +71,36 @@ void VistaStripboard::construir()
     cabecera->addWidget(cerrar);
     v->addLayout(cabecera);
 
-    m_desplazable = new QScrollArea(this);
-    m_desplazable->setWidgetResizable(true);
-    m_columna = new QWidget(m_desplazable);
-    m_vacio = new QLabel(tr("Sin escenas todavía."), m_columna);
+    m_columna = new ColumnaTiras(
+        [this](qsizetype indice, QWidget *padre) -> QWidget * {
+            if (!m_control)
+                return nullptr;
+            const QString id = m_mostradas.at(indice).fila.id;
+            return new TiraStrip(
+                m_mostradas.at(indice), *m_control, m_unidadesMostradas,
+                [this, id] { abrirHoja(id); }, padre);
+        },
+        [this](QWidget *fila, qsizetype indice) {
+            static_cast<TiraStrip *>(fila)->ponerStrip(m_mostradas.at(indice), m_unidadesMostradas);
+        },
+        this);
+    m_columna->setMargen(14);
+    m_columna->setSeparacion(6);
+    v->addWidget(m_columna, 1);
+    m_vacio = new QLabel(tr("Sin escenas todavía."), this);
     m_vacio->setAlignment(Qt::AlignCenter);
-    m_desplazable->setWidget(m_columna);
-    m_desplazable->viewport()->installEventFilter(this);
-    connect(m_desplazable->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &VistaStripboard::colocar);
-    v->addWidget(m_desplazable, 1);
+    m_vacio->setForegroundRole(QPalette::PlaceholderText);
+    v->addWidget(m_vacio, 1);
+}
+
+VistaHojaBreakdown *VistaStripboard::hoja() const
+{
+    return m_hoja;
+}
+
+TiraStrip *VistaStripboard::tira(const QString &escenaId) const
+{
+    return static_cast<TiraStrip *>(m_columna->fila(escenaId));
 }
 
 QList<Strip> VistaStripboard::strips() const
@@ -125,13 +142,12 @@ void VistaStripboard::reconstruir()
 {
     if (!m_sesion || !m_control)
         return;
+    ++m_reconstrucciones;
     const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
     m_unidades->clear();
     m_unidades->addItem(tr("Todas las unidades"), QString());
     for (const QJsonObject &u : unidades) {
-        const QJsonValue nombre = u.value(u"nombre");
-        m_unidades->addItem(nombre.isString() ? nombre.toString() : u.value(u"id").toString(),
-                            u.value(u"id").toString());
+        m_unidades->addItem(u.value(u"nombre").toString(), u.value(u"id").toString());
     }
     const int elegida = m_unidades->findData(m_unidad);
     if (elegida < 0)
@@ -141,65 +157,16 @@ void VistaStripboard::reconstruir()
 
     const QList<Strip> lista = strips();
     m_vacio->setVisible(lista.isEmpty());
+    m_columna->setVisible(!lista.isEmpty());
     m_exportar->setVisible(!lista.isEmpty());
 
     m_mostradas = lista;
     m_unidadesMostradas = unidades;
-    // Rows of scenes that left the board go; the others are refreshed when placed.
-    QSet<QString> presentes;
+    QList<ColumnaTiras::Fila> filas;
+    filas.reserve(lista.size());
     for (const Strip &strip : lista)
-        presentes.insert(strip.fila.id);
-    for (auto it = m_tiras.begin(); it != m_tiras.end();) {
-        if (presentes.contains(it.key())) {
-            ++it;
-        } else {
-            delete *it;
-            it = m_tiras.erase(it);
-        }
-    }
-    colocar();
-}
-
-void VistaStripboard::colocar()
-{
-    const int ancho = m_desplazable->viewport()->width();
-    const int paso = altoFila + separacion;
-    const int total = std::max<int>(paso * m_mostradas.size(), m_desplazable->viewport()->height());
-    m_columna->setFixedSize(ancho, total);
-    m_vacio->setGeometry(0, 0, ancho, std::min(total, 120));
-    // Only the rows that reach into the view are made; once made they are kept by scene id.
-    const int arriba = m_desplazable->verticalScrollBar()->value();
-    const int abajo = arriba + m_desplazable->viewport()->height();
-    const qsizetype primera = std::max(0, arriba / paso - 1);
-    const qsizetype ultima = std::min<qsizetype>(m_mostradas.size() - 1, abajo / paso + 1);
-    QSet<QString> colocadas;
-    for (qsizetype i = primera; i <= ultima; ++i) {
-        const Strip &strip = m_mostradas.at(i);
-        colocadas.insert(strip.fila.id);
-        const QString id = strip.fila.id;
-        TiraStrip *tira = m_tiras.value(id);
-        if (tira) {
-            tira->ponerStrip(strip, m_unidadesMostradas);
-        } else {
-            tira = new TiraStrip(
-                strip, *m_control, m_unidadesMostradas, [this, id] { abrirHoja(id); }, m_columna);
-            tira->setFixedHeight(altoFila);
-            m_tiras.insert(id, tira);
-        }
-        tira->setGeometry(0, static_cast<int>(i) * paso, ancho, altoFila);
-        tira->show();
-    }
-    for (auto it = m_tiras.cbegin(); it != m_tiras.cend(); ++it) {
-        if (!colocadas.contains(it.key()))
-            (*it)->hide();
-    }
-}
-
-bool VistaStripboard::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == m_desplazable->viewport() && evento->type() == QEvent::Resize)
-        colocar();
-    return QDialog::eventFilter(objeto, evento);
+        filas.append({strip.fila.id, altoFila});
+    m_columna->ponerFilas(std::move(filas));
 }
 
 void VistaStripboard::abrirHoja(const QString &escenaId)

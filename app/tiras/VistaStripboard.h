@@ -6,11 +6,11 @@
 #include <QHash>
 #include <QPointer>
 
+class ColumnaTiras;
 class ControlEditor;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 class SesionGuion;
 class TiraStrip;
@@ -30,21 +30,18 @@ public:
     // The strips the chosen unit lets through, rebuilt from the session's current values.
     QList<Strip> strips() const;
     QString unidad() const { return m_unidad; }
-    VistaHojaBreakdown *hoja() const { return m_hoja; }
+    VistaHojaBreakdown *hoja() const;
     // The row made for a scene; rows are made as they scroll into view.
-    TiraStrip *tira(const QString &escenaId) const { return m_tiras.value(escenaId); }
+    TiraStrip *tira(const QString &escenaId) const;
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void construir();
     // Coalesces the session's change notices into one rebuild per event-loop turn.
     void programar();
     void reconstruir();
-    // Places the rows that reach into the view, making those not made yet.
-    void colocar();
     void abrirHoja(const QString &escenaId);
 
     QPointer<SesionGuion> m_sesion;
@@ -52,14 +49,14 @@ private:
     QList<FilaEscena> m_filas;
     QString m_unidad;
     bool m_programado = false;
+    // Rebuilds so far; the suite checks that change notices are gathered.
+    int m_reconstrucciones = 0;
 
     QComboBox *m_unidades = nullptr;
     QPushButton *m_exportar = nullptr;
-    QScrollArea *m_desplazable = nullptr;
-    QWidget *m_columna = nullptr;
+    ColumnaTiras *m_columna = nullptr;
     QLabel *m_vacio = nullptr;
     QList<Strip> m_mostradas;
     QList<QJsonObject> m_unidadesMostradas;
-    QHash<QString, TiraStrip *> m_tiras;
     QPointer<VistaHojaBreakdown> m_hoja;
 };

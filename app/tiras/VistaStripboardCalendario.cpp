@@ -1,32 +1,35 @@
 #include "VistaStripboardCalendario.h"
 
+#include "ColumnaPerezosa.h"
 #include "ExportarStripboard.h"
+#include "FilaBanner.h"
+#include "MarcoFilaCalendario.h"
 #include "TiraStrip.h"
+#include "calendario/BannerEditando.h"
+#include "calendario/BannerVista.h"
 #include "calendario/Disponibilidad.h"
 #include "calendario/MarcaConflicto.h"
-#include "desglose/CampoConSugerencias.h"
+#include "calendario/OpcionesGrupo.h"
 #include "desglose/Desglose.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "plataforma/Iconos.h"
+#include "reportes/DisenoReporte.h"
 #include "sesion/SesionGuion.h"
-#include "texto/EstiloGuion.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDrag>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
+#include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,69 +38,24 @@ namespace SC = StripboardCalendario;
 
 namespace {
 
-// The frame around one row: it carries the current-hit outline and, on item rows, drags the
-// item's id and takes ids dropped onto it.
-class MarcoFila : public QFrame
+// Heights of the row frames; the 3-px border of the current-hit outline is inside them.
+constexpr int altoStrip = 72;
+constexpr int altoBanner = 50;
+constexpr int altoFin = 32;
+// Space after an end-of-day row, on top of the usual gap between rows.
+constexpr int despuesDelFin = 8;
+
+// The availability first (the conflict marks read it), then the user's stripboard layout, kept
+// here for the export. Stops after the refresh when the board has closed meanwhile.
+QCoro::Task<> refrescarYTraer(QPointer<SesionGuion> sesion, std::shared_ptr<bool> abierta)
 {
-public:
-    using Soltar = std::function<bool(const QString &texto)>;
-
-    MarcoFila(QString id, bool item, Soltar soltar, QWidget *padre)
-        : QFrame(padre)
-        , m_id(std::move(id))
-        , m_item(item)
-        , m_soltar(std::move(soltar))
-    {
-        setObjectName(QStringLiteral("marco"));
-        setAcceptDrops(m_item);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *evento) override
-    {
-        if (evento->button() == Qt::LeftButton)
-            m_inicio = evento->position().toPoint();
-        QFrame::mousePressEvent(evento);
-    }
-    void mouseMoveEvent(QMouseEvent *evento) override
-    {
-        if (!m_item || !m_inicio || !(evento->buttons() & Qt::LeftButton)
-            || (evento->position().toPoint() - *m_inicio).manhattanLength()
-                < QApplication::startDragDistance()) {
-            QFrame::mouseMoveEvent(evento);
-            return;
-        }
-        m_inicio.reset();
-        auto *datos = new QMimeData;
-        datos->setText(m_id);
-        auto *arrastre = new QDrag(this);
-        arrastre->setMimeData(datos);
-        arrastre->exec(Qt::MoveAction);
-    }
-    void dragEnterEvent(QDragEnterEvent *evento) override
-    {
-        if (evento->mimeData()->hasText())
-            evento->acceptProposedAction();
-    }
-    void dragMoveEvent(QDragMoveEvent *evento) override
-    {
-        if (evento->mimeData()->hasText())
-            evento->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent *evento) override
-    {
-        if (m_soltar && m_soltar(evento->mimeData()->text()))
-            evento->acceptProposedAction();
-        else
-            evento->ignore();
-    }
-
-private:
-    QString m_id;
-    bool m_item;
-    Soltar m_soltar;
-    std::optional<QPoint> m_inicio;
-};
+    if (!sesion)
+        co_return;
+    co_await sesion->refrescarDisponibilidad();
+    if (!*abierta)
+        co_return;
+    co_await DisenoReporte::traer(Reporte::stripboard);
+}
 
 } // namespace
 
@@ -110,7 +68,6 @@ VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, Contro
     setWindowTitle(tr("Stripboard"));
     setWindowModality(Qt::WindowModal);
     resize(TamanoHoja::tamano(980, 720, &control));
-    m_filas = control.filasActuales();
     construir();
     for (auto senal : {&SesionGuion::renglonesCambiados, &SesionGuion::configuracionCambiada,
                        &SesionGuion::versionDesgloseCambiada, &SesionGuion::soloLecturaCambiado})
@@ -127,11 +84,18 @@ VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, Contro
     reconstruir();
 }
 
+VistaStripboardCalendario::~VistaStripboardCalendario()
+{
+    *m_abierta = false;
+}
+
 void VistaStripboardCalendario::construir()
 {
     auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     auto *cabecera = new QHBoxLayout;
+    cabecera->setContentsMargins(16, 16, 16, 16);
     auto *titulo = new QLabel(tr("Stripboard"), this);
     QFont f = titulo->font();
     f.setBold(true);
@@ -151,16 +115,16 @@ void VistaStripboardCalendario::construir()
     connect(m_exportar, &QPushButton::clicked, this, [this] {
         if (!m_sesion)
             return;
-        const SC::Fuentes datos = fuentes();
-        ExportarStripboard::calendario(
-            m_sesion, CalendarioRodaje(datos.renglones, datos.configuracion, octavos()), m_filas);
+        ExportarStripboard::calendario(m_sesion, calendario(fuentes()), m_filas,
+                                       m_unidad.isEmpty() ? std::nullopt : std::optional(m_unidad));
     });
     cabecera->addWidget(m_exportar);
-    auto *buscarBoton = new QPushButton(Iconos::icono(QStringLiteral("magnifyingglass"), this),
-                                        tr("Buscar"), this);
-    buscarBoton->setAutoDefault(false);
-    connect(buscarBoton, &QPushButton::clicked, this, &VistaStripboardCalendario::alternarBusqueda);
-    cabecera->addWidget(buscarBoton);
+    m_buscar = new QToolButton(this);
+    m_buscar->setObjectName(QStringLiteral("buscar"));
+    m_buscar->setIcon(Iconos::icono(QStringLiteral("magnifyingglass"), m_buscar));
+    m_buscar->setToolTip(tr("Buscar"));
+    connect(m_buscar, &QToolButton::clicked, this, &VistaStripboardCalendario::alternarBusqueda);
+    cabecera->addWidget(m_buscar);
     auto *atajo = new QShortcut(QKeySequence::Find, this);
     connect(atajo, &QShortcut::activated, this, &VistaStripboardCalendario::alternarBusqueda);
     auto *cerrar = new QPushButton(tr("Cerrar"), this);
@@ -177,6 +141,7 @@ void VistaStripboardCalendario::construir()
     connect(m_busqueda, &QLineEdit::textChanged, this, [this] {
         m_actual = 0;
         buscar();
+        marcarActual(true);
     });
     m_contador = new QLabel(m_barra);
     m_contador->setFixedWidth(90);
@@ -199,17 +164,23 @@ void VistaStripboardCalendario::construir()
     m_barra->hide();
     v->addWidget(m_barra);
 
+    auto *divisor = new QFrame(this);
+    divisor->setFrameShape(QFrame::HLine);
+    divisor->setFrameShadow(QFrame::Sunken);
+    v->addWidget(divisor);
+
     m_desplazable = new QScrollArea(this);
-    m_desplazable->setWidgetResizable(true);
-    m_columna = new QWidget(m_desplazable);
-    m_lista = new QVBoxLayout(m_columna);
-    m_lista->setSpacing(4);
-    m_vacio = new QLabel(tr("Sin escenas en el calendario."), m_columna);
-    m_vacio->setAlignment(Qt::AlignCenter);
-    m_lista->addWidget(m_vacio);
-    m_lista->addStretch();
-    m_desplazable->setWidget(m_columna);
+    m_desplazable->setFrameShape(QFrame::NoFrame);
+    m_columna = new ColumnaPerezosa(m_desplazable, 5, QMargins(14, 14, 14, 14));
     v->addWidget(m_desplazable, 1);
+    m_vacio = new QLabel(tr("Todavía no hay nada agendado en el Calendario."), this);
+    m_vacio->setAlignment(Qt::AlignCenter);
+    m_vacio->setForegroundRole(QPalette::PlaceholderText);
+    v->addWidget(m_vacio, 1);
+
+    m_centrado = new QPropertyAnimation(m_desplazable->verticalScrollBar(), "value", this);
+    m_centrado->setDuration(220);
+    m_centrado->setEasingCurve(QEasingCurve::OutCubic);
 }
 
 QHash<QString, qint64> VistaStripboardCalendario::octavos() const
@@ -237,8 +208,17 @@ SC::Fuentes VistaStripboardCalendario::fuentes() const
     return f;
 }
 
+CalendarioRodaje VistaStripboardCalendario::calendario(const SC::Fuentes &datos) const
+{
+    return CalendarioRodaje(datos.renglones, datos.configuracion, octavos());
+}
+
 void VistaStripboardCalendario::programar()
 {
+    if (m_arrastrando) {
+        m_pendiente = true;
+        return;
+    }
     if (m_programado)
         return;
     m_programado = true;
@@ -252,9 +232,9 @@ void VistaStripboardCalendario::reconstruir()
 {
     if (!m_sesion || !m_control)
         return;
-    const SC::Fuentes datos = fuentes();
-    const CalendarioRodaje cal(datos.renglones, datos.configuracion, octavos());
-    const QList<QJsonObject> unidades = Desglose::unidades(datos.configuracion);
+    m_datos = fuentes();
+    m_cal.emplace(calendario(m_datos));
+    const QList<QJsonObject> unidades = Desglose::unidades(m_datos.configuracion);
     m_unidades->clear();
     m_unidades->addItem(tr("Todas las unidades"), QString());
     for (const QJsonObject &u : unidades)
@@ -264,115 +244,148 @@ void VistaStripboardCalendario::reconstruir()
         m_unidad.clear();
     m_unidades->setCurrentIndex(std::max(elegida, 0));
     m_unidades->setVisible(unidades.size() >= 2);
+    m_unidadesMostradas = unidades;
 
-    for (QFrame *marco : std::as_const(m_marcos))
-        marco->deleteLater();
-    m_marcos.clear();
-    const QList<SC::Fila> filas = SC::filasDe(cal, unidades, m_unidad);
-    m_vacio->setVisible(filas.isEmpty());
-    m_exportar->setVisible(!filas.isEmpty());
-    // Only the CSV of this board is written in this version; the PDF says so.
-    const bool csv = ExportarStripboard::formato(datos.configuracion) == u"csv";
-    m_exportar->setEnabled(csv);
-    m_exportar->setToolTip(csv ? QString() : tr("No implementado"));
-    int posicion = 1;
-    for (const SC::Fila &fila : filas) {
-        const bool item = fila.tipo == SC::Fila::Tipo::item;
-        const QString destino = fila.id();
-        const QString fecha = fila.fecha;
-        auto *marco = new MarcoFila(
-            destino, item,
-            [this, destino, fecha](const QString &texto) { return soltar(texto, fecha, destino); },
-            m_columna);
-        auto *capa = new QVBoxLayout(marco);
-        capa->setContentsMargins(3, 3, 3, 3);
-        capa->addWidget(crearFila(fila, cal, datos, unidades));
-        m_lista->insertWidget(posicion++, marco);
-        m_marcos.insert(fila.id(), marco);
+    m_mostradas = SC::filasDe(*m_cal, unidades, m_unidad);
+    m_vacio->setVisible(m_mostradas.isEmpty());
+    m_desplazable->setVisible(!m_mostradas.isEmpty());
+    m_exportar->setVisible(!m_mostradas.isEmpty());
+    QSet<QString> conocidas;
+    for (const FilaEscena &f : std::as_const(m_filas))
+        conocidas.insert(f.id);
+    QStringList ids;
+    QList<int> altos;
+    for (const SC::Fila &fila : std::as_const(m_mostradas)) {
+        ids.append(fila.id());
+        if (fila.tipo == SC::Fila::Tipo::fin)
+            altos.append(altoFin + despuesDelFin);
+        else if (fila.item->tipo == CalendarioRodaje::Tipo::banner)
+            altos.append(altoBanner);
+        // A scene the rows taken on showing do not know (written since) shows no strip.
+        else if (!fila.item->escenaId || !conocidas.contains(*fila.item->escenaId))
+            altos.append(0);
+        else
+            altos.append(altoStrip);
     }
     buscar();
+    // A strip whose summary is being typed stays until the typing ends; its commit rebuilds it.
+    m_columna->poner(
+        ids, altos, [this](qsizetype i) { return crearMarco(i); },
+        [](QWidget *marco) {
+            const auto *tira = marco->findChild<TiraStrip *>();
+            return tira && tira->editandoResumen();
+        });
 }
 
-QWidget *VistaStripboardCalendario::crearFila(const SC::Fila &fila, const CalendarioRodaje &cal,
-                                              const SC::Fuentes &fuentes,
-                                              const QList<QJsonObject> &unidades)
+QWidget *VistaStripboardCalendario::crearMarco(qsizetype indice)
+{
+    const SC::Fila &fila = m_mostradas.at(indice);
+    const bool item = fila.tipo == SC::Fila::Tipo::item;
+    const QString destino = fila.id();
+    const QString fecha = fila.fecha;
+    MarcoFilaCalendario::Acciones acciones;
+    if (item) {
+        acciones.soltar = [this, destino, fecha](const QString &texto) {
+            return soltar(texto, fecha, destino);
+        };
+        acciones.sobre = [this](const QPoint &global) {
+            m_columna->arrastreEn(global);
+        };
+        acciones.fuera = [this] {
+            m_columna->arrastreFuera();
+        };
+        acciones.arrastre = [this](bool empieza) {
+            m_arrastrando = empieza;
+            if (empieza)
+                return;
+            m_columna->arrastreFuera();
+            if (std::exchange(m_pendiente, false))
+                programar();
+        };
+    }
+    auto *marco = new MarcoFilaCalendario(destino, item, std::move(acciones), m_columna);
+    auto *capa = new QVBoxLayout(marco);
+    capa->setContentsMargins(3, 3, 3, item ? 3 : 3 + despuesDelFin);
+    capa->addWidget(crearFila(fila, marco));
+    marco->setActual(actual() == destino);
+    return marco;
+}
+
+QWidget *VistaStripboardCalendario::crearFila(const SC::Fila &fila, QWidget *padre)
 {
     if (fila.tipo == SC::Fila::Tipo::fin) {
-        auto *fin = new QLabel(SC::finDeDia(fila.fecha, cal, unidades, m_unidad), m_columna);
+        auto *fin
+            = new QLabel(SC::finDeDia(fila.fecha, *m_cal, m_unidadesMostradas, m_unidad), padre);
         fin->setObjectName(QStringLiteral("finDeDia"));
         fin->setAlignment(Qt::AlignCenter);
-        fin->setStyleSheet(QStringLiteral("QLabel#finDeDia { background: #1f2937; color: white;"
-                                          " border-radius: 6px; padding: 6px; }"));
+        QFont letra = fin->font();
+        letra.setPointSizeF(letra.pointSizeF() * 0.85);
+        letra.setWeight(QFont::Medium);
+        fin->setFont(letra);
+        QColor fondo = palette().color(QPalette::WindowText);
+        fondo.setAlphaF(0.06);
+        fin->setStyleSheet(QStringLiteral("QLabel#finDeDia { background: %1; color: %2;"
+                                          " border-radius: 8px; padding: 6px 0; }")
+                               .arg(fondo.name(QColor::HexArgb),
+                                    palette().color(QPalette::PlaceholderText).name()));
         return fin;
     }
+    if (fila.item->tipo == CalendarioRodaje::Tipo::banner)
+        return filaBanner(*fila.item, padre);
+    return filaStrip(fila, padre);
+}
+
+QWidget *VistaStripboardCalendario::filaStrip(const SC::Fila &fila, QWidget *padre)
+{
     const CalendarioRodaje::Item &item = *fila.item;
-    if (item.tipo == CalendarioRodaje::Tipo::banner)
-        return filaBanner(CalendarioRodaje::registro(cal.banners, item.id).value_or(QJsonObject()));
-    const std::optional<Strip> strip = SC::strip(item, fuentes);
+    const std::optional<Strip> strip = SC::strip(item, m_datos);
     if (!strip)
-        return new QWidget(m_columna);
+        return new QWidget(padre);
     const QString escena = strip->fila.id;
     auto *tira = new TiraStrip(
-        *strip, *m_control, unidades, [this, escena] { abrirHoja(escena); }, m_columna);
+        *strip, *m_control, m_unidadesMostradas, [this, escena] { abrirHoja(escena); }, padre);
     // Cast or location unavailable that day: the badge sits 4 px in at the top left.
     const Disponibilidad::Conflictos conflictos = m_sesion->disponibilidad().conflictos(
-        Disponibilidad::miembros(item.escenaId.value_or(escena), fuentes.renglones,
-                                 fuentes.configuracion),
-        fila.fecha, fuentes.catalogo);
+        Disponibilidad::miembros(item.escenaId.value_or(escena), m_datos.renglones,
+                                 m_datos.configuracion),
+        fila.fecha, m_datos.catalogo);
     if (!conflictos.vacio()) {
         auto *marca = new MarcaConflicto(fila.fecha, conflictos, tira);
         marca->setObjectName(QStringLiteral("conflicto"));
         marca->move(4, 4);
         marca->raise();
     }
+    if (!m_sesion->soloLectura()) {
+        tira->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(
+            tira, &QWidget::customContextMenuRequested, this,
+            [this, tira, item](const QPoint &punto) { menuStrip(item, tira->mapToGlobal(punto)); });
+    }
     return tira;
 }
 
-QWidget *VistaStripboardCalendario::filaBanner(const QJsonObject &banner)
+QWidget *VistaStripboardCalendario::filaBanner(const CalendarioRodaje::Item &item, QWidget *padre)
 {
-    auto *fila = new QFrame(m_columna);
-    fila->setObjectName(QStringLiteral("banner"));
-    const QColor fondo
-        = EstiloGuion::color(banner.value(u"color").toString()).value_or(QColor(0xa2, 0x84, 0x5e));
-    const QColor texto
-        = EstiloGuion::color(banner.value(u"colorTexto").toString()).value_or(Strip::texto(fondo));
-    fila->setStyleSheet(QStringLiteral("QFrame#banner { background: %1; border-radius: 10px; }"
-                                       " QLabel { color: %2; }")
-                            .arg(fondo.name(), texto.name()));
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(14, 6, 14, 6);
-    auto *etiqueta = new QLabel(banner.value(u"texto").toString(), fila);
-    h->addWidget(etiqueta, 1);
-    const QStringList piezas
-        = banner.value(u"tiempoEstimado").toString().split(u':', Qt::SkipEmptyParts);
-    const QString horas = piezas.size() == 2 ? piezas.at(0) : QString();
-    const QString minutos = piezas.size() == 2 ? piezas.at(1) : QString();
+    const QString id = item.id;
     const bool editable = m_sesion && !m_sesion->soloLectura();
-    const auto guardar = [this, banner](const QString &h, const QString &m) {
+    const auto guardar = [this, id](const QString &horas, const QString &minutos) {
         if (!m_control)
             return;
-        QJsonObject nuevo = banner;
-        if (const std::optional<QString> t = CalendarioRodaje::tiempoGuardado(h, m))
-            nuevo.insert(QStringLiteral("tiempoEstimado"), *t);
-        else
-            nuevo.remove(QStringLiteral("tiempoEstimado"));
+        const QJsonObject cambio {
+            {QStringLiteral("id"), id},
+            {QStringLiteral("tiempoEstimado"),
+             CalendarioRodaje::tiempoGuardado(horas, minutos).value_or(QString())}};
         m_control->cambiarCalendario(octavos(),
-                                     [nuevo](CalendarioRodaje &c) { c.guardarBanner(nuevo); });
+                                     [cambio](CalendarioRodaje &c) { c.guardarBanner(cambio); });
     };
-    auto *campoHoras = new CampoConSugerencias(
-        QStringLiteral("0"), horas, {}, false,
-        [guardar, minutos](const QString &h) { guardar(h, minutos); }, fila);
-    auto *campoMinutos = new CampoConSugerencias(
-        QStringLiteral("00"), minutos, {}, false,
-        [guardar, horas](const QString &m) { guardar(horas, m); }, fila);
-    campoHoras->setFixedWidth(42);
-    campoMinutos->setFixedWidth(46);
-    campoHoras->setEnabled(editable);
-    campoMinutos->setEnabled(editable);
-    h->addWidget(campoHoras);
-    h->addWidget(new QLabel(QStringLiteral(":"), fila));
-    h->addWidget(campoMinutos);
-    return fila;
+    return new FilaBanner(
+        CalendarioRodaje::registro(m_cal->banners, id).value_or(QJsonObject()), editable, guardar,
+        [this, id] { abrirBanner(id); }, padre);
+}
+
+QWidget *VistaStripboardCalendario::fila(const QString &id) const
+{
+    return m_columna->fila(id);
 }
 
 QStringList VistaStripboardCalendario::idsFilas() const
@@ -380,9 +393,9 @@ QStringList VistaStripboardCalendario::idsFilas() const
     if (!m_sesion)
         return {};
     const SC::Fuentes datos = fuentes();
-    const CalendarioRodaje cal(datos.renglones, datos.configuracion, octavos());
     QStringList ids;
-    for (const SC::Fila &f : SC::filasDe(cal, Desglose::unidades(datos.configuracion), m_unidad))
+    for (const SC::Fila &f :
+         SC::filasDe(calendario(datos), Desglose::unidades(datos.configuracion), m_unidad))
         ids.append(f.id());
     return ids;
 }
@@ -397,20 +410,18 @@ void VistaStripboardCalendario::alternarBusqueda()
 
 void VistaStripboardCalendario::buscar()
 {
-    if (!m_sesion)
+    if (!m_cal)
         return;
-    const SC::Fuentes datos = fuentes();
-    const CalendarioRodaje cal(datos.renglones, datos.configuracion, octavos());
-    const QList<SC::Fila> filas
-        = SC::filasDe(cal, Desglose::unidades(datos.configuracion), m_unidad);
-    m_hallados = SC::buscar(m_busqueda->text(), filas, cal, datos);
+    m_hallados = SC::buscar(m_busqueda->text(), m_mostradas, *m_cal, m_datos);
+    if (m_actual >= m_hallados.size())
+        m_actual = 0;
     if (m_busqueda->text().isEmpty())
         m_contador->clear();
     else if (m_hallados.isEmpty())
         m_contador->setText(tr("Sin resultados"));
     else
         m_contador->setText(tr("%1 de %2").arg(m_actual + 1).arg(m_hallados.size()));
-    marcarActual();
+    marcarActual(false);
 }
 
 void VistaStripboardCalendario::mover(int paso)
@@ -420,6 +431,7 @@ void VistaStripboardCalendario::mover(int paso)
         return;
     m_actual = ((m_actual + paso) % n + n) % n;
     buscar();
+    marcarActual(true);
 }
 
 std::optional<QString> VistaStripboardCalendario::actual() const
@@ -429,24 +441,42 @@ std::optional<QString> VistaStripboardCalendario::actual() const
     return m_hallados.at(m_actual);
 }
 
-void VistaStripboardCalendario::marcarActual()
+void VistaStripboardCalendario::marcarActual(bool centrar)
 {
     const std::optional<QString> id = actual();
-    for (auto it = m_marcos.cbegin(); it != m_marcos.cend(); ++it) {
-        const bool es = id && it.key() == *id;
-        it.value()->setStyleSheet(es ? QStringLiteral("QFrame#marco { border: 3px solid #ff9500;"
-                                                      " border-radius: 10px; }")
-                                     : QString());
+    for (const QString &otro : m_columna->ids()) {
+        if (auto *marco = qobject_cast<MarcoFilaCalendario *>(m_columna->fila(otro)))
+            marco->setActual(id && otro == *id);
     }
-    if (id) {
-        if (QFrame *marco = m_marcos.value(*id)) {
-            // Centred once the layout has placed the new rows.
-            QTimer::singleShot(0, marco, [this, marco] {
-                m_desplazable->ensureWidgetVisible(marco, 0,
-                                                   m_desplazable->viewport()->height() / 2);
-            });
-        }
+    if (!id || !centrar)
+        return;
+    const std::optional<QRect> caja = m_columna->caja(*id);
+    if (!caja)
+        return;
+    QScrollBar *barra = m_desplazable->verticalScrollBar();
+    const int destino = std::clamp(caja->center().y() - m_desplazable->viewport()->height() / 2,
+                                   barra->minimum(), barra->maximum());
+    m_centrado->stop();
+    m_centrado->setStartValue(barra->value());
+    m_centrado->setEndValue(destino);
+    m_centrado->start();
+}
+
+void VistaStripboardCalendario::menuStrip(const CalendarioRodaje::Item &item, const QPoint &global)
+{
+    if (!m_sesion || !m_control || m_sesion->soloLectura())
+        return;
+    QHash<QString, QString> numeros;
+    for (const FilaEscena &f : std::as_const(m_filas)) {
+        if (!numeros.contains(f.id))
+            numeros.insert(f.id, f.numero);
     }
+    QMenu menu(this);
+    OpcionesGrupo(item, {item.id}, numeros, octavos(), m_control, {}, this).agregarA(menu);
+    // A strip outside any group has nothing to offer on its own.
+    if (menu.isEmpty())
+        return;
+    menu.exec(global);
 }
 
 bool VistaStripboardCalendario::soltar(const QString &texto, const QString &fecha,
@@ -455,14 +485,13 @@ bool VistaStripboardCalendario::soltar(const QString &texto, const QString &fech
     if (!m_sesion || !m_control || m_sesion->soloLectura())
         return false;
     const SC::Fuentes datos = fuentes();
-    const CalendarioRodaje cal(datos.renglones, datos.configuracion, octavos());
     QSet<QString> items;
-    for (const CalendarioRodaje::Item &item : cal.todos())
+    for (const CalendarioRodaje::Item &item : calendario(datos).todos())
         items.insert(item.id);
     const QStringList ids = SC::idsSoltados(texto, items, destino);
     if (ids.isEmpty())
         return false;
-    // Deferred: the drag's own loop is still running, and the rebuild replaces its rows.
+    // Deferred: the drag's own loop is still running, and the change rebuilds the rows.
     QTimer::singleShot(0, this, [this, ids, fecha, destino] {
         if (m_control)
             m_control->cambiarCalendario(octavos(), [ids, fecha, destino](CalendarioRodaje &c) {
@@ -481,11 +510,49 @@ void VistaStripboardCalendario::abrirHoja(const QString &escenaId)
     m_hoja->open();
 }
 
+void VistaStripboardCalendario::abrirBanner(const QString &id)
+{
+    if (!m_sesion || !m_control || m_banner)
+        return;
+    const CalendarioRodaje cal = calendario(fuentes());
+    const QPointer<ControlEditor> control = m_control;
+    const QHash<QString, qint64> mapa = octavos();
+    // A read-only script still shows the editor; the controller writes none of its changes.
+    m_banner = new BannerVista(
+        BannerEditando::existente(id, cal), cal,
+        [control, mapa](const QJsonObject &registro) {
+            if (control)
+                control->cambiarCalendario(
+                    mapa, [registro](CalendarioRodaje &c) { c.guardarBanner(registro); });
+        },
+        [control, mapa](const QString &borrado) {
+            if (control)
+                control->cambiarCalendario(mapa,
+                                           [borrado](CalendarioRodaje &c) { c.borrar({borrado}); });
+        },
+        this);
+    m_banner->setAttribute(Qt::WA_DeleteOnClose);
+    m_banner->open();
+}
+
 void VistaStripboardCalendario::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
-    if (m_sesion)
-        m_sesion->refrescarDisponibilidad();
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    *m_abierta = true;
+    // The scene rows are taken once, when the board shows; later scenes wait for the next time.
+    if (m_control)
+        m_filas = m_control->filasActuales();
+    reconstruir();
+    refrescarYTraer(m_sesion, m_abierta);
+}
+
+void VistaStripboardCalendario::hideEvent(QHideEvent *evento)
+{
+    QDialog::hideEvent(evento);
+    *m_abierta = false;
 }
 
 void VistaStripboardCalendario::keyPressEvent(QKeyEvent *evento)

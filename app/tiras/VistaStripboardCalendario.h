@@ -6,53 +6,67 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
+class BannerVista;
+class ColumnaPerezosa;
 class ControlEditor;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
-class QVBoxLayout;
+class QToolButton;
 class QWidget;
 class SesionGuion;
 class VistaHojaBreakdown;
 
 // The scheduled stripboard: the shooting calendar's strips and banners day by day, each day
 // closed by its totals, narrowed to one unit when asked, with a search over numbers, locations,
-// summaries and banner texts.
+// summaries and banner texts. Rows are dragged onto one another to reorder the days; banner
+// times are typed in place and a double click opens the banner editor.
 class VistaStripboardCalendario : public QDialog
 {
     Q_OBJECT
     friend class tst_VistaStripboardCalendario;
+    friend class tst_ArrastreStripboardCalendario;
 
 public:
     VistaStripboardCalendario(SesionGuion &sesion, ControlEditor &control,
                               QWidget *padre = nullptr);
+    ~VistaStripboardCalendario() override;
 
     QStringList idsFilas() const;
     QStringList hallados() const { return m_hallados; }
     // The current hit's row id; none without hits.
     std::optional<QString> actual() const;
-    QWidget *fila(const QString &id) const { return m_marcos.value(id); }
+    // The row's frame once it has scrolled into view; rows out of view are not made.
+    QWidget *fila(const QString &id) const;
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
+    void hideEvent(QHideEvent *evento) override;
 
 private:
     void construir();
     void programar();
     void reconstruir();
-    QWidget *crearFila(const StripboardCalendario::Fila &fila, const CalendarioRodaje &cal,
-                       const StripboardCalendario::Fuentes &fuentes,
-                       const QList<QJsonObject> &unidades);
-    QWidget *filaBanner(const QJsonObject &banner);
+    CalendarioRodaje calendario(const StripboardCalendario::Fuentes &datos) const;
+    // The frame of the shown row at that index, made when it scrolls into view.
+    QWidget *crearMarco(qsizetype indice);
+    QWidget *crearFila(const StripboardCalendario::Fila &fila, QWidget *padre);
+    QWidget *filaBanner(const CalendarioRodaje::Item &item, QWidget *padre);
+    QWidget *filaStrip(const StripboardCalendario::Fila &fila, QWidget *padre);
     void alternarBusqueda();
     void buscar();
     void mover(int paso);
-    void marcarActual();
+    void marcarActual(bool centrar);
     void abrirHoja(const QString &escenaId);
+    void abrirBanner(const QString &id);
+    void menuStrip(const CalendarioRodaje::Item &item, const QPoint &global);
     // Moves the items a dropped text names before `destino` on `fecha`; false when refused.
     bool soltar(const QString &texto, const QString &fecha, const QString &destino);
     StripboardCalendario::Fuentes fuentes() const;
@@ -63,18 +77,31 @@ private:
     QList<FilaEscena> m_filas;
     QString m_unidad;
     bool m_programado = false;
+    bool m_mostrada = false;
+    // Set while one of this board's rows is being dragged: the rows stay until the drag ends.
+    bool m_arrastrando = false;
+    bool m_pendiente = false;
+    // Cleared when the board closes, so the task started on showing it stops there.
+    std::shared_ptr<bool> m_abierta = std::make_shared<bool>(false);
     QStringList m_hallados;
     int m_actual = 0;
 
+    // What the shown rows were built from, for the rows made as they scroll into view.
+    QList<StripboardCalendario::Fila> m_mostradas;
+    StripboardCalendario::Fuentes m_datos;
+    std::optional<CalendarioRodaje> m_cal;
+    QList<QJsonObject> m_unidadesMostradas;
+
     QComboBox *m_unidades = nullptr;
     QPushButton *m_exportar = nullptr;
+    QToolButton *m_buscar = nullptr;
     QWidget *m_barra = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QLabel *m_contador = nullptr;
     QScrollArea *m_desplazable = nullptr;
-    QWidget *m_columna = nullptr;
-    QVBoxLayout *m_lista = nullptr;
+    ColumnaPerezosa *m_columna = nullptr;
     QLabel *m_vacio = nullptr;
-    QHash<QString, QFrame *> m_marcos;
+    QPropertyAnimation *m_centrado = nullptr;
     QPointer<VistaHojaBreakdown> m_hoja;
+    QPointer<BannerVista> m_banner;
 };

@@ -1,15 +1,14 @@
 #include "reportes/CsvReporte.h"
 
+#include "HojaCalculo.h"
 #include "ProduccionPrueba.h"
 
 #include "reportes/ReporteTablas.h"
 #include "reportes/ReportesDatos.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 
@@ -32,57 +31,6 @@ ReportesDatos datosDe(const ProduccionPrueba &p)
 {
     return ReportesDatos(CalendarioRodaje(p.renglones, p.configuracion, {}), p.filas, p.catalogo,
                          p.colores, p.titulo);
-}
-
-// A table cell of a flat ODS document: its text, lines joined by "\n", and whether it holds a
-// formula.
-struct CeldaOds
-{
-    QString texto;
-    bool formula = false;
-};
-
-QList<QList<CeldaOds>> filasOds(const QByteArray &xml)
-{
-    QList<QList<CeldaOds>> filas;
-    QXmlStreamReader lector(xml);
-    QList<CeldaOds> *fila = nullptr;
-    CeldaOds *celda = nullptr;
-    int parrafos = 0;
-    while (!lector.atEnd()) {
-        lector.readNext();
-        if (lector.isStartElement()) {
-            if (lector.name() == u"table-row") {
-                filas.append(QList<CeldaOds>());
-                fila = &filas.last();
-            } else if (lector.name() == u"table-cell" && fila) {
-                const int repetidas
-                    = qMax(1,
-                           lector.attributes()
-                               .value(QStringLiteral("table:number-columns-repeated"))
-                               .toInt());
-                for (int i = 0; i < repetidas && i < 64; ++i)
-                    fila->append(CeldaOds());
-                celda = &fila->last();
-                celda->formula = lector.attributes().hasAttribute(QStringLiteral("table:formula"));
-                parrafos = 0;
-            } else if (lector.name() == u"p" && celda) {
-                if (parrafos++ > 0)
-                    celda->texto.append(u'\n');
-                celda->texto.append(lector.readElementText(QXmlStreamReader::IncludeChildElements));
-            }
-        } else if (lector.isEndElement() && lector.name() == u"table-cell") {
-            celda = nullptr;
-        }
-    }
-    // Trailing empty cells and rows are how the format pads a sheet.
-    for (QList<CeldaOds> &f : filas) {
-        while (!f.isEmpty() && f.last().texto.isEmpty())
-            f.removeLast();
-    }
-    while (!filas.isEmpty() && filas.last().isEmpty())
-        filas.removeLast();
-    return filas;
 }
 
 } // namespace
@@ -176,37 +124,20 @@ private Q_SLOTS:
         archivo.write(CsvReporte::bytes(tabla));
         archivo.close();
 
-        // Its own profile folder, so that a running office or another test never interferes.
-        QProcess office;
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(u"HOME"_s, carpeta.path());
-        office.setProcessEnvironment(entorno);
-        office.start(u"libreoffice"_s,
-                     {u"-env:UserInstallation=file://"_s + carpeta.filePath(u"perfil"_s),
-                      u"--headless"_s, u"--infilter=CSV:44,34,76,1"_s, u"--convert-to"_s, u"fods"_s,
-                      u"--outdir"_s, carpeta.path(), csv});
-        if (!office.waitForStarted(30000))
-            QSKIP("LibreOffice no está instalado");
-        QVERIFY(office.waitForFinished(240000));
-        const QString fods = carpeta.filePath(u"stripboard.fods"_s);
-        if (!QFile::exists(fods)) {
-            // The spreadsheet component comes in its own package (libreoffice-calc-nogui).
-            QSKIP(qPrintable(u"LibreOffice no convirtió el CSV (¿falta Calc?): "_s
-                             + QString::fromUtf8(office.readAllStandardError())));
-        }
-        QFile salida(fods);
-        QVERIFY(salida.open(QIODevice::ReadOnly));
-        const QList<QList<CeldaOds>> filas = filasOds(salida.readAll());
+        const auto leidas = HojaCalculo::leer(csv, carpeta.path());
+        if (const QString *falta = std::get_if<QString>(&leidas))
+            QSKIP(qPrintable(*falta));
+        const HojaCalculo::Filas &filas = std::get<HojaCalculo::Filas>(leidas);
 
         QCOMPARE(filas.size(), tabla.filas.size() + 1);
         QCOMPARE(filas.at(0).at(3).texto, u"Locación"_s);
         for (qsizetype i = 0; i < tabla.filas.size(); ++i) {
             const QStringList &celdas = tabla.filas.at(i).celdas;
-            const QList<CeldaOds> &leidas = filas.at(i + 1);
-            QCOMPARE(leidas.at(1).texto, celdas.at(1));
-            QCOMPARE(leidas.at(3).texto, celdas.at(3));
-            QCOMPARE(leidas.at(9).texto, celdas.at(9));
-            QVERIFY(!leidas.at(7).formula);
+            const QList<HojaCalculo::Celda> &leida = filas.at(i + 1);
+            QCOMPARE(leida.at(1).texto, celdas.at(1));
+            QCOMPARE(leida.at(3).texto, celdas.at(3));
+            QCOMPARE(leida.at(9).texto, celdas.at(9));
+            QVERIFY(!leida.at(7).formula);
         }
         // The two-line summary is one cell, and the formula stays text.
         QCOMPARE(filas.at(1).at(7).texto, u"Ana despierta.\nMira el techo."_s);

@@ -1,3 +1,4 @@
+#include "HojaCalculo.h"
 #include "LectorCsv.h"
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
@@ -5,7 +6,10 @@
 #include "impresion/PdfReporte.h"
 #include "tiras/DayOutOfDays.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -30,7 +34,48 @@ class tst_DayOutOfDaysExportar : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_ajustes;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_ajustes.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_ajustes.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("TavorlinePruebas"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_DayOutOfDaysExportar"));
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+    }
+
+    // Weekdays are named in the application's language, whatever the desktop's locale, on the
+    // UTC calendar, so 2025-03-03 is a Monday everywhere.
+    void losDiasDeLaSemanaEnLaLenguaDeLaAplicacion_data()
+    {
+        QTest::addColumn<QString>("lengua");
+        QTest::newRow("es") << "es";
+        QTest::newRow("en") << "en";
+    }
+    void losDiasDeLaSemanaEnLaLenguaDeLaAplicacion()
+    {
+        QFETCH(QString, lengua);
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {lengua});
+        const QLocale idioma(lengua);
+        const ProduccionDood p = ProduccionDood::marzo();
+        const PdfReporte::Documento documento
+            = DayOutOfDays::documento("Reparto", "Reparto", "Guion", calendario(p), p.catalogo, {});
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+        const auto *tabla = std::get_if<PdfReporte::Tabla>(&documento.bloques.first());
+        QVERIFY(tabla);
+        QStringList esperados {tabla->filas.at(1).celdas.first()};
+        for (int dia = 1; dia <= 7; ++dia)
+            esperados.append(idioma.dayName(dia, QLocale::ShortFormat));
+        esperados.append(idioma.dayName(1, QLocale::ShortFormat));
+        QCOMPARE(tabla->filas.at(1).celdas.mid(0, 9), esperados);
+        QCOMPARE(DayOutOfDays::diaSemana("2025-03-09"),
+                 QLocale(QStringLiteral("es")).dayName(7, QLocale::ShortFormat));
+        QCOMPARE(DayOutOfDays::diaSemana("marzo"), QString());
+    }
+
     void csvDelReparto()
     {
         const ProduccionDood p = ProduccionDood::marzo();
@@ -90,6 +135,50 @@ private Q_SLOTS:
             QCOMPARE(registros->at(r).at(1), leido);
             QCOMPARE(registros->at(r).last(), QStringLiteral("1"));
         }
+    }
+
+    // The same names as a spreadsheet program reads them: each is one text cell in its place.
+    void unaHojaDeCalculoLeeCadaNombreEnSuCelda()
+    {
+        const QStringList nombres {QStringLiteral("Casa, interior"), QStringLiteral("Ana\r\nMaría"),
+                                   QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")};
+        DayOutOfDays::Columna columna {"2025-03-03", "03/03", 1, false, false};
+        QList<DayOutOfDays::Fila> filas;
+        for (const QString &nombre : nombres) {
+            DayOutOfDays::Fila fila;
+            fila.idVisible = QString::number(filas.size() + 1);
+            fila.nombre = nombre;
+            fila.celdas = {{"SWF", false}};
+            fila.diasTrabajo = 1;
+            fila.inicio = fila.fin = "03/03";
+            filas.append(fila);
+        }
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString csv = carpeta.filePath(QStringLiteral("reparto.csv"));
+        QFile archivo(csv);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(DayOutOfDays::csv(filas, {columna}).toUtf8());
+        archivo.close();
+
+        const auto leidas = HojaCalculo::leer(csv, carpeta.path());
+        if (const QString *falta = std::get_if<QString>(&leidas))
+            QSKIP(qPrintable(*falta));
+        const HojaCalculo::Filas &hoja = std::get<HojaCalculo::Filas>(leidas);
+        QCOMPARE(hoja.size(), 1 + nombres.size());
+        QCOMPARE(hoja.at(0).size(), 2 + 1 + 7);
+        for (qsizetype r = 1; r < hoja.size(); ++r) {
+            const QList<HojaCalculo::Celda> &fila = hoja.at(r);
+            QCOMPARE(fila.size(), hoja.at(0).size());
+            QCOMPARE(fila.at(0).texto, QString::number(r));
+            QCOMPARE(fila.at(2).texto, QStringLiteral("SWF"));
+            QCOMPARE(fila.last().texto, QStringLiteral("1"));
+            QVERIFY(!fila.at(1).formula);
+        }
+        QCOMPARE(hoja.at(1).at(1).texto, QStringLiteral("Casa, interior"));
+        QCOMPARE(hoja.at(2).at(1).texto, QStringLiteral("Ana\nMaría"));
+        QVERIFY2(hoja.at(3).at(1).texto.endsWith(nombres.at(2)),
+                 qPrintable(hoja.at(3).at(1).texto));
     }
 
     void paginasDelDocumento_data()
@@ -171,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(tabla->filas.at(3).celdas,
                  QStringList({"1. Ana María", "SW", "H", "", "W", "", "TR", "", "WF", "3", "1", "1",
                               "1", "03/03", "03/10", "6"}));
-        QCOMPARE(tabla->filas.at(1).celdas.at(1), QLocale().dayName(1, QLocale::ShortFormat));
+        QCOMPARE(tabla->filas.at(1).celdas.at(0), QStringLiteral("Día"));
     }
 };
 

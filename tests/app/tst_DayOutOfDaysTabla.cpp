@@ -3,6 +3,8 @@
 #include "tiras/DayOutOfDays.h"
 
 #include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -52,7 +54,19 @@ class tst_DayOutOfDaysTabla : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_ajustes;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_ajustes.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_ajustes.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("TavorlinePruebas"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_DayOutOfDaysTabla"));
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+    }
+
     void columnasCubrenCadaDiaYMarcanDescansos()
     {
         const QList<DayOutOfDays::Columna> columnas
@@ -188,6 +202,55 @@ private Q_SLOTS:
                 QVERIFY(!celda.editable);
     }
 
+    // Sets with as many days are compared as the application's language orders words: Spanish
+    // puts Ñ after N, English reads it as an N.
+    void setsIgualadosSeOrdenanEnLaLenguaDeLaAplicacion_data()
+    {
+        QTest::addColumn<QString>("lengua");
+        QTest::addColumn<QStringList>("orden");
+        QTest::newRow("es") << "es" << QStringList({"1|NUBE", "2|ÑANDÚ"});
+        QTest::newRow("en") << "en" << QStringList({"1|ÑANDÚ", "2|NUBE"});
+    }
+    void setsIgualadosSeOrdenanEnLaLenguaDeLaAplicacion()
+    {
+        QFETCH(QString, lengua);
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {lengua});
+        ProduccionDood p = ProduccionDood::marzo();
+        p.renglones = p.renglones.mid(0, 2);
+        p.renglones[0].tramos = {Tramo {QStringLiteral("EXT. NUBE - DÍA"), {}}};
+        p.renglones[1].tramos = {Tramo {QStringLiteral("EXT. ÑANDÚ - DÍA"), {}}};
+        const auto filas = DayOutOfDays::filas("Set", calendario(p), p.catalogo, {});
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+        QTEST(nombres(filas), "orden");
+    }
+
+    // Equal days are ordered by the cast number; one that is not plain digits counts as 0.
+    void igualesEnDiasPorNumeroDePersonaje_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("antes");
+        QTest::newRow("menor") << "4" << true;
+        QTest::newRow("mayor") << "6" << false;
+        QTest::newRow("con signo") << "+6" << false;
+        QTest::newRow("negativo") << "-3" << true;
+        QTest::newRow("blanco delante") << " 7" << true;
+        QTest::newRow("blanco detrás") << "7 " << true;
+        QTest::newRow("letras") << "siete" << true;
+        QTest::newRow("demasiado grande") << "99999999999999999999" << true;
+    }
+    void igualesEnDiasPorNumeroDePersonaje()
+    {
+        QFETCH(QString, numero);
+        QFETCH(bool, antes);
+        ProduccionDood p = ProduccionDood::marzo();
+        p.catalogo[0].insert("personajeId", "5");
+        p.catalogo[1].insert("personajeId", numero);
+        const auto filas = DayOutOfDays::filas("Reparto", calendario(p), p.catalogo, {});
+        QCOMPARE(filas.size(), 3);
+        QCOMPARE(filas.at(0).idInterno, antes ? QStringLiteral("c10") : QStringLiteral("c1"));
+        QCOMPARE(filas.at(1).idInterno, antes ? QStringLiteral("c1") : QStringLiteral("c10"));
+    }
+
     void elementosSinNumeroMuestranSuPosicion()
     {
         const ProduccionDood p = ProduccionDood::marzo();
@@ -217,8 +280,9 @@ private Q_SLOTS:
             = DayOutOfDays::filas("Unidades", cal, p.catalogo, QStringLiteral("u_2"));
         QCOMPARE(nombres(unidades), QStringList({"1U|1ª unidad", "2U|2ª unidad"}));
         QCOMPARE(unidades.at(1).idInterno, QStringLiteral("unidad:u_2"));
-        for (const auto &celda : unidades.at(0).celdas)
-            QVERIFY(!celda.editable);
+        for (const auto &unidad : unidades)
+            for (const auto &celda : unidad.celdas)
+                QVERIFY(!celda.editable);
     }
 
     void marcasDeOtraFormaNoCuentan()
@@ -231,6 +295,80 @@ private Q_SLOTS:
         const auto ana = fila(DayOutOfDays::filas("Reparto", calendario(p), p.catalogo, {}), "c1");
         QCOMPARE(ana.celdas.at(1).codigo, QString());
         QCOMPARE(ana.hold, 0);
+    }
+
+    // What cannot be read is left out, never a failure: the rest of the chart stays as it was.
+    void loIlegibleSeSalta_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<int>("columnas");
+        QTest::addColumn<QStringList>("filas");
+        const QStringList reparto {"1|Ana María|3", "10|Marta|3", "2|Luis|1"};
+        QTest::newRow("fecha que no es texto") << "fecha numérica"
+                                               << "Reparto" << 8 << reparto;
+        // The last date is no date, so there is no range of days to show.
+        QTest::newRow("fecha ilegible") << "fecha ilegible"
+                                        << "Reparto" << 0 << QStringList();
+        QTest::newRow("item sin id de texto")
+            << "id numérico"
+            << "Reparto" << 8 << QStringList({"10|Marta|3", "2|Luis|1"});
+        QTest::newRow("item sin categoría")
+            << "sin categoría"
+            << "Reparto" << 8 << QStringList({"1|Ana María|3", "2|Luis|1"});
+        QTest::newRow("desglose que no es lista")
+            << "desglose ilegible"
+            << "Reparto" << 8 << QStringList({"1|Ana María|2", "10|Marta|2", "2|Luis|1"});
+        QTest::newRow("catalogoId numérico") << "catalogoId numérico"
+                                             << "Reparto" << 8 << reparto;
+        QTest::newRow("unidad sin id de texto")
+            << "unidad ilegible"
+            << "Unidades" << 8 << QStringList({"1U|1ª unidad|4", "2U|2ª unidad|1"});
+        // Without a readable list the script has its one main unit, which every strip falls to.
+        QTest::newRow("unidades que no son lista")
+            << "unidades ilegibles"
+            << "Unidades" << 8 << QStringList({"1U|1ª unidad|5"});
+        QTest::newRow("días especiales ilegibles") << "especiales ilegibles"
+                                                   << "Reparto" << 8 << reparto;
+    }
+    void loIlegibleSeSalta()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QString, grupo);
+        ProduccionDood p = ProduccionDood::marzo();
+        if (cambio == u"fecha numérica") {
+            p.renglones.append(p.renglones.first());
+            p.renglones.last().id = "s9";
+            p.renglones.last().resto.insert("fechaRodaje", 20250311);
+        } else if (cambio == u"fecha ilegible") {
+            p.renglones[4].resto.insert("fechaRodaje", "pronto");
+        } else if (cambio == u"id numérico") {
+            p.catalogo[0].insert("id", 1);
+        } else if (cambio == u"sin categoría") {
+            p.catalogo[1].remove("categoria");
+        } else if (cambio == u"desglose ilegible") {
+            // Both cast members of the first day lose it to the unreadable breakdown.
+            p.renglones[0].resto.insert("elementosDesglose", "c1");
+        } else if (cambio == u"catalogoId numérico") {
+            QJsonArray elementos = p.renglones[0].resto.value("elementosDesglose").toArray();
+            elementos.append(QJsonObject {{"categoria", "Reparto"}, {"catalogoId", 9}});
+            p.renglones[0].resto.insert("elementosDesglose", elementos);
+        } else if (cambio == u"unidad ilegible") {
+            QJsonArray unidades = p.configuracion.value("unidades").toArray();
+            unidades.append(QJsonObject {{"id", 3}, {"nombre", "3ª"}, {"abreviatura", "3U"}});
+            p.configuracion.insert("unidades", unidades);
+        } else if (cambio == u"unidades ilegibles") {
+            p.configuracion.insert("unidades", "u_1");
+        } else if (cambio == u"especiales ilegibles") {
+            p.configuracion.insert("calendario_dias_especiales", QJsonArray {"2025-03-05"});
+        }
+        const CalendarioRodaje cal = calendario(p);
+        QTEST(int(DayOutOfDays::columnas(cal).size()), "columnas");
+        QStringList filas;
+        for (const DayOutOfDays::Fila &fila : DayOutOfDays::filas(grupo, cal, p.catalogo, {}))
+            filas.append(fila.idVisible + u'|' + fila.nombre + u'|'
+                         + QString::number(fila.diasTrabajo));
+        QTEST(filas, "filas");
     }
 
     void conExtraAnidaYQuitaNiveles()

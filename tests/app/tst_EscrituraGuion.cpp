@@ -275,7 +275,8 @@ private Q_SLOTS:
         QSignalSpy activada(&escritura, &EscrituraGuion::activaCambiada);
         escritura.reintentarHoy();
         QTRY_VERIFY(escritura.activa());
-        QVERIFY(escritura.m_pulso->isActive());
+        // The pulse starts once the sprint preferences, asked for after the summary, arrive.
+        QTRY_VERIFY(escritura.m_pulso->isActive());
     }
 
     void sinReintento_data()

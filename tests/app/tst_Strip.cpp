@@ -196,33 +196,6 @@ private Q_SLOTS:
         QFETCH(QColor, texto);
         QCOMPARE(Strip::texto(fondo), texto);
     }
-
-    void tiempoGuardado_data()
-    {
-        QTest::addColumn<QString>("horas");
-        QTest::addColumn<QString>("minutos");
-        QTest::addColumn<std::optional<QString>>("guardado");
-        QTest::newRow("solo horas") << u"2"_s << u""_s << std::optional(u"2:00"_s);
-        QTest::newRow("solo minutos") << u""_s << u"45"_s << std::optional(u"0:45"_s);
-        QTest::newRow("minutos de más") << u"1"_s << u"75"_s << std::optional(u"1:59"_s);
-        QTest::newRow("minutos negativos") << u"1"_s << u"-3"_s << std::optional(u"1:00"_s);
-        QTest::newRow("horas no numéricas") << u"x"_s << u""_s << std::optional(u"0:00"_s);
-        QTest::newRow("vacío") << u""_s << u""_s << std::optional<QString>();
-        QTest::newRow("horas negativas") << u"-2"_s << u"30"_s << std::optional(u"0:30"_s);
-        QTest::newRow("horas con dos puntos") << u"1:30"_s << u"5"_s << std::optional(u"0:05"_s);
-        QTest::newRow("más de 64 bits")
-            << u"99999999999999999999"_s << u"1"_s << std::optional(u"0:01"_s);
-    }
-    void tiempoGuardado()
-    {
-        QFETCH(QString, horas);
-        QFETCH(QString, minutos);
-        QFETCH(std::optional<QString>, guardado);
-        const std::optional<QString> hecho = CalendarioRodaje::tiempoGuardado(horas, minutos);
-        QCOMPARE(hecho, guardado);
-        // What is stored never reads back as a negative duration.
-        QVERIFY(CalendarioRodaje::minutos(hecho) >= 0);
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_Strip)

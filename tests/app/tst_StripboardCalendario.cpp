@@ -4,6 +4,7 @@
 #include "desglose/Desglose.h"
 #include "reportes/ReportesDatos.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -105,6 +106,25 @@ private Q_SLOTS:
         QFAIL("no duplicate row");
     }
 
+    // A scheduled scene missing from the scene rows (written since they were taken) keeps its
+    // row but shows no strip.
+    void stripDeUnaEscenaSinFila()
+    {
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        p.filas.removeIf([](const FilaEscena &f) { return f.id == u"s4"; });
+        const CalendarioRodaje cal = calendario(p);
+        const QList<SC::Fila> filas
+            = SC::filasDe(cal, Desglose::unidades(p.configuracion), QString());
+        bool visto = false;
+        for (const SC::Fila &f : filas) {
+            if (f.id() != u"s4")
+                continue;
+            visto = true;
+            QVERIFY(!SC::strip(*f.item, fuentes(p)));
+        }
+        QVERIFY(visto);
+    }
+
     // The end-of-day text: title, long date, eighths and time, plus the units' parts only when
     // all units show and the day has two.
     void finDeDia()
@@ -128,6 +148,79 @@ private Q_SLOTS:
         p.configuracion.remove(u"calendario_fecha_inicio_prod"_s);
         QVERIFY(SC::finDeDia(u"2024-02-06"_s, calendario(p), unidades, QString())
                     .startsWith(u"Fin del día de rodaje. - "_s));
+    }
+
+    // The third day with both units: the whole text, to the letter, and its narrower forms.
+    void finDeDiaCompleto()
+    {
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        p.linea(u"s9"_s)->resto.insert(u"tiempoRodaje"_s, u"3:00"_s);
+        p.linea(u"s10"_s)->resto.insert(u"tiempoRodaje"_s, u"2:00"_s);
+        Renglon *once = p.linea(u"s11"_s);
+        once->resto.insert(u"fechaRodaje"_s, u"2024-02-07"_s);
+        once->resto.insert(u"ordenCalendario"_s, 3);
+        once->resto.insert(u"unidad"_s, u"u_2"_s);
+        once->resto.insert(u"tiempoRodaje"_s, u"4:30"_s);
+        for (FilaEscena &f : p.filas) {
+            if (f.id == u"s10")
+                f.octavos = 16;
+            else if (f.id == u"s11")
+                f.octavos = 18;
+        }
+        const CalendarioRodaje cal = calendario(p);
+        const QList<QJsonObject> unidades = Desglose::unidades(p.configuracion);
+        const QString fecha = ReportesDatos::fechaLarga(u"2024-02-07"_s);
+        QCOMPARE(SC::finDeDia(u"2024-02-07"_s, cal, unidades, QString()),
+                 u"Fin del Día 3 de rodaje. - "_s + fecha
+                     + u" - 5 2/8 Págs - Tiempo estimado: 9:30"
+                       u" (1U: 3 Págs, 5:00 · 2U: 2 2/8 Págs, 4:30)"_s);
+        QCOMPARE(SC::finDeDia(u"2024-02-07"_s, cal, unidades, u"u_2"_s),
+                 u"Fin del Día 3 de rodaje. - "_s + fecha
+                     + u" - 2 2/8 Págs - Tiempo estimado: 4:30"_s);
+        // One unit configured: no breakdown either.
+        QJsonObject unaUnidad = p.configuracion;
+        unaUnidad.remove(u"unidades"_s);
+        QVERIFY(!SC::finDeDia(u"2024-02-07"_s, cal, Desglose::unidades(unaUnidad), QString())
+                     .contains(u'('));
+    }
+
+    // A date whose strips are all of another unit lists nothing, its banners included; a date
+    // of banners alone never shows.
+    void fechasSinStripsNoSeListan()
+    {
+        const ProduccionPrueba p = ProduccionPrueba::pequena();
+        const CalendarioRodaje cal = calendario(p);
+        const QList<QJsonObject> unidades = Desglose::unidades(p.configuracion);
+        for (const QString &unidad : {QString(), u"u_1"_s, u"u_2"_s}) {
+            const QStringList lista = ids(SC::filasDe(cal, unidades, unidad));
+            QVERIFY(!lista.contains(u"b3"_s));
+            QVERIFY(!lista.contains(u"fin-2024-02-08"_s));
+        }
+        const QStringList segunda = ids(SC::filasDe(cal, unidades, u"u_2"_s));
+        QVERIFY(!segunda.contains(u"b1"_s));
+        QVERIFY(!segunda.contains(u"fin-2024-02-05"_s));
+        QVERIFY(ids(SC::filasDe(cal, unidades, u"u_1"_s)).contains(u"b1"_s));
+    }
+
+    // A duplicate's number is found by its lower-case form.
+    void buscarUnDuplicado()
+    {
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        QJsonArray duplicados = p.configuracion.value(u"calendario_duplicados"_s).toArray();
+        duplicados.append(QJsonObject {{"id", "d12"},
+                                       {"escenaId", "s12"},
+                                       {"sufijo", "A"},
+                                       {"fecha", "2024-02-07"},
+                                       {"orden", 5}});
+        p.configuracion.insert(u"calendario_duplicados"_s, duplicados);
+        const CalendarioRodaje cal = calendario(p);
+        const QList<SC::Fila> filas
+            = SC::filasDe(cal, Desglose::unidades(p.configuracion), QString());
+        QCOMPARE(SC::buscar(u"12a"_s, filas, cal, fuentes(p)), QStringList {u"d12"_s});
+        for (const SC::Fila &f : filas) {
+            if (f.id() == u"d12")
+                QCOMPARE(SC::strip(*f.item, fuentes(p))->fila.numero, u"• 12A"_s);
+        }
     }
 
     void idsSoltados_data()

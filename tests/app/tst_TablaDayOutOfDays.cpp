@@ -79,7 +79,7 @@ private Q_SLOTS:
     void losDiasDeLaSemanaEnMayuscula()
     {
         const QString lunes = TablaDayOutOfDays::diaSemana("2025-03-03");
-        QCOMPARE(lunes.toLower(), QLocale().dayName(1, QLocale::ShortFormat).toLower());
+        QCOMPARE(lunes.toLower(), DayOutOfDays::diaSemana("2025-03-03").toLower());
         QVERIFY(lunes.at(0).isUpper());
         QCOMPARE(TablaDayOutOfDays::diaSemana("ayer"), QString());
     }

@@ -2,6 +2,9 @@
 
 #include "EntornoSesion.h"
 
+#include "calendario/CalendarioRodaje.h"
+#include "calendario/FranjaGrupo.h"
+
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/AnfitrionHojas.h"
@@ -78,10 +81,10 @@ class tst_TiraStrip : public QObject
                                20000);
     }
 
-    QString crear(bool soloLectura = false)
+    QString crear(bool soloLectura = false, const QJsonArray &contenido = tresEscenas())
     {
         QJsonObject extra {
-            {"configuracion", configuracion()}, {"titulo", "Tiras"}, {"contenido", tresEscenas()}};
+            {"configuracion", configuracion()}, {"titulo", "Tiras"}, {"contenido", contenido}};
         extra.insert("dueno", soloLectura ? m_entorno.beto.id : m_entorno.ana.id);
         if (soloLectura)
             extra.insert("roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}});
@@ -216,6 +219,42 @@ private Q_SLOTS:
         QVERIFY(!b->m_insignia->isHidden());
         QCOMPARE(b->m_insignia->text(), u"2U"_s);
         QCOMPARE(b->toolTip(), u"Doble clic para abrir la Breakdown sheet"_s);
+
+        // The grouped row carries the group's stripe over its left edge; the other has none.
+        const FranjaGrupo *franja = a->findChild<FranjaGrupo *>();
+        QVERIFY(franja && franja->isVisible());
+        QCOMPARE(franja->color(), u"#ff8800"_s);
+        QCOMPARE(franja->geometry(), QRect(0, 0, 5, a->height()));
+        QVERIFY(!b->findChild<FranjaGrupo *>()->isVisible());
+        // Painted over the row: the stripe's colour at the left edge, the strip's further in.
+        const QImage imagen = a->grab().toImage();
+        const int medio = a->height() / 2;
+        QCOMPARE(imagen.pixelColor(2, medio).name(), u"#ff8800"_s);
+        QCOMPARE(imagen.pixelColor(8, medio), a->strip().color);
+    }
+
+    // Scenes 3, 5 and 7 of a chase fold into scene 3's row, which names the group and the three
+    // numbers; 5 and 7 have no row of their own.
+    void tooltipDeUnGrupoDeTres()
+    {
+        QJsonArray siete;
+        for (int n = 1; n <= 7; ++n) {
+            QJsonObject extra;
+            if (n % 2 == 1 && n >= 3)
+                extra.insert("grupoEscenas", "g1");
+            siete.append(
+                linea(u"e%1"_s.arg(n), "scene_heading", u"INT. CASA %1 - DÍA"_s.arg(n), extra));
+            siete.append(linea(u"e%1a"_s.arg(n), "action", "Algo pasa."));
+        }
+        QVERIFY(abrirEditor(crear(false, siete)));
+        VistaStripboard *board = abrirBoard();
+        QVERIFY(board);
+        TiraStrip *tres = board->tira(u"e3"_s);
+        QVERIFY(tres);
+        QCOMPARE(tres->strip().fila.numero, u"3 · 5 · 7"_s);
+        QCOMPARE(tres->toolTip(), u"Escenas agrupadas: Persecución (3 · 5 · 7)"_s);
+        QVERIFY(!board->tira(u"e5"_s));
+        QVERIFY(!board->tira(u"e7"_s));
     }
 
     // Double click, or Return on a focused row, opens the scene's breakdown sheet.
@@ -228,6 +267,15 @@ private Q_SLOTS:
         QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
         QTRY_VERIFY(board->hoja());
         QCOMPARE(board->hoja()->escenaId(), u"eb"_s);
+
+        QPointer<VistaHojaBreakdown> hoja = board->hoja();
+        hoja->close();
+        QTRY_VERIFY(!hoja);
+        TiraStrip *a = board->tira(u"ea"_s);
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QTRY_VERIFY(board->hoja());
+        QCOMPARE(board->hoja()->escenaId(), u"ea"_s);
     }
 
     // A reader's click on the summary opens nothing and the time fields are disabled.
@@ -243,6 +291,35 @@ private Q_SLOTS:
         QTest::keyClick(b, Qt::Key_F2);
         QVERIFY(!b->editandoResumen());
         QVERIFY(!b->m_horas->isEnabled());
+    }
+
+    // The stored time made of the two fields' texts: minutes held to 0…59, hours that are not a
+    // whole number (or negative, or past 64 bits) as 0, both empty as no time at all.
+    void tiempoGuardado_data()
+    {
+        QTest::addColumn<QString>("horas");
+        QTest::addColumn<QString>("minutos");
+        QTest::addColumn<std::optional<QString>>("guardado");
+        QTest::newRow("solo horas") << u"2"_s << u""_s << std::optional(u"2:00"_s);
+        QTest::newRow("solo minutos") << u""_s << u"45"_s << std::optional(u"0:45"_s);
+        QTest::newRow("minutos de más") << u"1"_s << u"75"_s << std::optional(u"1:59"_s);
+        QTest::newRow("minutos negativos") << u"1"_s << u"-3"_s << std::optional(u"1:00"_s);
+        QTest::newRow("horas no numéricas") << u"x"_s << u""_s << std::optional(u"0:00"_s);
+        QTest::newRow("vacío") << u""_s << u""_s << std::optional<QString>();
+        QTest::newRow("horas negativas") << u"-2"_s << u"30"_s << std::optional(u"0:30"_s);
+        QTest::newRow("horas con dos puntos") << u"1:30"_s << u"5"_s << std::optional(u"0:05"_s);
+        QTest::newRow("más de 64 bits")
+            << u"99999999999999999999"_s << u"1"_s << std::optional(u"0:01"_s);
+    }
+    void tiempoGuardado()
+    {
+        QFETCH(QString, horas);
+        QFETCH(QString, minutos);
+        QFETCH(std::optional<QString>, guardado);
+        const std::optional<QString> hecho = CalendarioRodaje::tiempoGuardado(horas, minutos);
+        QCOMPARE(hecho, guardado);
+        // What is stored never reads back as a negative duration.
+        QVERIFY(CalendarioRodaje::minutos(hecho) >= 0);
     }
 
     // A long number shrinks to 0.55 of its size at most.

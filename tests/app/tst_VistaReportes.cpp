@@ -1,6 +1,9 @@
 #include "reportes/VistaReportes.h"
 
+#include "LectorCsv.h"
 #include "PdfPrueba.h"
+#include "ProduccionDood.h"
+#include "ProduccionPrueba.h"
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -8,13 +11,16 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "calendario/CalendarioRodaje.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"
 #include "personajes/GuardarPdf.h"
+#include "reportes/DisenoReporte.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
+#include "tiras/DayOutOfDays.h"
 
 #include <QAction>
 #include <QFile>
@@ -91,11 +97,11 @@ class tst_VistaReportes : public QObject
     std::unique_ptr<InstanciaUnica> m_instancia;
     std::unique_ptr<TavorlineDravelinApp> m_app;
 
-    // The local script «El Último Día» in the main window, and its reports window opened from
-    // the File menu.
-    VistaReportes *abrir()
+    // The local script «El Último Día» (or another title) in the main window, and its reports
+    // window opened from the File menu.
+    VistaReportes *abrir(const QString &titulo = u"El Último Día"_s)
     {
-        const QString codigo = GuardadoLocal::nuevo(QString(), u"El Último Día"_s);
+        const QString codigo = GuardadoLocal::nuevo(QString(), titulo);
         m_instancia = std::make_unique<InstanciaUnica>(m_carpeta.filePath(u"instancia"_s));
         m_app = std::make_unique<TavorlineDravelinApp>(*m_instancia);
         m_app->abrirVentana(u"principal"_s);
@@ -118,6 +124,14 @@ class tst_VistaReportes : public QObject
         editor->control().alertar = [this](const QString &mensaje) {
             m_alertas.append(mensaje);
         };
+        return abrirDesdeElMenu();
+    }
+
+    // The reports window of the open editor, from the File menu.
+    VistaReportes *abrirDesdeElMenu()
+    {
+        VentanaPrincipal &ventana = *m_app->principal();
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
         QMenu *archivo = menuTitulado(*ventana.menuBar(), u"&Archivo"_s);
         QAction *reportes = archivo ? entrada(*archivo, u"Reportes y Strips…"_s) : nullptr;
         if (!reportes) {
@@ -153,6 +167,19 @@ class tst_VistaReportes : public QObject
         Tareas::esperar(sesion().cambiarConfiguracion(cambios));
     }
 
+    // The March shoot of the day-out-of-days fixture in place of the script's lines, catalogue
+    // and calendar settings.
+    void agendarMarzo()
+    {
+        const ProduccionDood p = ProduccionDood::marzo();
+        sesion().cambiarDesglose([&p](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
+            renglones = p.renglones;
+            catalogo = p.catalogo;
+            return true;
+        });
+        configurar(p.configuracion);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -177,6 +204,13 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
         m_abiertas.clear();
         m_alertas.clear();
+        // A real save panel is modal and would wait for a user forever: every test starts with
+        // panels that cancel, and puts its own in where it saves.
+        const auto cancelar = [](const QString &) -> std::optional<QString> {
+            return std::nullopt;
+        };
+        GuardarPdf::panel() = cancelar;
+        GuardarPdf::panelCsv() = cancelar;
     }
 
     void cleanup()
@@ -351,25 +385,190 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(destino.filePath(u"el-ultimo-dia-cast-list.pdf"_s)));
     }
 
+    void elTituloDaElNombreDelArchivo_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("archivo");
+        // A new script given no title.
+        QTest::newRow("sin título") << QString() << u"sin-titulo-cast-list.csv"_s;
+        QTest::newRow("solo puntuación") << u"¡¿?!"_s << u"guion-cast-list.csv"_s;
+    }
+    void elTituloDaElNombreDelArchivo()
+    {
+        QFETCH(QString, titulo);
+        QFETCH(QString, archivo);
+        VistaReportes *vista = abrir(titulo);
+        QVERIFY(vista);
+        configurar({{"formato_exportacion_reportes", "csv"}});
+        QTRY_COMPARE(vista->findChild<QLabel *>(u"formato"_s)->text(), u"Formato: CSV"_s);
+        QCOMPARE(QFileInfo(pulsar(*vista, u"castList"_s, u"ver"_s)).fileName(), archivo);
+    }
+
+    // The combined PDF draws every report in its built-in form: a row layout the user stored
+    // changes the cast list on its own, and not inside "Exportar todos los reportes".
+    void todosNoUsaLosDisenosGuardados()
+    {
+        QVERIFY(abrir());
+        const ProduccionPrueba produccion = ProduccionPrueba::pequena();
+        sesion().cambiarDesglose([&](QList<Renglon> &lineas, QList<QJsonObject> &catalogo) {
+            lineas = produccion.renglones;
+            catalogo = produccion.catalogo;
+            return true;
+        });
+        configurar(produccion.configuracion);
+        auto *editor = qobject_cast<EditorNativo *>(m_app->principal()->centralWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->control().filasActuales().isEmpty(), 10000);
+        // Closed with Esc and opened again, so the window reads the new scene rows.
+        QTest::keyClick(editor->hojas().mostrada(u"reportes"_s), Qt::Key_Escape);
+        QTRY_VERIFY(!editor->hojas().mostrada(u"reportes"_s));
+        VistaReportes *vista = abrirDesdeElMenu();
+        QVERIFY(vista);
+
+        // Every word of the PDF with its box, page by page.
+        const auto leer = [&](const QString &filaNombre) {
+            QFile archivo(pulsar(*vista, filaNombre, u"ver"_s));
+            QStringList palabras;
+            if (!archivo.open(QIODevice::ReadOnly))
+                return palabras;
+            const PdfPrueba pdf(archivo.readAll());
+            for (int i = 0; i < pdf.paginas(); ++i) {
+                for (const PdfPrueba::Palabra &palabra : pdf.palabras(i)) {
+                    const QRectF &c = palabra.caja;
+                    palabras.append(u"%1 %2 %3,%4 %5x%6"_s.arg(i)
+                                        .arg(palabra.texto)
+                                        .arg(c.x())
+                                        .arg(c.y())
+                                        .arg(c.width())
+                                        .arg(c.height()));
+                }
+            }
+            return palabras;
+        };
+        const auto todosAntes = leer(u"todos"_s);
+        const auto castAntes = leer(u"castList"_s);
+        QVERIFY(!todosAntes.isEmpty());
+        QVERIFY(!castAntes.isEmpty());
+
+        DisenoReporte diseno = *DisenoReporte::predeterminado(Reporte::castList);
+        for (CampoReporte &campo : diseno.campos)
+            campo.etiquetaVisible = true;
+        diseno.altoFila = 60;
+        QSettings ajustes;
+        DisenoReporte::guardar(diseno, Reporte::castList, ajustes);
+        QCOMPARE(DisenoReporte::leer(Reporte::castList, ajustes), std::optional(diseno));
+
+        QVERIFY(leer(u"castList"_s) != castAntes);
+        QCOMPARE(leer(u"todos"_s), todosAntes);
+    }
+
     void lasFilasDelDayOutOfDays()
     {
         VistaReportes *vista = abrir();
         QVERIFY(vista);
         QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
         QCOMPARE(vista->pestana(), u"dood"_s);
-        QTRY_VERIFY(vista->findChild<QLabel *>(u"doodPendiente"_s)->isVisible());
-        QCOMPARE(vista->findChild<QLabel *>(u"doodPendiente"_s)->text(),
-                 u"Todavía no disponible en esta versión."_s);
-        int filas = 0;
+        QStringList titulos;
         for (QWidget *w : vista->findChildren<QWidget *>()) {
             if (w->objectName().startsWith(u"fila-dood-"_s)) {
-                ++filas;
-                QVERIFY(!w->isEnabled());
+                QVERIFY(w->isEnabled());
+                titulos.append(w->findChild<QLabel *>(u"titulo"_s)->text());
             }
         }
-        QCOMPARE(filas, 20);
+        QStringList grupos;
+        for (const DayOutOfDays::Categoria &categoria : DayOutOfDays::categorias())
+            grupos.append(DayOutOfDays::titulo(categoria.etiqueta));
+        QCOMPARE(titulos, grupos);
         QVERIFY(fila(*vista, u"dood-set"_s));
         QVERIFY(fila(*vista, u"dood-vehiculos"_s));
+    }
+
+    // With the CSV setting a group is the chart's own CSV text, behind the byte order mark that
+    // every file of this window carries.
+    void elDayOutOfDaysEnCsv()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        agendarMarzo();
+        configurar({{"formato_exportacion_reportes", "csv"}});
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
+
+        QTemporaryDir destino;
+        QStringList pedidos;
+        GuardarPdf::panelCsv() = [&](const QString &nombre) -> std::optional<QString> {
+            pedidos.append(nombre);
+            return destino.filePath(nombre);
+        };
+        GuardarPdf::alerta() = [this](const QString &mensaje) {
+            m_alertas.append(mensaje);
+        };
+        QVERIFY(pulsar(*vista, u"dood-set"_s, u"guardar"_s).isEmpty());
+        QCOMPARE(pedidos, QStringList {u"el-ultimo-dia-day-out-of-days-set.csv"_s});
+        QVERIFY(m_alertas.isEmpty());
+        QFile archivo(destino.filePath(pedidos.first()));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = archivo.readAll();
+
+        const CalendarioRodaje cal(sesion().renglones(), sesion().datosConfiguracion(), {});
+        const QList<DayOutOfDays::Fila> sets
+            = DayOutOfDays::filas(u"Set"_s, cal, sesion().catalogoDesglose(), std::nullopt);
+        QCOMPARE(sets.size(), 4);
+        QCOMPARE(bytes,
+                 QByteArray("\xEF\xBB\xBF")
+                     + DayOutOfDays::csv(sets, DayOutOfDays::columnas(cal)).toUtf8());
+        const auto registros = LectorCsv::leer(QString::fromUtf8(bytes.mid(3)));
+        QVERIFY(registros);
+        QCOMPARE(registros->size(), 1 + sets.size());
+        QCOMPARE(registros->at(1).at(1), sets.first().nombre);
+
+        // Viewing writes the same bytes into the preview folder.
+        const QString vista2 = pulsar(*vista, u"dood-set"_s, u"ver"_s);
+        QCOMPARE(QFileInfo(vista2).fileName(), pedidos.first());
+        QFile vistaPrevia(vista2);
+        QVERIFY(vistaPrevia.open(QIODevice::ReadOnly));
+        QCOMPARE(vistaPrevia.readAll(), bytes);
+    }
+
+    // A group's PDF is drawn while the window waits, busy, and comes out as the chart's document.
+    void elDayOutOfDaysEnPdf()
+    {
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        agendarMarzo();
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
+
+        QSignalSpy entregado(vista, &VistaReportes::entregado);
+        QPushButton *ver = boton(*vista, u"dood-reparto"_s, u"ver"_s);
+        QVERIFY(ver && ver->isEnabled());
+        QTest::mouseClick(ver, Qt::LeftButton, {}, ver->rect().center());
+        if (entregado.isEmpty()) {
+            QVERIFY(vista->trabajando());
+            QVERIFY(!fila(*vista, u"dood-set"_s)->isEnabled());
+            QVERIFY(entregado.wait(30000));
+        }
+        QVERIFY(!vista->trabajando());
+        QVERIFY(fila(*vista, u"dood-set"_s)->isEnabled());
+        QVERIFY(m_alertas.isEmpty());
+        const QString ruta = entregado.first().first().toString();
+        QCOMPARE(QFileInfo(ruta).fileName(), u"el-ultimo-dia-day-out-of-days-reparto.pdf"_s);
+        QCOMPARE(m_abiertas, QList<QUrl> {QUrl::fromLocalFile(ruta)});
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const PdfPrueba pdf(archivo.readAll());
+        QVERIFY(pdf.valido());
+        QCOMPARE(pdf.titulo(), u"Day Out of Days — Reparto"_s);
+        QCOMPARE(pdf.paginas(), 1);
+        QCOMPARE(pdf.tamano(0), QSizeF(792, 612));
+        const QString texto = pdf.texto(0);
+        for (const QString &esperado :
+             {u"El Último Día"_s, u"Ana María"_s, u"Marta"_s, u"Luis"_s, u"Total"_s})
+            QVERIFY2(texto.contains(esperado), qPrintable(esperado));
+
+        // Nothing scheduled: the document says so instead of drawing an empty chart.
+        QCOMPARE(QFileInfo(pulsar(*vista, u"dood-animales"_s, u"ver"_s)).fileName(),
+                 u"el-ultimo-dia-day-out-of-days-animales.pdf"_s);
+        QFile vacio(m_abiertas.last().toLocalFile());
+        QVERIFY(vacio.open(QIODevice::ReadOnly));
+        QVERIFY(PdfPrueba(vacio.readAll()).texto(0).contains(u"Todavía no hay nada agendado"_s));
     }
 
     void elNombreDeArchivo_data()

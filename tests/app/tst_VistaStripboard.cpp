@@ -1,11 +1,17 @@
 #include "tiras/VistaStripboard.h"
 
 #include "EntornoSesion.h"
+#include "HojaCalculo.h"
+#include "LectorCsv.h"
+#include "PdfPrueba.h"
 
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/TamanoHoja.h"
+#include "menus/EjecutarMenu.h"
+#include "tiras/ColumnaTiras.h"
 #include "tiras/ExportarStripboard.h"
 #include "tiras/TiraStrip.h"
 
@@ -15,7 +21,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -57,6 +65,33 @@ QJsonObject configuracion(const QJsonValue &formato = {})
     return c;
 }
 
+// The run of a program that reads what the board wrote; its output, or why there is none.
+struct Lectura
+{
+    QByteArray salida;
+    QString falta;
+};
+
+Lectura leerCon(const QString &programa, const QStringList &argumentos, const QString &hogar = {})
+{
+    QProcess proceso;
+    if (!hogar.isEmpty()) {
+        // Its own profile folder, so a running office or another suite never interferes.
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(u"HOME"_s, hogar);
+        proceso.setProcessEnvironment(entorno);
+    }
+    proceso.start(programa, argumentos);
+    if (!proceso.waitForStarted(30000))
+        return {{}, programa + u" no está instalado"_s};
+    if (!proceso.waitForFinished(240000))
+        return {{}, programa + u" no terminó"_s};
+    return {proceso.readAllStandardOutput(), {}};
+}
+
+const QStringList titulos {u"#"_s,          u"Pág"_s,  u"INT/EXT"_s, u"Locación / resumen"_s,
+                           u"Script day"_s, u"Cast"_s, u"Tiempo"_s};
+
 } // namespace
 
 // The general stripboard opened through the editor's flag, on a cloud script of the stand-in.
@@ -69,10 +104,12 @@ class tst_VistaStripboard : public QObject
     QTemporaryDir m_carpeta;
     QSize m_ventana {1200, 900};
     QJsonArray m_contenido;
+    // The script's settings when a case needs others than the three units.
+    std::optional<QJsonObject> m_configuracion;
 
     VistaStripboard *abrir(const QJsonValue &formato = {})
     {
-        QJsonObject extra {{"configuracion", configuracion(formato)},
+        QJsonObject extra {{"configuracion", m_configuracion.value_or(configuracion(formato))},
                            {"titulo", "Mi Guión: Acto 1"},
                            {"contenido", m_contenido.isEmpty() ? dosEscenas() : m_contenido},
                            {"dueno", m_entorno.ana.id}};
@@ -90,7 +127,9 @@ class tst_VistaStripboard : public QObject
         if (!QTest::qWaitFor([this] { return !m_editor->control().filasActuales().isEmpty(); },
                              20000))
             return nullptr;
-        m_editor->control().stripboardAbierto = true;
+        // As the Production menu's "Stripboard General…" does.
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::stripboard),
+                               &m_editor->control(), {});
         auto *vista = qobject_cast<VistaStripboard *>(
             m_editor->hojas().mostrada(QStringLiteral("stripboard")));
         if (!vista || !QTest::qWaitForWindowExposed(vista))
@@ -113,6 +152,46 @@ class tst_VistaStripboard : public QObject
         for (const Strip &s : vista.strips())
             lista.append(s.fila.id);
         return lista;
+    }
+
+    // Strips of the open script's two scenes as if scene a ran five eighths on page 3 and b
+    // eleven eighths after it: a dark blue scene type for a, a pale yellow one for b.
+    QList<Strip> stripsEnLaPagina3() const
+    {
+        FilaEscena a;
+        a.id = u"ea"_s;
+        a.numero = u"1"_s;
+        a.pagina = 3;
+        a.octavos = 5;
+        a.prefijo = u"INT."_s;
+        a.tiempo = u"DÍA"_s;
+        a.locacion = u"CASA"_s;
+        a.clave = u"int-dia"_s;
+        FilaEscena b = a;
+        b.id = u"eb"_s;
+        b.numero = u"2"_s;
+        b.octavos = 11;
+        b.prefijo = u"EXT."_s;
+        b.tiempo = u"NOCHE"_s;
+        b.locacion = u"CALLE"_s;
+        b.clave = u"ext-noche"_s;
+        const SesionGuion &sesion = m_editor->sesion();
+        return Strip::de({a, b}, sesion.renglones(), sesion.catalogoDesglose(),
+                         {{u"int-dia"_s, u"#1e3a8a"_s}, {u"ext-noche"_s, u"#fef08a"_s}});
+    }
+
+    // Exports `strips` through the board's export with the save panel answering `destino`;
+    // what the panel proposed.
+    QString exportarA(const QList<Strip> &strips, const QString &destino)
+    {
+        QString propuesto;
+        ExportarStripboard::panel() = [&](const QString &nombre, const QString &) {
+            propuesto = nombre;
+            return std::optional<QString>(destino);
+        };
+        ExportarStripboard::general(&m_editor->sesion(), strips);
+        ExportarStripboard::panel() = nullptr;
+        return propuesto;
     }
 
 private Q_SLOTS:
@@ -153,6 +232,27 @@ private Q_SLOTS:
         QVERIFY(!boton(vista, u"Exportar PDF"_s)->isVisible());
     }
 
+    // Settings without units, or with entries that name none, give one default unit: no picker,
+    // every strip shown.
+    void sinUnidadesNoHaySelector_data()
+    {
+        QTest::addColumn<QJsonObject>("ajustes");
+        QTest::newRow("sin unidades") << QJsonObject {};
+        QTest::newRow("unidades sin id ni nombre")
+            << QJsonObject {{"unidades", QJsonArray {QJsonObject {{"color", "#ff0000"}}, 7}}};
+    }
+    void sinUnidadesNoHaySelector()
+    {
+        QFETCH(QJsonObject, ajustes);
+        m_configuracion = ajustes;
+        VistaStripboard *vista = abrir();
+        m_configuracion.reset();
+        QVERIFY(vista);
+        QVERIFY(!vista->m_unidades->isVisible());
+        QCOMPARE(ids(*vista), QStringList({u"ea"_s, u"eb"_s}));
+        QVERIFY(vista->tira(u"ea"_s) && vista->tira(u"eb"_s));
+    }
+
     // Of sixty scenes only those in view have rows; scrolling makes the rest, and rows once made
     // stay with their scene.
     void filasPerezosas()
@@ -171,7 +271,7 @@ private Q_SLOTS:
         TiraStrip *primera = vista->tira(u"e0"_s);
         QVERIFY(primera);
         QVERIFY(!vista->tira(u"e59"_s));
-        QScrollBar *barra = vista->m_desplazable->verticalScrollBar();
+        QScrollBar *barra = vista->m_columna->verticalScrollBar();
         barra->setValue(barra->maximum());
         QTRY_VERIFY(vista->tira(u"e59"_s));
         QVERIFY(vista->tira(u"e59"_s)->isVisible());
@@ -208,6 +308,147 @@ private Q_SLOTS:
         QVERIFY(vista);
         QCOMPARE(vista->size(), hoja);
         m_ventana = QSize(1200, 900);
+    }
+
+    // Built from the production menu's entry; a double click on a strip opens that scene's
+    // breakdown sheet over the board, and closing the sheet leaves the board open.
+    void dobleClicAbreLaHoja()
+    {
+        VistaStripboard *vista = abrir();
+        QVERIFY(vista);
+        QVERIFY(m_editor->control().stripboardAbierto);
+        TiraStrip *b = vista->tira(u"eb"_s);
+        QVERIFY(b);
+        QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, 6));
+        QTRY_VERIFY(vista->hoja());
+        QCOMPARE(vista->hoja()->escenaId(), u"eb"_s);
+        QCOMPARE(vista->hoja()->parentWidget(), vista);
+        QTRY_VERIFY(vista->hoja()->isVisible());
+        QPointer<VistaHojaBreakdown> hoja = vista->hoja();
+        hoja->close();
+        QTRY_VERIFY(!hoja);
+        QVERIFY(vista->isVisible());
+        QVERIFY(m_editor->control().stripboardAbierto);
+    }
+
+    // Several changes of the session in one turn of the event loop rebuild the board once, on
+    // the next turn.
+    void cambiosSeJuntanEnUnaReconstruccion()
+    {
+        VistaStripboard *vista = abrir();
+        QVERIFY(vista);
+        const int antes = vista->m_reconstrucciones;
+        for (const QString &resumen : {u"Uno"_s, u"Dos"_s}) {
+            m_editor->control().cambiarEscena(
+                u"eb"_s, [resumen](qsizetype i, QList<Renglon> &renglones, QList<QJsonObject> &) {
+                    renglones[i].resto.insert(u"resumen"_s, resumen);
+                    return true;
+                });
+        }
+        QCOMPARE(vista->m_reconstrucciones, antes);
+        QVERIFY(vista->m_programado);
+        QTRY_COMPARE(vista->tira(u"eb"_s)->strip().escena.resto.value(u"resumen"),
+                     QJsonValue(u"Dos"_s));
+        QVERIFY(!vista->m_programado);
+    }
+
+    // Without an editor window the screen's free area stands for it: 1440 by 875 leaves room
+    // for the whole 940 by 680.
+    void tamanoSinVentana()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1440, 875));
+        QCOMPARE(TamanoHoja::tamano(940, 680, nullptr), QSize(940, 680));
+    }
+
+    // The CSV of «Mi Guión: Acto 1» opened in the spreadsheet: the seven titles in order, and
+    // the page with the length in one cell.
+    void csvEnLaHojaDeCalculo()
+    {
+        VistaStripboard *vista = abrir(u"csv"_s);
+        QVERIFY(vista);
+        const QString csv = m_carpeta.filePath(u"calc.csv"_s);
+        QCOMPARE(exportarA(stripsEnLaPagina3(), csv), u"mi-guion-acto-1-stripboard-general.csv"_s);
+        QTRY_VERIFY(QFile::exists(csv));
+        QFile archivo(csv);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const auto leidas = LectorCsv::leer(QString::fromUtf8(archivo.readAll()));
+        QVERIFY(leidas && leidas->size() == 3);
+
+        const std::variant<HojaCalculo::Filas, QString> calc
+            = HojaCalculo::leer(csv, m_carpeta.filePath(u"calc"_s));
+        if (const QString *falta = std::get_if<QString>(&calc))
+            QSKIP(qPrintable(*falta));
+        QList<QStringList> filas;
+        for (const QList<HojaCalculo::Celda> &fila : std::get<HojaCalculo::Filas>(calc)) {
+            filas.append(QStringList());
+            for (const HojaCalculo::Celda &celda : fila)
+                filas.last().append(celda.texto);
+        }
+        QCOMPARE(filas.size(), 3);
+        QCOMPARE(filas.at(0), titulos);
+        QCOMPARE(filas.at(1).value(1), u"Pág 3\n5/8"_s);
+        QCOMPARE(filas.at(1).value(3), u"CASA\nEntra Ana"_s);
+        QCOMPARE(filas.at(2).value(1), u"Pág 3\n1 3/8"_s);
+        QCOMPARE(filas.at(2).value(4), u"2"_s);
+    }
+
+    // Anything but "csv" exactly makes a PDF: its text read by another program holds the report's
+    // title, the seven titles in order and "—" where a scene has no script day, cast or time;
+    // drawn at 72 dpi, the strip's row is filled with the strip's colour.
+    void pdfLeidoPorOtros_data()
+    {
+        QTest::addColumn<QJsonValue>("formato");
+        QTest::newRow("CSV") << QJsonValue(u"CSV"_s);
+        QTest::newRow("3") << QJsonValue(3);
+        QTest::newRow("ninguno") << QJsonValue(QJsonValue::Undefined);
+    }
+    void pdfLeidoPorOtros()
+    {
+        QFETCH(QJsonValue, formato);
+        VistaStripboard *vista = abrir(formato);
+        QVERIFY(vista);
+        const QString pdf = m_carpeta.filePath(u"tabla-%1.pdf"_s.arg(QTest::currentDataTag()));
+        QCOMPARE(exportarA(stripsEnLaPagina3(), pdf), u"mi-guion-acto-1-stripboard-general.pdf"_s);
+        QTRY_VERIFY(QFile::exists(pdf));
+
+        const Lectura texto = leerCon(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        if (!texto.falta.isEmpty())
+            QSKIP(qPrintable(texto.falta + u" (poppler-utils)"_s));
+        const QString leido = QString::fromUtf8(texto.salida);
+        qsizetype desde = leido.indexOf(u"Stripboard General"_s);
+        QVERIFY2(desde >= 0, qPrintable(leido));
+        for (const QString &titulo : titulos) {
+            const qsizetype en = leido.indexOf(titulo, desde);
+            QVERIFY2(en > desde, qPrintable(titulo + u" fuera de orden en:\n"_s + leido));
+            desde = en;
+        }
+        // Scene a has no script day, no cast and no time: three dashes on its first line; b
+        // has only no cast.
+        const QStringList lineas = leido.split(u'\n');
+        const auto lineaDe = [&lineas](const QString &locacion) {
+            for (const QString &l : lineas) {
+                if (l.contains(locacion))
+                    return l;
+            }
+            return QString();
+        };
+        QCOMPARE(lineaDe(u"CASA"_s).count(u"—"_s), 3);
+        QCOMPARE(lineaDe(u"CALLE"_s).count(u"—"_s), 1);
+
+        QFile archivo(pdf);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const PdfPrueba leida(archivo.readAll());
+        QVERIFY(leida.valido());
+        const QRectF casa = leida.cajaDe(0, u"CASA"_s);
+        QVERIFY(!casa.isEmpty());
+        const QImage pagina = leida.imagen(0);
+        // Just inside the left margin, level with the location: the row's fill.
+        const QColor fondo = pagina.pixelColor(QPoint(40, qRound(casa.center().y())));
+        const QColor azul(0x1e, 0x3a, 0x8a);
+        QVERIFY2(std::abs(fondo.red() - azul.red()) <= 3
+                     && std::abs(fondo.green() - azul.green()) <= 3
+                     && std::abs(fondo.blue() - azul.blue()) <= 3,
+                 qPrintable(fondo.name()));
     }
 
     // Ctrl+Z on the board, outside any field, undoes the editor's last change.
@@ -337,5 +578,17 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaStripboard)
+int main(int argc, char **argv)
+{
+    // Without an editor window the board sizes itself to the screen: the suite's offscreen screen
+    // is a laptop's 1440 by 875 rather than the platform's default.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen")
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" DRAVELIN_DATOS_PRUEBA "/pantalla-1440x875.json");
+    QApplication aplicacion(argc, argv);
+    aplicacion.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_VistaStripboard prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "tst_VistaStripboard.moc"

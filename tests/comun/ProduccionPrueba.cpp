@@ -189,10 +189,15 @@ ProduccionPrueba ProduccionPrueba::pequena()
 
 ProduccionPrueba ProduccionPrueba::grande()
 {
+    return grande(24, 40);
+}
+
+ProduccionPrueba ProduccionPrueba::grande(int dias, int reparto)
+{
     ProduccionPrueba p;
     p.titulo = QStringLiteral("Guion de ciento veinte páginas");
     p.configuracion = QJsonObject {{"calendario_fecha_inicio_prod", "2024-03-04"}};
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= reparto; ++i) {
         p.catalogo.append(entrada(QStringLiteral("rep%1").arg(i), "Reparto",
                                   QStringLiteral("PERSONAJE %1").arg(i), QString::number(i)));
     }
@@ -215,7 +220,7 @@ ProduccionPrueba ProduccionPrueba::grande()
         Renglon &linea = p.renglones[indice];
         QJsonArray elementos;
         for (int k = 0; k < 4; ++k) {
-            const int actor = int((n * 3 + k * 7) % 40) + 1;
+            const int actor = int((n * 3 + k * 7) % reparto) + 1;
             elementos.append(elemento("Reparto", QStringLiteral("rep%1").arg(actor),
                                       QStringLiteral("PERSONAJE %1").arg(actor)));
         }
@@ -224,8 +229,8 @@ ProduccionPrueba ProduccionPrueba::grande()
             elementos.append(
                 elemento("Extras", "extras", QStringLiteral("%1 figurantes").arg(n % 20)));
         linea.resto.insert("elementosDesglose", elementos);
-        // Spread evenly, so each of the 24 days gets a scene while there are at least 24.
-        linea.resto.insert("fechaRodaje", inicio.addDays(n * 24 / total).toString(Qt::ISODate));
+        // Spread evenly, so each day gets a scene while there are at least as many scenes.
+        linea.resto.insert("fechaRodaje", inicio.addDays(n * dias / total).toString(Qt::ISODate));
         linea.resto.insert("ordenCalendario", int(n));
         // About three lines of script to the eighth: a length close enough for reports to add up.
         const qint64 octavos = std::max<qint64>(1, (siguiente - indice) / 3);

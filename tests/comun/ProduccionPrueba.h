@@ -34,6 +34,8 @@ struct ProduccionPrueba
     // The yardstick: every scene of the benchmarks' feature-length script scheduled over 24
     // shooting days, 40 cast members, props and extras spread over the scenes.
     static ProduccionPrueba grande();
+    // The same script scheduled over `dias` shooting days with `reparto` cast members.
+    static ProduccionPrueba grande(int dias, int reparto);
 
     // The line with that id, or null.
     Renglon *linea(const QString &id);

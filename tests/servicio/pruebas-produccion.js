@@ -249,8 +249,37 @@ describe('rutas de producción del servicio de prueba', () => {
       { campo: 'logo', nombre: 'marca.png', datos: Buffer.from('png') },
     ]);
     assert.equal(cuerpo.logo.nombre, 'marca.png');
-    assert.equal((await api(ana, 'GET', 'yo/logos')).cuerpo.logos.length, 1);
+    assert.equal(cuerpo.nuevo, cuerpo.logo.ruta);
+    assert.equal(cuerpo.logo.predeterminado, true);
+    const segundo = await subir(ana, 'yo/logos', [], [
+      { campo: 'logo', nombre: 'otra.png', datos: Buffer.from('otra') },
+    ]);
+    assert.deepEqual(
+      segundo.cuerpo.logos.map((l) => [l.ruta, l.predeterminado]),
+      [[cuerpo.nuevo, true], [segundo.cuerpo.nuevo, false]],
+    );
+    assert.equal((await api(ana, 'GET', 'yo/logos')).cuerpo.logos.length, 2);
     assert.deepEqual((await api(beto, 'GET', 'yo/logos')).cuerpo, { logos: [] });
+  });
+
+  test('el registro del guion trae el logo que dicen sus ajustes', async () => {
+    const logoDe = async () => (await api(ana, 'GET', `guiones/${codigo}`)).cuerpo.logoReportes;
+    const configurar = (cambios) =>
+      api(ana, 'PATCH', `guiones/${codigo}/configuracion`, { json: { cambios, base: {} } });
+    assert.equal(await logoDe(), undefined);
+    const { cuerpo: primero } = await subir(ana, 'yo/logos', [], [
+      { campo: 'logo', nombre: 'uno.png', datos: Buffer.from('uno') },
+    ]);
+    const { cuerpo: segundo } = await subir(ana, 'yo/logos', [], [
+      { campo: 'logo', nombre: 'dos.png', datos: Buffer.from('dos') },
+    ]);
+    assert.deepEqual(await logoDe(), { url: primero.logo.url, posicion: 'izquierda' });
+    await configurar({ logo_modo: 'guion', logo_override_path: segundo.nuevo, logo_posicion: 'derecha' });
+    assert.deepEqual(await logoDe(), { url: segundo.logo.url, posicion: 'derecha' });
+    await configurar({ logo_modo: 'ninguno' });
+    assert.equal(await logoDe(), undefined);
+    await configurar({ logo_modo: 'guion', logo_override_path: 'logos/no-existe.png' });
+    assert.equal(await logoDe(), undefined);
   });
 
   test('la disponibilidad empieza vacía y toma la del gancho', async () => {

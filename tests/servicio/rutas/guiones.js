@@ -75,10 +75,14 @@ function registrarGuiones(servicio, guiones, rutaGuion) {
     return { estado: 200, cuerpo: { id: guion.codigo } };
   });
 
-  rutaGuion('GET', '', (ctx) => ({
-    estado: 200,
-    cuerpo: guiones.registro(ctx.guion, ctx.rol, ctx.usuario.id),
-  }));
+  // The report logo in force is the service's to work out from the script's settings
+  // (rutas/produccion.js); a record that a test gave its own "logoReportes" keeps it.
+  rutaGuion('GET', '', (ctx) => {
+    const cuerpo = guiones.registro(ctx.guion, ctx.rol, ctx.usuario.id);
+    const logo = servicio.logoReportes?.(ctx.guion);
+    if (cuerpo.logoReportes === undefined && logo) cuerpo.logoReportes = logo;
+    return { estado: 200, cuerpo };
+  });
 
   // The same list for every user: the tests set it with the hook.
   servicio.ruta('GET', 'proyectos', (ctx) => ({

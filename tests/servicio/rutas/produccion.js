@@ -190,16 +190,43 @@ function registrar(servicio) {
     { sinToken: true, raiz: true },
   );
 
+  // A user's logo library, in upload order; the first logo is the account's default. "ruta" is
+  // where the service keeps the file, which a script's "logo_override_path" names.
   const logosDe = (ctx) => ctx.almacen.logos.get(ctx.usuario.id) ?? [];
   servicio.ruta('GET', 'yo/logos', (ctx) => ({ estado: 200, cuerpo: { logos: logosDe(ctx) } }));
   servicio.ruta('POST', 'yo/logos', (ctx) => {
     const { datos, archivo } = multiparte.archivo(partes(ctx), 'logo');
     const extension = /\.png$/i.test(archivo) ? 'png' : 'jpg';
-    const logo = { id: ctx.almacen.siguienteArchivo, nombre: archivo };
-    logo.url = guardarMedio(ctx, datos, extension).url;
+    const medio = guardarMedio(ctx, datos, extension);
+    const logo = {
+      id: ctx.almacen.siguienteArchivo,
+      nombre: archivo,
+      ruta: `logos/${ctx.usuario.id}/${medio.nombre}`,
+      url: medio.url,
+      predeterminado: logosDe(ctx).length === 0,
+    };
     ctx.almacen.logos.set(ctx.usuario.id, [...logosDe(ctx), logo]);
-    return { estado: 200, cuerpo: { logo, logos: logosDe(ctx) } };
+    return { estado: 200, cuerpo: { logo, logos: logosDe(ctx), nuevo: logo.ruta } };
   });
+
+  // The "logoReportes" of a script record: "logo_modo" "cuenta" (or none) takes the owner's
+  // default logo, "guion" the library logo whose "ruta" is "logo_override_path", "ninguno" none;
+  // "logo_posicion" sets the side.
+  servicio.logoReportes = (guion) => {
+    const guardada = guion.registro.configuracion;
+    const configuracion = guardada !== null && typeof guardada === 'object' ? guardada : {};
+    const modo = typeof configuracion.logo_modo === 'string' ? configuracion.logo_modo : 'cuenta';
+    let logo;
+    if (modo === 'cuenta') {
+      logo = (servicio.almacen.logos.get(guion.dueno) ?? []).find((l) => l.predeterminado);
+    } else if (modo === 'guion') {
+      for (const biblioteca of servicio.almacen.logos.values())
+        logo ??= biblioteca.find((l) => l.ruta === configuracion.logo_override_path);
+    }
+    if (!logo) return undefined;
+    const posicion = configuracion.logo_posicion === 'derecha' ? 'derecha' : 'izquierda';
+    return { url: logo.url, posicion };
+  };
 
   // {"disponibilidad": object} for GET guiones/{c}/disponibilidad.
   servicio.gancho('POST', /^guiones\/(?<c>.+)\/disponibilidad$/, (ctx) => {
