@@ -43,12 +43,6 @@ bool interruptor(const QString &clave)
     return true;
 }
 
-ClienteAPI cliente()
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
-}
-
 int metaOctavos(const QJsonObject &configuracion)
 {
     const QJsonValue valor = configuracion.value(u"calendario_meta_octavos");
@@ -452,7 +446,7 @@ GeneradorAgenda::estimar(Pedido pedido, CalendarioRodaje cal,
         QJsonObject respuesta;
         bool bien = false;
         try {
-            const ClienteAPI api = cliente();
+            const ClienteAPI api = Cuenta::shared().cliente();
             respuesta = co_await api.nexvia(QStringLiteral("POST"), ruta, cuerpo);
             bien = true;
         } catch (const std::exception &error) {
@@ -502,7 +496,7 @@ QCoro::Task<> GeneradorAgenda::traerCoordenadas()
             + QStringLiteral("/agenda/coordenadas");
         QJsonObject respuesta;
         try {
-            const ClienteAPI api = cliente();
+            const ClienteAPI api = Cuenta::shared().cliente();
             respuesta = co_await api.nexvia(QStringLiteral("GET"), ruta);
         } catch (const std::exception &) {
             // Without coordinates the build weighs no distances; no later run asks again.

@@ -1,77 +1,124 @@
 #include "PorAsignar.h"
 
-#include <QContextMenuEvent>
+#include "FichaItem.h"
+#include "TableroCalendario.h"
+#include "desglose/Desglose.h"
+#include "plataforma/Iconos.h"
+
+#include <QDragEnterEvent>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-FichaStrip::FichaStrip(CalendarioRodaje::Item item, const DatosStrip &datos, bool seleccionada,
-                       QWidget *padre)
-    : QLabel(padre)
-    , m_item(std::move(item))
-    , m_seleccionada(seleccionada)
+namespace {
+
+// The stack of cards, filled orange while a drag hovers over the column.
+class PilaFichas : public QWidget
 {
-    setObjectName(QStringLiteral("ficha"));
-    const QString texto
-        = datos.numero.isEmpty() ? datos.texto : datos.numero + QStringLiteral("  ") + datos.texto;
-    setText(texto);
-    setAutoFillBackground(true);
-    QPalette colores = palette();
-    colores.setColor(QPalette::Window, datos.fondo);
-    colores.setColor(QPalette::WindowText, datos.colorTexto);
-    setPalette(colores);
-    setContentsMargins(4, 4, 4, 4);
-    setMinimumHeight(24);
+public:
+    explicit PilaFichas(TableroCalendario *tablero)
+        : m_tablero(tablero)
+    {
+        setObjectName(QStringLiteral("pila"));
+        connect(tablero, &TableroCalendario::sobreCambiado, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_tablero || m_tablero->sobre() != TableroCalendario::sinAsignar())
+            return;
+        QPainter pintor(this);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setPen(Qt::NoPen);
+        QColor naranja(255, 149, 0);
+        naranja.setAlphaF(0.15f);
+        pintor.setBrush(naranja);
+        pintor.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+
+private:
+    QPointer<TableroCalendario> m_tablero;
+};
+
+// The column's list as a drop target: a drop anywhere but on a card sends the strips to the
+// end of the column.
+class ListaPorAsignar : public QScrollArea
+{
+public:
+    explicit ListaPorAsignar(TableroCalendario *tablero)
+        : m_tablero(tablero)
+    {
+        setObjectName(QStringLiteral("lista"));
+        setAcceptDrops(true);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *evento) override
+    {
+        if (!evento->mimeData()->hasText()) {
+            evento->ignore();
+            return;
+        }
+        evento->acceptProposedAction();
+        if (m_tablero)
+            m_tablero->setSobre(TableroCalendario::sinAsignar());
+    }
+    void dragMoveEvent(QDragMoveEvent *evento) override
+    {
+        if (evento->mimeData()->hasText())
+            evento->acceptProposedAction();
+        else
+            evento->ignore();
+    }
+    void dragLeaveEvent(QDragLeaveEvent *evento) override
+    {
+        if (m_tablero)
+            m_tablero->dejar(TableroCalendario::sinAsignar());
+        QScrollArea::dragLeaveEvent(evento);
+    }
+    void dropEvent(QDropEvent *evento) override
+    {
+        if (m_tablero && m_tablero->soltar && evento->mimeData()->hasText()
+            && m_tablero->soltar({evento->mimeData()->text()}, std::nullopt, std::nullopt))
+            evento->acceptProposedAction();
+        else
+            evento->ignore();
+    }
+
+private:
+    QPointer<TableroCalendario> m_tablero;
+};
+
+QFont tamano(QFont fuente, qreal puntos, QFont::Weight peso)
+{
+    fuente.setPointSizeF(puntos);
+    fuente.setWeight(peso);
+    return fuente;
 }
 
-void FichaStrip::mousePressEvent(QMouseEvent *evento)
-{
-    if (evento->button() == Qt::LeftButton)
-        Q_EMIT clic(m_item, evento->modifiers().testFlag(Qt::ControlModifier));
-    QLabel::mousePressEvent(evento);
-}
+} // namespace
 
-void FichaStrip::contextMenuEvent(QContextMenuEvent *evento)
-{
-    Q_EMIT menu(m_item, evento->globalPos());
-    evento->accept();
-}
-
-void FichaStrip::paintEvent(QPaintEvent *evento)
-{
-    QLabel::paintEvent(evento);
-    if (!m_seleccionada)
-        return;
-    QPainter pintor(this);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setPen(QPen(QColor(255, 149, 0), 2));
-    pintor.setBrush(Qt::NoBrush);
-    pintor.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
-}
-
-void FichaStrip::mouseDoubleClickEvent(QMouseEvent *evento)
-{
-    Q_EMIT dobleClic(m_item);
-    QLabel::mouseDoubleClickEvent(evento);
-}
-
-PorAsignar::PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &datos,
-                       bool editable, const QSet<QString> &seleccion, QWidget *padre)
+PorAsignar::PorAsignar(TableroCalendario *tablero, QWidget *padre)
     : QWidget(padre)
+    , m_tablero(tablero)
 {
+    setObjectName(QStringLiteral("porAsignar"));
     setFixedWidth(260);
+    const QList<CalendarioRodaje::Item> items = tablero->cal().items(std::nullopt);
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(12, 12, 12, 12);
     columna->setSpacing(8);
 
     auto *cabecera = new QHBoxLayout;
     auto *titulo = new QLabel(tr("Por asignar"));
-    QFont negrita = titulo->font();
-    negrita.setBold(true);
-    titulo->setFont(negrita);
+    titulo->setFont(tamano(titulo->font(), titulo->font().pointSizeF(), QFont::Bold));
     const qsizetype escenas
         = std::count_if(items.begin(), items.end(), [](const CalendarioRodaje::Item &item) {
               return item.tipo != CalendarioRodaje::Tipo::banner;
@@ -84,18 +131,57 @@ PorAsignar::PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &
     cabecera->addStretch();
     columna->addLayout(cabecera);
 
-    if (editable) {
+    if (tablero->editable) {
+        auto *acciones = new QHBoxLayout;
+        auto *ordenar = new QToolButton;
+        ordenar->setObjectName(QStringLiteral("ordenar"));
+        ordenar->setText(tr("Ordenar Strips"));
+        ordenar->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(ordenar);
+        menu->setObjectName(QStringLiteral("menuOrden"));
+        const std::pair<QString, Orden> entradas[]
+            = {{tr("Por número"), Orden::numero},
+               {tr("Por locación"), Orden::locacion},
+               {tr("Por set"), Orden::set},
+               {tr("Por tiempo (Día/Noche)"), Orden::tiempo}};
+        for (const auto &[texto, orden] : entradas) {
+            connect(menu->addAction(texto), &QAction::triggered, tablero, [tablero, orden = orden] {
+                Q_EMIT tablero->ordenPedido(clave(orden, *tablero));
+            });
+        }
+        ordenar->setMenu(menu);
+        acciones->addWidget(ordenar);
         auto *banner = new QPushButton(tr("+ Banner"));
         banner->setObjectName(QStringLiteral("nuevoBanner"));
         banner->setAutoDefault(false);
-        connect(banner, &QPushButton::clicked, this, &PorAsignar::nuevoBanner);
-        columna->addWidget(banner, 0, Qt::AlignLeft);
+        connect(banner, &QPushButton::clicked, tablero,
+                [tablero] { Q_EMIT tablero->nuevoBannerPedido(std::nullopt); });
+        acciones->addWidget(banner);
+        acciones->addStretch();
+        columna->addLayout(acciones);
+
+        const QJsonValue activa = tablero->estadoNexvia.value(u"agendaActiva");
+        if (activa.isBool() && activa.toBool() && escenas > 0) {
+            auto *nexvia = new QPushButton(tr("Agendar con Nexvia"));
+            nexvia->setObjectName(QStringLiteral("agendarNexvia"));
+            nexvia->setAutoDefault(false);
+            nexvia->setFlat(true);
+            nexvia->setIcon(Iconos::icono(QStringLiteral("sparkles"), QColor(146, 64, 14)));
+            nexvia->setFont(tamano(nexvia->font(), 12, QFont::DemiBold));
+            nexvia->setStyleSheet(QStringLiteral(
+                "QPushButton { color: rgb(146, 64, 14); background: rgb(255, 251, 235); "
+                "border: 1px solid rgb(252, 211, 77); border-radius: 8px; padding: 6px 0; }"));
+            connect(nexvia, &QPushButton::clicked, tablero,
+                    [tablero] { Q_EMIT tablero->agendaPedida(); });
+            columna->addWidget(nexvia);
+        }
     }
 
-    auto *desplazable = new QScrollArea;
+    auto *desplazable = new ListaPorAsignar(tablero);
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
-    auto *lista = new QWidget;
+    auto *lista = new PilaFichas(tablero);
+    lista->setMinimumHeight(300);
     auto *pila = new QVBoxLayout(lista);
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(3);
@@ -106,17 +192,74 @@ PorAsignar::PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &
         vacia->setContentsMargins(0, 20, 0, 0);
         pila->addWidget(vacia, 0, Qt::AlignHCenter);
     }
-    for (const CalendarioRodaje::Item &item : items) {
-        auto *ficha = new FichaStrip(item, datos(item), seleccion.contains(item.id));
-        connect(ficha, &FichaStrip::clic, this, &PorAsignar::clic);
-        connect(ficha, &FichaStrip::menu, this, &PorAsignar::menu);
-        connect(ficha, &FichaStrip::dobleClic, this, [this](const CalendarioRodaje::Item &item) {
-            if (item.tipo == CalendarioRodaje::Tipo::banner)
-                Q_EMIT editarBanner(item.id);
-        });
-        pila->addWidget(ficha);
-    }
+    for (const CalendarioRodaje::Item &item : items)
+        pila->addWidget(new FichaItem(item, true, tablero));
     pila->addStretch();
     desplazable->setWidget(lista);
     columna->addWidget(desplazable, 1);
+}
+
+QList<FichaItem *> PorAsignar::fichas() const
+{
+    return findChildren<FichaItem *>();
+}
+
+QString PorAsignar::numeroOrden(const QString &numero)
+{
+    qsizetype fin = 0;
+    while (fin < numero.size() && numero.at(fin).isDigit())
+        ++fin;
+    bool leido = false;
+    qint64 entero = numero.left(fin).toLongLong(&leido, 10);
+    if (!leido)
+        entero = 0;
+    int letra = 0;
+    if (fin < numero.size() && numero.at(fin).unicode() < 128)
+        letra = std::max(0, int(numero.at(fin).unicode()) - 64);
+    return QString::asprintf("%08lld.%02d", static_cast<long long>(entero), letra);
+}
+
+CalendarioRodaje::ClaveOrden PorAsignar::clave(Orden orden, const TableroCalendario &tablero)
+{
+    switch (orden) {
+    case Orden::numero: {
+        const TableroCalendario::Datos datos = tablero.datos;
+        const CalendarioRodaje cal = tablero.cal();
+        return [datos, cal](const CalendarioRodaje::Item &item) {
+            return numeroOrden(datos ? datos(item).numero
+                                     : DatosStrip::de(item, cal, {}, {}, {}).numero);
+        };
+    }
+    case Orden::locacion: {
+        const QList<Renglon> renglones = tablero.cal().renglones;
+        const QList<QJsonObject> catalogo = tablero.catalogo;
+        return [renglones, catalogo](const CalendarioRodaje::Item &item) {
+            if (!item.escenaId)
+                return QString();
+            for (const Renglon &renglon : renglones)
+                if (renglon.id == *item.escenaId)
+                    return Desglose::nombreReferencia(renglon, QStringLiteral("locacionCatalogoId"),
+                                                      catalogo);
+            return QString();
+        };
+    }
+    case Orden::set: {
+        const QList<FilaEscena> filas = tablero.filas;
+        return [filas](const CalendarioRodaje::Item &item) {
+            for (const FilaEscena &fila : filas)
+                if (item.escenaId && fila.id == *item.escenaId)
+                    return fila.locacion;
+            return QString();
+        };
+    }
+    case Orden::tiempo:
+        break;
+    }
+    const QList<FilaEscena> filas = tablero.filas;
+    return [filas](const CalendarioRodaje::Item &item) {
+        for (const FilaEscena &fila : filas)
+            if (item.escenaId && fila.id == *item.escenaId)
+                return fila.tiempo;
+        return QString();
+    };
 }

@@ -1,60 +1,34 @@
 #pragma once
 
 #include "CalendarioRodaje.h"
-#include "DatosStrip.h"
 
-#include <QLabel>
-#include <QSet>
+#include <QPointer>
 #include <QWidget>
 
-#include <functional>
+class FichaItem;
+class TableroCalendario;
 
-// One strip as a card of the unscheduled column: number and text on the strip's colours. A
-// double click on a banner asks for its editor.
-class FichaStrip : public QLabel
-{
-    Q_OBJECT
-
-public:
-    FichaStrip(CalendarioRodaje::Item item, const DatosStrip &datos, bool seleccionada,
-               QWidget *padre = nullptr);
-
-    const CalendarioRodaje::Item &item() const { return m_item; }
-    bool seleccionada() const { return m_seleccionada; }
-
-Q_SIGNALS:
-    // `alternar`: the click held Ctrl, which adds or takes the strip out of the selection.
-    void clic(const CalendarioRodaje::Item &item, bool alternar);
-    void dobleClic(const CalendarioRodaje::Item &item);
-    // The card's context menu is asked for at `donde`, in global coordinates.
-    void menu(const CalendarioRodaje::Item &item, const QPoint &donde);
-
-protected:
-    void contextMenuEvent(QContextMenuEvent *evento) override;
-    void mousePressEvent(QMouseEvent *evento) override;
-    void mouseDoubleClickEvent(QMouseEvent *evento) override;
-    void paintEvent(QPaintEvent *evento) override;
-
-private:
-    CalendarioRodaje::Item m_item;
-    bool m_seleccionada;
-};
-
-// The unscheduled column: the strips without a date, the count of its scenes and duplicates and,
-// while the calendar can be edited, the button that writes a new banner.
+// The unscheduled column "Por asignar": the strips without a date as large cards, the count of
+// its scenes and duplicates, and, while the calendar can be edited, the sort menu, the button
+// that writes a new banner and the way into automatic scheduling. Strips dropped on it lose
+// their date and go to its end.
 class PorAsignar : public QWidget
 {
     Q_OBJECT
 
 public:
-    using Datos = std::function<DatosStrip(const CalendarioRodaje::Item &)>;
+    explicit PorAsignar(TableroCalendario *tablero, QWidget *padre = nullptr);
 
-    PorAsignar(const QList<CalendarioRodaje::Item> &items, const Datos &datos, bool editable,
-               const QSet<QString> &seleccion, QWidget *padre = nullptr);
+    QList<FichaItem *> fichas() const;
 
-Q_SIGNALS:
-    void clic(const CalendarioRodaje::Item &item, bool alternar);
-    void menu(const CalendarioRodaje::Item &item, const QPoint &donde);
-    void nuevoBanner();
-    void editarBanner(const QString &id);
+    // The sort key of a scene number: its leading digits as eight digits, a point, and the
+    // letter after them as two ("12A" gives "00000012.01"; "A5" gives "00000000.01").
+    static QString numeroOrden(const QString &numero);
+    // The key of each entry of "Ordenar Strips", in menu order, read from the board's calendar,
+    // rows and catalogue as they are now.
+    enum class Orden { numero, locacion, set, tiempo };
+    static CalendarioRodaje::ClaveOrden clave(Orden orden, const TableroCalendario &tablero);
+
+private:
+    QPointer<TableroCalendario> m_tablero;
 };

@@ -351,38 +351,7 @@ void VistaCalendario::reconstruir()
     delete m_contenido;
     m_contenido = new QWidget;
     if (conInicio) {
-        auto *fila = new QHBoxLayout(m_contenido);
-        fila->setContentsMargins(0, 0, 0, 0);
-        fila->setSpacing(0);
-        auto *mesAviso
-            = new QLabel(tr("La cuadrícula del mes no forma parte de esta versión todavía."));
-        mesAviso->setObjectName(QStringLiteral("aviso"));
-        mesAviso->setForegroundRole(QPalette::PlaceholderText);
-        mesAviso->setAlignment(Qt::AlignCenter);
-        fila->addWidget(mesAviso, 1);
-        auto *divisor = new QFrame;
-        divisor->setFrameShape(QFrame::VLine);
-        divisor->setFrameShadow(QFrame::Sunken);
-        fila->addWidget(divisor);
-        const CalendarioRodaje calendario = cal();
-        const QHash<QString, QString> porNumero = numeros();
-        const QMap<QString, QString> colores = m_sesion.configuracion().coloresTipoEscena;
-        auto *columna = new PorAsignar(
-            calendario.items(std::nullopt),
-            [this, &calendario, &porNumero, &colores](const CalendarioRodaje::Item &item) {
-                return DatosStrip::de(item, calendario, m_filas, porNumero, colores);
-            },
-            editable(), m_seleccion);
-        connect(columna, &PorAsignar::clic, this, &VistaCalendario::pulsar);
-        connect(columna, &PorAsignar::menu, this, &VistaCalendario::abrirMenu);
-        columna->setObjectName(QStringLiteral("porAsignar"));
-        connect(columna, &PorAsignar::nuevoBanner, this,
-                [this] { editarBanner(BannerEditando::nuevoEn(std::nullopt)); });
-        connect(columna, &PorAsignar::editarBanner, this, [this](const QString &id) {
-            if (editable())
-                editarBanner(BannerEditando::existente(id, cal()));
-        });
-        fila->addWidget(columna);
+        construirMesYColumna(m_contenido);
         m_cuerpo->addWidget(m_contenido);
         return;
     }

@@ -22,12 +22,15 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class SesionGuion;
+class TableroCalendario;
 
 // The shooting calendar of one open script, shown over the editor window while the controller's
 // `calendarioAbierto` is set. It holds what its parts share (shown month, selection, the sheets it
 // presents, the scheduling generator and the proposal being previewed) and runs every change
-// through the controller as one calendar change. While a proposal is previewed every part of the
-// window shows the calendar with it applied, and nothing there edits.
+// through the controller as one calendar change. The month grid shows the days and their strips,
+// the unscheduled column the strips without a day, and both take strips dragged between them.
+// While a proposal is previewed every part of the window shows the calendar with it applied, and
+// nothing there edits.
 class VistaCalendario : public QDialog
 {
     Q_OBJECT
@@ -66,6 +69,17 @@ public:
     static QString estadisticas(const CalendarioRodaje &cal);
     QString lineaEstadisticas() const;
 
+    // The month grid and the unscheduled column (VistaCalendarioMes.cpp).
+    // What the grid, the column and the cards share; `sobre` there is the drag target.
+    TableroCalendario *tablero();
+    // Drops strips (texts of ids joined by ",") on a date, or on the unscheduled column with
+    // none, before `antesDe` or at the end: refused when the window cannot be edited, names no
+    // strip or the day takes no strips; sent to the move review when a scene would meet an
+    // availability conflict; moved at once otherwise. Whether the drop was taken.
+    bool soltar(const QStringList &textos, const std::optional<QString> &fecha,
+                const std::optional<QString> &antesDe);
+    void cambiarMes(int paso);
+
 public Q_SLOTS:
     // Drops the previewed proposal and opens the scheduling options on fresh scene rows.
     void abrirAgenda();
@@ -96,6 +110,8 @@ private:
     void programarReconstruccion();
     void mostrarHoja(QDialog *hoja);
     void pulsar(const CalendarioRodaje::Item &item, bool alternar);
+    void construirMesYColumna(QWidget *contenido);
+    void abrirStrip(const CalendarioRodaje::Item &item);
     // The generator and its bar, made once.
     void crearGenerador();
     void marcarPropuesta();
@@ -115,6 +131,7 @@ private:
     QVBoxLayout *m_columna;
     QVBoxLayout *m_cuerpo;
     QWidget *m_contenido = nullptr;
+    TableroCalendario *m_tablero = nullptr;
     // Holds the body row, so the preview's outline has one widget to follow.
     QWidget *m_marco;
     ContornoPropuesta *m_contorno;

@@ -48,6 +48,8 @@ public:
     VistaRevisarCambio(RevisionMovimiento revision, SesionGuion *sesion, CalendarioRodaje cal,
                        Mover mover, QWidget *padre = nullptr);
 
+    // The move under review, as it was asked for.
+    const RevisionMovimiento &revision() const { return m_revision; }
     // For each id, the first calendar item with it; unknown ids are dropped.
     QList<CalendarioRodaje::Item> items() const;
     // The conflicts of every moved strip on a date, merged.

@@ -36,7 +36,7 @@ std::optional<ClienteAPI> api()
     const Cuenta &cuenta = Cuenta::shared();
     if (!cuenta.token())
         return std::nullopt;
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
+    return cuenta.cliente();
 }
 
 ErrorJSON errorCodificacion()

@@ -4,7 +4,7 @@
 #include "GuionCalendario.h"
 
 #include "calendario/BannerVista.h"
-#include "calendario/PorAsignar.h"
+#include "calendario/FichaItem.h"
 #include "calendario/VistaCalendario.h"
 #include "desglose/Desglose.h"
 
@@ -19,7 +19,7 @@ namespace G = GuionCalendario;
 namespace {
 
 // The window's strip cards.
-using Ficha = FichaStrip;
+using Ficha = FichaItem;
 
 const QString dia = u"2025-11-04"_s;
 const QJsonObject inicio {{"calendario_fecha_inicio_prod", "2025-11-03"}};

@@ -9,6 +9,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "calendario/BannerVista.h"
 #include "calendario/DatosStrip.h"
+#include "calendario/FichaItem.h"
 #include "calendario/PorAsignar.h"
 #include "calendario/VistaRevisarCambio.h"
 #include "desglose/VistaHojaBreakdown.h"
@@ -165,10 +166,10 @@ private Q_SLOTS:
         auto *columna = vista.findChild<PorAsignar *>(u"porAsignar"_s);
         QVERIFY(columna);
         QCOMPARE(columna->findChild<QLabel *>(u"cuenta"_s)->text(), u"1"_s);
-        QList<FichaStrip *> fichas = columna->findChildren<FichaStrip *>();
+        QList<FichaItem *> fichas = columna->findChildren<FichaItem *>();
         QCOMPARE(fichas.size(), 2);
-        QCOMPARE(fichas.at(1)->text(), u"Comida"_s);
-        QCOMPARE(fichas.at(1)->palette().color(QPalette::Window), QColor(0x11, 0x22, 0x33));
+        QCOMPARE(fichas.at(1)->datos().texto, u"Comida"_s);
+        QCOMPARE(fichas.at(1)->datos().fondo, QColor(0x11, 0x22, 0x33));
 
         QTest::mouseClick(columna->findChild<QPushButton *>(u"nuevoBanner"_s), Qt::LeftButton);
         BannerVista *editor = nullptr;
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(nuevo.value(u"texto").toString(), u"Traslado"_s);
         QCOMPARE(nuevo.value(u"tiempoEstimado").toString(), u"1:00"_s);
         QTRY_COMPARE(
-            vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaStrip *>().size(), 3);
+            vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaItem *>().size(), 3);
     }
 
     // Click selects, Ctrl+click adds; Delete takes the duplicates in one change that sends only
@@ -204,8 +205,8 @@ private Q_SLOTS:
         VistaCalendario vista(*sesion, control);
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
-        const auto ficha = [&vista](const QString &id) -> FichaStrip * {
-            for (FichaStrip *f : vista.findChildren<FichaStrip *>())
+        const auto ficha = [&vista](const QString &id) -> FichaItem * {
+            for (FichaItem *f : vista.findChildren<FichaItem *>())
                 if (f->item().id == id)
                     return f;
             return nullptr;
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(cambios.keys(), QStringList {u"calendario_duplicados"_s});
         QVERIFY(cambios.value(u"calendario_duplicados").isArray());
         QVERIFY(cambios.value(u"calendario_duplicados").toArray().isEmpty());
-        QTRY_COMPARE(vista.findChildren<FichaStrip *>().size(), 1);
+        QTRY_COMPARE(vista.findChildren<FichaItem *>().size(), 1);
     }
 
     // Ctrl+Z and Ctrl+Shift+Z in the window undo and redo the script's last change, as the
@@ -302,7 +303,7 @@ private Q_SLOTS:
         vista.show();
         QVERIFY(!vista.editable());
         QVERIFY(!vista.findChild<QPushButton *>(u"nuevoBanner"_s));
-        FichaStrip *ficha = vista.findChild<FichaStrip *>();
+        FichaItem *ficha = vista.findChild<FichaItem *>();
         QVERIFY(ficha);
         QTest::mouseClick(ficha, Qt::LeftButton);
         QTRY_COMPARE(vista.seleccion().size(), 1);
@@ -327,8 +328,8 @@ private Q_SLOTS:
         control.sesion = sesion.get();
         VistaCalendario vista(*sesion, control);
         vista.show();
-        FichaStrip *banner = nullptr;
-        for (FichaStrip *f : vista.findChildren<FichaStrip *>())
+        FichaItem *banner = nullptr;
+        for (FichaItem *f : vista.findChildren<FichaItem *>())
             if (f->item().id == u"b-comida")
                 banner = f;
         QVERIFY(banner);
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QTest::mouseClick(editor->findChild<QPushButton *>(u"borrar"_s), Qt::LeftButton);
         QTRY_VERIFY(CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {})
                         .banners.isEmpty());
-        QTRY_COMPARE(vista.findChildren<FichaStrip *>().size(), 1);
+        QTRY_COMPARE(vista.findChildren<FichaItem *>().size(), 1);
     }
 
     // The header's "Stripboard" shows the calendar's stripboard as a sheet over the window; its

@@ -14,6 +14,7 @@
 #include "agenda/PropuestaMostrada.h"
 #include "agenda/VistaOpcionesAgenda.h"
 #include "calendario/ContornoPropuesta.h"
+#include "calendario/FichaItem.h"
 #include "calendario/PorAsignar.h"
 #include "editor/ControlEditor.h"
 
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(contorno->geometry(), vista.findChild<QWidget *>(u"cuerpo"_s)->geometry());
         // The column shows the preview: every scene has a day there.
         QTRY_COMPARE(
-            vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaStrip *>().size(), 0);
+            vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaItem *>().size(), 0);
 
         // Escape asks; "Cancelar" keeps the window and its proposal.
         auto alerta = AlertasPrueba::responder(u"Cancelar"_s);
@@ -236,8 +237,8 @@ private Q_SLOTS:
         VistaCalendario vista(*sesion, control);
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
-        FichaStrip *duplicado = nullptr;
-        for (FichaStrip *f : vista.findChildren<FichaStrip *>())
+        FichaItem *duplicado = nullptr;
+        for (FichaItem *f : vista.findChildren<FichaItem *>())
             if (f->item().id == u"d1")
                 duplicado = f;
         QVERIFY(duplicado);

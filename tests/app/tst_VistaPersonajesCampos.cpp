@@ -313,16 +313,21 @@ private Q_SLOTS:
         QTRY_VERIFY(hoja->actual("EVA")->campos.value("pedad01").isEmpty());
         QVERIFY(!ids(*hoja).contains("pedad01"));
 
-        const QJsonArray registro = m_entorno.servicio.peticiones(E::ruta(codigo));
+        // The texts travel after the local change: the order is read once both have arrived.
         qsizetype configuracion = -1, reparto = -1;
-        for (qsizetype i = 0; i < registro.size(); ++i) {
-            const QString ruta = registro.at(i).toObject().value("ruta").toString();
-            if (ruta.endsWith("/configuracion") && configuracion < 0)
-                configuracion = i;
-            else if (ruta.endsWith("/colaboracion/enviar") && reparto < 0)
-                reparto = i;
-        }
-        QVERIFY(configuracion >= 0);
+        const auto leerOrden = [&] {
+            const QJsonArray registro = m_entorno.servicio.peticiones(E::ruta(codigo));
+            configuracion = reparto = -1;
+            for (qsizetype i = 0; i < registro.size(); ++i) {
+                const QString ruta = registro.at(i).toObject().value("ruta").toString();
+                if (ruta.endsWith("/configuracion") && configuracion < 0)
+                    configuracion = i;
+                else if (ruta.endsWith("/colaboracion/enviar") && reparto < 0)
+                    reparto = i;
+            }
+            return configuracion >= 0 && reparto >= 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(leerOrden(), 10000);
         QVERIFY(reparto > configuracion);
     }
 
