@@ -11,31 +11,50 @@ const QColor morado(175, 82, 222);
 
 } // namespace
 
-ContornoPropuesta::ContornoPropuesta(QWidget *objetivo)
-    : QWidget(objetivo->parentWidget())
-    , m_objetivo(objetivo)
+ContornoPropuesta::ContornoPropuesta(QWidget *padre)
+    : QWidget(padre)
 {
     setObjectName(QStringLiteral("contornoPropuesta"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    objetivo->installEventFilter(this);
+    hide();
+}
+
+void ContornoPropuesta::setObjetivo(QWidget *objetivo)
+{
+    if (m_objetivo)
+        m_objetivo->removeEventFilter(this);
+    m_objetivo = objetivo;
+    if (m_objetivo)
+        m_objetivo->installEventFilter(this);
     seguir();
-    raise();
+}
+
+void ContornoPropuesta::setMostrado(bool mostrado)
+{
+    m_mostrado = mostrado;
+    seguir();
 }
 
 bool ContornoPropuesta::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == m_objetivo
-        && (evento->type() == QEvent::Move || evento->type() == QEvent::Resize))
+        && (evento->type() == QEvent::Move || evento->type() == QEvent::Resize
+            || evento->type() == QEvent::Show))
         seguir();
     return QWidget::eventFilter(objeto, evento);
 }
 
 void ContornoPropuesta::seguir()
 {
-    if (m_objetivo)
-        setGeometry(m_objetivo->geometry());
+    if (!m_objetivo || !m_mostrado) {
+        hide();
+        return;
+    }
+    setGeometry(QRect(m_objetivo->mapTo(parentWidget(), QPoint()), m_objetivo->size()));
+    show();
+    raise();
 }
 
 void ContornoPropuesta::paintEvent(QPaintEvent *)

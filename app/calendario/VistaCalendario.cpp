@@ -4,6 +4,7 @@
 #include "BannerVista.h"
 #include "ContornoPropuesta.h"
 #include "DatosStrip.h"
+#include "MesCalendario.h"
 #include "PorAsignar.h"
 #include "agenda/PropuestaMostrada.h"
 #include "editor/ControlEditor.h"
@@ -92,7 +93,6 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     m_cuerpo->setContentsMargins(0, 0, 0, 0);
     m_cuerpo->setSpacing(0);
     m_contorno = new ContornoPropuesta(m_marco);
-    m_contorno->hide();
     connect(m_propuesta, &PropuestaMostrada::cambiada, this, &VistaCalendario::marcarPropuesta);
 
     // Several session signals arrive for one change; the window is rebuilt once per turn.
@@ -353,8 +353,11 @@ void VistaCalendario::reconstruir()
     if (conInicio) {
         construirMesYColumna(m_contenido);
         m_cuerpo->addWidget(m_contenido);
+        // The month grid, not the column, carries the proposal's outline.
+        m_contorno->setObjetivo(m_contenido->findChild<MesCalendario *>(QStringLiteral("mes")));
         return;
     }
+    m_contorno->setObjetivo(nullptr);
     auto *centro = new QVBoxLayout(m_contenido);
     centro->setSpacing(10);
     centro->addStretch();

@@ -109,7 +109,6 @@ void VistaCalendario::cerrarCalendario()
 void VistaCalendario::marcarPropuesta()
 {
     // Everything the window shows reads `cal` and `editable`, which follow the proposal.
-    m_contorno->setVisible(m_propuesta->valor().has_value());
-    m_contorno->raise();
+    m_contorno->setMostrado(m_propuesta->valor().has_value());
     programarReconstruccion();
 }

@@ -15,6 +15,7 @@
 #include "agenda/VistaOpcionesAgenda.h"
 #include "calendario/ContornoPropuesta.h"
 #include "calendario/FichaItem.h"
+#include "calendario/MesCalendario.h"
 #include "calendario/PorAsignar.h"
 #include "editor/ControlEditor.h"
 
@@ -113,7 +114,16 @@ private Q_SLOTS:
         QVERIFY(!vista.editable());
         QVERIFY(barra->isVisible());
         QVERIFY(contorno->isVisible());
-        QCOMPARE(contorno->geometry(), vista.findChild<QWidget *>(u"cuerpo"_s)->geometry());
+        // Over the month grid, not over the unscheduled column.
+        QTRY_VERIFY(contorno->objetivo());
+        auto *mes = vista.findChild<MesCalendario *>(u"mes"_s);
+        QCOMPARE(contorno->objetivo(), mes);
+        QTRY_COMPARE(contorno->geometry(),
+                     QRect(mes->mapTo(contorno->parentWidget(), QPoint()), mes->size()));
+        QVERIFY(!contorno->geometry().intersects(
+            QRect(vista.findChild<PorAsignar *>(u"porAsignar"_s)
+                      ->mapTo(contorno->parentWidget(), QPoint()),
+                  vista.findChild<PorAsignar *>(u"porAsignar"_s)->size())));
         // The column shows the preview: every scene has a day there.
         QTRY_COMPARE(
             vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaItem *>().size(), 0);
