@@ -429,6 +429,27 @@ private Q_SLOTS:
         QVERIFY(v->ficha(u"e4"_s));
     }
 
+    // Two strips selected on a day of the month grid: "Mover a Por asignar" from one card's
+    // menu takes both off the day, to the end of the column, and leaves the selection.
+    void moverAPorAsignarDesdeUnDia()
+    {
+        auto v = abrir(cuatroEscenas, {}, [](CalendarioRodaje &c) {
+            c.mover({u"e1"_s, u"e2"_s}, dia);
+        });
+        QVERIFY(v);
+        QVERIFY(v->seleccionar({u"e1"_s, u"e2"_s}));
+        QMenu *menu = v->menuDe(u"e2"_s);
+        QVERIFY(menu);
+        QCOMPARE(G::titulos(*menu).first(), u"Mover a Por asignar"_s);
+        QVERIFY(G::elegir(menu, u"Mover a Por asignar"_s));
+        QTRY_VERIFY(v->cal().items(dia).isEmpty());
+        const QStringList enColumna = columna(v->cal());
+        QCOMPARE(enColumna.mid(0, 2), (QStringList {u"e3"_s, u"e4"_s}));
+        QCOMPARE(QSet<QString>(enColumna.cbegin() + 2, enColumna.cend()),
+                 (QSet<QString> {u"e1"_s, u"e2"_s}));
+        QCOMPARE(v->vista->seleccion().size(), 2);
+    }
+
     // The menu of a strip outside the selection acts on that strip alone.
     void fueraDeLaSeleccion()
     {
