@@ -184,12 +184,15 @@ class tst_MenuStrip : public QObject
         CalendarioRodaje cal() const { return G::calendario(*sesion); }
     };
 
+    // `soloLectura`: Beto's script, which Ana reads.
     std::unique_ptr<Ventana> abrir(const QStringList &encabezados, QJsonObject configuracion = {},
-                                   const ControlEditor::CambioCalendario &preparar = {})
+                                   const ControlEditor::CambioCalendario &preparar = {},
+                                   bool soloLectura = false)
     {
         for (auto it = inicio.begin(); it != inicio.end(); ++it)
             configuracion.insert(it.key(), it.value());
-        const QString codigo = G::crear(m_entorno, encabezados, configuracion, false, preparar);
+        const QString codigo
+            = G::crear(m_entorno, encabezados, configuracion, soloLectura, preparar);
         if (codigo.isEmpty())
             return nullptr;
         auto ventana = std::make_unique<Ventana>();
@@ -448,6 +451,34 @@ private Q_SLOTS:
         QCOMPARE(QSet<QString>(enColumna.cbegin() + 2, enColumna.cend()),
                  (QSet<QString> {u"e1"_s, u"e2"_s}));
         QCOMPARE(v->vista->seleccion().size(), 2);
+    }
+
+    // A reader's window: a scene's card offers only "Editar", a banner's only "Editar banner",
+    // even on a day and in a group.
+    void unLectorSoloEdita()
+    {
+        auto v = abrir(
+            cuatroEscenas,
+            {{"calendario_banners",
+              QJsonArray {QJsonObject {{"id", "b-dia"}, {"texto", "Comida"}, {"fecha", dia}}}}},
+            [](CalendarioRodaje &c) {
+                c.agrupar({u"e1"_s, u"e2"_s}, numeros());
+                c.mover({u"e1"_s}, dia);
+            },
+            true);
+        QVERIFY(v);
+        QVERIFY(v->sesion->soloLectura());
+        QVERIFY(!v->vista->editable());
+        for (const QString &id : {u"e1"_s, u"e3"_s}) {
+            QMenu *menu = v->menuDe(id);
+            QVERIFY(menu);
+            QCOMPARE(G::titulos(*menu), QStringList {u"Editar"_s});
+            menu->close();
+        }
+        QMenu *menu = v->menuDe(u"b-dia"_s);
+        QVERIFY(menu);
+        QCOMPARE(G::titulos(*menu), QStringList {u"Editar banner"_s});
+        menu->close();
     }
 
     // The menu of a strip outside the selection acts on that strip alone.
