@@ -1,13 +1,14 @@
-// The general stripboard's first paint over an editor window: the board built from the editor's
-// scene rows (strips made, folded into groups, the rows in view made), shown, laid out and painted
-// until its first strip row has been drawn. The script is the stripboard benchmarks' production
-// (the yardstick over 40 shooting days, 30 cast members, two units, ten groups), opened from a
-// local file. The goal is under 150 ms.
+// The stripboards' first paint over an editor window: the board built from the editor's scene
+// rows (strips made, folded into groups or laid out day by day, the rows in view made), shown,
+// laid out and painted until its first strip row has been drawn. The script is the stripboard
+// benchmarks' production (the yardstick over 40 shooting days, 30 cast members, two units, ten
+// groups), opened from a local file. The goal is under 150 ms for either board.
 #include "AperturaEditor.h"
 #include "ProduccionStripboard.h"
 
 #include "tiras/TiraStrip.h"
 #include "tiras/VistaStripboard.h"
+#include "tiras/VistaStripboardCalendario.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -64,7 +67,10 @@ protected:
     }
 };
 
-void BM_PrimerPintadoDelStripboard(benchmark::State &estado)
+// Opens the board `Vista` over the production until its first strip row is painted, once per
+// iteration; `strips` counts the board's strips or rows.
+template<typename Vista>
+void primerPintado(benchmark::State &estado, const std::function<qint64(Vista &)> &contar)
 {
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("Produccion.guion"));
@@ -85,7 +91,7 @@ void BM_PrimerPintadoDelStripboard(benchmark::State &estado)
     qint64 strips = 0;
     for (auto _ : estado) {
         vigia.pintada = false;
-        auto vista = std::make_unique<VistaStripboard>(editor.sesion(), editor.control(), &editor);
+        auto vista = std::make_unique<Vista>(editor.sesion(), editor.control(), &editor);
         vista->show();
         const QDeadlineTimer limite(20000);
         while (!vigia.pintada && !limite.hasExpired())
@@ -95,14 +101,28 @@ void BM_PrimerPintadoDelStripboard(benchmark::State &estado)
             estado.SkipWithError("el stripboard no se pintó");
             break;
         }
-        strips = vista->strips().size();
+        strips = contar(*vista);
         vista.reset();
         estado.ResumeTiming();
     }
     qApp->removeEventFilter(&vigia);
     estado.counters["strips"] = double(strips);
 }
+
+void BM_PrimerPintadoDelStripboard(benchmark::State &estado)
+{
+    primerPintado<VistaStripboard>(estado,
+                                   [](VistaStripboard &vista) { return vista.strips().size(); });
+}
 BENCHMARK(BM_PrimerPintadoDelStripboard)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The scheduled board: every shooting day's strips, banners and end-of-day row.
+void BM_PrimerPintadoDelStripboardCalendario(benchmark::State &estado)
+{
+    primerPintado<VistaStripboardCalendario>(
+        estado, [](VistaStripboardCalendario &vista) { return vista.idsFilas().size(); });
+}
+BENCHMARK(BM_PrimerPintadoDelStripboardCalendario)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace
 

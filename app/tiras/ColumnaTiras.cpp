@@ -1,6 +1,7 @@
 #include "ColumnaTiras.h"
 
 #include <QDragMoveEvent>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -25,6 +26,9 @@ ColumnaTiras::ColumnaTiras(Crear crear, Actualizar actualizar, QWidget *padre)
     m_desplazar = new QTimer(this);
     m_desplazar->setInterval(30);
     connect(m_desplazar, &QTimer::timeout, this, &ColumnaTiras::pasoArrastre);
+
+    m_centrado = new QPropertyAnimation(verticalScrollBar(), "value", this);
+    m_centrado->setEasingCurve(QEasingCurve::OutCubic);
 }
 
 void ColumnaTiras::setMargen(int margen)
@@ -54,12 +58,15 @@ void ColumnaTiras::ponerFilas(QList<Fila> filas)
     m_total = m_filas.isEmpty() ? 0 : y - m_separacion + m_margen;
     m_viejas.clear();
     for (auto it = m_hechas.begin(); it != m_hechas.end();) {
-        if (presentes.contains(it.key())) {
-            m_viejas.insert(it.key());
-            ++it;
-        } else {
+        if (!presentes.contains(it.key())) {
             delete *it;
             it = m_hechas.erase(it);
+        } else if (m_conservar && !m_conservar(*it)) {
+            retirar(*it);
+            it = m_hechas.erase(it);
+        } else {
+            m_viejas.insert(it.key());
+            ++it;
         }
     }
     colocar();
@@ -84,13 +91,32 @@ qsizetype ColumnaTiras::indiceEn(const QPoint &enVista) const
     return indice;
 }
 
-void ColumnaTiras::centrar(qsizetype indice)
+void ColumnaTiras::retirar(QWidget *fila)
+{
+    fila->hide();
+    fila->setParent(nullptr);
+    fila->deleteLater();
+}
+
+void ColumnaTiras::centrar(qsizetype indice, int duracionMs)
 {
     const QRect r = rectangulo(indice);
     if (r.isNull())
         return;
-    verticalScrollBar()->setValue(r.center().y() - viewport()->height() / 2);
-    colocar();
+    QScrollBar *barra = verticalScrollBar();
+    const int destino
+        = std::clamp(r.center().y() - viewport()->height() / 2, barra->minimum(), barra->maximum());
+    m_centrado->stop();
+    if (duracionMs <= 0) {
+        barra->setValue(destino);
+        colocar();
+        return;
+    }
+    // Each step of the glide moves the bar, which places and makes the rows passing by.
+    m_centrado->setDuration(duracionMs);
+    m_centrado->setStartValue(barra->value());
+    m_centrado->setEndValue(destino);
+    m_centrado->start();
 }
 
 void ColumnaTiras::mostrar(qsizetype indice)

@@ -55,8 +55,6 @@ void MarcoFilaCalendario::dragEnterEvent(QDragEnterEvent *evento)
     if (!m_item || !evento->mimeData()->hasText())
         return;
     evento->acceptProposedAction();
-    if (m_acciones.sobre)
-        m_acciones.sobre(mapToGlobal(evento->position().toPoint()));
 }
 
 void MarcoFilaCalendario::dragMoveEvent(QDragMoveEvent *evento)
@@ -64,20 +62,10 @@ void MarcoFilaCalendario::dragMoveEvent(QDragMoveEvent *evento)
     if (!m_item || !evento->mimeData()->hasText())
         return;
     evento->acceptProposedAction();
-    if (m_acciones.sobre)
-        m_acciones.sobre(mapToGlobal(evento->position().toPoint()));
-}
-
-void MarcoFilaCalendario::dragLeaveEvent(QDragLeaveEvent *)
-{
-    if (m_acciones.fuera)
-        m_acciones.fuera();
 }
 
 void MarcoFilaCalendario::dropEvent(QDropEvent *evento)
 {
-    if (m_acciones.fuera)
-        m_acciones.fuera();
     if (m_item && m_acciones.soltar && m_acciones.soltar(evento->mimeData()->text()))
         evento->acceptProposedAction();
     else

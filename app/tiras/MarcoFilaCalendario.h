@@ -7,7 +7,8 @@
 
 // The frame around one row of the scheduled stripboard. It carries the current-hit outline and,
 // on item rows, drags the item's id as plain text and hands texts dropped onto it to the board.
-// End-of-day rows neither drag nor take drops.
+// End-of-day rows neither drag nor take drops. The column around the rows watches the drags over
+// them to scroll near its edges.
 class MarcoFilaCalendario : public QFrame
 {
     Q_OBJECT
@@ -17,9 +18,6 @@ public:
     {
         // Takes a dropped text; false refuses the drop.
         std::function<bool(const QString &texto)> soltar;
-        // A drag hovers at that global point, or has left the row.
-        std::function<void(const QPoint &global)> sobre;
-        std::function<void()> fuera;
         // A drag of this row starts and ends.
         std::function<void(bool empieza)> arrastre;
     };
@@ -34,7 +32,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *evento) override;
     void dragEnterEvent(QDragEnterEvent *evento) override;
     void dragMoveEvent(QDragMoveEvent *evento) override;
-    void dragLeaveEvent(QDragLeaveEvent *evento) override;
     void dropEvent(QDropEvent *evento) override;
 
 private:

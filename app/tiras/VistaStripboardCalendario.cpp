@@ -1,6 +1,6 @@
 #include "VistaStripboardCalendario.h"
 
-#include "ColumnaPerezosa.h"
+#include "ColumnaTiras.h"
 #include "ExportarStripboard.h"
 #include "FilaBanner.h"
 #include "MarcoFilaCalendario.h"
@@ -25,10 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +41,8 @@ constexpr int altoBanner = 50;
 constexpr int altoFin = 32;
 // Space after an end-of-day row, on top of the usual gap between rows.
 constexpr int despuesDelFin = 8;
+// How long the search takes to glide the current hit to the middle of the list.
+constexpr int duracionCentrado = 220;
 
 // The availability first (the conflict marks read it), then the user's stripboard layout, kept
 // here for the export. Stops after the refresh when the board has closed meanwhile.
@@ -169,18 +168,23 @@ void VistaStripboardCalendario::construir()
     divisor->setFrameShadow(QFrame::Sunken);
     v->addWidget(divisor);
 
-    m_desplazable = new QScrollArea(this);
-    m_desplazable->setFrameShape(QFrame::NoFrame);
-    m_columna = new ColumnaPerezosa(m_desplazable, 5, QMargins(14, 14, 14, 14));
-    v->addWidget(m_desplazable, 1);
+    m_columna = new ColumnaTiras(
+        [this](qsizetype indice, QWidget *padre) { return crearMarco(indice, padre); }, {}, this);
+    m_columna->setFrameShape(QFrame::NoFrame);
+    m_columna->setMargen(14);
+    m_columna->setSeparacion(5);
+    m_columna->setBordeArrastre(40);
+    // A row's content follows the calendar only by being made anew, except a strip whose
+    // summary is being typed: it stays until the typing ends, and its commit rebuilds it.
+    m_columna->setConservar([](QWidget *marco) {
+        const auto *tira = marco->findChild<TiraStrip *>();
+        return tira && tira->editandoResumen();
+    });
+    v->addWidget(m_columna, 1);
     m_vacio = new QLabel(tr("Todavía no hay nada agendado en el Calendario."), this);
     m_vacio->setAlignment(Qt::AlignCenter);
     m_vacio->setForegroundRole(QPalette::PlaceholderText);
     v->addWidget(m_vacio, 1);
-
-    m_centrado = new QPropertyAnimation(m_desplazable->verticalScrollBar(), "value", this);
-    m_centrado->setDuration(220);
-    m_centrado->setEasingCurve(QEasingCurve::OutCubic);
 }
 
 QHash<QString, qint64> VistaStripboardCalendario::octavos() const
@@ -248,36 +252,29 @@ void VistaStripboardCalendario::reconstruir()
 
     m_mostradas = SC::filasDe(*m_cal, unidades, m_unidad);
     m_vacio->setVisible(m_mostradas.isEmpty());
-    m_desplazable->setVisible(!m_mostradas.isEmpty());
+    m_columna->setVisible(!m_mostradas.isEmpty());
     m_exportar->setVisible(!m_mostradas.isEmpty());
     QSet<QString> conocidas;
     for (const FilaEscena &f : std::as_const(m_filas))
         conocidas.insert(f.id);
-    QStringList ids;
-    QList<int> altos;
+    QList<ColumnaTiras::Fila> filas;
+    filas.reserve(m_mostradas.size());
     for (const SC::Fila &fila : std::as_const(m_mostradas)) {
-        ids.append(fila.id());
+        int alto = altoStrip;
         if (fila.tipo == SC::Fila::Tipo::fin)
-            altos.append(altoFin + despuesDelFin);
+            alto = altoFin + despuesDelFin;
         else if (fila.item->tipo == CalendarioRodaje::Tipo::banner)
-            altos.append(altoBanner);
+            alto = altoBanner;
         // A scene the rows taken on showing do not know (written since) shows no strip.
         else if (!fila.item->escenaId || !conocidas.contains(*fila.item->escenaId))
-            altos.append(0);
-        else
-            altos.append(altoStrip);
+            alto = 0;
+        filas.append({fila.id(), alto});
     }
     buscar();
-    // A strip whose summary is being typed stays until the typing ends; its commit rebuilds it.
-    m_columna->poner(
-        ids, altos, [this](qsizetype i) { return crearMarco(i); },
-        [](QWidget *marco) {
-            const auto *tira = marco->findChild<TiraStrip *>();
-            return tira && tira->editandoResumen();
-        });
+    m_columna->ponerFilas(std::move(filas));
 }
 
-QWidget *VistaStripboardCalendario::crearMarco(qsizetype indice)
+QWidget *VistaStripboardCalendario::crearMarco(qsizetype indice, QWidget *padre)
 {
     const SC::Fila &fila = m_mostradas.at(indice);
     const bool item = fila.tipo == SC::Fila::Tipo::item;
@@ -288,22 +285,16 @@ QWidget *VistaStripboardCalendario::crearMarco(qsizetype indice)
         acciones.soltar = [this, destino, fecha](const QString &texto) {
             return soltar(texto, fecha, destino);
         };
-        acciones.sobre = [this](const QPoint &global) {
-            m_columna->arrastreEn(global);
-        };
-        acciones.fuera = [this] {
-            m_columna->arrastreFuera();
-        };
         acciones.arrastre = [this](bool empieza) {
             m_arrastrando = empieza;
             if (empieza)
                 return;
-            m_columna->arrastreFuera();
+            m_columna->detenerArrastre();
             if (std::exchange(m_pendiente, false))
                 programar();
         };
     }
-    auto *marco = new MarcoFilaCalendario(destino, item, std::move(acciones), m_columna);
+    auto *marco = new MarcoFilaCalendario(destino, item, std::move(acciones), padre);
     auto *capa = new QVBoxLayout(marco);
     capa->setContentsMargins(3, 3, 3, item ? 3 : 3 + despuesDelFin);
     capa->addWidget(crearFila(fila, marco));
@@ -444,22 +435,19 @@ std::optional<QString> VistaStripboardCalendario::actual() const
 void VistaStripboardCalendario::marcarActual(bool centrar)
 {
     const std::optional<QString> id = actual();
-    for (const QString &otro : m_columna->ids()) {
-        if (auto *marco = qobject_cast<MarcoFilaCalendario *>(m_columna->fila(otro)))
-            marco->setActual(id && otro == *id);
+    const auto &hechas = m_columna->hechas();
+    for (auto it = hechas.cbegin(); it != hechas.cend(); ++it) {
+        if (auto *marco = qobject_cast<MarcoFilaCalendario *>(it.value()))
+            marco->setActual(id && it.key() == *id);
     }
     if (!id || !centrar)
         return;
-    const std::optional<QRect> caja = m_columna->caja(*id);
-    if (!caja)
-        return;
-    QScrollBar *barra = m_desplazable->verticalScrollBar();
-    const int destino = std::clamp(caja->center().y() - m_desplazable->viewport()->height() / 2,
-                                   barra->minimum(), barra->maximum());
-    m_centrado->stop();
-    m_centrado->setStartValue(barra->value());
-    m_centrado->setEndValue(destino);
-    m_centrado->start();
+    for (qsizetype i = 0; i < m_mostradas.size(); ++i) {
+        if (m_mostradas.at(i).id() == *id) {
+            m_columna->centrar(i, duracionCentrado);
+            return;
+        }
+    }
 }
 
 void VistaStripboardCalendario::menuStrip(const CalendarioRodaje::Item &item, const QPoint &global)

@@ -9,15 +9,13 @@
 #include <memory>
 
 class BannerVista;
-class ColumnaPerezosa;
+class ColumnaTiras;
 class ControlEditor;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPropertyAnimation;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
 class QWidget;
 class SesionGuion;
@@ -56,7 +54,7 @@ private:
     void reconstruir();
     CalendarioRodaje calendario(const StripboardCalendario::Fuentes &datos) const;
     // The frame of the shown row at that index, made when it scrolls into view.
-    QWidget *crearMarco(qsizetype indice);
+    QWidget *crearMarco(qsizetype indice, QWidget *padre);
     QWidget *crearFila(const StripboardCalendario::Fila &fila, QWidget *padre);
     QWidget *filaBanner(const CalendarioRodaje::Item &item, QWidget *padre);
     QWidget *filaStrip(const StripboardCalendario::Fila &fila, QWidget *padre);
@@ -98,10 +96,8 @@ private:
     QWidget *m_barra = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QLabel *m_contador = nullptr;
-    QScrollArea *m_desplazable = nullptr;
-    ColumnaPerezosa *m_columna = nullptr;
+    ColumnaTiras *m_columna = nullptr;
     QLabel *m_vacio = nullptr;
-    QPropertyAnimation *m_centrado = nullptr;
     QPointer<VistaHojaBreakdown> m_hoja;
     QPointer<BannerVista> m_banner;
 };

@@ -2,6 +2,8 @@
 
 #include "StripboardCalendarioPrueba.h"
 
+#include "tiras/ColumnaTiras.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDrag>
@@ -210,10 +212,10 @@ private Q_SLOTS:
         }
         VistaStripboardCalendario *vista = m_banco.abrir(g);
         QVERIFY(vista);
-        QScrollBar *barra = vista->m_desplazable->verticalScrollBar();
+        QScrollBar *barra = vista->m_columna->verticalScrollBar();
         QVERIFY(barra->maximum() > 0);
         QCOMPARE(barra->value(), 0);
-        QWidget *lista = vista->m_desplazable->viewport();
+        QWidget *lista = vista->m_columna->viewport();
         const QPoint abajo(lista->width() / 2, lista->height() - 8);
         arrastrar(vista->fila(u"e0"_s), [&](int tic) {
             if (tic < 2) {

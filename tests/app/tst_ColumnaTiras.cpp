@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +156,41 @@ private Q_SLOTS:
         m_columna->ponerFilas({});
         QVERIFY(!f1);
         QVERIFY(m_columna->hechas().isEmpty());
+    }
+
+    // With a keeping rule, a new list keeps only the rows the rule keeps, as they are; the others
+    // leave the column at once and are made anew from the new list.
+    void conservarSoloLoQueLaReglaGuarda()
+    {
+        abrir(filas(10));
+        m_columna->setConservar(
+            [](QWidget *fila) { return static_cast<FilaPrueba *>(fila)->clave == u"f1"_s; });
+        QPointer<QWidget> f0 = m_columna->fila(u"f0"_s);
+        QPointer<QWidget> f1 = m_columna->fila(u"f1"_s);
+        QVERIFY(f0 && f1);
+        const int antes = m_hechas;
+        m_columna->ponerFilas(m_filas);
+        QCOMPARE(m_columna->fila(u"f1"_s), f1.data());
+        QCOMPARE(static_cast<FilaPrueba *>(f1.data())->actualizada, 1);
+        QVERIFY(m_columna->fila(u"f0"_s));
+        QVERIFY(m_columna->fila(u"f0"_s) != f0.data());
+        QCOMPARE(m_hechas, 2 * antes - 1);
+        QVERIFY(!f0 || !f0->parent());
+        QTRY_VERIFY(!f0);
+        QCOMPARE(m_columna->fila(u"f0"_s)->y(), 10);
+    }
+
+    // A gliding centre runs for a while and ends with the row made, in the middle.
+    void centrarDeslizandose()
+    {
+        abrir(filas(100));
+        m_columna->centrar(60, 220);
+        QCOMPARE(m_columna->centrado()->state(), QAbstractAnimation::Running);
+        QTRY_COMPARE(m_columna->centrado()->state(), QAbstractAnimation::Stopped);
+        QWidget *f60 = m_columna->fila(u"f60"_s);
+        QVERIFY(f60 && f60->isVisible());
+        QCOMPARE(f60->mapTo(m_columna->viewport(), f60->rect().center()).y(),
+                 m_columna->viewport()->height() / 2);
     }
 
     // Centring a row far down makes it and puts its middle at the view's middle; the point

@@ -7,7 +7,7 @@
 #include "calendario/MarcaConflicto.h"
 #include "desglose/CampoConSugerencias.h"
 #include "reportes/DisenoReporte.h"
-#include "tiras/ColumnaPerezosa.h"
+#include "tiras/ColumnaTiras.h"
 #include "tiras/ExportarStripboard.h"
 #include "tiras/TiraStrip.h"
 
@@ -268,17 +268,17 @@ private Q_SLOTS:
         QTRY_VERIFY(vista->m_busqueda->hasFocus());
         QTest::keyClicks(vista->m_busqueda, u"lugar 25"_s);
         QCOMPARE(vista->hallados(), QStringList {u"e25"_s});
-        QTRY_VERIFY(vista->m_centrado->state() == QAbstractAnimation::Stopped);
+        QTRY_VERIFY(vista->m_columna->centrado()->state() == QAbstractAnimation::Stopped);
         QWidget *fila = vista->fila(u"e25"_s);
         QVERIFY(fila);
-        QWidget *ventana = vista->m_desplazable->viewport();
+        QWidget *ventana = vista->m_columna->viewport();
         const int centro = fila->mapTo(ventana, fila->rect().center()).y();
         QVERIFY2(std::abs(centro - ventana->height() / 2) <= 1,
                  qPrintable(u"%1 / %2"_s.arg(centro).arg(ventana->height())));
         QVERIFY(fila->styleSheet().contains(u"#ff9500"_s));
 
-        vista->m_desplazable->verticalScrollBar()->setValue(
-            vista->m_desplazable->verticalScrollBar()->maximum());
+        vista->m_columna->verticalScrollBar()->setValue(
+            vista->m_columna->verticalScrollBar()->maximum());
         QTRY_VERIFY(vista->fila(u"e39"_s));
     }
 
