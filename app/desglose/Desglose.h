@@ -89,6 +89,9 @@ void ponerReferencia(const QString &clave, const QString &categoria, const QStri
 bool esBlanco(QChar c);
 QString sinBlancos(QStringView texto);
 std::optional<QString> comoTexto(const QJsonValue &valor);
+// The text a record holds under `clave`, empty when it holds none or a value of another type.
+// Read in place: no copy of the value is made on the way.
+QString textoEn(const QJsonObject &registro, QLatin1StringView clave);
 
 // One row of a scene's elements as the sheets show them: an entry of its "elementosDesglose"
 // (`origen` "lista") or the item one of its reference fields points to (`origen` the field).
@@ -124,6 +127,8 @@ QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo);
 // The spellings the text marks search for: "texto" then "textos", trimmed, without repeats that
 // differ only in letter case.
 QStringList textos(const QJsonObject &elemento);
+// The same spellings lowercased, as the marks compare them.
+QStringList textosEnMinusculas(const QJsonObject &elemento);
 // The heading lines of the scenes that list the item or point to it, in script order.
 QList<Renglon> escenas(const QString &de, const QList<Renglon> &en);
 // A scene's rows for each of the 21 categories, in display order.
