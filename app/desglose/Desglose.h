@@ -124,6 +124,8 @@ struct Set
 std::optional<qsizetype> escena(qsizetype de, const QList<Renglon> &en);
 // The name a scene element shows: its catalogue item's, else its own "texto".
 QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo);
+// The same once the element's catalogue item is found: none when no item has its "catalogoId".
+QString nombre(const QJsonObject &elemento, const QJsonObject *item);
 // The spellings the text marks search for: "texto" then "textos", trimmed, without repeats that
 // differ only in letter case.
 QStringList textos(const QJsonObject &elemento);

@@ -102,11 +102,17 @@ QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo)
 {
     const std::optional<QString> catalogoId = comoTexto(elemento.value(u"catalogoId"));
     for (const QJsonObject &item : catalogo) {
-        if (comoTexto(item.value(u"id")) != catalogoId)
-            continue;
-        if (const std::optional<QString> propio = comoTexto(item.value(u"nombre")))
+        if (comoTexto(item.value(u"id")) == catalogoId)
+            return nombre(elemento, &item);
+    }
+    return nombre(elemento, nullptr);
+}
+
+QString nombre(const QJsonObject &elemento, const QJsonObject *item)
+{
+    if (item) {
+        if (const std::optional<QString> propio = comoTexto(item->value(u"nombre")))
             return *propio;
-        break;
     }
     return comoTexto(elemento.value(u"texto")).value_or(QString());
 }
