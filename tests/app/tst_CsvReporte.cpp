@@ -7,8 +7,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -176,23 +179,36 @@ private Q_SLOTS:
         archivo.write(CsvReporte::bytes(tabla));
         archivo.close();
 
-        // Its own profile folder, so that a running office or another test never interferes.
+        QString programa = QStandardPaths::findExecutable(u"soffice"_s);
+        if (programa.isEmpty())
+            programa = QStandardPaths::findExecutable(u"libreoffice"_s);
+        if (programa.isEmpty())
+            QSKIP("LibreOffice no está instalado");
+
+        // Its own profile folder, so that a running office, a machine without a home profile or
+        // another test never interferes.
         QProcess office;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(u"HOME"_s, carpeta.path());
         office.setProcessEnvironment(entorno);
-        office.start(u"libreoffice"_s,
-                     {u"-env:UserInstallation=file://"_s + carpeta.filePath(u"perfil"_s),
+        QSignalSpy terminado(&office, &QProcess::finished);
+        office.start(programa,
+                     {u"-env:UserInstallation="_s
+                          + QUrl::fromLocalFile(carpeta.filePath(u"perfil"_s)).toString(),
                       u"--headless"_s, u"--infilter=CSV:44,34,76,1"_s, u"--convert-to"_s, u"fods"_s,
                       u"--outdir"_s, carpeta.path(), csv});
-        if (!office.waitForStarted(30000))
-            QSKIP("LibreOffice no está instalado");
-        QVERIFY(office.waitForFinished(240000));
+        QVERIFY2(office.waitForStarted(30000), qPrintable(office.errorString()));
+        // A first start builds the profile: minutes on a slow machine.
+        QVERIFY(terminado.count() > 0 || terminado.wait(240000));
         const QString fods = carpeta.filePath(u"stripboard.fods"_s);
         if (!QFile::exists(fods)) {
-            // The spreadsheet component comes in its own package (libreoffice-calc-nogui).
-            QSKIP(qPrintable(u"LibreOffice no convirtió el CSV (¿falta Calc?): "_s
-                             + QString::fromUtf8(office.readAllStandardError())));
+            const QString motivo = u"LibreOffice no convirtió el CSV (¿falta Calc?): "_s
+                + QString::fromUtf8(office.readAllStandardError());
+            // The machines that run the suite install Calc (libreoffice-calc-nogui): there a
+            // missing sheet is a failure, not a missing tool.
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL(qPrintable(motivo));
+            QSKIP(qPrintable(motivo));
         }
         QFile salida(fods);
         QVERIFY(salida.open(QIODevice::ReadOnly));
