@@ -129,8 +129,8 @@ QString nombre(const QJsonObject &elemento, const QJsonObject *item);
 // The spellings the text marks search for: "texto" then "textos", trimmed, without repeats that
 // differ only in letter case.
 QStringList textos(const QJsonObject &elemento);
-// The same spellings lowercased, as the marks compare them.
-QStringList textosEnMinusculas(const QJsonObject &elemento);
+// The same spellings lowercased, as the marks compare them, appended to `en`.
+void textosEnMinusculas(const QJsonObject &elemento, QStringList &en);
 // The heading lines of the scenes that list the item or point to it, in script order.
 QList<Renglon> escenas(const QString &de, const QList<Renglon> &en);
 // A scene's rows for each of the 21 categories, in display order.

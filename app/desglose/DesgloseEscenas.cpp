@@ -159,13 +159,10 @@ QStringList textos(const QJsonObject &elemento)
     return lista;
 }
 
-QStringList textosEnMinusculas(const QJsonObject &elemento)
+void textosEnMinusculas(const QJsonObject &elemento, QStringList &en)
 {
-    QStringList lista;
-    recorrerTextos(elemento, [&lista](const QString &, const QString &minusculas) {
-        lista.append(minusculas);
-    });
-    return lista;
+    recorrerTextos(elemento,
+                   [&en](const QString &, const QString &minusculas) { en.append(minusculas); });
 }
 
 QList<Renglon> escenas(const QString &de, const QList<Renglon> &en)

@@ -92,20 +92,32 @@ void prepararEscena(Escena &escena, const Renglon &encabezado,
         return;
     std::vector<Buscado> &lista = escena.buscados;
     QVarLengthArray<QString, 32> claves;
+    QStringList grafias;
     static const QString negro = QStringLiteral("#000000");
+    // A scene's elements share a few categories: each colour is looked up in the map once.
+    QVarLengthArray<std::pair<QString, QString>, 8> vistos;
+    const auto colorDe = [&](const QString &categoria) {
+        for (const auto &[nombre, color] : vistos) {
+            if (nombre == categoria)
+                return color;
+        }
+        vistos.append({categoria, colores.value(categoria, negro)});
+        return vistos.last().second;
+    };
     const QJsonArray elementos = valor.toArray();
     for (const QJsonValueConstRef entrada : elementos) {
         if (!entrada.isObject())
             continue;
         const QJsonObject elemento = entrada.toObject();
         const QString clave = textoEn(elemento, QLatin1StringView("id"));
-        const QString categoria = textoEn(elemento, QLatin1StringView("categoria"));
-        const QString color = colores.value(categoria, negro);
+        const QString color = colorDe(textoEn(elemento, QLatin1StringView("categoria")));
         const auto igual = std::find(claves.cbegin(), claves.cend(), clave);
         const int llave = int(igual - claves.cbegin());
         if (igual == claves.cend())
             claves.append(clave);
-        for (const QString &texto : textosEnMinusculas(elemento))
+        grafias.clear();
+        textosEnMinusculas(elemento, grafias);
+        for (const QString &texto : std::as_const(grafias))
             lista.push_back(Buscado {clave, llave, color, texto});
     }
     escena.letras.clear();
