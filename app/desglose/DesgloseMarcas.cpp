@@ -32,10 +32,10 @@ struct Hallazgo
 
 // The spellings a scene searches for, grouped by the low bits of their first code unit so that
 // one walk over a line tries only the spellings that can start at each position. Most positions
-// start none: a set of the spellings' first three code units (hashed) turns them away with one
-// test. Spanish text is full of the pairs that begin common words ("co", "re", "me"), so two units
-// would let through most positions; three rarely match by chance. The low five bits of each unit
-// tell the letters a to z apart, so three lowercase letters never share a slot.
+// start none: a set of the spellings' first three code units turns them away with one test.
+// Spanish text is full of the pairs that begin common words ("co", "re", "me"), so two units would
+// let through most positions; three rarely match by chance. A slot keeps the low five bits of each
+// unit, which tell the letters a to z apart: three lowercase letters never share a slot.
 constexpr std::size_t casillas = 128;
 constexpr std::size_t trios = 1u << 15;
 constexpr std::size_t duos = 1u << 10;
