@@ -89,6 +89,9 @@ void ponerReferencia(const QString &clave, const QString &categoria, const QStri
 bool esBlanco(QChar c);
 QString sinBlancos(QStringView texto);
 std::optional<QString> comoTexto(const QJsonValue &valor);
+// The text a record holds under `clave`, empty when it holds none or a value of another type.
+// Read in place: no copy of the value is made on the way.
+QString textoEn(const QJsonObject &registro, QLatin1StringView clave);
 
 // One row of a scene's elements as the sheets show them: an entry of its "elementosDesglose"
 // (`origen` "lista") or the item one of its reference fields points to (`origen` the field).
@@ -121,9 +124,13 @@ struct Set
 std::optional<qsizetype> escena(qsizetype de, const QList<Renglon> &en);
 // The name a scene element shows: its catalogue item's, else its own "texto".
 QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo);
+// The same once the element's catalogue item is found: none when no item has its "catalogoId".
+QString nombre(const QJsonObject &elemento, const QJsonObject *item);
 // The spellings the text marks search for: "texto" then "textos", trimmed, without repeats that
 // differ only in letter case.
 QStringList textos(const QJsonObject &elemento);
+// The same spellings lowercased, as the marks compare them, appended to `en`.
+void textosEnMinusculas(const QJsonObject &elemento, QStringList &en);
 // The heading lines of the scenes that list the item or point to it, in script order.
 QList<Renglon> escenas(const QString &de, const QList<Renglon> &en);
 // A scene's rows for each of the 21 categories, in display order.

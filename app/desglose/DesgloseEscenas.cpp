@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -101,39 +102,67 @@ QString nombre(const QJsonObject &elemento, const QList<QJsonObject> &catalogo)
 {
     const std::optional<QString> catalogoId = comoTexto(elemento.value(u"catalogoId"));
     for (const QJsonObject &item : catalogo) {
-        if (comoTexto(item.value(u"id")) != catalogoId)
-            continue;
-        if (const std::optional<QString> propio = comoTexto(item.value(u"nombre")))
+        if (comoTexto(item.value(u"id")) == catalogoId)
+            return nombre(elemento, &item);
+    }
+    return nombre(elemento, nullptr);
+}
+
+QString nombre(const QJsonObject &elemento, const QJsonObject *item)
+{
+    if (item) {
+        if (const std::optional<QString> propio = comoTexto(item->value(u"nombre")))
             return *propio;
-        break;
     }
     return comoTexto(elemento.value(u"texto")).value_or(QString());
 }
 
+namespace {
+
+// Each spelling of "texto" then "textos", trimmed, the first of each lowercase only, handed to
+// `tomar` with its lowercase. Read straight from the record: the marks read every element of
+// the script on each refresh.
+template<typename Tomar>
+void recorrerTextos(const QJsonObject &elemento, Tomar &&tomar)
+{
+    QVarLengthArray<QString, 4> vistos;
+    const auto ver = [&](const QString &crudo) {
+        const QString limpio = crudo.trimmed();
+        if (limpio.isEmpty())
+            return;
+        QString clave = limpio.toLower();
+        if (std::find(vistos.cbegin(), vistos.cend(), clave) != vistos.cend())
+            return;
+        tomar(limpio, clave);
+        vistos.append(std::move(clave));
+    };
+    ver(textoEn(elemento, QLatin1StringView("texto")));
+    const auto otros = elemento.constFind(QLatin1StringView("textos"));
+    if (otros == elemento.constEnd() || !otros->isArray())
+        return;
+    const QJsonArray arreglo = otros->toArray();
+    const bool todosTexto = std::all_of(arreglo.begin(), arreglo.end(),
+                                        [](QJsonValueConstRef v) { return v.isString(); });
+    if (!todosTexto)
+        return;
+    for (const QJsonValueConstRef texto : arreglo)
+        ver(texto.toString());
+}
+
+} // namespace
+
 QStringList textos(const QJsonObject &elemento)
 {
-    QStringList crudos {comoTexto(elemento.value(u"texto")).value_or(QString())};
-    const QJsonValue otros = elemento.value(u"textos");
-    if (otros.isArray()) {
-        const QJsonArray arreglo = otros.toArray();
-        const bool todosTexto = std::all_of(arreglo.begin(), arreglo.end(),
-                                            [](const QJsonValue &v) { return v.isString(); });
-        if (todosTexto) {
-            for (const QJsonValue &texto : arreglo)
-                crudos.append(texto.toString());
-        }
-    }
     QStringList lista;
-    QStringList vistos;
-    for (const QString &crudo : std::as_const(crudos)) {
-        const QString limpio = crudo.trimmed();
-        const QString clave = limpio.toLower();
-        if (limpio.isEmpty() || vistos.contains(clave))
-            continue;
-        vistos.append(clave);
-        lista.append(limpio);
-    }
+    recorrerTextos(elemento,
+                   [&lista](const QString &texto, const QString &) { lista.append(texto); });
     return lista;
+}
+
+void textosEnMinusculas(const QJsonObject &elemento, QStringList &en)
+{
+    recorrerTextos(elemento,
+                   [&en](const QString &, const QString &minusculas) { en.append(minusculas); });
 }
 
 QList<Renglon> escenas(const QString &de, const QList<Renglon> &en)

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstring>
 #include <vector>
 
@@ -22,9 +21,6 @@ struct Buscado
     int llave = 0; // the same key as a number, equal for equal keys within the scene
     QString color;
     QString texto; // lowercased
-    // `texto`'s code units, read in the inner loop without a call per candidate.
-    const char16_t *letras = nullptr;
-    qsizetype largo = 0;
 };
 
 struct Hallazgo
@@ -34,69 +30,143 @@ struct Hallazgo
     const Buscado *buscado;
 };
 
-// The spellings a scene searches for, indexed by the low bits of their first code unit so that
+// The spellings a scene searches for, grouped by the low bits of their first code unit so that
 // one walk over a line tries only the spellings that can start at each position. Most positions
-// start none: a set of the spellings' first two code units (hashed) turns them away with one test.
+// start none: a set of the spellings' first three code units turns them away with one test.
+// Spanish text is full of the pairs that begin common words ("co", "re", "me"), so two units would
+// let through most positions; three rarely match by chance. A slot keeps the low five bits of each
+// unit, which tell the letters a to z apart: three lowercase letters never share a slot.
 constexpr std::size_t casillas = 128;
-constexpr std::size_t pares = 4096;
-inline std::size_t par(char16_t primera, char16_t segunda)
+constexpr std::size_t trios = 1u << 15;
+constexpr std::size_t duos = 1u << 10;
+inline std::size_t trio(char16_t a, char16_t b, char16_t c)
 {
-    return (std::size_t(primera) * 31u + segunda) % pares;
+    return (std::size_t(a & 31u) << 10) | (std::size_t(b & 31u) << 5) | std::size_t(c & 31u);
 }
-struct Escena
+inline std::size_t par(char16_t a, char16_t b)
 {
-    QList<Buscado> buscados;
-    std::array<QVarLengthArray<int, 4>, casillas> porInicial;
-    std::bitset<pares> comienzos;
-    // Spellings of one code unit, which the pairs cannot announce.
-    std::bitset<casillas> sueltas;
+    return (std::size_t(a & 31u) << 5) | std::size_t(b & 31u);
+}
+
+// A set of small numbers, read without the range check `std::bitset::test` makes on every call.
+template<std::size_t N>
+class Conjunto
+{
+public:
+    void vaciar() { m_palabras.fill(0); }
+    void poner(std::size_t n) { m_palabras[n / 64] |= quint64(1) << (n % 64); }
+    bool tiene(std::size_t n) const { return (m_palabras[n / 64] >> (n % 64)) & 1u; }
+
+private:
+    std::array<quint64, N / 64> m_palabras {};
 };
 
-Escena escenaDe(const Renglon &encabezado, const QMap<QString, QString> &colores)
+// Rebuilt in place for each scene: its buffers keep their capacity from scene to scene.
+struct Escena
 {
-    Escena escena;
-    QList<Buscado> &lista = escena.buscados;
-    const QJsonValue valor = encabezado.resto.value(u"elementosDesglose");
+    std::vector<Buscado> buscados;
+    // `texto`'s code units and length per spelling, read in the inner loop without a call.
+    std::vector<const char16_t *> letras;
+    std::vector<qsizetype> largos;
+    // The spellings of each first-unit box, in list order: `orden[desde[c]]` to
+    // `orden[desde[c + 1]]`, so that findings at one position keep the list's order.
+    std::array<int, casillas + 1> desde {};
+    std::vector<int> orden;
+    // Starts of the spellings of three or more units; those of two, and of one, which the
+    // triples cannot announce, are few and have sets of their own.
+    Conjunto<trios> comienzos;
+    Conjunto<duos> pares;
+    Conjunto<casillas> sueltas;
+    bool conPares = false;
+    bool conSueltas = false;
+
+    bool vacia() const { return buscados.empty(); }
+};
+
+void prepararEscena(Escena &escena, const Renglon &encabezado,
+                    const QMap<QString, QString> &colores)
+{
+    escena.buscados.clear();
+    const QJsonValue valor = encabezado.resto.value(QLatin1StringView("elementosDesglose"));
     if (!valor.isArray())
-        return escena;
-    QStringList claves;
-    for (const QJsonValue &entrada : valor.toArray()) {
+        return;
+    std::vector<Buscado> &lista = escena.buscados;
+    QVarLengthArray<QString, 32> claves;
+    QStringList grafias;
+    static const QString negro = QStringLiteral("#000000");
+    // A scene's elements share a few categories: each colour is looked up in the map once.
+    QVarLengthArray<std::pair<QString, QString>, 8> vistos;
+    const auto colorDe = [&](const QString &categoria) {
+        for (const auto &[nombre, color] : vistos) {
+            if (nombre == categoria)
+                return color;
+        }
+        vistos.append({categoria, colores.value(categoria, negro)});
+        return vistos.last().second;
+    };
+    const QJsonArray elementos = valor.toArray();
+    for (const QJsonValueConstRef entrada : elementos) {
         if (!entrada.isObject())
             continue;
         const QJsonObject elemento = entrada.toObject();
-        const QString clave = comoTexto(elemento.value(u"id")).value_or(QString());
-        const QString categoria = comoTexto(elemento.value(u"categoria")).value_or(QString());
-        const QString color = colores.value(categoria, QStringLiteral("#000000"));
-        qsizetype llave = claves.indexOf(clave);
-        if (llave < 0) {
-            llave = claves.size();
+        const QString clave = textoEn(elemento, QLatin1StringView("id"));
+        const QString color = colorDe(textoEn(elemento, QLatin1StringView("categoria")));
+        const auto igual = std::find(claves.cbegin(), claves.cend(), clave);
+        const int llave = int(igual - claves.cbegin());
+        if (igual == claves.cend())
             claves.append(clave);
+        grafias.clear();
+        textosEnMinusculas(elemento, grafias);
+        for (const QString &texto : std::as_const(grafias))
+            lista.push_back(Buscado {clave, llave, color, texto});
+    }
+    escena.letras.clear();
+    escena.largos.clear();
+    escena.desde.fill(0);
+    escena.comienzos.vaciar();
+    escena.pares.vaciar();
+    escena.sueltas.vaciar();
+    escena.conPares = false;
+    escena.conSueltas = false;
+    for (const Buscado &buscado : lista) {
+        const char16_t *letras = reinterpret_cast<const char16_t *>(buscado.texto.constData());
+        const qsizetype largo = buscado.texto.size();
+        escena.letras.push_back(letras);
+        escena.largos.push_back(largo);
+        ++escena.desde[letras[0] % casillas + 1];
+        if (largo >= 3) {
+            escena.comienzos.poner(trio(letras[0], letras[1], letras[2]));
+        } else if (largo == 2) {
+            escena.pares.poner(par(letras[0], letras[1]));
+            escena.conPares = true;
+        } else {
+            escena.sueltas.poner(letras[0] % casillas);
+            escena.conSueltas = true;
         }
-        for (const QString &texto : textos(elemento))
-            lista.append(Buscado {clave, int(llave), color, texto.toLower()});
     }
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        Buscado &buscado = lista[i];
-        buscado.letras = reinterpret_cast<const char16_t *>(buscado.texto.constData());
-        buscado.largo = buscado.texto.size();
-        escena.porInicial[buscado.letras[0] % casillas].append(int(i));
-        if (buscado.largo > 1)
-            escena.comienzos.set(par(buscado.letras[0], buscado.letras[1]));
-        else
-            escena.sueltas.set(buscado.letras[0] % casillas);
-    }
-    return escena;
+    // A counting sort by box, stable, so each box lists its spellings in list order.
+    for (std::size_t c = 0; c < casillas; ++c)
+        escena.desde[c + 1] += escena.desde[c];
+    escena.orden.resize(lista.size());
+    std::array<int, casillas> siguiente;
+    std::copy_n(escena.desde.cbegin(), casillas, siguiente.begin());
+    for (std::size_t s = 0; s < lista.size(); ++s)
+        escena.orden[std::size_t(siguiente[escena.letras[s][0] % casillas]++)] = int(s);
 }
 
-// A capital of Latin-1 (A to Z, and À to Þ but ×), whose lowercase is 32 code points on.
-bool mayusculaLatina(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-}
+// The lowercase of each Latin-1 code unit: the capitals A to Z, and À to Þ but ×, are 32 code
+// points below theirs.
+constexpr std::array<char16_t, 256> minusculaLatina = [] {
+    std::array<char16_t, 256> tabla {};
+    for (char16_t c = 0; c < 256; ++c) {
+        const bool mayuscula = (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+        tabla[c] = mayuscula ? char16_t(c + 32) : c;
+    }
+    return tabla;
+}();
 
-// The line's text, its runs joined, lowercased into `destino`, reused from line to line: most
-// lines are Latin-1 text, whose lowercase needs neither case tables nor a new string. False when
-// lowercasing changes the length, so offsets found in it would not hold for the line.
+// The line's text, its runs joined, lowercased into `destino`, reused from line to line. False
+// when lowercasing changes the length, so offsets found in it would not hold for the line.
 bool minusculasDe(const QList<Tramo> &tramos, std::vector<char16_t> &destino)
 {
     destino.clear();
@@ -115,10 +185,20 @@ bool minusculasDe(const QList<Tramo> &tramos, std::vector<char16_t> &destino)
                 std::memcpy(salida, minusculas.constData(), std::size_t(largo) * 2);
                 break;
             }
-            salida[i] = mayusculaLatina(c) ? char16_t(c + 32) : c;
+            salida[i] = minusculaLatina[c];
         }
     }
     return true;
+}
+
+// Whether every code unit of the text is Latin-1.
+bool latina(const QString &texto)
+{
+    const char16_t *letras = reinterpret_cast<const char16_t *>(texto.constData());
+    char16_t todas = 0;
+    for (qsizetype i = 0, n = texto.size(); i < n; ++i)
+        todas |= letras[i];
+    return todas < 0x100;
 }
 
 // Scratch space kept from line to line, so a line allocates only the marks it finds.
@@ -129,36 +209,78 @@ struct Borrador
     std::vector<qsizetype> siguiente;
 };
 
-QList<Marca> marcasDeLinea(const Renglon &renglon, const QString &escenaId, const Escena &escena,
-                           Borrador &borrador)
+// Every occurrence of the scene's spellings in a line of `largo` code units whose lowercase
+// `letra(i)` gives, into `borrador.hallazgos`. Each spelling is searched left to right without
+// overlapping itself: once found it may start again only after the occurrence's end.
+template<typename Letra>
+void hallar(qsizetype largo, Letra letra, const Escena &escena, Borrador &borrador)
 {
-    if (!minusculasDe(renglon.tramos, borrador.minusculas))
-        return {};
-
-    // Each spelling is searched left to right without overlapping itself: once found it may
-    // start again only after the occurrence's end.
     std::vector<Hallazgo> &hallazgos = borrador.hallazgos;
     std::vector<qsizetype> &siguiente = borrador.siguiente;
     hallazgos.clear();
-    siguiente.assign(std::size_t(escena.buscados.size()), 0);
-    const char16_t *letras = borrador.minusculas.data();
-    const qsizetype largo = qsizetype(borrador.minusculas.size());
-    const Buscado *buscados = escena.buscados.constData();
-    for (qsizetype i = 0; i < largo; ++i) {
-        const char16_t inicial = letras[i];
-        const bool pareja = i + 1 < largo && escena.comienzos.test(par(inicial, letras[i + 1]));
-        if (!pareja && !escena.sueltas.test(inicial % casillas))
-            continue;
-        for (const int s : escena.porInicial[inicial % casillas]) {
-            const Buscado &buscado = buscados[s];
-            const qsizetype n = buscado.largo;
-            if (buscado.letras[0] != inicial || i < siguiente[std::size_t(s)] || n > largo - i
-                || std::memcmp(letras + i, buscado.letras, std::size_t(n) * 2) != 0)
+    siguiente.assign(escena.buscados.size(), 0);
+    const auto probar = [&](qsizetype i) {
+        const char16_t inicial = letra(i);
+        const std::size_t casilla = inicial % casillas;
+        for (int k = escena.desde[casilla]; k < escena.desde[casilla + 1]; ++k) {
+            const std::size_t s = std::size_t(escena.orden[std::size_t(k)]);
+            const char16_t *buscado = escena.letras[s];
+            const qsizetype n = escena.largos[s];
+            if (buscado[0] != inicial || i < siguiente[s] || n > largo - i)
                 continue;
-            hallazgos.push_back(Hallazgo {i, i + n, &buscado});
-            siguiente[std::size_t(s)] = i + n;
+            qsizetype j = 1;
+            while (j < n && letra(i + j) == buscado[j])
+                ++j;
+            if (j < n)
+                continue;
+            hallazgos.push_back(Hallazgo {i, i + n, &escena.buscados[s]});
+            siguiente[s] = i + n;
         }
+    };
+    if (!escena.conPares && !escena.conSueltas) {
+        // The common case, spellings of three units or more: one test per position, the three
+        // units' key rolled on from the previous position's.
+        if (largo < 3)
+            return;
+        std::size_t clave = par(letra(0), letra(1));
+        for (qsizetype i = 0; i + 2 < largo; ++i) {
+            clave = ((clave << 5) | (letra(i + 2) & 31u)) & (trios - 1);
+            if (escena.comienzos.tiene(clave))
+                probar(i);
+        }
+        return;
     }
+    for (qsizetype i = 0; i < largo; ++i) {
+        const bool tres
+            = i + 2 < largo && escena.comienzos.tiene(trio(letra(i), letra(i + 1), letra(i + 2)));
+        const bool dos
+            = escena.conPares && i + 1 < largo && escena.pares.tiene(par(letra(i), letra(i + 1)));
+        const bool una = escena.conSueltas && escena.sueltas.tiene(letra(i) % casillas);
+        if (tres || dos || una)
+            probar(i);
+    }
+}
+
+QList<Marca> marcasDeLinea(const Renglon &renglon, const QString &escenaId, const Escena &escena,
+                           Borrador &borrador)
+{
+    // Most lines are one run of Latin-1 text: searched in place, each unit lowercased through
+    // the table as it is read, without a lowercase copy of the line.
+    if (renglon.tramos.size() == 1 && latina(renglon.tramos.first().texto)) {
+        const QString &texto = renglon.tramos.first().texto;
+        const char16_t *letras = reinterpret_cast<const char16_t *>(texto.constData());
+        hallar(
+            texto.size(), [letras](qsizetype i) { return minusculaLatina[letras[i]]; }, escena,
+            borrador);
+    } else {
+        if (!minusculasDe(renglon.tramos, borrador.minusculas))
+            return {};
+        const char16_t *letras = borrador.minusculas.data();
+        hallar(
+            qsizetype(borrador.minusculas.size()), [letras](qsizetype i) { return letras[i]; },
+            escena, borrador);
+    }
+    std::vector<Hallazgo> &hallazgos = borrador.hallazgos;
     if (hallazgos.empty())
         return {};
     // By start, the longer first, ties in the order found. A line holds a handful of findings,
@@ -194,9 +316,10 @@ QList<Marca> marcasDeLinea(const Renglon &renglon, const QString &escenaId, cons
         if (std::any_of(pila.cbegin(), pila.cend(),
                         [llave](const Abierta &abierta) { return abierta.llave == llave; }))
             continue;
-        marcas.emplaceBack(Marca {int(hallazgo.inicio), int(hallazgo.fin - hallazgo.inicio),
-                                  hallazgo.buscado->clave, escenaId, hallazgo.buscado->color,
-                                  int(pila.size()), hallazgo.buscado->texto, false});
+        // Built in place: each of the four texts is shared once, not shared and then moved.
+        marcas.emplaceBack(int(hallazgo.inicio), int(hallazgo.fin - hallazgo.inicio),
+                           hallazgo.buscado->clave, escenaId, hallazgo.buscado->color,
+                           int(pila.size()), hallazgo.buscado->texto, false);
         pila.append(Abierta {hallazgo.fin, llave});
     }
     return marcas;
@@ -206,10 +329,9 @@ QList<Marca> marcasDeLinea(const Renglon &renglon, const QString &escenaId, cons
 
 Marcas marcas(const QList<Renglon> &renglones, const QMap<QString, QString> &colores)
 {
-    Marcas resultado;
-    // Most lines of a broken-down scene name one of its elements; reserving for every line
-    // spares the table its growing steps.
-    resultado.reserve(renglones.size());
+    // The lines with marks are gathered first, so the table is sized once to what it holds: a
+    // table sized for every line spreads the same entries over many more cache lines.
+    std::vector<std::pair<const QString *, QList<Marca>>> halladas;
     QString escenaId;
     Escena escena;
     Borrador borrador;
@@ -217,15 +339,19 @@ Marcas marcas(const QList<Renglon> &renglones, const QMap<QString, QString> &col
     for (const Renglon &renglon : renglones) {
         if (renglon.tipo.size() == encabezado.size() && renglon.tipo == encabezado) {
             escenaId = renglon.id;
-            escena = escenaDe(renglon, colores);
+            prepararEscena(escena, renglon, colores);
             continue;
         }
-        if (escena.buscados.isEmpty())
+        if (escena.vacia())
             continue;
         QList<Marca> propias = marcasDeLinea(renglon, escenaId, escena, borrador);
         if (!propias.isEmpty())
-            resultado.emplace(renglon.id, std::move(propias));
+            halladas.emplace_back(&renglon.id, std::move(propias));
     }
+    Marcas resultado;
+    resultado.reserve(qsizetype(halladas.size()));
+    for (auto &[id, propias] : halladas)
+        resultado.emplace(*id, std::move(propias));
     return resultado;
 }
 

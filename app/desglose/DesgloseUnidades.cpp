@@ -36,6 +36,12 @@ std::optional<QString> comoTexto(const QJsonValue &valor)
     return valor.toString();
 }
 
+QString textoEn(const QJsonObject &registro, QLatin1StringView clave)
+{
+    const auto valor = registro.constFind(clave);
+    return valor == registro.constEnd() ? QString() : valor->toString();
+}
+
 QJsonObject unidad(const QJsonValue &valor, const QList<QJsonObject> &unidades)
 {
     if (unidades.isEmpty())

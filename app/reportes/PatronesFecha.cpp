@@ -15,17 +15,19 @@ bool enIngles()
     return Idioma::actual() == u"en";
 }
 
-QLocale idioma()
+QLocale idioma(bool ingles)
 {
-    return enIngles() ? QLocale(QLocale::English, QLocale::UnitedStates)
-                      : QLocale(QLocale::Spanish, QLocale::Spain);
+    return ingles ? QLocale(QLocale::English, QLocale::UnitedStates)
+                  : QLocale(QLocale::Spanish, QLocale::Spain);
 }
 
-} // namespace
-
-QString patron(Plantilla plantilla)
+QLocale idioma()
 {
-    const bool ingles = enIngles();
+    return idioma(enIngles());
+}
+
+QString patron(Plantilla plantilla, bool ingles)
+{
     switch (plantilla) {
     case Plantilla::corta:
         return ingles ? QStringLiteral("MMM d, yyyy") : QStringLiteral("d MMM yyyy");
@@ -40,12 +42,21 @@ QString patron(Plantilla plantilla)
     return {};
 }
 
+} // namespace
+
+QString patron(Plantilla plantilla)
+{
+    return patron(plantilla, enIngles());
+}
+
 std::optional<QString> formatear(const QString &fecha, Plantilla plantilla)
 {
     const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);
     if (!dia)
         return std::nullopt;
-    return idioma().toString(dia->toTimeZone(QTimeZone::utc()), patron(plantilla));
+    // The language is read once: reading it goes through the settings file.
+    const bool ingles = enIngles();
+    return idioma(ingles).toString(dia->toTimeZone(QTimeZone::utc()), patron(plantilla, ingles));
 }
 
 QString tituloMes(int anio, int mes)

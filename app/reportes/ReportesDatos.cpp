@@ -9,15 +9,6 @@
 
 namespace {
 
-const Renglon *lineaDe(const QList<Renglon> &renglones, const QString &id)
-{
-    for (const Renglon &r : renglones) {
-        if (r.id == id)
-            return &r;
-    }
-    return nullptr;
-}
-
 // A list of breakdown elements counts only when every entry is a record.
 QJsonArray elementosDe(const Renglon &linea)
 {
@@ -111,6 +102,41 @@ ReportesDatos::ReportesDatos(CalendarioRodaje cal, const QList<FilaEscena> &fila
         octavos.insert(fila.id, fila.octavos);
     }
     m_cal.octavos = octavos;
+    // On a repeated line id the first line wins, as a search from the top would find it.
+    m_lineas.reserve(m_cal.renglones.size());
+    for (qsizetype i = 0; i < m_cal.renglones.size(); ++i) {
+        const QString &id = m_cal.renglones.at(i).id;
+        if (!m_lineas.contains(id))
+            m_lineas.insert(id, i);
+    }
+    for (qsizetype i = 0; i < m_catalogo.size(); ++i) {
+        const QJsonValue id = m_catalogo.at(i).value(u"id");
+        if (id.isString() && !m_entradas.contains(id.toString()))
+            m_entradas.insert(id.toString(), i);
+    }
+}
+
+const QJsonObject *ReportesDatos::entradaDe(const QJsonValue &id) const
+{
+    if (!id.isString())
+        return nullptr;
+    const auto indice = m_entradas.constFind(id.toString());
+    return indice == m_entradas.constEnd() ? nullptr : &m_catalogo.at(*indice);
+}
+
+QString ReportesDatos::nombreDe(const QJsonObject &elemento) const
+{
+    const QJsonValue catalogoId = elemento.value(u"catalogoId");
+    // Without a text id the element matches the first entry without one: the plain search.
+    if (!catalogoId.isString())
+        return Desglose::nombre(elemento, m_catalogo);
+    return Desglose::nombre(elemento, entradaDe(catalogoId));
+}
+
+const Renglon *ReportesDatos::lineaDe(const QString &id) const
+{
+    const auto indice = m_lineas.constFind(id);
+    return indice == m_lineas.constEnd() ? nullptr : &m_cal.renglones.at(*indice);
 }
 
 QList<QJsonObject> ReportesDatos::unidades() const
@@ -123,7 +149,7 @@ std::optional<ReportesDatos::Agendado> ReportesDatos::agendado(const CalendarioR
 {
     if (!item.escenaId)
         return std::nullopt;
-    const Renglon *escena = lineaDe(m_cal.renglones, *item.escenaId);
+    const Renglon *escena = lineaDe(*item.escenaId);
     if (!escena || !m_filas.contains(*item.escenaId))
         return std::nullopt;
     const QStringList ids = item.tipo == CalendarioRodaje::Tipo::escena
@@ -132,7 +158,7 @@ std::optional<ReportesDatos::Agendado> ReportesDatos::agendado(const CalendarioR
     QList<const Renglon *> lineas;
     QList<FilaEscena> miembros;
     for (const QString &id : ids) {
-        if (const Renglon *linea = lineaDe(m_cal.renglones, id))
+        if (const Renglon *linea = lineaDe(id))
             lineas.append(linea);
         if (m_filas.contains(id))
             miembros.append(m_filas.value(id));

@@ -19,7 +19,7 @@
 // The data every production report is computed from: the shooting calendar, the scene rows by
 // scene id, the breakdown catalogue, the colours of the scene types and the script's title. It
 // is built from the script's state when a report is asked for and then only read; each answer is
-// recomputed from the calendar, nothing is cached.
+// recomputed from the calendar, nothing is cached but indexes of the lines and the catalogue.
 class ReportesDatos
 {
     Q_DECLARE_TR_FUNCTIONS(ReportesDatos)
@@ -140,10 +140,20 @@ private:
     std::optional<Agendado> agendado(const CalendarioRodaje::Item &item,
                                      const QString &fecha) const;
     QList<QJsonObject> unidades() const;
+    // The calendar's line with that id, found through `m_lineas`.
+    const Renglon *lineaDe(const QString &id) const;
+    // The first catalogue entry whose "id" is that text; none for a value that is no text.
+    const QJsonObject *entradaDe(const QJsonValue &id) const;
+    // The name a scene element shows, its catalogue item found through the index.
+    QString nombreDe(const QJsonObject &elemento) const;
 
     CalendarioRodaje m_cal;
     QHash<QString, FilaEscena> m_filas;
     QList<QJsonObject> m_catalogo;
     QHash<QString, QString> m_colores;
     QString m_titulo;
+    // Indexes into the calendar's lines by line id and into the catalogue by entry id, the
+    // first of each id: every strip looks its scenes and their items up.
+    QHash<QString, qsizetype> m_lineas;
+    QHash<QString, qsizetype> m_entradas;
 };

@@ -9,7 +9,9 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QMap>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -37,15 +39,18 @@ qint64 ordenDeId(const QString &id)
     return Numeros::entero(id).value_or(sinNumero);
 }
 
-std::optional<QJsonObject> entradaDe(const QList<QJsonObject> &catalogo, const QJsonValue &id)
+// A set of categories as a list to compare against: the sets hold a handful, and comparing
+// each is cheaper than hashing the text, or than walking the set's buckets for every element.
+using Categorias = QVarLengthArray<QString, 4>;
+
+Categorias listaDe(const QSet<QString> &categorias)
 {
-    if (!id.isString())
-        return std::nullopt;
-    for (const QJsonObject &entrada : catalogo) {
-        if (entrada.value(u"id").isString() && entrada.value(u"id").toString() == id.toString())
-            return entrada;
-    }
-    return std::nullopt;
+    return Categorias(categorias.cbegin(), categorias.cend());
+}
+
+bool entre(const Categorias &categorias, const QString &categoria)
+{
+    return std::find(categorias.cbegin(), categorias.cend(), categoria) != categorias.cend();
 }
 
 QStringList referencias(const QSet<QString> &categorias)
@@ -65,6 +70,25 @@ ReportesDatos::resumen(const QSet<QString> &categorias, const std::optional<QStr
 {
     const QStringList campos = referencias(categorias);
     const QList<Agendado> lista = agendados(unidad);
+    const Categorias buscadas = listaDe(categorias);
+    // The catalogue ids each scheduled scene needs, read once per scene rather than once per
+    // catalogue entry: its elements of the categories, then its reference fields.
+    QList<QSet<QString>> necesarios;
+    necesarios.reserve(lista.size());
+    for (const Agendado &a : lista) {
+        QSet<QString> ids;
+        for (const QJsonObject &elemento : elementos(a.escena)) {
+            const QJsonValue catalogoId = elemento.value(u"catalogoId");
+            if (catalogoId.isString() && entre(buscadas, texto(elemento.value(u"categoria"))))
+                ids.insert(catalogoId.toString());
+        }
+        for (const QString &campo : campos) {
+            const QJsonValue valor = a.escena.resto.value(campo);
+            if (valor.isString())
+                ids.insert(valor.toString());
+        }
+        necesarios.append(ids);
+    }
     QHash<QString, Resumen> resultado;
     for (const QJsonObject &entrada : m_catalogo) {
         if (!categorias.contains(texto(entrada.value(u"categoria"))))
@@ -73,26 +97,13 @@ ReportesDatos::resumen(const QSet<QString> &categorias, const std::optional<QStr
         if (!idValor.isString())
             continue;
         const QString id = idValor.toString();
-        const auto necesita = [&](const Agendado &a) {
-            for (const QJsonObject &elemento : elementos(a.escena)) {
-                if (categorias.contains(texto(elemento.value(u"categoria")))
-                    && elemento.value(u"catalogoId").isString()
-                    && elemento.value(u"catalogoId").toString() == id)
-                    return true;
-            }
-            for (const QString &campo : campos) {
-                const QJsonValue valor = a.escena.resto.value(campo);
-                if (valor.isString() && valor.toString() == id)
-                    return true;
-            }
-            return false;
-        };
         Resumen r;
         r.entrada = entrada;
         bool alguno = false;
-        for (const Agendado &a : lista) {
-            if (!necesita(a))
+        for (qsizetype i = 0; i < lista.size(); ++i) {
+            if (!necesarios.at(i).contains(id))
                 continue;
+            const Agendado &a = lista.at(i);
             alguno = true;
             if (!r.fechas.contains(a.fecha))
                 r.fechas.append(a.fecha);
@@ -167,7 +178,7 @@ QList<ReportesDatos::Clave> ReportesDatos::porProp(const Agendado &agendado) con
     for (const QJsonObject &elemento : elementos(agendado.escena)) {
         if (texto(elemento.value(u"categoria")) != u"Props")
             continue;
-        const QString nombre = Desglose::nombre(elemento, m_catalogo);
+        const QString nombre = nombreDe(elemento);
         const QJsonValue catalogoId = elemento.value(u"catalogoId");
         pares.append(Clave {catalogoId.isString() ? catalogoId.toString()
                                                   : QStringLiteral("texto:") + nombre,
@@ -198,8 +209,7 @@ QStringList ReportesDatos::castIds(const Renglon &escena) const
     for (const QJsonObject &elemento : elementos(escena)) {
         if (texto(elemento.value(u"categoria")) != u"Reparto")
             continue;
-        const std::optional<QJsonObject> entrada
-            = entradaDe(m_catalogo, elemento.value(u"catalogoId"));
+        const QJsonObject *entrada = entradaDe(elemento.value(u"catalogoId"));
         if (!entrada)
             continue;
         const QString id = texto(entrada->value(u"personajeId"));
@@ -214,23 +224,25 @@ QStringList ReportesDatos::castIds(const Renglon &escena) const
 
 QStringList ReportesDatos::items(const Renglon &escena, const QSet<QString> &categorias) const
 {
-    const bool soloReparto = categorias == QSet<QString> {QStringLiteral("Reparto")};
+    const bool soloReparto
+        = categorias.size() == 1 && categorias.contains(QStringLiteral("Reparto"));
+    const Categorias buscadas = listaDe(categorias);
     QList<std::pair<qint64, QString>> etiquetas;
-    QSet<QString> tomadas;
+    QStringList tomadas;
     for (const QJsonObject &elemento : elementos(escena)) {
-        if (!categorias.contains(texto(elemento.value(u"categoria"))))
+        if (!entre(buscadas, texto(elemento.value(u"categoria"))))
             continue;
         const QJsonValue catalogoId = elemento.value(u"catalogoId");
         const QString clave
             = catalogoId.isString() ? catalogoId.toString() : texto(elemento.value(u"texto"));
         if (tomadas.contains(clave))
             continue;
-        tomadas.insert(clave);
-        const QString nombre = Desglose::nombre(elemento, m_catalogo);
+        tomadas.append(clave);
+        const QString nombre = nombreDe(elemento);
         QString etiqueta = nombre.left(1).toUpper() + nombre.mid(1);
         qint64 orden = 0;
         if (soloReparto) {
-            const std::optional<QJsonObject> entrada = entradaDe(m_catalogo, catalogoId);
+            const QJsonObject *entrada = entradaDe(catalogoId);
             const QString id = entrada ? texto(entrada->value(u"personajeId")) : QString();
             orden = ordenDeId(id);
             if (!id.isEmpty())
@@ -239,7 +251,7 @@ QStringList ReportesDatos::items(const Renglon &escena, const QSet<QString> &cat
         etiquetas.append({orden, etiqueta});
     }
     for (const QString &campo : referencias(categorias)) {
-        const std::optional<QJsonObject> entrada = entradaDe(m_catalogo, escena.resto.value(campo));
+        const QJsonObject *entrada = entradaDe(escena.resto.value(campo));
         const QString nombre = entrada ? texto(entrada->value(u"nombre")) : QString();
         if (!nombre.isEmpty())
             etiquetas.append({0, nombre});

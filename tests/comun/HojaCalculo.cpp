@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace HojaCalculo {
@@ -53,18 +55,25 @@ Filas filasOds(const QByteArray &xml)
 std::variant<Filas, QString> leer(const QString &csv, const QString &carpeta)
 {
     // Its own profile folder, so that a running office or another test never interferes.
+    QString programa = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (programa.isEmpty())
+        programa = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (programa.isEmpty())
+        return QStringLiteral("LibreOffice no está instalado");
     QProcess office;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("HOME"), carpeta);
     office.setProcessEnvironment(entorno);
-    office.start(QStringLiteral("libreoffice"),
-                 {QStringLiteral("-env:UserInstallation=file://")
-                      + QDir(carpeta).filePath(QStringLiteral("perfil")),
-                  QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
-                  QStringLiteral("--convert-to"), QStringLiteral("fods"),
-                  QStringLiteral("--outdir"), carpeta, csv});
+    office.start(
+        programa,
+        {QStringLiteral("-env:UserInstallation=")
+             + QUrl::fromLocalFile(QDir(carpeta).filePath(QStringLiteral("perfil"))).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
+         QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"),
+         carpeta, csv});
     if (!office.waitForStarted(30000))
         return QStringLiteral("LibreOffice no está instalado");
+    // A first start builds the profile: minutes on a slow machine.
     if (!office.waitForFinished(240000))
         return QStringLiteral("LibreOffice no terminó la conversión");
     QFile salida(
