@@ -7,17 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A client for each call, from the account as it is then.
-ClienteAPI cliente()
-{
-    const Cuenta &cuenta = Cuenta::shared();
-    return ClienteAPI(cuenta.servidor(), cuenta.token());
-}
-
-} // namespace
-
 Nexvia::Nexvia(QObject *padre)
     : QObject(padre)
 { }
@@ -43,8 +32,7 @@ QCoro::Task<> Nexvia::cargar(SesionGuion *sesion)
     m_codigo = sesion->codigo();
     try {
         co_await actualizar();
-    } catch (const Error &) {
-    }
+    } catch (const Error &) { }
 }
 
 QCoro::Task<> Nexvia::actualizar()
@@ -53,7 +41,7 @@ QCoro::Task<> Nexvia::actualizar()
         co_return;
     QPointer<Nexvia> yo(this);
     const QString ruta = u"guiones/"_s + m_codigo + u"/ia"_s;
-    const QJsonObject estado = co_await cliente().nexvia(u"GET"_s, ruta);
+    const QJsonObject estado = co_await Cuenta::shared().cliente().nexvia(u"GET"_s, ruta);
     if (!yo)
         co_return;
     m_estado = estado;
@@ -67,7 +55,7 @@ QCoro::Task<> Nexvia::consentir()
         co_return;
     QPointer<Nexvia> yo(this);
     const QString ruta = u"guiones/"_s + m_codigo + u"/ia/consentimiento"_s;
-    co_await cliente().nexvia(u"POST"_s, ruta);
+    co_await Cuenta::shared().cliente().nexvia(u"POST"_s, ruta);
     if (yo)
         yo->setConsentido(true);
 }
