@@ -74,10 +74,12 @@ void BM_FilasFinesYBusqueda(benchmark::State &estado)
         const CalendarioRodaje cal(p.renglones, p.configuracion, octavos);
         const QList<StripboardCalendario::Fila> lista
             = StripboardCalendario::filasDe(cal, unidades, QString());
+        // As the board does: the calendar's strips once for all its end-of-day rows.
+        const QList<CalendarioRodaje::Item> todos = cal.todos();
         for (const StripboardCalendario::Fila &f : lista) {
             if (f.tipo == StripboardCalendario::Fila::Tipo::fin)
                 benchmark::DoNotOptimize(
-                    StripboardCalendario::finDeDia(f.fecha, cal, unidades, QString()));
+                    StripboardCalendario::finDeDia(f.fecha, todos, cal, unidades, QString()));
         }
         benchmark::DoNotOptimize(StripboardCalendario::buscar(u"casa"_s, lista, cal, fuentes));
         filas = lista.size();

@@ -279,4 +279,8 @@ private:
     QList<QJsonObject> gruposLeidos_;
     // Where new group ids come from: random, unless a test needs them to repeat.
     std::function<QString()> m_azarGrupo;
+    // Where each line id first stands, for `renglon`; built for the lines as they were then.
+    mutable QHash<QString, qsizetype> m_indiceRenglones;
+    mutable const Renglon *m_indiceDatos = nullptr;
+    mutable qsizetype m_indiceTamano = -1;
 };

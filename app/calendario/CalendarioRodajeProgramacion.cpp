@@ -106,9 +106,28 @@ std::optional<QJsonObject> CalendarioRodaje::registro(const QList<QJsonObject> &
 
 const Renglon *CalendarioRodaje::renglon(const QString &id) const
 {
-    for (const Renglon &r : renglones) {
-        if (r.id == id)
-            return &r;
+    // Views ask for lines by id once per strip and day. The operations change lines in place but
+    // never their ids or their number, so the index stays good until the list itself is replaced;
+    // every hit is still checked against the line it names.
+    if (m_indiceDatos != renglones.constData() || m_indiceTamano != renglones.size()) {
+        m_indiceRenglones.clear();
+        m_indiceRenglones.reserve(renglones.size());
+        for (qsizetype i = 0; i < renglones.size(); ++i) {
+            if (!m_indiceRenglones.contains(renglones.at(i).id))
+                m_indiceRenglones.insert(renglones.at(i).id, i);
+        }
+        m_indiceDatos = renglones.constData();
+        m_indiceTamano = renglones.size();
+    }
+    const auto hallado = m_indiceRenglones.constFind(id);
+    if (hallado == m_indiceRenglones.cend())
+        return nullptr;
+    const Renglon &r = renglones.at(*hallado);
+    if (r.id == id)
+        return &r;
+    for (const Renglon &otro : renglones) {
+        if (otro.id == id)
+            return &otro;
     }
     return nullptr;
 }

@@ -117,10 +117,17 @@ std::optional<Strip> strip(const CalendarioRodaje::Item &item, const Fuentes &fu
 QString finDeDia(const QString &fecha, const CalendarioRodaje &calendario,
                  const QList<QJsonObject> &unidades, const QString &unidad)
 {
+    return finDeDia(fecha, calendario.todos(), calendario, unidades, unidad);
+}
+
+QString finDeDia(const QString &fecha, const QList<CalendarioRodaje::Item> &todos,
+                 const CalendarioRodaje &calendario, const QList<QJsonObject> &unidades,
+                 const QString &unidad)
+{
     const std::optional<QString> elegida
         = unidad.isEmpty() ? std::nullopt : std::optional<QString>(unidad);
     // The day's strips once: every total below reads the same list.
-    const QList<CalendarioRodaje::Item> delDia = calendario.items(fecha);
+    const QList<CalendarioRodaje::Item> delDia = CalendarioRodaje::delDia(todos, fecha);
     const std::optional<qint64> numero = calendario.numeroDeDia(fecha);
     const QString titulo
         = numero ? tr("Fin del Día %1 de rodaje.").arg(*numero) : tr("Fin del día de rodaje.");

@@ -41,6 +41,11 @@ std::optional<Strip> strip(const CalendarioRodaje::Item &item, const Fuentes &fu
 // The text of a date's end-of-day row, with the units' breakdown when all units show.
 QString finDeDia(const QString &fecha, const CalendarioRodaje &calendario,
                  const QList<QJsonObject> &unidades, const QString &unidad);
+// The same, reading the day's strips from `todos`, the calendar's `todos()` taken once for every
+// end-of-day row of a board.
+QString finDeDia(const QString &fecha, const QList<CalendarioRodaje::Item> &todos,
+                 const CalendarioRodaje &calendario, const QList<QJsonObject> &unidades,
+                 const QString &unidad);
 // Ids of the rows matching the query, in row order.
 QStringList buscar(const QString &busqueda, const QList<Fila> &filas,
                    const CalendarioRodaje &calendario, const Fuentes &fuentes);

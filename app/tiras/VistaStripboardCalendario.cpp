@@ -238,6 +238,7 @@ void VistaStripboardCalendario::reconstruir()
         return;
     m_datos = fuentes();
     m_cal.emplace(calendario(m_datos));
+    m_todos = m_cal->todos();
     const QList<QJsonObject> unidades = Desglose::unidades(m_datos.configuracion);
     m_unidades->clear();
     m_unidades->addItem(tr("Todas las unidades"), QString());
@@ -305,8 +306,8 @@ QWidget *VistaStripboardCalendario::crearMarco(qsizetype indice, QWidget *padre)
 QWidget *VistaStripboardCalendario::crearFila(const SC::Fila &fila, QWidget *padre)
 {
     if (fila.tipo == SC::Fila::Tipo::fin) {
-        auto *fin
-            = new QLabel(SC::finDeDia(fila.fecha, *m_cal, m_unidadesMostradas, m_unidad), padre);
+        auto *fin = new QLabel(
+            SC::finDeDia(fila.fecha, m_todos, *m_cal, m_unidadesMostradas, m_unidad), padre);
         fin->setObjectName(QStringLiteral("finDeDia"));
         fin->setAlignment(Qt::AlignCenter);
         QFont letra = fin->font();

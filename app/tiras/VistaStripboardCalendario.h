@@ -88,6 +88,8 @@ private:
     QList<StripboardCalendario::Fila> m_mostradas;
     StripboardCalendario::Fuentes m_datos;
     std::optional<CalendarioRodaje> m_cal;
+    // `m_cal->todos()`, taken once per rebuild for the end-of-day rows.
+    QList<CalendarioRodaje::Item> m_todos;
     QList<QJsonObject> m_unidadesMostradas;
 
     QComboBox *m_unidades = nullptr;
