@@ -1,5 +1,7 @@
 #include "calendario/FichaItem.h"
 
+#include "EscenaConFecha.h"
+
 #include "calendario/CalendarioRodaje.h"
 #include "calendario/FranjaGrupo.h"
 #include "calendario/MarcaConflicto.h"
@@ -16,16 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Renglon escena(const QString &id, const std::optional<QString> &fecha = std::nullopt)
-{
-    Renglon renglon;
-    renglon.id = id;
-    renglon.tipo = u"scene_heading"_s;
-    if (fecha)
-        renglon.resto.insert(u"fechaRodaje"_s, *fecha);
-    return renglon;
-}
 
 FilaEscena fila(const QString &id, const QString &numero, const QString &locacion)
 {
@@ -88,8 +80,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QString, ayuda);
-        QList<Renglon> renglones {escena(u"h1"_s), escena(u"h2"_s), escena(u"h3"_s),
-                                  escena(u"h4"_s)};
+        QList<Renglon> renglones {escenaConFecha(u"h1"_s), escenaConFecha(u"h2"_s),
+                                  escenaConFecha(u"h3"_s), escenaConFecha(u"h4"_s)};
         renglones[1].resto.insert(u"tiempoRodaje"_s, u"2:00"_s);
         renglones[2].resto.insert(u"grupoEscenas"_s, u"gboda"_s);
         renglones[3].resto.insert(u"grupoEscenas"_s, u"gboda"_s);
@@ -150,7 +142,7 @@ private Q_SLOTS:
         if (dosUnidades)
             unidades.append(QJsonObject {
                 {"id", "u_2"}, {"nombre", "2ª unidad"}, {"abreviatura", "2U"}, {"color", "#0f0"}});
-        QList<Renglon> renglones {escena(u"h1"_s, u"2024-03-04"_s)};
+        QList<Renglon> renglones {escenaConFecha(u"h1"_s, u"2024-03-04"_s)};
         renglones[0].resto.insert(u"unidad"_s, unidad);
         const QJsonObject configuracion {{"unidades", unidades}};
         auto comun = tablero(renglones, configuracion, {}, {fila(u"h1"_s, u"1"_s, u"CASA"_s)});
@@ -168,7 +160,8 @@ private Q_SLOTS:
     // others.
     void loQueSeArrastra()
     {
-        QList<Renglon> renglones {escena(u"h1"_s), escena(u"h2"_s), escena(u"h3"_s)};
+        QList<Renglon> renglones {escenaConFecha(u"h1"_s), escenaConFecha(u"h2"_s),
+                                  escenaConFecha(u"h3"_s)};
         const QJsonObject configuracion {
             {"calendario_banners", QJsonArray {QJsonObject {{"id", "b1"}, {"texto", "Comida"}}}}};
         auto comun = tablero(renglones, configuracion, {}, {});
@@ -214,7 +207,8 @@ private Q_SLOTS:
         QFETCH(int, y);
         QFETCH(std::optional<QString>, antes);
         const QString dia = u"2024-03-04"_s;
-        QList<Renglon> renglones {escena(u"h1"_s, dia), escena(u"h2"_s, dia), escena(u"h3"_s)};
+        QList<Renglon> renglones {escenaConFecha(u"h1"_s, dia), escenaConFecha(u"h2"_s, dia),
+                                  escenaConFecha(u"h3"_s)};
         renglones[0].resto.insert(u"ordenCalendario"_s, 0);
         renglones[1].resto.insert(u"ordenCalendario"_s, 1);
         auto comun = tablero(renglones, {}, {}, {});
@@ -252,7 +246,7 @@ private Q_SLOTS:
     // press moved past the drag distance is a drag, never a click.
     void losClics()
     {
-        QList<Renglon> renglones {escena(u"h1"_s)};
+        QList<Renglon> renglones {escenaConFecha(u"h1"_s)};
         auto comun = tablero(renglones, {}, {}, {fila(u"h1"_s, u"7"_s, u"CASA"_s)});
         QWidget lista;
         auto *pila = new QVBoxLayout(&lista);
@@ -286,7 +280,7 @@ private Q_SLOTS:
     // The context menu is asked for on the card and on the board, with the ids it acts on.
     void elMenuSePide()
     {
-        QList<Renglon> renglones {escena(u"h1"_s), escena(u"h2"_s)};
+        QList<Renglon> renglones {escenaConFecha(u"h1"_s), escenaConFecha(u"h2"_s)};
         auto comun = tablero(renglones, {}, {}, {});
         comun->seleccion = {u"h1"_s, u"h2"_s};
         FichaItem ficha(item(*comun, u"h2"_s), false, comun.get());
@@ -318,7 +312,8 @@ private Q_SLOTS:
     // A dated strip in conflict carries the red mark; an undated one never does.
     void laMarcaDeConflicto()
     {
-        QList<Renglon> renglones {escena(u"h1"_s, u"2024-03-04"_s), escena(u"h2"_s)};
+        QList<Renglon> renglones {escenaConFecha(u"h1"_s, u"2024-03-04"_s),
+                                  escenaConFecha(u"h2"_s)};
         auto comun = tablero(renglones, {}, {}, {});
         comun->conflictos = [](const CalendarioRodaje::Item &, const std::optional<QString> &f) {
             Disponibilidad::Conflictos conflictos;

@@ -1,5 +1,7 @@
 #include "calendario/PorAsignar.h"
 
+#include "EscenaConFecha.h"
+
 #include "calendario/FichaItem.h"
 #include "calendario/TableroCalendario.h"
 
@@ -17,16 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Renglon escena(const QString &id, const std::optional<QString> &fecha = std::nullopt)
-{
-    Renglon renglon;
-    renglon.id = id;
-    renglon.tipo = u"scene_heading"_s;
-    if (fecha)
-        renglon.resto.insert(u"fechaRodaje"_s, *fecha);
-    return renglon;
-}
-
 // A board whose scenes carry the given numbers, in script order, with banners after them.
 std::unique_ptr<TableroCalendario> tablero(const QStringList &numeros,
                                            const QStringList &banners = {})
@@ -36,7 +28,7 @@ std::unique_ptr<TableroCalendario> tablero(const QStringList &numeros,
     QHash<QString, QString> porId;
     for (qsizetype i = 0; i < numeros.size(); ++i) {
         const QString id = u"h"_s + QString::number(i);
-        renglones.append(escena(id));
+        renglones.append(escenaConFecha(id));
         FilaEscena fila;
         fila.id = id;
         fila.numero = numeros.at(i);
