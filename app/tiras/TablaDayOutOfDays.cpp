@@ -30,6 +30,13 @@ QColor secundario(const QWidget *w)
     return tenue(w, 0.6);
 }
 
+// The faint rule under a row, filled rather than stroked: stroking the rules took most of the
+// grid's painting time.
+void regla(QPainter &pintor, const QWidget *w, int y, int ancho)
+{
+    pintor.fillRect(QRect(0, y, ancho, 1), tenue(w, 0.1));
+}
+
 // A block that paints itself through its grid.
 class Bloque : public QWidget
 {
@@ -225,8 +232,7 @@ void TablaDayOutOfDays::pintarNombres(QPainter &pintor) const
         pintor.drawText(
             resto, Qt::AlignVCenter | Qt::AlignLeft,
             QFontMetrics(normal).elidedText(m_filas.at(f).nombre, Qt::ElideRight, resto.width()));
-        pintor.setPen(tenue(w, 0.1));
-        pintor.drawLine(0, caja.bottom(), anchoNombre, caja.bottom());
+        regla(pintor, w, caja.bottom(), anchoNombre);
     }
 }
 
@@ -261,9 +267,7 @@ void TablaDayOutOfDays::pintarDias(QPainter &pintor) const
             pintor.setPen(celda.editable ? naranja : w->palette().color(QPalette::WindowText));
             pintor.drawText(rectanguloCelda(f, c), Qt::AlignCenter, celda.codigo);
         }
-        pintor.setPen(tenue(w, 0.1));
-        const int y = (4 + f) * alto - 1;
-        pintor.drawLine(0, y, w->width(), y);
+        regla(pintor, w, (4 + f) * alto - 1, w->width());
     }
     if (m_actual.x() >= 0) {
         pintor.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
@@ -299,9 +303,6 @@ void TablaDayOutOfDays::pintarTotales(QPainter &pintor) const
             pintor.drawText(QRect(i * anchoTotal, y, anchoTotal, alto), Qt::AlignCenter,
                             valores.at(i));
         }
-        pintor.save();
-        pintor.setPen(tenue(w, 0.1));
-        pintor.drawLine(0, y + alto - 1, w->width(), y + alto - 1);
-        pintor.restore();
+        regla(pintor, w, y + alto - 1, w->width());
     }
 }
