@@ -57,6 +57,11 @@ public:
                 return;
             }
             panel->selectFile(ruta);
+            // Once the panel is up and its name field has the focus, selectFile leaves the field
+            // alone and clears the list's selection, so accepting would choose nothing: the path
+            // is typed into the field, as a user would.
+            if (auto *nombre = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nombre->setText(ruta);
             static_cast<QDialog *>(panel)->accept();
         };
     }
