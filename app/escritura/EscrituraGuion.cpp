@@ -190,6 +190,11 @@ QCoro::Task<> EscrituraGuion::pedirHoy()
     arrancar();
 }
 
+bool EscrituraGuion::enMarcha() const
+{
+    return m_pulso->isActive();
+}
+
 void EscrituraGuion::arrancar()
 {
     adoptar();

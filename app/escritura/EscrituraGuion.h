@@ -62,6 +62,9 @@ public:
     void setGuionNumero(std::optional<qint64> numero) { m_guionNumero = numero; }
 
     bool activa() const { return m_activa; }
+    // Counting has started: the sprint preferences are in, the text's baseline is taken and the
+    // pulse runs. Words written between `activa` and this become part of the baseline.
+    bool enMarcha() const;
     qint64 usuarioId() const { return m_usuarioId; }
     qint64 hoyAgregadas() const { return m_hoyAgregadas; }
     qint64 hoySegundos() const { return m_hoySegundos; }

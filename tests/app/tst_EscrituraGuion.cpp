@@ -132,7 +132,7 @@ private Q_SLOTS:
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Ana entra."});
         auto sesion = E::abrir(codigo);
         EscrituraGuion *escritura = sesion->escritura();
-        QTRY_VERIFY(escritura->activa());
+        QTRY_VERIFY(escritura->enMarcha());
         escritura->setReloj([this] { return m_t; });
 
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Ana entra y se sienta despacio."));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         hoyActiva();
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", ""});
         auto sesion = E::abrir(codigo);
-        QTRY_VERIFY(sesion->escritura()->activa());
+        QTRY_VERIFY(sesion->escritura()->enMarcha());
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Llueve sobre el tejado."));
         sesion->escritura()->tecla();
         QTRY_VERIFY(E::quieta(*sesion));
@@ -275,8 +275,8 @@ private Q_SLOTS:
         QSignalSpy activada(&escritura, &EscrituraGuion::activaCambiada);
         escritura.reintentarHoy();
         QTRY_VERIFY(escritura.activa());
-        // The pulse starts once the sprint preferences, asked for after the summary, arrive.
-        QTRY_VERIFY(escritura.m_pulso->isActive());
+        // Counting starts once the sprint preferences, asked for after the summary, arrive.
+        QTRY_VERIFY(escritura.enMarcha());
     }
 
     void sinReintento_data()

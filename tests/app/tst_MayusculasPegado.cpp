@@ -416,7 +416,7 @@ private Q_SLOTS:
             "POST", "escritura/hoy",
             QJsonObject {{"usuario", m_entorno.ana.id}, {"hoy", QJsonObject {{"activa", true}}}});
         std::unique_ptr<SesionGuion> sesion = E::abrir(codigo);
-        QTRY_VERIFY(sesion->escritura()->activa());
+        QTRY_VERIFY(sesion->escritura()->enMarcha());
         ControlEditor control;
         EditorTexto editor(*sesion, control);
         VistaGuion &vista = editor.vista();
