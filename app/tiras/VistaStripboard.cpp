@@ -3,6 +3,7 @@
 #include "ColumnaTiras.h"
 #include "ExportarStripboard.h"
 #include "TiraStrip.h"
+#include "UnidadesTablero.h"
 #include "desglose/Desglose.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
@@ -144,16 +145,7 @@ void VistaStripboard::reconstruir()
         return;
     ++m_reconstrucciones;
     const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
-    m_unidades->clear();
-    m_unidades->addItem(tr("Todas las unidades"), QString());
-    for (const QJsonObject &u : unidades) {
-        m_unidades->addItem(u.value(u"nombre").toString(), u.value(u"id").toString());
-    }
-    const int elegida = m_unidades->findData(m_unidad);
-    if (elegida < 0)
-        m_unidad.clear();
-    m_unidades->setCurrentIndex(std::max(elegida, 0));
-    m_unidades->setVisible(unidades.size() >= 2);
+    UnidadesTablero::llenar(*m_unidades, unidades, m_unidad);
 
     const QList<Strip> lista = strips();
     m_vacio->setVisible(lista.isEmpty());

@@ -5,6 +5,7 @@
 #include "FilaBanner.h"
 #include "MarcoFilaCalendario.h"
 #include "TiraStrip.h"
+#include "UnidadesTablero.h"
 #include "calendario/BannerEditando.h"
 #include "calendario/BannerVista.h"
 #include "calendario/Disponibilidad.h"
@@ -240,15 +241,7 @@ void VistaStripboardCalendario::reconstruir()
     m_cal.emplace(calendario(m_datos));
     m_todos = m_cal->todos();
     const QList<QJsonObject> unidades = Desglose::unidades(m_datos.configuracion);
-    m_unidades->clear();
-    m_unidades->addItem(tr("Todas las unidades"), QString());
-    for (const QJsonObject &u : unidades)
-        m_unidades->addItem(u.value(u"nombre").toString(), u.value(u"id").toString());
-    const int elegida = m_unidades->findData(m_unidad);
-    if (elegida < 0)
-        m_unidad.clear();
-    m_unidades->setCurrentIndex(std::max(elegida, 0));
-    m_unidades->setVisible(unidades.size() >= 2);
+    UnidadesTablero::llenar(*m_unidades, unidades, m_unidad);
     m_unidadesMostradas = unidades;
 
     m_mostradas = SC::filasDe(*m_cal, unidades, m_unidad);
