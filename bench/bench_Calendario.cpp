@@ -1,6 +1,6 @@
 #include "Guion120.h"
 
-#include "calendario/CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QDate>
 #include <QJsonArray>

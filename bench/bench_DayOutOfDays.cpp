@@ -1,6 +1,6 @@
-#include "calendario/CalendarioRodaje.h"
 #include "impresion/PdfReporte.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/DayOutOfDays.h"
 #include "tiras/TablaDayOutOfDays.h"
 
 #include "ProduccionDood.h"

@@ -1,5 +1,5 @@
 #include "Guion120.h"
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -1,6 +1,6 @@
+#include "produccion/ReportesDatos.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteTablas.h"
-#include "reportes/ReportesDatos.h"
 
 #include "ProduccionPrueba.h"
 

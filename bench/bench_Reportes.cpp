@@ -1,5 +1,5 @@
+#include "produccion/ReportesDatos.h"
 #include "reportes/ReporteDocumento.h"
-#include "reportes/ReportesDatos.h"
 
 #include "ProduccionPrueba.h"
 

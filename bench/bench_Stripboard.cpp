@@ -1,7 +1,7 @@
-#include "tiras/Strip.h"
-#include "tiras/StripboardCalendario.h"
+#include "produccion/Strip.h"
+#include "produccion/StripboardCalendario.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include "ProduccionStripboard.h"
 

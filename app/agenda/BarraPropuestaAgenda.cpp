@@ -3,7 +3,7 @@
 #include "agenda/GeneradorAgenda.h"
 #include "agenda/PropuestaMostrada.h"
 #include "plataforma/Iconos.h"
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

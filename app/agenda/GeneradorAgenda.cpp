@@ -1,9 +1,9 @@
 #include "GeneradorAgenda.h"
 
 #include "asistente/Nexvia.h"
-#include "calendario/Disponibilidad.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
+#include "produccion/Disponibilidad.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agenda/PropuestaAgenda.h"
+#include "produccion/PropuestaAgenda.h"
 
 #include <QCoroTask>
 #include <QFuture>

@@ -3,8 +3,8 @@
 #include "agenda/GeneradorAgenda.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #include "ConfiguracionCalendario.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 #include "ajustes/ConfiguracionCalendario.h"
 #include "ajustes/PozoColor.h"
 #include "comun/Grafemas.h"
-#include "desglose/Desglose.h"
 #include "editor/SelectorColor.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
-#include "tiras/DayOutOfDays.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

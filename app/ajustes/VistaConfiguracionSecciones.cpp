@@ -1,9 +1,9 @@
 #include "VistaConfiguracion.h"
 
 #include "ajustes/PozoColor.h"
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
 #include "editor/OpcionesEnfoque.h"
+#include "produccion/Desglose.h"
 #include "sesion/ConfiguracionGuion.h"
 
 #include <QButtonGroup>

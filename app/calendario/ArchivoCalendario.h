@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CalendarioRodaje.h"
-#include "DatosStrip.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/DatosStrip.h"
 
 #include <QDialog>
 

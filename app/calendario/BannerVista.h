@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BannerEditando.h"
-#include "CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QDialog>
 #include <QJsonObject>

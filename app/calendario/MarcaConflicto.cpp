@@ -1,7 +1,7 @@
 #include "MarcaConflicto.h"
 
 #include "plataforma/Emergente.h"
-#include "reportes/PatronesFecha.h"
+#include "produccion/PatronesFecha.h"
 
 #include <QLabel>
 #include <QPainter>

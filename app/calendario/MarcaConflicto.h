@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Disponibilidad.h"
+#include "produccion/Disponibilidad.h"
 
 #include <QAbstractButton>
 #include <QPointer>

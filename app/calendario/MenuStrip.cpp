@@ -1,8 +1,8 @@
 #include "MenuStrip.h"
 
 #include "OpcionesGrupo.h"
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
+#include "produccion/Desglose.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BannerEditando.h"
-#include "CalendarioRodaje.h"
 #include "EntradaMenu.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "MesCalendario.h"
 
-#include "CalendarioRodaje.h"
 #include "CeldaDia.h"
 #include "TableroCalendario.h"
 #include "plataforma/Iconos.h"
-#include "reportes/PatronesFecha.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/PatronesFecha.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CalendarioRodaje.h"
 #include "EntradaMenu.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -2,8 +2,8 @@
 
 #include "FichaItem.h"
 #include "TableroCalendario.h"
-#include "desglose/Desglose.h"
 #include "plataforma/Iconos.h"
+#include "produccion/Desglose.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CalendarioRodaje.h"
-#include "DatosStrip.h"
-#include "Disponibilidad.h"
-#include "editor/FilaEscena.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/DatosStrip.h"
+#include "produccion/Disponibilidad.h"
+#include "produccion/FilaEscena.h"
 
 #include <QJsonObject>
 #include <QObject>

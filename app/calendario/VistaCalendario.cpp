@@ -3,12 +3,12 @@
 #include "ArchivoCalendario.h"
 #include "BannerVista.h"
 #include "ContornoPropuesta.h"
-#include "DatosStrip.h"
 #include "MesCalendario.h"
 #include "PorAsignar.h"
 #include "agenda/PropuestaMostrada.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
+#include "produccion/DatosStrip.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "BannerEditando.h"
-#include "CalendarioRodaje.h"
 #include "VistaRevisarCambio.h"
-#include "agenda/PropuestaAgenda.h"
-#include "editor/FilaEscena.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/FilaEscena.h"
+#include "produccion/PropuestaAgenda.h"
 
 #include <QDialog>
 #include <QHash>

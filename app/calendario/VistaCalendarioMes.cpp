@@ -2,14 +2,14 @@
 
 #include "VistaCalendario.h"
 
-#include "DatosStrip.h"
 #include "MesCalendario.h"
 #include "PorAsignar.h"
 #include "TableroCalendario.h"
 #include "VistaRevisarCambio.h"
 #include "asistente/Nexvia.h"
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
+#include "produccion/DatosStrip.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QFrame>

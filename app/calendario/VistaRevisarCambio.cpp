@@ -1,7 +1,7 @@
 #include "VistaRevisarCambio.h"
 
 #include "plataforma/Iconos.h"
-#include "reportes/PatronesFecha.h"
+#include "produccion/PatronesFecha.h"
 #include "sesion/SesionGuion.h"
 
 #include <QFrame>

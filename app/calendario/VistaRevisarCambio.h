@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CalendarioRodaje.h"
-#include "Disponibilidad.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/Disponibilidad.h"
 
 #include <QDialog>
 #include <QPointer>

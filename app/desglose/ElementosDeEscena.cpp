@@ -1,8 +1,8 @@
 #include "ElementosDeEscena.h"
 
-#include "Desglose.h"
 #include "Flujo.h"
 #include "editor/ControlEditor.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 

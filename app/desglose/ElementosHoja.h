@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Desglose.h"
-#include "calendario/CalendarioRodaje.h"
-#include "calendario/Disponibilidad.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/Desglose.h"
+#include "produccion/Disponibilidad.h"
 
 #include <QHash>
 #include <QPointer>

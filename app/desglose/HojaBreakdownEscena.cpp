@@ -1,7 +1,6 @@
 #include "HojaBreakdownEscena.h"
 
 #include "CampoConSugerencias.h"
-#include "Desglose.h"
 #include "ElementosHoja.h"
 #include "SelectorUnidad.h"
 #include "SugerenciasFlotantes.h"
@@ -9,6 +8,7 @@
 #include "escenas/DetalleEscena.h"
 #include "escenas/IndiceEscenas.h"
 #include "modelo/NumeracionEscenas.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QComboBox>

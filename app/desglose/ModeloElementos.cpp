@@ -1,6 +1,6 @@
 #include "ModeloElementos.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #include "SelectorUnidad.h"
 
-#include "Desglose.h"
 #include "editor/ControlEditor.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 SelectorUnidad::SelectorUnidad(const Renglon &escena, ControlEditor &control, QWidget *padre)

@@ -2,10 +2,10 @@
 
 #include "CajaCategoria.h"
 #include "CampoConSugerencias.h"
-#include "Desglose.h"
 #include "SugerenciasFlotantes.h"
 #include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 

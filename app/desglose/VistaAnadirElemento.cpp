@@ -1,6 +1,6 @@
 #include "VistaAnadirElemento.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 

@@ -1,8 +1,8 @@
 #include "VistaEditarElemento.h"
 
-#include "desglose/Desglose.h"
 #include "desglose/SeccionFotoElemento.h"
 #include "modelo/Renglon.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>

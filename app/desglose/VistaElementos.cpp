@@ -1,7 +1,6 @@
 #include "VistaElementos.h"
 
 #include "desglose/AparicionesElemento.h"
-#include "desglose/Desglose.h"
 #include "desglose/MiniaturaFoto.h"
 #include "desglose/NombreVisible.h"
 #include "desglose/SeccionFotoElemento.h"
@@ -9,6 +8,7 @@
 #include "desglose/VistaGestionarTalento.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QAction>

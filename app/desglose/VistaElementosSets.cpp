@@ -3,9 +3,9 @@
 
 #include "VistaElementos.h"
 
-#include "desglose/Desglose.h"
 #include "desglose/NombreVisible.h"
 #include "plataforma/Iconos.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QFontDatabase>

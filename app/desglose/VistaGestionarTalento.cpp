@@ -1,8 +1,8 @@
 #include "VistaGestionarTalento.h"
 
 #include "desglose/CampoConSugerencias.h"
-#include "desglose/Desglose.h"
 #include "desglose/NombreVisible.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCollator>

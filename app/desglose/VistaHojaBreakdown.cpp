@@ -2,8 +2,8 @@
 
 #include "SugerenciasFlotantes.h"
 #include "TodasDelGrupo.h"
-#include "calendario/CalendarioRodaje.h"
 #include "editor/ControlEditor.h"
+#include "produccion/CalendarioRodaje.h"
 #include "sesion/SesionGuion.h"
 
 #include <QFrame>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/FilaEscena.h"
 #include "editor/PrefsEnfoque.h"
 #include "estadisticas/PuntoEstructura.h"
 #include "inicio/ResumenGuion.h"
 #include "modelo/Renglon.h"
+#include "produccion/FilaEscena.h"
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
 

@@ -1,7 +1,7 @@
 #include "ControlEditor.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "comun/Error.h"
+#include "produccion/CalendarioRodaje.h"
 #include "sesion/SesionGuion.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ControlEditor.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"

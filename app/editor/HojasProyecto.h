@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/FilaEscena.h"
+#include "produccion/FilaEscena.h"
 
 #include <QHash>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "DetalleEscena.h"
 
 #include "desglose/CampoConSugerencias.h"
-#include "desglose/Desglose.h"
 #include "desglose/ElementosDeEscena.h"
 #include "desglose/NotasDeEscena.h"
 #include "desglose/SelectorUnidad.h"
 #include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

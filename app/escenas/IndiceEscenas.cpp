@@ -1,6 +1,6 @@
 #include "IndiceEscenas.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include "modelo/NumeracionEscenas.h"
 #include "texto/DisposicionGuion.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/FilaEscena.h"
 #include "modelo/Renglon.h"
+#include "produccion/FilaEscena.h"
 #include "texto/Paginacion.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "VistaElegirEscenasGrupo.h"
 
-#include "calendario/CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

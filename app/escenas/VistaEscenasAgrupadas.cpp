@@ -1,9 +1,9 @@
 #include "VistaEscenasAgrupadas.h"
 
 #include "VistaElegirEscenasGrupo.h"
-#include "calendario/CalendarioRodaje.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojasProyecto.h"
+#include "produccion/CalendarioRodaje.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 #include "texto/VistaGuion.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "comun/Grafemas.h"
 #include "comun/Idioma.h"
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QCollator>
 #include <QCoreApplication>

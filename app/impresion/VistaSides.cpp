@@ -5,7 +5,7 @@
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
 #include "plataforma/UbicacionMac.h"
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"

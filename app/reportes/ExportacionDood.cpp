@@ -1,7 +1,7 @@
 #include "ExportacionDood.h"
 
-#include "reportes/ReportesDatos.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/ReportesDatos.h"
 
 namespace ExportacionDood {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "impresion/PdfReporte.h"
+#include "produccion/ReportesDatos.h"
 #include "reportes/DisenoReporte.h"
-#include "reportes/ReportesDatos.h"
 
 #include <QList>
 #include <QPointF>

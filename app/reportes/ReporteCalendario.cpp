@@ -3,7 +3,7 @@
 
 #include "comun/Numeros.h"
 #include "editor/ControlEditor.h"
-#include "reportes/PatronesFecha.h"
+#include "produccion/PatronesFecha.h"
 #include "texto/EstiloGuion.h"
 
 #include <QCoreApplication>

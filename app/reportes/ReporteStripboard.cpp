@@ -2,10 +2,10 @@
 
 #include "escenas/IndiceEscenas.h"
 
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
-#include "tiras/DayOutOfDays.h"
 
 #include <QCoreApplication>
 

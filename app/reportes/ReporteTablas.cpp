@@ -2,11 +2,11 @@
 
 #include "escenas/IndiceEscenas.h"
 
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "ReporteTablas.h"
 
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 
 #include "comun/Numeros.h"
 

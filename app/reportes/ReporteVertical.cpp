@@ -1,8 +1,8 @@
 #include "ReporteBloques.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
-#include "tiras/DayOutOfDays.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/FilaEscena.h"
+#include "produccion/FilaEscena.h"
 
 class ControlEditor;
 class QAbstractButton;

@@ -1,7 +1,7 @@
 #include "ConfiguracionGuion.h"
 
 #include "comun/Grafemas.h"
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

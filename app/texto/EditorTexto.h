@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desglose/Desglose.h"
 #include "modelo/Renglon.h"
+#include "produccion/Desglose.h"
 
 #include <QPointer>
 #include <QStringList>

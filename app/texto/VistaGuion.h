@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Paginacion.h"
-#include "desglose/Desglose.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
+#include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "comun/Idioma.h"
+#include "produccion/CalendarioRodaje.h"
 #include "reportes/CsvReporte.h"
 
 #include <QCoreApplication>

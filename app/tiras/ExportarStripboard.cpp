@@ -1,9 +1,9 @@
 #include "ExportarStripboard.h"
 
+#include "produccion/ReportesDatos.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
-#include "reportes/ReportesDatos.h"
 #include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 

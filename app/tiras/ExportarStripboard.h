@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Strip.h"
-#include "calendario/CalendarioRodaje.h"
 #include "impresion/PdfReporte.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/Strip.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

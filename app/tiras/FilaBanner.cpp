@@ -1,7 +1,7 @@
 #include "FilaBanner.h"
 
-#include "Strip.h"
 #include "desglose/CampoConSugerencias.h"
+#include "produccion/Strip.h"
 #include "texto/EstiloGuion.h"
 
 #include <QHBoxLayout>

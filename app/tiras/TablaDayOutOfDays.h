@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
 
 #include <QPoint>
 #include <QWidget>

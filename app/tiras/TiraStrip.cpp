@@ -1,10 +1,10 @@
 #include "TiraStrip.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "calendario/FranjaGrupo.h"
 #include "desglose/CampoConSugerencias.h"
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 

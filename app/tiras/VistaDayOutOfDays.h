@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/FilaEscena.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/FilaEscena.h"
 
 #include <QCoroTask>
 #include <QDialog>

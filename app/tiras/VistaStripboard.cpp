@@ -4,10 +4,10 @@
 #include "ExportarStripboard.h"
 #include "TiraStrip.h"
 #include "UnidadesTablero.h"
-#include "desglose/Desglose.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
+#include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Strip.h"
+#include "produccion/Strip.h"
 
 #include <QDialog>
 #include <QHash>

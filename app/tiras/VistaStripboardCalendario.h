@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StripboardCalendario.h"
+#include "produccion/StripboardCalendario.h"
 
 #include <QDialog>
 #include <QHash>

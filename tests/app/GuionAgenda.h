@@ -2,7 +2,7 @@
 
 #include "EntornoSesion.h"
 
-#include "editor/FilaEscena.h"
+#include "produccion/FilaEscena.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -6,8 +6,8 @@
 
 #include "EntornoSesion.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "editor/ControlEditor.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,11 +6,11 @@
 
 #include "EntornoSesion.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -3,7 +3,7 @@
 // What the calendar window's suites share: the scene dates of a session, a proposal made by hand
 // and a button found by its title.
 
-#include "agenda/PropuestaAgenda.h"
+#include "produccion/PropuestaAgenda.h"
 #include "sesion/SesionGuion.h"
 
 #include <QPushButton>

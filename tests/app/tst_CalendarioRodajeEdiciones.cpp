@@ -1,4 +1,4 @@
-#include "calendario/CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "calendario/CeldaDia.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "calendario/FichaItem.h"
 #include "calendario/TableroCalendario.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QApplication>
 #include <QJsonArray>

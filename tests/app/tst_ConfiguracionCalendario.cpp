@@ -1,6 +1,6 @@
 #include "ajustes/ConfiguracionCalendario.h"
 
-#include "calendario/CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/EnVivoGuion.h"
-#include "calendario/CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 #include "HojaCalculo.h"
 #include "ProduccionPrueba.h"
 
+#include "produccion/ReportesDatos.h"
 #include "reportes/ReporteTablas.h"
-#include "reportes/ReportesDatos.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -2,9 +2,9 @@
 #include "LectorCsv.h"
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
-#include "calendario/CalendarioRodaje.h"
 #include "impresion/PdfReporte.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/DayOutOfDays.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "ProduccionDood.h"
-#include "calendario/CalendarioRodaje.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/DayOutOfDays.h"
 
 #include <QJsonArray>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "desglose/Desglose.h"
 #include "escenas/IndiceEscenas.h"
+#include "produccion/Desglose.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "calendario/Disponibilidad.h"
+#include "produccion/Disponibilidad.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,8 +7,8 @@
 
 #include "aplicacion/Navegacion.h"
 #include "editor/EditorNativo.h"
-#include "editor/FilaEscena.h"
 #include "escenas/IndiceEscenas.h"
+#include "produccion/FilaEscena.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 

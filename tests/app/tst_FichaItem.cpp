@@ -2,10 +2,10 @@
 
 #include "EscenaConFecha.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "calendario/FranjaGrupo.h"
 #include "calendario/MarcaConflicto.h"
 #include "calendario/TableroCalendario.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -6,7 +6,7 @@
 #include "ProduccionPrueba.h"
 
 #include "asistente/Nexvia.h"
-#include "calendario/Disponibilidad.h"
+#include "produccion/Disponibilidad.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "calendario/BannerVista.h"
 #include "calendario/FichaItem.h"
 #include "calendario/VistaCalendario.h"
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QLineEdit>
 #include <QMenu>

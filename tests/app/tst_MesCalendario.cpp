@@ -13,7 +13,7 @@
 #include "calendario/VistaRevisarCambio.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
-#include "reportes/PatronesFecha.h"
+#include "produccion/PatronesFecha.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -6,11 +6,11 @@
 
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
 #include "plataforma/UbicacionMac.h"
+#include "produccion/Desglose.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/EstiloGuion.h"

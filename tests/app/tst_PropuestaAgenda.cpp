@@ -1,4 +1,4 @@
-#include "agenda/PropuestaAgenda.h"
+#include "produccion/PropuestaAgenda.h"
 
 #include <QJsonArray>
 #include <QTest>

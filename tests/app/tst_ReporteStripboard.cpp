@@ -3,7 +3,7 @@
 #include "PdfPrueba.h"
 #include "ProduccionPrueba.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "ProduccionPrueba.h"
 
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "ProduccionPrueba.h"
 
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 
 #include <QJsonArray>
 #include <QSettings>

@@ -1,5 +1,5 @@
-#include "calendario/CalendarioRodaje.h"
-#include "tiras/Strip.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/Strip.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "tiras/StripboardCalendario.h"
+#include "produccion/StripboardCalendario.h"
 
 #include "ProduccionPrueba.h"
-#include "desglose/Desglose.h"
-#include "reportes/ReportesDatos.h"
+#include "produccion/Desglose.h"
+#include "produccion/ReportesDatos.h"
 
 #include <QJsonArray>
 #include <QTest>

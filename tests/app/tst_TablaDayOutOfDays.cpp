@@ -1,7 +1,7 @@
 #include "tiras/TablaDayOutOfDays.h"
 
 #include "ProduccionDood.h"
-#include "calendario/CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QContextMenuEvent>
 #include <QLocale>

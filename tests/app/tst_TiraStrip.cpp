@@ -2,8 +2,8 @@
 
 #include "EntornoSesion.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "calendario/FranjaGrupo.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/VistaHojaBreakdown.h"

@@ -8,12 +8,12 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "calendario/BannerVista.h"
-#include "calendario/DatosStrip.h"
 #include "calendario/FichaItem.h"
 #include "calendario/PorAsignar.h"
 #include "calendario/VistaRevisarCambio.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
+#include "produccion/DatosStrip.h"
 #include "servicio/Cuenta.h"
 #include "tiras/VistaStripboardCalendario.h"
 

@@ -6,16 +6,16 @@
 #include "ajustes/PozoColor.h"
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
-#include "desglose/Desglose.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/OpcionesEnfoque.h"
 #include "menus/EjecutarMenu.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 #include "texto/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
-#include "tiras/DayOutOfDays.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -4,9 +4,9 @@
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "editor/ControlEditor.h"
 #include "personajes/GuardarPdf.h"
+#include "produccion/CalendarioRodaje.h"
 #include "tiras/TablaDayOutOfDays.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "EntornoSesion.h"
 #include "ImagenesPrueba.h"
 
-#include "desglose/Desglose.h"
 #include "desglose/SeccionFotoElemento.h"
+#include "produccion/Desglose.h"
 
 #include <QComboBox>
 #include <QJsonArray>

@@ -11,16 +11,16 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "calendario/CalendarioRodaje.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"
 #include "personajes/GuardarPdf.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/DayOutOfDays.h"
 #include "reportes/DisenoReporte.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
-#include "tiras/DayOutOfDays.h"
 
 #include <QAction>
 #include <QFile>

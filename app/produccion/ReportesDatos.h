@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendario/CalendarioRodaje.h"
-#include "editor/FilaEscena.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/FilaEscena.h"
 
 #include <QColor>
 #include <QCoreApplication>

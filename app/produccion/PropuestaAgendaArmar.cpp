@@ -1,8 +1,8 @@
 #include "PropuestaAgenda.h"
 
 #include "comun/Numeros.h"
-#include "desglose/Desglose.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "CalendarioRodaje.h"
 
 #include "comun/Numeros.h"
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "DayOutOfDays.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "comun/Idioma.h"
 #include "comun/Numeros.h"
-#include "desglose/Desglose.h"
 #include "escenas/IndiceEscenas.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/Desglose.h"
 
 #include <QCollator>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CalendarioRodaje.h"
-#include "editor/FilaEscena.h"
+#include "produccion/FilaEscena.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "StripboardCalendario.h"
 
 #include "editor/ControlEditor.h"
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

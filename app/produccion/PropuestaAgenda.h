@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agenda/AgendaRodaje.h"
-#include "calendario/CalendarioRodaje.h"
-#include "editor/FilaEscena.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/FilaEscena.h"
 
 #include <QHash>
 #include <QJsonObject>

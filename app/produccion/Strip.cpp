@@ -1,7 +1,7 @@
 #include "Strip.h"
 
-#include "calendario/CalendarioRodaje.h"
-#include "reportes/ReportesDatos.h"
+#include "produccion/CalendarioRodaje.h"
+#include "produccion/ReportesDatos.h"
 #include "texto/EstiloGuion.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "DatosStrip.h"
 
-#include "reportes/ReportesDatos.h"
+#include "produccion/ReportesDatos.h"
 #include "texto/EstiloGuion.h"
 
 DatosStrip DatosStrip::de(const CalendarioRodaje::Item &item, const CalendarioRodaje &cal,

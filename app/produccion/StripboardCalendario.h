@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Strip.h"
-#include "calendario/CalendarioRodaje.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QHash>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "comun/Idioma.h"
 #include "comun/JsonIgual.h"
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QCollator>
 #include <QJsonArray>

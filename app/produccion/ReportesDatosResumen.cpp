@@ -2,8 +2,8 @@
 
 #include "comun/Idioma.h"
 #include "comun/Numeros.h"
-#include "desglose/Desglose.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 
 #include <QCollator>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "PatronesFecha.h"
 
-#include "calendario/CalendarioRodaje.h"
 #include "comun/Idioma.h"
+#include "produccion/CalendarioRodaje.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -1,8 +1,8 @@
 #include "ReportesDatos.h"
 #include "PatronesFecha.h"
 
-#include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
+#include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "PropuestaAgenda.h"
 
-#include "desglose/Desglose.h"
+#include "produccion/Desglose.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

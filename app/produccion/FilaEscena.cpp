@@ -1,4 +1,4 @@
-#include "editor/FilaEscena.h"
+#include "produccion/FilaEscena.h"
 
 #include "escenas/IndiceEscenas.h"
 
