@@ -1,4 +1,5 @@
 #include "GeneradorAgenda.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "asistente/Nexvia.h"
 #include "colaboracion/NucleoColaboracion.h"
@@ -75,7 +76,10 @@ GeneradorAgenda::GeneradorAgenda(SesionGuion *sesion, QList<FilaEscena> filas, N
     , m_filas(std::move(filas))
     , m_estimarConIa(interruptor(claveEstimar))
     , m_resumenes(interruptor(claveResumenes))
-{ }
+{
+    if (m_sesion)
+        m_sesion->produccion().setFilas(m_filas);
+}
 
 GeneradorAgenda::~GeneradorAgenda()
 {
@@ -89,6 +93,10 @@ GeneradorAgenda::~GeneradorAgenda()
 void GeneradorAgenda::setFilas(QList<FilaEscena> filas)
 {
     m_filas = std::move(filas);
+    // The rows the generator is given are the script's current rows: the session's model takes
+    // them, so the proposal and every window weigh scenes by the same eighths.
+    if (m_sesion)
+        m_sesion->produccion().setFilas(m_filas);
     Q_EMIT filasCambiadas();
 }
 
@@ -130,14 +138,11 @@ QHash<QString, FilaEscena> GeneradorAgenda::filasPorId() const
 
 CalendarioRodaje GeneradorAgenda::cal() const
 {
-    QHash<QString, qint64> octavos;
-    for (const FilaEscena &fila : m_filas) {
-        if (!octavos.contains(fila.id))
-            octavos.insert(fila.id, fila.octavos);
-    }
-    if (!m_sesion)
-        return CalendarioRodaje({}, {}, octavos);
-    return CalendarioRodaje(m_sesion->renglones(), m_sesion->datosConfiguracion(), octavos);
+    if (m_sesion)
+        return m_sesion->produccion().calendario();
+    ProduccionGuion sinSesion;
+    sinSesion.setFilas(m_filas);
+    return sinSesion.calendario();
 }
 
 bool GeneradorAgenda::puedeIa() const

@@ -3,8 +3,8 @@
 #include "agenda/GeneradorAgenda.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
-#include "editor/ControlEditor.h"
 #include "produccion/Desglose.h"
+#include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 
 #include <QButtonGroup>
@@ -272,10 +272,11 @@ QWidget *VistaOpcionesAgenda::formulario()
         ? tr("Ante todo, que cada actor filme sus días seguidos (menos días pagados en espera).")
         : tr("Pocos cambios de locación y pocos días de espera para el reparto.");
     columna->addWidget(texto(pista, secundario, contenido, QStringLiteral("pista")));
-    columna->addWidget(texto(tr("Jornada: %1 · meta de %2 páginas por día.")
-                                 .arg(CalendarioRodaje::tiempo(cal.capacidadJornada()),
-                                      ControlEditor::octavosTexto(metaOctavos(cal.configuracion))),
-                             secundario, contenido, QStringLiteral("jornada")));
+    columna->addWidget(
+        texto(tr("Jornada: %1 · meta de %2 páginas por día.")
+                  .arg(CalendarioRodaje::tiempo(cal.capacidadJornada()),
+                       ProduccionGuion::octavosTexto(metaOctavos(cal.configuracion))),
+              secundario, contenido, QStringLiteral("jornada")));
 
     auto *comidas = interruptor(tr("Agregar la comida a cada jornada: un banner «COMIDA» antes de "
                                    "las 6:10 h de trabajo (no en los días que ya tienen una)."),

@@ -1,6 +1,6 @@
 #include "ConfiguracionCalendario.h"
+#include "produccion/ProduccionGuion.h"
 
-#include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
 #include "produccion/CalendarioRodaje.h"
 
@@ -63,27 +63,10 @@ QLabel *encabezado(const QString &texto)
     return etiqueta;
 }
 
-// The very short weekday symbols of the user's locale, Sunday first.
+// The very short weekday symbols of the interface language, Sunday first.
 QString simboloDia(int numero)
 {
-    return QLocale().dayName(numero == 0 ? 7 : numero, QLocale::NarrowFormat);
-}
-
-// Every word with its first letter in capitals.
-QString conMayusculas(const QString &texto)
-{
-    QString resultado = texto;
-    bool inicio = true;
-    for (QChar &c : resultado) {
-        if (c.isSpace()) {
-            inicio = true;
-            continue;
-        }
-        if (inicio)
-            c = c.toUpper();
-        inicio = false;
-    }
-    return resultado;
+    return ProduccionGuion::diaSemanaInicial(numero);
 }
 
 std::optional<QDate> fechaDe(const QJsonValue &valor)
@@ -145,7 +128,7 @@ const QList<std::pair<int, QString>> &ConfiguracionCalendario::metas()
     static const QList<std::pair<int, QString>> lista = [] {
         QList<std::pair<int, QString>> hecha;
         for (int octavos : {8, 16, 20, 24, 28, 32, 40, 48})
-            hecha.append({octavos, ControlEditor::octavosTexto(octavos)});
+            hecha.append({octavos, ProduccionGuion::octavosTexto(octavos)});
         return hecha;
     }();
     return lista;
@@ -466,12 +449,7 @@ void ConfiguracionCalendario::moverMes(int paso)
 
 void ConfiguracionCalendario::construirMes()
 {
-    const QDate primero(m_anio, m_mes, 1, CalendarioRodaje::calendario());
-    const QString nombre = QLocale().standaloneMonthName(m_mes, QLocale::LongFormat);
-    m_tituloMes->setText(
-        primero.isValid() ? conMayusculas(
-            nombre + QLatin1Char(' ') + QStringLiteral("%1").arg(m_anio, 4, 10, QLatin1Char('0')))
-                          : QString());
+    m_tituloMes->setText(ProduccionGuion::tituloMes(m_anio, m_mes));
 
     m_refrescosMes.clear();
     QWidget *anterior = m_semanas;

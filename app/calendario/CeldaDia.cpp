@@ -2,7 +2,7 @@
 
 #include "FichaItem.h"
 #include "TableroCalendario.h"
-#include "editor/ControlEditor.h"
+#include "produccion/ProduccionGuion.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -109,7 +109,7 @@ std::optional<CeldaDia::Linea> CeldaDia::linea(const CalendarioRodaje &cal, cons
         if (tiempo.estimado)
             linea.texto += QStringLiteral("≈");
         linea.texto += CalendarioRodaje::tiempo(tiempo.minutos) + QStringLiteral(" · ")
-            + ControlEditor::octavosTexto(cal.octavosDeDia(items, std::nullopt, {}));
+            + ProduccionGuion::octavosTexto(cal.octavosDeDia(items, std::nullopt, {}));
     }
     return linea;
 }

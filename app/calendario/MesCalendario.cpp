@@ -1,4 +1,5 @@
 #include "MesCalendario.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "CeldaDia.h"
 #include "TableroCalendario.h"
@@ -102,24 +103,14 @@ void MesCalendario::cambiarMes(int paso)
 
 QString MesCalendario::titulo(int anio, int mes)
 {
-    const QDate primero(anio, mes, 1, CalendarioRodaje::calendario());
-    if (!primero.isValid())
-        return {};
-    QString texto = PatronesFecha::tituloMes(anio, mes);
-    bool inicioPalabra = true;
-    for (QChar &letra : texto) {
-        if (inicioPalabra && !letra.isSpace())
-            letra = letra.toUpper();
-        inicioPalabra = letra.isSpace();
-    }
-    return texto;
+    return ProduccionGuion::tituloMes(anio, mes);
 }
 
 QStringList MesCalendario::diasSemana()
 {
     QStringList nombres;
     for (int dia = 0; dia < 7; ++dia)
-        nombres.append(PatronesFecha::diaSemanaCorto(dia));
+        nombres.append(ProduccionGuion::diaSemanaCorto(dia));
     return nombres;
 }
 

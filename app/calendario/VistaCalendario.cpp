@@ -1,4 +1,5 @@
 #include "VistaCalendario.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "ArchivoCalendario.h"
 #include "BannerVista.h"
@@ -95,10 +96,9 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     m_contorno = new ContornoPropuesta(m_marco);
     connect(m_propuesta, &PropuestaMostrada::cambiada, this, &VistaCalendario::marcarPropuesta);
 
-    // Several session signals arrive for one change; the window is rebuilt once per turn.
-    connect(&m_sesion, &SesionGuion::renglonesCambiados, this,
-            &VistaCalendario::programarReconstruccion);
-    connect(&m_sesion, &SesionGuion::configuracionCambiada, this,
+    // Lines, configuration and scene rows reach the window through the production model, which
+    // tells of them once per turn.
+    connect(&m_sesion.produccion(), &ProduccionGuion::cambiada, this,
             &VistaCalendario::programarReconstruccion);
     connect(&m_sesion, &SesionGuion::soloLecturaCambiado, this,
             &VistaCalendario::programarReconstruccion);
@@ -113,7 +113,7 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
 
 CalendarioRodaje VistaCalendario::calGuardado() const
 {
-    return CalendarioRodaje(m_sesion.renglones(), m_sesion.datosConfiguracion(), octavos());
+    return m_sesion.produccion().calendario();
 }
 
 CalendarioRodaje VistaCalendario::cal() const
@@ -126,20 +126,12 @@ CalendarioRodaje VistaCalendario::cal() const
 
 QHash<QString, qint64> VistaCalendario::octavos() const
 {
-    QHash<QString, qint64> mapa;
-    for (const FilaEscena &fila : m_filas)
-        if (!mapa.contains(fila.id))
-            mapa.insert(fila.id, fila.octavos);
-    return mapa;
+    return m_sesion.produccion().octavos();
 }
 
 QHash<QString, QString> VistaCalendario::numeros() const
 {
-    QHash<QString, QString> mapa;
-    for (const FilaEscena &fila : m_filas)
-        if (!mapa.contains(fila.id))
-            mapa.insert(fila.id, fila.numero);
-    return mapa;
+    return m_sesion.produccion().numeros();
 }
 
 bool VistaCalendario::editable() const
@@ -164,10 +156,10 @@ QString VistaCalendario::estadisticas(const CalendarioRodaje &cal)
         total += cal.octavosDeDia(fecha, std::nullopt, {});
     const QString promedio = dias == 0
         ? QStringLiteral("—")
-        : ControlEditor::octavosTexto(qint64(std::round(double(total) / double(dias))));
+        : ProduccionGuion::octavosTexto(qint64(std::round(double(total) / double(dias))));
     return tr("%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en promedio")
         .arg(dias)
-        .arg(ControlEditor::octavosTexto(total), promedio);
+        .arg(ProduccionGuion::octavosTexto(total), promedio);
 }
 
 QString VistaCalendario::lineaEstadisticas() const
@@ -202,7 +194,8 @@ void VistaCalendario::abrirArchivo()
     auto *archivo = new ArchivoCalendario(
         calendario.todos(),
         [this, &calendario, &porNumero, &colores](const CalendarioRodaje::Item &item) {
-            return DatosStrip::de(item, calendario, m_filas, porNumero, colores);
+            return DatosStrip::de(item, calendario, m_sesion.produccion().filas(), porNumero,
+                                  colores);
         },
         editable(),
         [control, mapa, yo](const QString &id) {

@@ -2,6 +2,7 @@
 // previews with its bar and outline, applying it, and closing over an unapplied one.
 
 #include "VistaCalendario.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "ContornoPropuesta.h"
 #include "agenda/BarraPropuestaAgenda.h"
@@ -21,7 +22,8 @@ void VistaCalendario::crearGenerador()
 {
     if (m_generador)
         return;
-    const QList<FilaEscena> filas = m_control ? m_control->filasActuales() : m_filas;
+    const QList<FilaEscena> filas
+        = m_control ? m_control->filasActuales() : m_sesion.produccion().filas();
     m_generador = new GeneradorAgenda(&m_sesion, filas, &m_sesion.nexvia(), this);
     m_barra = new BarraPropuestaAgenda(
         m_generador, m_propuesta,

@@ -1,6 +1,7 @@
 // The calendar window's month grid and unscheduled column, and the drop that serves both.
 
 #include "VistaCalendario.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "MesCalendario.h"
 #include "PorAsignar.h"
@@ -27,7 +28,8 @@ TableroCalendario *VistaCalendario::tablero()
     };
     m_tablero->conflictos
         = [this](const CalendarioRodaje::Item &item, const std::optional<QString> &fecha) {
-              return m_sesion.conflictos(item, fecha);
+              return m_sesion.produccion().conflictos(item, fecha, m_sesion.disponibilidad(),
+                                                      m_sesion.catalogoDesglose());
           };
     connect(m_tablero, &TableroCalendario::pulsado, this, &VistaCalendario::pulsar);
     connect(m_tablero, &TableroCalendario::abrirPedido, this, &VistaCalendario::abrirStrip);
@@ -62,12 +64,12 @@ void VistaCalendario::construirMesYColumna(QWidget *contenido)
     comun->setCal(cal());
     comun->seleccion = m_seleccion;
     comun->editable = editable();
-    comun->filas = m_filas;
+    comun->filas = m_sesion.produccion().filas();
     comun->catalogo = m_sesion.catalogoDesglose();
     comun->unidades = Desglose::unidades(m_sesion.datosConfiguracion());
     comun->estadoNexvia = m_sesion.nexvia().estado();
     comun->datos =
-        [comun, filas = m_filas, porNumero = numeros(),
+        [comun, filas = m_sesion.produccion().filas(), porNumero = numeros(),
          colores = m_sesion.configuracion().coloresTipoEscena](const CalendarioRodaje::Item &item) {
             return DatosStrip::de(item, comun->cal(), filas, porNumero, colores);
         };
@@ -156,7 +158,9 @@ bool VistaCalendario::soltar(const QStringList &textos, const std::optional<QStr
         = !fecha || (m_control && m_control->vistaRevision.value().has_value()) || enSuDia;
     if (!sinRevisar) {
         for (const CalendarioRodaje::Item &item : std::as_const(escenas)) {
-            if (m_sesion.conflictos(item, fecha).vacio())
+            if (m_sesion.produccion()
+                    .conflictos(item, fecha, m_sesion.disponibilidad(), m_sesion.catalogoDesglose())
+                    .vacio())
                 continue;
             RevisionMovimiento revision;
             revision.ids = ids;

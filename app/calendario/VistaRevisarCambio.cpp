@@ -1,4 +1,5 @@
 #include "VistaRevisarCambio.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "plataforma/Iconos.h"
 #include "produccion/PatronesFecha.h"
@@ -194,7 +195,8 @@ Disponibilidad::Conflictos VistaRevisarCambio::conflictos(const QString &fecha) 
     if (!m_sesion)
         return total;
     for (const CalendarioRodaje::Item &item : items())
-        total.unir(m_sesion->conflictos(item, fecha));
+        total.unir(m_sesion->produccion().conflictos(item, fecha, m_sesion->disponibilidad(),
+                                                     m_sesion->catalogoDesglose()));
     return total;
 }
 

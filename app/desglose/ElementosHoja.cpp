@@ -1,4 +1,5 @@
 #include "ElementosHoja.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "CajaCategoria.h"
 #include "CampoConSugerencias.h"
@@ -91,8 +92,7 @@ void ElementosHoja::refrescar()
     const QList<QJsonObject> catalogo = m_sesion->catalogoDesglose();
     const bool soloLectura = m_sesion->soloLectura();
     // One calendar for every cast row of this refresh.
-    const QList<CalendarioRodaje::Item> todos
-        = CalendarioRodaje(renglones, m_sesion->datosConfiguracion(), {}).todos();
+    const QList<CalendarioRodaje::Item> todos = m_sesion->produccion().calendario().todos();
     const Disponibilidad &disponibilidad = m_sesion->disponibilidad();
 
     for (const Desglose::ItemsCategoria &categoria : Desglose::porCategoria(*linea, catalogo)) {

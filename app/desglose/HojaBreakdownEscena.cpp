@@ -1,4 +1,5 @@
 #include "HojaBreakdownEscena.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "CampoConSugerencias.h"
 #include "ElementosHoja.h"
@@ -348,11 +349,6 @@ void HojaBreakdownEscena::refrescar()
         return;
     m_cargando = true;
     const QList<QJsonObject> catalogo = m_sesion->catalogoDesglose();
-    m_numero->ponerValor(NumeracionEscenas::numero(*linea).value_or(QString()));
-    const IndiceEscenas::Encabezado partes = IndiceEscenas::analizar(linea->texto());
-    llenarSelector(*m_prefijo, partes.prefijo, prefijos());
-    llenarSelector(*m_momento, partes.tiempo, momentos());
-
     std::optional<FilaEscena> fila;
     for (const FilaEscena &f : m_control->filasEscenas.value()) {
         if (f.id == m_escenaId) {
@@ -360,6 +356,14 @@ void HojaBreakdownEscena::refrescar()
             break;
         }
     }
+    // A script numbered automatically stores no number: the sheet shows the one the script
+    // shows, which is the scene row's.
+    m_numero->ponerValor(NumeracionEscenas::numero(*linea).value_or(
+        fila ? fila->numero : m_sesion->produccion().numeros().value(m_escenaId)));
+    const IndiceEscenas::Encabezado partes = IndiceEscenas::analizar(linea->texto());
+    llenarSelector(*m_prefijo, partes.prefijo, prefijos());
+    llenarSelector(*m_momento, partes.tiempo, momentos());
+
     const std::optional<QString> pagina = Desglose::comoTexto(linea->resto.value(u"paginaManual"));
     m_pagina->ponerValor(pagina ? *pagina : fila ? QString::number(fila->pagina) : QString());
     const std::optional<QString> octavos

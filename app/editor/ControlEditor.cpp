@@ -1,4 +1,5 @@
 #include "ControlEditor.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "Busqueda.h"
 
@@ -106,6 +107,12 @@ ControlEditor::ControlEditor(QObject *padre)
     , lectura(new LecturaVozAlta(this))
 {
     corrector = new CorrectorGuion(this);
+    // The rows of each pagination are the production model's rows: every production window
+    // reads eighths and numbers from there.
+    connect(this, &ControlEditor::filasEscenasCambiadas, this, [this] {
+        if (sesion)
+            sesion->produccion().setFilas(filasEscenas.value());
+    });
     QSettings ajustes;
     m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
     m_indiceAbierto = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
@@ -426,11 +433,19 @@ void ControlEditor::editarNumeroEscena()
 
 QList<FilaEscena> ControlEditor::filasActuales()
 {
-    if (!vista || !sesion || !calcularFilas)
+    if (!vista || !sesion || !calcularFilas) {
+        if (sesion)
+            sesion->produccion().setFilas(filasEscenas.value());
         return filasEscenas.value();
+    }
     if (alVaciar)
         alVaciar();
-    return calcularFilas(*vista, sesion->renglones());
+    // Flushing may end the session.
+    if (!sesion)
+        return filasEscenas.value();
+    QList<FilaEscena> filas = calcularFilas(*vista, sesion->renglones());
+    sesion->produccion().setFilas(filas);
+    return filas;
 }
 
 std::optional<QList<QJsonObject>> ControlEditor::filasIndice()

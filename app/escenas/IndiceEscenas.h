@@ -21,14 +21,8 @@ inline constexpr double pasoHoja = 828; // pt from one sheet's top to the next o
 inline constexpr double altoTexto = 648; // pt of text on a page: 8 eighths
 inline constexpr double franjaSinTexto = pasoHoja - altoTexto; // margins and gap between pages
 
-struct Encabezado
-{
-    QString prefijo;
-    QString locacion;
-    QString tiempo;
-
-    bool operator==(const Encabezado &) const = default;
-};
+// The heading reading lives with the scene row, where the production tools read it.
+using Encabezado = FilaEscena::Encabezado;
 
 // One row per listed heading, in the listed order. `finDocumento` is where the last scene ends:
 // the bottom of the laid-out text, 0 before any layout.
@@ -38,12 +32,21 @@ QList<FilaEscena> filas(const QList<Paginacion::Escena> &escenas, double finDocu
 QList<FilaEscena> filasDeVista(const VistaGuion &vista, const QList<Renglon> &renglones);
 
 // Prefix, location and time of day of a heading's text, each upper-cased.
-Encabezado analizar(const QString &texto);
+inline Encabezado analizar(const QString &texto)
+{
+    return FilaEscena::analizar(texto);
+}
 // The colour key ("INT-DIA" … "OTRO-OTRO") of a parsed prefix and time of day.
-QString clave(const QString &prefijo, const QString &tiempo);
+inline QString clave(const QString &prefijo, const QString &tiempo)
+{
+    return FilaEscena::claveColor(prefijo, tiempo);
+}
 // 1-based page of a position.
 qint64 pagina(double y);
 // «3/8», «2», «1 5/8».
-QString octavosTexto(qint64 octavos);
+inline QString octavosTexto(qint64 octavos)
+{
+    return FilaEscena::octavosTexto(octavos);
+}
 
 } // namespace IndiceEscenas

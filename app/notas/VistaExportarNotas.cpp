@@ -1,4 +1,5 @@
 #include "VistaExportarNotas.h"
+#include "reportes/LogoDocumento.h"
 
 #include "editor/ControlEditor.h"
 #include "editor/HojasProyecto.h"
@@ -255,7 +256,7 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
         = ExportarNotas::notas(sesion->renglones(), numeros, pagina, dueno);
     // 7. The document, with the report logo.
     PdfReporte::Documento documento = ExportarNotas::documento(notas, opciones, sesion->titulo());
-    documento = co_await sesion->conLogo(documento);
+    documento = co_await LogoDocumento::conLogo(*sesion, documento);
     if (!sesion)
         co_return;
     // 8-9.

@@ -1,7 +1,7 @@
 #include "CalendarioRodaje.h"
 
 #include "comun/Grafemas.h"
-#include "escenas/IndiceEscenas.h"
+#include "produccion/FilaEscena.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -108,7 +108,7 @@ const QStringList CalendarioRodaje::coloresGrupos {
 
 CalendarioRodaje::Encabezado CalendarioRodaje::encabezado(const QString &texto)
 {
-    const IndiceEscenas::Encabezado partes = IndiceEscenas::analizar(texto);
+    const FilaEscena::Encabezado partes = FilaEscena::analizar(texto);
     return {partes.locacion, partes.tiempo};
 }
 

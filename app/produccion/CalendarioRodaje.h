@@ -165,8 +165,9 @@ public:
     // The dates holding a scene or duplicate strip that is not archived, ascending; banners make
     // no date count.
     QStringList fechasConStrips() const;
-    // The shooting day number of a date, the first shooting day being day 1; nothing without a
-    // first shooting day, before it, or when either text is no date.
+    // The shooting day number of a date: the days strips may be placed on (no day off or travel
+    // day) from the first shooting day to the date, counted from 1. Nothing without a first
+    // shooting day, before it, for a date that takes no strips, or when either text is no date.
     std::optional<qint64> numeroDeDia(const QString &fecha) const;
     // The minutes of a date as written: banners' "tiempoEstimado" (meals included) and the
     // "tiempoRodaje" of each scene; no estimate is made. With a unit, only that unit's scene

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,9 +46,44 @@ std::optional<qint64> CalendarioRodaje::numeroDeDia(const QString &fecha) const
         return std::nullopt;
     const std::optional<QDateTime> primero = dia(*inicio);
     const std::optional<QDateTime> este = dia(fecha);
-    if (!primero || !este)
+    if (!primero || !este || !puedeAgendar(fecha))
         return std::nullopt;
-    return primero->date().daysTo(este->date()) + 1;
+    // Only days strips may be placed on are shooting days: days off and travel days between the
+    // start and the date take no number, so every board and report counts as the calendar
+    // does. Counted without walking the days, since the boards ask for every date they show.
+    const qint64 dias = primero->date().daysTo(este->date()) + 1;
+    QSet<int> libres;
+    for (const qint64 d : diasLibresSemana())
+        if (d >= 0 && d <= 6)
+            libres.insert(int(d));
+    const int primerDia = calendario().dayOfWeek(primero->date()) % 7;
+    qint64 fuera = 0;
+    for (const int libre : std::as_const(libres)) {
+        const int desde = (libre - primerDia + 7) % 7;
+        if (desde < dias)
+            fuera += (dias - 1 - desde) / 7 + 1;
+    }
+    // A special day overrides its weekday: a holiday on a weekly day off is worked, a day off or
+    // travel day on a working weekday is not.
+    const QJsonValue especiales = configuracion.value(u"calendario_dias_especiales");
+    if (especiales.isObject()) {
+        const QJsonObject marcados = especiales.toObject();
+        const bool todosTexto = std::all_of(marcados.begin(), marcados.end(),
+                                            [](const QJsonValue &v) { return v.isString(); });
+        for (auto it = marcados.begin(); todosTexto && it != marcados.end(); ++it) {
+            const std::optional<QDateTime> marcado = dia(it.key());
+            if (!marcado || texto(*marcado) != it.key() || *marcado < *primero
+                || *marcado > *este)
+                continue;
+            const bool semanal = libres.contains(calendario().dayOfWeek(marcado->date()) % 7);
+            const bool trabajado = it.value().toString() == u"feriado";
+            if (semanal && trabajado)
+                --fuera;
+            else if (!semanal && !trabajado)
+                ++fuera;
+        }
+    }
+    return dias - fuera;
 }
 
 qint64 CalendarioRodaje::horasDeDia(const QString &fecha, const std::optional<QString> &unidad,

@@ -1,7 +1,7 @@
 #include "DatosStrip.h"
 
+#include "produccion/ColorGuardado.h"
 #include "produccion/ReportesDatos.h"
-#include "texto/EstiloGuion.h"
 
 DatosStrip DatosStrip::de(const CalendarioRodaje::Item &item, const CalendarioRodaje &cal,
                           const QList<FilaEscena> &filas, const QHash<QString, QString> &numeros,
@@ -12,12 +12,12 @@ DatosStrip DatosStrip::de(const CalendarioRodaje::Item &item, const CalendarioRo
         const QJsonObject registro
             = CalendarioRodaje::registro(cal.banners, item.id).value_or(QJsonObject());
         datos.texto = registro.value(u"texto").toString();
-        datos.fondo = EstiloGuion::color(registro.value(u"color").toString())
+        datos.fondo = ColorGuardado::leer(registro.value(u"color").toString())
                           .value_or(QColor::fromRgbF(0.54f, 0.368f, 0.235f));
         const QJsonValue colorTexto = registro.value(u"colorTexto");
         std::optional<QColor> propio;
         if (colorTexto.isString())
-            propio = EstiloGuion::color(colorTexto.toString());
+            propio = ColorGuardado::leer(colorTexto.toString());
         datos.colorTexto = propio.value_or(ReportesDatos::contraste(datos.fondo));
         return datos;
     }
@@ -34,7 +34,7 @@ DatosStrip DatosStrip::de(const CalendarioRodaje::Item &item, const CalendarioRo
         datos.texto = fila->locacion;
         const auto entrada = coloresTipo.constFind(fila->clave);
         if (entrada != coloresTipo.constEnd())
-            fondo = EstiloGuion::color(entrada.value());
+            fondo = ColorGuardado::leer(entrada.value());
     }
     datos.fondo = fondo.value_or(QColor::fromRgbF(0.83f, 0.83f, 0.83f));
     datos.colorTexto = ReportesDatos::contraste(datos.fondo);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "impresion/PdfReporte.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -117,10 +115,4 @@ QJsonObject conExtra(QJsonObject extras, const QString &etiqueta, const QString 
 // The chart as CSV text: a header record, one record per row, LF after every record, no byte
 // order mark. Each field is written as the report tables write theirs.
 QString csv(const QList<Fila> &filas, const QList<Columna> &columnas);
-// The chart as a paginated report: `nombre` follows "Day Out of Days — " in its title.
-PdfReporte::Documento documento(const QString &etiqueta, const QString &nombre,
-                                const QString &titulo, const CalendarioRodaje &cal,
-                                const QList<QJsonObject> &catalogo,
-                                const std::optional<QString> &unidad);
-
 } // namespace DayOutOfDays

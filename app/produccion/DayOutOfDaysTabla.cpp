@@ -2,9 +2,9 @@
 
 #include "comun/Idioma.h"
 #include "comun/Numeros.h"
-#include "escenas/IndiceEscenas.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/Desglose.h"
+#include "produccion/FilaEscena.h"
 
 #include <QCollator>
 #include <QHash>
@@ -172,7 +172,7 @@ QList<Fila> filasDeSets(const CalendarioRodaje &cal, const QHash<QString, const 
         const Renglon *escena = escenas.value(*item.escenaId);
         if (!escena)
             continue;
-        const QString set = sinBlancos(IndiceEscenas::analizar(escena->texto()).locacion);
+        const QString set = sinBlancos(FilaEscena::analizar(escena->texto()).locacion);
         if (set.isEmpty())
             continue;
         if (!porSet.contains(set))
@@ -313,15 +313,26 @@ QList<Columna> columnas(const CalendarioRodaje &cal)
     if (!primero || !ultimo || *ultimo < *primero)
         return {};
 
+    const bool conInicio
+        = CalendarioRodaje::fechaDe(cal.configuracion.value(u"calendario_fecha_inicio_prod"))
+              .has_value();
     QList<Columna> lista;
     // Stepped as dates of the UTC calendar, so no daylight-saving change skips or repeats one.
     for (QDate dia = primero->date(); dia <= ultimo->date(); dia = dia.addDays(1)) {
         Columna columna;
         columna.fecha = CalendarioRodaje::texto(QDateTime(dia, QTime(0, 0), Qt::UTC));
         columna.mesDia = mesDia(columna.fecha);
+        // A shooting date carries the calendar's own day number, so the chart and the calendar
+        // agree; without a production start the shooting dates are counted in order.
         const auto numero = numeros.constFind(columna.fecha);
-        if (numero != numeros.cend())
-            columna.numeroDia = *numero;
+        if (numero != numeros.cend()) {
+            if (conInicio) {
+                if (const std::optional<qint64> delCalendario = cal.numeroDeDia(columna.fecha))
+                    columna.numeroDia = int(*delCalendario);
+            } else {
+                columna.numeroDia = *numero;
+            }
+        }
         columna.sinRodaje = !columna.numeroDia;
         const std::optional<QString> tipo = cal.tipoDia(columna.fecha);
         columna.descanso = tipo && *tipo != u"viaje";

@@ -3,7 +3,7 @@
 
 #include "Desglose.h"
 
-#include "escenas/IndiceEscenas.h"
+#include "produccion/FilaEscena.h"
 
 #include <QRegularExpression>
 
@@ -85,7 +85,7 @@ bool renombrarSet(const QString &viejo, const QString &nuevo, QList<Renglon> &en
         if (renglon.tipo != u"scene_heading")
             continue;
         const QString texto = renglon.texto();
-        if (sinBlancos(IndiceEscenas::analizar(texto).locacion).toUpper() != buscado)
+        if (sinBlancos(FilaEscena::analizar(texto).locacion).toUpper() != buscado)
             continue;
         renglon.tramos = {Tramo {conLocacion(texto, nombre), {}}};
         renglon.htmlCrudo.reset();

@@ -3,7 +3,7 @@
 
 #include "Desglose.h"
 
-#include "escenas/IndiceEscenas.h"
+#include "produccion/FilaEscena.h"
 
 #include <QJsonArray>
 #include <QUuid>
@@ -215,7 +215,7 @@ QList<Set> sets(const QList<Renglon> &en)
     for (const Renglon &renglon : en) {
         if (!esEncabezado(renglon))
             continue;
-        const QString locacion = sinBlancos(IndiceEscenas::analizar(renglon.texto()).locacion);
+        const QString locacion = sinBlancos(FilaEscena::analizar(renglon.texto()).locacion);
         if (locacion.isEmpty())
             continue;
         const auto hallado = posicion.constFind(locacion);

@@ -21,4 +21,21 @@ struct FilaEscena
     QString octavosTexto() const;
 
     bool operator==(const FilaEscena &) const = default;
+
+    // The reading of a scene heading every production tool shares; pure functions of their
+    // arguments, so nothing here needs a layout or an editor.
+    struct Encabezado
+    {
+        QString prefijo;
+        QString locacion;
+        QString tiempo;
+
+        bool operator==(const Encabezado &) const = default;
+    };
+    // Prefix, location and time of day of a heading's text, each upper-cased.
+    static Encabezado analizar(const QString &texto);
+    // The colour key ("INT-DIA" … "OTRO-OTRO") of a parsed prefix and time of day.
+    static QString claveColor(const QString &prefijo, const QString &tiempo);
+    // «3/8», «2», «1 5/8».
+    static QString octavosTexto(qint64 octavos);
 };

@@ -71,4 +71,9 @@ QString diaSemanaCorto(int dia)
     return idioma().dayName(dia == 0 ? 7 : dia, QLocale::ShortFormat);
 }
 
+QString diaSemanaInicial(int dia)
+{
+    return idioma().dayName(dia == 0 ? 7 : dia, QLocale::NarrowFormat);
+}
+
 } // namespace PatronesFecha

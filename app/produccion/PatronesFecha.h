@@ -32,5 +32,7 @@ QString tituloMes(int anio, int mes);
 
 // The short name of a weekday, 0 being Sunday, in the interface language.
 QString diaSemanaCorto(int dia);
+// Its one-letter symbol, as a month grid heads its columns.
+QString diaSemanaInicial(int dia);
 
 } // namespace PatronesFecha

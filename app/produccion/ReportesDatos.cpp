@@ -1,9 +1,10 @@
 #include "ReportesDatos.h"
 #include "PatronesFecha.h"
+#include "ProduccionGuion.h"
 
-#include "editor/ControlEditor.h"
+#include "produccion/ColorGuardado.h"
 #include "produccion/Desglose.h"
-#include "texto/EstiloGuion.h"
+#include "produccion/FilaEscena.h"
 
 #include <QJsonArray>
 
@@ -223,23 +224,14 @@ QList<ReportesDatos::Linea> ReportesDatos::secuencia(const std::optional<QString
 
 QString ReportesDatos::finDeDia(const QString &fecha, const std::optional<QString> &unidad) const
 {
-    const QList<QJsonObject> lista = unidades();
-    const std::optional<qint64> numero = m_cal.numeroDeDia(fecha);
-    const QString titulo
-        = numero ? tr("Fin del Día %1 de rodaje.").arg(*numero) : tr("Fin del día de rodaje.");
-    const qint64 octavos = m_cal.octavosDeDia(fecha, unidad, lista);
-    const qint64 minutos = m_cal.horasDeDia(fecha, unidad, lista);
-    return QStringList {titulo, fechaLarga(fecha),
-                        tr("%1 Págs").arg(ControlEditor::octavosTexto(int(octavos))),
-                        tr("Tiempo estimado: %1").arg(CalendarioRodaje::tiempo(minutos))}
-        .join(QStringLiteral(" - "));
+    return ProduccionGuion::finDeDia(m_cal, fecha, m_cal.items(fecha), unidad, unidades());
 }
 
 QColor ReportesDatos::color(const Agendado &agendado) const
 {
     const auto texto = m_colores.constFind(agendado.fila.clave);
     if (texto != m_colores.constEnd()) {
-        if (const std::optional<QColor> leido = EstiloGuion::color(*texto))
+        if (const std::optional<QColor> leido = ColorGuardado::leer(*texto))
             return *leido;
     }
     return QColor::fromRgbF(0.83f, 0.83f, 0.83f);

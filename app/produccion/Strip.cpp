@@ -1,8 +1,8 @@
 #include "Strip.h"
 
 #include "produccion/CalendarioRodaje.h"
+#include "produccion/ColorGuardado.h"
 #include "produccion/ReportesDatos.h"
-#include "texto/EstiloGuion.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -108,7 +108,7 @@ QList<Strip> Strip::de(const QList<FilaEscena> &filas, const QList<Renglon> &ren
             std::optional<QColor> color;
             const auto texto = colores.constFind(fila.clave);
             if (texto != colores.constEnd())
-                color = EstiloGuion::color(*texto);
+                color = ColorGuardado::leer(*texto);
             leido
                 = leidos.insert(fila.clave, color.value_or(QColor::fromRgbF(0.83f, 0.83f, 0.83f)));
         }

@@ -1,6 +1,7 @@
 #include "StripboardCalendario.h"
+#include "ProduccionGuion.h"
 
-#include "editor/ControlEditor.h"
+#include "produccion/FilaEscena.h"
 #include "produccion/ReportesDatos.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ QHash<QString, QString> resumenesDe(const QList<Renglon> &renglones, QSet<QStrin
 
 QString piezas(qint64 octavos, qint64 minutos)
 {
-    return tr("%1 Págs").arg(ControlEditor::octavosTexto(octavos)) + u", "
+    return tr("%1 Págs").arg(FilaEscena::octavosTexto(octavos)) + u", "
         + CalendarioRodaje::tiempo(minutos);
 }
 
@@ -128,16 +129,7 @@ QString finDeDia(const QString &fecha, const QList<CalendarioRodaje::Item> &todo
         = unidad.isEmpty() ? std::nullopt : std::optional<QString>(unidad);
     // The day's strips once: every total below reads the same list.
     const QList<CalendarioRodaje::Item> delDia = CalendarioRodaje::delDia(todos, fecha);
-    const std::optional<qint64> numero = calendario.numeroDeDia(fecha);
-    const QString titulo
-        = numero ? tr("Fin del Día %1 de rodaje.").arg(*numero) : tr("Fin del día de rodaje.");
-    QString texto = QStringList {titulo, ReportesDatos::fechaLarga(fecha),
-                                 tr("%1 Págs").arg(ControlEditor::octavosTexto(
-                                     calendario.octavosDeDia(delDia, elegida, unidades))),
-                                 tr("Tiempo estimado: %1")
-                                     .arg(CalendarioRodaje::tiempo(
-                                         calendario.horasDeDia(delDia, elegida, unidades)))}
-                        .join(u" - ");
+    QString texto = ProduccionGuion::finDeDia(calendario, fecha, delDia, elegida, unidades);
     if (elegida || unidades.size() < 2)
         return texto;
     QSet<QString> presentes;

@@ -2,6 +2,7 @@
 
 #include "produccion/DayOutOfDays.h"
 #include "produccion/ReportesDatos.h"
+#include "tiras/DayOutOfDaysExportar.h"
 
 namespace ExportacionDood {
 

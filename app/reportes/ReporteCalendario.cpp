@@ -2,8 +2,8 @@
 #include "ReporteTablas.h"
 
 #include "comun/Numeros.h"
-#include "editor/ControlEditor.h"
 #include "produccion/PatronesFecha.h"
+#include "produccion/ProduccionGuion.h"
 #include "texto/EstiloGuion.h"
 
 #include <QCoreApplication>
@@ -132,7 +132,7 @@ void dibujarDia(QPainter &pintor, const QString &fecha, const QRectF &celda,
         const QString linea = Textos::tr("Día %1").arg(*n) + QStringLiteral(" · ")
             + CalendarioRodaje::tiempo(cal.horasDeDia(fecha, std::nullopt, {}))
             + QStringLiteral(" · ")
-            + ControlEditor::octavosTexto(cal.octavosDeDia(fecha, std::nullopt, {}));
+            + ProduccionGuion::octavosTexto(cal.octavosDeDia(fecha, std::nullopt, {}));
         const PdfReporte::Atributos letra = PdfReporte::atributos(5.5, false, grisMedio);
         const qreal ancho = celda.width() - 6;
         PdfReporte::dibujarTexto(pintor, recortado(linea, letra, ancho),
@@ -169,11 +169,11 @@ QString resumenCalendario(const ReportesDatos &datos)
     const qint64 n = fechas.size();
     const QString promedio = n == 0
         ? QStringLiteral("\u2014")
-        : ControlEditor::octavosTexto(std::llround(double(total) / double(n)));
+        : ProduccionGuion::octavosTexto(std::llround(double(total) / double(n)));
     return Textos::tr("%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en "
                       "promedio")
         .arg(n)
-        .arg(ControlEditor::octavosTexto(total), promedio);
+        .arg(ProduccionGuion::octavosTexto(total), promedio);
 }
 
 QString tituloMesCalendario(const QString &clave)

@@ -2,9 +2,9 @@
 
 #include "escenas/IndiceEscenas.h"
 
-#include "editor/ControlEditor.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/Desglose.h"
+#include "produccion/ProduccionGuion.h"
 #include "texto/EstiloGuion.h"
 
 #include <QCoreApplication>
@@ -157,7 +157,7 @@ DisenoReporte::Valores valoresStripboard(const ReportesDatos &datos,
         {QStringLiteral("numero"), simple(numero)},
         {QStringLiteral("pagina"),
          simple(Textos::tr("Pág %1").arg(a.fila.pagina) + u'\n'
-                + ControlEditor::octavosTexto(int(a.octavos())))},
+                + ProduccionGuion::octavosTexto(int(a.octavos())))},
         {QStringLiteral("prefijo"), simple(a.fila.prefijo)},
         {QStringLiteral("tiempo"), simple(a.fila.tiempo)},
         {QStringLiteral("locacion"),

@@ -4,9 +4,9 @@
 
 #include "produccion/ReportesDatos.h"
 
-#include "editor/ControlEditor.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/Desglose.h"
+#include "produccion/ProduccionGuion.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -39,7 +39,7 @@ QString textoDe(const QJsonObject &registro, QStringView clave)
 
 QString octavos(qint64 n)
 {
-    return ControlEditor::octavosTexto(int(n));
+    return ProduccionGuion::octavosTexto(int(n));
 }
 
 // "1. Ana María, 2. Luis": each cast id with its member's name in title case.

@@ -2,9 +2,9 @@
 
 #include "produccion/ReportesDatos.h"
 
-#include "editor/ControlEditor.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/Desglose.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "comun/Numeros.h"
 
@@ -44,7 +44,7 @@ Valor simple(const QString &texto)
 
 QString octavos(qint64 n)
 {
-    return ControlEditor::octavosTexto(int(n));
+    return ProduccionGuion::octavosTexto(int(n));
 }
 
 QList<Valores> castList(const ReportesDatos &datos)

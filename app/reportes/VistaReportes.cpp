@@ -1,4 +1,6 @@
 #include "VistaReportes.h"
+#include "produccion/ProduccionGuion.h"
+#include "reportes/LogoDocumento.h"
 
 #include "editor/ControlEditor.h"
 #include "notas/VistaExportarNotas.h"
@@ -174,19 +176,15 @@ bool VistaReportes::csv() const
 
 ReportesDatos VistaReportes::datos() const
 {
-    QHash<QString, qint64> octavos;
-    for (const FilaEscena &fila : m_filas) {
-        if (!octavos.contains(fila.id))
-            octavos.insert(fila.id, fila.octavos);
-    }
     const QString titulo = m_sesion->titulo().isEmpty() ? tr("Sin título") : m_sesion->titulo();
     QHash<QString, QString> colores;
     const auto &tipos = m_sesion->configuracion().coloresTipoEscena;
     for (auto it = tipos.cbegin(); it != tipos.cend(); ++it)
         colores.insert(it.key(), it.value());
-    return ReportesDatos(
-        CalendarioRodaje(m_sesion->renglones(), m_sesion->datosConfiguracion(), octavos), m_filas,
-        m_sesion->catalogoDesglose(), colores, titulo);
+    // The rows the window read came through the editor, which hands them to the model too; the
+    // model's calendar is built once for every report.
+    return ReportesDatos(m_sesion->produccion().calendario(), m_filas, m_sesion->catalogoDesglose(),
+                         colores, titulo);
 }
 
 QByteArray VistaReportes::csv(const PdfReporte::Tabla &tabla)
@@ -415,7 +413,8 @@ QCoro::Task<> VistaReportes::pdf(PdfReporte::Documento documento, QString nombre
         co_return;
     QPointer<VistaReportes> yo(this);
     setTrabajando(true);
-    PdfReporte::Documento conLogo = co_await m_sesion->conLogo(std::move(documento));
+    PdfReporte::Documento conLogo
+        = co_await LogoDocumento::conLogo(*m_sesion, std::move(documento));
     if (!yo)
         co_return;
     // Drawn off the window's thread, so the window keeps painting; the blocks hold copies of all

@@ -1,6 +1,7 @@
 #include "SesionGuion.h"
 
 #include "asistente/Nexvia.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
@@ -41,6 +42,7 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     , m_enVivo(new EnVivoGuion([] { return cliente(); }, nullptr, this))
     , m_estructuras(new BibliotecaEstructuras(this))
     , m_nexvia(new Nexvia(this))
+    , m_produccion(new ProduccionGuion(this))
     , m_copiaLocal(new TemporizadorContinuo(this))
     , m_reintentoEdicion(new QTimer(this))
 {
@@ -204,7 +206,12 @@ void SesionGuion::setSinConexion(bool sin)
 
 void SesionGuion::setRenglones(QList<Renglon> renglones)
 {
-    asignar(m_renglones, std::move(renglones), &SesionGuion::renglonesCambiados);
+    if (renglones == m_renglones)
+        return;
+    m_renglones = std::move(renglones);
+    // The model first, so every listener of the signal reads the new lines through it.
+    m_produccion->setRenglones(m_renglones);
+    Q_EMIT renglonesCambiados();
 }
 
 void SesionGuion::subirVersionRemota()
@@ -226,6 +233,7 @@ void SesionGuion::setConfiguracion(QJsonObject datos)
         return;
     m_datosConfiguracion = std::move(datos);
     m_configuracion = ConfiguracionGuion(m_datosConfiguracion);
+    m_produccion->setConfiguracion(m_datosConfiguracion);
     Q_EMIT configuracionCambiada();
 }
 

@@ -3,10 +3,8 @@
 #include "almacen/ColaColaboracion.h"
 #include "almacen/GuionesAbiertos.h"
 #include "colaboracion/DocumentoNucleo.h"
-#include "impresion/PdfReporte.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"
-#include "produccion/CalendarioRodaje.h"
 #include "produccion/Disponibilidad.h"
 #include "servicio/RegistrosGuion.h"
 #include "servicio/RegistrosProduccion.h"
@@ -40,6 +38,7 @@ class EnVivoGuion;
 class EscrituraGuion;
 class NucleoColaboracion;
 class Nexvia;
+class ProduccionGuion;
 class TemporizadorContinuo;
 class Temporizador;
 class QTimer;
@@ -180,10 +179,8 @@ public:
     // Replaces `disponibilidad` with the service's record; nothing for a local script, and on a
     // failure the record stays (SesionGuionDisponibilidad.cpp).
     QCoro::Task<> refrescarDisponibilidad();
-    // The conflicts of a strip on a date from the current record, lines and catalogue: none for
-    // a banner, a strip without scene or no date; a duplicate is judged by its scene.
-    Disponibilidad::Conflictos conflictos(const CalendarioRodaje::Item &item,
-                                          const std::optional<QString> &fecha) const;
+    // The conflicts of a strip on a date are the production model's
+    // (`produccion().conflictos(item, fecha, disponibilidad(), catalogoDesglose())`).
 
     // Saving, offline copy, quitting, undo, redo and adopting core changes
     // (SesionGuionGuardado.cpp, SesionGuionHistorial.cpp).
@@ -279,8 +276,7 @@ public:
     // The report logo image, fetched once per address; none when there is no logo or it could not
     // be fetched. Only http and https addresses are fetched.
     QCoro::Task<std::optional<QImage>> imagenLogoReportes();
-    // The document with the report logo and its side applied.
-    QCoro::Task<PdfReporte::Documento> conLogo(PdfReporte::Documento documento);
+    // A report document takes the logo and its side through `LogoDocumento::conLogo`.
 
     // Breakdown and cast changes, live notices and commenter notes
     // (SesionGuionDesglose.cpp, SesionGuionAvisos.cpp).
@@ -468,6 +464,9 @@ public:
     BibliotecaEstructuras &estructuras() const { return *m_estructuras; }
     // The script's AI assistant, created empty with the session.
     Nexvia &nexvia() const { return *m_nexvia; }
+    // The production data every production window reads (calendar, scene rows, eighths,
+    // numbers), kept current with the lines and configuration.
+    ProduccionGuion &produccion() const { return *m_produccion; }
 
     // Writers of the observed state. The session's operations use them; a view binds only to the
     // fields it may change (`aviso`, `avisoCambio`, `compartido`).
@@ -729,6 +728,7 @@ private:
     EnVivoGuion *m_enVivo;
     BibliotecaEstructuras *m_estructuras;
     Nexvia *m_nexvia;
+    ProduccionGuion *m_produccion;
     // The suspended wait of the poll loop; resuming it wakes the loop early.
     std::coroutine_handle<> m_sondearYa;
     // Ends the current poll wait; armed again for each wait.

@@ -271,12 +271,3 @@ QCoro::Task<std::optional<QImage>> SesionGuion::imagenLogoReportes()
         m_imagenLogo = ImagenLogo {*url, imagen};
     co_return imagen;
 }
-
-QCoro::Task<PdfReporte::Documento> SesionGuion::conLogo(PdfReporte::Documento documento)
-{
-    QPointer<SesionGuion> yo(this);
-    documento.logo = co_await imagenLogoReportes();
-    if (yo)
-        documento.logoDerecha = m_logoReportes.derecha;
-    co_return documento;
-}

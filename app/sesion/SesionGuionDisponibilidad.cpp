@@ -32,14 +32,3 @@ QCoro::Task<> SesionGuion::refrescarDisponibilidad()
         qCInfo(registro) << "disponibilidad:" << fallo.what();
     }
 }
-
-Disponibilidad::Conflictos SesionGuion::conflictos(const CalendarioRodaje::Item &item,
-                                                   const std::optional<QString> &fecha) const
-{
-    // A duplicate stands for the scene it copies, whose id is its scene id.
-    if (item.tipo == CalendarioRodaje::Tipo::banner || !item.escenaId)
-        return {};
-    const QList<Renglon> lineas
-        = Disponibilidad::miembros(*item.escenaId, m_renglones, m_datosConfiguracion);
-    return m_disponibilidad.conflictos(lineas, fecha, catalogoDesglose());
-}

@@ -1,4 +1,4 @@
-#include "produccion/DayOutOfDays.h"
+#include "DayOutOfDaysExportar.h"
 
 #include "comun/Idioma.h"
 #include "produccion/CalendarioRodaje.h"

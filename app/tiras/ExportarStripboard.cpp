@@ -1,4 +1,5 @@
 #include "ExportarStripboard.h"
+#include "reportes/LogoDocumento.h"
 
 #include "produccion/ReportesDatos.h"
 #include "reportes/CsvReporte.h"
@@ -137,7 +138,7 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         documento.tituloGuion = tituloExportado;
         documento.tituloReporte = tr("Stripboard General");
         documento.bloques = {t};
-        documento = co_await sesion->conLogo(documento);
+        documento = co_await LogoDocumento::conLogo(*sesion, documento);
         bytes = PdfReporte::crear(documento);
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
@@ -171,7 +172,7 @@ QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
     } else {
         PdfReporte::Documento documento
             = Reportes::documento(Reporte::stripboard, datos, unidad, true);
-        documento = co_await sesion->conLogo(documento);
+        documento = co_await LogoDocumento::conLogo(*sesion, documento);
         if (!sesion)
             co_return;
         bytes = PdfReporte::crear(documento);

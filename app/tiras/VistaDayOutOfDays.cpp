@@ -1,4 +1,7 @@
 #include "VistaDayOutOfDays.h"
+#include "DayOutOfDaysExportar.h"
+#include "produccion/ProduccionGuion.h"
+#include "reportes/LogoDocumento.h"
 
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
@@ -73,7 +76,7 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
 {
     if (!sesion)
         co_return;
-    documento = co_await sesion->conLogo(documento);
+    documento = co_await LogoDocumento::conLogo(*sesion, documento);
     const QByteArray pdf = PdfReporte::crear(documento);
     const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
     if (!ruta || ruta->isEmpty())
@@ -225,13 +228,12 @@ void VistaDayOutOfDays::showEvent(QShowEvent *evento)
 
 CalendarioRodaje VistaDayOutOfDays::calendario() const
 {
-    QHash<QString, qint64> octavos;
-    for (const FilaEscena &fila : m_filasIndice)
-        if (!octavos.contains(fila.id))
-            octavos.insert(fila.id, fila.octavos);
-    if (!m_sesion)
-        return CalendarioRodaje({}, {}, octavos);
-    return CalendarioRodaje(m_sesion->renglones(), m_sesion->datosConfiguracion(), octavos);
+    // The rows the window read came through the editor, which hands them to the model too.
+    if (m_sesion)
+        return m_sesion->produccion().calendario();
+    ProduccionGuion sinSesion;
+    sinSesion.setFilas(m_filasIndice);
+    return sinSesion.calendario();
 }
 
 std::optional<QString> VistaDayOutOfDays::unidadEfectiva() const

@@ -1,4 +1,5 @@
 #include "VistaStripboardCalendario.h"
+#include "produccion/ProduccionGuion.h"
 
 #include "ColumnaTiras.h"
 #include "ExportarStripboard.h"
@@ -215,7 +216,17 @@ SC::Fuentes VistaStripboardCalendario::fuentes() const
 
 CalendarioRodaje VistaStripboardCalendario::calendario(const SC::Fuentes &datos) const
 {
-    return CalendarioRodaje(datos.renglones, datos.configuracion, octavos());
+    // The board's sources are the session's lines and configuration, so the session's model
+    // answers; a source that differs (none is made so today) gets a model of its own.
+    if (m_sesion && datos.renglones == m_sesion->produccion().renglones()
+        && datos.configuracion == m_sesion->produccion().configuracion()
+        && octavos() == m_sesion->produccion().octavos())
+        return m_sesion->produccion().calendario();
+    ProduccionGuion propio;
+    propio.setRenglones(datos.renglones);
+    propio.setConfiguracion(datos.configuracion);
+    propio.setFilas(m_filas);
+    return propio.calendario();
 }
 
 void VistaStripboardCalendario::programar()

@@ -1,3 +1,4 @@
+#include "reportes/LogoDocumento.h"
 #include "sesion/SesionGuion.h"
 
 #include "EntornoSesion.h"
@@ -358,13 +359,15 @@ private Q_SLOTS:
 
         PdfReporte::Documento documento;
         documento.tituloReporte = "Reparto";
-        const PdfReporte::Documento primero = Tareas::esperar(sesion->conLogo(documento));
+        const PdfReporte::Documento primero
+            = Tareas::esperar(LogoDocumento::conLogo(*sesion, documento));
         QVERIFY(primero.logo);
         QCOMPARE(primero.logo->size(), QSize(8, 4));
         QCOMPARE(primero.logo->pixelColor(0, 0), QColor(Qt::red));
         QVERIFY(primero.logoDerecha);
         QCOMPARE(primero.tituloReporte, "Reparto");
-        const PdfReporte::Documento segundo = Tareas::esperar(sesion->conLogo(documento));
+        const PdfReporte::Documento segundo
+            = Tareas::esperar(LogoDocumento::conLogo(*sesion, documento));
         QCOMPARE(segundo, primero);
         QCOMPARE(pedidosDeMedios(), 1);
         // The plain fetch carries no credentials, wherever the address points.
@@ -405,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(sesion->logoReportes().url->scheme(), "file");
         QVERIFY(!Tareas::esperar(sesion->imagenLogoReportes()));
         const PdfReporte::Documento documento
-            = Tareas::esperar(sesion->conLogo(PdfReporte::Documento {}));
+            = Tareas::esperar(LogoDocumento::conLogo(*sesion, PdfReporte::Documento {}));
         QVERIFY(!documento.logo);
     }
 
@@ -440,7 +443,7 @@ private Q_SLOTS:
         m_entorno.servicio.borrarPeticiones();
         Tareas::esperar(sesion.refrescarLogo());
         QCOMPARE(sesion.logoReportes(), SesionGuion::LogoReportes());
-        QVERIFY(!Tareas::esperar(sesion.conLogo(PdfReporte::Documento {})).logo);
+        QVERIFY(!Tareas::esperar(LogoDocumento::conLogo(sesion, PdfReporte::Documento {})).logo);
         QCOMPARE(m_entorno.servicio.peticiones().size(), 0);
         sesion.cerrar();
     }

@@ -1,3 +1,4 @@
+#include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 
 #include "EntornoSesion.h"
@@ -97,10 +98,17 @@ private Q_SLOTS:
         const QString escena = sesion->renglones().at(0).id;
         const QString otra = sesion->renglones().at(2).id;
         const auto duplicado = item(CalendarioRodaje::Tipo::duplicado, escena);
-        QCOMPARE(sesion->conflictos(duplicado, u"2025-03-05"_s), anaNoPuede);
-        QCOMPARE(sesion->conflictos(item(CalendarioRodaje::Tipo::escena, escena), u"2025-03-05"_s),
+        QCOMPARE(sesion->produccion().conflictos(duplicado, u"2025-03-05"_s,
+                                                 sesion->disponibilidad(),
+                                                 sesion->catalogoDesglose()),
                  anaNoPuede);
-        QVERIFY(sesion->conflictos(item(CalendarioRodaje::Tipo::duplicado, otra), u"2025-03-05"_s)
+        QCOMPARE(sesion->produccion().conflictos(item(CalendarioRodaje::Tipo::escena, escena),
+                                                 u"2025-03-05"_s, sesion->disponibilidad(),
+                                                 sesion->catalogoDesglose()),
+                 anaNoPuede);
+        QVERIFY(sesion->produccion()
+                    .conflictos(item(CalendarioRodaje::Tipo::duplicado, otra), u"2025-03-05"_s,
+                                sesion->disponibilidad(), sesion->catalogoDesglose())
                     .vacio());
     }
 
@@ -128,7 +136,8 @@ private Q_SLOTS:
             = item(CalendarioRodaje::Tipo(tipo), conEscena ? std::optional(escena) : std::nullopt);
         const std::optional<QString> fecha
             = conFecha ? std::optional(u"2025-03-05"_s) : std::nullopt;
-        const Disponibilidad::Conflictos conflictos = sesion->conflictos(tira, fecha);
+        const Disponibilidad::Conflictos conflictos = sesion->produccion().conflictos(
+            tira, fecha, sesion->disponibilidad(), sesion->catalogoDesglose());
         QVERIFY(conflictos.vacio());
         QCOMPARE(conflictos.texto(), QString());
     }
@@ -152,7 +161,10 @@ private Q_SLOTS:
         QCOMPARE(m_entorno.peticiones(u"guiones/"_s), 0);
         QCOMPARE(sesion->disponibilidad(), Disponibilidad());
         const auto tira = item(CalendarioRodaje::Tipo::escena, sesion->renglones().at(0).id);
-        QVERIFY(sesion->conflictos(tira, u"2025-03-05"_s).vacio());
+        QVERIFY(sesion->produccion()
+                    .conflictos(tira, u"2025-03-05"_s, sesion->disponibilidad(),
+                                sesion->catalogoDesglose())
+                    .vacio());
     }
 
     // The reply of an older document that lands after a newer one must not replace it.
