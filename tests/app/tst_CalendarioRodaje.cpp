@@ -405,8 +405,12 @@ private Q_SLOTS:
         const QJsonObject inicio {{"calendario_fecha_inicio_prod", "2024-03-04"}};
         QTest::newRow("primer día de rodaje")
             << sinClaves << inicio << u"dia 2024-03-04"_s << u"1"_s;
-        QTest::newRow("un día libre también cuenta")
-            << sinClaves << inicio << u"dia 2024-03-10"_s << u"7"_s;
+        // Sunday the 10th is the default weekly day off: it takes no number and Monday the 11th
+        // is the seventh shooting day, not the eighth.
+        QTest::newRow("un día libre no cuenta")
+            << sinClaves << inicio << u"dia 2024-03-10"_s << u"ninguno"_s;
+        QTest::newRow("el lunes tras el día libre")
+            << sinClaves << inicio << u"dia 2024-03-11"_s << u"7"_s;
         QTest::newRow("antes del inicio, sin número")
             << sinClaves << inicio << u"dia 2024-03-03"_s << u"ninguno"_s;
         QTest::newRow("sin inicio, sin número")

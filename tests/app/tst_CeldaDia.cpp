@@ -27,8 +27,8 @@ Renglon escena(const QString &id, const std::optional<QString> &fecha,
     return renglon;
 }
 
-// Production starts on Friday 1 March 2024, so Monday the 4th is shooting day 4; the workday is
-// the default 12 hours less the meal: 11:00.
+// Production starts on Friday 1 March 2024 and Sunday is the weekly day off, so Monday the 4th is
+// shooting day 3; the workday is the default 12 hours less the meal: 11:00.
 QJsonObject configuracion(const QJsonArray &banners = {})
 {
     return QJsonObject {{"calendario_fecha_inicio_prod", "2024-03-01"},
@@ -59,13 +59,13 @@ private Q_SLOTS:
                                         {"texto", "Traslado"},
                                         {"tiempoEstimado", "12:00"},
                                         {"fecha", dia}}}
-            << u"Día 4"_s << true;
+            << u"Día 3"_s << true;
         QTest::newRow("dos escenas de mas")
             << QList<Renglon> {escena(u"h1"_s, dia, u"6:30"_s), escena(u"h2"_s, dia, u"7:00"_s)}
-            << QJsonArray() << u"Día 4 · ⚠ 13:30 · 2 4/8"_s << true;
+            << QJsonArray() << u"Día 3 · ⚠ 13:30 · 2 4/8"_s << true;
         QTest::newRow("una estimada")
             << QList<Renglon> {escena(u"h1"_s, dia, u"6:30"_s), escena(u"h2"_s, dia, std::nullopt)}
-            << QJsonArray() << u"Día 4 · ≈10:15 · 2 4/8"_s << false;
+            << QJsonArray() << u"Día 3 · ≈10:15 · 2 4/8"_s << false;
     }
 
     void laLineaDelDia()

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -40,6 +42,7 @@ class tst_ConfiguracionCalendario : public QObject
     Q_OBJECT
 
     QJsonObject m_borrador;
+    QTemporaryDir m_ajustes;
     std::unique_ptr<ConfiguracionCalendario> m_seccion;
 
     ConfiguracionCalendario &mostrar(const QJsonObject &borrador)
@@ -72,7 +75,18 @@ class tst_ConfiguracionCalendario : public QObject
     QJsonValue libresGuardados() const { return m_borrador.value(libres); }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico)); }
+    // The system's locale differs from the interface language (Spanish): the section names
+    // weekdays and months in the interface language.
+    void initTestCase()
+    {
+        QVERIFY(m_ajustes.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_ajustes.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("TavorlinePruebas"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_ConfiguracionCalendario"));
+        QSettings().setValue(QStringLiteral("AppleLanguages"), QStringList {QStringLiteral("es")});
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+    }
     void cleanup() { m_seccion.reset(); }
 
     void sinClavesMuestraLosValoresPorDefecto()
@@ -88,8 +102,8 @@ private Q_SLOTS:
         for (int dia = 0; dia < 7; ++dia)
             encendidos.append(en<QPushButton>(QStringLiteral("libre-%1").arg(dia))->isChecked());
         QCOMPARE(encendidos, QList<bool>({true, false, false, false, false, false, false}));
-        QCOMPARE(en<QPushButton>("libre-0")->text(), QLocale().dayName(7, QLocale::NarrowFormat));
-        QCOMPARE(en<QPushButton>("libre-1")->text(), QLocale().dayName(1, QLocale::NarrowFormat));
+        QCOMPARE(en<QPushButton>("libre-0")->text(), u"D");
+        QCOMPARE(en<QPushButton>("libre-1")->text(), u"L");
         QCOMPARE(en<QLabel>("jornada")->text(), u"12 horas");
         QCOMPARE(en<QComboBox>("calendario_comida_minutos")->currentText(), u"60 min");
         QCOMPARE(en<QComboBox>("calendario_meta_octavos")->currentText(), u"3");

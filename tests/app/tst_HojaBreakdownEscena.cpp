@@ -184,6 +184,28 @@ private Q_SLOTS:
         QCOMPARE(cambios.size(), 0);
     }
 
+    // A script numbered automatically stores no scene number: the sheet shows the number the
+    // script shows, stores nothing until the user writes one, and then shows the stored one.
+    void elNumeroDeLaEscena()
+    {
+        QVERIFY(abrirEditor(dosEscenas()));
+        VistaHojaBreakdown *vista = abrirHoja(u"eb"_s);
+        QVERIFY(vista);
+        HojaBreakdownEscena *h = vista->hoja();
+        QVERIFY(!encabezado(u"eb"_s).contains(u"numero_escena"));
+        QCOMPARE(h->m_numero->text(), u"2"_s);
+        QSignalSpy cambios(&sesion(), &SesionGuion::renglonesCambiados);
+        h->m_numero->setFocus();
+        h->m_pagina->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(cambios.size(), 0);
+        QVERIFY(!encabezado(u"eb"_s).contains(u"numero_escena"));
+        escribir(h->m_numero, u"2A"_s);
+        QTRY_COMPARE(encabezado(u"eb"_s).value(u"numero_escena"), QJsonValue(u"2A"_s));
+        h->m_pagina->setFocus();
+        QTRY_COMPARE(h->m_numero->text(), u"2A"_s);
+    }
+
     // Page and eighths come from the scene's row even with the index never opened; a manual
     // value overrides them until it is cleared.
     void paginaYOctavosDeLaFila()

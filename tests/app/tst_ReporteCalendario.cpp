@@ -207,9 +207,9 @@ private Q_SLOTS:
         const PdfPrueba pdf(
             crear(Reportes::documento(Reporte::calendario, c.datos(), std::nullopt, false)));
         QVERIFY(pdf.valido());
-        // Below "Día 6" five chips fit in a 74-point week; a day before the start has no day
-        // line, and one more chip.
-        QVERIFY(pdf.texto(0).contains(u"Día 6"_s));
+        // Below "Día 5" (Thursday the 20th is day 1, Sunday the 23rd is off) five chips fit in a
+        // 74-point week; a day before the start has no day line, and one more chip.
+        QVERIFY(pdf.texto(0).contains(u"Día 5"_s));
         QCOMPARE(contar(pdf, 0, u"ZZQ"_s), 5);
         QCOMPARE(contar(pdf, 0, u"WWK"_s), 6);
     }

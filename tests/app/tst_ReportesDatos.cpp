@@ -623,8 +623,10 @@ private Q_SLOTS:
                      secuencia.begin(), secuencia.end(),
                      [](const auto &l) { return std::holds_alternative<ReportesDatos::Fin>(l); }),
                  24);
+        // 24 dates in a row from Monday 4 March: the three Sundays among them are days off, so
+        // the last date is shooting day 21.
         QVERIFY(std::get<ReportesDatos::Fin>(secuencia.last())
-                    .texto.startsWith(u"Fin del Día 24 de rodaje."));
+                    .texto.startsWith(u"Fin del Día 21 de rodaje."));
         QCOMPARE(datos.resumen({u"Reparto"_s}).size(), 40);
     }
 };
