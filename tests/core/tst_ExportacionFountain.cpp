@@ -3,6 +3,7 @@
 // an outside Fountain parser, finds the same elements in our export as our reader does.
 #include "ElementosLeidos.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +278,41 @@ private Q_SLOTS:
         else
             QCOMPARE(textoJson(segundo.lineas), textoJson(comoSeMuestran(primero.lineas)));
         QCOMPARE(segundo.fountain, primero.fountain);
+    }
+
+    void casosRealesVuelvenDelFdx_data() { casosRealesLeenExportanYVuelven_data(); }
+
+    // The other way out: the FDX export of each case reads back to the same lines.
+    void casosRealesVuelvenDelFdx()
+    {
+        QFETCH(QJsonObject, caso);
+        const QByteArray semilla
+            = QJsonDocument(elementosDelCaso(caso)).toJson(QJsonDocument::Compact);
+        const int documento = nucleo().abrir(nucleo().semilla(semilla, "[]"), QStringList());
+        const QJsonArray lineas
+            = elementosSinIds(QJsonDocument::fromJson(nucleo().contenido(documento))
+                                  .object()
+                                  .value(QStringLiteral("elementos"))
+                                  .toArray());
+        const QString fdx = nucleo().exportar(documento, QStringLiteral("fdx"),
+                                              R"({"titulo":"Ida y vuelta","config":{}})", true);
+        nucleo().cerrar(documento);
+
+        // An FDX paragraph's leading blanks are trimmed on reading; the indentation of its later
+        // lines stays.
+        QJsonArray esperadas;
+        for (const QJsonValue &valor : lineas) {
+            QJsonObject linea = valor.toObject();
+            for (const QString clave : {QStringLiteral("texto"), QStringLiteral("html")})
+                if (linea.contains(clave))
+                    linea.insert(clave,
+                                 linea.value(clave).toString().remove(
+                                     QRegularExpression(QStringLiteral("^ +"))));
+            esperadas.append(linea);
+        }
+        const LectorFdx::Resultado leido = LectorFdx::leer(fdx.toUtf8());
+        const Ciclo vuelta = cicloDeElementos(leido.elementos);
+        QCOMPARE(textoJson(vuelta.lineas), textoJson(esperadas));
     }
 
     void casosRealesComoLosLeeFountainJs_data() { casosRealesLeenExportanYVuelven_data(); }
