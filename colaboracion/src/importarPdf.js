@@ -208,14 +208,16 @@ function interlineado(paginas) {
 }
 
 // The lowest line of the body on any page, and the right edge of the widest line at the left
-// margin (where a wrapped action line ends at the most).
+// margin (where a wrapped action line ends at the most). The first page may be a title page,
+// whose contact lines can sit lower than any line of the script: its foot counts only when it is
+// the only page.
 function medidas(paginas, margen) {
   let pie = Infinity
   let derecha = 0
-  for (const p of paginas) {
+  for (const [numero, p] of paginas.entries()) {
     for (const l of p.lineas) {
       if (l.y <= 36 || l.y >= p.alto - 54) continue
-      pie = Math.min(pie, l.y)
+      if (numero > 0 || paginas.length === 1) pie = Math.min(pie, l.y)
       const linea = leerLinea(l, margen, p)
       if (linea !== null && linea.x - margen < SANGRIA_DIALOGO) derecha = Math.max(derecha, linea.fin)
     }
