@@ -110,7 +110,9 @@ Lectura leerImportado(const QString &formato, const QString &ruta)
         lectura.elementos = compacto(leido.elementos);
         lectura.portada = std::move(leido.portadaHtml);
     } else if (formato == u"fountain") {
-        lectura.elementos = compacto(LectorFountain::leer(bytes));
+        LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytes);
+        lectura.elementos = compacto(leido.elementos);
+        lectura.portada = std::move(leido.portadaHtml);
     } else {
         lectura.guion = LectorGuion::leer(bytes);
         lectura.elementos = compacto(lectura.guion.take(u"contenido").toArray());
