@@ -106,8 +106,9 @@ public:
     void mostrar(const QList<Renglon> &renglones);
     // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
     QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);
-    // Where the user typed in each line since the last call (or since `mostrar`), by line id,
-    // in the line's current text; the call forgets them.
+    // Where the user typed in each line since the last call (or since `mostrar`), by line id:
+    // the stretches of its current text and what each replaced. Lines whose places were lost
+    // (a paragraph break, a paste over lines) are left out. The call forgets them.
     ZonasEditadas tomarZonasEditadas();
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);
