@@ -141,16 +141,26 @@ void PropuestaAgenda::aplicar(CalendarioRodaje &cal) const
 
     // Every touched day renumbered from 0: what the proposal orders first, then the rest in
     // their old order. A day's renumbering changes only that day's strips, so the strips are
-    // read by date once for all the days.
+    // read by date once for all the days. The exception is an id that several strips carry (a
+    // hand-edited configuration can repeat one): an edit by it reaches the first record with
+    // it, which may stand on another day, so such a day is read afresh.
     QStringList fechas(tocados.cbegin(), tocados.cend());
     fechas.sort();
     QHash<QString, QList<Item>> porFecha;
+    QHash<QString, int> veces;
     for (const Item &item : cal.todos()) {
+        ++veces[item.id];
         if (item.fecha && tocados.contains(*item.fecha))
             porFecha[*item.fecha].append(item);
     }
+    QSet<QString> repetidosRenumerados;
     for (const QString &fecha : std::as_const(fechas)) {
-        const QList<Item> delDia = CalendarioRodaje::delDia(porFecha.value(fecha), fecha);
+        const QList<Item> leidos = porFecha.value(fecha);
+        const bool releer = std::any_of(leidos.cbegin(), leidos.cend(), [&](const Item &item) {
+            return repetidosRenumerados.contains(item.id);
+        });
+        const QList<Item> delDia
+            = releer ? cal.items(fecha) : CalendarioRodaje::delDia(leidos, fecha);
         QList<QPair<double, QString>> claves;
         for (const Item &item : delDia) {
             const double viejo = double(item.orden) + 1000;
@@ -166,7 +176,10 @@ void PropuestaAgenda::aplicar(CalendarioRodaje &cal) const
         }
         std::stable_sort(claves.begin(), claves.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (qsizetype i = 0; i < claves.size(); ++i)
+        for (qsizetype i = 0; i < claves.size(); ++i) {
             cal.poner(claves.at(i).second, CambioFecha::igual(), i);
+            if (veces.value(claves.at(i).second) > 1)
+                repetidosRenumerados.insert(claves.at(i).second);
+        }
     }
 }

@@ -740,7 +740,7 @@ QStringList descritos(const QList<Item> &items)
 PropuestaAgenda numerada(PropuestaAgenda propuesta)
 {
     for (qsizetype i = 0; i < propuesta.banners.size(); ++i)
-        propuesta.banners[i].insert(u"id"_s, u"nuevo-"_s + QString::number(i));
+        propuesta.banners[i].insert(u"id"_s, QString(u"nuevo-"_s + QString::number(i)));
     return propuesta;
 }
 
@@ -769,7 +769,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("duplicados");
         QTest::addColumn<int>("banners");
         QTest::addColumn<bool>("rarezas");
-        for (quint32 semilla = 1; semilla <= 6; ++semilla) {
+        for (quint32 semilla = 1; semilla <= 10; ++semilla) {
             for (const bool rarezas : {false, true}) {
                 QTest::addRow("semilla %u%s", semilla, rarezas ? " con rarezas" : "")
                     << int(20 + semilla * 7) << int(semilla * 9) << int(semilla * 11) << rarezas;
