@@ -84,7 +84,7 @@ const ReportesDatos &datosNombresLargos()
 {
     static const ReportesDatos valor = [] {
         ProduccionPrueba p = ProduccionPrueba::grande();
-        const auto largo = [](const QString &clave) {
+        const auto largo = [](const QString &clave) -> QString {
             return clave + QString(100000 - clave.size(), u'x');
         };
         for (QJsonObject &registro : p.catalogo)

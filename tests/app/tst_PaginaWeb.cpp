@@ -386,7 +386,7 @@ private Q_SLOTS:
             anterior.write("el guion de antes");
         }
         const QByteArray cuerpo(100000, 'n');
-        ServidorGuionizado servidor([&](int, const QByteArray &) {
+        ServidorGuionizado servidor([&](int, const QByteArray &) -> QByteArray {
             return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                    "Content-Disposition: attachment; filename=\"guion.pdf\"\r\n"
                    "Content-Length: 100000\r\nConnection: close\r\n\r\n"

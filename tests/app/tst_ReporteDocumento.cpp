@@ -176,7 +176,7 @@ private Q_SLOTS:
     void losNombresSinCortesSeAcortan()
     {
         ProduccionPrueba p = ProduccionPrueba::grande();
-        const auto largo = [](const QString &clave) {
+        const auto largo = [](const QString &clave) -> QString {
             const QString propio = u"N"_s + clave;
             return propio + QString(100000 - propio.size(), u'x');
         };
