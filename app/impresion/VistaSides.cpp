@@ -88,7 +88,10 @@ QString VistaSides::carpetaPrivada()
 {
     const QString tiempoReal = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!tiempoReal.isEmpty()) {
-        const QString carpeta = QDir(tiempoReal).filePath(QStringLiteral("tavorline-dravelin"));
+        // Not the bare application name: that is the single-instance socket's, and a folder
+        // standing there first would keep the next launch from handing over its addresses.
+        const QString carpeta
+            = QDir(tiempoReal).filePath(QStringLiteral("tavorline-dravelin-sides"));
         if (QDir().mkpath(carpeta)
             && QFile::setPermissions(
                 carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))

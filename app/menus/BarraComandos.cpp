@@ -175,7 +175,9 @@ void BarraComandos::actualizar()
 
 bool BarraComandos::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == m_ventana && evento->type() == QEvent::WindowActivate)
+    // The filter sits on the window alone, so the object needs no comparing: reading the guarded
+    // pointer while the window is being destroyed would cast what is left of it to a main window.
+    if (evento->type() == QEvent::WindowActivate)
         actualizar();
     return QObject::eventFilter(objeto, evento);
 }

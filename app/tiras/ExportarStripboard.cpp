@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -138,7 +140,9 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         documento.tituloReporte = tr("Stripboard General");
         documento.bloques = {t};
         documento = co_await sesion->conLogo(documento);
-        bytes = PdfReporte::crear(documento);
+        // Drawn off the window's thread, as the reports window draws: a long board takes a while,
+        // and the window keeps painting meanwhile. The document holds copies of all it draws.
+        bytes = co_await QtConcurrent::run([documento] { return PdfReporte::crear(documento); });
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())
@@ -174,7 +178,7 @@ QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
         documento = co_await sesion->conLogo(documento);
         if (!sesion)
             co_return;
-        bytes = PdfReporte::crear(documento);
+        bytes = co_await QtConcurrent::run([documento] { return PdfReporte::crear(documento); });
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())

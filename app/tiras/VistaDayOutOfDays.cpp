@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoroFuture>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +76,9 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
     if (!sesion)
         co_return;
     documento = co_await sesion->conLogo(documento);
-    const QByteArray pdf = PdfReporte::crear(documento);
+    // Drawn off the window's thread, as the reports window draws; the document holds copies.
+    const QByteArray pdf
+        = co_await QtConcurrent::run([documento] { return PdfReporte::crear(documento); });
     const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
     if (!ruta || ruta->isEmpty())
         co_return;

@@ -19,15 +19,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 using E = EntornoSesion;
 using namespace Qt::StringLiterals;
@@ -402,6 +407,46 @@ private Q_SLOTS:
         QTest::newRow("3") << QJsonValue(3);
         QTest::newRow("ninguno") << QJsonValue(QJsonValue::Undefined);
     }
+    // The board is drawn to PDF on a worker: with the only worker held, the window's event loop
+    // keeps turning and the file waits; once the worker is free the file is written.
+    void elPdfSeDibujaFueraDeLaVentana()
+    {
+        VistaStripboard *vista = abrir();
+        QVERIFY(vista);
+        QThreadPool &trabajadores = *QThreadPool::globalInstance();
+        const int antes = trabajadores.maxThreadCount();
+        trabajadores.setMaxThreadCount(1);
+        QSemaphore enMarcha;
+        QSemaphore soltar;
+        trabajadores.start([&] {
+            enMarcha.release();
+            soltar.acquire();
+        });
+        enMarcha.acquire();
+        const auto restaurar = qScopeGuard([&] {
+            soltar.release();
+            trabajadores.waitForDone();
+            trabajadores.setMaxThreadCount(antes);
+        });
+
+        int vueltas = 0;
+        QTimer reloj;
+        connect(&reloj, &QTimer::timeout, this, [&vueltas] { ++vueltas; });
+        reloj.start(0);
+        const QString pdf = m_carpeta.filePath(u"en-otro-hilo.pdf"_s);
+        exportarA(stripsEnLaPagina3(), pdf);
+        QTRY_VERIFY(vueltas >= 20);
+        QVERIFY(!QFile::exists(pdf));
+
+        soltar.release();
+        QTRY_VERIFY(QFileInfo(pdf).size() > 0);
+        QFile archivo(pdf);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const PdfPrueba leido(archivo.readAll());
+        QVERIFY(leido.valido());
+        QVERIFY(leido.texto(0).contains(u"Stripboard General"_s));
+    }
+
     void pdfLeidoPorOtros()
     {
         QFETCH(QJsonValue, formato);
