@@ -296,19 +296,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mayusIntro");
         QTest::addColumn<QString>("escrito");
         QTest::addColumn<QStringList>("despues");
+        QTest::addColumn<int>("columnaFinal");
 
         QTest::newRow("Mayús+Intro y una palabra")
             << QStringList {"e1|dialogue|Hola."} << 5 << true << "tragando"
-            << QStringList {"e1|dialogue|Hola.", "*|parenthetical|(tragando)"};
+            << QStringList {"e1|dialogue|Hola.", "*|parenthetical|(tragando)"} << 9;
         QTest::newRow("Mayús+Intro, una palabra y el paréntesis que cierra")
             << QStringList {"e1|dialogue|Hola."} << 5 << true << "tragando)"
-            << QStringList {"e1|dialogue|Hola.", "*|parenthetical|(tragando)"};
+            << QStringList {"e1|dialogue|Hola.", "*|parenthetical|(tragando)"} << 10;
         QTest::newRow("paréntesis escrito en un diálogo vacío")
             << QStringList {"e1|character|MARTA", "e2|dialogue|"} << 0 << false << "(en voz baja)"
-            << QStringList {"e1|character|MARTA", "e2|parenthetical|(en voz baja)"};
+            << QStringList {"e1|character|MARTA", "e2|parenthetical|(en voz baja)"} << 13;
         QTest::newRow("un paréntesis dentro del diálogo no lo cambia")
             << QStringList {"e1|character|MARTA", "e2|dialogue|Sí"} << 2 << false << " (ya)"
-            << QStringList {"e1|character|MARTA", "e2|dialogue|Sí (ya)"};
+            << QStringList {"e1|character|MARTA", "e2|dialogue|Sí (ya)"} << 7;
     }
 
     void parentesisEscritos()
@@ -329,13 +330,13 @@ private Q_SLOTS:
             QTest::keyClick(&vista, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(&vista, escrito);
         QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados), normalizadas(despues));
-        // The caret ends after what was typed, past the closing parenthesis.
-        QCOMPARE(vista.cursor().positionInBlock(), vista.cursor().block().text().size());
-        // Enter after a parenthetical goes on with the speech.
+        QCOMPARE(vista.cursor().positionInBlock(), columnaFinal);
+        // Enter at the end of a parenthetical goes on with the speech.
+        QTest::keyClick(&vista, Qt::Key_End);
         QTest::keyClick(&vista, Qt::Key_Return);
         QCOMPARE(vista.tipoEnCursor(),
-                 mayusIntro || despues.last().contains(u"parenthetical") ? u"dialogue"_qs
-                                                                         : u"action"_qs);
+                 despues.last().contains(u"parenthetical") ? QStringLiteral("dialogue")
+                                                           : QStringLiteral("action"));
     }
 
     void saltoDePagina_data()

@@ -10,6 +10,7 @@
 #include "servicio/Llavero.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EditorTexto.h"
+#include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QDir>
@@ -126,29 +127,35 @@ private Q_SLOTS:
 
     void deshacerLejosLlevaAlCambio()
     {
-        // An edit on the first page, then the view at the end.
-        QTest::keyClick(vista().viewport(), Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(vista().viewport(), Qt::Key_End);
+        // An edit at the end of the first speech, then the view at the script's end.
+        QTextBlock habla = vista().documento()->firstBlock();
+        while (habla.isValid()
+               && habla.blockFormat().property(EstiloGuion::renglonTipo).toString() != u"dialogue")
+            habla = habla.next();
+        QVERIFY(habla.isValid());
+        QTextCursor alFinal(habla);
+        alFinal.movePosition(QTextCursor::EndOfBlock);
+        vista().ponerCursor(alFinal);
         QTest::keyClicks(vista().viewport(), u" Arriba"_s);
-        const QString primera = vista().documento()->firstBlock().text();
-        QVERIFY(primera.endsWith(u" Arriba"));
+        QVERIFY(habla.text().endsWith(u" Arriba"));
+        const int numero = habla.blockNumber();
         QTRY_VERIFY(vista().paginasEnOrden());
         QTest::keyClick(vista().viewport(), Qt::Key_End, Qt::ControlModifier);
         QTRY_VERIFY(cursorVisible(vista()));
         QVERIFY(vista().verticalScrollBar()->value() > vista().verticalScrollBar()->maximum() / 2);
 
         QTest::keyClick(vista().viewport(), Qt::Key_Z, Qt::ControlModifier);
-        QTRY_VERIFY(!vista().documento()->firstBlock().text().endsWith(u" Arriba"));
+        QTRY_VERIFY(!vista().documento()->findBlockByNumber(numero).text().endsWith(u" Arriba"));
         QTRY_VERIFY(vista().paginasEnOrden());
-        QCOMPARE(vista().cursor().block(), vista().documento()->firstBlock());
+        QCOMPARE(vista().cursor().blockNumber(), numero);
         QTRY_VERIFY(cursorVisible(vista()));
 
         // Redo brings the words back, and the caret with them.
         QTest::keyClick(vista().viewport(), Qt::Key_End, Qt::ControlModifier);
         QTRY_VERIFY(cursorVisible(vista()));
         QTest::keyClick(vista().viewport(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(vista().documento()->firstBlock().text().endsWith(u" Arriba"));
-        QCOMPARE(vista().cursor().block(), vista().documento()->firstBlock());
+        QTRY_VERIFY(vista().documento()->findBlockByNumber(numero).text().endsWith(u" Arriba"));
+        QCOMPARE(vista().cursor().blockNumber(), numero);
         QTRY_VERIFY(vista().paginasEnOrden());
         QTRY_VERIFY(cursorVisible(vista()));
     }
