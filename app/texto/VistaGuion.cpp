@@ -78,6 +78,10 @@ VistaGuion::VistaGuion(QWidget *padre)
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // Scrolling by hand lets the caret go out of view; the next edit brings it back.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { siguiendoCursor_ = false; });
+    connect(this, &VistaGuion::paginado, this, [this] { asegurarCursorVisible(); });
     desplazamiento_->setDuration(250);
     connect(desplazamiento_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &valor) { verticalScrollBar()->setValue(valor.toInt()); });
@@ -278,9 +282,14 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         if (const QTextBlock bloque = bloqueDe(idRecordado); bloque.isValid())
             destino = bloque.position() + std::clamp(desplazamiento, 0, bloque.length() - 1);
     }
+    if (const auto tras = std::exchange(caretTrasMostrar_, std::nullopt)) {
+        if (const QTextBlock bloque = bloqueDe(tras->first); bloque.isValid())
+            destino = bloque.position() + std::clamp(tras->second, 0, bloque.length() - 1);
+    }
     QTextCursor nuevo(documento_);
     nuevo.setPosition(std::max(destino, 0));
     ponerCursor(nuevo);
+    asegurarCursorVisible();
     // Rebuilding is nobody's typing.
     zonasEditadas_.clear();
 }
@@ -511,6 +520,7 @@ void VistaGuion::irAHoja(int hoja)
 
 void VistaGuion::desplazarHasta(qreal arribaEscena)
 {
+    siguiendoCursor_ = false;
     const qreal arribaVisible = mapToScene(viewport()->rect().topLeft()).y();
     QScrollBar *barra = verticalScrollBar();
     const int actual = barra->value();
@@ -557,6 +567,7 @@ void VistaGuion::textoCambiado()
         actualizarAtenuado(false);
     if (renglonCentrado && centrarRenglon)
         centrarRenglon();
+    seguirCursor();
 }
 
 bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)

@@ -114,6 +114,13 @@ function una(texto) {
   return texto.replace(/\s*\n\s*/g, ' ')
 }
 
+// A parenthetical is written inside its parentheses, as a reader of the file recognises it,
+// whether or not its stored text carries them.
+function entreParentesis(texto) {
+  const t = una(texto).trim()
+  return `${t.startsWith('(') ? '' : '('}${t}${t.endsWith(')') ? '' : ')'}`
+}
+
 function portada(datos) {
   const valor = (v) => (typeof v === 'string' ? una(v) : '')
   const lineasPortada = [`Title: ${valor(datos.titulo)}`]
@@ -168,7 +175,7 @@ export function exportarFountain(elementos, datos) {
     }
     if (DE_DIALOGO.has(e.tipo) && bloque !== null) {
       if (e.tipo === 'parenthetical') {
-        bloque.push(una(texto))
+        bloque.push(entreParentesis(texto))
       } else {
         // Two speeches in a row under one cue are parted by an empty line of dialogue.
         if (anteriorEnBloque === 'dialogue') bloque.push('  ')

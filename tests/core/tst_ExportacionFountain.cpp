@@ -211,6 +211,39 @@ private Q_SLOTS:
         QCOMPARE(textoJson(tercero.lineas), textoJson(segundo.lineas));
     }
 
+    // A parenthetical is written inside its parentheses, whether or not its text holds them,
+    // and reads back as a parenthetical with that text; one that holds them gets no second pair.
+    void elParentesisSaleEntreParentesis_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("sin paréntesis") << "tragando";
+        QTest::newRow("con paréntesis") << "(tragando)";
+        QTest::newRow("con espacios") << " tragando ";
+    }
+
+    void elParentesisSaleEntreParentesis()
+    {
+        QFETCH(QString, texto);
+        const QJsonArray elementos {
+            QJsonObject {{"id", "e00000001"}, {"tipo", "character"}, {"texto", "MARTA"}},
+            QJsonObject {{"id", "e00000002"}, {"tipo", "parenthetical"}, {"texto", texto}},
+            QJsonObject {{"id", "e00000003"}, {"tipo", "dialogue"}, {"texto", "Hola."}},
+        };
+        const QString estado = nucleo().semilla(
+            QJsonDocument(elementos).toJson(QJsonDocument::Compact), QByteArrayLiteral("[]"));
+        const int documento = nucleo().abrir(estado, QStringList());
+        const QString fountain = nucleo().exportar(documento, QStringLiteral("fountain"),
+                                                   R"({"titulo":"Paréntesis","config":{}})", true);
+        nucleo().cerrar(documento);
+        QVERIFY2(fountain.contains(u"\nMARTA\n(tragando)\nHola.\n"), qPrintable(fountain));
+
+        const QJsonArray leidos = LectorFountain::leer(fountain.toUtf8());
+        QCOMPARE(leidos.size(), 3);
+        QCOMPARE(leidos.at(1)[QStringLiteral("tipo")].toString(), u"parenthetical");
+        QCOMPARE(leidos.at(1)[QStringLiteral("texto")].toString(), u"(tragando)");
+        QCOMPARE(leidos.at(2)[QStringLiteral("tipo")].toString(), u"dialogue");
+    }
+
     void fountainJsVeLosMismosElementos_data() { unaVueltaDejaLasMismasLineas_data(); }
 
     void fountainJsVeLosMismosElementos()
