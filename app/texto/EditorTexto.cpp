@@ -240,13 +240,15 @@ void EditorTexto::instalarLlamadas()
     });
     m_control->alVaciar = vaciar;
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
-    // PDF has its own sheet.
+    // PDF has its own sheet, which the window shows while its flag is up.
     m_control->alExportar = [sesion, control](const QString &formato) {
         if (!sesion || !control)
             return;
         if (formato == u"pdf" || formato == u"pdf-subrayado")
             PdfGuion::exportar(*sesion, *control, formato == u"pdf-subrayado");
-        else if (formato != u"notas")
+        else if (formato == u"notas")
+            control->notasPdfAbierto = true;
+        else
             Exportar::guardar(*sesion, *control, formato);
     };
     // The File actions work on the text as typed so far.
