@@ -131,7 +131,9 @@ QString moverALibre(const QString &archivo, const QString &carpeta, const QStrin
 
 QString limpiarTitulo(const std::optional<QString> &titulo)
 {
-    QString limpio = titulo && !titulo->isEmpty() ? *titulo : tr("Sin título");
+    QString limpio = titulo && !titulo->isEmpty()
+        ? *titulo
+        : QCoreApplication::translate("GuardadoLocal", "Sin título");
     limpio.replace(u'/', u'-').replace(u':', u'-');
     return limpio;
 }
@@ -310,7 +312,8 @@ size_t qHash(const Carpeta &carpeta, size_t semilla)
 }
 
 NombreOcupado::NombreOcupado()
-    : Error(tr("Ya hay un guion con ese nombre en esta carpeta."))
+    : Error(QCoreApplication::translate("GuardadoLocal",
+                                        "Ya hay un guion con ese nombre en esta carpeta."))
 { }
 
 void instalarRemapeo(Remapeo remapeo)

@@ -46,7 +46,8 @@ QString filtroImagenes()
                 patrones.append(patron);
         }
     }
-    return tr("Imágenes") + QStringLiteral(" (") + patrones.join(u' ') + u')';
+    return QCoreApplication::translate("Biblioteca", "Imágenes") + QStringLiteral(" (")
+        + patrones.join(u' ') + u')';
 }
 
 } // namespace

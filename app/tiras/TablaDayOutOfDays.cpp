@@ -68,8 +68,13 @@ QFont fuente(const QWidget *w, qreal puntos, QFont::Weight peso)
 
 QStringList titulosTotales()
 {
-    return {tr("Días de trabajo"), tr("Hold"),  tr("Viaje"), tr("Festivos"),
-            tr("Inicio"),          tr("Final"), tr("Total")};
+    return {QCoreApplication::translate("TablaDayOutOfDays", "Días de trabajo"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Hold"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Viaje"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Festivos"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Inicio"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Final"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Total")};
 }
 
 } // namespace
