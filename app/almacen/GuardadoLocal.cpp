@@ -357,10 +357,17 @@ QString relativa(const QString &carpeta)
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
 {
     const QString destino = urlDeCarpeta(enCarpeta);
-    crearConPadres(destino);
-    const QString ruta = libre(destino, limpiarTitulo(titulo));
-    escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
-    return idDe(ruta);
+    // The system's text alone ("Read-only file system") says neither what failed nor where, and
+    // comes in the system's language: the sentence before it does.
+    try {
+        crearConPadres(destino);
+        const QString ruta = libre(destino, limpiarTitulo(titulo));
+        escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
+        return idDe(ruta);
+    } catch (const ErrorArchivo &error) {
+        throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
+                               .arg(QDir::toNativeSeparators(destino), error.descripcion()));
+    }
 }
 
 QList<GuionResumen> listar()

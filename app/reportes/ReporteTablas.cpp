@@ -122,7 +122,7 @@ Tabla tablaBreakdown(const ReportesDatos &datos)
                                Textos::tr("Octavos"),
                                Textos::tr("Resumen"),
                                Textos::tr("Locación"),
-                               Textos::tr("Script day"),
+                               Textos::tr("Día del guion"),
                                Textos::tr("Notas")};
     for (const QString &titulo : titulos)
         tabla.columnas.append({titulo, 1.0, izquierda});

@@ -58,7 +58,7 @@ PdfReporte::Tabla tabla(const QList<Strip> &strips)
            {u"INT/EXT"_s, 1.1, Qt::AlignLeft},
            {QCoreApplication::translate("ExportarStripboard", "Locación / resumen"), 4.4,
             Qt::AlignLeft},
-           {u"Script day"_s, 0.9, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Día del guion"), 0.9, Qt::AlignLeft},
            {u"Cast"_s, 1.2, Qt::AlignLeft},
            {QCoreApplication::translate("ExportarStripboard", "Tiempo"), 0.8, Qt::AlignRight}};
     for (const Strip &strip : strips) {

@@ -1777,10 +1777,6 @@
         <translation>Heading:</translation>
     </message>
     <message>
-        <source>Abrir Breakdown sheet</source>
-        <translation>Open Breakdown Sheet</translation>
-    </message>
-    <message>
         <source>Color:</source>
         <translation>Color:</translation>
     </message>
@@ -1791,10 +1787,6 @@
     <message>
         <source>Locación de la escena</source>
         <translation>Scene location</translation>
-    </message>
-    <message>
-        <source>Script day</source>
-        <translation>Script day</translation>
     </message>
     <message>
         <source>p. ej. 5 o FB1</source>
@@ -1835,6 +1827,14 @@
     <message>
         <source>Notas de la escena</source>
         <translation>Scene notes</translation>
+    </message>
+    <message>
+        <source>Abrir hoja de desglose</source>
+        <translation>Open Breakdown Sheet</translation>
+    </message>
+    <message>
+        <source>Día del guion</source>
+        <translation>Script day</translation>
     </message>
 </context>
 <context>
@@ -2385,6 +2385,14 @@
         <source>Cancelar</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Documento PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Archivo .%1 (*.%1)</source>
+        <translation>.%1 file (*.%1)</translation>
+    </message>
 </context>
 <context>
     <name>ExportarEstadisticas</name>
@@ -2529,6 +2537,10 @@
     <message>
         <source>No se pudo exportar</source>
         <translation>Could not export</translation>
+    </message>
+    <message>
+        <source>Día del guion</source>
+        <translation>Script day</translation>
     </message>
 </context>
 <context>
@@ -2765,6 +2777,10 @@
         <source>Ya hay un guion con ese nombre en esta carpeta.</source>
         <translation>There is already a script with that name in this folder.</translation>
     </message>
+    <message>
+        <source>No se pudo crear el guion en la carpeta «%1»: %2</source>
+        <translation>Could not create the script in the folder “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>GuardarPdf</name>
@@ -2783,10 +2799,6 @@
 </context>
 <context>
     <name>HojaBreakdownEscena</name>
-    <message>
-        <source>Breakdown sheet</source>
-        <translation>Breakdown sheet</translation>
-    </message>
     <message>
         <source>Cerrar</source>
         <translation>Close</translation>
@@ -2852,10 +2864,6 @@
         <translation>e.g. 3</translation>
     </message>
     <message>
-        <source>Script Day</source>
-        <translation>Script Day</translation>
-    </message>
-    <message>
         <source>Tiempo estimado de rodaje</source>
         <translation>Estimated shooting time</translation>
     </message>
@@ -2874,6 +2882,14 @@
     <message>
         <source>Notas de producción sobre esta escena…</source>
         <translation>Production notes about this scene…</translation>
+    </message>
+    <message>
+        <source>Hoja de desglose</source>
+        <translation>Breakdown Sheet</translation>
+    </message>
+    <message>
+        <source>Día del guion</source>
+        <translation>Script day</translation>
     </message>
 </context>
 <context>
@@ -3497,10 +3513,6 @@
         <translation>Headers and Footers</translation>
     </message>
     <message>
-        <source>Shortcuts</source>
-        <translation>Shortcuts</translation>
-    </message>
-    <message>
         <source>Configuración...</source>
         <translation>Settings...</translation>
     </message>
@@ -3639,6 +3651,10 @@
     <message>
         <source>Traducir guion</source>
         <translation>Translate Script</translation>
+    </message>
+    <message>
+        <source>Atajos de teclado</source>
+        <translation>Keyboard Shortcuts</translation>
     </message>
 </context>
 <context>
@@ -4521,10 +4537,6 @@
         <translation>Set:</translation>
     </message>
     <message>
-        <source>Script Day:</source>
-        <translation>Script Day:</translation>
-    </message>
-    <message>
         <source>Notas:</source>
         <translation>Notes:</translation>
     </message>
@@ -4641,10 +4653,6 @@
         <translation>INT/EXT</translation>
     </message>
     <message>
-        <source>Script day</source>
-        <translation>Script day</translation>
-    </message>
-    <message>
         <source>Notas</source>
         <translation>Notes</translation>
     </message>
@@ -4735,6 +4743,14 @@
     <message>
         <source>Total de extras</source>
         <translation>Total extras</translation>
+    </message>
+    <message>
+        <source>Día del guion:</source>
+        <translation>Script day:</translation>
+    </message>
+    <message>
+        <source>Día del guion</source>
+        <translation>Script day</translation>
     </message>
 </context>
 <context>
@@ -5026,6 +5042,102 @@
     <message>
         <source>No se pudo guardar «%1» en las palabras del guion: %2</source>
         <translation>Could not save “%1” to the script&apos;s words: %2</translation>
+    </message>
+    <message>
+        <source>Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este equipo, con lo que no se llegó a enviar: copia lo que necesites.</source>
+        <translation>You no longer have access to this script on Tavorline. This is your copy on this computer, with what was not sent: copy whatever you need.</translation>
+    </message>
+    <message>
+        <source>El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se mezclaron: los guardé en tus guiones de este equipo como «%1».</source>
+        <translation>The script was rebuilt on the server and you had changes from before that were not sent. They were not merged: I saved them in your scripts on this computer as “%1”.</translation>
+    </message>
+    <message>
+        <source>El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se mezclaron y se conservan en la copia de este equipo.</source>
+        <translation>The script was rebuilt on the server and you had changes from before that were not sent. They were not merged and are kept in the copy on this computer.</translation>
+    </message>
+    <message>
+        <source>Este guion todavía no tiene documento compartido.</source>
+        <translation>This script does not have a shared document yet.</translation>
+    </message>
+    <message>
+        <source>Esta acción sólo se puede hacer en un guion de Tavorline.</source>
+        <translation>This action can only be done in a Tavorline script.</translation>
+    </message>
+    <message>
+        <source>El documento del guion no existe en el servidor. Vuelve a abrirlo.</source>
+        <translation>The script&apos;s document does not exist on the server. Open it again.</translation>
+    </message>
+    <message>
+        <source>El guion se volvió a armar en el servidor mientras escribías. Tus últimos cambios no se mezclaron: copia lo que necesites y vuelve a abrirlo.</source>
+        <translation>The script was rebuilt on the server while you were writing. Your latest changes were not merged: copy whatever you need and open it again.</translation>
+    </message>
+    <message>
+        <source>El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este equipo como «%1» y el guion vuelve a como está en Tavorline.</source>
+        <translation>The server did not accept your latest changes. I saved them in your scripts on this computer as “%1” and the script goes back to how it is on Tavorline.</translation>
+    </message>
+    <message>
+        <source>El servidor no aceptó tus últimos cambios y el guion vuelve a como está en Tavorline.</source>
+        <translation>The server did not accept your latest changes and the script goes back to how it is on Tavorline.</translation>
+    </message>
+    <message>
+        <source>Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la copia de este equipo: copia lo que necesites.</source>
+        <translation>You no longer have access to this script on Tavorline. What was not sent stays in the copy on this computer: copy whatever you need.</translation>
+    </message>
+    <message>
+        <source>¿Guardar los cambios de «%1»?</source>
+        <translation>Save the changes to “%1”?</translation>
+    </message>
+    <message>
+        <source>Si no los guardas, se pierden.</source>
+        <translation>If you don&apos;t save them, they are lost.</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>No guardar</source>
+        <translation>Don&apos;t Save</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tavorline Dravelin sigue abierto para que no pierdas los cambios. Guárdalos en otro lugar o vuelve a intentarlo.</source>
+        <translation>Tavorline Dravelin stays open so you don&apos;t lose your changes. Save them somewhere else or try again.</translation>
+    </message>
+    <message>
+        <source>No se pudo cargar esa revisión. Intenta de nuevo.</source>
+        <translation>Could not load that revision. Try again.</translation>
+    </message>
+    <message>
+        <source>Error, el archivo no se pudo importar. Probablemente está dañado.</source>
+        <translation>Error, the file could not be imported. It is probably damaged.</translation>
+    </message>
+    <message>
+        <source>Error, el archivo no se pudo importar. Probablemente esté dañado, protegido, o no tenga texto seleccionable (un PDF escaneado como imagen no se puede leer).</source>
+        <translation>Error, the file could not be imported. It is probably damaged, protected, or has no selectable text (a PDF scanned as an image cannot be read).</translation>
+    </message>
+    <message>
+        <source>No se pudo reconocer texto en este PDF.</source>
+        <translation>No text could be recognized in this PDF.</translation>
+    </message>
+    <message>
+        <source>Este formato sólo se puede importar en un guion de Tavorline.</source>
+        <translation>This format can only be imported into a Tavorline script.</translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar el guion acepta o rechaza sugerencias.</source>
+        <translation>Only someone who can edit the script accepts or rejects suggestions.</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar. Vuelve a abrir el guion para ver la revisión como está.</source>
+        <translation>Could not save. Open the script again to see the revision as it is.</translation>
+    </message>
+    <message>
+        <source>Las revisiones sólo se pueden usar en un guion de Tavorline.</source>
+        <translation>Revisions can only be used in a Tavorline script.</translation>
     </message>
 </context>
 <context>
@@ -5364,15 +5476,15 @@
         <translation>Pg </translation>
     </message>
     <message>
-        <source>Script day: </source>
-        <translation>Script day: </translation>
-    </message>
-    <message>
         <source>Escenas agrupadas: </source>
         <translation>Grouped scenes: </translation>
     </message>
     <message>
-        <source>Doble clic para abrir la Breakdown sheet</source>
+        <source>Día del guion: </source>
+        <translation>Script day: </translation>
+    </message>
+    <message>
+        <source>Doble clic para abrir la hoja de desglose</source>
         <translation>Double-click to open the Breakdown Sheet</translation>
     </message>
 </context>
@@ -5471,10 +5583,6 @@
 </context>
 <context>
     <name>VistaAtajos</name>
-    <message>
-        <source>Shortcuts del editor</source>
-        <translation>Editor Shortcuts</translation>
-    </message>
     <message>
         <source>Cerrar</source>
         <translation>Close</translation>
@@ -5638,6 +5746,10 @@
     <message>
         <source>Cerrar el buscador</source>
         <translation>Close the find bar</translation>
+    </message>
+    <message>
+        <source>Atajos del editor</source>
+        <translation>Editor Shortcuts</translation>
     </message>
 </context>
 <context>
@@ -7264,10 +7376,6 @@
 <context>
     <name>VistaHojaBreakdown</name>
     <message>
-        <source>Breakdown sheet</source>
-        <translation>Breakdown sheet</translation>
-    </message>
-    <message>
         <source>Cerrar</source>
         <translation>Close</translation>
     </message>
@@ -7278,6 +7386,10 @@
     <message>
         <source>Escena </source>
         <translation>Scene </translation>
+    </message>
+    <message>
+        <source>Hoja de desglose</source>
+        <translation>Breakdown Sheet</translation>
     </message>
 </context>
 <context>
