@@ -21,11 +21,6 @@ const QColor morado(175, 82, 222);
 const QString rojo = QStringLiteral("color: #ff3b30;");
 const QString naranja = QStringLiteral("color: #ff9500;");
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("BarraPropuestaAgenda", texto);
-}
-
 QLabel *linea(const QString &texto, const QString &estilo, QWidget *padre)
 {
     auto *etiqueta = new QLabel(texto, padre);

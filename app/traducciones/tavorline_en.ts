@@ -1762,6 +1762,118 @@
         <source>1ª unidad</source>
         <translation>1st unit</translation>
     </message>
+    <message>
+        <source>Cast</source>
+        <translation>Cast</translation>
+    </message>
+    <message>
+        <source>Reparto</source>
+        <translation>Cast Members</translation>
+    </message>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Bits (Background Actors)</source>
+        <translation>Bits (Background Actors)</translation>
+    </message>
+    <message>
+        <source>Stunts</source>
+        <translation>Stunts</translation>
+    </message>
+    <message>
+        <source>Departamento de Arte</source>
+        <translation>Art Department</translation>
+    </message>
+    <message>
+        <source>Props</source>
+        <translation>Props</translation>
+    </message>
+    <message>
+        <source>Set Dressing</source>
+        <translation>Set Dressing</translation>
+    </message>
+    <message>
+        <source>Greenery</source>
+        <translation>Greenery</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>Wardrobe</translation>
+    </message>
+    <message>
+        <source>Maquillaje/Peinados</source>
+        <translation>Makeup/Hair</translation>
+    </message>
+    <message>
+        <source>Efectos</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>Efectos especiales</source>
+        <translation>Special effects</translation>
+    </message>
+    <message>
+        <source>Efectos visuales</source>
+        <translation>Visual effects</translation>
+    </message>
+    <message>
+        <source>Efectos mecánicos</source>
+        <translation>Mechanical effects</translation>
+    </message>
+    <message>
+        <source>Vehículos y Animales</source>
+        <translation>Vehicles and Animals</translation>
+    </message>
+    <message>
+        <source>Vehículos</source>
+        <translation>Vehicles</translation>
+    </message>
+    <message>
+        <source>Animales</source>
+        <translation>Animals</translation>
+    </message>
+    <message>
+        <source>Cámara y Equipo</source>
+        <translation>Camera and Equipment</translation>
+    </message>
+    <message>
+        <source>Cámara</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Equipo especial</source>
+        <translation>Special equipment</translation>
+    </message>
+    <message>
+        <source>Sonido y Música</source>
+        <translation>Sound and Music</translation>
+    </message>
+    <message>
+        <source>Sonido</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Música</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Varios</source>
+        <translation>Miscellaneous</translation>
+    </message>
+    <message>
+        <source>Locaciones y Sets</source>
+        <translation>Locations and Sets</translation>
+    </message>
+    <message>
+        <source>Locaciones</source>
+        <translation>Locations</translation>
+    </message>
+    <message>
+        <source>Sets</source>
+        <translation>Sets</translation>
+    </message>
 </context>
 <context>
     <name>DeslizadorAmbar</name>
@@ -4751,6 +4863,102 @@
     <message>
         <source>Día del guion</source>
         <translation>Script day</translation>
+    </message>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Bits (Background Actors)</source>
+        <translation>Bits (Background Actors)</translation>
+    </message>
+    <message>
+        <source>Extras y Bits</source>
+        <translation>Extras and Bits</translation>
+    </message>
+    <message>
+        <source>Stunts</source>
+        <translation>Stunts</translation>
+    </message>
+    <message>
+        <source>Vehículos</source>
+        <translation>Vehicles</translation>
+    </message>
+    <message>
+        <source>Animales</source>
+        <translation>Animals</translation>
+    </message>
+    <message>
+        <source>Vehículos y Animales</source>
+        <translation>Vehicles and Animals</translation>
+    </message>
+    <message>
+        <source>Props</source>
+        <translation>Props</translation>
+    </message>
+    <message>
+        <source>Cámara</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Efectos especiales</source>
+        <translation>Special effects</translation>
+    </message>
+    <message>
+        <source>Efectos visuales</source>
+        <translation>Visual effects</translation>
+    </message>
+    <message>
+        <source>Efectos mecánicos</source>
+        <translation>Mechanical effects</translation>
+    </message>
+    <message>
+        <source>Efectos Especiales</source>
+        <translation>Special Effects</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>Wardrobe</translation>
+    </message>
+    <message>
+        <source>Maquillaje/Peinados</source>
+        <translation>Makeup/Hair</translation>
+    </message>
+    <message>
+        <source>Música</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Sonido</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Departamento de Arte</source>
+        <translation>Art Department</translation>
+    </message>
+    <message>
+        <source>Set Dressing</source>
+        <translation>Set Dressing</translation>
+    </message>
+    <message>
+        <source>Greenery</source>
+        <translation>Greenery</translation>
+    </message>
+    <message>
+        <source>Equipo especial</source>
+        <translation>Special equipment</translation>
+    </message>
+    <message>
+        <source>Equipo Especial</source>
+        <translation>Special Equipment</translation>
+    </message>
+    <message>
+        <source>Varios</source>
+        <translation>Miscellaneous</translation>
+    </message>
+    <message>
+        <source>Locaciones</source>
+        <translation>Locations</translation>
     </message>
 </context>
 <context>
