@@ -51,6 +51,7 @@ QString raiz(const QString &titulo)
 
 PdfReporte::Tabla tabla(const QList<Strip> &strips)
 {
+    // Short headings: each one stays on a single line over its narrow column.
     PdfReporte::Tabla t;
     t.columnas
         = {{u"#"_s, 0.6, Qt::AlignLeft},
@@ -58,7 +59,7 @@ PdfReporte::Tabla tabla(const QList<Strip> &strips)
            {u"INT/EXT"_s, 1.1, Qt::AlignLeft},
            {QCoreApplication::translate("ExportarStripboard", "Locación / resumen"), 4.4,
             Qt::AlignLeft},
-           {QCoreApplication::translate("ExportarStripboard", "Día del guion"), 0.9, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Día guion"), 0.9, Qt::AlignLeft},
            {u"Cast"_s, 1.2, Qt::AlignLeft},
            {QCoreApplication::translate("ExportarStripboard", "Tiempo"), 0.8, Qt::AlignRight}};
     for (const Strip &strip : strips) {

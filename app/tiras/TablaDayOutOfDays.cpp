@@ -10,11 +10,6 @@
 
 namespace {
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("TablaDayOutOfDays", texto);
-}
-
 const QColor naranja(0xff, 0x95, 0x00);
 
 // The text colour at a fraction of its opacity, as fills and rules are drawn.

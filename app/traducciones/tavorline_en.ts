@@ -2651,7 +2651,7 @@
         <translation>Could not export</translation>
     </message>
     <message>
-        <source>Día del guion</source>
+        <source>Día guion</source>
         <translation>Script day</translation>
     </message>
 </context>
