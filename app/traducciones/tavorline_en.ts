@@ -3271,6 +3271,13 @@
     </message>
 </context>
 <context>
+    <name>LectorGuion</name>
+    <message>
+        <source>El archivo no tiene una estructura .guion válida.</source>
+        <translation>The file does not have a valid .guion structure.</translation>
+    </message>
+</context>
+<context>
     <name>LecturaVozAlta</name>
     <message>
         <source>No se pudo leer en voz alta: %1</source>
