@@ -131,7 +131,9 @@ QString moverALibre(const QString &archivo, const QString &carpeta, const QStrin
 
 QString limpiarTitulo(const std::optional<QString> &titulo)
 {
-    QString limpio = titulo && !titulo->isEmpty() ? *titulo : tr("Sin título");
+    QString limpio = titulo && !titulo->isEmpty()
+        ? *titulo
+        : QCoreApplication::translate("GuardadoLocal", "Sin título");
     limpio.replace(u'/', u'-').replace(u':', u'-');
     return limpio;
 }
@@ -310,7 +312,8 @@ size_t qHash(const Carpeta &carpeta, size_t semilla)
 }
 
 NombreOcupado::NombreOcupado()
-    : Error(tr("Ya hay un guion con ese nombre en esta carpeta."))
+    : Error(QCoreApplication::translate("GuardadoLocal",
+                                        "Ya hay un guion con ese nombre en esta carpeta."))
 { }
 
 void instalarRemapeo(Remapeo remapeo)
@@ -354,10 +357,17 @@ QString relativa(const QString &carpeta)
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
 {
     const QString destino = urlDeCarpeta(enCarpeta);
-    crearConPadres(destino);
-    const QString ruta = libre(destino, limpiarTitulo(titulo));
-    escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
-    return idDe(ruta);
+    // The system's text alone ("Read-only file system") says neither what failed nor where, and
+    // comes in the system's language: the sentence before it does.
+    try {
+        crearConPadres(destino);
+        const QString ruta = libre(destino, limpiarTitulo(titulo));
+        escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
+        return idDe(ruta);
+    } catch (const ErrorArchivo &error) {
+        throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
+                               .arg(QDir::toNativeSeparators(destino), error.descripcion()));
+    }
 }
 
 QList<GuionResumen> listar()

@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QSaveFile>
 
@@ -32,14 +32,17 @@ void alertar(ControlEditor &control, const QString &mensaje)
         control.alertar(mensaje);
 }
 
-// The file type the system knows for the name's extension, as a dialog filter; empty when it
-// knows none, so the panel then takes any name.
+// The dialog filter for the name's extension, in the app's language: the system's own file type
+// names come in the system's language, not the one chosen here. Empty for a name without an
+// extension, so the panel then takes any name.
 QString filtroPara(const QString &nombre)
 {
-    const QMimeType tipo = QMimeDatabase().mimeTypeForFile(nombre, QMimeDatabase::MatchExtension);
-    if (!tipo.isValid() || tipo.isDefault())
+    const QString extension = QFileInfo(nombre).suffix().toLower();
+    if (extension.isEmpty())
         return {};
-    return tipo.filterString();
+    if (extension == u"pdf")
+        return tr("Documento PDF (*.pdf)");
+    return tr("Archivo .%1 (*.%1)").arg(extension);
 }
 
 std::optional<QString> elegir(ControlEditor &control, const QString &nombre, const QString &filtro)

@@ -71,9 +71,11 @@ QString patronSinMayusculas(const QString &formato)
 
 std::optional<QString> panelDelEscritorio(const QString &formato)
 {
-    const QString filtro = tr("Archivo .%1 (%2)").arg(formato, patronSinMayusculas(formato));
-    const QString ruta = QFileDialog::getOpenFileName(QApplication::activeWindow(), tr("Abrir"),
-                                                      QString(), filtro);
+    const QString filtro = QCoreApplication::translate("Comandos", "Archivo .%1 (%2)")
+                               .arg(formato, patronSinMayusculas(formato));
+    const QString ruta = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), QCoreApplication::translate("Comandos", "Abrir"), QString(),
+        filtro);
     if (ruta.isEmpty())
         return std::nullopt;
     return ruta;
@@ -83,11 +85,13 @@ std::optional<QString> panelDelEscritorio(const QString &formato)
 bool aceptaAvisoPdf()
 {
     return Avisos::confirmar(
-        tr("Importar un PDF"),
-        tr("Por favor ten en mente que al importar un archivo .PDF pueden existir errores en el "
-           "formato. Considera en su lugar importar un .guion, .fdx o .fountain para obtener "
-           "mejores resultados."),
-        tr("Continuar"));
+        QCoreApplication::translate("Comandos", "Importar un PDF"),
+        QCoreApplication::translate(
+            "Comandos",
+            "Por favor ten en mente que al importar un archivo .PDF pueden existir errores en el "
+            "formato. Considera en su lugar importar un .guion, .fdx o .fountain para obtener "
+            "mejores resultados."),
+        QCoreApplication::translate("Comandos", "Continuar"));
 }
 
 // Why the file cannot be imported as `formato`, or nothing when it can. Read on a pool thread:

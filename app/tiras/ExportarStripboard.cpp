@@ -53,12 +53,17 @@ QString raiz(const QString &titulo)
 
 PdfReporte::Tabla tabla(const QList<Strip> &strips)
 {
+    // Short headings: each one stays on a single line over its narrow column.
     PdfReporte::Tabla t;
     t.columnas
-        = {{u"#"_s, 0.6, Qt::AlignLeft},          {tr("Pág"), 1.0, Qt::AlignRight},
-           {u"INT/EXT"_s, 1.1, Qt::AlignLeft},    {tr("Locación / resumen"), 4.4, Qt::AlignLeft},
-           {u"Script day"_s, 0.9, Qt::AlignLeft}, {u"Cast"_s, 1.2, Qt::AlignLeft},
-           {tr("Tiempo"), 0.8, Qt::AlignRight}};
+        = {{u"#"_s, 0.6, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Pág"), 1.0, Qt::AlignRight},
+           {u"INT/EXT"_s, 1.1, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Locación / resumen"), 4.4,
+            Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Día guion"), 0.9, Qt::AlignLeft},
+           {u"Cast"_s, 1.2, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Tiempo"), 0.8, Qt::AlignRight}};
     for (const Strip &strip : strips) {
         const FilaEscena &f = strip.fila;
         QString locacion = f.locacion;
@@ -67,7 +72,8 @@ PdfReporte::Tabla tabla(const QList<Strip> &strips)
             locacion += u'\n' + resumen;
         PdfReporte::Fila fila;
         fila.celdas = {f.numero,
-                       tr("Pág %1").arg(f.pagina) + u'\n' + f.octavosTexto(),
+                       QCoreApplication::translate("ExportarStripboard", "Pág %1").arg(f.pagina)
+                           + u'\n' + f.octavosTexto(),
                        f.prefijo + u'\n' + f.tiempo,
                        locacion,
                        textoDe(strip.escena, u"scriptDay"),

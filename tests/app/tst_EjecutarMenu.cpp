@@ -777,7 +777,7 @@ void tst_EjecutarMenu::modoRevision()
     QCOMPARE(editor.control().modoRevisionAbierto.value(), hoja);
 }
 
-// "Shortcuts" raises the flag; the editor window presents the sheet, 560 by 600, and Escape
+// "Atajos de teclado" raises the flag; the editor window presents the sheet, 560 by 600, and Escape
 // closes it and lowers the flag.
 void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
 {

@@ -421,7 +421,7 @@ private Q_SLOTS:
         clicEnFila(*p, 0);
         QVERIFY(p->m_detalle->findChild<QLabel *>("sinPersonajes"));
         auto *hoja = p->m_detalle->findChild<QToolButton *>("abrirBreakdown");
-        QCOMPARE(hoja->toolTip(), QStringLiteral("Abrir Breakdown sheet"));
+        QCOMPARE(hoja->toolTip(), QStringLiteral("Abrir hoja de desglose"));
         QTest::mouseClick(hoja, Qt::LeftButton);
         QVERIFY(editor->control().hojaBreakdown.value());
         QCOMPARE(editor->control().hojaBreakdown.value()->escenaId, QStringLiteral("ea"));

@@ -256,7 +256,7 @@ private Q_SLOTS:
         editor->control().alExportar(QStringLiteral("pdf"));
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(propuesto, u"el-y-ella.pdf");
-        QVERIFY(filtro.contains(u"*.pdf"));
+        QCOMPARE(filtro, u"Documento PDF (*.pdf)");
         const PdfPrueba pdf(leer(destino));
         QCOMPARE(pdf.paginas(), 2);
         QCOMPARE(pdf.titulo(), u"Él y Ella");

@@ -94,8 +94,8 @@ Lectura leerCon(const QString &programa, const QStringList &argumentos, const QS
     return {proceso.readAllStandardOutput(), {}};
 }
 
-const QStringList titulos {u"#"_s,          u"Pág"_s,  u"INT/EXT"_s, u"Locación / resumen"_s,
-                           u"Script day"_s, u"Cast"_s, u"Tiempo"_s};
+const QStringList titulos {u"#"_s,         u"Pág"_s,  u"INT/EXT"_s, u"Locación / resumen"_s,
+                           u"Día guion"_s, u"Cast"_s, u"Tiempo"_s};
 
 } // namespace
 
@@ -583,7 +583,7 @@ private Q_SLOTS:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QString texto = QString::fromUtf8(csv.readAll());
         const QString cabecera = texto.section(u"\r\n"_s, 0, 0);
-        QVERIFY(cabecera.endsWith(u"#,Pág,INT/EXT,Locación / resumen,Script day,Cast,Tiempo"_s));
+        QVERIFY(cabecera.endsWith(u"#,Pág,INT/EXT,Locación / resumen,Día guion,Cast,Tiempo"_s));
         // The page and the length share one quoted cell.
         QVERIFY(texto.contains(u"\"Pág 1\n"_s));
         QVERIFY(texto.contains(u"Entra Ana"_s));
