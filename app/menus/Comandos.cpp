@@ -98,23 +98,25 @@ bool aceptaAvisoPdf()
 // the readers run through the whole file.
 QCoro::Task<std::optional<QString>> motivoParaNoImportar(QString formato, QString ruta)
 {
-    QFuture<std::optional<QString>> futuro = QtConcurrent::run([formato,
-                                                                ruta]() -> std::optional<QString> {
-        const QString nombre = QFileInfo(ruta).fileName();
-        QFile archivo(ruta);
-        if (!archivo.open(QIODevice::ReadOnly))
-            return tr("No se pudo leer «%1»: %2").arg(nombre, archivo.errorString());
-        const QByteArray bytes = archivo.readAll();
-        try {
-            Importable::comprobar(nombre, formato, bytes);
-        } catch (const Error &fallo) {
-            return fallo.descripcion();
-        } catch (const std::exception &fallo) {
-            // One too large to hold, for instance.
-            return tr("No se pudo importar «%1»: %2").arg(nombre, QString::fromUtf8(fallo.what()));
-        }
-        return std::nullopt;
-    });
+    QFuture<std::optional<QString>> futuro
+        = QtConcurrent::run([formato, ruta]() -> std::optional<QString> {
+              const QString nombre = QFileInfo(ruta).fileName();
+              QFile archivo(ruta);
+              if (!archivo.open(QIODevice::ReadOnly))
+                  return QCoreApplication::translate("Comandos", "No se pudo leer «%1»: %2")
+                      .arg(nombre, archivo.errorString());
+              const QByteArray bytes = archivo.readAll();
+              try {
+                  Importable::comprobar(nombre, formato, bytes);
+              } catch (const Error &fallo) {
+                  return fallo.descripcion();
+              } catch (const std::exception &fallo) {
+                  // One too large to hold, for instance.
+                  return QCoreApplication::translate("Comandos", "No se pudo importar «%1»: %2")
+                      .arg(nombre, QString::fromUtf8(fallo.what()));
+              }
+              return std::nullopt;
+          });
     co_return co_await futuro;
 }
 

@@ -1253,6 +1253,22 @@
         <source>No se encontró «%1».</source>
         <translation>“%1” was not found.</translation>
     </message>
+    <message>
+        <source>No has iniciado sesión, así que el guion se guarda en este equipo.</source>
+        <translation>You&apos;re not signed in, so the script is saved on this computer.</translation>
+    </message>
+    <message>
+        <source>Cuando inicies sesión podrás subirlo a Tavorline desde Guiones.</source>
+        <translation>Once you sign in, you can upload it to Tavorline from Scripts.</translation>
+    </message>
+    <message>
+        <source>No se pudo leer «%1»: %2</source>
+        <translation>Couldn&apos;t read “%1”: %2</translation>
+    </message>
+    <message>
+        <source>No se pudo importar «%1»: %2</source>
+        <translation>Couldn&apos;t import “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConfigPersonajes</name>
@@ -3109,6 +3125,25 @@
     </message>
 </context>
 <context>
+    <name>Importable</name>
+    <message>
+        <source>«%1» está vacío: no hay ningún guion que importar.</source>
+        <translation>“%1” is empty: there is no script to import.</translation>
+    </message>
+    <message>
+        <source>«%1» no es un documento PDF.</source>
+        <translation>“%1” is not a PDF document.</translation>
+    </message>
+    <message>
+        <source>«%1» no es un archivo de texto, así que no puede ser un guion .%2.</source>
+        <translation>“%1” is not a text file, so it can&apos;t be a .%2 script.</translation>
+    </message>
+    <message>
+        <source>No se pudo importar «%1»: %2</source>
+        <translation>Couldn&apos;t import “%1”: %2</translation>
+    </message>
+</context>
+<context>
     <name>Inicio</name>
     <message>
         <source>Aceptar</source>
@@ -3268,6 +3303,13 @@
     <message>
         <source>Cambiar «%1» por «%2»</source>
         <translation>Change “%1” to “%2”</translation>
+    </message>
+</context>
+<context>
+    <name>LectorFountain</name>
+    <message>
+        <source>Escrito por</source>
+        <translation>Written by</translation>
     </message>
 </context>
 <context>
@@ -3804,6 +3846,73 @@
     <message>
         <source>Apariciones</source>
         <translation>Appearances</translation>
+    </message>
+</context>
+<context>
+    <name>MotivosMenu</name>
+    <message>
+        <source>Sube el guion a Tavorline para hacer sprints de escritura.</source>
+        <translation>Upload the script to Tavorline to run writing sprints.</translation>
+    </message>
+    <message>
+        <source>Sube el guion a Tavorline para usar el modo revisión.</source>
+        <translation>Upload the script to Tavorline to use revision mode.</translation>
+    </message>
+    <message>
+        <source>Sube el guion a Tavorline para guardar y ver sus revisiones.</source>
+        <translation>Upload the script to Tavorline to save and view its revisions.</translation>
+    </message>
+    <message>
+        <source>Sube el guion a Tavorline para compartirlo.</source>
+        <translation>Upload the script to Tavorline to share it.</translation>
+    </message>
+    <message>
+        <source>Sube el guion a Tavorline para usar las estructuras narrativas.</source>
+        <translation>Upload the script to Tavorline to use story structures.</translation>
+    </message>
+    <message>
+        <source>Sube el guion a Tavorline para usar Nexvia.</source>
+        <translation>Upload the script to Tavorline to use Nexvia.</translation>
+    </message>
+    <message>
+        <source>Un guion de este equipo no está en «Compartidos conmigo».</source>
+        <translation>A script on this computer is not in “Shared with Me”.</translation>
+    </message>
+    <message>
+        <source>Sube el guion a Tavorline para usar esta función.</source>
+        <translation>Upload the script to Tavorline to use this feature.</translation>
+    </message>
+    <message>
+        <source>La ventana de locaciones todavía no está en esta versión de la aplicación.</source>
+        <translation>The locations window is not in this version of the app yet.</translation>
+    </message>
+    <message>
+        <source>Corvalis todavía no está en esta versión de la aplicación.</source>
+        <translation>Corvalis is not in this version of the app yet.</translation>
+    </message>
+    <message>
+        <source>Este asistente de Nexvia todavía no está en esta versión de la aplicación.</source>
+        <translation>This Nexvia assistant is not in this version of the app yet.</translation>
+    </message>
+    <message>
+        <source>Este formato todavía no se puede exportar desde esta versión de la aplicación.</source>
+        <translation>This format can&apos;t be exported from this version of the app yet.</translation>
+    </message>
+    <message>
+        <source>Todavía no está en esta versión de la aplicación.</source>
+        <translation>Not in this version of the app yet.</translation>
+    </message>
+    <message>
+        <source>Esta acción es del editor web de Tavorline.</source>
+        <translation>This action belongs to Tavorline&apos;s web editor.</translation>
+    </message>
+    <message>
+        <source>La aplicación web no ofrece esta acción en este momento.</source>
+        <translation>The web app doesn&apos;t offer this action right now.</translation>
+    </message>
+    <message>
+        <source>Sólo se recarga una página de la aplicación web, y esta ventana no muestra ninguna.</source>
+        <translation>Only a page of the web app can be reloaded, and this window shows none.</translation>
     </message>
 </context>
 <context>
@@ -4377,6 +4486,14 @@
     <message>
         <source>Cancelar</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Inicia sesión para sincronizar con Tavorline.</source>
+        <translation>Sign in to sync with Tavorline.</translation>
+    </message>
+    <message>
+        <source>Ya se está sincronizando.</source>
+        <translation>Already syncing.</translation>
     </message>
 </context>
 <context>
