@@ -1,5 +1,6 @@
 #include "ExportarStripboard.h"
 
+#include "comun/GuardadoSeguro.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -109,11 +109,7 @@ std::function<void(const QString &)> &alerta()
 
 std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
 {
-    QSaveFile archivo(ruta);
-    if (archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size()
-        && archivo.commit())
-        return std::nullopt;
-    return archivo.errorString();
+    return GuardadoSeguro::guardar(ruta, bytes);
 }
 
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
