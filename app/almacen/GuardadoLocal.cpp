@@ -1,6 +1,7 @@
 #include "GuardadoLocal.h"
 
 #include "almacen/Archivos.h"
+#include "comun/PapeleraSegura.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -447,9 +448,8 @@ void eliminarCarpeta(const QString &ruta)
         quitarCarpetasVacias(carpeta);
         return;
     }
-    QFile aTirar(carpeta);
-    if (!aTirar.moveToTrash())
-        throw ErrorArchivo(aTirar.errorString());
+    if (const std::optional<QString> fallo = PapeleraSegura::tirar(carpeta))
+        throw ErrorArchivo(*fallo);
 }
 
 bool esDeLaBiblioteca(const QString &archivo)
@@ -542,9 +542,14 @@ QList<ElementoPapelera> enPapelera()
                           static_cast<int>(std::min<qint64>(restantes, INT_MAX)), std::nullopt});
             continue;
         }
-        // A failed purge is tried again at the next listing.
-        if (QFile::moveToTrash(entrada.filePath()))
+        // A purge that fails leaves the script listed, with the last day shown, and is tried
+        // again at the next listing.
+        if (!PapeleraSegura::tirar(entrada.filePath())) {
             presentes.removeLast();
+            continue;
+        }
+        lista.append(
+            {idDe(entrada.filePath()), entrada.completeBaseName(), borrado, 1, std::nullopt});
     }
     for (const QString &nombre : indice.keys()) {
         if (!presentes.contains(nombre))
@@ -574,17 +579,17 @@ void vaciarPapelera()
     for (const ElementoPapelera &elemento : enPapelera()) {
         if (!elemento.id.startsWith(prefijoId))
             continue;
-        QFile archivo(elemento.id.mid(prefijoId.size()));
-        if (!archivo.moveToTrash())
-            throw ErrorArchivo(archivo.errorString());
+        if (const std::optional<QString> fallo
+            = PapeleraSegura::tirar(elemento.id.mid(prefijoId.size()))) {
+            throw ErrorArchivo(*fallo);
+        }
     }
 }
 
 void eliminar(const QString &archivo)
 {
-    QFile aTirar(archivo);
-    if (!aTirar.moveToTrash())
-        throw ErrorArchivo(aTirar.errorString());
+    if (const std::optional<QString> fallo = PapeleraSegura::tirar(archivo))
+        throw ErrorArchivo(*fallo);
 }
 
 } // namespace GuardadoLocal

@@ -1,6 +1,7 @@
 #include "Exportar.h"
 
 #include "comun/Error.h"
+#include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace Exportar {
 
@@ -76,16 +76,11 @@ int preguntar(ControlEditor &control, const QString &mensaje, const QStringList 
     return elegido < 0 ? static_cast<int>(botones.size()) - 1 : static_cast<int>(elegido);
 }
 
-// Written beside the destination and renamed over it: a failure leaves the earlier file.
+// Whole or not at all: a failure leaves the earlier file.
 bool escribir(ControlEditor &control, const QString &ruta, const QByteArray &bytes)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        alertarFallo(control, archivo.errorString());
-        return false;
-    }
-    if (archivo.write(bytes) != bytes.size() || !archivo.commit()) {
-        alertarFallo(control, archivo.errorString());
+    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(ruta, bytes)) {
+        alertarFallo(control, *fallo);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "VistaSides.h"
 
 #include "comun/Grafemas.h"
+#include "comun/GuardadoSeguro.h"
 #include "comun/Idioma.h"
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -505,10 +505,11 @@ bool VistaSides::escribirYAbrir(const QByteArray &pdf, QString &ruta)
     // its last piece.
     const QString nombre = QFileInfo(m_sesion->nombreArchivo()).fileName();
     ruta = QDir(carpeta).filePath(nombre + QStringLiteral("-sides.pdf"));
-    QSaveFile archivo(ruta);
-    if (carpeta.isEmpty() || !archivo.open(QIODevice::WriteOnly) || archivo.write(pdf) < 0
-        || !archivo.commit()) {
-        alertar(archivo.errorString());
+    const std::optional<QString> fallo = carpeta.isEmpty()
+        ? tr("No hay una carpeta donde escribir los sides.")
+        : GuardadoSeguro::guardar(ruta, pdf);
+    if (fallo) {
+        alertar(*fallo);
         return false;
     }
     Q_EMIT generado(ruta);

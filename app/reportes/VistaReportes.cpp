@@ -1,5 +1,6 @@
 #include "VistaReportes.h"
 
+#include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "notas/VistaExportarNotas.h"
 #include "personajes/GuardarPdf.h"
@@ -25,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -441,12 +441,12 @@ void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tip
     // The user's own preview folder: the file may hold the cast's phones and mails.
     const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
     const QString ruta = QDir(carpeta).filePath(nombre);
-    QSaveFile archivo(ruta);
-    if (carpeta.isEmpty() || bytes.isEmpty() || !archivo.open(QIODevice::WriteOnly)
-        || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
-        avisar(carpeta.isEmpty()     ? tr("No hay una carpeta donde escribir la vista previa.")
-                   : bytes.isEmpty() ? tr("No se pudo crear %1.").arg(nombre)
-                                     : archivo.errorString());
+    const std::optional<QString> fallo = carpeta.isEmpty()
+        ? tr("No hay una carpeta donde escribir la vista previa.")
+        : bytes.isEmpty() ? tr("No se pudo crear %1.").arg(nombre)
+                          : GuardadoSeguro::guardar(ruta, bytes);
+    if (fallo) {
+        avisar(*fallo);
         Q_EMIT entregado(QString());
         return;
     }

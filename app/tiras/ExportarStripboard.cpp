@@ -1,5 +1,6 @@
 #include "ExportarStripboard.h"
 
+#include "comun/GuardadoSeguro.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
@@ -12,7 +13,6 @@
 #include <QCoroFuture>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
@@ -117,11 +117,7 @@ std::function<void(const QString &)> &alerta()
 
 std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
 {
-    QSaveFile archivo(ruta);
-    if (archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size()
-        && archivo.commit())
-        return std::nullopt;
-    return archivo.errorString();
+    return GuardadoSeguro::guardar(ruta, bytes);
 }
 
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)

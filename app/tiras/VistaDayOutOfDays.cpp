@@ -2,6 +2,7 @@
 
 #include "calendario/CalendarioRodaje.h"
 #include "comun/Error.h"
+#include "comun/GuardadoSeguro.h"
 #include "desglose/Desglose.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -31,24 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Writes the whole file or leaves the one there untouched; the reason of a failure, else none.
-std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
-{
-    QSaveFile archivo(ruta);
-    // Unbuffered, so a short write is seen here and the commit never replaces the earlier file:
-    // a failure found only while flushing would still let the rename go ahead.
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return archivo.errorString();
-    if (archivo.write(bytes) != bytes.size()) {
-        const QString razon = archivo.errorString();
-        archivo.cancelWriting();
-        return razon;
-    }
-    if (!archivo.commit())
-        return archivo.errorString();
-    return std::nullopt;
-}
 
 // Stores the new marks; the task holds the session, not the window, so closing cancels nothing.
 QCoro::Task<> guardarMarcas(QPointer<SesionGuion> sesion, QJsonObject extras)
@@ -82,7 +64,7 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
     const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
     if (!ruta || ruta->isEmpty())
         co_return;
-    if (const std::optional<QString> fallo = escribir(*ruta, pdf))
+    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, pdf))
         GuardarPdf::alerta()(*fallo);
 }
 
@@ -341,7 +323,7 @@ void VistaDayOutOfDays::exportarCsv()
     if (!ruta || ruta->isEmpty())
         return;
     const QString texto = DayOutOfDays::csv(m_tabla->filas(), m_tabla->columnas());
-    if (const std::optional<QString> fallo = escribir(*ruta, texto.toUtf8()))
+    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, texto.toUtf8()))
         GuardarPdf::alerta()(*fallo);
 }
 

@@ -492,6 +492,47 @@ private Q_SLOTS:
             casa_.filePath(QStringLiteral("datos/Trash/info/Guion.guion.trashinfo"))));
     }
 
+    // A script whose 30 days are over stays listed, with its last day, when the desktop's Trash
+    // cannot take it (the data folder lies under a plain file), and nothing lands in the working
+    // folder; a later listing that can reach the Trash moves it there.
+    void unaPurgaSinPapeleraDejaElGuionListado()
+    {
+        const QString archivo = raiz_ + QStringLiteral("/Guion.guion");
+        escribir(archivo, "borrado");
+        GuardadoLocal::aLaPapelera(archivo);
+        fecharBorrado(QStringLiteral("Guion.guion"), QDateTime::currentDateTime().addDays(-40));
+        const QString enPapelera = papelera() + QStringLiteral("/Guion.guion");
+        QTemporaryDir trabajo;
+        const QString tapon = trabajo.filePath(QStringLiteral("tapon"));
+        escribir(tapon, "");
+        const QByteArray datos = qgetenv("XDG_DATA_HOME");
+        const QString directorio = QDir::currentPath();
+        QList<ElementoPapelera> lista;
+        {
+            const auto volver = qScopeGuard([&] {
+                qputenv("XDG_DATA_HOME", datos);
+                QDir::setCurrent(directorio);
+            });
+            qputenv("XDG_DATA_HOME", QFile::encodeName(tapon + QStringLiteral("/datos")));
+            QVERIFY(QDir::setCurrent(trabajo.path()));
+            lista = GuardadoLocal::enPapelera();
+        }
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista[0].id, QStringLiteral("archivo:") + enPapelera);
+        QCOMPARE(lista[0].diasRestantes, 1);
+        QCOMPARE(leer(enPapelera), QByteArray("borrado"));
+        QCOMPARE(
+            QDir(trabajo.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {QStringLiteral("tapon")});
+
+        QCOMPARE(GuardadoLocal::enPapelera(), QList<ElementoPapelera>());
+        const QString purgado = papeleraDelSistema() + QStringLiteral("/Guion.guion");
+        QCOMPARE(leer(purgado), QByteArray("borrado"));
+        QVERIFY(QFile::remove(purgado));
+        QVERIFY(QFile::remove(
+            casa_.filePath(QStringLiteral("datos/Trash/info/Guion.guion.trashinfo"))));
+    }
+
     void laPapeleraSeOrdenaDeLoMasReciente()
     {
         for (const char *nombre : {"A", "B", "C"}) {

@@ -1,6 +1,8 @@
 #include "reportes/VistaReportes.h"
 
+#include "HojaCalculo.h"
 #include "LectorCsv.h"
+#include "LimiteTamano.h"
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
 #include "ProduccionPrueba.h"
@@ -23,6 +25,7 @@
 #include "tiras/DayOutOfDays.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -588,6 +591,97 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, slug);
         QCOMPARE(VistaReportes::slug(texto), slug);
+    }
+
+    // A preview written on a disk that fills up partway: the earlier preview stays, nothing is
+    // opened, the alert names the file and why, and no temporary file is left beside it.
+    void unDiscoLlenoDejaLaVistaPreviaAnterior_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("csv") << u"csv"_s;
+        QTest::newRow("pdf") << u"pdf"_s;
+    }
+    void unDiscoLlenoDejaLaVistaPreviaAnterior()
+    {
+        QFETCH(QString, formato);
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        configurar({{"formato_exportacion_reportes", formato}});
+        const QString nombre = u"el-ultimo-dia-cast-list."_s + formato;
+        const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+        const QString ruta = QDir(carpeta).filePath(nombre);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        const auto contenido = [&carpeta] {
+            return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        };
+        const QStringList antes = contenido();
+
+        QString entregado;
+        {
+            LimiteTamano lleno(10);
+            entregado = pulsar(*vista, u"castList"_s, u"ver"_s);
+        }
+
+        QCOMPARE(entregado, QString());
+        QCOMPARE(m_alertas,
+                 QStringList {u"No se pudo guardar «"_s + nombre
+                              + u"»: El archivo es más grande de lo que el disco permite."_s});
+        QVERIFY(m_abiertas.isEmpty());
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), QByteArray("antes"));
+        QCOMPARE(contenido(), antes);
+    }
+
+    // Scene headings and element names come from collaborators: a cell that a spreadsheet
+    // would take for a formula opens as text, the formula's words shown as written.
+    void unaFormulaAbreComoTextoEnLaHojaDeCalculo_data()
+    {
+        QTest::addColumn<QString>("fila");
+        QTest::newRow("cast list") << u"castList"_s;
+        QTest::newRow("lista de sets") << u"listaSets"_s;
+        QTest::newRow("cronograma") << u"cronograma"_s;
+    }
+    void unaFormulaAbreComoTextoEnLaHojaDeCalculo()
+    {
+        QFETCH(QString, fila);
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        ProduccionDood p = ProduccionDood::marzo();
+        const QString formula = u"=HYPERLINK(\"x\")"_s;
+        for (QJsonObject &entrada : p.catalogo) {
+            if (entrada.value("id") == u"c1"_s)
+                entrada.insert("nombre", formula);
+        }
+        p.renglones[0].tramos = {Tramo {u"INT. "_s + formula + u" - DÍA"_s, {}}};
+        sesion().cambiarDesglose([&p](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
+            renglones = p.renglones;
+            catalogo = p.catalogo;
+            return true;
+        });
+        configurar(p.configuracion);
+        configurar({{"formato_exportacion_reportes", "csv"}});
+        QTRY_COMPARE(vista->findChild<QLabel *>(u"formato"_s)->text(), u"Formato: CSV"_s);
+
+        const QString csv = pulsar(*vista, fila, u"ver"_s);
+        QVERIFY2(QFileInfo::exists(csv), qPrintable(csv));
+        const std::variant<HojaCalculo::Filas, QString> calc
+            = HojaCalculo::leer(csv, m_carpeta.filePath(u"calc"_s));
+        if (const QString *falta = std::get_if<QString>(&calc))
+            QSKIP(qPrintable(*falta));
+        int conLaFormula = 0;
+        for (const QList<HojaCalculo::Celda> &celdas : std::get<HojaCalculo::Filas>(calc)) {
+            for (const HojaCalculo::Celda &celda : celdas) {
+                QVERIFY2(!celda.formula, qPrintable(celda.texto));
+                if (celda.texto.contains(u"HYPERLINK(\"x\")"_s))
+                    ++conLaFormula;
+            }
+        }
+        QVERIFY(conLaFormula > 0);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 #include "HojaCalculo.h"
 #include "LectorCsv.h"
+#include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
 #include "desglose/VistaHojaBreakdown.h"
@@ -620,6 +621,54 @@ private Q_SLOTS:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
         ExportarStripboard::panel() = nullptr;
+    }
+
+    // The board's export on a disk that fills up partway, as CSV and as PDF: the earlier file
+    // stays, the alert names the file and why, and nothing else is left in the folder.
+    void unDiscoLlenoDejaElArchivoAnterior_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("csv") << u"csv"_s;
+        QTest::newRow("pdf") << u"pdf"_s;
+    }
+    void unDiscoLlenoDejaElArchivoAnterior()
+    {
+        QFETCH(QString, formato);
+        QTemporaryDir carpeta;
+        const QString nombre = u"tabla."_s + formato;
+        const QString ruta = carpeta.filePath(nombre);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        QStringList alertas;
+        ExportarStripboard::panel() = [&](const QString &, const QString &) {
+            return std::optional<QString>(ruta);
+        };
+        ExportarStripboard::alerta() = [&](const QString &m) {
+            alertas.append(m);
+        };
+        const auto restaurar = qScopeGuard([] {
+            ExportarStripboard::panel() = nullptr;
+            ExportarStripboard::alerta() = nullptr;
+        });
+        VistaStripboard *vista = abrir(formato);
+        QVERIFY(vista);
+        {
+            LimiteTamano lleno(20);
+            QTest::mouseClick(boton(vista, u"Exportar PDF"_s), Qt::LeftButton);
+            QTRY_COMPARE(alertas.size(), 1);
+        }
+        QCOMPARE(alertas.first(),
+                 u"No se pudo exportar: No se pudo guardar «"_s + nombre
+                     + u"»: El archivo es más grande de lo que el disco permite."_s);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), QByteArray("antes"));
+        QCOMPARE(
+            QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {nombre});
     }
 };
 

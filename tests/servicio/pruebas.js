@@ -218,6 +218,24 @@ describe('el marco', () => {
     assert.equal((await api('yo', { headers: conToken(token) })).status, 200);
   });
 
+  test('un fallo con retener detiene la petición hasta que se la suelta', async () => {
+    const { token } = await gancho('POST', 'usuarios', {});
+    await gancho('POST', 'fallos', { ruta: 'yo', retener: 'a' });
+    let respondida = false;
+    const retenida = api('yo', { headers: conToken(token) }).then((respuesta) => {
+      respondida = true;
+      return respuesta;
+    });
+    // Once the held one has arrived, a later request overtakes it.
+    while ((await gancho('GET', 'peticiones?ruta=yo')).length < 1) {
+      await new Promise((listo) => setImmediate(listo));
+    }
+    assert.equal((await api('yo', { headers: conToken(token) })).status, 200);
+    assert.equal(respondida, false);
+    await gancho('POST', 'soltar', { nombre: 'a' });
+    assert.equal((await retenida).status, 200);
+  });
+
   test('un fallo puede cortar el cuerpo antes de la longitud anunciada', async () => {
     const { token } = await gancho('POST', 'usuarios', {});
     await gancho('POST', 'fallos', { ruta: 'yo', anunciados: 1000, enviados: 400 });
