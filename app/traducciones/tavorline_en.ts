@@ -237,13 +237,6 @@
     </message>
 </context>
 <context>
-    <name>Archivos</name>
-    <message>
-        <source>No se pudo escribir en el disco.</source>
-        <translation>Could not write to the disk.</translation>
-    </message>
-</context>
-<context>
     <name>AvisoConsentimiento</name>
     <message>
         <source>Anthropic no usa este texto para entrenar sus modelos. No se envía el título, tu nombre ni tus notas.</source>
@@ -2911,6 +2904,49 @@
     </message>
 </context>
 <context>
+    <name>GuardadoSeguro</name>
+    <message>
+        <source>No se pudo guardar «%1»: %2</source>
+        <translation>Couldn&apos;t save “%1”: %2</translation>
+    </message>
+    <message>
+        <source>No queda espacio en el disco.</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>El archivo es más grande de lo que el disco permite.</source>
+        <translation>The file is larger than the disk allows.</translation>
+    </message>
+    <message>
+        <source>Se agotó el espacio que el disco te asigna.</source>
+        <translation>You&apos;ve used up your disk quota.</translation>
+    </message>
+    <message>
+        <source>No tienes permiso para escribir en esa carpeta.</source>
+        <translation>You don&apos;t have permission to write to that folder.</translation>
+    </message>
+    <message>
+        <source>El disco es de solo lectura.</source>
+        <translation>The disk is read-only.</translation>
+    </message>
+    <message>
+        <source>La carpeta no existe.</source>
+        <translation>The folder doesn&apos;t exist.</translation>
+    </message>
+    <message>
+        <source>Ya hay una carpeta con ese nombre.</source>
+        <translation>There is already a folder with that name.</translation>
+    </message>
+    <message>
+        <source>El disco no respondió al escribir.</source>
+        <translation>The disk didn&apos;t respond while writing.</translation>
+    </message>
+    <message>
+        <source>No se pudo escribir en el disco (%1).</source>
+        <translation>Couldn&apos;t write to the disk (%1).</translation>
+    </message>
+</context>
+<context>
     <name>GuardarPdf</name>
     <message>
         <source>Documento PDF (*.pdf)</source>
@@ -4392,6 +4428,17 @@
     </message>
 </context>
 <context>
+    <name>PapeleraSegura</name>
+    <message>
+        <source>La papelera del escritorio no está disponible.</source>
+        <translation>The desktop Trash is not available.</translation>
+    </message>
+    <message>
+        <source>No se pudo mover a la papelera.</source>
+        <translation>Couldn&apos;t move it to the Trash.</translation>
+    </message>
+</context>
+<context>
     <name>PdfGuion</name>
     <message>
         <source>Sin título</source>
@@ -5511,10 +5558,6 @@
     <message>
         <source>No se pudo subir «%1»: %2</source>
         <translation>Could not upload “%1”: %2</translation>
-    </message>
-    <message>
-        <source>La papelera del escritorio no está disponible.</source>
-        <translation>The desktop trash is not available.</translation>
     </message>
     <message>
         <source>La subida se detuvo.</source>
@@ -8798,6 +8841,10 @@
     <message>
         <source>No se pudo generar el PDF.</source>
         <translation>Could not generate the PDF.</translation>
+    </message>
+    <message>
+        <source>No hay una carpeta donde escribir los sides.</source>
+        <translation>There is no folder to write the sides to.</translation>
     </message>
 </context>
 <context>
