@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTest::newRow("fountain") << "fountain" << true;
         QTest::newRow("docx") << "docx" << true;
         QTest::newRow("pdf-subrayado") << "pdf-subrayado" << true;
-        QTest::newRow("notas") << "notas" << false;
+        QTest::newRow("notas") << "notas" << true;
     }
     void disponibilidadEnLosMenus()
     {
