@@ -58,9 +58,7 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
     if (!sesion)
         co_return;
     documento = co_await sesion->conLogo(documento);
-    // Drawn off the window's thread, as the reports window draws; the document holds copies.
-    const QByteArray pdf
-        = co_await QtConcurrent::run([documento] { return PdfReporte::crear(documento); });
+    const QByteArray pdf = PdfReporte::crear(documento);
     const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
     if (!ruta || ruta->isEmpty())
         co_return;
