@@ -95,7 +95,8 @@ void editarUnaLineaEnDosSitios(benchmark::State &estado)
         const QString palabra = i == 0 ? QStringLiteral("uno ") : QStringLiteral("dos ");
         QJsonArray lineas = documentos().lineas;
         QJsonObject cambiada = linea;
-        cambiada.insert("texto", texto.left(medio) + palabra + texto.mid(medio) + u' ' + palabra);
+        cambiada.insert(QStringLiteral("texto"),
+                        QString(texto.left(medio) + palabra + texto.mid(medio) + u' ' + palabra));
         lineas.replace(1500, cambiada);
         versiones[i] = compacto(lineas);
         // From the other version, the two words replace the other two.
