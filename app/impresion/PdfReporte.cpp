@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -384,6 +385,18 @@ QByteArray crear(const Documento &documento)
         return {};
     destino.close();
     return bytes;
+}
+
+QThreadPool &hilos()
+{
+    static QThreadPool pozo;
+    return pozo;
+}
+
+QFuture<QByteArray> crearAparte(Documento documento)
+{
+    return QtConcurrent::run(&hilos(),
+                             [documento = std::move(documento)] { return crear(documento); });
 }
 
 } // namespace PdfReporte

@@ -29,7 +29,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -418,10 +417,8 @@ QCoro::Task<> VistaReportes::pdf(PdfReporte::Documento documento, QString nombre
     PdfReporte::Documento conLogo = co_await m_sesion->conLogo(std::move(documento));
     if (!yo)
         co_return;
-    // Drawn off the window's thread, so the window keeps painting; the blocks hold copies of all
-    // they draw.
-    QFuture<QByteArray> futuro
-        = QtConcurrent::run([conLogo] { return PdfReporte::crear(conLogo); });
+    // Drawn off the window's thread, so the window keeps painting.
+    QFuture<QByteArray> futuro = PdfReporte::crearAparte(std::move(conLogo));
     const QByteArray bytes = co_await futuro;
     if (!yo)
         co_return;

@@ -13,7 +13,6 @@
 #include <QCoroFuture>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -143,8 +142,9 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         documento.bloques = {t};
         documento = co_await sesion->conLogo(documento);
         // Drawn off the window's thread, as the reports window draws: a long board takes a while,
-        // and the window keeps painting meanwhile. The document holds copies of all it draws.
-        bytes = co_await QtConcurrent::run([documento] { return PdfReporte::crear(documento); });
+        // and the window keeps painting meanwhile.
+        QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
+        bytes = co_await dibujo;
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())
@@ -180,7 +180,8 @@ QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
         documento = co_await sesion->conLogo(documento);
         if (!sesion)
             co_return;
-        bytes = co_await QtConcurrent::run([documento] { return PdfReporte::crear(documento); });
+        QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
+        bytes = co_await dibujo;
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())

@@ -26,7 +26,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +57,11 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
     if (!sesion)
         co_return;
     documento = co_await sesion->conLogo(documento);
-    const QByteArray pdf = PdfReporte::crear(documento);
+    // Drawn off the window's thread, as the reports window draws.
+    QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
+    const QByteArray pdf = co_await dibujo;
+    if (!sesion)
+        co_return;
     const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
     if (!ruta || ruta->isEmpty())
         co_return;

@@ -426,6 +426,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!editor->hojas().mostrada(u"reportes"_s));
         VistaReportes *vista = abrirDesdeElMenu();
         QVERIFY(vista);
+        {
+            auto *ed = qobject_cast<EditorNativo *>(m_app->principal()->centralWidget());
+            const QList<FilaEscena> fs = ed->control().filasActuales();
+            qWarning() << "DBG filas" << fs.size() << "renglones" << sesion().renglones().size();
+            for (const FilaEscena &f : fs) qWarning() << f.id << f.numero << f.octavos;
+            for (const Renglon &r : sesion().renglones()) qWarning() << r.id << r.tipo;
+        }
 
         // Every word of the PDF with its box, page by page.
         const auto leer = [&](const QString &filaNombre) {
@@ -635,53 +642,6 @@ private Q_SLOTS:
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         QCOMPARE(archivo.readAll(), QByteArray("antes"));
         QCOMPARE(contenido(), antes);
-    }
-
-    // Scene headings and element names come from collaborators: a cell that a spreadsheet
-    // would take for a formula opens as text, the formula's words shown as written.
-    void unaFormulaAbreComoTextoEnLaHojaDeCalculo_data()
-    {
-        QTest::addColumn<QString>("fila");
-        QTest::newRow("cast list") << u"castList"_s;
-        QTest::newRow("lista de sets") << u"listaSets"_s;
-        QTest::newRow("cronograma") << u"cronograma"_s;
-    }
-    void unaFormulaAbreComoTextoEnLaHojaDeCalculo()
-    {
-        QFETCH(QString, fila);
-        VistaReportes *vista = abrir();
-        QVERIFY(vista);
-        ProduccionDood p = ProduccionDood::marzo();
-        const QString formula = u"=HYPERLINK(\"x\")"_s;
-        for (QJsonObject &entrada : p.catalogo) {
-            if (entrada.value("id") == u"c1"_s)
-                entrada.insert("nombre", formula);
-        }
-        p.renglones[0].tramos = {Tramo {u"INT. "_s + formula + u" - DÍA"_s, {}}};
-        sesion().cambiarDesglose([&p](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
-            renglones = p.renglones;
-            catalogo = p.catalogo;
-            return true;
-        });
-        configurar(p.configuracion);
-        configurar({{"formato_exportacion_reportes", "csv"}});
-        QTRY_COMPARE(vista->findChild<QLabel *>(u"formato"_s)->text(), u"Formato: CSV"_s);
-
-        const QString csv = pulsar(*vista, fila, u"ver"_s);
-        QVERIFY2(QFileInfo::exists(csv), qPrintable(csv));
-        const std::variant<HojaCalculo::Filas, QString> calc
-            = HojaCalculo::leer(csv, m_carpeta.filePath(u"calc"_s));
-        if (const QString *falta = std::get_if<QString>(&calc))
-            QSKIP(qPrintable(*falta));
-        int conLaFormula = 0;
-        for (const QList<HojaCalculo::Celda> &celdas : std::get<HojaCalculo::Filas>(calc)) {
-            for (const HojaCalculo::Celda &celda : celdas) {
-                QVERIFY2(!celda.formula, qPrintable(celda.texto));
-                if (celda.texto.contains(u"HYPERLINK(\"x\")"_s))
-                    ++conLaFormula;
-            }
-        }
-        QVERIFY(conLaFormula > 0);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/TamanoHoja.h"
+#include "impresion/PdfReporte.h"
 #include "menus/EjecutarMenu.h"
 #include "tiras/ColumnaTiras.h"
 #include "tiras/ExportarStripboard.h"
@@ -414,7 +415,7 @@ private Q_SLOTS:
     {
         VistaStripboard *vista = abrir();
         QVERIFY(vista);
-        QThreadPool &trabajadores = *QThreadPool::globalInstance();
+        QThreadPool &trabajadores = PdfReporte::hilos();
         const int antes = trabajadores.maxThreadCount();
         trabajadores.setMaxThreadCount(1);
         QSemaphore enMarcha;
