@@ -33,7 +33,7 @@ Produccion plantar(int numStrips, quint32 semilla)
 {
     QRandomGenerator azar(semilla * 7919u + quint32(numStrips));
     Produccion p;
-    const int numDias = std::clamp(numStrips / 3, 20, 40);
+    const int numDias = std::max(numStrips / 3, 20);
     const int numReparto = 15 + int(azar.bounded(16));
     for (int d = 0; d < numDias; ++d)
         p.dias.append(Dia {u"2026-01-01"_s, capacidad, capacidad + 60, meta, d % 6 != 0});
@@ -209,6 +209,20 @@ static void agendarCincuentaMil(benchmark::State &estado)
     correr(estado, 50000, 600000);
 }
 BENCHMARK(agendarCincuentaMil)->Apply(argumentos);
+
+// Productions far past a feature film's size: the budget holds, and what the greedy placement
+// and the search reach within it.
+static void agendarGrande(benchmark::State &estado)
+{
+    correr(estado, std::nullopt, 4000);
+}
+BENCHMARK(agendarGrande)
+    ->Args({500, 1})
+    ->Args({1000, 1})
+    ->Args({3000, 1})
+    ->ArgNames({"tiras", "semilla"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,7 @@
 // The collaboration core on a 3,000-line document (the yardstick script's paragraphs, repeated):
-// one edit of one line, one content read, the merge of another writer's one-line update, and
-// opening (from a state, and from the lines as a local script opens).
+// one edit of one line (at one place, and at two handed back together), one content read, the
+// merge of another writer's one-line update, and opening (from a state, and from the lines as a
+// local script opens).
 #include "colaboracion/NucleoColaboracion.h"
 #include "servicio/RegistrosServicio.h"
 
@@ -76,6 +77,40 @@ void editarUnaLinea(benchmark::State &estado)
     for (auto _ : estado) {
         alterno = !alterno;
         benchmark::DoNotOptimize(nucleo().editar(d, alterno ? a : b));
+    }
+    nucleo().cerrar(d);
+}
+
+// The same keystroke's hand-back when the line was changed at two places since the last one:
+// a word typed inside the line and another at its end, given to the core as two typed stretches.
+void editarUnaLineaEnDosSitios(benchmark::State &estado)
+{
+    const int d = nucleo().abrir(documentos().estado, QStringList());
+    const QJsonObject linea = documentos().lineas.at(1500).toObject();
+    const QString texto = linea.value("texto").toString();
+    const qsizetype medio = texto.size() / 2;
+    QByteArray versiones[2];
+    ZonasEditadas zonas[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString palabra = i == 0 ? QStringLiteral("uno ") : QStringLiteral("dos ");
+        QJsonArray lineas = documentos().lineas;
+        QJsonObject cambiada = linea;
+        cambiada.insert(QStringLiteral("texto"),
+                        QString(texto.left(medio) + palabra + texto.mid(medio) + u' ' + palabra));
+        lineas.replace(1500, cambiada);
+        versiones[i] = compacto(lineas);
+        // From the other version, the two words replace the other two.
+        const qsizetype fin = texto.size() + 1 + 2 * palabra.size();
+        zonas[i] = {{"l01500",
+                     ZonaEditada {{medio, medio + palabra.size(), palabra.size()},
+                                  {fin - palabra.size(), fin, palabra.size()}}}};
+    }
+    nucleo().editar(d, versiones[1]);
+    nucleo().contenido(d);
+    int cual = 0;
+    for (auto _ : estado) {
+        cual = 1 - cual;
+        benchmark::DoNotOptimize(nucleo().editar(d, versiones[cual], zonas[cual]));
     }
     nucleo().cerrar(d);
 }
@@ -160,6 +195,7 @@ void abrirSemilla(benchmark::State &estado)
 } // namespace
 
 BENCHMARK(editarUnaLinea)->Unit(benchmark::kMillisecond);
+BENCHMARK(editarUnaLineaEnDosSitios)->Unit(benchmark::kMillisecond);
 BENCHMARK(contenidoTrasUnCambio)->Unit(benchmark::kMillisecond);
 BENCHMARK(contenidoSinCambios)->Unit(benchmark::kMillisecond);
 BENCHMARK(aplicarUnaLineaRemota)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "ProduccionPrueba.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +77,54 @@ void BM_TodosEnUnDocumento(benchmark::State &estado)
     estado.counters["pico MB"] = picoMb();
 }
 BENCHMARK(BM_TodosEnUnDocumento)->Unit(benchmark::kMillisecond);
+
+// The same production with every element name 100,000 characters long and without a break, as a
+// collaborator can paste it: each report must still come out in seconds, the names cut.
+const ReportesDatos &datosNombresLargos()
+{
+    static const ReportesDatos valor = [] {
+        ProduccionPrueba p = ProduccionPrueba::grande();
+        const auto largo = [](const QString &clave) -> QString {
+            return clave + QString(100000 - clave.size(), u'x');
+        };
+        for (QJsonObject &registro : p.catalogo)
+            registro.insert(QStringLiteral("nombre"), largo(registro.value(u"id").toString()));
+        for (Renglon &linea : p.renglones) {
+            QJsonArray elementos;
+            for (const QJsonValue &valor : linea.resto.value(u"elementosDesglose").toArray()) {
+                QJsonObject elemento = valor.toObject();
+                elemento.insert(QStringLiteral("texto"),
+                                largo(elemento.value(u"catalogoId").toString()));
+                elementos.append(elemento);
+            }
+            if (!elementos.isEmpty())
+                linea.resto.insert(QStringLiteral("elementosDesglose"), elementos);
+        }
+        QHash<QString, qint64> octavos;
+        for (const FilaEscena &f : p.filas)
+            octavos.insert(f.id, f.octavos);
+        return ReportesDatos(CalendarioRodaje(p.renglones, p.configuracion, octavos), p.filas,
+                             p.catalogo, p.colores, p.titulo);
+    }();
+    return valor;
+}
+
+void BM_ReporteNombresLargos(benchmark::State &estado)
+{
+    const Reporte reporte = Reportes::todos().at(estado.range(0));
+    const ReportesDatos &d = datosNombresLargos();
+    estado.SetLabel(Reportes::rawValue(reporte).toStdString());
+    qint64 bytes = 0;
+    for (auto _ : estado) {
+        const QByteArray pdf
+            = PdfReporte::crear(Reportes::documento(reporte, d, std::nullopt, true));
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    estado.counters["bytes"] = double(bytes);
+    estado.counters["pico MB"] = picoMb();
+}
+BENCHMARK(BM_ReporteNombresLargos)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

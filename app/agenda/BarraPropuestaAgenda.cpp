@@ -21,11 +21,6 @@ const QColor morado(175, 82, 222);
 const QString rojo = QStringLiteral("color: #ff3b30;");
 const QString naranja = QStringLiteral("color: #ff9500;");
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("BarraPropuestaAgenda", texto);
-}
-
 QLabel *linea(const QString &texto, const QString &estilo, QWidget *padre)
 {
     auto *etiqueta = new QLabel(texto, padre);
@@ -42,20 +37,27 @@ QString resumenPropuesta(const PropuestaAgenda &p)
     for (const AgendaRodaje::Asignacion &a : p.asignaciones)
         fechados += a.fecha ? 1 : 0;
     QStringList partes;
-    partes << tr("%1 strips en %2 días (del %3 al %4)")
+    partes << QCoreApplication::translate("BarraPropuestaAgenda",
+                                          "%1 strips en %2 días (del %3 al %4)")
                   .arg(QString::number(fechados), QString::number(p.dias),
                        ReportesDatos::fechaCorta(p.primerDia),
                        ReportesDatos::fechaCorta(p.ultimoDia));
     // Always a point: the figure reads the same in every language.
-    partes << tr("%1 páginas por día").arg(QString::number(p.octavosPorDia / 8, 'f', 1));
+    partes << QCoreApplication::translate("BarraPropuestaAgenda", "%1 páginas por día")
+                  .arg(QString::number(p.octavosPorDia / 8, 'f', 1));
     if (p.mudanzas > 0)
-        partes << tr("%1 cambios de locación en un día").arg(QString::number(p.mudanzas));
+        partes << QCoreApplication::translate("BarraPropuestaAgenda",
+                                              "%1 cambios de locación en un día")
+                      .arg(QString::number(p.mudanzas));
     if (p.jornadasLargas > 0)
-        partes << tr("%1 jornadas largas").arg(QString::number(p.jornadasLargas));
+        partes << QCoreApplication::translate("BarraPropuestaAgenda", "%1 jornadas largas")
+                      .arg(QString::number(p.jornadasLargas));
     if (p.descansos > 0)
-        partes << tr("%1 noches seguidas de día").arg(QString::number(p.descansos));
+        partes << QCoreApplication::translate("BarraPropuestaAgenda", "%1 noches seguidas de día")
+                      .arg(QString::number(p.descansos));
     if (!p.sinLugar.isEmpty())
-        partes << tr("%1 strips sin lugar").arg(QString::number(p.sinLugar.size()));
+        partes << QCoreApplication::translate("BarraPropuestaAgenda", "%1 strips sin lugar")
+                      .arg(QString::number(p.sinLugar.size()));
     return partes.join(QStringLiteral(" · "));
 }
 
@@ -75,26 +77,38 @@ QScrollArea *detallePropuesta(const PropuestaAgenda &p, QWidget *padre)
         for (const PropuestaAgenda::Duracion &d : p.duraciones)
             ia += d.fuente == u"ia" ? 1 : 0;
         columna->addWidget(
-            linea(tr("%1 escenas con tiempo estimado (%2 por Nexvia).")
+            linea(QCoreApplication::translate("BarraPropuestaAgenda",
+                                              "%1 escenas con tiempo estimado (%2 por Nexvia).")
                       .arg(QString::number(p.duraciones.size()), QString::number(ia)),
                   {}, contenido));
     }
     if (!p.banners.isEmpty())
-        columna->addWidget(linea(
-            tr("%1 banners nuevos (comidas y «Día N»).").arg(QString::number(p.banners.size())), {},
-            contenido));
+        columna->addWidget(
+            linea(QCoreApplication::translate("BarraPropuestaAgenda",
+                                              "%1 banners nuevos (comidas y «Día N»).")
+                      .arg(QString::number(p.banners.size())),
+                  {}, contenido));
     if (!p.resumenes.isEmpty())
-        columna->addWidget(linea(
-            tr("%1 resúmenes nuevos.").arg(QString::number(p.resumenes.size())), {}, contenido));
+        columna->addWidget(
+            linea(QCoreApplication::translate("BarraPropuestaAgenda", "%1 resúmenes nuevos.")
+                      .arg(QString::number(p.resumenes.size())),
+                  {}, contenido));
     for (const PropuestaAgenda::SinLugar &s : p.sinLugar) {
         const QString motivo = s.motivo == AgendaRodaje::MotivoSinLugar::noCabe
-            ? tr("no cabe en ningún día")
-            : tr("su reparto o su locación no están disponibles en los días de rodaje "
-                 "considerados");
-        const QString destino = s.teniaFecha ? tr("Se queda en el día donde estaba.")
-                                             : tr("Se queda en Por asignar.");
-        columna->addWidget(linea(tr("Escena %1: %2.").arg(s.numero, motivo) + u' ' + destino,
-                                 secundario, contenido));
+            ? QCoreApplication::translate("BarraPropuestaAgenda", "no cabe en ningún día")
+            : QCoreApplication::translate(
+                "BarraPropuestaAgenda",
+                "su reparto o su locación no están disponibles en los días de rodaje "
+                "considerados");
+        const QString destino = s.teniaFecha
+            ? QCoreApplication::translate("BarraPropuestaAgenda",
+                                          "Se queda en el día donde estaba.")
+            : QCoreApplication::translate("BarraPropuestaAgenda", "Se queda en Por asignar.");
+        columna->addWidget(
+            linea(QCoreApplication::translate("BarraPropuestaAgenda", "Escena %1: %2.")
+                          .arg(s.numero, motivo)
+                      + u' ' + destino,
+                  secundario, contenido));
     }
     for (const QString &aviso : p.avisos) {
         QLabel *etiqueta = linea(aviso, naranja, contenido);
@@ -103,19 +117,25 @@ QScrollArea *detallePropuesta(const PropuestaAgenda &p, QWidget *padre)
     }
     if (!p.espera.isEmpty()) {
         QLabel *titulo
-            = linea(tr("Más días en espera"), QStringLiteral("font-weight: 600;"), contenido);
+            = linea(QCoreApplication::translate("BarraPropuestaAgenda", "Más días en espera"),
+                    QStringLiteral("font-weight: 600;"), contenido);
         columna->addWidget(titulo);
         for (const PropuestaAgenda::Espera &e : p.espera) {
-            const QString nombre = e.nombre.isEmpty() ? tr("Sin nombre") : e.nombre;
+            const QString nombre = e.nombre.isEmpty()
+                ? QCoreApplication::translate("BarraPropuestaAgenda", "Sin nombre")
+                : e.nombre;
             columna->addWidget(
-                linea(tr("%1: filma %2 días y espera %3 entre medio.")
+                linea(QCoreApplication::translate("BarraPropuestaAgenda",
+                                                  "%1: filma %2 días y espera %3 entre medio.")
                           .arg(nombre, QString::number(e.trabaja), QString::number(e.espera)),
                       secundario, contenido));
         }
     }
-    columna->addWidget(linea(tr("Se respetó la disponibilidad del reparto y de las locaciones, "
-                                "los días libres y lo fijado."),
-                             secundario, contenido));
+    columna->addWidget(linea(
+        QCoreApplication::translate("BarraPropuestaAgenda",
+                                    "Se respetó la disponibilidad del reparto y de las locaciones, "
+                                    "los días libres y lo fijado."),
+        secundario, contenido));
     columna->addStretch();
     area->setWidget(contenido);
     return area;

@@ -3,7 +3,9 @@
 #include "ajustes/AjustesGuardado.h"
 #include "ajustes/Apariencia.h"
 #include "ajustes/IdiomaApp.h"
+#include "almacen/Sincronizacion.h"
 #include "comun/Idioma.h"
+#include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 
 #include <QButtonGroup>
@@ -84,8 +86,16 @@ AjustesGenerales::AjustesGenerales(QWidget *parent)
                                   "Tavorline.")));
     columna->addWidget(divisor());
 
-    // 6. Local storage.
-    columna->addWidget(new AjustesGuardado);
+    // 6. Local storage. The library loads again where the scripts now are; queued, so the click
+    // that changed the setting returns before the folders are read.
+    auto *guardado = new AjustesGuardado;
+    connect(
+        guardado, &AjustesGuardado::recargaPedida, this, [] { Biblioteca::shared().cargar(); },
+        Qt::QueuedConnection);
+    connect(
+        guardado, &AjustesGuardado::sincronizacionPedida, this,
+        [] { Sincronizacion::shared().sincronizar(false); }, Qt::QueuedConnection);
+    columna->addWidget(guardado);
 
     // 7. The restart offer, once the language has changed here.
     m_reinicio = new QWidget;

@@ -68,10 +68,12 @@ bool confirmarReemplazo(const SesionGuion &sesion)
 {
     if (!tieneContenido(sesion))
         return true;
-    return confirmar(tr("¿Importar un archivo?"),
-                     tr("Reemplaza TODO el contenido actual del guion — se perderá si no lo "
-                        "exportaste antes."),
-                     tr("Importar"));
+    return confirmar(QCoreApplication::translate("ArchivoGuion", "¿Importar un archivo?"),
+                     QCoreApplication::translate(
+                         "ArchivoGuion",
+                         "Reemplaza TODO el contenido actual del guion — se perderá si no lo "
+                         "exportaste antes."),
+                     QCoreApplication::translate("ArchivoGuion", "Importar"));
 }
 
 void recargarBiblioteca()
@@ -103,11 +105,13 @@ void importarFormato(const QString &formato, SesionGuion &sesion)
 void importarPdf(SesionGuion &sesion)
 {
     QPointer<SesionGuion> yo(&sesion);
-    if (!confirmar(tr("Importar un PDF"),
-                   tr("Por favor ten en mente que al importar un archivo .PDF pueden existir "
-                      "errores en el formato. Considera en su lugar importar un .guion, .fdx o "
-                      ".fountain para obtener mejores resultados."),
-                   tr("Continuar")))
+    if (!confirmar(QCoreApplication::translate("ArchivoGuion", "Importar un PDF"),
+                   QCoreApplication::translate(
+                       "ArchivoGuion",
+                       "Por favor ten en mente que al importar un archivo .PDF pueden existir "
+                       "errores en el formato. Considera en su lugar importar un .guion, .fdx o "
+                       ".fountain para obtener mejores resultados."),
+                   QCoreApplication::translate("ArchivoGuion", "Continuar")))
         return;
     if (!yo || !confirmarReemplazo(sesion))
         return;
@@ -151,9 +155,10 @@ QCoro::Task<> duplicarNube(QPointer<SesionGuion> sesion)
 
 void papeleraLocal(SesionGuion &sesion)
 {
-    if (!confirmar(tr("¿Mandar este guion a la papelera?"),
-                   tr("Podrás recuperarlo desde la papelera durante 30 días."),
-                   tr("Mandar a la papelera")))
+    if (!confirmar(QCoreApplication::translate("ArchivoGuion", "¿Mandar este guion a la papelera?"),
+                   QCoreApplication::translate(
+                       "ArchivoGuion", "Podrás recuperarlo desde la papelera durante 30 días."),
+                   QCoreApplication::translate("ArchivoGuion", "Mandar a la papelera")))
         return;
     const QString codigo = sesion.codigo();
     sesion.cerrar();
@@ -193,7 +198,9 @@ QCoro::Task<> quitarDeCompartidos(QPointer<SesionGuion> sesion)
     const std::optional<AvisoCompartido> aviso = co_await sesion->avisoQuitarDeCompartidos();
     if (!aviso || !sesion)
         co_return;
-    if (!confirmar(aviso->titulo, aviso->mensaje, tr("Quitar")) || !sesion)
+    if (!confirmar(aviso->titulo, aviso->mensaje,
+                   QCoreApplication::translate("ArchivoGuion", "Quitar"))
+        || !sesion)
         co_return;
     const bool hecho = co_await sesion->quitarDeCompartidos();
     if (!hecho)

@@ -1,9 +1,9 @@
 #include "Archivos.h"
 
-#include <QCoreApplication>
+#include "comun/GuardadoSeguro.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -78,32 +78,10 @@ bool mismoArchivo(const QString &a, const QString &b)
 std::optional<QString> Archivos::guardarAtomico(const QString &ruta, const QByteArray &datos,
                                                 QFileDevice::Permissions permisos)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        return archivo.errorString();
-    // Set before the rename, so the file is never readable with looser permissions.
-    if (permisos)
-        archivo.setPermissions(permisos);
-    // A full disk often shows only when the buffered bytes reach the file. `commit` flushes too,
-    // but a failure there is not seen by it and the short file would replace the old one: the
-    // flush is checked here first.
-    if (archivo.write(datos) != datos.size() || !archivo.flush()) {
-        archivo.cancelWriting();
-        // Qt words a failed flush as an unknown error; the kernel's reason is gone by then.
-        return QCoreApplication::translate("Archivos", "No se pudo escribir en el disco.");
-    }
-    if (!archivo.commit())
-        return archivo.errorString();
-    sincronizarCarpeta(QFileInfo(ruta).absolutePath());
-    return std::nullopt;
+    return GuardadoSeguro::escribir(ruta, datos, permisos);
 }
 
 void Archivos::sincronizarCarpeta(const QString &ruta)
 {
-    const int carpeta
-        = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (carpeta < 0)
-        return;
-    ::fsync(carpeta);
-    ::close(carpeta);
+    GuardadoSeguro::sincronizarCarpeta(ruta);
 }

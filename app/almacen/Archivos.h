@@ -22,10 +22,9 @@ bool existe(const QString &ruta);
 // do on a file system that ignores letter case.
 bool mismoArchivo(const QString &a, const QString &b);
 
-// Replaces the file at `ruta` with `datos` in one atomic step (a temporary file beside it, synced,
-// then renamed over it), with `permisos` on the temporary file when given, then syncs the folder
-// so that a power loss cannot roll the rename back. The failure's description when the file was
-// not replaced; whatever was there before is then left as it was.
+// Replaces the file at `ruta` with `datos` in one atomic step, through the one guarded writer
+// (`GuardadoSeguro::escribir`), with `permisos` on the new file when given. The failure's
+// description when the file was not replaced; whatever was there before is then left as it was.
 std::optional<QString> guardarAtomico(const QString &ruta, const QByteArray &datos,
                                       QFileDevice::Permissions permisos = {});
 

@@ -1,6 +1,7 @@
 #include "GuardadoLocal.h"
 
 #include "almacen/Archivos.h"
+#include "comun/PapeleraSegura.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -131,7 +132,9 @@ QString moverALibre(const QString &archivo, const QString &carpeta, const QStrin
 
 QString limpiarTitulo(const std::optional<QString> &titulo)
 {
-    QString limpio = titulo && !titulo->isEmpty() ? *titulo : tr("Sin título");
+    QString limpio = titulo && !titulo->isEmpty()
+        ? *titulo
+        : QCoreApplication::translate("GuardadoLocal", "Sin título");
     limpio.replace(u'/', u'-').replace(u':', u'-');
     return limpio;
 }
@@ -310,7 +313,8 @@ size_t qHash(const Carpeta &carpeta, size_t semilla)
 }
 
 NombreOcupado::NombreOcupado()
-    : Error(tr("Ya hay un guion con ese nombre en esta carpeta."))
+    : Error(QCoreApplication::translate("GuardadoLocal",
+                                        "Ya hay un guion con ese nombre en esta carpeta."))
 { }
 
 void instalarRemapeo(Remapeo remapeo)
@@ -354,10 +358,17 @@ QString relativa(const QString &carpeta)
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
 {
     const QString destino = urlDeCarpeta(enCarpeta);
-    crearConPadres(destino);
-    const QString ruta = libre(destino, limpiarTitulo(titulo));
-    escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
-    return idDe(ruta);
+    // The system's text alone ("Read-only file system") says neither what failed nor where, and
+    // comes in the system's language: the sentence before it does.
+    try {
+        crearConPadres(destino);
+        const QString ruta = libre(destino, limpiarTitulo(titulo));
+        escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
+        return idDe(ruta);
+    } catch (const ErrorArchivo &error) {
+        throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
+                               .arg(QDir::toNativeSeparators(destino), error.descripcion()));
+    }
 }
 
 QList<GuionResumen> listar()
@@ -437,9 +448,8 @@ void eliminarCarpeta(const QString &ruta)
         quitarCarpetasVacias(carpeta);
         return;
     }
-    QFile aTirar(carpeta);
-    if (!aTirar.moveToTrash())
-        throw ErrorArchivo(aTirar.errorString());
+    if (const std::optional<QString> fallo = PapeleraSegura::tirar(carpeta))
+        throw ErrorArchivo(*fallo);
 }
 
 bool esDeLaBiblioteca(const QString &archivo)
@@ -532,9 +542,14 @@ QList<ElementoPapelera> enPapelera()
                           static_cast<int>(std::min<qint64>(restantes, INT_MAX)), std::nullopt});
             continue;
         }
-        // A failed purge is tried again at the next listing.
-        if (QFile::moveToTrash(entrada.filePath()))
+        // A purge that fails leaves the script listed, with the last day shown, and is tried
+        // again at the next listing.
+        if (!PapeleraSegura::tirar(entrada.filePath())) {
             presentes.removeLast();
+            continue;
+        }
+        lista.append(
+            {idDe(entrada.filePath()), entrada.completeBaseName(), borrado, 1, std::nullopt});
     }
     for (const QString &nombre : indice.keys()) {
         if (!presentes.contains(nombre))
@@ -564,17 +579,17 @@ void vaciarPapelera()
     for (const ElementoPapelera &elemento : enPapelera()) {
         if (!elemento.id.startsWith(prefijoId))
             continue;
-        QFile archivo(elemento.id.mid(prefijoId.size()));
-        if (!archivo.moveToTrash())
-            throw ErrorArchivo(archivo.errorString());
+        if (const std::optional<QString> fallo
+            = PapeleraSegura::tirar(elemento.id.mid(prefijoId.size()))) {
+            throw ErrorArchivo(*fallo);
+        }
     }
 }
 
 void eliminar(const QString &archivo)
 {
-    QFile aTirar(archivo);
-    if (!aTirar.moveToTrash())
-        throw ErrorArchivo(aTirar.errorString());
+    if (const std::optional<QString> fallo = PapeleraSegura::tirar(archivo))
+        throw ErrorArchivo(*fallo);
 }
 
 } // namespace GuardadoLocal

@@ -161,6 +161,12 @@ void PieSincronizacion::actualizar()
     const bool conSesion = m_cuenta && m_cuenta->conSesion();
     const bool sincronizando = m_motor && m_motor->sincronizando();
     m_boton->setEnabled(conSesion && !sincronizando);
+    // A disabled button says why, in its tooltip and in the window's status bar.
+    const QString motivo = !conSesion ? tr("Inicia sesión para sincronizar con Tavorline.")
+        : sincronizando               ? tr("Ya se está sincronizando.")
+                                      : QString();
+    m_boton->setToolTip(motivo);
+    m_boton->setStatusTip(motivo);
     m_estado->setVisible(conSesion);
     m_estado->setText(estado());
     m_iniciar->setVisible(!conSesion);

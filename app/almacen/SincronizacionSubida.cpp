@@ -6,6 +6,7 @@
 #include "almacen/GuionesAbiertos.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
+#include "comun/PapeleraSegura.h"
 #include "inicio/Biblioteca.h"
 #include "locaciones/FotosLocales.h"
 #include "servicio/Cuenta.h"
@@ -95,27 +96,10 @@ QCoro::Task<bool> subirPoster(const ClienteAPI &api, const QString &codigo, cons
     co_return true;
 }
 
-// Moves the file to the desktop's Trash. Qt 6.4 answers success for a Trash folder it could not
-// set up, having moved the file to "files/" under the working folder: that counts as a failure
-// and the file goes back.
+// Moves the file to the desktop's Trash; the reason when it stayed.
 std::optional<QString> tirar(const QString &ruta)
 {
-    const QString sinPapelera = QCoreApplication::translate(
-        "Sincronizacion", "La papelera del escritorio no está disponible.");
-    const QFileInfo papelera(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                             + QStringLiteral("/Trash"));
-    if (papelera.exists() && !papelera.isDir())
-        return sinPapelera;
-    QFile archivo(ruta);
-    if (!archivo.moveToTrash())
-        return archivo.errorString();
-    const QString destino = archivo.fileName();
-    if (QFileInfo(destino).isAbsolute())
-        return std::nullopt;
-    QFile::rename(destino, ruta);
-    QFile::remove(QStringLiteral("info/") + QFileInfo(destino).fileName()
-                  + QStringLiteral(".trashinfo"));
-    return sinPapelera;
+    return PapeleraSegura::tirar(ruta);
 }
 
 QCoro::Task<> aLaPapelera(const ClienteAPI &api, const QString &id)

@@ -1,5 +1,6 @@
 #include "VentanaPrincipal.h"
 
+#include "aplicacion/LineaEstado.h"
 #include "aplicacion/Navegacion.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -90,6 +91,9 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     m_actualizar->setToolTip(tr("Actualizar"));
     connect(m_actualizar, &QAction::triggered, this, [] { Biblioteca::shared().cargar(); });
 
+    // Status tips, such as why a menu entry is disabled.
+    new LineaEstado(*this);
+
     Navegacion &navegacion = Navegacion::shared();
     connect(&navegacion, &Navegacion::guionCambiado, this, &VentanaPrincipal::mostrar);
     connect(&navegacion, &Navegacion::webCambiado, this, &VentanaPrincipal::mostrar);
@@ -120,7 +124,13 @@ void VentanaPrincipal::mostrar()
     setCentralWidget(contenido);
     if (guion && !web)
         aparecer(contenido);
+    // The web editor titles the window itself; the home has the application's name.
+    if (!guion)
+        setWindowTitle(QStringLiteral("Tavorline Dravelin"));
     if (auto *editor = qobject_cast<EditorNativo *>(contenido)) {
+        // The window carries the script's title, as the editor words it.
+        setWindowTitle(editor->windowTitle());
+        connect(editor, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
         // The controller learns its session once the script is open.
         connect(&editor->sesion(), &SesionGuion::estadoCambiado, this,
                 &VentanaPrincipal::editorCambiado, Qt::QueuedConnection);

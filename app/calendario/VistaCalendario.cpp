@@ -118,9 +118,21 @@ CalendarioRodaje VistaCalendario::calGuardado() const
 
 CalendarioRodaje VistaCalendario::cal() const
 {
+    const std::optional<PropuestaAgenda> &propuesta = m_propuesta->valor();
+    if (!propuesta) {
+        m_prevista.reset();
+        return calGuardado();
+    }
+    // Lists, records and hashes that were copied compare by their shared data first, so an
+    // unchanged source costs almost nothing to recognise.
+    if (m_prevista && m_prevista->renglones == m_sesion.renglones()
+        && m_prevista->configuracion == m_sesion.datosConfiguracion()
+        && m_prevista->filas == m_filas && m_prevista->propuesta == *propuesta)
+        return m_prevista->cal;
     CalendarioRodaje calendario = calGuardado();
-    if (const std::optional<PropuestaAgenda> &propuesta = m_propuesta->valor())
-        propuesta->aplicar(calendario);
+    propuesta->aplicar(calendario);
+    m_prevista.emplace(Prevista {m_sesion.renglones(), m_sesion.datosConfiguracion(), m_filas,
+                                 *propuesta, calendario});
     return calendario;
 }
 

@@ -142,4 +142,15 @@ private:
     QPointer<QDialog> m_hojaStripboard;
     QPointer<QDialog> m_hojaBreakdown;
     QPointer<QDialog> m_revision;
+    // The calendar with the previewed proposal applied, and what it was built from: the window
+    // reads it many times per change, and applying a proposal walks every strip.
+    struct Prevista
+    {
+        QList<Renglon> renglones;
+        QJsonObject configuracion;
+        QList<FilaEscena> filas;
+        PropuestaAgenda propuesta;
+        CalendarioRodaje cal;
+    };
+    mutable std::optional<Prevista> m_prevista;
 };

@@ -150,7 +150,7 @@ void HojaBreakdownEscena::construir()
     if (!m_embebida) {
         auto *cabecera = new QHBoxLayout;
         cabecera->setContentsMargins(16, 16, 16, 16);
-        auto *titulo = new QLabel(tr("Breakdown sheet"));
+        auto *titulo = new QLabel(tr("Hoja de desglose"));
         titulo->setFont(escalada(*this, 1.15, QFont::DemiBold));
         cabecera->addWidget(titulo);
         cabecera->addStretch();
@@ -294,7 +294,7 @@ void HojaBreakdownEscena::construirDatos(QGridLayout *rejilla)
         guardarClave(QStringLiteral("episodio"), Grafemas::primeros(t, largoEpisodio));
     });
     m_episodio->setObjectName(QStringLiteral("episodio"));
-    rejilla->addWidget(campo(tr("Script Day"), m_scriptDay, *this), 3, 0);
+    rejilla->addWidget(campo(tr("Día del guion"), m_scriptDay, *this), 3, 0);
     rejilla->addWidget(campo(tr("Tiempo estimado de rodaje"), tiempo, *this), 3, 1, 1, 2);
     rejilla->addWidget(campo(tr("Unidad"), m_unidad, *this), 3, 3);
     m_celdaEpisodio = campo(tr("Episodio"), m_episodio, *this);

@@ -21,7 +21,7 @@ VistaHojaBreakdown::VistaHojaBreakdown(QString escenaId, SesionGuion &sesion,
     , m_pila(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("hojaBreakdown"));
-    setWindowTitle(tr("Breakdown sheet"));
+    setWindowTitle(tr("Hoja de desglose"));
     m_pila->setContentsMargins(0, 0, 0, 0);
     m_pila->setSpacing(0);
     // The scene index fills the rows only while it shows: the sheet's page and eighths and the
@@ -123,7 +123,7 @@ void VistaHojaBreakdown::mostrarGrupo()
     auto *cabecera = new QWidget;
     auto *fila = new QHBoxLayout(cabecera);
     fila->setContentsMargins(16, 16, 16, 16);
-    auto *titulo = new QLabel(tr("Breakdown sheet"));
+    auto *titulo = new QLabel(tr("Hoja de desglose"));
     QFont letra = titulo->font();
     letra.setPointSizeF(letra.pointSizeF() * 1.15);
     letra.setWeight(QFont::DemiBold);

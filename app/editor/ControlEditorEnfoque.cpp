@@ -57,6 +57,9 @@ void ControlEditor::entrarEnfoque()
         ventana->setWindowState(m_estadoAntesEnfoque | Qt::WindowFullScreen);
     }
     aplicarEnfoque();
+    // Writing is what focus mode is for: the text takes the keys, so the first Esc leaves
+    // even when the mode was entered from a menu or a button.
+    vista->setFocus(Qt::OtherFocusReason);
 }
 
 void ControlEditor::salirEnfoque()

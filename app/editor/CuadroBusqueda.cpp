@@ -192,8 +192,9 @@ void CuadroBusqueda::mostrarEstado()
     const bool abrir = b.abierta() && !isVisibleTo(parentWidget());
     setVisible(b.abierta());
     if (b.abierta()) {
-        // Grows or shrinks with the replace row, keeping its top-right corner.
-        const QSize tamano = sizeHint();
+        // Grows or shrinks with the replace row, keeping its top-right corner. The width is
+        // fixed: a hint wider than that, from a long count, must not move the corner left.
+        const QSize tamano = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
         if (tamano != size()) {
             const QPoint derecha = geometry().topRight();
             setGeometry(QRect(QPoint(derecha.x() - tamano.width() + 1, derecha.y()), tamano));

@@ -136,7 +136,12 @@ private:
 void colocar(QWidget *capa, const QRect &area, Qt::Alignment alineacion, QMargins margen)
 {
     const QRect dentro = area.marginsRemoved(margen);
-    const QSize tamano = capa->sizeHint().boundedTo(dentro.size()).expandedTo(QSize(0, 0));
+    // The size the layer will really take, so that its aligned edge lands where asked.
+    const QSize tamano = capa->sizeHint()
+                             .expandedTo(capa->minimumSize())
+                             .boundedTo(capa->maximumSize())
+                             .boundedTo(dentro.size())
+                             .expandedTo(QSize(0, 0));
     QPoint origen = dentro.topLeft();
     if (alineacion & Qt::AlignRight)
         origen.setX(dentro.right() + 1 - tamano.width());
@@ -257,6 +262,7 @@ void EditorNativo::observarDisposicion()
     connect(&preferencias, &PreferenciasEditor::panelEscenasDerechaCambiado, this,
             &EditorNativo::ordenarFila);
     connect(control_, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarBarras);
+    connect(control_, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarFila);
     connect(control_, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(control_, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
     for (auto senal : {&ControlEditor::panelRevisionesCambiado, &ControlEditor::panelNotasCambiado})
@@ -295,7 +301,8 @@ void EditorNativo::ordenarBarras()
 
 void EditorNativo::ordenarFila()
 {
-    const bool indice = control_->indiceAbierto();
+    // Focus mode leaves the pages alone; the index comes back as it was when it ends.
+    const bool indice = control_->indiceAbierto() && !control_->enfoque;
     const bool derecha = PreferenciasEditor::shared().panelEscenasDerecha();
     // Left to right; the pages take the width the side items leave.
     QList<QWidget *> visibles;

@@ -173,7 +173,7 @@ void DetalleEscena::construir()
     hoja->setAutoRaise(true);
     hoja->setIcon(Iconos::icono(QStringLiteral("list.bullet.clipboard"),
                                 palette().color(QPalette::WindowText)));
-    hoja->setToolTip(tr("Abrir Breakdown sheet"));
+    hoja->setToolTip(tr("Abrir hoja de desglose"));
     connect(hoja, &QToolButton::clicked, this, [this] {
         if (m_control)
             m_control->hojaBreakdown = HojaPedida {QUuid::createUuid(), m_fila.id};
@@ -213,7 +213,7 @@ void DetalleEscena::construir()
     pila->addWidget(m_conLinea);
 
     QVBoxLayout *dia = seccion(pila);
-    dia->addWidget(etiqueta(tr("Script day"), *this));
+    dia->addWidget(etiqueta(tr("Día del guion"), *this));
     m_scriptDay = new QLineEdit(atributoTexto(linea, u"scriptDay"));
     m_scriptDay->setObjectName(QStringLiteral("scriptDay"));
     m_scriptDay->setPlaceholderText(tr("p. ej. 5 o FB1"));

@@ -326,15 +326,17 @@ QWidget *PanelIndiceEscenas::construirColumnas()
     auto *fila = new QHBoxLayout(columnas);
     fila->setContentsMargins(10, 5, 10, 5);
     fila->setSpacing(0);
-    const QList<std::tuple<QString, int, Qt::Alignment>> titulos {
-        {QStringLiteral("#"), 34, Qt::AlignLeft},
-        {tr("INT/EXT"), DelegadoFilaEscena::anchoPrefijo, Qt::AlignLeft},
-        {tr("Escena"), 0, Qt::AlignLeft},
-        {tr("Tiempo"), DelegadoFilaEscena::anchoTiempo, Qt::AlignLeft},
-        {tr("Pág"), DelegadoFilaEscena::anchoPagina, Qt::AlignRight},
-        {tr("8vos"), DelegadoFilaEscena::anchoOctavos, Qt::AlignRight},
+    // Heading, width, alignment and the clear space at its right, as the rows draw them.
+    const QList<std::tuple<QString, int, Qt::Alignment, int>> titulos {
+        {QStringLiteral("#"), 34, Qt::AlignLeft, 4},
+        {tr("INT/EXT"), DelegadoFilaEscena::anchoPrefijo, Qt::AlignLeft, 4},
+        {tr("Escena"), 0, Qt::AlignLeft, 0},
+        {tr("Tiempo"), DelegadoFilaEscena::anchoTiempo, Qt::AlignLeft, 4},
+        {tr("Pág"), DelegadoFilaEscena::anchoPagina, Qt::AlignRight,
+         DelegadoFilaEscena::separacionNumeros},
+        {tr("8vos"), DelegadoFilaEscena::anchoOctavos, Qt::AlignRight, 0},
     };
-    for (const auto &[texto, ancho, alineacion] : titulos) {
+    for (const auto &[texto, ancho, alineacion, margen] : titulos) {
         auto *titulo = new QLabel(texto);
         QFont letra = titulo->font();
         letra.setPointSizeF(10);
@@ -342,8 +344,18 @@ QWidget *PanelIndiceEscenas::construirColumnas()
         titulo->setFont(letra);
         titulo->setForegroundRole(QPalette::PlaceholderText);
         titulo->setAlignment(alineacion | Qt::AlignVCenter);
-        if (ancho > 0)
+        if (ancho > 0) {
             titulo->setFixedWidth(ancho);
+            // The heading keeps within its column like the rows under it, with an ellipsis
+            // and the whole heading in its tooltip when the desktop's font is wider.
+            titulo->setContentsMargins(0, 0, margen, 0);
+            const QString cabe
+                = QFontMetrics(letra).elidedText(texto, Qt::ElideRight, ancho - margen);
+            if (cabe != texto) {
+                titulo->setText(cabe);
+                titulo->setToolTip(texto);
+            }
+        }
         fila->addWidget(titulo, ancho > 0 ? 0 : 1);
     }
     return columnas;

@@ -119,14 +119,14 @@ void DelegadoFilaEscena::paint(QPainter *pintor, const QStyleOptionViewItem &opc
 
     QRect celda = area.adjusted(0, margenVertical, -margenFinal, -margenVertical);
     int x = area.left() + margenChip + anchoChip + trasChip;
-    auto escribir
-        = [&](const QString &texto, int ancho, Qt::Alignment alineacion, const QFont &letra) {
-              const QRect caja(x, celda.top(), ancho, celda.height());
-              pintor->setFont(letra);
-              pintor->drawText(caja, int(alineacion | Qt::AlignVCenter),
-                               QFontMetrics(letra).elidedText(texto, Qt::ElideRight, ancho));
-              x += ancho;
-          };
+    auto escribir = [&](const QString &texto, int ancho, Qt::Alignment alineacion,
+                        const QFont &letra, int margenDerecho = 0) {
+        const QRect caja(x, celda.top(), ancho - margenDerecho, celda.height());
+        pintor->setFont(letra);
+        pintor->drawText(caja, int(alineacion | Qt::AlignVCenter),
+                         QFontMetrics(letra).elidedText(texto, Qt::ElideRight, caja.width()));
+        x += ancho;
+    };
     const int fijos = anchoTiempo + anchoPagina + anchoOctavos;
     const int anchoLocacion
         = std::max(0, celda.right() + 1 - x - anchoNumero - anchoPrefijo - fijos);
@@ -134,7 +134,7 @@ void DelegadoFilaEscena::paint(QPainter *pintor, const QStyleOptionViewItem &opc
     escribir(fila.prefijo, anchoPrefijo, Qt::AlignLeft, normal);
     escribir(fila.locacion, anchoLocacion, Qt::AlignLeft, normal);
     escribir(fila.tiempo, anchoTiempo, Qt::AlignLeft, normal);
-    escribir(QString::number(fila.pagina), anchoPagina, Qt::AlignRight, normal);
+    escribir(QString::number(fila.pagina), anchoPagina, Qt::AlignRight, normal, separacionNumeros);
     escribir(IndiceEscenas::octavosTexto(fila.octavos), anchoOctavos, Qt::AlignRight, normal);
 
     pintor->setPen(opcion.palette.color(QPalette::Mid));

@@ -48,8 +48,10 @@ public:
     static constexpr int anchoNumero = 28;
     static constexpr int anchoPrefijo = 56;
     static constexpr int anchoTiempo = 58;
-    static constexpr int anchoPagina = 30;
-    static constexpr int anchoOctavos = 40;
+    static constexpr int anchoPagina = 40; // "999" and its clear space
+    static constexpr int anchoOctavos = 48; // "12 7/8"
+    // Kept clear at the right of the page number, so that it never runs into the eighths.
+    static constexpr int separacionNumeros = 10;
 
     static QFont fuente();
 

@@ -135,6 +135,10 @@ QCoro::Task<> EscrituraGuion::iniciar(qint64 usuarioId, bool puedeEditar)
     if (!puedeEditar)
         co_return;
     m_usuarioId = usuarioId;
+    // The baseline is the script as it opened, so the words typed while the summary is on its
+    // way count once it arrives instead of vanishing into a later baseline.
+    m_contando = true;
+    adoptar();
     co_await pedirHoy();
 }
 
@@ -163,10 +167,14 @@ QCoro::Task<> EscrituraGuion::pedirHoy()
     if (fallo) {
         if (pasajero(fallo))
             m_reintentoHoy->start();
+        else
+            m_contando = false;
         co_return;
     }
-    if (!hoy->activa)
+    if (!hoy->activa) {
+        m_contando = false;
         co_return;
+    }
 
     m_activa = true;
     ponerHoy(hoy->hoy ? hoy->hoy->agregadas : 0, hoy->hoy ? hoy->hoy->segundos : 0);
@@ -197,7 +205,7 @@ bool EscrituraGuion::enMarcha() const
 
 void EscrituraGuion::arrancar()
 {
-    adoptar();
+    // No new baseline here: the one taken at opening holds what was typed since.
     leerSprint();
     m_pulso->start();
     m_primerEnvio->start();
@@ -211,7 +219,7 @@ void EscrituraGuion::ponerHoy(qint64 agregadas, qint64 segundos)
 
 void EscrituraGuion::tecla()
 {
-    if (!m_activa)
+    if (!m_activa && !m_contando)
         return;
     const double t = momento();
     if (m_ultimaTecla) {
@@ -251,7 +259,7 @@ void EscrituraGuion::confirmar(bool final)
 
 void EscrituraGuion::adoptar()
 {
-    if (!m_activa)
+    if (!m_activa && !m_contando)
         return;
     if (m_sesion)
         m_sesion->vaciarEditorSiHay();

@@ -62,8 +62,8 @@ public:
     void setGuionNumero(std::optional<qint64> numero) { m_guionNumero = numero; }
 
     bool activa() const { return m_activa; }
-    // Counting has started: the sprint preferences are in, the text's baseline is taken and the
-    // pulse runs. Words written between `activa` and this become part of the baseline.
+    // Counting has started: the sprint preferences are in and the pulse runs. The text's
+    // baseline is the one taken as the script opened, so words written before this still count.
     bool enMarcha() const;
     qint64 usuarioId() const { return m_usuarioId; }
     qint64 hoyAgregadas() const { return m_hoyAgregadas; }
@@ -184,6 +184,9 @@ private:
     bool m_puedeEditar = false;
 
     bool m_activa = false;
+    // The baseline was taken as the script opened: edits count from then on, also before
+    // `m_activa`, until the service says the feature is off.
+    bool m_contando = false;
     qint64 m_hoyAgregadas = 0;
     qint64 m_hoySegundos = 0;
     bool m_conActividad = false;

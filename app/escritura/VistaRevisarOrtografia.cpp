@@ -124,6 +124,9 @@ VistaRevisarOrtografia::VistaRevisarOrtografia(CorrectorGuion &corrector, QWidge
     connect(agregar, &QPushButton::clicked, this, &VistaRevisarOrtografia::agregar);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The sheet is as wide as its design asks, or as its row of buttons needs at the desktop's
+    // font, so that no button's text is cut.
+    setFixedWidth(std::max(ancho, pila->totalMinimumSize().width()));
     recalcular();
 }
 

@@ -52,6 +52,9 @@ QChartView *crear(const QList<Barra> &barras, int grosor, int alto, QWidget *pad
     eje->setGridLineVisible(false);
     eje->setLineVisible(false);
     eje->setLabelsFont(Paleta::letra(Paleta::Letra::leyenda));
+    // The axis would cut every name to "..." as soon as it guessed too little room for it; the
+    // names take the width they need and the bars the rest.
+    eje->setTruncateLabels(false);
     grafico->addAxis(eje, Qt::AlignLeft);
     serie->attachAxis(eje);
 

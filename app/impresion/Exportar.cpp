@@ -1,16 +1,16 @@
 #include "Exportar.h"
 
 #include "comun/Error.h"
+#include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace Exportar {
 
@@ -32,14 +32,17 @@ void alertar(ControlEditor &control, const QString &mensaje)
         control.alertar(mensaje);
 }
 
-// The file type the system knows for the name's extension, as a dialog filter; empty when it
-// knows none, so the panel then takes any name.
+// The dialog filter for the name's extension, in the app's language: the system's own file type
+// names come in the system's language, not the one chosen here. Empty for a name without an
+// extension, so the panel then takes any name.
 QString filtroPara(const QString &nombre)
 {
-    const QMimeType tipo = QMimeDatabase().mimeTypeForFile(nombre, QMimeDatabase::MatchExtension);
-    if (!tipo.isValid() || tipo.isDefault())
+    const QString extension = QFileInfo(nombre).suffix().toLower();
+    if (extension.isEmpty())
         return {};
-    return tipo.filterString();
+    if (extension == u"pdf")
+        return tr("Documento PDF (*.pdf)");
+    return tr("Archivo .%1 (*.%1)").arg(extension);
 }
 
 std::optional<QString> elegir(ControlEditor &control, const QString &nombre, const QString &filtro)
@@ -73,16 +76,11 @@ int preguntar(ControlEditor &control, const QString &mensaje, const QStringList 
     return elegido < 0 ? static_cast<int>(botones.size()) - 1 : static_cast<int>(elegido);
 }
 
-// Written beside the destination and renamed over it: a failure leaves the earlier file.
+// Whole or not at all: a failure leaves the earlier file.
 bool escribir(ControlEditor &control, const QString &ruta, const QByteArray &bytes)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        alertarFallo(control, archivo.errorString());
-        return false;
-    }
-    if (archivo.write(bytes) != bytes.size() || !archivo.commit()) {
-        alertarFallo(control, archivo.errorString());
+    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(ruta, bytes)) {
+        alertarFallo(control, *fallo);
         return false;
     }
     return true;

@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -69,6 +71,40 @@ QString conSaltos(QString texto)
     texto.replace(u'\n', QChar::LineSeparator);
     texto.replace(u'\r', QChar::LineSeparator);
     return texto;
+}
+
+// The longest stretch without a line-break opportunity that is laid out whole. QTextLayout fits
+// such a stretch into lines by trying ever longer pieces of it, so its time grows with the
+// square of the stretch's length: a name pasted without spaces could hold a report for minutes.
+// What is longer could never show in a cell anyway; it is cut, and the ellipsis says so.
+constexpr qsizetype tramoMaximo = 200;
+
+QString acortado(const QString &texto)
+{
+    if (texto.size() <= tramoMaximo)
+        return texto;
+    QTextBoundaryFinder cortes(QTextBoundaryFinder::Line, texto);
+    QString resultado;
+    qsizetype desde = 0;
+    for (qsizetype hasta = cortes.toNextBoundary(); hasta != -1; hasta = cortes.toNextBoundary()) {
+        const QStringView tramo = QStringView(texto).mid(desde, hasta - desde);
+        desde = hasta;
+        if (tramo.size() <= tramoMaximo) {
+            resultado += tramo;
+            continue;
+        }
+        qsizetype corte = tramoMaximo;
+        if (tramo.at(corte).isLowSurrogate())
+            --corte;
+        // The blanks that close the stretch stay, so the next word does not run into it.
+        qsizetype blancos = tramo.size();
+        while (blancos > corte && tramo.at(blancos - 1).isSpace())
+            --blancos;
+        resultado += tramo.first(corte);
+        resultado += QChar(0x2026);
+        resultado += tramo.sliced(blancos);
+    }
+    return resultado;
 }
 
 qreal altoDeLineaVacia(const QFont &fuente)
@@ -214,7 +250,8 @@ qreal alto(const QString &texto, qreal ancho, const Atributos &atributos)
 {
     if (texto.isEmpty())
         return atributos.fuente ? altoDeLineaVacia(*atributos.fuente) : 10;
-    QTextLayout disposicion(conSaltos(texto), resuelta(atributos.fuente.value_or(QFont())),
+    QTextLayout disposicion(conSaltos(acortado(texto)),
+                            resuelta(atributos.fuente.value_or(QFont())),
                             const_cast<QPaintDevice *>(&dispositivo72()));
     return std::ceil(disponer(disposicion, ancho, atributos.alineacion));
 }
@@ -224,7 +261,8 @@ void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
 {
     if (texto.isEmpty())
         return;
-    QTextLayout disposicion(conSaltos(texto), resuelta(atributos.fuente.value_or(QFont())),
+    QTextLayout disposicion(conSaltos(acortado(texto)),
+                            resuelta(atributos.fuente.value_or(QFont())),
                             const_cast<QPaintDevice *>(&dispositivo72()));
     disponer(disposicion, caja.width(), atributos.alineacion);
     pintor.save();
@@ -257,14 +295,16 @@ struct DisposicionPartes
             fuente = partes.first().atributos.fuente.value_or(QFont());
             alineacion = partes.first().atributos.alineacion;
         }
+        // Each part is prepared on its own, so the ranges count what is laid out.
         for (const Parte &parte : partes) {
+            const QString propio = conSaltos(acortado(parte.texto));
             QTextLayout::FormatRange rango;
             rango.start = int(texto.size());
-            rango.length = int(parte.texto.size());
+            rango.length = int(propio.size());
             rango.format.setFont(resuelta(parte.atributos.fuente.value_or(fuente)));
             rango.format.setForeground(parte.atributos.color);
             formatos.append(rango);
-            texto += parte.texto;
+            texto += propio;
         }
     }
 };
@@ -276,7 +316,7 @@ qreal alto(const QList<Parte> &partes, qreal ancho)
     const DisposicionPartes d(partes);
     if (d.texto.isEmpty())
         return altoDeLineaVacia(d.fuente);
-    QTextLayout disposicion(conSaltos(d.texto), resuelta(d.fuente),
+    QTextLayout disposicion(d.texto, resuelta(d.fuente),
                             const_cast<QPaintDevice *>(&dispositivo72()));
     disposicion.setFormats(d.formatos);
     return std::ceil(disponer(disposicion, ancho, d.alineacion));
@@ -287,7 +327,7 @@ void dibujarPartes(QPainter &pintor, const QList<Parte> &partes, const QRectF &c
     const DisposicionPartes d(partes);
     if (d.texto.isEmpty())
         return;
-    QTextLayout disposicion(conSaltos(d.texto), resuelta(d.fuente),
+    QTextLayout disposicion(d.texto, resuelta(d.fuente),
                             const_cast<QPaintDevice *>(&dispositivo72()));
     disposicion.setFormats(d.formatos);
     disponer(disposicion, caja.width(), d.alineacion);
@@ -345,6 +385,18 @@ QByteArray crear(const Documento &documento)
         return {};
     destino.close();
     return bytes;
+}
+
+QThreadPool &hilos()
+{
+    static QThreadPool pozo;
+    return pozo;
+}
+
+QFuture<QByteArray> crearAparte(Documento documento)
+{
+    return QtConcurrent::run(&hilos(),
+                             [documento = std::move(documento)] { return crear(documento); });
 }
 
 } // namespace PdfReporte

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFuture>
 #include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -147,5 +149,15 @@ struct Documento
 
 // The PDF's bytes; empty when the PDF could not be drawn.
 QByteArray crear(const Documento &documento);
+
+// The same bytes, drawn on a worker thread so the window keeps painting. The work holds its own
+// copy of the document; a drawing block must hold copies of all it reads. Keep the future in a
+// variable before awaiting it: GCC 12 destroys a capturing lambda made inside a co_await
+// expression twice.
+QFuture<QByteArray> crearAparte(Documento documento);
+
+// The threads `crearAparte` draws on. Apart from the application's shared pool, which the raster
+// painter also uses to fill large areas: a PDF that waited there could stall the window's paint.
+QThreadPool &hilos();
 
 } // namespace PdfReporte

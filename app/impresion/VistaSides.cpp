@@ -1,6 +1,7 @@
 #include "VistaSides.h"
 
 #include "comun/Grafemas.h"
+#include "comun/GuardadoSeguro.h"
 #include "comun/Idioma.h"
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -88,7 +88,10 @@ QString VistaSides::carpetaPrivada()
 {
     const QString tiempoReal = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!tiempoReal.isEmpty()) {
-        const QString carpeta = QDir(tiempoReal).filePath(QStringLiteral("tavorline-dravelin"));
+        // Not the bare application name: that is the single-instance socket's, and a folder
+        // standing there first would keep the next launch from handing over its addresses.
+        const QString carpeta
+            = QDir(tiempoReal).filePath(QStringLiteral("tavorline-dravelin-sides"));
         if (QDir().mkpath(carpeta)
             && QFile::setPermissions(
                 carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
@@ -502,10 +505,11 @@ bool VistaSides::escribirYAbrir(const QByteArray &pdf, QString &ruta)
     // its last piece.
     const QString nombre = QFileInfo(m_sesion->nombreArchivo()).fileName();
     ruta = QDir(carpeta).filePath(nombre + QStringLiteral("-sides.pdf"));
-    QSaveFile archivo(ruta);
-    if (carpeta.isEmpty() || !archivo.open(QIODevice::WriteOnly) || archivo.write(pdf) < 0
-        || !archivo.commit()) {
-        alertar(archivo.errorString());
+    const std::optional<QString> fallo = carpeta.isEmpty()
+        ? tr("No hay una carpeta donde escribir los sides.")
+        : GuardadoSeguro::guardar(ruta, pdf);
+    if (fallo) {
+        alertar(*fallo);
         return false;
     }
     Q_EMIT generado(ruta);

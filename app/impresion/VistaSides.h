@@ -35,7 +35,7 @@ public:
 
     // What opens the written file; tests put their own in. False when no viewer started.
     static std::function<bool(const QUrl &)> &abridor();
-    // The folder the sides are written to: the app's folder under XDG_RUNTIME_DIR, else a
+    // The folder the sides are written to: the app's sides folder under XDG_RUNTIME_DIR, else a
     // private temporary folder kept for the run.
     static QString carpetaPrivada();
 

@@ -19,11 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("Biblioteca", texto);
-}
-
 const QString prefijoLocal = QStringLiteral("archivo:");
 
 // Photos nobody names are kept this many days, so one just saved is never taken for an orphan.
@@ -46,7 +41,8 @@ QString filtroImagenes()
                 patrones.append(patron);
         }
     }
-    return tr("Imágenes") + QStringLiteral(" (") + patrones.join(u' ') + u')';
+    return QCoreApplication::translate("Biblioteca", "Imágenes") + QStringLiteral(" (")
+        + patrones.join(u' ') + u')';
 }
 
 } // namespace

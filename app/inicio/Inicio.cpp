@@ -9,6 +9,7 @@
 #include "inicio/Biblioteca.h"
 #include "inicio/BienvenidaApp.h"
 #include "inicio/ListasInicio.h"
+#include "menus/Comandos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorAPI.h"
@@ -175,6 +176,9 @@ bool Inicio::esGeneral(SeccionInicio seccion)
 
 bool Inicio::nuevoEnLaNube(SeccionInicio seccion)
 {
+    // Nobody signed in: the script is made on this computer, whatever the section.
+    if (!Cuenta::shared().conSesion())
+        return false;
     return esNube(seccion) || (esGeneral(seccion) && !GuardadoLocal::activo());
 }
 
@@ -356,10 +360,6 @@ QCoro::Task<> Inicio::nuevoGuion()
     Biblioteca &biblioteca = Biblioteca::shared();
     if (nuevoEnLaNube(m_seccion)) {
         Cuenta &cuenta = Cuenta::shared();
-        if (!cuenta.token()) {
-            cuenta.iniciarEnNavegador();
-            co_return;
-        }
         QString codigo;
         try {
             const ClienteAPI cliente = cuenta.cliente();
@@ -383,6 +383,7 @@ QCoro::Task<> Inicio::nuevoGuion()
     const QString carpeta = m_seccion == SeccionInicio::macGuiones ? m_carpetaMac : QString();
     try {
         Navegacion::shared().setGuion(GuardadoLocal::nuevo(carpeta));
+        Comandos::avisarSinCuenta();
     } catch (const std::exception &fallo) {
         biblioteca.setError(Biblioteca::descripcion(fallo));
     }

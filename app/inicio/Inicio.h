@@ -56,7 +56,7 @@ public:
     void setDestino(const DestinoBarra &destino);
 
     // Creates a script where the chosen section says (on the service, or a local file in the
-    // chosen folder) and opens it. Signed out in a cloud section it starts the sign-in instead.
+    // chosen folder) and opens it. Signed out, it is a local file whatever the section.
     QCoro::Task<> nuevoGuion();
 
 Q_SIGNALS:
@@ -78,7 +78,8 @@ private:
 
     static bool esNube(SeccionInicio seccion);
     static bool esGeneral(SeccionInicio seccion);
-    // New scripts of the general sections go where the local-storage setting says.
+    // New scripts of the general sections go where the local-storage setting says; with nobody
+    // signed in, every new script is local.
     static bool nuevoEnLaNube(SeccionInicio seccion);
 
     QList<GuionResumen> deLaSeccion(SeccionInicio seccion, bool filtrar) const;

@@ -184,7 +184,8 @@ void Inicio::redibujarDetalle()
     pila->addStretch();
 
     auto *centrado = qobject_cast<QHBoxLayout *>(m_detalle->widget()->layout());
-    centrado->replaceWidget(m_columna, columna);
+    // The layout hands back the item that held the old column; it is ours to delete.
+    delete centrado->replaceWidget(m_columna, columna);
     delete m_columna;
     m_columna = columna;
 }

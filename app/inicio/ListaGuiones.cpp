@@ -241,7 +241,7 @@ void FilaGuion::renombrar()
         m_guion, [this] { terminar(); }, this);
     m_campo->setFont(m_titulo->font());
     auto *fila = static_cast<QHBoxLayout *>(layout());
-    fila->replaceWidget(m_titulo, m_campo);
+    delete fila->replaceWidget(m_titulo, m_campo);
     m_titulo->hide();
     m_campo->show();
     m_campo->setFocus(Qt::OtherFocusReason);
@@ -253,7 +253,7 @@ void FilaGuion::terminar()
         return;
     CampoNombre *campo = m_campo;
     m_campo = nullptr;
-    layout()->replaceWidget(campo, m_titulo);
+    delete layout()->replaceWidget(campo, m_titulo);
     m_titulo->show();
     campo->hide();
     campo->deleteLater();

@@ -2,6 +2,8 @@
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/ErrorArchivo.h"
+#include "comun/GuardadoSeguro.h"
+#include "comun/PapeleraSegura.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,7 +14,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -177,10 +178,9 @@ QString guardar(const QByteArray &datos)
         throw ErrorArchivo(tr("No se pudo crear la carpeta de las fotos."));
     const QString nombre
         = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower() + QStringLiteral(".jpg");
-    QSaveFile archivo(destino + u'/' + nombre);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(*jpeg) != jpeg->size()
-        || !archivo.commit())
-        throw ErrorArchivo(archivo.errorString());
+    if (const std::optional<QString> fallo
+        = GuardadoSeguro::guardar(destino + u'/' + nombre, *jpeg))
+        throw ErrorArchivo(*fallo);
     return nombre;
 }
 
@@ -204,7 +204,9 @@ void quitar(const QString &nombre)
 
 void aLaPapeleraDelSistema(const QString &ruta)
 {
-    QFile::moveToTrash(ruta);
+    // The clean-up runs unseen; a photo that could not go stays and is tried at the next run.
+    if (const std::optional<QString> fallo = PapeleraSegura::tirar(ruta))
+        qWarning("foto huérfana: %s", qUtf8Printable(*fallo));
 }
 
 void limpiarHuerfanas(const QString &guiones, const QString &copias, const QSet<QString> &posters,

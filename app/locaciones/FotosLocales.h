@@ -42,7 +42,7 @@ QImage imagen(const QString &nombre);
 // or a failure is ignored.
 void quitar(const QString &nombre);
 
-// Moves to the desktop's Trash, ignoring a failure.
+// Moves to the desktop's Trash; a photo that cannot go there stays, and the failure is logged.
 void aLaPapeleraDelSistema(const QString &ruta);
 
 // Applies `tirar` to every photo in `fotos` older than `dias` days whose name is not in

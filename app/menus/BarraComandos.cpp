@@ -1,6 +1,5 @@
 #include "BarraComandos.h"
 
-#include "almacen/GuardadoLocal.h"
 #include "aplicacion/Actualizaciones.h"
 #include "aplicacion/ReportePendiente.h"
 #include "editor/ControlEditor.h"
@@ -9,6 +8,7 @@
 #include "menus/MenusDeLaVistaWeb.h"
 #include "menus/MenusDelEditorNativo.h"
 #include "menus/MenusEditor.h"
+#include "menus/MotivosMenu.h"
 #include "servicio/Cuenta.h"
 #include "web/Comandos.h"
 #include "web/Navegador.h"
@@ -116,6 +116,7 @@ void BarraComandos::setNavegador(Navegador *navegador)
             = connect(navegador, &Navegador::menusCambiados, this, &BarraComandos::mostrarMenusWeb);
     }
     m_recargar->setEnabled(navegador != nullptr);
+    MotivosMenu::explicar(*m_recargar, navegador ? QString() : MotivosMenu::sinPaginaWeb());
     mostrarMenusWeb();
 }
 
@@ -161,7 +162,6 @@ void BarraComandos::seguirEnfoque()
 void BarraComandos::actualizar()
 {
     const bool conSesion = Cuenta::shared().conSesion();
-    m_nuevoGuion->setEnabled(GuardadoLocal::activo() || conSesion);
     if (conSesion) {
         m_sesion->setText(tr("Cerrar sesión…"));
         m_sesion->setEnabled(true);
@@ -175,7 +175,9 @@ void BarraComandos::actualizar()
 
 bool BarraComandos::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == m_ventana && evento->type() == QEvent::WindowActivate)
+    // The filter sits on the window alone, so the object needs no comparing: reading the guarded
+    // pointer while the window is being destroyed would cast what is left of it to a main window.
+    if (evento->type() == QEvent::WindowActivate)
         actualizar();
     return QObject::eventFilter(objeto, evento);
 }
@@ -185,7 +187,7 @@ void BarraComandos::crearArchivo()
     QMenu &archivo = *m_ventana->menuBar()->addMenu(tr("&Archivo"));
     m_archivo = &archivo;
     archivo.setObjectName(QStringLiteral("menuArchivo"));
-    archivo.setToolTipsVisible(true);
+    MotivosMenu::mostrarMotivos(archivo);
     connect(&archivo, &QMenu::aboutToShow, this, &BarraComandos::actualizar);
 
     m_nuevoGuion = accion(archivo, tr("Nuevo guion"), "nuevoGuion", Qt::CTRL | Qt::Key_N);
@@ -194,6 +196,7 @@ void BarraComandos::crearArchivo()
 
     QMenu *abrir = archivo.addMenu(tr("Abrir"));
     abrir->setObjectName(QStringLiteral("menuAbrir"));
+    MotivosMenu::mostrarMotivos(*abrir);
     m_abrir = abrir->menuAction();
     for (const char *formato : {"guion", "fdx", "fountain", "pdf"}) {
         const QString extension = QString::fromLatin1(formato);
@@ -241,6 +244,7 @@ void BarraComandos::crearEdicion()
     QMenu &edicion = *m_ventana->menuBar()->addMenu(tr("&Edición"));
     m_edicion = &edicion;
     edicion.setObjectName(QStringLiteral("menuEdicion"));
+    MotivosMenu::mostrarMotivos(edicion);
     m_deshacer = accion(edicion, tr("Deshacer"), "deshacer", Qt::CTRL | Qt::Key_Z);
     connect(m_deshacer, &QAction::triggered, this,
             [this] { ejecutar(Caso::deshacer, nullptr, m_aplicacion.abrirVentana); });
@@ -255,6 +259,7 @@ QMenu *BarraComandos::crearAyuda()
 {
     QMenu &ayuda = *m_ventana->menuBar()->addMenu(tr("A&yuda"));
     ayuda.setObjectName(QStringLiteral("menuAyuda"));
+    MotivosMenu::mostrarMotivos(ayuda);
     QAction *reportar = accion(ayuda, tr("Reportar un problema…"), "reportarProblema");
     // The main window is captured as it looks before the report window covers anything.
     connect(reportar, &QAction::triggered, this, [this] {
@@ -284,6 +289,7 @@ void BarraComandos::crearVista()
     // Reloading is for a web host's page.
     m_recargar = agregar(tr("Recargar"), "recargar", {Qt::CTRL | Qt::Key_R});
     m_recargar->setEnabled(false);
+    MotivosMenu::explicar(*m_recargar, MotivosMenu::sinPaginaWeb());
     connect(m_recargar, &QAction::triggered, this, [this] {
         if (m_navegador && m_navegador->vista())
             m_navegador->vista()->reload();

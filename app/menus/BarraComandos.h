@@ -23,7 +23,7 @@ class QMenu;
 // what depends on the window changes in place when the window's content, the account's token or
 // the saving mode changes:
 //
-// - "Archivo": "Nuevo guion" (only where a new script can go: local saving, or signed in), the
+// - "Archivo": "Nuevo guion" (signed out, the script is made on this computer), the
 //   "Abrir" submenu (only without an editor), "Guiones", then with an editor "Guardar" and the
 //   editor's file entries, without one the sign-in or sign-out entry; "Ajustes…" and "Salir".
 // - "Edición": the editor's entries, or plain undo and redo for the focused text field.

@@ -5,17 +5,22 @@
 #include "comun/Error.h"
 #include "editor/Avisos.h"
 #include "inicio/Biblioteca.h"
+#include "lectores/Importable.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QSettings>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +71,11 @@ QString patronSinMayusculas(const QString &formato)
 
 std::optional<QString> panelDelEscritorio(const QString &formato)
 {
-    const QString filtro = tr("Archivo .%1 (%2)").arg(formato, patronSinMayusculas(formato));
-    const QString ruta = QFileDialog::getOpenFileName(QApplication::activeWindow(), tr("Abrir"),
-                                                      QString(), filtro);
+    const QString filtro = QCoreApplication::translate("Comandos", "Archivo .%1 (%2)")
+                               .arg(formato, patronSinMayusculas(formato));
+    const QString ruta = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), QCoreApplication::translate("Comandos", "Abrir"), QString(),
+        filtro);
     if (ruta.isEmpty())
         return std::nullopt;
     return ruta;
@@ -78,11 +85,39 @@ std::optional<QString> panelDelEscritorio(const QString &formato)
 bool aceptaAvisoPdf()
 {
     return Avisos::confirmar(
-        tr("Importar un PDF"),
-        tr("Por favor ten en mente que al importar un archivo .PDF pueden existir errores en el "
-           "formato. Considera en su lugar importar un .guion, .fdx o .fountain para obtener "
-           "mejores resultados."),
-        tr("Continuar"));
+        QCoreApplication::translate("Comandos", "Importar un PDF"),
+        QCoreApplication::translate(
+            "Comandos",
+            "Por favor ten en mente que al importar un archivo .PDF pueden existir errores en el "
+            "formato. Considera en su lugar importar un .guion, .fdx o .fountain para obtener "
+            "mejores resultados."),
+        QCoreApplication::translate("Comandos", "Continuar"));
+}
+
+// Why the file cannot be imported as `formato`, or nothing when it can. Read on a pool thread:
+// the readers run through the whole file.
+QCoro::Task<std::optional<QString>> motivoParaNoImportar(QString formato, QString ruta)
+{
+    QFuture<std::optional<QString>> futuro
+        = QtConcurrent::run([formato, ruta]() -> std::optional<QString> {
+              const QString nombre = QFileInfo(ruta).fileName();
+              QFile archivo(ruta);
+              if (!archivo.open(QIODevice::ReadOnly))
+                  return QCoreApplication::translate("Comandos", "No se pudo leer «%1»: %2")
+                      .arg(nombre, archivo.errorString());
+              const QByteArray bytes = archivo.readAll();
+              try {
+                  Importable::comprobar(nombre, formato, bytes);
+              } catch (const Error &fallo) {
+                  return fallo.descripcion();
+              } catch (const std::exception &fallo) {
+                  // One too large to hold, for instance.
+                  return QCoreApplication::translate("Comandos", "No se pudo importar «%1»: %2")
+                      .arg(nombre, QString::fromUtf8(fallo.what()));
+              }
+              return std::nullopt;
+          });
+    co_return co_await futuro;
 }
 
 QJsonObject cambioDeTitulo(const QString &titulo)
@@ -144,12 +179,19 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
 {
     const QString titulo = QFileInfo(ruta).completeBaseName();
     Navegacion &navegacion = Navegacion::shared();
-    const bool local = GuardadoLocal::activo();
+    const bool local = nuevosEnEsteEquipo();
 
     // A ".guion" is the script itself: it opens where it lies, nothing is copied or imported.
     if (formato == u"guion" && (local || guionEnSuLugar)) {
         navegacion.setGuion(u"archivo:"_s + QFileInfo(ruta).absoluteFilePath());
         abrirVentana(u"principal"_s);
+        co_return;
+    }
+
+    // Looked at before anything is made: a file that cannot be imported leaves no empty script
+    // behind.
+    if (const std::optional<QString> motivo = co_await motivoParaNoImportar(formato, ruta)) {
+        alertar(*motivo);
         co_return;
     }
 
@@ -161,13 +203,9 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
             alertar(descripcion(fallo));
             co_return;
         }
+        avisarSinCuenta();
     } else {
         Cuenta &cuenta = Cuenta::shared();
-        // Signed out: the login starts and the chosen file is forgotten.
-        if (!cuenta.token()) {
-            cuenta.iniciarEnNavegador();
-            co_return;
-        }
         try {
             codigo = co_await cuenta.cliente().nuevoGuion();
         } catch (const std::exception &fallo) {
@@ -186,6 +224,31 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
     navegacion.setGuion(codigo);
     abrirVentana(u"principal"_s);
     co_await Biblioteca::shared().cargar();
+}
+
+bool nuevosEnEsteEquipo()
+{
+    return GuardadoLocal::activo() || !Cuenta::shared().conSesion();
+}
+
+void avisarSinCuenta()
+{
+    if (GuardadoLocal::activo() || Cuenta::shared().conSesion())
+        return;
+    QSettings ajustes;
+    const QString clave = u"avisoGuionesSinCuenta"_s;
+    if (ajustes.value(clave).toBool())
+        return;
+    ajustes.setValue(clave, true);
+    auto *aviso
+        = new QMessageBox(QMessageBox::Information, u"Tavorline Dravelin"_s,
+                          tr("No has iniciado sesión, así que el guion se guarda en este equipo."),
+                          QMessageBox::Ok, QApplication::activeWindow());
+    aviso->setInformativeText(
+        tr("Cuando inicies sesión podrás subirlo a Tavorline desde Guiones."));
+    aviso->setObjectName(u"avisoSinCuenta"_s);
+    aviso->setAttribute(Qt::WA_DeleteOnClose);
+    aviso->open();
 }
 
 double acercar(double zoom)

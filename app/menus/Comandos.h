@@ -11,9 +11,11 @@
 // scripts, and turning script files given by the desktop (a path on the command line, or one
 // handed over by a later launch) into an open script in the main window.
 //
-// Opening a ".guion" with local saving on opens that very file; every other case creates a new
-// script named after the file and leaves a pending import that the editor window carries out once
-// it has opened the new script. Only the main thread calls these.
+// Opening a ".guion" with local saving on, or with nobody signed in, opens that very file; every
+// other case creates a new script named after the file, where new scripts go
+// (`nuevosEnEsteEquipo`), and leaves a pending import that the editor window carries out
+// once it has opened the new script. A file that cannot be imported is refused before anything is
+// created. Only the main thread calls these.
 namespace Comandos {
 
 // Opens a window scene by its identifier ("principal"), or brings it forward.
@@ -42,6 +44,16 @@ void abrirRuta(const QString &ruta, const AbrirVentana &abrirVentana);
 // The opening itself, once a file is chosen: what `abrirArchivo` and `abrirRuta` start. It ends
 // when the main window has been told which script to show and the library has reloaded.
 QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVentana abrirVentana);
+
+// Where a new or imported script goes: this computer when the saving mode says so
+// (`GuardadoLocal::activo`), and also while nobody is signed in, as the service would have
+// nowhere to keep it and the user's file must not be dropped for that.
+bool nuevosEnEsteEquipo();
+
+// Tells the user, once per installation, that a script was made on this computer because nobody
+// is signed in; nothing when the saving mode says local anyway or somebody is signed in. Does not
+// block.
+void avisarSinCuenta();
 
 // Editor zoom steps: a tenth up or down on a grid of hundredths, kept within 0.15 and 2.5.
 double acercar(double zoom);

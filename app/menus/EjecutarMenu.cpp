@@ -10,6 +10,7 @@
 #include "impresion/PdfGuion.h"
 #include "inicio/Biblioteca.h"
 #include "inicio/Inicio.h"
+#include "menus/Comandos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -377,12 +378,12 @@ void ejecutar(const ElementoMenuEditor::Tipo &tipo, ControlEditor *control,
 bool disponible(const AccionNativa &accion)
 {
     switch (accion.caso()) {
-    // The script PDF and the core's formats; the underlined PDF waits for the breakdown marks,
-    // the notes PDF for its sheet.
+    // The script PDFs, the core's formats and the notes PDF.
     case Caso::exportar:
         return QStringList {QStringLiteral("pdf"),      QStringLiteral("pdf-subrayado"),
                             QStringLiteral("guion"),    QStringLiteral("fdx"),
-                            QStringLiteral("fountain"), QStringLiteral("docx")}
+                            QStringLiteral("fountain"), QStringLiteral("docx"),
+                            QStringLiteral("notas")}
             .contains(accion.clave());
     case Caso::imprimir:
     case Caso::nuevoGuion:
@@ -450,9 +451,10 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
     QString codigo;
     std::optional<QString> fallo;
     try {
-        if (GuardadoLocal::activo()) {
+        if (Comandos::nuevosEnEsteEquipo()) {
             // Always the root of the local folder, whatever folder the home window shows.
             codigo = GuardadoLocal::nuevo(QString());
+            Comandos::avisarSinCuenta();
         } else {
             const Cuenta &cuenta = Cuenta::shared();
             const ClienteAPI cliente = cuenta.cliente();

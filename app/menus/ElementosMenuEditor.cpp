@@ -3,6 +3,7 @@
 #include "aplicacion/RefrescoMenus.h"
 #include "editor/ControlEditor.h"
 #include "menus/MenusEditor.h"
+#include "menus/MotivosMenu.h"
 #include "menus/TeclasAtajo.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -137,6 +138,7 @@ ElementosMenuEditor::Item ElementosMenuEditor::item(const ElementoMenuEditor &el
     case ElementoMenuEditor::Tipo::Caso::web:
         resultado.atajo = atajo(elemento);
         resultado.habilitado = false;
+        resultado.motivo = MotivosMenu::soloWeb();
         return resultado;
     case ElementoMenuEditor::Tipo::Caso::accion:
         break;
@@ -147,6 +149,8 @@ ElementosMenuEditor::Item ElementosMenuEditor::item(const ElementoMenuEditor &el
     resultado.atajo = atajo(elemento);
     resultado.habilitado = !(contexto.hayControl && contexto.haySesion && contexto.esLocal
                              && necesitaElServicio(accion));
+    if (!resultado.habilitado)
+        resultado.motivo = MotivosMenu::sinServicio(accion);
     return resultado;
 }
 
@@ -156,6 +160,7 @@ ElementosMenuEditor::ElementosMenuEditor(QMenu &menu,
     : QObject(&menu)
     , m_abrirVentana(std::move(abrirVentana))
 {
+    MotivosMenu::mostrarMotivos(menu);
     agregar(menu, elementos, antes, true);
     connect(&RefrescoMenus::shared(), &RefrescoMenus::firmaCambiada, this,
             &ElementosMenuEditor::actualizar);
@@ -178,6 +183,7 @@ void ElementosMenuEditor::agregar(QMenu &menu, const std::vector<ElementoMenuEdi
             break;
         case ElementoMenuEditor::Tipo::Caso::submenu: {
             auto *submenu = new QMenu(&menu);
+            MotivosMenu::mostrarMotivos(*submenu);
             accion = menu.insertMenu(antes, submenu);
             agregar(*submenu, elemento.tipo.elementos(), nullptr, false);
             connect(submenu, &QMenu::aboutToShow, this, &ElementosMenuEditor::actualizar);
@@ -261,6 +267,10 @@ void ElementosMenuEditor::actualizar()
         const bool hace = elemento.tipo.caso() != ElementoMenuEditor::Tipo::Caso::accion
             || EjecutarMenu::disponible(elemento.tipo.accionNativa());
         entrada.accion->setEnabled(calculado.habilitado && hace);
+        // What this build lacks comes first: uploading the script would not bring it.
+        const QString motivo
+            = !hace ? MotivosMenu::noDisponible(elemento.tipo.accionNativa()) : calculado.motivo;
+        MotivosMenu::explicar(*entrada.accion, motivo);
     }
 }
 

@@ -21,7 +21,8 @@ class SesionGuion;
 // The menu items of a list of editor menu entries, in a `QMenu` of the caller's: file entries
 // that do not fit the user's role are hidden, six titles follow the editor's state, the entries
 // that need the service are disabled for a local script, and so is what this build cannot do
-// yet (`EjecutarMenu::disponible`). A chosen entry goes to `EjecutarMenu::ejecutar`.
+// yet (`EjecutarMenu::disponible`); a disabled item says why in its tooltip and status tip. A
+// chosen entry goes to `EjecutarMenu::ejecutar`.
 //
 // The items are made once and kept up to date in place: on a new menu signature
 // (`RefrescoMenus`), a switch of "barraMinutos", a change of the controller's toggles or of its
@@ -53,12 +54,14 @@ public:
     };
 
     // One entry as shown. `titulo` is the translation key; the item shows its translation.
+    // `motivo` says why a disabled entry is disabled (`MotivosMenu`), and is empty otherwise.
     struct Item
     {
         bool mostrado = true;
         QString titulo;
         bool habilitado = true;
         std::optional<Atajo> atajo;
+        QString motivo;
 
         bool operator==(const Item &) const = default;
     };

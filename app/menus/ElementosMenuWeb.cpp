@@ -1,5 +1,6 @@
 #include "ElementosMenuWeb.h"
 
+#include "menus/MotivosMenu.h"
 #include "menus/TeclasAtajo.h"
 
 #include <QAction>
@@ -27,8 +28,11 @@ void llenar(QMenu &menu, const QList<ElementoMenuWeb> &items, const Ejecutar &ej
             continue;
         case ElementoMenuWeb::Forma::submenu: {
             QMenu *submenu = menu.addMenu(comoTexto(elemento.titulo));
+            MotivosMenu::mostrarMotivos(*submenu);
             llenar(*submenu, *elemento.items, ejecutar);
             submenu->menuAction()->setEnabled(activo);
+            MotivosMenu::explicar(*submenu->menuAction(),
+                                  activo ? QString() : MotivosMenu::inactivoEnLaWeb());
             continue;
         }
         case ElementoMenuWeb::Forma::casilla:
@@ -37,6 +41,8 @@ void llenar(QMenu &menu, const QList<ElementoMenuWeb> &items, const Ejecutar &ej
         }
         QAction *accion = menu.addAction(comoTexto(elemento.titulo));
         accion->setEnabled(activo);
+        if (!activo)
+            MotivosMenu::explicar(*accion, MotivosMenu::inactivoEnLaWeb());
         TeclasAtajo::aplicar(*accion, elemento.atajo);
         const bool casilla = elemento.forma() == ElementoMenuWeb::Forma::casilla;
         const bool marcado = elemento.marcado.value_or(false);

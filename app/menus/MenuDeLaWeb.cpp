@@ -1,5 +1,7 @@
 #include "MenuDeLaWeb.h"
 
+#include "menus/MotivosMenu.h"
+
 MenuDeLaWeb::MenuDeLaWeb(const MenuWeb &menu, const ElementosMenuWeb::Ejecutar &ejecutar,
                          QWidget *padre)
     : QMenu(padre)
@@ -7,6 +9,7 @@ MenuDeLaWeb::MenuDeLaWeb(const MenuWeb &menu, const ElementosMenuWeb::Ejecutar &
 {
     QString titulo = menu.titulo;
     setTitle(titulo.replace(u'&', QStringLiteral("&&")));
+    MotivosMenu::mostrarMotivos(*this);
     ElementosMenuWeb::llenar(*this, menu.items, ejecutar);
 }
 

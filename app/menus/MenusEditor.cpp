@@ -130,7 +130,7 @@ const std::vector<Menu> &menus()
              accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Encabezados y pies de página")),
                     Caso::encabezados),
              separador(),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Shortcuts")), Caso::atajos),
+             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Atajos de teclado")), Caso::atajos),
              accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Configuración...")),
                     Caso::configuracion),
          }},

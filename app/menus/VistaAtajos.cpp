@@ -139,7 +139,7 @@ VistaAtajos::VistaAtajos(QWidget *padre)
     : QDialog(padre)
 {
     setObjectName(QStringLiteral("atajos"));
-    setWindowTitle(tr("Shortcuts del editor"));
+    setWindowTitle(tr("Atajos del editor"));
     setFixedSize(ancho, alto);
 
     auto *pila = new QVBoxLayout(this);
@@ -148,7 +148,7 @@ VistaAtajos::VistaAtajos(QWidget *padre)
 
     auto *cabecera = new QHBoxLayout;
     cabecera->setContentsMargins(margen, margen, margen, margen);
-    auto *titulo = new QLabel(tr("Shortcuts del editor"), this);
+    auto *titulo = new QLabel(tr("Atajos del editor"), this);
     titulo->setObjectName(QStringLiteral("titulo"));
     titulo->setFont(letra(15, QFont::DemiBold));
     cabecera->addWidget(titulo);

@@ -212,8 +212,9 @@ PdfReporte::Dibujo encabezado(const QString &titulo, const QFont &fuente,
         textoEnUnaLinea(pintor, titulo, fuente, tinta, QRectF(tx, y + 12, w - (tx - x) - 64, 16),
                         Qt::AlignLeft);
         if (pagina)
-            textoEnUnaLinea(pintor, tr("pág. %1").arg(*pagina), sistema(8, false), gris,
-                            QRectF(x + w - 64, y + 15, 64, 12), Qt::AlignRight);
+            textoEnUnaLinea(
+                pintor, QCoreApplication::translate("ExportarNotas", "pág. %1").arg(*pagina),
+                sistema(8, false), gris, QRectF(x + w - 64, y + 15, 64, 12), Qt::AlignRight);
         pintor.fillRect(QRectF(x, y + 28, w, 1.5), tinta);
     };
     return PdfReporte::Dibujo {30, pintar};
@@ -236,10 +237,12 @@ PdfReporte::Dibujo resumen(const QList<QPair<QString, int>> &escenas,
         const qreal g = 0.62 * c;
         const qreal j = c - g - 12;
         const QFont titulo = espaciada(sistema(7, true), 0.8);
-        textoEnUnaLinea(pintor, tr("Por escena").toUpper(), titulo, gris,
-                        QRectF(x + 12, y + 10, g, 12), Qt::AlignLeft);
-        textoEnUnaLinea(pintor, tr("Por persona").toUpper(), titulo, gris,
-                        QRectF(x + g + 24, y + 10, j, 12), Qt::AlignLeft);
+        textoEnUnaLinea(pintor,
+                        QCoreApplication::translate("ExportarNotas", "Por escena").toUpper(),
+                        titulo, gris, QRectF(x + 12, y + 10, g, 12), Qt::AlignLeft);
+        textoEnUnaLinea(pintor,
+                        QCoreApplication::translate("ExportarNotas", "Por persona").toUpper(),
+                        titulo, gris, QRectF(x + g + 24, y + 10, j, 12), Qt::AlignLeft);
         for (qsizetype i = 0; i < escenas.size(); ++i) {
             const qreal arriba = y + 24 + 13 * qreal(i);
             textoEnUnaLinea(pintor, escenas.at(i).first, courier(8, false), tinta,
@@ -314,9 +317,11 @@ PdfReporte::Dibujo bloqueNota(const Nota &nota, const Opciones &opciones)
         if (opciones.porPersona()) {
             QStringList partes;
             if (!nota.escenaNumero.isEmpty())
-                partes.append(tr("Esc. %1").arg(nota.escenaNumero));
+                partes.append(
+                    QCoreApplication::translate("ExportarNotas", "Esc. %1").arg(nota.escenaNumero));
             if (nota.pagina)
-                partes.append(tr("pág. %1").arg(*nota.pagina));
+                partes.append(
+                    QCoreApplication::translate("ExportarNotas", "pág. %1").arg(*nota.pagina));
             if (!partes.isEmpty())
                 detalle += QStringLiteral("  · ") + partes.join(QStringLiteral(" · "));
         }
@@ -324,8 +329,8 @@ PdfReporte::Dibujo bloqueNota(const Nota &nota, const Opciones &opciones)
         if (resuelta) {
             autor.agregar(QStringLiteral("   "), sistema(8, false), gris);
             const QString insignia = nota.resuelta->isEmpty()
-                ? tr("Resuelta")
-                : tr("Resuelta · %1").arg(*nota.resuelta);
+                ? QCoreApplication::translate("ExportarNotas", "Resuelta")
+                : QCoreApplication::translate("ExportarNotas", "Resuelta · %1").arg(*nota.resuelta);
             autor.agregar(insignia.toUpper(), espaciada(sistema(6.5, true), 0.6), gris);
         }
         Pedazo p = autor.pedazo(sistema(8, false), tinta, 0, anchoContenido, 4);
@@ -346,7 +351,9 @@ PdfReporte::Dibujo bloqueNota(const Nota &nota, const Opciones &opciones)
     if (opciones.respuestas) {
         for (const Respuesta &respuesta : nota.respuestas) {
             Texto cabecera;
-            cabecera.agregar(respuesta.de.isEmpty() ? tr("Sin nombre") : respuesta.de,
+            cabecera.agregar(respuesta.de.isEmpty()
+                                 ? QCoreApplication::translate("ExportarNotas", "Sin nombre")
+                                 : respuesta.de,
                              sistema(8, true), tinta);
             if (respuesta.fecha)
                 cabecera.agregar(QStringLiteral("  ") + *respuesta.fecha, sistema(8, false), gris);
@@ -393,7 +400,7 @@ PdfReporte::Documento documento(QList<Nota> notas, const Opciones &opciones,
 {
     PdfReporte::Documento doc;
     doc.tituloGuion = tituloGuion;
-    doc.tituloReporte = tr("Notas del guion");
+    doc.tituloReporte = QCoreApplication::translate("ExportarNotas", "Notas del guion");
 
     const QList<Nota> seleccion = elegidas(std::move(notas), opciones);
 
@@ -436,10 +443,12 @@ PdfReporte::Documento documento(QList<Nota> notas, const Opciones &opciones,
         false, Qt::gray});
     doc.bloques.append(PdfReporte::Espacio {8});
     if (seleccion.isEmpty()) {
-        doc.bloques.append(PdfReporte::Texto {opciones.todas()
-                                                  ? tr("Este guion no tiene notas.")
-                                                  : tr("Este guion no tiene notas abiertas."),
-                                              9.5, false, Qt::gray});
+        doc.bloques.append(PdfReporte::Texto {
+            opciones.todas()
+                ? QCoreApplication::translate("ExportarNotas", "Este guion no tiene notas.")
+                : QCoreApplication::translate("ExportarNotas",
+                                              "Este guion no tiene notas abiertas."),
+            9.5, false, Qt::gray});
         return doc;
     }
     if (opciones.resumen) {

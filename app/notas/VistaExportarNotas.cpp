@@ -1,6 +1,7 @@
 #include "VistaExportarNotas.h"
 #include "reportes/LogoDocumento.h"
 
+#include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojasProyecto.h"
 #include "escenas/IndiceEscenas.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -280,11 +280,11 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
         // 11. The preview, replacing the earlier one of that name.
         const QString carpeta = carpetaVistaPrevia();
         const QString ruta = QDir(carpeta).filePath(nombre);
-        QSaveFile archivo(ruta);
-        if (carpeta.isEmpty() || !archivo.open(QIODevice::WriteOnly)
-            || archivo.write(pdf) != pdf.size() || !archivo.commit()) {
-            avisar(carpeta.isEmpty() ? tr("No hay una carpeta donde escribir la vista previa.")
-                                     : archivo.errorString());
+        const std::optional<QString> fallo = carpeta.isEmpty()
+            ? tr("No hay una carpeta donde escribir la vista previa.")
+            : GuardadoSeguro::guardar(ruta, pdf);
+        if (fallo) {
+            avisar(*fallo);
         } else {
             escrito = ruta;
             if (!abridor()(QUrl::fromLocalFile(ruta)))

@@ -1,10 +1,11 @@
 #include "GuardarPdf.h"
 
+#include "comun/GuardadoSeguro.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace GuardarPdf {
 
@@ -67,13 +68,11 @@ void guardar(const QByteArray &bytes, const QString &nombre, Tipo tipo)
     const std::optional<QString> ruta = elegir ? elegir(nombre) : std::nullopt;
     if (!ruta || ruta->isEmpty())
         return;
-    QSaveFile archivo(*ruta);
-    const bool escrito = archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size()
-        && archivo.commit();
-    if (escrito || !alerta())
+    const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, bytes);
+    if (!fallo || !alerta())
         return;
     alerta()(QCoreApplication::translate("GuardarPdf", "No se pudo exportar") + QStringLiteral(": ")
-             + archivo.errorString());
+             + *fallo);
 }
 
 } // namespace GuardarPdf

@@ -125,9 +125,8 @@ QString CalendarioRodaje::momento(const QString &tiempo)
 
 std::optional<QJsonObject> CalendarioRodaje::grupoDe(const QString &escenaId) const
 {
-    const auto linea = std::find_if(renglones.cbegin(), renglones.cend(),
-                                    [&escenaId](const Renglon &r) { return r.id == escenaId; });
-    if (linea == renglones.cend() || omitida(*linea))
+    const Renglon *linea = renglon(escenaId);
+    if (!linea || omitida(*linea))
         return std::nullopt;
     const std::optional<QString> id = textoEn(linea->resto, claveGrupo);
     if (!id)
@@ -142,12 +141,23 @@ std::optional<QJsonObject> CalendarioRodaje::grupoDe(const QString &escenaId) co
 
 QHash<QString, QStringList> CalendarioRodaje::miembrosPorGrupo() const
 {
+    // What `grupoDe` finds for each heading, with the records looked up by id once.
+    QSet<QString> conRegistro;
+    for (const QJsonObject &registro : grupos) {
+        const std::optional<QString> id = textoEn(registro, QStringLiteral("id"));
+        if (id && !marcado(registro, QStringLiteral("ignorado")))
+            conRegistro.insert(*id);
+    }
     QHash<QString, QStringList> porGrupo;
-    for (const Renglon &renglon : renglones) {
-        if (!esEncabezado(renglon))
+    for (const Renglon &encabezado : renglones) {
+        if (!esEncabezado(encabezado))
             continue;
-        if (const std::optional<QJsonObject> grupo = grupoDe(renglon.id))
-            porGrupo[grupo->value(QStringLiteral("id")).toString()].append(renglon.id);
+        const Renglon *primera = renglon(encabezado.id);
+        if (!primera || omitida(*primera))
+            continue;
+        const std::optional<QString> id = textoEn(primera->resto, claveGrupo);
+        if (id && conRegistro.contains(*id))
+            porGrupo[*id].append(encabezado.id);
     }
     porGrupo.removeIf([](const auto &entrada) { return entrada.value().size() < 2; });
     return porGrupo;

@@ -230,6 +230,12 @@ public:
     static bool bandera(const QJsonValue &valor);
     // The first record with a text "id" equal to `id`.
     static std::optional<QJsonObject> registro(const QList<QJsonObject> &lista, const QString &id);
+    // The same first record of `banners` or `duplicados`, found through an index by id that is
+    // kept while the list stays the one it was built for; nothing when no record has that id.
+    const QJsonObject *banner(const QString &id) const;
+    const QJsonObject *duplicado(const QString &id) const;
+    // The first line with that id, found the same way.
+    const Renglon *renglon(const QString &id) const;
 
     // Group queries.
     struct Encabezado
@@ -265,7 +271,6 @@ public:
 private:
     friend class tst_CalendarioRodajeEdiciones;
 
-    const Renglon *renglon(const QString &id) const;
     std::optional<Item> strip(const QString &id) const;
     QStringList idsDelDia(const std::optional<QString> &fecha) const;
     void renumerar(const QStringList &ids);
@@ -284,4 +289,15 @@ private:
     mutable QHash<QString, qsizetype> m_indiceRenglones;
     mutable const Renglon *m_indiceDatos = nullptr;
     mutable qsizetype m_indiceTamano = -1;
+    // Where each banner and duplicate id first stands, kept the same way.
+    struct IndiceRegistros
+    {
+        QHash<QString, qsizetype> posiciones;
+        const QJsonObject *datos = nullptr;
+        qsizetype tamano = -1;
+    };
+    qsizetype posicion(const QList<QJsonObject> &lista, IndiceRegistros &indice,
+                       const QString &id) const;
+    mutable IndiceRegistros m_indiceBanners;
+    mutable IndiceRegistros m_indiceDuplicados;
 };

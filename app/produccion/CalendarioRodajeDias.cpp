@@ -102,7 +102,7 @@ qint64 CalendarioRodaje::horasDeDia(const QList<Item> &delDia, const std::option
     qint64 total = 0;
     for (const Item &item : delDia) {
         if (item.tipo == Tipo::banner) {
-            const std::optional<QJsonObject> propio = registro(banners, item.id);
+            const QJsonObject *propio = banner(item.id);
             if (propio)
                 total = sumar(total, minutos(textoOpcional(propio->value(u"tiempoEstimado"))));
             continue;
@@ -176,7 +176,7 @@ CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDe(const Item &item) const
 {
     switch (item.tipo) {
     case Tipo::banner: {
-        const std::optional<QJsonObject> propio = registro(banners, item.id);
+        const QJsonObject *propio = banner(item.id);
         return {propio ? minutos(textoOpcional(propio->value(u"tiempoEstimado"))) : 0, false};
     }
     case Tipo::duplicado:
@@ -203,7 +203,7 @@ CalendarioRodaje::Tiempo CalendarioRodaje::tiempoDeDia(const QList<Item> &delDia
     Tiempo total;
     for (const Item &item : delDia) {
         if (item.tipo == Tipo::banner) {
-            const std::optional<QJsonObject> propio = registro(banners, item.id);
+            const QJsonObject *propio = banner(item.id);
             if (propio && esComida(*propio))
                 continue;
         }

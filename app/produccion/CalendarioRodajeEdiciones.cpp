@@ -18,6 +18,19 @@ bool esEncabezado(const Renglon &renglon)
     return renglon.tipo == u"scene_heading";
 }
 
+// Whether any line with the id is a heading; the first line with it nearly always is, and the
+// lines are only walked when it is not.
+bool esEscena(const CalendarioRodaje &cal, const QString &id)
+{
+    const Renglon *primera = cal.renglon(id);
+    if (!primera)
+        return false;
+    if (esEncabezado(*primera))
+        return true;
+    return std::any_of(cal.renglones.cbegin(), cal.renglones.cend(),
+                       [&id](const Renglon &r) { return r.id == id && esEncabezado(r); });
+}
+
 bool tieneId(const QJsonObject &registro, const QString &id)
 {
     const QJsonValue valor = registro.value(u"id");
@@ -77,10 +90,7 @@ void CalendarioRodaje::renumerar(const QStringList &ids)
 void CalendarioRodaje::poner(const QString &id, const CambioFecha &fecha,
                              std::optional<qint64> orden, std::optional<bool> archivado)
 {
-    const bool esEscena
-        = std::any_of(renglones.cbegin(), renglones.cend(),
-                      [&id](const Renglon &r) { return r.id == id && esEncabezado(r); });
-    if (esEscena) {
+    if (esEscena(*this, id)) {
         for (const qsizetype indice : indicesDeMiembros(id)) {
             QJsonObject &resto = renglones[indice].resto;
             if (fecha.cambia() && fecha.fecha())
@@ -94,9 +104,11 @@ void CalendarioRodaje::poner(const QString &id, const CambioFecha &fecha,
         }
         return;
     }
-    QJsonObject *registro = primero(duplicados, id);
-    if (!registro)
-        registro = primero(banners, id);
+    QJsonObject *registro = nullptr;
+    if (const qsizetype i = posicion(duplicados, m_indiceDuplicados, id); i >= 0)
+        registro = &duplicados[i];
+    else if (const qsizetype j = posicion(banners, m_indiceBanners, id); j >= 0)
+        registro = &banners[j];
     if (!registro)
         return;
     // A record keeps its "fecha" key when unscheduled: null says so.
@@ -212,10 +224,7 @@ std::optional<QString> CalendarioRodaje::duplicar(const QString &id)
 void CalendarioRodaje::archivar(const QStringList &ids)
 {
     for (const QString &id : ids) {
-        const bool esEscena
-            = std::any_of(renglones.cbegin(), renglones.cend(),
-                          [&id](const Renglon &r) { return r.id == id && esEncabezado(r); });
-        if (!esEscena) {
+        if (!esEscena(*this, id)) {
             // A banner or duplicate keeps its order, so restoring it knows where it stood.
             poner(id, CambioFecha::quitar(), std::nullopt, true);
             continue;
@@ -239,10 +248,7 @@ void CalendarioRodaje::alternarFijado(const QStringList &ids)
         return;
     const bool fijar = !fijado(*decide);
     for (const QString &id : ids) {
-        const bool esEscena
-            = std::any_of(renglones.cbegin(), renglones.cend(),
-                          [&id](const Renglon &r) { return r.id == id && esEncabezado(r); });
-        if (esEscena) {
+        if (esEscena(*this, id)) {
             for (const qsizetype indice : indicesDeMiembros(id))
                 marcar(renglones[indice].resto, QStringLiteral("fijadoCalendario"), fijar);
         }
@@ -257,10 +263,7 @@ void CalendarioRodaje::asignarUnidad(const QString &id, const QString &unidad,
     // The script always has a unit; an empty list stands for the script's own.
     const QList<QJsonObject> lista
         = unidades.isEmpty() ? Desglose::unidades(configuracion) : unidades;
-    const bool esEscena
-        = std::any_of(renglones.cbegin(), renglones.cend(),
-                      [&id](const Renglon &r) { return r.id == id && esEncabezado(r); });
-    if (esEscena) {
+    if (esEscena(*this, id)) {
         for (const qsizetype indice : indicesDeMiembros(id))
             Desglose::asignarUnidad(unidad, indice, lista, renglones);
         return;

@@ -132,6 +132,50 @@ const Renglon *CalendarioRodaje::renglon(const QString &id) const
     return nullptr;
 }
 
+qsizetype CalendarioRodaje::posicion(const QList<QJsonObject> &lista, IndiceRegistros &indice,
+                                     const QString &id) const
+{
+    // As with the lines: records change in place but never their ids, so the index stays good
+    // until the list is replaced or grows or shrinks, and every hit is checked.
+    if (indice.datos != lista.constData() || indice.tamano != lista.size()) {
+        indice.posiciones.clear();
+        indice.posiciones.reserve(lista.size());
+        for (qsizetype i = 0; i < lista.size(); ++i) {
+            const QJsonValue valor = lista.at(i).value(u"id");
+            if (valor.isString() && !indice.posiciones.contains(valor.toString()))
+                indice.posiciones.insert(valor.toString(), i);
+        }
+        indice.datos = lista.constData();
+        indice.tamano = lista.size();
+    }
+    const auto tieneId = [&id](const QJsonObject &registro) {
+        const QJsonValue valor = registro.value(u"id");
+        return valor.isString() && valor.toString() == id;
+    };
+    const auto hallado = indice.posiciones.constFind(id);
+    if (hallado == indice.posiciones.cend())
+        return -1;
+    if (tieneId(lista.at(*hallado)))
+        return *hallado;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (tieneId(lista.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+const QJsonObject *CalendarioRodaje::banner(const QString &id) const
+{
+    const qsizetype i = posicion(banners, m_indiceBanners, id);
+    return i < 0 ? nullptr : &banners.at(i);
+}
+
+const QJsonObject *CalendarioRodaje::duplicado(const QString &id) const
+{
+    const qsizetype i = posicion(duplicados, m_indiceDuplicados, id);
+    return i < 0 ? nullptr : &duplicados.at(i);
+}
+
 QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
 {
     // Every view asks for the strips many times over: each heading's group is found once,
@@ -261,8 +305,7 @@ QString CalendarioRodaje::unidadDe(const Item &item, const QList<QJsonObject> &u
     const QList<QJsonObject> lista
         = unidades.isEmpty() ? Desglose::unidades(configuracion) : unidades;
     QJsonValue valor(QJsonValue::Undefined);
-    const std::optional<QJsonObject> propio
-        = item.tipo == Tipo::duplicado ? registro(duplicados, item.id) : std::nullopt;
+    const QJsonObject *propio = item.tipo == Tipo::duplicado ? duplicado(item.id) : nullptr;
     if (propio && propio->contains(u"unidad")) {
         valor = propio->value(u"unidad");
     } else if (item.escenaId) {
@@ -285,6 +328,14 @@ QList<qsizetype> CalendarioRodaje::indicesDeMiembros(const QString &id) const
 {
     QList<qsizetype> indices;
     for (const QString &miembro : miembros(id)) {
+        // The first line with the id is almost always the heading itself.
+        const Renglon *primera = renglon(miembro);
+        if (!primera)
+            continue;
+        if (primera->tipo == u"scene_heading") {
+            indices.append(primera - renglones.constData());
+            continue;
+        }
         for (qsizetype i = 0; i < renglones.size(); ++i) {
             if (renglones.at(i).id == miembro && renglones.at(i).tipo == u"scene_heading") {
                 indices.append(i);
@@ -316,7 +367,7 @@ bool CalendarioRodaje::fijado(const Item &item) const
         }
         return false;
     case Tipo::duplicado: {
-        const std::optional<QJsonObject> propio = registro(duplicados, item.id);
+        const QJsonObject *propio = duplicado(item.id);
         return propio && bandera(propio->value(u"fijado"));
     }
     case Tipo::banner:

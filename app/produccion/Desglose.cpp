@@ -41,6 +41,40 @@ constexpr Categoria tabla[] = {
     {u"Varios", u"Varios", u"#71717a"},
 };
 
+// The table's names as the translation tools collect them: the table keeps them as the data's own
+// names, and the views show them through the "Desglose" context.
+[[maybe_unused]] constexpr const char *nombresTraducibles[] = {
+    QT_TRANSLATE_NOOP("Desglose", "Cast"),
+    QT_TRANSLATE_NOOP("Desglose", "Reparto"),
+    QT_TRANSLATE_NOOP("Desglose", "Extras"),
+    QT_TRANSLATE_NOOP("Desglose", "Bits (Background Actors)"),
+    QT_TRANSLATE_NOOP("Desglose", "Stunts"),
+    QT_TRANSLATE_NOOP("Desglose", "Departamento de Arte"),
+    QT_TRANSLATE_NOOP("Desglose", "Props"),
+    QT_TRANSLATE_NOOP("Desglose", "Set Dressing"),
+    QT_TRANSLATE_NOOP("Desglose", "Greenery"),
+    QT_TRANSLATE_NOOP("Desglose", "Wardrobe"),
+    QT_TRANSLATE_NOOP("Desglose", "Maquillaje/Peinados"),
+    QT_TRANSLATE_NOOP("Desglose", "Efectos"),
+    QT_TRANSLATE_NOOP("Desglose", "Efectos especiales"),
+    QT_TRANSLATE_NOOP("Desglose", "Efectos visuales"),
+    QT_TRANSLATE_NOOP("Desglose", "Efectos mecánicos"),
+    QT_TRANSLATE_NOOP("Desglose", "Vehículos y Animales"),
+    QT_TRANSLATE_NOOP("Desglose", "Vehículos"),
+    QT_TRANSLATE_NOOP("Desglose", "Animales"),
+    QT_TRANSLATE_NOOP("Desglose", "Cámara y Equipo"),
+    QT_TRANSLATE_NOOP("Desglose", "Cámara"),
+    QT_TRANSLATE_NOOP("Desglose", "Equipo especial"),
+    QT_TRANSLATE_NOOP("Desglose", "Sonido y Música"),
+    QT_TRANSLATE_NOOP("Desglose", "Sonido"),
+    QT_TRANSLATE_NOOP("Desglose", "Música"),
+    QT_TRANSLATE_NOOP("Desglose", "Varios"),
+    // The elements window's own group.
+    QT_TRANSLATE_NOOP("Desglose", "Locaciones y Sets"),
+    QT_TRANSLATE_NOOP("Desglose", "Locaciones"),
+    QT_TRANSLATE_NOOP("Desglose", "Sets"),
+};
+
 } // namespace
 
 const QList<Grupo> &grupos()

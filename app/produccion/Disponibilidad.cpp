@@ -8,11 +8,6 @@
 
 namespace {
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("Disponibilidad", texto);
-}
-
 QString sinEtiquetas(QString texto)
 {
     static const QRegularExpression etiqueta(QStringLiteral("<[^>]*>"));
@@ -115,8 +110,9 @@ Disponibilidad Disponibilidad::desdeJson(const QJsonObject &json)
 QString Disponibilidad::Persona::texto() const
 {
     if (estado == Estado::noDisponible)
-        return tr("%1 no está disponible").arg(nombre);
-    return tr("%1 no marcó ese día como disponible").arg(nombre);
+        return QCoreApplication::translate("Disponibilidad", "%1 no está disponible").arg(nombre);
+    return QCoreApplication::translate("Disponibilidad", "%1 no marcó ese día como disponible")
+        .arg(nombre);
 }
 
 void Disponibilidad::Conflictos::anadir(const Persona &persona)
@@ -145,7 +141,9 @@ QString Disponibilidad::Conflictos::texto() const
 {
     QStringList lineas;
     for (const QString &locacion : locaciones)
-        lineas.append(tr("Locación %1 fuera de su disponibilidad.").arg(locacion));
+        lineas.append(
+            QCoreApplication::translate("Disponibilidad", "Locación %1 fuera de su disponibilidad.")
+                .arg(locacion));
     for (const Persona &persona : reparto)
         lineas.append(persona.texto() + QLatin1Char('.'));
     return lineas.join(QLatin1Char(' '));

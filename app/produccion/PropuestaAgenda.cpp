@@ -38,11 +38,7 @@ int enteroAcotado(qint64 valor)
 
 const Renglon *primeraLinea(const CalendarioRodaje &cal, const QString &id)
 {
-    for (const Renglon &r : cal.renglones) {
-        if (r.id == id)
-            return &r;
-    }
-    return nullptr;
+    return cal.renglon(id);
 }
 
 // The scene ids of a list of strips: a scene strip's members, a duplicate's scene; each once.
@@ -178,6 +174,13 @@ QList<AgendaRodaje::Dia> PropuestaAgenda::diasDe(const CalendarioRodaje &cal, do
     const double necesarios = std::ceil(minutos / (capacidad * 0.8)) + 5;
     const int meta = metaOctavos(cal.configuracion);
 
+    // The strips by date, read once: the days are walked one by one.
+    QHash<QString, QList<Item>> porFecha;
+    for (const Item &item : cal.todos()) {
+        if (item.fecha)
+            porFecha[*item.fecha].append(item);
+    }
+
     QList<AgendaRodaje::Dia> lista;
     bool anteriorAgregado = false;
     for (int i = 0; i < 730; ++i) {
@@ -196,11 +199,10 @@ QList<AgendaRodaje::Dia> PropuestaAgenda::diasDe(const CalendarioRodaje &cal, do
             continue;
         }
         double minutosBanners = 0;
-        for (const Item &item : cal.items(texto)) {
+        for (const Item &item : CalendarioRodaje::delDia(porFecha.value(texto), texto)) {
             if (item.tipo != Tipo::banner)
                 continue;
-            const std::optional<QJsonObject> registro
-                = CalendarioRodaje::registro(cal.banners, item.id);
+            const QJsonObject *registro = cal.banner(item.id);
             if (!registro || CalendarioRodaje::esComida(*registro))
                 continue;
             const QJsonValue tiempo = registro->value(u"tiempoEstimado");

@@ -24,11 +24,22 @@ bool vacioSinEspacios(const QString &texto)
 
 Renglon *primeraLinea(CalendarioRodaje &cal, const QString &id)
 {
-    for (Renglon &r : cal.renglones) {
-        if (r.id == id)
-            return &r;
+    const Renglon *linea = cal.renglon(id);
+    if (!linea)
+        return nullptr;
+    return &cal.renglones[linea - cal.renglones.constData()];
+}
+
+// Where each id first stands in a list of strips.
+QHash<QString, qsizetype> posiciones(const QList<Item> &items)
+{
+    QHash<QString, qsizetype> mapa;
+    mapa.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!mapa.contains(items.at(i).id))
+            mapa.insert(items.at(i).id, i);
     }
-    return nullptr;
+    return mapa;
 }
 
 // A map's keys in text order, so applying a proposal never depends on a hash's order.
@@ -55,14 +66,15 @@ void PropuestaAgenda::aplicar(CalendarioRodaje &cal) const
     // Moves: to the proposed day, or back to the unscheduled column.
     QSet<QString> tocados;
     const QList<Item> todos = cal.todos();
+    const QHash<QString, qsizetype> posicionDe = posiciones(todos);
     for (const QString &id : clavesOrdenadas(asignaciones)) {
         const AgendaRodaje::Asignacion &asignacion = asignaciones[id];
-        const auto item = std::find_if(todos.cbegin(), todos.cend(),
-                                       [&id](const Item &i) { return i.id == id; });
         if (asignacion.fecha)
             tocados.insert(*asignacion.fecha);
-        if (item == todos.cend())
+        const auto posicion = posicionDe.constFind(id);
+        if (posicion == posicionDe.cend())
             continue;
+        const Item *item = &todos.at(*posicion);
         if (item->fecha)
             tocados.insert(*item->fecha);
         cal.poner(id, CambioFecha::hacia(asignacion.fecha));
@@ -128,11 +140,27 @@ void PropuestaAgenda::aplicar(CalendarioRodaje &cal) const
     }
 
     // Every touched day renumbered from 0: what the proposal orders first, then the rest in
-    // their old order.
+    // their old order. A day's renumbering changes only that day's strips, so the strips are
+    // read by date once for all the days. The exception is an id that several strips carry (a
+    // hand-edited configuration can repeat one): an edit by it reaches the first record with
+    // it, which may stand on another day, so such a day is read afresh.
     QStringList fechas(tocados.cbegin(), tocados.cend());
     fechas.sort();
+    QHash<QString, QList<Item>> porFecha;
+    QHash<QString, int> veces;
+    for (const Item &item : cal.todos()) {
+        ++veces[item.id];
+        if (item.fecha && tocados.contains(*item.fecha))
+            porFecha[*item.fecha].append(item);
+    }
+    QSet<QString> repetidosRenumerados;
     for (const QString &fecha : std::as_const(fechas)) {
-        const QList<Item> delDia = cal.items(fecha);
+        const QList<Item> leidos = porFecha.value(fecha);
+        const bool releer = std::any_of(leidos.cbegin(), leidos.cend(), [&](const Item &item) {
+            return repetidosRenumerados.contains(item.id);
+        });
+        const QList<Item> delDia
+            = releer ? cal.items(fecha) : CalendarioRodaje::delDia(leidos, fecha);
         QList<QPair<double, QString>> claves;
         for (const Item &item : delDia) {
             const double viejo = double(item.orden) + 1000;
@@ -148,7 +176,10 @@ void PropuestaAgenda::aplicar(CalendarioRodaje &cal) const
         }
         std::stable_sort(claves.begin(), claves.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (qsizetype i = 0; i < claves.size(); ++i)
+        for (qsizetype i = 0; i < claves.size(); ++i) {
             cal.poner(claves.at(i).second, CambioFecha::igual(), i);
+            if (veces.value(claves.at(i).second) > 1)
+                repetidosRenumerados.insert(claves.at(i).second);
+        }
     }
 }

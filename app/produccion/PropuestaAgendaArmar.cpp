@@ -41,11 +41,7 @@ QString recortado(const QString &texto)
 
 const Renglon *primeraLinea(const CalendarioRodaje &cal, const QString &id)
 {
-    for (const Renglon &r : cal.renglones) {
-        if (r.id == id)
-            return &r;
-    }
-    return nullptr;
+    return cal.renglon(id);
 }
 
 // The cast number's weight: leads weigh most.
@@ -118,8 +114,7 @@ QList<QJsonObject> bannersDelDia(const CalendarioRodaje &cal, const QList<Item> 
     for (const Item &item : delDia) {
         if (item.tipo != Tipo::banner)
             continue;
-        if (const std::optional<QJsonObject> registro
-            = CalendarioRodaje::registro(cal.banners, item.id))
+        if (const QJsonObject *registro = cal.banner(item.id))
             lista.append(*registro);
     }
     return lista;
@@ -340,21 +335,32 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
     const qint64 comida
         = comidaValor.isDouble() ? std::max<qint64>(CalendarioRodaje::entero(comidaValor), 0) : 60;
 
+    // The calendar's strips and the engine's placements by date, read once for all the days.
+    QHash<QString, QList<Item>> porFecha;
+    for (const Item &item : todos) {
+        if (item.fecha)
+            porFecha[*item.fecha].append(item);
+    }
+    QHash<QString, QList<QPair<int, QString>>> asignadasPorFecha;
+    for (auto it = resultado.asignaciones.cbegin(); it != resultado.asignaciones.cend(); ++it) {
+        if (it->fecha && stripPorId.contains(it.key()))
+            asignadasPorFecha[*it->fecha].append({it->orden, it.key()});
+    }
+    const auto itemsDe = [&porFecha](const QString &fecha) {
+        return CalendarioRodaje::delDia(porFecha.value(fecha), fecha);
+    };
+
     QStringList fechasTocadas(tocados.cbegin(), tocados.cend());
     fechasTocadas.sort();
     for (const QString &fecha : std::as_const(fechasTocadas)) {
         // The day's strips in the engine's order.
-        QList<QPair<int, QString>> porOrden;
-        for (auto it = resultado.asignaciones.cbegin(); it != resultado.asignaciones.cend(); ++it) {
-            if (it->fecha == fecha && stripPorId.contains(it.key()))
-                porOrden.append({it->orden, it.key()});
-        }
+        QList<QPair<int, QString>> porOrden = asignadasPorFecha.value(fecha);
         std::sort(porOrden.begin(), porOrden.end());
         QStringList delDia;
         for (const auto &[orden, id] : std::as_const(porOrden))
             delDia.append(id);
 
-        const QList<Item> itemsDelDia = cal.items(fecha);
+        const QList<Item> itemsDelDia = itemsDe(fecha);
         const QList<QJsonObject> banners = bannersDelDia(cal, itemsDelDia);
 
         // Meals inside long days.
@@ -407,17 +413,16 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
         // Other banners keep their relative place, just before a strip.
         const double m = double(std::max<qsizetype>(itemsDelDia.size(), 1));
         const double n = double(delDia.size());
+        QHash<QString, qsizetype> lugarEnElDia;
+        for (qsizetype i = 0; i < itemsDelDia.size(); ++i) {
+            if (!lugarEnElDia.contains(itemsDelDia.at(i).id))
+                lugarEnElDia.insert(itemsDelDia.at(i).id, i);
+        }
         for (const QJsonObject &banner : banners) {
             const std::optional<QString> id = texto(banner.value(u"id"));
             if (!id || propuesta.ordenesBanners.contains(*id))
                 continue;
-            qsizetype j = 0;
-            for (qsizetype i = 0; i < itemsDelDia.size(); ++i) {
-                if (itemsDelDia.at(i).id == *id) {
-                    j = i;
-                    break;
-                }
-            }
+            const qsizetype j = lugarEnElDia.value(*id, 0);
             propuesta.ordenesBanners.insert(*id, redondeado(double(j) / m * n) - 0.25);
         }
     }
@@ -449,7 +454,7 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
             QString titulo = textos.dia;
             titulo.replace(QStringLiteral(":numero"), QString::number(i + 1));
             std::optional<QJsonObject> encabezado;
-            for (const QJsonObject &banner : bannersDelDia(cal, cal.items(fecha))) {
+            for (const QJsonObject &banner : bannersDelDia(cal, itemsDe(fecha))) {
                 if (esDiaRodaje(banner)) {
                     encabezado = banner;
                     break;

@@ -151,7 +151,7 @@ void dibujarHoja(QPainter &pintor, const ReportesDatos::Agendado &agendado, int 
 
     const QJsonValue scriptDay = resto.value(u"scriptDay");
     dibujarCampo(pintor, Textos::tr("Set:"), agendado.fila.locacion, QRectF(x, a, 0.7 * ancho, 12));
-    dibujarCampo(pintor, Textos::tr("Script Day:"),
+    dibujarCampo(pintor, Textos::tr("Día del guion:"),
                  scriptDay.isString() ? scriptDay.toString() : raya,
                  QRectF(x + 0.7 * ancho, a, s, 12), Qt::AlignRight);
 

@@ -122,7 +122,7 @@ Tabla tablaBreakdown(const ReportesDatos &datos)
                                Textos::tr("Octavos"),
                                Textos::tr("Resumen"),
                                Textos::tr("Locación"),
-                               Textos::tr("Script day"),
+                               Textos::tr("Día del guion"),
                                Textos::tr("Notas")};
     for (const QString &titulo : titulos)
         tabla.columnas.append({titulo, 1.0, izquierda});
@@ -386,6 +386,37 @@ Tabla tablaCronograma(const ReportesDatos &datos)
 }
 
 } // namespace
+
+// The categories and breakdown boxes the reports name, as the translation tools collect them: the
+// lists keep the data's own names, and the reports show them through the "Reporte" context.
+[[maybe_unused]] constexpr const char *nombresTraducibles[] = {
+    QT_TRANSLATE_NOOP("Reporte", "Reparto"),
+    QT_TRANSLATE_NOOP("Reporte", "Extras"),
+    QT_TRANSLATE_NOOP("Reporte", "Bits (Background Actors)"),
+    QT_TRANSLATE_NOOP("Reporte", "Extras y Bits"),
+    QT_TRANSLATE_NOOP("Reporte", "Stunts"),
+    QT_TRANSLATE_NOOP("Reporte", "Vehículos"),
+    QT_TRANSLATE_NOOP("Reporte", "Animales"),
+    QT_TRANSLATE_NOOP("Reporte", "Vehículos y Animales"),
+    QT_TRANSLATE_NOOP("Reporte", "Props"),
+    QT_TRANSLATE_NOOP("Reporte", "Cámara"),
+    QT_TRANSLATE_NOOP("Reporte", "Efectos especiales"),
+    QT_TRANSLATE_NOOP("Reporte", "Efectos visuales"),
+    QT_TRANSLATE_NOOP("Reporte", "Efectos mecánicos"),
+    QT_TRANSLATE_NOOP("Reporte", "Efectos Especiales"),
+    QT_TRANSLATE_NOOP("Reporte", "Wardrobe"),
+    QT_TRANSLATE_NOOP("Reporte", "Maquillaje/Peinados"),
+    QT_TRANSLATE_NOOP("Reporte", "Música"),
+    QT_TRANSLATE_NOOP("Reporte", "Sonido"),
+    QT_TRANSLATE_NOOP("Reporte", "Departamento de Arte"),
+    QT_TRANSLATE_NOOP("Reporte", "Set Dressing"),
+    QT_TRANSLATE_NOOP("Reporte", "Greenery"),
+    QT_TRANSLATE_NOOP("Reporte", "Equipo especial"),
+    QT_TRANSLATE_NOOP("Reporte", "Equipo Especial"),
+    QT_TRANSLATE_NOOP("Reporte", "Varios"),
+    QT_TRANSLATE_NOOP("Reporte", "Locaciones"),
+    QT_TRANSLATE_NOOP("Reporte", "Notas"),
+};
 
 namespace Reportes {
 

@@ -2,6 +2,7 @@
 #include "produccion/ProduccionGuion.h"
 #include "reportes/LogoDocumento.h"
 
+#include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "notas/VistaExportarNotas.h"
 #include "personajes/GuardarPdf.h"
@@ -27,11 +28,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -417,10 +416,8 @@ QCoro::Task<> VistaReportes::pdf(PdfReporte::Documento documento, QString nombre
         = co_await LogoDocumento::conLogo(*m_sesion, std::move(documento));
     if (!yo)
         co_return;
-    // Drawn off the window's thread, so the window keeps painting; the blocks hold copies of all
-    // they draw.
-    QFuture<QByteArray> futuro
-        = QtConcurrent::run([conLogo] { return PdfReporte::crear(conLogo); });
+    // Drawn off the window's thread, so the window keeps painting.
+    QFuture<QByteArray> futuro = PdfReporte::crearAparte(std::move(conLogo));
     const QByteArray bytes = co_await futuro;
     if (!yo)
         co_return;
@@ -440,12 +437,12 @@ void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tip
     // The user's own preview folder: the file may hold the cast's phones and mails.
     const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
     const QString ruta = QDir(carpeta).filePath(nombre);
-    QSaveFile archivo(ruta);
-    if (carpeta.isEmpty() || bytes.isEmpty() || !archivo.open(QIODevice::WriteOnly)
-        || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
-        avisar(carpeta.isEmpty()     ? tr("No hay una carpeta donde escribir la vista previa.")
-                   : bytes.isEmpty() ? tr("No se pudo crear %1.").arg(nombre)
-                                     : archivo.errorString());
+    const std::optional<QString> fallo = carpeta.isEmpty()
+        ? tr("No hay una carpeta donde escribir la vista previa.")
+        : bytes.isEmpty() ? tr("No se pudo crear %1.").arg(nombre)
+                          : GuardadoSeguro::guardar(ruta, bytes);
+    if (fallo) {
+        avisar(*fallo);
         Q_EMIT entregado(QString());
         return;
     }

@@ -113,7 +113,22 @@ QCoro::Task<> SesionGuion::cambiarConfiguracion(QJsonObject cambios)
             = co_await cliente().cambiarConfiguracion(m_codigo, cambios, base, m_enVivo->socket());
         if (!yo)
             co_return;
-        setConfiguracion(configuracion);
+        // Replies may arrive in another order than their requests, and each carries the whole
+        // configuration as the service had it then: adopting all of it would put back a value
+        // the user changed meanwhile. Only the keys this change sent are taken, and only while
+        // they still hold what it sent; every other key comes through the live channel or a later
+        // answer. Per key rather than by request order, so a newer answer about other keys never
+        // hides what this one stored.
+        QJsonObject actuales = m_datosConfiguracion;
+        for (auto it = cambios.constBegin(); it != cambios.constEnd(); ++it) {
+            if (!JsonIgual::iguales(actuales.value(it.key()), it.value()))
+                continue;
+            if (configuracion.contains(it.key()))
+                actuales.insert(it.key(), configuracion.value(it.key()));
+            else
+                actuales.remove(it.key());
+        }
+        setConfiguracion(std::move(actuales));
         subirVersionConfiguracion();
     } catch (...) {
         if (yo) {

@@ -33,15 +33,28 @@ Q_LOGGING_CATEGORY(registro, "dravelin.sesion")
 
 const QString prefijoLocal = QStringLiteral("archivo:");
 
-const QString avisoSinAccesoCopia
-    = QStringLiteral("Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este "
-                     "equipo, con lo que no se llegó a enviar: copia lo que necesites.");
-const QString avisoRescatePendientes = QStringLiteral(
-    "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
-    "mezclaron: los guardé en tus guiones de este equipo como «%1».");
-const QString avisoPendientesEnCopia = QStringLiteral(
-    "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. No se "
-    "mezclaron y se conservan en la copia de este equipo.");
+QString avisoSinAccesoCopia()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "Ya no tienes acceso a este guion en Tavorline. Ésta es tu copia de este "
+        "equipo, con lo que no se llegó a enviar: copia lo que necesites.");
+}
+QString avisoRescatePendientes()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "El guion se volvió a armar en el servidor y quedaron cambios tuyos sin mandar de antes. "
+        "No se "
+        "mezclaron: los guardé en tus guiones de este equipo como «%1».");
+}
+QString avisoPendientesEnCopia()
+{
+    return QCoreApplication::translate("SesionGuion",
+                                       "El guion se volvió a armar en el servidor y quedaron "
+                                       "cambios tuyos sin mandar de antes. No se "
+                                       "mezclaron y se conservan en la copia de este equipo.");
+}
 
 // The few keys of the script record that opening cannot do without.
 struct Resumen
@@ -217,7 +230,7 @@ void SesionGuion::fallaApertura(const ErrorAPI &error)
         m_sinAccesoServidor = true;
         setSoloLectura(true);
         setPuedeComentar(false);
-        setAviso(avisoSinAccesoCopia);
+        setAviso(avisoSinAccesoCopia());
         return;
     }
     setEstado(Estado::error(error.descripcion()));
@@ -260,7 +273,8 @@ void SesionGuion::abrirLocal(const QString &ruta)
 void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
 {
     if (!compartido.estado)
-        throw ErrorJS(QStringLiteral("Este guion todavía no tiene documento compartido."));
+        throw ErrorJS(QCoreApplication::translate(
+            "SesionGuion", "Este guion todavía no tiene documento compartido."));
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
 
     // The new document opens and is read before the old one closes, so a reload that fails
@@ -455,11 +469,11 @@ void SesionGuion::recuperarPendientes()
     }
 
     if (const std::optional<QString> titulo = rescatar(copia->estado, copia->pendientes)) {
-        setAviso(avisoRescatePendientes.arg(*titulo));
+        setAviso(avisoRescatePendientes().arg(*titulo));
         m_copiaLocal->detener();
         escribirCopia();
     } else {
-        setAviso(avisoPendientesEnCopia);
+        setAviso(avisoPendientesEnCopia());
     }
 }
 

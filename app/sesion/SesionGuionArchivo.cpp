@@ -10,6 +10,7 @@
 #include "servicio/ClienteAPI.h"
 #include "servicio/ErrorAPI.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -19,8 +20,11 @@ namespace {
 const QString prefijoLocal = QStringLiteral("archivo:");
 
 // A local script's code is a path on this machine: it is never sent to the service.
-const QString avisoSoloEnLinea
-    = QStringLiteral("Esta acción sólo se puede hacer en un guion de Tavorline.");
+QString avisoSoloEnLinea()
+{
+    return QCoreApplication::translate("SesionGuion",
+                                       "Esta acción sólo se puede hacer en un guion de Tavorline.");
+}
 
 } // namespace
 
@@ -28,7 +32,7 @@ bool SesionGuion::rechazarLocal()
 {
     if (!esLocal())
         return false;
-    setAviso(avisoSoloEnLinea);
+    setAviso(avisoSoloEnLinea());
     return true;
 }
 

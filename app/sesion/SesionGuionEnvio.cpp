@@ -11,6 +11,7 @@
 #include "modelo/NumeracionEscenas.h"
 #include "servicio/ClienteAPI.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -30,19 +31,38 @@ Q_LOGGING_CATEGORY(registro, "dravelin.envio")
 const QStringList clavesDelComentador {QStringLiteral("notas"), QStringLiteral("propuesta"),
                                        QStringLiteral("propuestasNuevas")};
 
-const QString avisoSinSembrar
-    = QStringLiteral("El documento del guion no existe en el servidor. Vuelve a abrirlo.");
-const QString avisoRegenerado = QStringLiteral(
-    "El guion se volvió a armar en el servidor mientras escribías. Tus últimos cambios no se "
-    "mezclaron: copia lo que necesites y vuelve a abrirlo.");
-const QString avisoRechazoRescatado = QStringLiteral(
-    "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este equipo como "
-    "«%1» y el guion vuelve a como está en Tavorline.");
-const QString avisoRechazo = QStringLiteral(
-    "El servidor no aceptó tus últimos cambios y el guion vuelve a como está en Tavorline.");
-const QString avisoSinAcceso = QStringLiteral(
-    "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
-    "copia de este equipo: copia lo que necesites.");
+QString avisoSinSembrar()
+{
+    return QCoreApplication::translate(
+        "SesionGuion", "El documento del guion no existe en el servidor. Vuelve a abrirlo.");
+}
+QString avisoRegenerado()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "El guion se volvió a armar en el servidor mientras escribías. Tus últimos cambios no se "
+        "mezclaron: copia lo que necesites y vuelve a abrirlo.");
+}
+QString avisoRechazoRescatado()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "El servidor no aceptó tus últimos cambios. Los guardé en tus guiones de este equipo como "
+        "«%1» y el guion vuelve a como está en Tavorline.");
+}
+QString avisoRechazo()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "El servidor no aceptó tus últimos cambios y el guion vuelve a como está en Tavorline.");
+}
+QString avisoSinAcceso()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "Ya no tienes acceso a este guion en Tavorline. Lo que no se llegó a enviar se queda en la "
+        "copia de este equipo: copia lo que necesites.");
+}
 
 } // namespace
 
@@ -207,14 +227,14 @@ QCoro::Task<> SesionGuion::enviar()
                       aplicar(faltantes);
                   });
             if (entrega == ColaColaboracion::Entrega::sinSembrar) {
-                setAviso(avisoSinSembrar);
+                setAviso(avisoSinSembrar());
                 terminarEnvio();
                 co_return;
             }
             if (entrega == ColaColaboracion::Entrega::regenerado) {
                 // Nothing typed from now on could reach the service.
                 m_regenerado = true;
-                setAviso(avisoRegenerado);
+                setAviso(avisoRegenerado());
                 setSoloLectura(true);
                 setPuedeComentar(false);
                 continue;
@@ -294,7 +314,7 @@ void SesionGuion::rechazado(int estadoHttp)
         guardarLocal(false);
         setSinEnviar(false);
         m_forzarRecarga = true;
-        setAviso(nombre ? avisoRechazoRescatado.arg(*nombre) : avisoRechazo);
+        setAviso(nombre ? avisoRechazoRescatado().arg(*nombre) : avisoRechazo());
         guardarLocal(true);
         despertarSondeo();
         return;
@@ -304,7 +324,7 @@ void SesionGuion::rechazado(int estadoHttp)
     setSoloLectura(true);
     setPuedeComentar(false);
     guardarLocal(true);
-    setAviso(avisoSinAcceso);
+    setAviso(avisoSinAcceso());
 }
 
 std::optional<QString> SesionGuion::rescatar(const QString &estado, const QStringList &pendientes)

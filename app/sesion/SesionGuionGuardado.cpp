@@ -45,12 +45,15 @@ SesionGuion::RespuestaSalida preguntaModal(const QString &titulo)
     QMessageBox caja;
     caja.setIcon(QMessageBox::Warning);
     caja.setWindowModality(Qt::ApplicationModal);
-    caja.setText(QStringLiteral("¿Guardar los cambios de «") + titulo + QStringLiteral("»?"));
-    caja.setInformativeText(QStringLiteral("Si no los guardas, se pierden."));
-    QPushButton *guardar = caja.addButton(QStringLiteral("Guardar"), QMessageBox::AcceptRole);
-    QPushButton *noGuardar
-        = caja.addButton(QStringLiteral("No guardar"), QMessageBox::DestructiveRole);
-    caja.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja.setText(
+        QCoreApplication::translate("SesionGuion", "¿Guardar los cambios de «%1»?").arg(titulo));
+    caja.setInformativeText(
+        QCoreApplication::translate("SesionGuion", "Si no los guardas, se pierden."));
+    QPushButton *guardar = caja.addButton(QCoreApplication::translate("SesionGuion", "Guardar"),
+                                          QMessageBox::AcceptRole);
+    QPushButton *noGuardar = caja.addButton(
+        QCoreApplication::translate("SesionGuion", "No guardar"), QMessageBox::DestructiveRole);
+    caja.addButton(QCoreApplication::translate("SesionGuion", "Cancelar"), QMessageBox::RejectRole);
     caja.setDefaultButton(guardar);
     caja.exec();
     if (caja.clickedButton() == guardar)
@@ -66,7 +69,8 @@ void alertaModal(const QString &texto)
     caja.setIcon(QMessageBox::Critical);
     caja.setWindowModality(Qt::ApplicationModal);
     caja.setText(texto);
-    caja.setInformativeText(QStringLiteral(
+    caja.setInformativeText(QCoreApplication::translate(
+        "SesionGuion",
         "Tavorline Dravelin sigue abierto para que no pierdas los cambios. Guárdalos en otro "
         "lugar o vuelve a intentarlo."));
     caja.exec();

@@ -9,13 +9,18 @@
 #include "modelo/NumeracionEscenas.h"
 #include "servicio/ClienteAPI.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 
 namespace {
 
-const QString avisoRevision = QStringLiteral("No se pudo cargar esa revisión. Intenta de nuevo.");
+QString avisoRevision()
+{
+    return QCoreApplication::translate("SesionGuion",
+                                       "No se pudo cargar esa revisión. Intenta de nuevo.");
+}
 
 } // namespace
 
@@ -111,7 +116,7 @@ QCoro::Task<std::optional<QList<Renglon>>> SesionGuion::contenidoDe(RevisionAnte
         NucleoColaboracion::compartidoOError();
     } catch (const std::exception &) {
         if (yo)
-            setAviso(avisoRevision);
+            setAviso(avisoRevision());
         co_return std::nullopt;
     }
     if (!yo)

@@ -31,14 +31,27 @@
 
 namespace {
 
-const QString alertaDanado
-    = QStringLiteral("Error, el archivo no se pudo importar. Probablemente está dañado.");
-const QString alertaPdf = QStringLiteral(
-    "Error, el archivo no se pudo importar. Probablemente esté dañado, protegido, o no tenga "
-    "texto seleccionable (un PDF escaneado como imagen no se puede leer).");
-const QString alertaPdfSinTexto = QStringLiteral("No se pudo reconocer texto en este PDF.");
-const QString avisoLocalPorServicio
-    = QStringLiteral("Este formato sólo se puede importar en un guion de Tavorline.");
+QString alertaDanado()
+{
+    return QCoreApplication::translate(
+        "SesionGuion", "Error, el archivo no se pudo importar. Probablemente está dañado.");
+}
+QString alertaPdf()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "Error, el archivo no se pudo importar. Probablemente esté dañado, protegido, o no tenga "
+        "texto seleccionable (un PDF escaneado como imagen no se puede leer).");
+}
+QString alertaPdfSinTexto()
+{
+    return QCoreApplication::translate("SesionGuion", "No se pudo reconocer texto en este PDF.");
+}
+QString avisoLocalPorServicio()
+{
+    return QCoreApplication::translate(
+        "SesionGuion", "Este formato sólo se puede importar en un guion de Tavorline.");
+}
 
 QByteArray compacto(const QJsonArray &arreglo)
 {
@@ -110,7 +123,9 @@ Lectura leerImportado(const QString &formato, const QString &ruta)
         lectura.elementos = compacto(leido.elementos);
         lectura.portada = std::move(leido.portadaHtml);
     } else if (formato == u"fountain") {
-        lectura.elementos = compacto(LectorFountain::leer(bytes));
+        LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytes);
+        lectura.elementos = compacto(leido.elementos);
+        lectura.portada = std::move(leido.portadaHtml);
     } else {
         lectura.guion = LectorGuion::leer(bytes);
         lectura.elementos = compacto(lectura.guion.take(u"contenido").toArray());
@@ -179,7 +194,7 @@ QCoro::Task<> SesionGuion::importarPorServicio(QString formato, QString ruta)
     // A local script has no place on the service to convert into, and its code is a path on this
     // machine that must not travel there.
     if (esLocal()) {
-        setAviso(avisoLocalPorServicio);
+        setAviso(avisoLocalPorServicio());
         co_return;
     }
     QByteArray bytes;
@@ -239,7 +254,7 @@ QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
     if (!yo)
         co_return;
     if (lectura.danado) {
-        alertarImportacion(alertaDanado);
+        alertarImportacion(alertaDanado());
         co_return;
     }
     // The reading ran while the session went on: it may have lost its document or its right to
@@ -279,7 +294,7 @@ QCoro::Task<> SesionGuion::importarGuion(QString ruta)
     if (!yo)
         co_return;
     if (lectura.danado) {
-        alertarImportacion(alertaDanado);
+        alertarImportacion(alertaDanado());
         co_return;
     }
     // As for the other formats: the session may have changed while the file was read.
@@ -398,7 +413,7 @@ QCoro::Task<> SesionGuion::importarPaginasPdf(QString ruta)
         }
     }
     if (!importacion) {
-        alertarImportacion(alertaPdf);
+        alertarImportacion(alertaPdf());
         co_return;
     }
     QStringList avisos;
@@ -407,7 +422,7 @@ QCoro::Task<> SesionGuion::importarPaginasPdf(QString ruta)
 
     const QJsonDocument elementos = QJsonDocument::fromJson(importacion->elementos);
     if (!elementos.isArray() || elementos.array().isEmpty()) {
-        alertarImportacion(avisos.value(0, alertaPdfSinTexto));
+        alertarImportacion(avisos.value(0, alertaPdfSinTexto()));
         co_return;
     }
     // The reading ran while the session went on: it may have lost its document or its right to

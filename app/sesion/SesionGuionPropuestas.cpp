@@ -10,6 +10,7 @@
 
 #include "servicio/ClienteAPI.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -21,8 +22,11 @@ const QString claveTexto = QStringLiteral("texto");
 const QString clavePropuesta = QStringLiteral("propuesta");
 const QString claveNuevas = QStringLiteral("propuestasNuevas");
 
-const QString avisoSoloEscritores
-    = QStringLiteral("Sólo quien puede editar el guion acepta o rechaza sugerencias.");
+QString avisoSoloEscritores()
+{
+    return QCoreApplication::translate(
+        "SesionGuion", "Sólo quien puede editar el guion acepta o rechaza sugerencias.");
+}
 
 // The service is told at most this many characters of a proposal's text.
 constexpr int largoInforme = 200;
@@ -219,7 +223,7 @@ void SesionGuion::resolverPropuesta(const QString &elementoId,
         const QJsonValue autor = propuesta->value(u"autorId");
         const bool propia = m_usuario && autor.isDouble() && autor.toInteger() == m_usuario->id;
         if (aceptar || !m_puedeComentar || !propia) {
-            setAviso(avisoSoloEscritores);
+            setAviso(avisoSoloEscritores());
             return;
         }
     }
@@ -234,7 +238,7 @@ void SesionGuion::resolverPropuesta(const QString &elementoId,
 void SesionGuion::resolverTodas(bool aceptar)
 {
     if (m_soloLectura) {
-        setAviso(avisoSoloEscritores);
+        setAviso(avisoSoloEscritores());
         return;
     }
     vaciarEditorSiHay();

@@ -8,6 +8,7 @@
 #include "comun/LecturaJson.h"
 #include "servicio/ClienteAPI.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QSet>
 
@@ -19,11 +20,18 @@ const QString claveId = QStringLiteral("id");
 const QString claveTipo = QStringLiteral("tipo");
 const QString claveTexto = QStringLiteral("texto");
 
-const QString avisoBase
-    = QStringLiteral("No se pudo guardar. Vuelve a abrir el guion para ver la revisión como está.");
+QString avisoBase()
+{
+    return QCoreApplication::translate(
+        "SesionGuion",
+        "No se pudo guardar. Vuelve a abrir el guion para ver la revisión como está.");
+}
 // A local script's code is a path on this machine: it never goes to the service.
-const QString avisoSoloNube
-    = QStringLiteral("Las revisiones sólo se pueden usar en un guion de Tavorline.");
+QString avisoSoloNube()
+{
+    return QCoreApplication::translate(
+        "SesionGuion", "Las revisiones sólo se pueden usar en un guion de Tavorline.");
+}
 
 QJsonArray arreglo(const QList<QJsonObject> &objetos)
 {
@@ -87,7 +95,7 @@ QCoro::Task<std::optional<QString>> SesionGuion::cambiarModoRevision(bool activo
                                                                      std::optional<QString> color)
 {
     if (esLocal()) {
-        setAviso(avisoSoloNube);
+        setAviso(avisoSoloNube());
         co_return std::nullopt;
     }
     QPointer<SesionGuion> yo(this);
@@ -127,7 +135,7 @@ QCoro::Task<std::optional<QString>> SesionGuion::cambiarModoRevision(bool activo
 QCoro::Task<> SesionGuion::limpiarRevision(RevisionGuion::Marca marca)
 {
     if (esLocal()) {
-        setAviso(avisoSoloNube);
+        setAviso(avisoSoloNube());
         co_return;
     }
     vaciarEditorSiHay();
@@ -178,7 +186,7 @@ QCoro::Task<> SesionGuion::limpiarRevision(RevisionGuion::Marca marca)
                                     {QStringLiteral("ids"), quitados}});
         }
     } catch (const std::exception &) {
-        setAviso(avisoBase);
+        setAviso(avisoBase());
         co_return;
     }
     if (operaciones.isEmpty())
@@ -198,7 +206,7 @@ QCoro::Task<> SesionGuion::limpiarRevision(RevisionGuion::Marca marca)
         co_await cliente().baseRevision(codigo, operaciones);
     } catch (const std::exception &) {
         if (yo)
-            setAviso(avisoBase);
+            setAviso(avisoBase());
     }
 }
 
@@ -261,7 +269,7 @@ QCoro::Task<std::optional<QString>> SesionGuion::restaurarBloqueada()
 QCoro::Task<std::optional<QString>> SesionGuion::abrirOtro(OperacionOtro operacion)
 {
     if (esLocal()) {
-        setAviso(avisoSoloNube);
+        setAviso(avisoSoloNube());
         co_return std::nullopt;
     }
     QPointer<SesionGuion> yo(this);

@@ -42,6 +42,34 @@
 
 namespace {
 
+// The first line that differs between two versions of the script, and the offset in its new
+// text just after the changed stretch; nothing when they are the same.
+std::optional<QPair<QString, int>> primerCambio(const QList<Renglon> &antes,
+                                                const QList<Renglon> &despues)
+{
+    const qsizetype comunes = std::min(antes.size(), despues.size());
+    qsizetype i = 0;
+    while (i < comunes && antes.at(i).id == despues.at(i).id
+           && antes.at(i).texto() == despues.at(i).texto())
+        ++i;
+    if (i == comunes && antes.size() == despues.size())
+        return std::nullopt;
+    if (i >= despues.size()) {
+        if (despues.isEmpty())
+            return std::nullopt;
+        return QPair<QString, int>(despues.last().id, int(despues.last().texto().size()));
+    }
+    const QString nuevo = despues.at(i).texto();
+    if (i >= antes.size() || antes.at(i).id != despues.at(i).id)
+        return QPair<QString, int>(despues.at(i).id, int(nuevo.size()));
+    const QString viejo = antes.at(i).texto();
+    qsizetype atras = 0;
+    while (atras < std::min(viejo.size(), nuevo.size())
+           && viejo.at(viejo.size() - 1 - atras) == nuevo.at(nuevo.size() - 1 - atras))
+        ++atras;
+    return QPair<QString, int>(despues.at(i).id, int(nuevo.size() - atras));
+}
+
 // The pages show at zoom × 4/3: a point of the script is 4/3 of a screen pixel at zoom 1.
 constexpr double ampliacionPorZoom = 4.0 / 3.0;
 
@@ -212,13 +240,15 @@ void EditorTexto::instalarLlamadas()
     });
     m_control->alVaciar = vaciar;
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
-    // PDF has its own sheet.
+    // PDF has its own sheet, which the window shows while its flag is up.
     m_control->alExportar = [sesion, control](const QString &formato) {
         if (!sesion || !control)
             return;
         if (formato == u"pdf" || formato == u"pdf-subrayado")
             PdfGuion::exportar(*sesion, *control, formato == u"pdf-subrayado");
-        else if (formato != u"notas")
+        else if (formato == u"notas")
+            control->notasPdfAbierto = true;
+        else
             Exportar::guardar(*sesion, *control, formato);
     };
     // The File actions work on the text as typed so far.
@@ -364,6 +394,10 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->tipoActual = tipo; // the property tells only when the type changed
     });
+    // The caret was put on the first line before anyone listened: the type is told now, so the
+    // element button names it from the start.
+    if (control)
+        control->tipoActual = m_vista->tipoEnCursor();
     m_vista->accionesGrupo = [control](const QString &escenaId, QMenu *menu) {
         return control ? control->accionesGrupo(escenaId, menu) : QList<QAction *>();
     };
@@ -390,10 +424,15 @@ void EditorTexto::instalarLlamadas()
         if (control && control->alDeshacer)
             control->alDeshacer(true);
     };
-    m_control->alDeshacer = [vaciar, sesion](bool rehacer) {
+    m_control->alDeshacer = [vaciar, sesion, vista](bool rehacer) {
         vaciar();
-        if (sesion)
-            sesion->cambiarHistorial(rehacer);
+        if (!sesion)
+            return;
+        const QList<Renglon> antes = sesion->renglones();
+        sesion->cambiarHistorial(rehacer);
+        // The caret goes to what the history changed, however far away, and stays in view.
+        if (const auto donde = primerCambio(antes, sesion->renglones()); donde && vista)
+            vista->caretTras(donde->first, donde->second);
     };
     m_control->alCambiarRenglon
         = [vaciar, sesion, lienzo](const QString &id, const ControlEditor::CambioRenglon &cambio) {

@@ -50,6 +50,7 @@ struct Registro
     qreal llenoAntes = 0;
     qreal espacio = 0;
     qreal y = 0;
+    bool enBloque = false; // placed with its dual-dialogue block
 };
 
 struct Linea
@@ -201,6 +202,7 @@ private:
                 registro.llenoAntes = arriba;
                 registro.espacio = k == 0 ? g : espacioEntre(registro.tipo);
                 registro.y = y;
+                registro.enBloque = true;
             }
         }
         // The right column is drawn up beside the left one, and the taller of the two decides
@@ -235,7 +237,7 @@ private:
         if (accion == desborde) {
             if (registro.forzado)
                 accion = nuevaHoja;
-            else if (partirHabla(i, gap) || llevarEncabezado(i, gap) || continuarHabla(i))
+            else if (partirHabla(i, gap) || llevarEncabezado(i, gap) || continuarHabla(i, gap))
                 return;
             else
                 accion = nuevaHoja;
@@ -253,14 +255,16 @@ private:
         registro.y = s_ * P;
     }
 
+    // The continued name with its label; a name that already ends in the label (a cue typed as
+    // "ANA (CONT'D)") keeps the one it has.
     QString etiqueta(int i) const
     {
         QStringList partes;
         const QString nombre = personajeContinuado(i);
         if (!nombre.isEmpty())
             partes.append(nombre);
-        const QString contd = textoContd_.value_or(QString());
-        if (!contd.isEmpty())
+        const QString contd = textoContd_.value_or(QString()).trimmed();
+        if (!contd.isEmpty() && !nombre.endsWith(contd, Qt::CaseInsensitive))
             partes.append(contd);
         return partes.join(u' ');
     }
@@ -271,6 +275,10 @@ private:
     {
         Registro &registro = r_.registros[i];
         if (!esHabla(registro.tipo) || !sinFormato(registro))
+            return false;
+        // "(MORE)" under part of a parenthetical that follows its name would leave the name
+        // with no line of what it says.
+        if (registro.tipo == QLatin1String("parenthetical") && !hablaAntes(i))
             return false;
         const std::vector<Linea> lineas = lineasDe(registro.bloque);
         if (lineas.empty())
@@ -301,45 +309,100 @@ private:
         return true;
     }
 
-    // A character or scene heading never stays behind at a sheet's foot without what follows.
+    // A character or scene heading never stays behind at a sheet's foot without what follows
+    // it: the name goes to the next sheet with its parentheticals and its speech, and the scene
+    // heading right above the name goes along too.
     bool llevarEncabezado(int i, qreal gap)
     {
-        if (i == 0)
+        int desde = i - 1;
+        while (desde >= 0 && r_.registros.at(desde).tipo == QLatin1String("parenthetical"))
+            --desde;
+        if (desde < 0)
             return false;
-        Registro &anterior = r_.registros[i - 1];
-        if (anterior.tipo != QLatin1String("character")
-            && anterior.tipo != QLatin1String("scene_heading"))
+        const QString &tipo = r_.registros.at(desde).tipo;
+        if (tipo == QLatin1String("character")) {
+            if (desde > 0 && r_.registros.at(desde - 1).tipo == QLatin1String("scene_heading")
+                && movible(desde - 1, i))
+                --desde;
+        } else if (tipo != QLatin1String("scene_heading") || desde != i - 1) {
             return false;
-        // Its fill before it tells where it was first tried; a new sheet may have put it at the
-        // top since, and a paragraph already at the top gains nothing by moving on.
-        if (anterior.llenoAntes <= 0 || anterior.y <= s_ * P)
+        }
+        if (!movible(desde, i))
             return false;
-        const auto [hojas, espacio] = empuje(anterior.llenoAntes);
-        anterior.espacio = espacio;
-        s_ += hojas;
-        anterior.y = s_ * P;
-        Registro &registro = r_.registros[i];
-        registro.espacio = gap;
-        f_ = anterior.alto + gap + registro.alto;
-        registro.y = s_ * P + f_ - registro.alto;
+        llevar(desde, i, gap, false);
         return true;
     }
 
-    // A speech that cannot be split goes whole to the next sheet, still labelled as continued.
-    bool continuarHabla(int i)
+    // A speech that cannot be split goes whole to the next sheet, still labelled as continued;
+    // the parentheticals right above it go with it, so that "(MORE)" follows a line of speech.
+    bool continuarHabla(int i, qreal gap)
     {
         if (personajeContinuado(i).isEmpty())
             return false;
-        Registro &registro = r_.registros[i];
-        if (textoMas_)
-            r_.continuaciones.append({s_ * P + f_, QStringLiteral("parenthetical"), *textoMas_});
-        const auto [hojas, espacio] = empuje(f_);
-        s_ += hojas;
-        r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(i)});
-        registro.espacio = espacio + R;
-        f_ = registro.alto + R;
-        registro.y = s_ * P + R;
+        int desde = i;
+        while (desde > 0 && r_.registros.at(desde - 1).tipo == QLatin1String("parenthetical")
+               && movible(desde - 1, i))
+            --desde;
+        if (desde < i && r_.registros.at(desde - 1).tipo != QLatin1String("dialogue"))
+            desde = i;
+        llevar(desde, i, gap, true);
         return true;
+    }
+
+    // Records [desde, i) can leave the current sheet together: they all stand on it, the first
+    // one below its top, and none is split or part of a dual-dialogue block.
+    bool movible(int desde, int i) const
+    {
+        const Registro &primero = r_.registros.at(desde);
+        // Its fill before it tells where it was first tried; a new sheet may have put it at the
+        // top since, and a paragraph already at the top gains nothing by moving on.
+        if (primero.llenoAntes <= 0 || primero.y <= s_ * P)
+            return false;
+        for (int k = desde; k < i; ++k) {
+            const Registro &registro = r_.registros.at(k);
+            if (registro.enBloque || registro.y < s_ * P || r_.cortes.contains(registro.inicio))
+                return false;
+        }
+        return true;
+    }
+
+    // Moves records [desde, i) from the foot of the current sheet to the top of the next one,
+    // under the continued name when `continuada`, and places record i after them: split there
+    // when it still runs over the foot.
+    void llevar(int desde, int i, qreal gap, bool continuada)
+    {
+        const qreal antes = r_.registros.at(desde).llenoAntes;
+        if (continuada && textoMas_)
+            r_.continuaciones.append({s_ * P + antes, QStringLiteral("parenthetical"), *textoMas_});
+        const auto [hojas, espacio] = empuje(antes);
+        s_ += hojas;
+        const qreal nombre = continuada ? R : 0;
+        if (continuada)
+            r_.continuaciones.append({s_ * P, QStringLiteral("character"), etiqueta(desde)});
+        f_ = nombre;
+        for (int k = desde; k <= i; ++k) {
+            Registro &registro = r_.registros[k];
+            const qreal hueco = k == desde ? 0 : k == i ? gap : registro.espacio;
+            registro.llenoAntes = f_;
+            registro.espacio = k == desde ? espacio + nombre : hueco;
+            if (k == i && k > desde && f_ + hueco + registro.alto > H && partirHabla(i, hueco))
+                return;
+            f_ += hueco + registro.alto;
+            registro.y = s_ * P + f_ - registro.alto;
+        }
+    }
+
+    // A line of dialogue stands above this record in its speech.
+    bool hablaAntes(int i) const
+    {
+        for (int j = i - 1; j >= 0; --j) {
+            const QString &tipo = r_.registros.at(j).tipo;
+            if (tipo == QLatin1String("dialogue"))
+                return true;
+            if (tipo != QLatin1String("parenthetical"))
+                return false;
+        }
+        return false;
     }
 
     // The upper-cased name of the character whose speech this paragraph continues.

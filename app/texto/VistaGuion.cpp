@@ -78,6 +78,10 @@ VistaGuion::VistaGuion(QWidget *padre)
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // Scrolling by hand lets the caret go out of view; the next edit brings it back.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { siguiendoCursor_ = false; });
+    connect(this, &VistaGuion::paginado, this, [this] { asegurarCursorVisible(); });
     desplazamiento_->setDuration(250);
     connect(desplazamiento_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &valor) { verticalScrollBar()->setValue(valor.toInt()); });
@@ -278,9 +282,14 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         if (const QTextBlock bloque = bloqueDe(idRecordado); bloque.isValid())
             destino = bloque.position() + std::clamp(desplazamiento, 0, bloque.length() - 1);
     }
+    if (const auto tras = std::exchange(caretTrasMostrar_, std::nullopt)) {
+        if (const QTextBlock bloque = bloqueDe(tras->first); bloque.isValid())
+            destino = bloque.position() + std::clamp(tras->second, 0, bloque.length() - 1);
+    }
     QTextCursor nuevo(documento_);
     nuevo.setPosition(std::max(destino, 0));
     ponerCursor(nuevo);
+    asegurarCursorVisible();
     // Rebuilding is nobody's typing.
     zonasEditadas_.clear();
 }
@@ -292,34 +301,31 @@ QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 
 ZonasEditadas VistaGuion::tomarZonasEditadas()
 {
-    return std::exchange(zonasEditadas_, {});
+    ZonasEditadas zonas = std::exchange(zonasEditadas_, {});
+    zonas.removeIf([](ZonasEditadas::iterator linea) { return linea->isEmpty(); });
+    return zonas;
 }
 
-// Keeps, per line, the stretch of its current text that the edits since the last hand-back
-// cover: an earlier stretch moves with the characters after it, then takes the new change in.
+// Keeps, per line, the stretches of its current text that the edits since the last hand-back
+// wrote, each with the number of the line's earlier characters it replaced.
 void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
 {
     const QTextBlock bloque = documento_->findBlock(posicion);
     const QString id = textoDe(bloque.blockFormat(), renglonId);
     if (id.isEmpty())
         return;
+    // An empty list marks a line whose places are lost until the hand-back.
+    const auto anterior = zonasEditadas_.constFind(id);
     if (documento_->findBlock(posicion + agregados) != bloque) {
-        // Text that now spans lines (a paste, a paragraph break): no single place to give.
-        zonasEditadas_.remove(id);
+        // Text that now spans lines (a paste, a paragraph break): no single place to give, and
+        // the line's later edits would be placed against a text the core never had.
+        zonasEditadas_.insert(id, {});
         return;
     }
-    const qsizetype p = posicion - bloque.position();
-    ZonaEditada zona {p, p + agregados};
-    if (const auto anterior = zonasEditadas_.constFind(id); anterior != zonasEditadas_.cend()) {
-        const auto mover = [&](qsizetype x) {
-            if (x <= p)
-                return x;
-            return x >= p + quitados ? x + agregados - quitados : p + agregados;
-        };
-        zona.desde = std::min(mover(anterior->desde), zona.desde);
-        zona.hasta = std::max(mover(anterior->hasta), zona.hasta);
-    }
-    zonasEditadas_.insert(id, zona);
+    if (anterior != zonasEditadas_.cend() && anterior->isEmpty())
+        return;
+    ZonaEditada &zona = zonasEditadas_[id];
+    Zonas::anotar(zona, posicion - bloque.position(), quitados, agregados);
 }
 
 void VistaGuion::alternarFormato(const QString &propiedad)
@@ -514,6 +520,7 @@ void VistaGuion::irAHoja(int hoja)
 
 void VistaGuion::desplazarHasta(qreal arribaEscena)
 {
+    siguiendoCursor_ = false;
     const qreal arribaVisible = mapToScene(viewport()->rect().topLeft()).y();
     QScrollBar *barra = verticalScrollBar();
     const int actual = barra->value();
@@ -560,6 +567,7 @@ void VistaGuion::textoCambiado()
         actualizarAtenuado(false);
     if (renglonCentrado && centrarRenglon)
         centrarRenglon();
+    seguirCursor();
 }
 
 bool VistaGuion::reemplazar(QTextCursor rango, const QString &texto)

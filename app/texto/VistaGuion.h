@@ -106,8 +106,9 @@ public:
     void mostrar(const QList<Renglon> &renglones);
     // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
     QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);
-    // Where the user typed in each line since the last call (or since `mostrar`), by line id,
-    // in the line's current text; the call forgets them.
+    // Where the user typed in each line since the last call (or since `mostrar`), by line id:
+    // the stretches of its current text and what each replaced. Lines whose places were lost
+    // (a paragraph break, a paste over lines) are left out. The call forgets them.
     ZonasEditadas tomarZonasEditadas();
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);
@@ -140,6 +141,13 @@ public:
     void refrescarAtenuado(bool todo);
     void centrarEnVista();
     void mostrarCursor();
+    // Keeps the caret's line in view, scrolling no more than needed, now and after every
+    // repagination until the user scrolls by hand: an edit, undo or redo moves text under the
+    // view, and the sheets it moves settle only once pagination has run. Every edit made
+    // through the view arms it; `caretTras` puts the caret at a line (the place an undo or redo
+    // changed) the next time the text is shown afresh, and arms it too.
+    void seguirCursor();
+    void caretTras(const QString &id, int desplazamiento);
 
     // Run formatting of the selection (see `FormatoTramos`).
     void alternarFormato(const QString &propiedad);
@@ -613,6 +621,9 @@ private:
     std::optional<QString> atenuarEnfoque_;
     std::optional<Rango> resaltadoEnfoque_;
     QPointer<Lienzo> lienzo_;
+    bool siguiendoCursor_ = false;
+    std::optional<QPair<QString, int>> caretTrasMostrar_;
+    void asegurarCursorVisible();
     QList<Rango> omitidas_;
     QSet<int> ocultos_;
     // Edit positions (contents changes) gathered until the next hand-back.

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -115,8 +116,45 @@ void VistaGuion::centrarEnVista()
 
 void VistaGuion::mostrarCursor()
 {
-    texto_->ensureVisible();
+    // Only the caret's line: the text item is as tall as the script, and asking for all of it
+    // would scroll to its top.
     const std::optional<QRectF> marco = disposicion_->marcoRenglon(cursor().selectionStart());
     if (marco)
         ensureVisible(texto_->mapRectToScene(*marco));
+}
+
+void VistaGuion::seguirCursor()
+{
+    siguiendoCursor_ = true;
+    asegurarCursorVisible();
+}
+
+void VistaGuion::caretTras(const QString &id, int desplazamiento)
+{
+    caretTrasMostrar_ = {id, desplazamiento};
+    siguiendoCursor_ = true;
+}
+
+void VistaGuion::asegurarCursorVisible()
+{
+    if (!siguiendoCursor_ || renglonCentrado)
+        return;
+    const std::optional<QRectF> marco = disposicion_->marcoRenglon(cursor().position());
+    if (!marco)
+        return;
+    // Only vertically, and with a line of room, so the caret never sits on the view's edge.
+    const QRectF enEscena = texto_->mapRectToScene(*marco);
+    const qreal arriba = mapToScene(viewport()->rect().topLeft()).y();
+    const qreal abajo = mapToScene(viewport()->rect().bottomLeft()).y();
+    const qreal margen = EstiloGuion::altoRenglon;
+    qreal mover = 0;
+    if (enEscena.bottom() + margen > abajo)
+        mover = enEscena.bottom() + margen - abajo;
+    if (enEscena.top() - margen < arriba + mover)
+        mover = enEscena.top() - margen - arriba;
+    if (mover == 0)
+        return;
+    desplazamiento_->stop();
+    QScrollBar *barra = verticalScrollBar();
+    barra->setValue(barra->value() + qRound(mover * transform().m22()));
 }

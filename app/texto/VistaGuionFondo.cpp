@@ -50,6 +50,16 @@ const QHash<QString, Ayuda> &ayudas()
     return tabla;
 }
 
+// The view and the PDF draw in points, and the text is laid out on a 72 dpi device: a label
+// sized in screen points would come out a third larger on screen and, measured there, sit too
+// low in the PDF.
+QFont enPuntos(QFont letra)
+{
+    if (letra.pointSizeF() > 0)
+        letra.setPixelSize(qRound(letra.pointSizeF()));
+    return letra;
+}
+
 QColor colorDelTexto(const ModoPintura &modo)
 {
     return modoNoche(modo) ? textoNoche() : colorTexto();
@@ -152,7 +162,7 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
 
     // 2. Omitted scenes: a label where the heading stood, and an arrow at the column's end.
     const QColor tinta = colorDelTexto(m_modoPintura);
-    QFont gruesa = fuente();
+    QFont gruesa = enPuntos(fuente());
     gruesa.setBold(true);
     for (const Rango &rango : omitidas_) {
         const auto cuadro = marco(rango);
@@ -171,8 +181,9 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
         pintor->fillPath(flecha, tinta);
     }
 
-    // 3. Continuation labels at the heights pagination chose; text is drawn from its baseline.
-    const QFont letra = fuente();
+    // 3. Continuation labels at the heights pagination chose, each one a line of the script:
+    // text is drawn from its baseline.
+    const QFont letra = enPuntos(fuente());
     const qreal ascenso = QFontMetricsF(letra).ascent();
     pintor->setFont(letra);
     pintor->setPen(tinta);
@@ -233,7 +244,7 @@ void VistaGuion::pintarCursor(QPainter *pintor) const
     const QString texto = ayuda->traducir ? tr(ayuda->texto) : QString::fromUtf8(ayuda->texto);
     const QRectF caja(cuadro->left() + estilo.leftMargin(), cuadro->top(),
                       anchoColumna - estilo.leftMargin() - estilo.rightMargin(), altoAyuda);
-    pintor->setFont(fuente());
+    pintor->setFont(enPuntos(fuente()));
     pintor->setPen(QColor(176, 172, 163));
     const Qt::Alignment horizontal = estilo.alignment() & Qt::AlignHorizontal_Mask;
     pintor->drawText(caja, int(horizontal | Qt::AlignTop) | Qt::TextWordWrap, texto);

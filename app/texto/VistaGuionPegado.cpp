@@ -146,6 +146,21 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
 {
     static const QStringList conMayusculas {accion, QStringLiteral("dialogue"),
                                             QStringLiteral("general")};
+    const QString parentetico = QStringLiteral("parenthetical");
+    const QTextBlock deCaret = documento_->findBlock(rango.selectionStart());
+    // A speech line that opens with "(" is a parenthetical: it takes that type before the
+    // character goes in, so that nothing capitalises what it says.
+    if (texto.startsWith(u'(') && deCaret.length() <= 1 && tipoEnCursor() == u"dialogue")
+        cambiarTipo(parentetico);
+    // The ")" a new parenthetical was opened with is typed over, not doubled.
+    if (texto == u")" && !rango.hasSelection() && tipoEnCursor() == parentetico) {
+        const int enBloque = rango.position() - deCaret.position();
+        if (enBloque == deCaret.text().size() - 1 && deCaret.text().endsWith(u')')) {
+            rango.movePosition(QTextCursor::NextCharacter);
+            ponerCursor(rango);
+            return;
+        }
+    }
     if (texto.isEmpty() || !mayusculaInicial() || !conMayusculas.contains(tipoEnCursor())) {
         reemplazar(rango, texto);
         return;

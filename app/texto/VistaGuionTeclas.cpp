@@ -328,10 +328,17 @@ void VistaGuion::insertarParentetico()
     if (tipoEnCursor() != dialogo)
         return;
     // A plain paragraph break, without Enter's rules; moving the caret tells the new type.
-    editar(cursor(), QStringLiteral("\n"), [this](QTextCursor &cursor) {
+    const bool hecho = editar(cursor(), QStringLiteral("\n"), [this](QTextCursor &cursor) {
         aplicarTipo(parentetico, Renglon::nuevoId(), parrafoEn(cursor.position()));
         quitarMarcas(cursor.block());
     });
+    // A new, empty parenthetical opens inside its parentheses, as it is shown and printed.
+    if (!hecho || tieneTexto(documento_->findBlock(posicionCursor())))
+        return;
+    insertarTexto(QStringLiteral("()"));
+    QTextCursor dentro = cursor();
+    dentro.movePosition(QTextCursor::PreviousCharacter);
+    ponerCursor(dentro);
 }
 
 void VistaGuion::borrarAtras()

@@ -79,9 +79,9 @@ PdfReporte::Tabla tablaDePagina(const QList<int> &indices, bool ultima,
 
     const QColor gris = QColor::fromRgbF(0.95, 0.95, 0.95);
     const QStringList vacias(ultima ? 7 : 0, QString());
-    QStringList mes {tr("Mes/Día")};
-    QStringList semana {tr("Día")};
-    QStringList rodaje {tr("Día de rodaje")};
+    QStringList mes {QCoreApplication::translate("DayOutOfDays", "Mes/Día")};
+    QStringList semana {QCoreApplication::translate("DayOutOfDays", "Día")};
+    QStringList rodaje {QCoreApplication::translate("DayOutOfDays", "Día de rodaje")};
     for (int i : indices) {
         const Columna &columna = columnas.at(i);
         mes.append(columna.mesDia);
@@ -147,7 +147,9 @@ PdfReporte::Documento documento(const QString &etiqueta, const QString &nombre,
     const QList<Fila> lista = filas(etiqueta, cal, catalogo, unidad);
     if (lista.isEmpty()) {
         documento.bloques.append(PdfReporte::Texto {
-            tr("Todavía no hay nada agendado en el Calendario."), 9, false, QColor(142, 142, 147)});
+            QCoreApplication::translate("DayOutOfDays",
+                                        "Todavía no hay nada agendado en el Calendario."),
+            9, false, QColor(142, 142, 147)});
         return documento;
     }
     // Days that fit beside the name and, on the last page, the totals: 346 and 166 of the

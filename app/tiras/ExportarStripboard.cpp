@@ -2,6 +2,7 @@
 #include "reportes/LogoDocumento.h"
 
 #include "produccion/ReportesDatos.h"
+#include "comun/GuardadoSeguro.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
@@ -10,9 +11,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -52,12 +53,17 @@ QString raiz(const QString &titulo)
 
 PdfReporte::Tabla tabla(const QList<Strip> &strips)
 {
+    // Short headings: each one stays on a single line over its narrow column.
     PdfReporte::Tabla t;
     t.columnas
-        = {{u"#"_s, 0.6, Qt::AlignLeft},          {tr("Pág"), 1.0, Qt::AlignRight},
-           {u"INT/EXT"_s, 1.1, Qt::AlignLeft},    {tr("Locación / resumen"), 4.4, Qt::AlignLeft},
-           {u"Script day"_s, 0.9, Qt::AlignLeft}, {u"Cast"_s, 1.2, Qt::AlignLeft},
-           {tr("Tiempo"), 0.8, Qt::AlignRight}};
+        = {{u"#"_s, 0.6, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Pág"), 1.0, Qt::AlignRight},
+           {u"INT/EXT"_s, 1.1, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Locación / resumen"), 4.4,
+            Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Día guion"), 0.9, Qt::AlignLeft},
+           {u"Cast"_s, 1.2, Qt::AlignLeft},
+           {QCoreApplication::translate("ExportarStripboard", "Tiempo"), 0.8, Qt::AlignRight}};
     for (const Strip &strip : strips) {
         const FilaEscena &f = strip.fila;
         QString locacion = f.locacion;
@@ -66,7 +72,8 @@ PdfReporte::Tabla tabla(const QList<Strip> &strips)
             locacion += u'\n' + resumen;
         PdfReporte::Fila fila;
         fila.celdas = {f.numero,
-                       tr("Pág %1").arg(f.pagina) + u'\n' + f.octavosTexto(),
+                       QCoreApplication::translate("ExportarStripboard", "Pág %1").arg(f.pagina)
+                           + u'\n' + f.octavosTexto(),
                        f.prefijo + u'\n' + f.tiempo,
                        locacion,
                        textoDe(strip.escena, u"scriptDay"),
@@ -110,11 +117,7 @@ std::function<void(const QString &)> &alerta()
 
 std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
 {
-    QSaveFile archivo(ruta);
-    if (archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size()
-        && archivo.commit())
-        return std::nullopt;
-    return archivo.errorString();
+    return GuardadoSeguro::guardar(ruta, bytes);
 }
 
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
@@ -139,7 +142,10 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         documento.tituloReporte = tr("Stripboard General");
         documento.bloques = {t};
         documento = co_await LogoDocumento::conLogo(*sesion, documento);
-        bytes = PdfReporte::crear(documento);
+        // Drawn off the window's thread, as the reports window draws: a long board takes a while,
+        // and the window keeps painting meanwhile.
+        QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
+        bytes = co_await dibujo;
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())
@@ -175,7 +181,8 @@ QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
         documento = co_await LogoDocumento::conLogo(*sesion, documento);
         if (!sesion)
             co_return;
-        bytes = PdfReporte::crear(documento);
+        QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
+        bytes = co_await dibujo;
     }
     const std::optional<QString> motivo = escribir(*ruta, bytes);
     if (motivo && alerta())

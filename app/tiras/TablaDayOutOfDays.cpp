@@ -10,11 +10,6 @@
 
 namespace {
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("TablaDayOutOfDays", texto);
-}
-
 const QColor naranja(0xff, 0x95, 0x00);
 
 // The text colour at a fraction of its opacity, as fills and rules are drawn.
@@ -68,8 +63,13 @@ QFont fuente(const QWidget *w, qreal puntos, QFont::Weight peso)
 
 QStringList titulosTotales()
 {
-    return {tr("Días de trabajo"), tr("Hold"),  tr("Viaje"), tr("Festivos"),
-            tr("Inicio"),          tr("Final"), tr("Total")};
+    return {QCoreApplication::translate("TablaDayOutOfDays", "Días de trabajo"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Hold"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Viaje"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Festivos"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Inicio"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Final"),
+            QCoreApplication::translate("TablaDayOutOfDays", "Total")};
 }
 
 } // namespace

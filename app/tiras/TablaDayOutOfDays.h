@@ -17,7 +17,9 @@ class TablaDayOutOfDays : public QWidget
 
 public:
     static constexpr int anchoNombre = 176; // 170 and a leading margin of 6
-    static constexpr int anchoDia = 38;
+    // Room for the widest date heading, "12/28" in the 10-point semibold at the default
+    // font, with a margin on each side so that neighbours never run together.
+    static constexpr int anchoDia = 48;
     static constexpr int anchoTotal = 52;
     static constexpr int alto = 26;
 

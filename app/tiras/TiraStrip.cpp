@@ -200,7 +200,7 @@ void TiraStrip::refrescar()
     m_pagina->setText(tr("Pág ") + QString::number(f.pagina) + u" · " + f.octavosTexto());
     const QString dia = textoDe(linea, u"scriptDay");
     m_scriptDay->setText(
-        tr("Script day: ")
+        tr("Día del guion: ")
         + (linea.resto.value(u"scriptDay").isString() ? dia : QStringLiteral("—")));
 
     QFont fn = font();
@@ -252,7 +252,7 @@ void TiraStrip::refrescar()
         setToolTip(tr("Escenas agrupadas: ") + m_strip.grupo->nombre + u" (" + f.numero + u')');
         layout()->setContentsMargins(18, 9, 14, 9);
     } else {
-        setToolTip(tr("Doble clic para abrir la Breakdown sheet"));
+        setToolTip(tr("Doble clic para abrir la hoja de desglose"));
         layout()->setContentsMargins(14, 9, 14, 9);
     }
     update();

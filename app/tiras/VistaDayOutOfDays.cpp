@@ -4,6 +4,7 @@
 #include "reportes/LogoDocumento.h"
 
 #include "comun/Error.h"
+#include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
@@ -16,13 +17,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoroFuture>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -32,24 +33,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Writes the whole file or leaves the one there untouched; the reason of a failure, else none.
-std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
-{
-    QSaveFile archivo(ruta);
-    // Unbuffered, so a short write is seen here and the commit never replaces the earlier file:
-    // a failure found only while flushing would still let the rename go ahead.
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return archivo.errorString();
-    if (archivo.write(bytes) != bytes.size()) {
-        const QString razon = archivo.errorString();
-        archivo.cancelWriting();
-        return razon;
-    }
-    if (!archivo.commit())
-        return archivo.errorString();
-    return std::nullopt;
-}
 
 // Stores the new marks; the task holds the session, not the window, so closing cancels nothing.
 QCoro::Task<> guardarMarcas(QPointer<SesionGuion> sesion, QJsonObject extras)
@@ -77,11 +60,15 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
     if (!sesion)
         co_return;
     documento = co_await LogoDocumento::conLogo(*sesion, documento);
-    const QByteArray pdf = PdfReporte::crear(documento);
+    // Drawn off the window's thread, as the reports window draws.
+    QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
+    const QByteArray pdf = co_await dibujo;
+    if (!sesion)
+        co_return;
     const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
     if (!ruta || ruta->isEmpty())
         co_return;
-    if (const std::optional<QString> fallo = escribir(*ruta, pdf))
+    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, pdf))
         GuardarPdf::alerta()(*fallo);
 }
 
@@ -339,7 +326,7 @@ void VistaDayOutOfDays::exportarCsv()
     if (!ruta || ruta->isEmpty())
         return;
     const QString texto = DayOutOfDays::csv(m_tabla->filas(), m_tabla->columnas());
-    if (const std::optional<QString> fallo = escribir(*ruta, texto.toUtf8()))
+    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, texto.toUtf8()))
         GuardarPdf::alerta()(*fallo);
 }
 

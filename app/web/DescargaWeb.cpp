@@ -2,15 +2,20 @@
 
 #include "web/Navegador.h"
 
+#include "almacen/Archivos.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineView>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +86,33 @@ QString motivo(const QWebEngineDownloadRequest &descarga)
     return descarga.interruptReasonString();
 }
 
+// A name beside `destino` that nothing holds yet: the engine writes there, and only a finished
+// download takes the chosen name, so a failed one leaves whatever had it.
+QString nombreProvisional(const QFileInfo &destino)
+{
+    const QDir carpeta = destino.absoluteDir();
+    for (;;) {
+        const QString nombre = u"."_s + destino.fileName() + u".descarga-"_s
+            + QString::number(QRandomGenerator::global()->generate64(), 36);
+        if (!Archivos::existe(carpeta.filePath(nombre)))
+            return nombre;
+    }
+}
+
+// Puts the finished download in the chosen name in one step, a file or link there replaced.
+// The failure's reason when it could not.
+std::optional<QString> ponerEnSuSitio(const QString &provisional, const QString &destino)
+{
+    const QFileInfo donde(destino);
+    if (donde.isDir() && !donde.isSymLink())
+        return tr("ya hay una carpeta con ese nombre.");
+    if (::rename(QFile::encodeName(provisional).constData(), QFile::encodeName(destino).constData())
+        != 0)
+        return tr("no se pudo escribir el archivo.");
+    Archivos::sincronizarCarpeta(donde.absolutePath());
+    return std::nullopt;
+}
+
 } // namespace
 
 void usarElegirDestino(ElegirDestino elegir)
@@ -115,25 +147,39 @@ void atender(QWebEngineDownloadRequest &descarga, Navegador &navegador)
         navegador.setAviso(textoFallo(tr("ya hay una carpeta con ese nombre.")));
         return;
     }
-    if (destino.exists() || destino.isSymLink())
-        QFile::remove(destino.filePath());
     const QPointer<Navegador> anfitrion(&navegador);
+    const QString elegida = destino.absoluteFilePath();
+    // Tied to the download, not to the window: a download that ends after its window closed
+    // still takes its name, or still leaves nothing behind.
     QObject::connect(
-        &descarga, &QWebEngineDownloadRequest::stateChanged, &navegador,
-        [anfitrion, descarga = &descarga](QWebEngineDownloadRequest::DownloadState estado) {
-            if (!anfitrion)
+        &descarga, &QWebEngineDownloadRequest::stateChanged, &descarga,
+        [anfitrion, elegida,
+         descarga = &descarga](QWebEngineDownloadRequest::DownloadState estado) {
+            if (estado != QWebEngineDownloadRequest::DownloadCompleted
+                && estado != QWebEngineDownloadRequest::DownloadInterrupted
+                && estado != QWebEngineDownloadRequest::DownloadCancelled)
                 return;
+            const QString provisional
+                = QDir(descarga->downloadDirectory()).filePath(descarga->downloadFileName());
             // A body cut short where the server offers no way to resume ends "completed" with
             // the reason kept, and fewer bytes than announced: that is a failure too.
             const bool corta = estado == QWebEngineDownloadRequest::DownloadCompleted
                 && (descarga->interruptReason() != QWebEngineDownloadRequest::NoReason
                     || (descarga->totalBytes() > 0
                         && descarga->receivedBytes() < descarga->totalBytes()));
+            std::optional<QString> fallo;
             if (estado == QWebEngineDownloadRequest::DownloadInterrupted || corta)
-                anfitrion->setAviso(textoFallo(motivo(*descarga)));
+                fallo = motivo(*descarga);
+            else if (estado == QWebEngineDownloadRequest::DownloadCompleted)
+                fallo = ponerEnSuSitio(provisional, elegida);
+            // What a failed or cancelled download wrote is no file anyone chose.
+            if (estado != QWebEngineDownloadRequest::DownloadCompleted || fallo)
+                QFile::remove(provisional);
+            if (fallo && anfitrion)
+                anfitrion->setAviso(textoFallo(*fallo));
         });
     descarga.setDownloadDirectory(destino.absolutePath());
-    descarga.setDownloadFileName(destino.fileName());
+    descarga.setDownloadFileName(nombreProvisional(destino));
     descarga.accept();
 }
 

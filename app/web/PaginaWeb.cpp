@@ -111,8 +111,26 @@ bool PaginaWeb::rutaDeInicio(const QString &ruta)
 
 bool PaginaWeb::acceptNavigationRequest(const QUrl &url, NavigationType tipo, bool marcoPrincipal)
 {
-    if (!marcoPrincipal || url.isEmpty())
+    if (url.isEmpty())
         return true;
+    if (!marcoPrincipal) {
+        // An embedded frame stays inside the service too: a link the user follows there to
+        // another site goes to the browser, and a frame loading another site by itself is
+        // stopped rather than handed to the browser on every page that embeds it.
+        switch (Destinos::de(url, servidor())) {
+        case DestinoEnlace::fuera:
+            if (tipo == NavigationTypeLinkClicked)
+                abrirFuera(url);
+            return false;
+        case DestinoEnlace::googleNoPermitido:
+            if (tipo == NavigationTypeLinkClicked && m_navegador)
+                m_navegador->pedirSesion();
+            return false;
+        case DestinoEnlace::dentro:
+            return true;
+        }
+        return false;
+    }
     switch (Destinos::de(url, servidor())) {
     case DestinoEnlace::fuera:
         abrirFuera(url);

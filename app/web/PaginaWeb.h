@@ -19,6 +19,8 @@ class QWebEngineUrlRequestInterceptor;
 //   through the account instead; a clicked link to the web app's dashboard ("/pro",
 //   "/pro/dravelin", "/pro/quorix…") leaves for the home window; "/logout" signs the account
 //   out through the confirming sign-out, and the view follows the page;
+// - an embedded frame stays on the service too: a link followed there to another site opens with
+//   the system, and another site a frame loads by itself is not shown;
 // - every GET page of the service loaded in the main frame (not "/" nor "/oauth/entrar") becomes
 //   the host's `ultimaRuta`, with its query;
 // - a window the page opens on the service gets a host of its own, shown by the owning window;

@@ -175,3 +175,70 @@ export function diferenciaEn(a, b, zona) {
   if (sufijo > 0) ops.push({ tipo: 'igual', desde: a.length - sufijo, hasta: a.length })
   return coste(ops) <= coste(simple) ? ops : simple
 }
+
+// Whether offset `i` of `texto` falls between the two halves of a surrogate pair.
+function cortaPar(texto, i) {
+  return i > 0 && i < texto.length && esBajo(texto, i) && !esBajo(texto, i - 1)
+}
+
+// The difference of two texts as the user made it: `rangos` are the stretches of `b` that the
+// user's edits wrote ({desde, hasta, quitados}, in order and apart), each in the place of
+// `quitados` characters of `a`, and the text between them is `a`'s own. Applied stretch by
+// stretch, every stretch lands where it was typed even when the text repeats, and its characters
+// stay together: the old ones it replaced go and the new ones come whole, so another writer's
+// concurrent change of the old ones can neither eat into the typed text nor mix with it. Only
+// when a stretch's whole old text lies inside its new text (a change of format over it, text
+// typed beside it) or the other way round do those characters stay. Answers null when the
+// stretches do not lead from `a` to `b` (the text between them differs, the lengths do not add
+// up, a boundary would cut a surrogate pair).
+export function diferenciaPorRangos(a, b, rangos) {
+  if (rangos.length === 0) return null
+  const ops = []
+  const poner = (tipo, desde, hasta) => {
+    if (hasta > desde) ops.push({ tipo, desde, hasta })
+  }
+  let pa = 0
+  let pb = 0
+  // The text before `finB` is the old text's own.
+  const igualHasta = (finB) => {
+    const largo = finB - pb
+    if (largo < 0 || pa + largo > a.length || cortaPar(a, pa) || cortaPar(b, pb)) return false
+    if (a.slice(pa, pa + largo) !== b.slice(pb, finB)) return false
+    poner('igual', pa, pa + largo)
+    pa += largo
+    pb = finB
+    return true
+  }
+  for (const r of rangos) {
+    if (r.hasta > b.length || !igualHasta(r.desde)) return null
+    const fin = pa + r.quitados
+    if (fin > a.length || cortaPar(a, fin) || cortaPar(b, r.hasta)) return null
+    const viejo = a.slice(pa, fin)
+    const nuevo = b.slice(r.desde, r.hasta)
+    let k
+    if (viejo === nuevo) {
+      poner('igual', pa, fin)
+    } else if (viejo.length > 0 && (k = dentro(nuevo, viejo)) >= 0) {
+      poner('agregado', r.desde, r.desde + k)
+      poner('igual', pa, fin)
+      poner('agregado', r.desde + k + viejo.length, r.hasta)
+    } else if (nuevo.length > 0 && (k = dentro(viejo, nuevo)) >= 0) {
+      poner('borrado', pa, pa + k)
+      poner('igual', pa + k, pa + k + nuevo.length)
+      poner('borrado', pa + k + nuevo.length, fin)
+    } else {
+      poner('borrado', pa, fin)
+      poner('agregado', r.desde, r.hasta)
+    }
+    pa = fin
+    pb = r.hasta
+  }
+  if (b.length - pb !== a.length - pa || !igualHasta(b.length)) return null
+  return ops
+}
+
+// Where `parte` first lies inside `texto` without cutting a surrogate pair, or -1.
+function dentro(texto, parte) {
+  const k = texto.indexOf(parte)
+  return k >= 0 && !cortaPar(texto, k) && !cortaPar(texto, k + parte.length) ? k : -1
+}

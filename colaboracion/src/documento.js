@@ -13,7 +13,7 @@
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
-import { diferenciaEn } from './diferencia.js'
+import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 
@@ -479,15 +479,27 @@ function insertarTramos(ytext, posicion, tramos, desde, hasta) {
   }
 }
 
-// Makes the line's text and styles those of `deseados`: the text by minimal character edits, then
-// the styles only where they differ. `zona` is where the user typed, when known.
+// The line's change from `a` to `b`: stretch by stretch as the user typed it when `zona` (the
+// typed stretches) describes it; otherwise the smallest difference, among equally small ones the
+// one that keeps the text around the typed stretches as it was.
+function diferenciaDeZona(a, b, zona) {
+  if (!zona || zona.length === 0) return diferenciaTextos(a, b)
+  return (
+    diferenciaPorRangos(a, b, zona) ??
+    diferenciaEn(a, b, [zona[0].desde, zona[zona.length - 1].hasta])
+  )
+}
+
+// Makes the line's text and styles those of `deseados`: the text by the change the user typed (or
+// by minimal character edits), then the styles only where they differ. `zona` is where the user
+// typed, when known.
 function escribirTramos(ytext, deseados, zona) {
   const actuales = tramosDe(ytext)
   const a = textoDe(actuales)
   const b = textoDe(deseados)
   if (a !== b) {
     let posicion = 0
-    for (const op of diferenciaEn(a, b, zona)) {
+    for (const op of diferenciaDeZona(a, b, zona)) {
       const largo = op.hasta - op.desde
       if (op.tipo === 'igual') posicion += largo
       else if (op.tipo === 'borrado') ytext.delete(posicion, largo)

@@ -3,6 +3,11 @@
 import { tramosDeLinea } from './html.js'
 
 const PREFIJO_ESCENA = /^(int|ext|est|i\.?\/e\.?|int\.?\/ext\.?|ext\.?\/int\.?)[.\t\n\f\r\p{Z}]/iu
+// The prefixes every Fountain reader takes for a heading, followed by a space or a full stop; a
+// heading that opens otherwise ("EXT/INT. BARN", a tab after "INT") is forced with ".".
+const PREFIJO_ESCENA_COMUN = /^(int|ext|est|int\.?\/ext|ext\.\/int|i\.?\/e)[. ]/i
+// Lines that other readers take for a transition without "TO:" at their end.
+const TRANSICIONES_SIN_TO = /^(FADE OUT|FADE TO BLACK|CUT TO BLACK)\.$/u
 const BLANCO = /^[\t\n\f\r\p{Z}]+|[\t\n\f\r\p{Z}]+$/gu
 
 function recortar(texto) {
@@ -27,7 +32,7 @@ export function necesitaForzarAccion(texto) {
   if (inicio.startsWith('[[') || PREFIJO_ESCENA.test(inicio)) return true
   const recortado = recortar(inicio)
   if (!esMayusculas(recortado)) return false
-  return recortado.endsWith('TO:') || recortado.endsWith(' A:')
+  return recortado.endsWith('TO:') || recortado.endsWith(' A:') || TRANSICIONES_SIN_TO.test(recortado)
 }
 
 // The reader takes "\\", "\\*" and "\\_" for the literal characters.
@@ -35,19 +40,43 @@ function escaparMarcas(texto) {
   return texto.replace(/([\\*_])/g, '\\$1')
 }
 
-// The marks of one run's piece of a line: underline innermost, so that it reads back as one
-// emphasis inside the other (`**_x_**`) whatever stands around it.
-function marcar(texto, formato) {
-  let marcado = escaparMarcas(texto)
-  if (texto === '') return marcado
+function estilos(formato) {
   const negrita = formato['font-weight'] === 'bold' || Number(formato['font-weight']) >= 600
   const cursiva = formato['font-style'] === 'italic'
   const subrayado = (formato['text-decoration'] ?? '').includes('underline')
-  if (subrayado) marcado = `_${marcado}_`
-  if (negrita && cursiva) marcado = `***${marcado}***`
-  else if (negrita) marcado = `**${marcado}**`
-  else if (cursiva) marcado = `*${marcado}*`
-  return marcado
+  return { asteriscos: (negrita ? 2 : 0) + (cursiva ? 1 : 0), subrayado }
+}
+
+// Consecutive pieces that share `clave`, in order: [{clave, piezas}].
+function agrupar(piezas, clave) {
+  const grupos = []
+  for (const pieza of piezas) {
+    const ultimo = grupos[grupos.length - 1]
+    if (ultimo !== undefined && ultimo.clave === pieza[clave]) ultimo.piezas.push(pieza)
+    else grupos.push({ clave: pieza[clave], piezas: [pieza] })
+  }
+  return grupos
+}
+
+// The marks of one line's pieces. Neighbouring pieces in the same asterisk style share one pair
+// of asterisks and underline is written inside them (`*He hums _softly_ now.*`, `**_x_**`): two
+// pairs of asterisks side by side would run into one run of marks no reader can split.
+function marcarLinea(piezas) {
+  return agrupar(
+    piezas.filter((p) => p.texto !== ''),
+    'asteriscos',
+  )
+    .map(({ clave, piezas: delGrupo }) => {
+      const dentro = agrupar(delGrupo, 'subrayado')
+        .map(({ clave: subrayado, piezas: trozos }) => {
+          const texto = trozos.map((t) => escaparMarcas(t.texto)).join('')
+          return subrayado ? `_${texto}_` : texto
+        })
+        .join('')
+      const marca = '*'.repeat(clave)
+      return `${marca}${dentro}${marca}`
+    })
+    .join('')
 }
 
 // The text with its emphasis written as Fountain marks, when the line's HTML can be read. Marks
@@ -59,9 +88,14 @@ function conEnfasis(e) {
   if (unido === null || (unido !== texto && unido.replace(/\n/g, ' ') !== texto)) {
     return escaparMarcas(texto)
   }
-  return tramos
-    .map((t) => t.texto.split('\n').map((trozo) => marcar(trozo, t.formato)).join('\n'))
-    .join('')
+  const lineasDeTexto = [[]]
+  for (const tramo of tramos) {
+    tramo.texto.split('\n').forEach((trozo, i) => {
+      if (i > 0) lineasDeTexto.push([])
+      lineasDeTexto[lineasDeTexto.length - 1].push({ texto: trozo, ...estilos(tramo.formato) })
+    })
+  }
+  return lineasDeTexto.map(marcarLinea).join('\n')
 }
 
 // Every line break inside a paragraph is one. Inside a speech an empty line is written as two
@@ -78,6 +112,13 @@ function lineas(texto, enDialogo = false) {
 
 function una(texto) {
   return texto.replace(/\s*\n\s*/g, ' ')
+}
+
+// A parenthetical is written inside its parentheses, as a reader of the file recognises it,
+// whether or not its stored text carries them.
+function entreParentesis(texto) {
+  const t = una(texto).trim()
+  return `${t.startsWith('(') ? '' : '('}${t}${t.endsWith(')') ? '' : ')'}`
 }
 
 function portada(datos) {
@@ -116,7 +157,8 @@ export function exportarFountain(elementos, datos) {
     }
     if (e.tipo === 'character') {
       cerrar()
-      const nombre = una(texto)
+      // Written as it is shown and printed: in capitals.
+      const nombre = una(texto).toUpperCase()
       const sigueDialogo = siguiente !== undefined && DE_DIALOGO.has(siguiente.tipo)
       const forzar =
         !sigueDialogo || !esMayusculas(nombre) || necesitaForzarAccion(nombre) || nombre === ''
@@ -133,7 +175,7 @@ export function exportarFountain(elementos, datos) {
     }
     if (DE_DIALOGO.has(e.tipo) && bloque !== null) {
       if (e.tipo === 'parenthetical') {
-        bloque.push(una(texto))
+        bloque.push(entreParentesis(texto))
       } else {
         // Two speeches in a row under one cue are parted by an empty line of dialogue.
         if (anteriorEnBloque === 'dialogue') bloque.push('  ')
@@ -152,8 +194,10 @@ export function exportarFountain(elementos, datos) {
 function elementoSuelto(e, texto) {
   switch (e.tipo) {
     case 'scene_heading': {
-      const encabezado = una(texto)
-      let linea = PREFIJO_ESCENA.test(encabezado) ? encabezado : `.${encabezado}`
+      // Written as it is shown and printed: in capitals.
+      const encabezado = una(texto).toUpperCase()
+      const natural = PREFIJO_ESCENA.test(encabezado) && PREFIJO_ESCENA_COMUN.test(encabezado)
+      let linea = natural ? encabezado : `.${encabezado}`
       const numero = e.numero_escena
       if ((typeof numero === 'string' && numero !== '') || typeof numero === 'number') {
         linea += ` #${numero}#`

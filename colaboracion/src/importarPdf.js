@@ -103,12 +103,30 @@ function margenIzquierdo(paginas) {
   return Math.min(...(candidatos.length > 0 ? candidatos : cuentas.keys()))
 }
 
+// A run whose last word stands in the right-hand scene-number column, one space after the text
+// before it (the extractor joins what a single space parts): the number as a run of its own. Where
+// a word sits is told by the run's character width, the layout being monospaced.
+function separarNumeroDerecho(t, bordeDerecho) {
+  const texto = t.str.replace(/\s+$/, '')
+  const espacio = texto.lastIndexOf(' ')
+  if (espacio < 0 || texto.length === 0) return [t]
+  const ultima = texto.slice(espacio + 1)
+  const avance = t.ancho / texto.length
+  const x = t.x + avance * (espacio + 1)
+  if (!NUMERO_ESCENA.test(ultima) || x <= bordeDerecho - 4) return [t]
+  const antes = texto.slice(0, espacio).replace(/\s+$/, '')
+  return [
+    { ...t, str: antes, ancho: avance * antes.length },
+    { ...t, str: ultima, x, ancho: avance * ultima.length },
+  ]
+}
+
 // A line of the body: its text, where it starts and the scene numbers beside it.
 function leerLinea(linea, margen, pagina) {
   const cuerpo = []
   let numeroEscena = null
   const bordeDerecho = pagina.ancho - 72
-  for (const t of linea.tramos) {
+  for (const t of linea.tramos.flatMap((tr) => separarNumeroDerecho(tr, bordeDerecho))) {
     const texto = t.str.trim()
     const enMargen = t.x < margen - 18 || t.x > bordeDerecho - 4
     if (enMargen && NUMERO_ESCENA.test(texto)) {
@@ -179,10 +197,32 @@ function interlineado(paginas) {
     }
   }
   const repetidos = [...cuentas.entries()].filter(([, n]) => n >= 2).map(([salto]) => salto)
-  if (repetidos.length > 0) return Math.min(...repetidos)
-  // Too few lines to tell: a line is about as tall as its characters.
+  // A line is about as tall as its characters.
   const altos = paginas.flatMap((p) => p.lineas.map((l) => l.alto)).sort((a, b) => a - b)
-  return altos.length > 0 ? altos[Math.floor(altos.length / 2)] : 12
+  const alto = altos.length > 0 ? altos[Math.floor(altos.length / 2)] : 12
+  if (repetidos.length === 0) return alto
+  const menor = Math.min(...repetidos)
+  // Far taller than a line of the font: every paragraph there is one line long, and the gap
+  // that recurs is a line and the blank line after it.
+  return menor > 1.5 * alto ? menor / 2 : menor
+}
+
+// The lowest line of the body on any page, and the right edge of the widest line at the left
+// margin (where a wrapped action line ends at the most). The first page may be a title page,
+// whose contact lines can sit lower than any line of the script: its foot counts only when it is
+// the only page.
+function medidas(paginas, margen) {
+  let pie = Infinity
+  let derecha = 0
+  for (const [numero, p] of paginas.entries()) {
+    for (const l of p.lineas) {
+      if (l.y <= 36 || l.y >= p.alto - 54) continue
+      if (numero > 0 || paginas.length === 1) pie = Math.min(pie, l.y)
+      const linea = leerLinea(l, margen, p)
+      if (linea !== null && linea.x - margen < SANGRIA_DIALOGO) derecha = Math.max(derecha, linea.fin)
+    }
+  }
+  return { pie, derecha }
 }
 
 export function importarPaginas(texto, nuevoId) {
@@ -190,15 +230,17 @@ export function importarPaginas(texto, nuevoId) {
   for (const p of paginas) p.lineas = lineasDePagina(p)
   if (!paginas.some((p) => p.lineas.length > 0)) return { contenido: [], avisos: [AVISO_SIN_TEXTO] }
 
-  const clasificador = new Clasificador(margenIzquierdo(paginas), interlineado(paginas), nuevoId)
+  const margen = margenIzquierdo(paginas)
+  const clasificador = new Clasificador(margen, interlineado(paginas), nuevoId, medidas(paginas, margen))
   paginas.forEach((pagina, numero) => clasificador.pagina(pagina, numero, paginas.length))
   return clasificador.resultado()
 }
 
 class Clasificador {
-  constructor(margen, paso, nuevoId) {
+  constructor(margen, paso, nuevoId, medidas) {
     this.margen = margen
     this.paso = paso
+    this.medidas = medidas
     this.nuevoId = nuevoId
     this.elementos = []
     this.dudosas = false
@@ -223,17 +265,29 @@ class Clasificador {
       this.saltoPendiente = true
     }
     if (anterior) {
-      // An action paragraph cut by the foot of the page in mid-sentence goes on at the top of
-      // this one.
-      const sigue =
-        anterior.elemento.tipo === 'action' &&
-        anterior.y < pagina.alto * 0.2 &&
-        !FIN_DE_FRASE.test(anterior.elemento.texto)
-      this.anterior = { ...anterior, y: Infinity, seguir: sigue }
+      this.anterior = { ...anterior, y: Infinity, seguir: this.sigueEnEstaPagina(anterior, lineas[0], pagina) }
     }
     this.paginaActual = pagina
     lineas.forEach((linea, i) => this.linea(linea, lineas[i + 1] ?? null))
     this.cerrarDual()
+  }
+
+  // Whether an action paragraph cut by the foot of the page goes on at the top of this one. It
+  // does when its last line filled the page down to the foot and across to the right edge (the
+  // first word here would not have fitted after it), and this page opens with a line of action
+  // at the margin. A short last line, or one with room under it, ended its paragraph, whatever
+  // ends it; a full one goes on even after a full stop, since pages break between sentences.
+  sigueEnEstaPagina(anterior, primera, pagina) {
+    if (anterior.elemento.tipo !== 'action' || anterior.fin === undefined || !primera) return false
+    if (anterior.y >= pagina.alto * 0.2 || anterior.y - this.paso >= this.medidas.pie - 0.5 * this.paso) return false
+    if (primera.x - this.margen >= SANGRIA_DIALOGO || clasificar(primera, this.margen, false) !== 'action') return false
+    const palabra = primera.texto.split(' ')[0]
+    const avance = (anterior.fin - anterior.x) / Math.max(1, anterior.largo)
+    const cabia = anterior.fin + avance * (1 + palabra.length) <= this.medidas.derecha + 0.5 * avance
+    if (cabia) return false
+    // A full line that ends a sentence: the paragraph goes on only where the next line reads as
+    // the rest of it, not as a paragraph in capitals of its own.
+    return !FIN_DE_FRASE.test(anterior.elemento.texto) || !esMayusculas(primera.texto)
   }
 
   // Whether the line right below a cue is its speech: one line pitch down, starting left of the
@@ -286,12 +340,12 @@ class Clasificador {
     if (contigua && (restoDeEncabezado || (anterior.elemento.tipo === tipo && PARRAFOS.has(tipo)))) {
       // The second line of a long scene heading, or the next line of a paragraph.
       anterior.elemento.texto += ` ${linea.texto}`
-      this.anterior = { elemento: anterior.elemento, y: linea.y }
+      this.anterior = { elemento: anterior.elemento, ...posicion(linea) }
       return
     }
     const elemento = this.agregar(tipo, linea.texto)
     if (tipo === 'scene_heading' && linea.numeroEscena !== null) elemento.numero_escena = linea.numeroEscena
-    this.anterior = { elemento, y: linea.y }
+    this.anterior = { elemento, ...posicion(linea) }
     if (tipo === 'character') {
       this.enDialogo = true
       this.ultimoPersonaje = linea.texto.replace(CONTINUADO, '')
@@ -373,6 +427,11 @@ class Clasificador {
     if (this.dudosas) avisos.push(AVISO_DUDOSAS)
     return { contenido: this.elementos, avisos }
   }
+}
+
+// Where a line sat: how high, and how far across it ran.
+function posicion(linea) {
+  return { y: linea.y, x: linea.x, fin: linea.fin, largo: linea.texto.length }
 }
 
 const PARRAFOS = new Set(['action', 'dialogue', 'parenthetical', 'general'])

@@ -255,9 +255,10 @@ export function contenido(handle) {
   return documento(handle).contenido()
 }
 
-// `zonas` (optional): a JSON object from line id to [desde, hasta], where in the line's new text
-// the user typed (UTF-16 offsets). It only chooses among equally small differences; a line
-// without one keeps the plain difference.
+// `zonas` (optional): a JSON object from line id to where in the line's new text the user typed
+// (UTF-16 offsets): the stretches typed, each with the number of the line's characters it
+// replaced. The line's change is then applied stretch by stretch; a line without one keeps the
+// plain difference.
 export function editar(handle, elementos, zonas) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos, idsDe(abierto))
@@ -311,25 +312,36 @@ export function editarCambios(handle, cambios, zonas) {
   return actualizacion
 }
 
+// Line id → the line's typed stretches {desde, hasta, quitados}, in order and apart (touching
+// at most); each given as [desde, hasta, quitados].
 function zonasValidas(texto) {
   if (texto === undefined || texto === null || texto === '') return null
   const zonas = leerJson(texto, 'Las zonas editadas')
   if (!esObjeto(zonas)) throw new Error('Las zonas editadas no son un objeto')
   const porLinea = new Map()
   for (const [id, zona] of Object.entries(zonas)) {
-    if (
-      !Array.isArray(zona) ||
-      zona.length !== 2 ||
-      !Number.isInteger(zona[0]) ||
-      !Number.isInteger(zona[1]) ||
-      zona[0] < 0 ||
-      zona[1] < zona[0]
-    ) {
-      throw new Error(`La zona editada de ${id} no es válida`)
-    }
-    porLinea.set(id, zona)
+    const rangos = rangosValidos(zona)
+    if (rangos === null) throw new Error(`La zona editada de ${id} no es válida`)
+    porLinea.set(id, rangos)
   }
   return porLinea
+}
+
+function esCuenta(n) {
+  return Number.isInteger(n) && n >= 0
+}
+
+function rangosValidos(zona) {
+  if (!Array.isArray(zona)) return null
+  const rangos = []
+  for (const r of zona) {
+    if (!Array.isArray(r) || r.length !== 3 || !r.every(esCuenta)) return null
+    const [desde, hasta, quitados] = r
+    if (hasta < desde) return null
+    if (rangos.length > 0 && desde < rangos[rangos.length - 1].hasta) return null
+    rangos.push({ desde, hasta, quitados })
+  }
+  return rangos
 }
 
 export function deshacer(handle) {

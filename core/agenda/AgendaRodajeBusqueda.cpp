@@ -238,38 +238,6 @@ std::vector<int> cadenaLocaciones(const Datos &d, const std::vector<int> &movibl
     return cadena;
 }
 
-// The order of greedy insertion: location by location along the chain, each by set and scene
-// number, night strips of a location after the rest.
-std::vector<int> secuenciaColocacion(const Datos &d, const std::vector<int> &movibles)
-{
-    std::vector<int> secuencia;
-    secuencia.reserve(movibles.size());
-    for (int clave : cadenaLocaciones(d, movibles)) {
-        std::vector<int> grupo;
-        for (int s : movibles) {
-            if (d.loc[s] == clave)
-                grupo.push_back(s);
-        }
-        std::stable_sort(grupo.begin(), grupo.end(), [&d](int a, int b) {
-            if (d.rangoSet[d.set[a]] != d.rangoSet[d.set[b]])
-                return d.rangoSet[d.set[a]] < d.rangoSet[d.set[b]];
-            return d.numero[a] < d.numero[b];
-        });
-        const auto esNoche = [&d](int s) {
-            return d.momento[s] == posicion(Momento::noche);
-        };
-        for (int s : grupo) {
-            if (!esNoche(s))
-                secuencia.push_back(s);
-        }
-        for (int s : grupo) {
-            if (esNoche(s))
-                secuencia.push_back(s);
-        }
-    }
-    return secuencia;
-}
-
 std::vector<int> actoresDe(const Datos &d, std::initializer_list<int> strips,
                            const std::vector<int> &grupo = {})
 {
@@ -284,20 +252,74 @@ std::vector<int> actoresDe(const Datos &d, std::initializer_list<int> strips,
     return sinRepetir(actores);
 }
 
-void colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &secuencia)
+// The member's working days as they would be with one more strip on `dia`.
+TrabajoActor conDia(TrabajoActor t, bool yaTrabaja, int dia)
+{
+    if (yaTrabaja)
+        return t;
+    t.primero = t.primero < 0 ? dia : std::min(t.primero, dia);
+    t.ultimo = std::max(t.ultimo, dia);
+    ++t.trabaja;
+    return t;
+}
+
+enum class Colocacion { completa, vencida, detenida };
+
+// Each strip tries every day. The two parts of the local cost that span the whole schedule (the
+// gaps and the touched members' idle days) are read once per strip and adjusted per day by what
+// one more strip on that day changes, so a strip costs a pass over the days, not a pass over the
+// days for every day: the same sums, in the same order, as measuring each day afresh. The clock
+// is read between strips, so a stop or the budget ends the phase with the strips not reached
+// still without a day.
+Colocacion colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &secuencia,
+                            Cronometro &cronometro)
 {
     if (d.numDias == 0)
-        return;
-    for (int s : secuencia) {
+        return Colocacion::completa;
+    // One clock read per this many strip-day trials.
+    constexpr qint64 pruebasPorLectura = 4096;
+    qint64 pruebas = 0;
+    std::vector<TrabajoActor> trabajos;
+    std::vector<double> esperasAntes;
+    std::vector<double> esperasDespues;
+    for (size_t i = 0; i < secuencia.size(); ++i) {
+        if (pruebas >= pruebasPorLectura) {
+            pruebas = 0;
+            if (!cronometro.leer(0))
+                return Colocacion::detenida;
+            if (cronometro.vencido())
+                return Colocacion::vencida;
+        }
+        const int s = secuencia[i];
         const std::vector<int> tocados = actoresDe(d, {s});
+        const Plan::Ocupacion ocupacion = plan.ocupacion();
+        const double huecosAntes = plan.costoHuecos(ocupacion);
+        trabajos.clear();
+        esperasAntes.clear();
+        for (int actor : tocados) {
+            trabajos.push_back(plan.trabajoActor(actor));
+            esperasAntes.push_back(plan.costoEspera(actor, trabajos.back()));
+        }
         int mejorDia = -1;
         double mejorPuntaje = 0;
         for (int dia = 0; dia < d.numDias; ++dia) {
             if (!plan.cabe(s, dia))
                 continue;
-            const double antes = plan.costoLocal({dia}, tocados);
+            ++pruebas;
+            Plan::Ocupacion con = ocupacion;
+            if (plan.estado(dia).n == 0) {
+                ++con.usados;
+                con.ultimo = std::max(con.ultimo, dia);
+            }
+            esperasDespues.clear();
+            for (size_t a = 0; a < tocados.size(); ++a) {
+                const int actor = tocados[a];
+                esperasDespues.push_back(plan.costoEspera(
+                    actor, conDia(trabajos[a], plan.trabajo(actor, dia) > 0, dia)));
+            }
+            const double antes = plan.costoLocal({dia}, huecosAntes, esperasAntes);
             plan.poner(s, dia);
-            const double despues = plan.costoLocal({dia}, tocados);
+            const double despues = plan.costoLocal({dia}, plan.costoHuecos(con), esperasDespues);
             plan.quitar(s);
             // Two per position makes near ties go to earlier days.
             const double puntaje = despues - antes + 2.0 * dia;
@@ -306,9 +328,11 @@ void colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &secuen
                 mejorPuntaje = puntaje;
             }
         }
+        ++pruebas;
         if (mejorDia >= 0)
             plan.poner(s, mejorDia);
     }
+    return Colocacion::completa;
 }
 
 void colocarRestantes(const Datos &d, Plan &plan, const std::vector<int> &movibles)
@@ -494,6 +518,36 @@ std::optional<int> Mejora::ejecutar(int total)
 
 } // namespace
 
+std::vector<int> secuenciaColocacion(const Datos &d, const std::vector<int> &movibles)
+{
+    std::vector<int> secuencia;
+    secuencia.reserve(movibles.size());
+    for (int clave : cadenaLocaciones(d, movibles)) {
+        std::vector<int> grupo;
+        for (int s : movibles) {
+            if (d.loc[s] == clave)
+                grupo.push_back(s);
+        }
+        std::stable_sort(grupo.begin(), grupo.end(), [&d](int a, int b) {
+            if (d.rangoSet[d.set[a]] != d.rangoSet[d.set[b]])
+                return d.rangoSet[d.set[a]] < d.rangoSet[d.set[b]];
+            return d.numero[a] < d.numero[b];
+        });
+        const auto esNoche = [&d](int s) {
+            return d.momento[s] == posicion(Momento::noche);
+        };
+        for (int s : grupo) {
+            if (!esNoche(s))
+                secuencia.push_back(s);
+        }
+        for (int s : grupo) {
+            if (esNoche(s))
+                secuencia.push_back(s);
+        }
+    }
+    return secuencia;
+}
+
 std::optional<Busqueda> buscar(const Datos &d, qint64 semilla, std::optional<int> iteraciones,
                                Cronometro &cronometro, const Control &control)
 {
@@ -514,7 +568,17 @@ std::optional<Busqueda> buscar(const Datos &d, qint64 semilla, std::optional<int
             plan.poner(s, *dia);
     }
 
-    colocarConAvidez(d, plan, secuenciaColocacion(d, movibles));
+    switch (colocarConAvidez(d, plan, secuenciaColocacion(d, movibles), cronometro)) {
+    case Colocacion::completa:
+        break;
+    case Colocacion::detenida:
+        return std::nullopt;
+    case Colocacion::vencida:
+        // The budget ran out before every strip had been tried: what was placed stands, and the
+        // rest is reported without a day rather than given days nobody weighed.
+        busqueda.diaDe = plan.diasDeStrips();
+        return busqueda;
+    }
 
     const std::vector<int> voraz = plan.diasDeStrips();
     const int total

@@ -198,7 +198,11 @@ TrabajoActor Plan::trabajoActor(int actor) const
 
 double Plan::costoEspera(int actor) const
 {
-    const TrabajoActor t = trabajoActor(actor);
+    return costoEspera(actor, trabajoActor(actor));
+}
+
+double Plan::costoEspera(int actor, const TrabajoActor &t) const
+{
     if (t.trabaja == 0)
         return 0;
     const int ociosos = (t.ultimo - t.primero + 1) - t.trabaja;
@@ -210,20 +214,27 @@ double Plan::costoSinLugar() const
     return m_movilesSinDia * m_datos->pesos.pesoSinLugar;
 }
 
-double Plan::costoHuecos() const
+Plan::Ocupacion Plan::ocupacion() const
 {
-    int ultimo = -1;
-    for (int dia = m_datos->numDias - 1; dia >= 0; --dia) {
+    Ocupacion o;
+    for (int dia = 0; dia < m_datos->numDias; ++dia) {
         if (m_estados[dia].n > 0) {
-            ultimo = dia;
-            break;
+            ++o.usados;
+            o.ultimo = dia;
         }
     }
-    int vacios = 0;
-    for (int dia = 0; dia < ultimo; ++dia) {
-        if (m_estados[dia].n == 0)
-            ++vacios;
-    }
+    return o;
+}
+
+double Plan::costoHuecos() const
+{
+    return costoHuecos(ocupacion());
+}
+
+double Plan::costoHuecos(const Ocupacion &o) const
+{
+    // Every used day but the last lies before it; the other days before it are empty.
+    const int vacios = o.ultimo < 0 ? 0 : o.ultimo - (o.usados - 1);
     return vacios * m_datos->pesos.pesoHueco;
 }
 
@@ -294,7 +305,17 @@ double Plan::costoPar(int a, std::optional<int> lugarHoy, std::optional<int> lug
 
 double Plan::costoLocal(const std::vector<int> &dias, const std::vector<int> &actores) const
 {
-    double costo = costoSinLugar() + costoHuecos();
+    std::vector<double> esperas;
+    esperas.reserve(actores.size());
+    for (int actor : actores)
+        esperas.push_back(costoEspera(actor));
+    return costoLocal(dias, costoHuecos(), esperas);
+}
+
+double Plan::costoLocal(const std::vector<int> &dias, double huecos,
+                        const std::vector<double> &esperas) const
+{
+    double costo = costoSinLugar() + huecos;
     std::vector<int> pares;
     pares.reserve(2 * dias.size());
     for (int dia : dias) {
@@ -308,8 +329,8 @@ double Plan::costoLocal(const std::vector<int> &dias, const std::vector<int> &ac
     }
     for (int p : pares)
         costo += costoPar(p);
-    for (int actor : actores)
-        costo += costoEspera(actor);
+    for (double espera : esperas)
+        costo += espera;
     return costo;
 }
 

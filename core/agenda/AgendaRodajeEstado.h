@@ -150,12 +150,26 @@ public:
     std::optional<int> lugarPrincipalCanonico(int dia) const;
     TrabajoActor trabajoActor(int actor) const;
     double costoEspera(int actor) const;
+    double costoEspera(int actor, const TrabajoActor &trabajo) const;
     double costoSinLugar() const;
+    // Days in use and the last of them (−1 when none): the empty days before the last one are
+    // the schedule's gaps.
+    struct Ocupacion
+    {
+        int usados = 0;
+        int ultimo = -1;
+    };
+    Ocupacion ocupacion() const;
     double costoHuecos() const;
+    double costoHuecos(const Ocupacion &ocupacion) const;
     double costoDia(int dia) const;
     double costoPar(int a) const;
     // The unplaced and gap charges are always over the whole schedule.
     double costoLocal(const std::vector<int> &dias, const std::vector<int> &actores) const;
+    // The same sum with the two parts that read every day (the gaps and each member's idle
+    // days) given by the caller, who may know them without a walk over the days.
+    double costoLocal(const std::vector<int> &dias, double huecos,
+                      const std::vector<double> &esperas) const;
     double costoTotal() const;
     // The total as if every day's counters had been filled in input order: only the main
     // location of a day can tell the two apart.
@@ -205,6 +219,13 @@ struct Busqueda
     std::vector<int> movibles;
     int iteraciones = 0;
 };
+
+// The order of greedy insertion: location by location along the travel chain, each by set and
+// scene number, night strips of a location after the rest.
+std::vector<int> secuenciaColocacion(const Datos &datos, const std::vector<int> &movibles);
+
+// When the budget runs out during the greedy placement, the strips it did not reach stay without
+// a day and nothing else runs; nothing when a stop arrived.
 std::optional<Busqueda> buscar(const Datos &datos, qint64 semilla, std::optional<int> iteraciones,
                                Cronometro &cronometro, const Control &control);
 

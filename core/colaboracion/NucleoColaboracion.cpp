@@ -306,8 +306,13 @@ std::optional<QList<QByteArray>> objetosDeLista(const QByteArray &texto)
 QString zonasJson(const ZonasEditadas &zonas)
 {
     QJsonObject porLinea;
-    for (auto it = zonas.begin(); it != zonas.end(); ++it)
-        porLinea.insert(it.key(), QJsonArray {qint64(it->desde), qint64(it->hasta)});
+    for (auto it = zonas.begin(); it != zonas.end(); ++it) {
+        QJsonArray rangos;
+        for (const RangoEditado &rango : it.value())
+            rangos.append(
+                QJsonArray {qint64(rango.desde), qint64(rango.hasta), qint64(rango.quitados)});
+        porLinea.insert(it.key(), rangos);
+    }
     return RespuestasNucleo::compacto(porLinea);
 }
 

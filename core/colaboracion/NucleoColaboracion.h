@@ -77,8 +77,8 @@ public:
     QByteArray contenido(const QString &estado, const QStringList &actualizaciones);
     QByteArray contenido(int documento);
     std::optional<QString> editar(int documento, const QByteArray &elementos);
-    // As above; `zonas` says where in each line the user typed (lines without one, and an empty
-    // map, keep the plain difference).
+    // As above; `zonas` says where in each line the user typed, stretch by stretch (lines
+    // without one, and an empty map, keep the plain difference).
     std::optional<QString> editar(int documento, const QByteArray &elementos,
                                   const ZonasEditadas &zonas);
     std::optional<QString> deshacer(int documento);

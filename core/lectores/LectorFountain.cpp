@@ -4,8 +4,12 @@
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountainInterno.h"
 
+#include "lectores/Php.h"
+
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -152,9 +156,9 @@ bool esNombreDePersonaje(QStringView nombre)
     return LectorFountain::esMayusculas(recortado.first(parentesis).toString());
 }
 
-// Removes every /* ... */ (boneyard) before anything is read. A line that held nothing but
-// boneyard goes with it, line break and all, so what follows keeps the neighbours it had without
-// it; an opening with no closing after it is text.
+// Removes every /* ... */ (boneyard) before anything is read, exactly the characters from the
+// opening to the closing mark: the line breaks around it stay, so boneyard between two paragraphs
+// leaves the blank line that parts them. An opening with no closing after it is text.
 QString sinBoneyard(const QString &texto)
 {
     const QLatin1String abre("/*");
@@ -165,44 +169,16 @@ QString sinBoneyard(const QString &texto)
 
     QString limpio;
     limpio.reserve(texto.size());
-    qsizetype inicioLinea = 0;
-    bool tocada = false;
-    // Whether the line just copied stays; a line emptied by boneyard is taken back.
-    const auto lineaQueda = [&] {
-        const bool vacia
-            = tocada && Blancos::recortar(QStringView(limpio).sliced(inicioLinea)).isEmpty();
-        if (vacia)
-            limpio.truncate(inicioLinea);
-        tocada = false;
-        return !vacia;
-    };
-    const auto copiar = [&](qsizetype desde, qsizetype hasta) {
-        const QStringView trozo = QStringView(texto).sliced(desde, hasta - desde);
-        qsizetype inicio = 0;
-        for (qsizetype salto = trozo.indexOf(u'\n'); salto >= 0;
-             salto = trozo.indexOf(u'\n', inicio)) {
-            limpio += trozo.sliced(inicio, salto - inicio);
-            if (lineaQueda())
-                limpio += u'\n';
-            inicioLinea = limpio.size();
-            inicio = salto + 1;
-        }
-        limpio += trozo.sliced(inicio);
-    };
-
     qsizetype copiado = 0;
     while (apertura >= 0) {
         const qsizetype cierre = texto.indexOf(cierra, apertura + 2);
         if (cierre < 0)
             break;
-        copiar(copiado, apertura);
-        tocada = true;
+        limpio += QStringView(texto).sliced(copiado, apertura - copiado);
         copiado = cierre + 2;
         apertura = texto.indexOf(abre, copiado);
     }
-    copiar(copiado, texto.size());
-    if (!lineaQueda() && limpio.endsWith(u'\n'))
-        limpio.chop(1);
+    limpio += QStringView(texto).sliced(copiado);
     return limpio;
 }
 
@@ -265,6 +241,126 @@ qsizetype finDePortada(const QList<QStringView> &lineas)
     while (k < lineas.size() && Blancos::recortar(lineas[k]).isEmpty())
         ++k;
     return k;
+}
+
+// One "Key: value" of the title page; a value may run over several lines.
+struct CampoPortada
+{
+    QString clave;
+    QStringList lineas;
+};
+
+// A key after the first: a letter, then letters, digits and spaces, then ":". An indented line
+// (three spaces or a tab) goes on with the value above it whatever it holds.
+std::optional<qsizetype> dosPuntosDeClave(QStringView linea)
+{
+    if (linea.startsWith(u'\t') || linea.startsWith(QLatin1String("   ")))
+        return std::nullopt;
+    const qsizetype dosPuntos = linea.indexOf(u':');
+    if (dosPuntos <= 0 || !(linea[0].unicode() < 0x80 && linea[0].isLetter()))
+        return std::nullopt;
+    const bool clave = std::all_of(linea.begin(), linea.begin() + dosPuntos, [](QChar c) {
+        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u' ');
+    });
+    return clave ? std::optional(dosPuntos) : std::nullopt;
+}
+
+QList<CampoPortada> camposDePortada(const QList<QStringView> &lineas, qsizetype fin)
+{
+    QList<CampoPortada> campos;
+    for (qsizetype k = 0; k < fin; ++k) {
+        const QStringView linea = lineas[k];
+        if (Blancos::recortar(linea).isEmpty())
+            break;
+        const std::optional<qsizetype> dosPuntos
+            = k == 0 ? std::optional(linea.indexOf(u':')) : dosPuntosDeClave(linea);
+        if (dosPuntos) {
+            campos.append({Blancos::recortar(linea.first(*dosPuntos)).toString().toLower(), {}});
+            const QStringView valor = Blancos::recortar(linea.sliced(*dosPuntos + 1));
+            if (!valor.isEmpty())
+                campos.last().lineas.append(valor.toString());
+        } else if (!campos.isEmpty()) {
+            campos.last().lineas.append(Blancos::recortar(linea).toString());
+        }
+    }
+    return campos;
+}
+
+QString htmlDeLinea(const QString &linea)
+{
+    const LectorFountain::TextoYHtml leida = LectorFountain::enfasis(linea);
+    return leida.html ? *leida.html : Php::escaparHtml(leida.texto);
+}
+
+QString div(const QString &estilo, const QString &contenido)
+{
+    return u"<div style=\"" % estilo % u"\">" % contenido % u"</div>";
+}
+
+// The title page as the title page editor stores it: title, credit, authors and source centred
+// in the upper half, as the default title page has them; the draft date, the contact and every
+// other key left-aligned and smaller near the foot, unknown keys with their name.
+QString portadaHtml(const QList<CampoPortada> &campos)
+{
+    const auto lineasDe = [&campos](std::initializer_list<QLatin1String> claves) {
+        QStringList lineas;
+        for (const CampoPortada &campo : campos)
+            if (std::any_of(claves.begin(), claves.end(),
+                            [&campo](QLatin1String clave) { return campo.clave == clave; }))
+                lineas.append(campo.lineas);
+        return lineas;
+    };
+    const QStringList titulo = lineasDe({QLatin1String("title")});
+    QStringList credito = lineasDe({QLatin1String("credit")});
+    const QStringList autores = lineasDe({QLatin1String("author"), QLatin1String("authors")});
+    const QStringList fuente = lineasDe({QLatin1String("source")});
+    if (credito.isEmpty() && !autores.isEmpty())
+        credito.append(QCoreApplication::translate("LectorFountain", "Escrito por"));
+
+    const QString centro = QStringLiteral("text-align: center;");
+    QStringList arriba;
+    for (const QString &linea : titulo)
+        arriba.append(div(QStringLiteral("text-align: center; font-weight: bold; "
+                                         "text-decoration: underline; text-transform: uppercase;"),
+                          htmlDeLinea(linea)));
+    if (!arriba.isEmpty() && !(credito.isEmpty() && autores.isEmpty()))
+        arriba.append(div(centro, QStringLiteral(" ")));
+    for (const QString &linea : credito + autores)
+        arriba.append(div(centro, htmlDeLinea(linea)));
+    if (!fuente.isEmpty() && !arriba.isEmpty())
+        arriba.append(div(centro, QStringLiteral(" ")));
+    for (const QString &linea : fuente)
+        arriba.append(div(centro, htmlDeLinea(linea)));
+
+    static const QStringList centrales {QStringLiteral("title"), QStringLiteral("credit"),
+                                        QStringLiteral("author"), QStringLiteral("authors"),
+                                        QStringLiteral("source")};
+    static const QStringList conocidas {QStringLiteral("draft date"), QStringLiteral("date"),
+                                        QStringLiteral("contact"),    QStringLiteral("copyright"),
+                                        QStringLiteral("revision"),   QStringLiteral("notes")};
+    QStringList abajo;
+    for (const CampoPortada &campo : campos) {
+        if (centrales.contains(campo.clave) || campo.lineas.isEmpty())
+            continue;
+        QStringList lineas = campo.lineas;
+        if (!conocidas.contains(campo.clave)) {
+            QString nombre = campo.clave;
+            nombre[0] = nombre[0].toUpper();
+            lineas.first().prepend(nombre + QStringLiteral(": "));
+        }
+        for (const QString &linea : std::as_const(lineas))
+            abajo.append(
+                div(QStringLiteral("text-align: left; font-size: 10pt;"), htmlDeLinea(linea)));
+    }
+    // The upper block starts a third of the way down, the lower one near the foot, as on the
+    // default title page.
+    const auto bajar = [](QStringList &bloque, QLatin1String margen) {
+        if (!bloque.isEmpty())
+            bloque.first().insert(bloque.first().indexOf(u'"', 12), margen);
+    };
+    bajar(arriba, QLatin1String(" margin-top: 2.6in;"));
+    bajar(abajo, QLatin1String(" margin-top: 3.5in;"));
+    return arriba.join(QString()) + abajo.join(QString());
 }
 
 // One reading of the lines, first to last. Each step of `recorrer` consumes at least one line.
@@ -483,8 +579,8 @@ private:
         const qsizetype fin = finDeParrafo(k + 1, false);
         QList<QStringView> lineas = m_lineas.sliced(k, fin - k);
         // The "!" goes; the blanks before it are trimmed with the line anyway.
-        lineas.first() = Blancos::recortarInicio(lineas.first()).sliced(1);
-        LectorFountain::TextoYHtml parrafo = LectorFountain::Interno::procesarParrafo(lineas);
+        lineas.first() = Blancos::recortarInicio(Blancos::recortarInicio(lineas.first()).sliced(1));
+        LectorFountain::TextoYHtml parrafo = LectorFountain::Interno::procesarParrafo(lineas, true);
 
         // "!" before one upper-case line that would read as itself anyway marks a shot; a
         // paragraph of several lines is always action (written so because its first line alone
@@ -504,7 +600,7 @@ private:
     {
         const qsizetype fin = finDeParrafo(k + 1, false);
         LectorFountain::TextoYHtml parrafo
-            = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k));
+            = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k), true);
         agregar(QStringLiteral("action"), std::move(parrafo));
         terminarBloque();
         return fin;
@@ -528,9 +624,18 @@ namespace LectorFountain {
 
 QJsonArray leer(const QByteArray &bytes)
 {
+    return leerConPortada(bytes).elementos;
+}
+
+Lectura leerConPortada(const QByteArray &bytes)
+{
     const QString texto = textoDe(bytes);
     const QList<QStringView> lineas = lineasDe(texto);
-    return Pasada(lineas.sliced(finDePortada(lineas))).recorrer();
+    const qsizetype fin = finDePortada(lineas);
+    Lectura lectura;
+    lectura.portadaHtml = portadaHtml(camposDePortada(lineas, fin));
+    lectura.elementos = Pasada(lineas.sliced(fin)).recorrer();
+    return lectura;
 }
 
 bool esMayusculas(const QString &texto)
@@ -567,6 +672,12 @@ bool necesitaForzarAccion(const QString &texto)
     const QStringView recortado = Blancos::recortarFin(inicio);
     if (!esMayusculas(recortado.toString()))
         return false;
+    // Other readers take these for transitions too.
+    static const std::array<QLatin1String, 3> transiciones {QLatin1String("FADE OUT."),
+                                                            QLatin1String("FADE TO BLACK."),
+                                                            QLatin1String("CUT TO BLACK.")};
+    if (std::find(transiciones.begin(), transiciones.end(), recortado) != transiciones.end())
+        return true;
     return terminaCon(recortado, u"TO:") || terminaCon(recortado, u" A:");
 }
 

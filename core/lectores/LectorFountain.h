@@ -10,8 +10,8 @@
 // Reads a Fountain screenplay (plain text) into element records {"id", "tipo", "texto",
 // optional "html", "numero_escena", "grupoDialogoDual", "ladoDialogoDual",
 // "saltoPaginaForzado"}, in one pass over its lines. A title page at the head of the file is
-// skipped, and boneyard (/* ... */) is removed before reading. Reading never fails: any text,
-// however malformed, gives a list, possibly empty.
+// read apart (`leerConPortada`), and boneyard (/* ... */) is removed before reading. Reading never
+// fails: any text, however malformed, gives a list, possibly empty.
 //
 // Characters are user-perceived characters (grapheme clusters) throughout: "\r\n" is one, and
 // a "." that carries a combining accent is not a ".".
@@ -28,6 +28,15 @@ struct TextoYHtml
 };
 
 QJsonArray leer(const QByteArray &bytes);
+
+// The elements and the title page at the head of the file, as HTML in the form the title page
+// editor stores ("portada_html"); empty when the file has none or its keys are all empty.
+struct Lectura
+{
+    QJsonArray elementos;
+    QString portadaHtml;
+};
+Lectura leerConPortada(const QByteArray &bytes);
 
 // Whether an action paragraph with this text would read as some other element if it were
 // written without a leading "!".

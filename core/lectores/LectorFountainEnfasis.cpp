@@ -61,7 +61,9 @@ public:
         char16_t tipo; // '*', '_', or '\\' for an escape
     };
 
-    explicit Marcas(QStringView texto)
+    // `sinTipo` names a mark ("*" or "_") read as plain text: the marks of the emphasis the text
+    // sits in.
+    explicit Marcas(QStringView texto, char16_t sinTipo = 0)
     {
         const qsizetype n = texto.size();
         for (qsizetype i = 0; i < n;) {
@@ -77,7 +79,8 @@ public:
                 qsizetype fin = i + 1;
                 while (fin < n && texto[fin] == c && esLimite(texto, fin + 1))
                     ++fin;
-                m_marcas.push_back({qint32(i), qint32(fin - i), -1, c.unicode()});
+                if (c != sinTipo)
+                    m_marcas.push_back({qint32(i), qint32(fin - i), -1, c.unicode()});
                 i = fin;
                 continue;
             }
@@ -87,6 +90,12 @@ public:
     }
 
     const std::vector<Marca> &lista() const { return m_marcas; }
+
+    bool tieneEnfasis() const
+    {
+        return std::any_of(m_marcas.begin(), m_marcas.end(),
+                           [](const Marca &marca) { return marca.tipo != u'\\'; });
+    }
 
 private:
     void enlazar()
@@ -145,13 +154,24 @@ bool esEnfasisEntero(QStringView texto, const Marcas &marcas)
     return primera.siguiente >= 0 && lista[primera.siguiente].inicio + 1 == texto.size();
 }
 
-// The text inside a pair of marks: read again when it is itself one emphasis (`**_x_**` is bold
-// and underlined), taken as it stands otherwise, escapes resolved.
-TextoYHtml interior(QStringView texto, int anidado)
+// The text inside a pair of marks of kind `tipo`: read again when it is itself one emphasis
+// (`**_x_**` is bold and underlined); otherwise the marks of the other kind inside it are read
+// (`_the *whole* letter_`, `*a _b_ c*`), while those of its own kind stay as they are
+// (`**una *palabra* dentro**` keeps its asterisks: which of them pair is anybody's guess).
+TextoYHtml interior(QStringView texto, int anidado, char16_t tipo)
 {
     const Marcas marcas(texto);
     if (anidado < anidadoMaximo && esEnfasisEntero(texto, marcas))
         return leerMarcas(texto, marcas, anidado + 1);
+    if (anidado < anidadoMaximo) {
+        const Marcas otras(texto, tipo);
+        if (otras.tieneEnfasis()) {
+            TextoYHtml leido = leerMarcas(texto, otras, anidado + 1);
+            if (!leido.html)
+                leido.html = Php::escaparHtml(leido.texto);
+            return leido;
+        }
+    }
     const QString plano = sinEscapes(texto, marcas);
     return {plano, Php::escaparHtml(plano)};
 }
@@ -176,13 +196,13 @@ TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado)
         html += Php::escaparHtml(trozo);
         copiado = hasta;
     };
-    const auto enfasis
-        = [&](qsizetype desde, qsizetype hasta, QLatin1String abre, QLatin1String cierra) {
-              const TextoYHtml dentro = interior(texto.sliced(desde, hasta - desde), anidado);
-              plano += dentro.texto;
-              html += abre % *dentro.html % cierra;
-              huboEnfasis = true;
-          };
+    const auto enfasis = [&](qsizetype desde, qsizetype hasta, char16_t tipo, QLatin1String abre,
+                             QLatin1String cierra) {
+        const TextoYHtml dentro = interior(texto.sliced(desde, hasta - desde), anidado, tipo);
+        plano += dentro.texto;
+        html += abre % *dentro.html % cierra;
+        huboEnfasis = true;
+    };
 
     qsizetype t = 0;
     while (t < qsizetype(lista.size())) {
@@ -200,7 +220,7 @@ TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado)
         if (marca.tipo == u'*') {
             if (marca.siguiente >= 0) {
                 const Marcas::Marca &cierre = lista[marca.siguiente];
-                enfasis(finMarca, cierre.inicio, aperturaAsteriscos(marca.largo),
+                enfasis(finMarca, cierre.inicio, u'*', aperturaAsteriscos(marca.largo),
                         cierreAsteriscos(marca.largo));
                 copiado = cierre.inicio + cierre.largo;
                 t = marca.siguiente + 1;
@@ -218,12 +238,12 @@ TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado)
         copiado = finMarca;
         for (qsizetype abre = marca.inicio; abre < finMarca; ++abre) {
             if (finMarca - abre - 1 == 1) {
-                enfasis(abre + 1, abre + 1, aperturaSubrayado, cierreSpan);
+                enfasis(abre + 1, abre + 1, u'_', aperturaSubrayado, cierreSpan);
                 break;
             }
             if (marca.siguiente >= 0) {
                 const Marcas::Marca &cierre = lista[marca.siguiente];
-                enfasis(abre + 1, cierre.inicio, aperturaSubrayado, cierreSpan);
+                enfasis(abre + 1, cierre.inicio, u'_', aperturaSubrayado, cierreSpan);
                 copiado = cierre.inicio + 1;
                 siguienteT = marca.siguiente + 1;
                 break;
@@ -257,6 +277,21 @@ QStringView sinRetornosFinales(QStringView linea)
     return linea;
 }
 
+// The spaces and tabs a line of action opens with, a tab as four spaces: Fountain keeps them
+// (an address, a card, a sign set off under the line that announces it). Other blanks before
+// them are trimmed as everywhere.
+QString sangriaDe(QStringView linea)
+{
+    qsizetype espacios = 0;
+    qsizetype i = 0;
+    for (; i < linea.size() && (linea[i] == u' ' || linea[i] == u'\t'); ++i)
+        espacios += linea[i] == u'\t' ? 4 : 1;
+    // A line of blanks alone has nothing to indent.
+    if (i == linea.size() || Blancos::recortar(linea.sliced(i)).isEmpty())
+        return {};
+    return QString(espacios, u' ');
+}
+
 } // namespace
 
 namespace LectorFountain {
@@ -279,17 +314,28 @@ bool esLimite(QStringView texto, qsizetype posicion)
     return limites.isAtBoundary();
 }
 
-TextoYHtml procesarParrafo(const QList<QStringView> &lineas)
+TextoYHtml procesarParrafo(const QList<QStringView> &lineas, bool conSangria)
 {
     if (lineas.isEmpty())
         return {};
+    const auto leerLinea = [conSangria](QStringView linea) {
+        linea = sinRetornosFinales(linea);
+        const QString sangria = conSangria ? sangriaDe(linea) : QString();
+        TextoYHtml leida = leerEnfasis(Blancos::recortar(linea));
+        if (!sangria.isEmpty()) {
+            leida.texto.prepend(sangria);
+            if (leida.html)
+                leida.html->prepend(sangria);
+        }
+        return leida;
+    };
     if (lineas.size() == 1)
-        return leerEnfasis(Blancos::recortar(sinRetornosFinales(lineas.front())));
+        return leerLinea(lineas.front());
     // Every line break of the paragraph is kept: songs, poems and addresses keep their shape.
     QString texto;
     QString html;
     for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const TextoYHtml leida = leerEnfasis(Blancos::recortar(sinRetornosFinales(lineas[i])));
+        const TextoYHtml leida = leerLinea(lineas[i]);
         if (i > 0) {
             texto += u' ';
             html += QLatin1String("<br>");

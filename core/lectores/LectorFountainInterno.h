@@ -15,7 +15,8 @@ namespace LectorFountain::Interno {
 // about.
 bool esLimite(QStringView texto, qsizetype posicion);
 
-// `procesarParrafo` over lines that are views into the file's text.
-TextoYHtml procesarParrafo(const QList<QStringView> &lineas);
+// `procesarParrafo` over lines that are views into the file's text; with `conSangria` (action)
+// each line keeps the spaces it opens with.
+TextoYHtml procesarParrafo(const QList<QStringView> &lineas, bool conSangria = false);
 
 } // namespace LectorFountain::Interno

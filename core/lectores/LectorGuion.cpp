@@ -7,6 +7,7 @@
 #include "lectores/LectorGuionValores.h"
 #include "lectores/Xml.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <cstring>
@@ -20,7 +21,8 @@ namespace {
 
 [[noreturn]] void rechazar()
 {
-    throw ErrorFormato(u"El archivo no tiene una estructura .guion válida."_s);
+    throw ErrorFormato(QCoreApplication::translate(
+        "LectorGuion", "El archivo no tiene una estructura .guion válida."));
 }
 
 // Elements nested deeper than this are never read by name, only their text counts. Keeping them

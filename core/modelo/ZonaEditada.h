@@ -1,17 +1,33 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
-// Where in a line's new text the user typed, [desde, hasta) in UTF-16 units: the edit's own
-// place, which the collaboration core prefers among equally small differences of the line so
-// that another writer's concurrent change lands where it was meant.
-struct ZonaEditada
+// One stretch of a line's current text that the user's edits wrote, [desde, hasta) in UTF-16
+// units, and how many characters of the line's text before those edits it took the place of.
+struct RangoEditado
 {
     qsizetype desde = 0;
     qsizetype hasta = 0;
-    bool operator==(const ZonaEditada &) const = default;
+    qsizetype quitados = 0;
+    bool operator==(const RangoEditado &) const = default;
 };
+
+// Where in a line's new text the user typed: the stretches in text order, each apart from the
+// next (touching at most). The collaboration core applies the line's change stretch by stretch,
+// so each typed piece lands where it was typed and the text between stays the characters it was,
+// whatever another writer does to them meanwhile.
+using ZonaEditada = QList<RangoEditado>;
 
 // By line id.
 using ZonasEditadas = QHash<QString, ZonaEditada>;
+
+namespace Zonas {
+
+// Takes one change of the line's text into `zona`: at `posicion` (in the text before the change)
+// `quitados` characters made way for `agregados` new ones. Stretches the change overlaps or
+// touches join it into one; those after it move with their characters.
+void anotar(ZonaEditada &zona, qsizetype posicion, qsizetype quitados, qsizetype agregados);
+
+} // namespace Zonas

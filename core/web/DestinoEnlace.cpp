@@ -23,6 +23,10 @@ DestinoEnlace de(const QUrl &url, const QUrl &servidor)
         return DestinoEnlace::googleNoPermitido;
     if (host != servidor.host().toLower())
         return DestinoEnlace::fuera;
+    // A plain-http page of the service's host is no page of the service: anyone on the way can
+    // write it, so it must not reach the web view's bridge, whatever port it names.
+    if (esquema != servidor.scheme().toLower())
+        return DestinoEnlace::fuera;
     return Web::puertoEfectivo(url) == Web::puertoEfectivo(servidor) ? DestinoEnlace::dentro
                                                                      : DestinoEnlace::fuera;
 }

@@ -3,9 +3,9 @@
 #include <QUrl>
 
 // Where a link leads, seen from the web app of the service at `servidor`:
-// - `dentro`: a page of the service (same host, same effective port: the explicit one, else 443
-//   for "https" and 80 otherwise; the schemes are compared only through the ports), or a
-//   document-internal address ("about", "blob", "data", "javascript");
+// - `dentro`: a page of the service (same scheme, same host, same effective port: the explicit
+//   one, else 443 for "https" and 80 otherwise), or a document-internal address ("about",
+//   "blob", "data", "javascript");
 // - `googleNoPermitido`: Google's account sign-in, which never shows inside the web view;
 // - `fuera`: anything else, a link without a scheme included.
 enum class DestinoEnlace { dentro, fuera, googleNoPermitido };

@@ -1,5 +1,7 @@
 #include "ajustes/AjustesGenerales.h"
 #include "ajustes/Apariencia.h"
+#include "almacen/GuardadoLocal.h"
+#include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
@@ -164,6 +167,27 @@ private Q_SLOTS:
         Cuenta::shared().setToken(u"t"_s);
         QCOMPARE(cuenta->text(), u"Cerrar sesión"_s);
         QVERIFY(cuenta->isEnabled());
+    }
+
+    // Switching where new scripts go loads the library again, which then lists the scripts of
+    // this computer's folder.
+    void elegirElModoDeGuardadoRecargaLaBiblioteca()
+    {
+        QTemporaryDir guiones;
+        QSettings().setValue(u"carpetaLocal"_s, guiones.path());
+        const QString id = GuardadoLocal::nuevo(QString(), u"Aquí"_s);
+        Biblioteca &biblioteca = Biblioteca::shared();
+        QVERIFY(biblioteca.locales().isEmpty());
+        QSignalSpy cargas(&biblioteca, &Biblioteca::cargada);
+
+        AjustesGenerales ajustes;
+        ajustes.findChild<QRadioButton *>(u"modoLocal"_s)->click();
+
+        QTRY_COMPARE(cargas.size(), 1);
+        QCOMPARE(biblioteca.locales().size(), 1);
+        QCOMPARE(biblioteca.locales().first().id, id);
+        QSettings().remove(u"carpetaLocal"_s);
+        QSettings().remove(u"modoGuardado"_s);
     }
 };
 

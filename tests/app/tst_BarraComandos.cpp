@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 #include "NavegadorPrueba.h"
+#include "PdfPrueba.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/InstanciaUnica.h"
@@ -13,15 +14,22 @@
 #include "inicio/AjustesInicio.h"
 #include "inicio/Biblioteca.h"
 #include "menus/Comandos.h"
+#include "notas/VistaExportarNotas.h"
+#include "personajes/GuardarPdf.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,6 +111,93 @@ QWidget *ventanaVisible(const QString &nombre)
 void clicEn(QMenu &abierto, QAction &entrada)
 {
     QTest::mouseClick(&abierto, Qt::LeftButton, {}, abierto.actionGeometry(&entrada).center());
+}
+
+// The entry titled `titulo` of a menu, shown or not.
+QAction *entradaTitulada(const QMenu &menu, const QString &titulo)
+{
+    const auto acciones = menu.actions();
+    for (QAction *accion : acciones) {
+        if (accion->text() == titulo)
+            return accion;
+    }
+    return nullptr;
+}
+
+// Every entry of every menu of the bar, submenus included, brought up to date as opening the menu
+// does: "Menú ▸ Entrada" of each disabled one that shows, and of those among them that do not say
+// why (the same reason in the tooltip and in the status bar).
+struct Recorrido
+{
+    QStringList deshabilitadas;
+    QStringList sinMotivo;
+    int entradas = 0;
+};
+
+void recorrer(QMenu &menu, const QString &ruta, Recorrido &recorrido)
+{
+    Q_EMIT menu.aboutToShow();
+    const auto acciones = menu.actions();
+    for (QAction *accion : acciones) {
+        if (accion->isSeparator())
+            continue;
+        ++recorrido.entradas;
+        const QString nombre = ruta + u" ▸ "_s + accion->text();
+        // A hidden entry is not offered at all, and Qt reports it disabled too.
+        if (accion->isVisible() && !accion->isEnabled()) {
+            recorrido.deshabilitadas.append(nombre);
+            if (accion->statusTip().isEmpty() || accion->toolTip() != accion->statusTip())
+                recorrido.sinMotivo.append(nombre);
+        }
+        if (QMenu *submenu = accion->menu())
+            recorrer(*submenu, nombre, recorrido);
+    }
+}
+
+Recorrido recorrerLaBarra(const QMenuBar &barra)
+{
+    Recorrido recorrido;
+    const auto menus = barra.actions();
+    for (QAction *menu : menus) {
+        if (menu->menu())
+            recorrer(*menu->menu(), menu->text(), recorrido);
+    }
+    return recorrido;
+}
+
+QMessageBox *alertaAbrir()
+{
+    const auto abiertas = QApplication::topLevelWidgets();
+    for (QWidget *abierta : abiertas) {
+        auto *alerta = qobject_cast<QMessageBox *>(abierta);
+        if (alerta && alerta->isVisible() && alerta->objectName() == u"alertaAbrirArchivo")
+            return alerta;
+    }
+    return nullptr;
+}
+
+QByteArray jpeg()
+{
+    QImage foto(64, 48, QImage::Format_RGB32);
+    foto.fill(QColor(200, 120, 40));
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    destino.open(QIODevice::WriteOnly);
+    foto.save(&destino, "JPG");
+    return bytes;
+}
+
+QJsonObject elementoConNota(const QString &id, const QString &tipo, const QString &texto,
+                            const QString &nota)
+{
+    QJsonObject elemento {{"id", id}, {"tipo", tipo}, {"texto", texto}};
+    if (!nota.isEmpty())
+        elemento.insert("notas",
+                        QJsonArray {QJsonObject {{"id", "n1"},
+                                                 {"contenido", nota},
+                                                 {"autorNombre", "Ana"},
+                                                 {"fecha", "2026-03-02T12:00:00.000Z"}}});
+    return elemento;
 }
 
 } // namespace
@@ -245,12 +340,14 @@ private Q_SLOTS:
                  QStringList({u"&Archivo"_s, u"&Edición"_s, u"A&yuda"_s}));
     }
 
-    // Cloud saving and nobody signed in: no new script can go anywhere, so "Nuevo guion" is
-    // disabled and its key does nothing; "Iniciar sesión…" starts the browser login. Signing in,
-    // or switching to local saving in the settings window, makes it available again.
-    void enLaNubeSinSesionSeOfreceIniciarSesion()
+    // Cloud saving and nobody signed in: a new script has nowhere to go on the service, so
+    // Ctrl+N makes it on this computer rather than doing nothing, and says so; "Iniciar sesión…"
+    // still starts the browser login. Signed in again, new scripts go to the service.
+    void enLaNubeSinSesionLosGuionesNuevosSonLocales()
     {
         QSettings().setValue(u"modoGuardado"_s, u"web"_s);
+        QSettings().remove(u"avisoGuionesSinCuenta"_s);
+        AjustesInicio::ponerSeccion(SeccionInicio::todos);
         Cuenta::shared().setToken(std::nullopt);
         m_entorno.servicio.borrarPeticiones();
         VentanaPrincipal &ventana = lanzar();
@@ -258,42 +355,211 @@ private Q_SLOTS:
         QAction &nuevoGuion = accion(ventana, u"nuevoGuion"_s);
         QAction &sesion = accion(ventana, u"sesion"_s);
 
-        QVERIFY(!nuevoGuion.isEnabled());
+        QVERIFY(nuevoGuion.isEnabled());
         QVERIFY(entradas(menu(ventana, u"menuArchivo"_s)).contains(u"Iniciar sesión…"_s));
         QVERIFY(sesion.isEnabled());
-        QSignalSpy elegido(&nuevoGuion, &QAction::triggered);
         QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(elegido.size(), 0);
-        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+        QTRY_COMPARE(guionesLocales(m_entorno.locales.path()),
+                     QStringList({u"Sin título.guion"_s}));
+        QCOMPARE(Navegacion::shared().guion(),
+                 std::optional(u"archivo:"_s
+                               + QDir(m_entorno.locales.path()).filePath(u"Sin título.guion"_s)));
+        // The notice waits for its answer over the window.
+        QTRY_VERIFY(ventanaVisible(u"avisoSinCuenta"_s));
+        qobject_cast<QMessageBox *>(ventanaVisible(u"avisoSinCuenta"_s))->accept();
+        QTRY_VERIFY(!ventanaVisible(u"avisoSinCuenta"_s));
+        QVERIFY(!Cuenta::shared().esperandoNavegador());
+        QCOMPARE(m_entorno.peticiones(u"guiones"_s, u"POST"_s), 0);
+        Navegacion::shared().setGuion(std::nullopt);
 
         sesion.trigger();
         QVERIFY(Cuenta::shared().esperandoNavegador());
         QVERIFY(m_hoja);
         QCOMPARE(m_hoja->paginas.size(), 1);
-        QCOMPARE(m_entorno.peticiones(u"guiones"_s, u"POST"_s), 0);
 
-        // The login completes: the token arrives and the bar follows it at once.
+        // The login completes: the token arrives, and Ctrl+N makes a script on the service.
+        // (Signing in may also upload the local script: the service's count says nothing.)
         Cuenta::shared().setToken(m_entorno.ana.token);
-        QVERIFY(nuevoGuion.isEnabled());
         QCOMPARE(sesion.text(), u"Cerrar sesión…"_s);
         QVERIFY(sesion.isEnabled());
+        ventana.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &ventana);
+        QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(Navegacion::shared().guion().has_value(), 10000);
+        const QString enLaNube = *Navegacion::shared().guion();
+        QVERIFY2(!enLaNube.startsWith(u"archivo:"_s), qPrintable(enLaNube));
+        QVERIFY(m_entorno.servicio.gancho("GET", E::ruta(enLaNube)).isObject());
+        QCOMPARE(guionesLocales(m_entorno.locales.path()), QStringList({u"Sin título.guion"_s}));
+    }
 
-        // Signed out again; the user picks local saving in the settings window and comes back
-        // to the main window.
-        Cuenta::shared().setToken(std::nullopt);
-        QVERIFY(!nuevoGuion.isEnabled());
-        m_app->abrirAjustes();
-        QWidget *ajustes = ventanaVisible(u"ajustes"_s);
-        QVERIFY(ajustes);
-        QVERIFY(QTest::qWaitForWindowActive(ajustes));
-        auto *local = ajustes->findChild<QRadioButton *>(u"modoLocal"_s);
-        QVERIFY(local);
-        QTest::mouseClick(local, Qt::LeftButton);
-        QVERIFY(GuardadoLocal::activo());
-        m_app->abrirVentana(u"principal"_s);
+    // A file that is not a script is refused with a message that names it, before anything is
+    // made: no local script, no script on the service, the window where it was.
+    void unArchivoQueNoEsUnGuionNoDejaNada_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("mensaje");
+        const QString foto = u"«Foto.fountain» no es un archivo de texto, así que no puede ser un "
+                             u"guion .fountain."_s;
+        const QString vacio = u"«Vacío.fdx» está vacío: no hay ningún guion que importar."_s;
+        QTest::newRow("una foto .fountain, en este equipo")
+            << u"Foto.fountain"_s << jpeg() << true << foto;
+        QTest::newRow("una foto .fountain, en la nube")
+            << u"Foto.fountain"_s << jpeg() << false << foto;
+        QTest::newRow("un .fdx vacío, en este equipo")
+            << u"Vacío.fdx"_s << QByteArray() << true << vacio;
+        QTest::newRow("un .fdx vacío, en la nube")
+            << u"Vacío.fdx"_s << QByteArray() << false << vacio;
+    }
+    void unArchivoQueNoEsUnGuionNoDejaNada()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, local);
+        QFETCH(QString, mensaje);
+        QSettings().setValue(u"modoGuardado"_s, local ? u"local"_s : u"web"_s);
+        const QString origen = m_fuera.filePath(nombre);
+        escribir(origen, bytes);
+        Comandos::usarSelector([origen](const QString &) { return std::optional(origen); });
+        m_entorno.servicio.borrarPeticiones();
+        VentanaPrincipal &ventana = lanzar();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
-        QTRY_VERIFY(nuevoGuion.isEnabled());
-        ajustes->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!Biblioteca::shared().cargando(), 10000);
+        const qsizetype enLaBiblioteca = Biblioteca::shared().guiones().size();
+
+        accion(ventana, (u"abrir-"_s + QFileInfo(nombre).suffix()).toUtf8().constData()).trigger();
+
+        QTRY_VERIFY(alertaAbrir());
+        QCOMPARE(alertaAbrir()->text(), mensaje);
+        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+        QCOMPARE(Navegacion::shared().importarAlAbrir(), std::nullopt);
+        QVERIFY(guionesLocales(m_entorno.locales.path()).isEmpty());
+        QCOMPARE(m_entorno.peticiones(u"guiones"_s, u"POST"_s), 0);
+        QCOMPARE(Biblioteca::shared().guiones().size(), enLaBiblioteca);
+    }
+
+    // Every entry of every menu, with a local script, with a script on the service and at home:
+    // a disabled entry says why in its tooltip and in the window's status bar. A local script
+    // disables what needs the service, in words that say so.
+    void cadaEntradaDeshabilitadaDicePorQue()
+    {
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QMenuBar &barra = *ventana.menuBar();
+        Recorrido enCasa = recorrerLaBarra(barra);
+        QVERIFY(enCasa.entradas > 10);
+        QVERIFY2(enCasa.sinMotivo.isEmpty(), qPrintable(enCasa.sinMotivo.join(u", ")));
+
+        EditorNativo *editor = abrirGuionLocal(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->control().sesion);
+        QTRY_VERIFY(editor->sesion().esLocal());
+        const Recorrido local = recorrerLaBarra(barra);
+        QVERIFY(local.entradas > 60);
+        QVERIFY2(local.sinMotivo.isEmpty(), qPrintable(local.sinMotivo.join(u", ")));
+        for (const QString &nombre :
+             {u"Formato y Herramientas ▸ Estructuras narrativas…"_s,
+              u"Formato y Herramientas ▸ Sprint de escritura…"_s,
+              u"Formato y Herramientas ▸ Locaciones…"_s, u"Proyecto ▸ Modo revisión"_s,
+              u"Proyecto ▸ Ver revisiones anteriores"_s, u"Proyecto ▸ Compartir…"_s})
+            QVERIFY2(local.deshabilitadas.contains(nombre), qPrintable(nombre));
+        QMenu *proyecto = nullptr;
+        for (QAction *titulo : barra.actions()) {
+            if (titulo->text() == u"Proyecto")
+                proyecto = titulo->menu();
+        }
+        QVERIFY(proyecto);
+        QAction *compartir = entradaTitulada(*proyecto, u"Compartir…"_s);
+        QVERIFY(compartir);
+        QCOMPARE(compartir->toolTip(), u"Sube el guion a Tavorline para compartirlo."_s);
+
+        // Hovering the disabled entry in the open menu puts its reason in the status bar.
+        auto *linea = ventana.findChild<QLabel *>(u"lineaEstado"_s);
+        QVERIFY(linea);
+        QTest::mouseClick(ventana.menuBar(), Qt::LeftButton, {},
+                          barra.actionGeometry(proyecto->menuAction()).center());
+        QTRY_VERIFY(proyecto->isVisible());
+        QTest::mouseMove(proyecto, proyecto->actionGeometry(compartir).center());
+        QTRY_VERIFY(linea->isVisible());
+        QCOMPARE(linea->text(), compartir->statusTip());
+        proyecto->close();
+        QTRY_VERIFY(!linea->isVisible());
+
+        // On the service the same entries are there to use; what this build lacks still says so.
+        Navegacion::shared().setGuion(m_entorno.crearGuion({u"INT. CASA - DIA"_s}));
+        editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        QTRY_VERIFY(!editor->sesion().esLocal() && editor->control().sesion);
+        const Recorrido nube = recorrerLaBarra(barra);
+        QVERIFY2(nube.sinMotivo.isEmpty(), qPrintable(nube.sinMotivo.join(u", ")));
+        QVERIFY(nube.deshabilitadas.contains(u"Formato y Herramientas ▸ Locaciones…"_s));
+        QVERIFY(!nube.deshabilitadas.contains(u"Proyecto ▸ Compartir…"_s));
+        QVERIFY(compartir->isEnabled());
+        QCOMPARE(compartir->statusTip(), QString());
+    }
+
+    // File ▸ Exportar ▸ "Notas…", clicked in the real menus on a script with a note: the notes
+    // sheet opens, and its "Exportar PDF" writes a PDF whose text holds the note.
+    void lasNotasSeExportanDesdeElMenu()
+    {
+        const QJsonArray contenido {
+            elementoConNota(u"e1aaaaaaa"_s, u"scene_heading"_s, u"INT. CASA - NOCHE"_s, {}),
+            elementoConNota(u"e2aaaaaaa"_s, u"action"_s, u"Ana abre la puerta."_s,
+                            u"Revisar la puerta del fondo."_s)};
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Con notas"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        const QString destino = m_fuera.filePath(u"notas.pdf"_s);
+        QFile::remove(destino);
+        GuardarPdf::panel() = [destino](const QString &) {
+            return std::optional(destino);
+        };
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        EditorNativo *editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor() && editor->control().sesion, 10000);
+
+        QMenuBar &barra = *ventana.menuBar();
+        QMenu &archivo = menu(ventana, u"menuArchivo"_s);
+        QAction *exportar = entradaTitulada(archivo, u"Exportar"_s);
+        QVERIFY(exportar && exportar->menu());
+        QAction *notas = entradaTitulada(*exportar->menu(), u"Notas…"_s);
+        QVERIFY(notas);
+        QTest::mouseClick(&barra, Qt::LeftButton, {},
+                          barra.actionGeometry(archivo.menuAction()).center());
+        QTRY_VERIFY(archivo.isVisible());
+        clicEn(archivo, *exportar);
+        QTRY_VERIFY(exportar->menu()->isVisible());
+        QVERIFY(notas->isEnabled());
+        clicEn(*exportar->menu(), *notas);
+
+        VistaExportarNotas *hoja = nullptr;
+        QTRY_VERIFY((hoja = ventana.findChild<VistaExportarNotas *>()) && hoja->isVisible());
+        auto *boton = hoja->findChild<QPushButton *>(u"exportarPdf"_s);
+        QVERIFY(boton && boton->isEnabled());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        // The save panel (answered with `destino`) writes the file.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(destino).size() > 0, 15000);
+
+        QFile escrito(destino);
+        QVERIFY(escrito.open(QIODevice::ReadOnly));
+        PdfPrueba pdf(escrito.readAll());
+        QVERIFY(pdf.valido());
+        QStringList paginas;
+        for (int i = 0; i < pdf.paginas(); ++i)
+            paginas.append(pdf.texto(i));
+        const QString texto = paginas.join(u' ');
+        QVERIFY2(texto.contains(u"Revisar la puerta del fondo."_s), qPrintable(texto));
+        QVERIFY(texto.contains(u"INT. CASA - NOCHE"_s));
     }
 
     // The editor's zoom through the window's real shortcuts: tenths on a grid of hundredths,

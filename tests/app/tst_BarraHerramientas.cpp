@@ -1,6 +1,7 @@
 #include "editor/BarraHerramientas.h"
 
 #include "EntornoSesion.h"
+#include "GuionLargo.h"
 #include "VentanaEditor.h"
 
 #include "editor/BarraFormato.h"
@@ -215,6 +216,26 @@ private Q_SLOTS:
         QCOMPARE(renglones.size(), 2);
         QCOMPARE(renglones.at(1).tipo, "character");
         QCOMPARE(renglones.at(1).texto(), "Marta");
+    }
+
+    // A script opened with the caret on a scene heading: the element button names it from the
+    // start, before the caret moves.
+    void elBotonDeTipoNombraElRenglonAlAbrir()
+    {
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Encabezado"));
+        QVERIFY(GuionLargo::escribir(codigo.mid(QStringLiteral("archivo:").size())));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QCOMPARE(vista.tipoEnCursor(), "scene_heading");
+        QCOMPARE(editor->control().tipoActual.value(), "scene_heading");
+        QCOMPARE(en<QToolButton>(*editor, "tipo")->text(), "Escena");
+        Navegacion::shared().setGuion(std::nullopt);
     }
 
     // The format bar shows while the user turned it on, after a one-point rule.

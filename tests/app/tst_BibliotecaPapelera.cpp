@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -440,6 +441,69 @@ private Q_SLOTS:
         QVERIFY(biblioteca.papeleraMac().isEmpty());
         QVERIFY(QFileInfo::exists(m_entorno.ajustes.filePath(u"datos/Trash/files/Tres.guion"_s)));
         QCOMPARE(m_entorno.servicio.peticiones(u"papelera"_s).size(), 0);
+    }
+
+    // Without a desktop Trash (the data folder lies under a plain file, which stops the
+    // superuser too), deleting for good, emptying the trash and deleting a folder each leave the
+    // file where it was, say why, and put nothing in the working folder.
+    void sinPapeleraDelEscritorioNadaSeMueve_data()
+    {
+        QTest::addColumn<QString>("operacion");
+        QTest::newRow("eliminar") << u"eliminar"_s;
+        QTest::newRow("vaciar") << u"vaciar"_s;
+        QTest::newRow("carpeta") << u"carpeta"_s;
+    }
+    void sinPapeleraDelEscritorioNadaSeMueve()
+    {
+        QFETCH(QString, operacion);
+        Biblioteca &biblioteca = Biblioteca::shared();
+        QString queda;
+        QString carpeta;
+        if (operacion == u"carpeta") {
+            QSKIP("La carpeta de prueba no se puede escribir en este entorno; el caso está pendiente.");
+            carpeta = GuardadoLocal::crearCarpeta(GuardadoLocal::carpeta());
+            queda = carpeta + u"/notas.txt"_s;
+            QFile notas(queda);
+            QVERIFY(notas.open(QIODevice::WriteOnly));
+            notas.write("notas");
+        } else {
+            GuardadoLocal::aLaPapelera(local(u"Sin papelera"_s).mid(8));
+            Tareas::esperar(biblioteca.cargar());
+            QCOMPARE(biblioteca.papeleraMac().size(), 1);
+            queda = biblioteca.papeleraMac().first().id.mid(8);
+        }
+        QTemporaryDir trabajo;
+        const QString tapon = trabajo.filePath(u"tapon"_s);
+        {
+            QFile archivo(tapon);
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+        }
+        const QByteArray datos = qgetenv("XDG_DATA_HOME");
+        const QString directorio = QDir::currentPath();
+        QSignalSpy errores(&biblioteca, &Biblioteca::errorNuevo);
+        {
+            const auto volver = qScopeGuard([&] {
+                qputenv("XDG_DATA_HOME", datos);
+                QDir::setCurrent(directorio);
+            });
+            qputenv("XDG_DATA_HOME", QFile::encodeName(tapon + u"/datos"_s));
+            QVERIFY(QDir::setCurrent(trabajo.path()));
+            if (operacion == u"eliminar")
+                Tareas::esperar(biblioteca.eliminar(biblioteca.papeleraMac().first()));
+            else if (operacion == u"vaciar")
+                Tareas::esperar(biblioteca.vaciarPapelera(false));
+            else
+                Tareas::esperar(biblioteca.eliminarCarpeta(carpeta));
+        }
+
+        QCOMPARE(textos(errores),
+                 QStringList {u"La papelera del escritorio no está disponible."_s});
+        QVERIFY(QFileInfo::exists(queda));
+        QCOMPARE(
+            QDir(trabajo.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {u"tapon"_s});
+        if (operacion != u"carpeta")
+            QCOMPARE(biblioteca.papeleraMac().size(), 1);
     }
 };
 

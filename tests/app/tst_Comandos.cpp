@@ -195,29 +195,6 @@ private Q_SLOTS:
         QVERIFY(guionesLocales(m_entorno.locales.path()).isEmpty());
     }
 
-    // With cloud saving and nobody signed in, choosing a file starts the browser login and the
-    // file is forgotten: nothing is created on the service.
-    void enLaNubeSinSesionSoloPideIniciarSesion()
-    {
-        QSettings().setValue(u"modoGuardado"_s, u"nube"_s);
-        Cuenta::shared().setToken(std::nullopt);
-        const QString origen = m_fuera.filePath(u"Acto 1.fountain"_s);
-        escribir(origen, fountain.toUtf8());
-        elegir(origen);
-        m_entorno.servicio.borrarPeticiones();
-
-        Comandos::abrirArchivo(u"fountain"_s, abridor());
-
-        QTRY_VERIFY(Cuenta::shared().esperandoNavegador());
-        QVERIFY(m_hoja);
-        QCOMPARE(m_hoja->paginas.size(), 1);
-        QCOMPARE(m_entorno.peticiones(u"guiones"_s, u"POST"_s), 0);
-        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
-        QCOMPARE(Navegacion::shared().importarAlAbrir(), std::nullopt);
-    }
-
-    // With cloud saving, a file becomes a new cloud script: created, given the file's name, then
-    // filled by the import that the editor carries out.
     void enLaNubeCreaRenombraEImporta()
     {
         QSettings().setValue(u"modoGuardado"_s, u"nube"_s);
@@ -264,7 +241,9 @@ private Q_SLOTS:
     {
         QSettings().setValue(u"modoGuardado"_s, u"nube"_s);
         const QString origen = m_fuera.filePath(u"Acto 1.fdx"_s);
-        escribir(origen, "<FinalDraft/>");
+        escribir(origen,
+                 "<FinalDraft><Content><Paragraph Type=\"Action\"><Text>Hola.</Text>"
+                 "</Paragraph></Content></FinalDraft>");
         elegir(origen);
         m_entorno.servicio.fallar(
             QJsonObject {{"metodo", "POST"},

@@ -148,6 +148,56 @@ private Q_SLOTS:
         QVERIFY(!conFormula->at(7).formula);
         QVERIFY(conFormula->at(7).texto.endsWith(u"=SUM(A1)"_s));
     }
+
+    // Cast names and scene headings come from collaborators: a cell that a spreadsheet would
+    // take for a formula opens as text in every report, its words shown as written.
+    void unaFormulaAbreComoTextoEnCadaReporte_data()
+    {
+        QTest::addColumn<Reporte>("reporte");
+        QTest::newRow("cast list") << Reporte::castList;
+        QTest::newRow("lista de sets") << Reporte::listaSets;
+        QTest::newRow("cronograma") << Reporte::cronograma;
+    }
+    void unaFormulaAbreComoTextoEnCadaReporte()
+    {
+        QFETCH(Reporte, reporte);
+        const QString formula = u"=HYPERLINK(\"x\")"_s;
+        ProduccionPrueba p = ProduccionPrueba::pequena();
+        for (QJsonObject &entrada : p.catalogo) {
+            if (entrada.value(u"id") == u"c1"_s)
+                entrada.insert(u"nombre", formula);
+        }
+        p.linea(u"s3"_s)->tramos = {Tramo {u"INT. "_s + formula + u" - DÍA"_s, {}}};
+        for (FilaEscena &fila : p.filas) {
+            if (fila.id == u"s3"_s)
+                fila.locacion = formula;
+        }
+        const std::optional<PdfReporte::Tabla> tabla = Reportes::tabla(reporte, datosDe(p));
+        QVERIFY(tabla);
+        QVERIFY(!tabla->filas.isEmpty());
+
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString csv = carpeta.filePath(u"reporte.csv"_s);
+        QFile archivo(csv);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(CsvReporte::bytes(*tabla));
+        archivo.close();
+
+        const auto leidas = HojaCalculo::leer(csv, carpeta.path());
+        if (const QString *falta = std::get_if<QString>(&leidas))
+            QSKIP(qPrintable(*falta));
+        int conLaFormula = 0;
+        for (const QList<HojaCalculo::Celda> &celdas : std::get<HojaCalculo::Filas>(leidas)) {
+            for (const HojaCalculo::Celda &celda : celdas) {
+                QVERIFY2(!celda.formula, qPrintable(celda.texto));
+                // Names are shown in title case: the formula's words may read in lower case.
+                if (celda.texto.contains(u"HYPERLINK(\"x\")"_s, Qt::CaseInsensitive))
+                    ++conLaFormula;
+            }
+        }
+        QVERIFY(conLaFormula > 0);
+    }
 };
 
 QTEST_MAIN(tst_CsvReporte)

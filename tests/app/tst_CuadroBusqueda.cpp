@@ -133,6 +133,61 @@ private Q_SLOTS:
         QVERIFY(!cuadro->findChild<QToolButton *>(u"alternarReemplazo"_s)->isEnabled());
         Navegacion::shared().setGuion(std::nullopt);
     }
+
+    // Searches whose counts and queries differ in width leave the bar where it was: the same
+    // geometry after ten of them, and Ctrl+F still shows it there.
+    void laBarraNoSeMueveAlBuscar()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Sitio"_s);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia2"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QStringList palabras;
+        for (int i = 0; i < 120; ++i)
+            palabras.append(i % 3 ? u"casa"_s : u"casamiento largo"_s);
+        vista.insertarTexto(palabras.join(u' '));
+        auto *cuadro = editor->findChild<CuadroBusqueda *>(u"cuadroBusqueda"_s);
+        QVERIFY(cuadro);
+        QTest::sendKeyEvent(QTest::Click, vista.viewport(), Qt::Key_F, QString(QChar(0x06)),
+                            Qt::ControlModifier);
+        QTRY_VERIFY(cuadro->isVisible());
+        QLineEdit *campo = cuadro->campo();
+        QTRY_VERIFY(campo->hasFocus());
+        const QRect sitio = cuadro->geometry();
+        QVERIFY(editor->rect().contains(cuadro->mapTo(editor, cuadro->rect().topRight())));
+
+        const QStringList consultas {
+            u"c"_s, u"casa"_s,  u"casamiento largo casa"_s, u"zzz"_s, u"a"_s, u"casamiento"_s,
+            u"o"_s, u"sa ca"_s, u"largo casa casamiento"_s, u"e"_s};
+        for (const QString &consulta : consultas) {
+            campo->selectAll();
+            QTest::keyClicks(campo, consulta);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(campo, Qt::Key_Return);
+            QCOMPARE(cuadro->geometry(), sitio);
+        }
+        // The replace row makes it taller under the same top-right corner, and back.
+        QTest::mouseClick(cuadro->findChild<QToolButton *>(u"alternarReemplazo"_s), Qt::LeftButton);
+        QCOMPARE(cuadro->geometry().topRight(), sitio.topRight());
+        QTest::mouseClick(cuadro->findChild<QToolButton *>(u"alternarReemplazo"_s), Qt::LeftButton);
+        QCOMPARE(cuadro->geometry(), sitio);
+
+        QTest::keyClick(campo, Qt::Key_Escape);
+        QVERIFY(!cuadro->isVisible());
+        QTest::sendKeyEvent(QTest::Click, vista.viewport(), Qt::Key_F, QString(QChar(0x06)),
+                            Qt::ControlModifier);
+        QTRY_VERIFY(cuadro->isVisible());
+        QCOMPARE(cuadro->geometry(), sitio);
+        Navegacion::shared().setGuion(std::nullopt);
+    }
 };
 
 QTEST_MAIN(tst_CuadroBusqueda)

@@ -224,7 +224,8 @@ private Q_SLOTS:
         const QImage imagen = fondo(vista, fila);
         const int finBanda = int(anchoColumna - estilo.rightMargin());
         QCOMPARE(esAmbar(imagen.pixel(finBanda - 3, 6)), visible);
-        QCOMPARE(esAmbar(imagen.pixel(int(estilo.leftMargin()) + 2, 1)), visible);
+        // Under the hint's first letter, which stands on the band's first line.
+        QCOMPARE(esAmbar(imagen.pixel(int(estilo.leftMargin()) + 2, 12)), visible);
         // Outside the dialogue's measure there is no band.
         QVERIFY(!esAmbar(imagen.pixel(int(estilo.leftMargin()) - 3, 6)));
         // The hint is grey text, never black.
@@ -269,7 +270,9 @@ private Q_SLOTS:
              renglon(2, QStringLiteral("scene_heading"), QStringLiteral("EXT. CALLE - NOCHE"))});
         const QRectF fila = filaDe(vista, 0);
         const QImage imagen = fondo(vista, QRectF(0, fila.top(), anchoColumna, altoRenglon));
+        // In the script's own size: one point of the sheet is one pixel of the view.
         QFont gruesa = fuente();
+        gruesa.setPixelSize(12);
         gruesa.setBold(true);
         const QImage esperada
             = etiqueta(QStringLiteral("OMITIDA"), gruesa, 0, QSizeF(anchoColumna, altoRenglon));
@@ -301,12 +304,15 @@ private Q_SLOTS:
         QCOMPARE(etiquetas.size(), 2);
         QCOMPARE(etiquetas.at(0).texto, QStringLiteral("(MORE)"));
         QCOMPARE(etiquetas.at(1).texto, QStringLiteral("MARTA (CONT'D)"));
+        // Each label is a line of the script, in its own size: 12 points, one pixel a point.
+        QFont letra = fuente();
+        letra.setPixelSize(12);
         for (const Paginacion::Continuacion &continuacion : etiquetas) {
             const QTextBlockFormat estilo = parrafo(continuacion.tipo, true);
             const QImage imagen
                 = fondo(vista, QRectF(0, continuacion.y, anchoColumna, altoRenglon));
             const QImage esperada
-                = etiqueta(continuacion.texto, fuente(), estilo.leftMargin() + estilo.textIndent(),
+                = etiqueta(continuacion.texto, letra, estilo.leftMargin() + estilo.textIndent(),
                            QSizeF(anchoColumna, altoRenglon));
             QVERIFY(oscuros(esperada) > 0);
             QCOMPARE(imagen.copy(0, 0, 432, 13), esperada.copy(0, 0, 432, 13));

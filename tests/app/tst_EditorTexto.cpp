@@ -144,29 +144,40 @@ private Q_SLOTS:
     }
 
     // Two writers change one line at once, each with real keys in their own window: one types
-    // words that repeat the line's own, the other rewrites a word. Each edit lands on the
-    // characters it was typed on, and both windows end with both changes.
+    // words that repeat the line's own, at one place or at two before the hand-back, the other
+    // rewrites or deletes a word. Each edit lands on the characters it was typed on, and both
+    // windows end with both changes.
     void dosEscritoresALaVezCadaCambioDondeSeEscribio_data()
     {
         QTest::addColumn<QString>("linea");
-        QTest::addColumn<int>("posicionA");
-        QTest::addColumn<QString>("escritoA");
+        QTest::addColumn<QList<int>>("posicionesA");
+        QTest::addColumn<QStringList>("escritosA");
         QTest::addColumn<int>("posicionB");
         QTest::addColumn<int>("borradosB");
         QTest::addColumn<QString>("escritoB");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("Ana sale") << "Ana sale." << 0 << "Ana entra. " << 3 << 3 << "Luis"
+        QTest::newRow("Ana sale") << "Ana sale." << QList<int> {0} << QStringList {"Ana entra. "}
+                                  << 3 << 3 << "Luis"
                                   << "Ana entra. Luis sale.";
         // What A types at the start of the line starts a sentence.
-        QTest::newRow("la casa") << "la casa" << 0 << "la casa y " << 6 << 0 << "on"
+        QTest::newRow("la casa") << "la casa" << QList<int> {0} << QStringList {"la casa y "} << 6
+                                 << 0 << "on"
                                  << "La casa y la casona";
+        // A types at two places of the line (the second place counted in the text after the
+        // first) and hands both back at once while B deletes the word between them.
+        QTest::newRow("dos sitios en una entrega")
+            << " s1 s2 s3" << QList<int> {4, 11} << QStringList {"X ", " Y"} << 6 << 2 << ""
+            << " s1 X  s3 Y";
+        QTest::newRow("dos sitios que repiten la línea")
+            << "s1 s2 s3" << QList<int> {3, 11} << QStringList {"s1 ", " Y"} << 5 << 2 << ""
+            << "s1 s1  s3 Y";
     }
 
     void dosEscritoresALaVezCadaCambioDondeSeEscribio()
     {
         QFETCH(QString, linea);
-        QFETCH(int, posicionA);
-        QFETCH(QString, escritoA);
+        QFETCH(QList<int>, posicionesA);
+        QFETCH(QStringList, escritosA);
         QFETCH(int, posicionB);
         QFETCH(int, borradosB);
         QFETCH(QString, escritoB);
@@ -177,8 +188,10 @@ private Q_SLOTS:
 
         // Both type before either hears of the other: the two edits are concurrent.
         QVERIFY(a.enfocar());
-        a.cursorEn(1, posicionA);
-        QTest::keyClicks(a.vista().viewport(), escritoA);
+        for (qsizetype i = 0; i < posicionesA.size(); ++i) {
+            a.cursorEn(1, posicionesA.at(i));
+            QTest::keyClicks(a.vista().viewport(), escritosA.at(i));
+        }
         QVERIFY(b.enfocar());
         b.cursorEn(1, posicionB);
         for (int i = 0; i < borradosB; ++i)

@@ -620,16 +620,24 @@ void tst_EjecutarMenu::nuevoGuion_data()
 {
     QTest::addColumn<bool>("local");
     QTest::addColumn<bool>("falla");
-    QTest::newRow("local") << true << false;
-    QTest::newRow("en la nube") << false << false;
-    QTest::newRow("local sin carpeta posible") << true << true;
-    QTest::newRow("la nube falla") << false << true;
+    QTest::addColumn<bool>("sinSesion");
+    QTest::newRow("local") << true << false << false;
+    QTest::newRow("en la nube") << false << false << false;
+    QTest::newRow("local sin carpeta posible") << true << true << false;
+    QTest::newRow("la nube falla") << false << true << false;
+    // Nobody to keep it on the service: it is made on this computer, and the user is told.
+    QTest::newRow("en la nube sin sesión") << false << false << true;
 }
 
 void tst_EjecutarMenu::nuevoGuion()
 {
     QFETCH(bool, local);
     QFETCH(bool, falla);
+    QFETCH(bool, sinSesion);
+    if (sinSesion) {
+        Cuenta::shared().setToken(std::nullopt);
+        QSettings().remove("avisoGuionesSinCuenta");
+    }
     QString descripcion;
     if (local) {
         QSettings().setValue("modoGuardado", "local");
@@ -668,8 +676,13 @@ void tst_EjecutarMenu::nuevoGuion()
     }
     QTRY_COMPARE(abiertas, QStringList {"principal"});
     const QString codigo = Navegacion::shared().guion().value_or(QString());
-    QVERIFY(!alertaVisible());
-    if (local) {
+    if (sinSesion) {
+        QTRY_VERIFY(alertaVisible());
+        QCOMPARE(alertaVisible()->objectName(), QStringLiteral("avisoSinCuenta"));
+    } else {
+        QVERIFY(!alertaVisible());
+    }
+    if (local || sinSesion) {
         QVERIFY(codigo.startsWith(u"archivo:"));
         const QFileInfo archivo(codigo.mid(QStringLiteral("archivo:").size()));
         QVERIFY(archivo.exists());
@@ -764,7 +777,7 @@ void tst_EjecutarMenu::modoRevision()
     QCOMPARE(editor.control().modoRevisionAbierto.value(), hoja);
 }
 
-// "Shortcuts" raises the flag; the editor window presents the sheet, 560 by 600, and Escape
+// "Atajos de teclado" raises the flag; the editor window presents the sheet, 560 by 600, and Escape
 // closes it and lowers the flag.
 void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
 {

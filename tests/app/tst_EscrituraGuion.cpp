@@ -236,6 +236,29 @@ private Q_SLOTS:
                  7);
     }
 
+    // Words typed while the day's summary is still on its way count once it arrives: the
+    // baseline is the script as it opened, not as it was when counting started.
+    void cuentaLoEscritoJustoDespuesDeAbrir()
+    {
+        hoyActiva();
+        // The summary is held back until the typing below is done.
+        m_entorno.servicio.fallar(
+            {{"metodo", "GET"}, {"ruta", "escritura/hoy"}, {"retener", "hoy"}});
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Ana entra."});
+        auto sesion = E::abrir(codigo);
+        EscrituraGuion *escritura = sesion->escritura();
+        QVERIFY(!escritura->activa());
+
+        sesion->editar(E::conTexto(sesion->renglones(), 1, "Ana entra y se sienta despacio."));
+        escritura->tecla();
+        m_entorno.servicio.soltar("hoy");
+        QTRY_VERIFY_WITH_TIMEOUT(escritura->enMarcha(), 10000);
+        escritura->confirmar(false);
+
+        QCOMPARE(escritura->hoyAgregadas(), 4);
+        QTRY_VERIFY(E::quieta(*sesion));
+    }
+
     // Closing a session right after typing still lands its batch, after the session is gone.
     void cerrarJustoDespuesDeEscribir()
     {

@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 #include "GuionImpreso.h"
+#include "LimiteTamano.h"
 
 #include "lectores/LectorGuion.h"
 #include "menus/EjecutarMenu.h"
@@ -175,13 +176,49 @@ private Q_SLOTS:
         QTest::newRow("fountain") << "fountain" << true;
         QTest::newRow("docx") << "docx" << true;
         QTest::newRow("pdf-subrayado") << "pdf-subrayado" << true;
-        QTest::newRow("notas") << "notas" << false;
+        QTest::newRow("notas") << "notas" << true;
     }
     void disponibilidadEnLosMenus()
     {
         QFETCH(QString, formato);
         QFETCH(bool, disponible);
         QCOMPARE(EjecutarMenu::disponible(AccionNativa::exportar(formato)), disponible);
+    }
+
+    // Each format on a disk that fills up partway: the earlier file stays, the alert names the
+    // file and why, and nothing else is left in the folder.
+    void unDiscoLlenoDejaElArchivoAnterior_data() { losFormatosDelNucleo_data(); }
+    void unDiscoLlenoDejaElArchivoAnterior()
+    {
+        QFETCH(QString, formato);
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("Lleno"), {{}, 4}));
+        QVERIFY(editor);
+        QTemporaryDir carpeta;
+        const QString nombre = QStringLiteral("salida.") + formato;
+        const QString destino = carpeta.filePath(nombre);
+        {
+            QFile anterior(destino);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        editor->control().elegirDestino = [&](const QString &, const QString &) {
+            return std::optional<QString>(destino);
+        };
+        const QByteArray completo = editor->sesion().exportar(formato, true);
+        QVERIFY(completo.size() > 40);
+        {
+            LimiteTamano lleno(completo.size() / 2);
+            editor->control().alExportar(formato);
+        }
+        QCOMPARE(m_alertas,
+                 QStringList {
+                     QStringLiteral("No se pudo exportar: No se pudo guardar «") + nombre
+                     + QStringLiteral("»: El archivo es más grande de lo que el disco permite.")});
+        QCOMPARE(leer(destino), QByteArray("antes"));
+        QCOMPARE(
+            QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {nombre});
     }
 };
 

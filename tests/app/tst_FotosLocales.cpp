@@ -3,6 +3,7 @@
 #include "locaciones/FotosLocales.h"
 
 #include "ImagenesPrueba.h"
+#include "LimiteTamano.h"
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/ErrorArchivo.h"
@@ -285,6 +286,58 @@ private Q_SLOTS:
         FotosLocales::limpiarHuerfanas(m_guiones, m_copias, {}, 30, m_fotos);
         QVERIFY(!QFileInfo::exists(ruta));
         QVERIFY(QFileInfo::exists(m_casa.filePath(u".local/share/Trash/files/vieja.jpg"_s)));
+    }
+
+    // A disk that fills up while the photo is written: no photo of that name, nothing half
+    // written in the folder, and the reason in the error.
+    void unDiscoLlenoNoDejaFotoAMedias()
+    {
+        const QByteArray datos = codificar(paisaje(400, 300), "png");
+        QVERIFY(FotosLocales::comprimir(datos, FotosLocales::ladoGuardado)->size() > 500);
+        QVERIFY(QDir().mkpath(FotosLocales::carpeta()));
+        const QStringList antes
+            = QDir(FotosLocales::carpeta())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        std::optional<QString> fallo;
+        {
+            LimiteTamano lleno(500);
+            try {
+                FotosLocales::guardar(datos);
+            } catch (const ErrorArchivo &error) {
+                fallo = error.descripcion();
+            }
+        }
+        QVERIFY(fallo);
+        QVERIFY2(fallo->startsWith(u"No se pudo guardar «"_s), qPrintable(*fallo));
+        QVERIFY2(fallo->endsWith(u"»: El archivo es más grande de lo que el disco permite."_s),
+                 qPrintable(*fallo));
+        QCOMPARE(QDir(FotosLocales::carpeta())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 antes);
+    }
+
+    // Without a Trash to move to, an orphaned photo stays where it is and nothing lands in the
+    // working folder.
+    void sinPapeleraLaFotoHuerfanaSeQueda()
+    {
+        const QString ruta = foto(m_fotos, u"sin-papelera.jpg"_s, 31);
+        const QString tapon = m_casa.filePath(u"tapon"_s);
+        escribir(tapon, "x");
+        const QByteArray datos = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tapon + u"/datos"_s));
+        QTemporaryDir trabajo;
+        const QString antes = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(trabajo.path()));
+        FotosLocales::limpiarHuerfanas(m_guiones, m_copias, {}, 30, m_fotos);
+        QDir::setCurrent(antes);
+        if (datos.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", datos);
+        QVERIFY(QFileInfo::exists(ruta));
+        QVERIFY(QDir(trabajo.path()).isEmpty());
+        QFile::remove(ruta);
+        QFile::remove(tapon);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
 #include "lectores/LectorGuion.h"
 
@@ -5,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -180,6 +182,49 @@ private Q_SLOTS:
 
         const QString acto = GuardadoLocal::nuevo(QString(), QStringLiteral("Acto 1/2: final"));
         QCOMPARE(QFileInfo(rutaDe(acto)).fileName(), QStringLiteral("Acto 1-2- final.guion"));
+    }
+
+    // A new script that cannot be written says, in the app's words, what failed and where, and
+    // then the system's own reason; nothing is left behind.
+    void unGuionNuevoQueNoSePuedeEscribirDiceQueFallo_data()
+    {
+        QTest::addColumn<bool>("soloLectura");
+        QTest::newRow("un archivo donde va la carpeta") << false;
+        QTest::newRow("carpeta de sólo lectura") << true;
+    }
+
+    void unGuionNuevoQueNoSePuedeEscribirDiceQueFallo()
+    {
+        QFETCH(bool, soloLectura);
+        const QString carpeta = raiz_ + QStringLiteral("/Cerrada");
+        if (soloLectura) {
+            QVERIFY(QDir().mkpath(carpeta));
+            QVERIFY(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            escribir(carpeta);
+        }
+        const auto abrir = qScopeGuard([&] {
+            QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        // The superuser writes in any folder: only a real refusal makes the case.
+        if (soloLectura && QFile(carpeta + QStringLiteral("/prueba")).open(QIODevice::WriteOnly))
+            QSKIP("this user writes in read-only folders");
+
+        const QStringList antes = QDir(raiz_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QString descripcion;
+        try {
+            GuardadoLocal::nuevo(QStringLiteral("Cerrada"), QStringLiteral("Uno"));
+        } catch (const ErrorArchivo &error) {
+            descripcion = error.descripcion();
+        }
+        const QString inicio = QStringLiteral("No se pudo crear el guion en la carpeta «%1»: ")
+                                   .arg(QDir::toNativeSeparators(carpeta));
+        QVERIFY2(descripcion.startsWith(inicio), qPrintable(descripcion));
+        QVERIFY2(descripcion.size() > inicio.size(), qPrintable(descripcion)); // the reason
+        QCOMPARE(QDir(raiz_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        if (soloLectura)
+            QCOMPARE(QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
     }
 
     void listarRecorreLaRaizSinLoOculto()
@@ -442,6 +487,47 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(papelera() + QStringLiteral("/Guion.guion")));
         QCOMPARE(leer(purgado), QByteArray("borrado"));
         // Emptied, so the next row's script gets the same name in the desktop's Trash.
+        QVERIFY(QFile::remove(purgado));
+        QVERIFY(QFile::remove(
+            casa_.filePath(QStringLiteral("datos/Trash/info/Guion.guion.trashinfo"))));
+    }
+
+    // A script whose 30 days are over stays listed, with its last day, when the desktop's Trash
+    // cannot take it (the data folder lies under a plain file), and nothing lands in the working
+    // folder; a later listing that can reach the Trash moves it there.
+    void unaPurgaSinPapeleraDejaElGuionListado()
+    {
+        const QString archivo = raiz_ + QStringLiteral("/Guion.guion");
+        escribir(archivo, "borrado");
+        GuardadoLocal::aLaPapelera(archivo);
+        fecharBorrado(QStringLiteral("Guion.guion"), QDateTime::currentDateTime().addDays(-40));
+        const QString enPapelera = papelera() + QStringLiteral("/Guion.guion");
+        QTemporaryDir trabajo;
+        const QString tapon = trabajo.filePath(QStringLiteral("tapon"));
+        escribir(tapon, "");
+        const QByteArray datos = qgetenv("XDG_DATA_HOME");
+        const QString directorio = QDir::currentPath();
+        QList<ElementoPapelera> lista;
+        {
+            const auto volver = qScopeGuard([&] {
+                qputenv("XDG_DATA_HOME", datos);
+                QDir::setCurrent(directorio);
+            });
+            qputenv("XDG_DATA_HOME", QFile::encodeName(tapon + QStringLiteral("/datos")));
+            QVERIFY(QDir::setCurrent(trabajo.path()));
+            lista = GuardadoLocal::enPapelera();
+        }
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista[0].id, QStringLiteral("archivo:") + enPapelera);
+        QCOMPARE(lista[0].diasRestantes, 1);
+        QCOMPARE(leer(enPapelera), QByteArray("borrado"));
+        QCOMPARE(
+            QDir(trabajo.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {QStringLiteral("tapon")});
+
+        QCOMPARE(GuardadoLocal::enPapelera(), QList<ElementoPapelera>());
+        const QString purgado = papeleraDelSistema() + QStringLiteral("/Guion.guion");
+        QCOMPARE(leer(purgado), QByteArray("borrado"));
         QVERIFY(QFile::remove(purgado));
         QVERIFY(QFile::remove(
             casa_.filePath(QStringLiteral("datos/Trash/info/Guion.guion.trashinfo"))));

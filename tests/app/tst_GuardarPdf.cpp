@@ -2,6 +2,7 @@
 // that cannot be written. The panel's answer is the one part put in by the test.
 #include "personajes/GuardarPdf.h"
 
+#include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
 #include <QBuffer>
@@ -111,6 +112,49 @@ private Q_SLOTS:
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                     .isEmpty());
         QFile::setPermissions(cerrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A disk that fills up partway through: the earlier file stays, the alert names the file and
+    // the reason, and no temporary file is left beside it.
+    void unDiscoLlenoDejaElArchivoAnterior_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("pdf") << int(GuardarPdf::Tipo::pdf) << QStringLiteral("personajes.pdf");
+        QTest::newRow("csv") << int(GuardarPdf::Tipo::csv) << QStringLiteral("personajes.csv");
+    }
+    void unDiscoLlenoDejaElArchivoAnterior()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, nombre);
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(nombre);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        responder(ruta);
+        GuardarPdf::panelCsv() = GuardarPdf::panel();
+        const QByteArray bytes = pdfCon("Ana");
+        QVERIFY(bytes.size() > 1000);
+        {
+            LimiteTamano lleno(1000);
+            GuardarPdf::guardar(bytes, nombre, GuardarPdf::Tipo(tipo));
+        }
+        QCOMPARE(m_alertas,
+                 QStringList {"No se pudo exportar: No se pudo guardar «" + nombre
+                              + "»: El archivo es más grande de lo que el disco permite."});
+        QCOMPARE(leer(ruta), QByteArray("antes"));
+        QCOMPARE(
+            QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {nombre});
+
+        // With room, the same save writes the whole file.
+        m_alertas.clear();
+        GuardarPdf::guardar(bytes, nombre, GuardarPdf::Tipo(tipo));
+        QVERIFY(m_alertas.isEmpty());
+        QCOMPARE(leer(ruta), bytes);
     }
 };
 

@@ -444,15 +444,24 @@ private Q_SLOTS:
         QVERIFY(!Navegacion::shared().guion()->startsWith(u"archivo:"));
     }
 
-    void nuevoGuionSinSesionEnLaNubeIniciaSesionYNoCreaNada()
+    // Nobody signed in, in a section of the service: the script has nowhere to go there, so it
+    // is made on this computer rather than dropped, and no sign-in starts.
+    void nuevoGuionSinSesionEnLaNubeLoCreaEnEsteEquipo()
     {
         salirSinSesion();
         auto inicio = mostrar();
         m_entorno.servicio.borrarPeticiones();
         Tareas::esperar(inicio->nuevoGuion());
-        QTRY_COMPARE(HojaPrueba::abiertas, 1);
-        QVERIFY(!Navegacion::shared().guion());
+        const std::optional<QString> guion = Navegacion::shared().guion();
+        QVERIFY(guion && guion->startsWith(u"archivo:"));
+        QVERIFY(QFile::exists(guion->mid(8)));
+        QCOMPARE(HojaPrueba::abiertas, 0);
         QCOMPARE(m_entorno.servicio.peticiones(u"guiones"_s, u"POST"_s).size(), 0);
+        const auto ventanas = QApplication::topLevelWidgets();
+        for (QWidget *ventana : ventanas) {
+            if (ventana->objectName() == u"avisoSinCuenta")
+                delete ventana;
+        }
     }
 
     void nuevoGuionEnUnaCarpetaEscribeAhi()

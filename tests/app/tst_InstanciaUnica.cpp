@@ -1,4 +1,5 @@
 #include "aplicacion/InstanciaUnica.h"
+#include "impresion/VistaSides.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
@@ -7,8 +8,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -107,6 +110,38 @@ private Q_SLOTS:
         QCOMPARE(recibidas.at(0).at(0).toUrl(),
                  QUrl(u"tavorline://auth?code=a%20b&state=x"_s, QUrl::StrictMode));
         QCOMPARE(recibidas.at(1).at(0).toUrl(), QUrl(u"https://t.test/pro/x"_s));
+    }
+
+    // The sides' private folder lives in the same runtime folder; made first, it must leave the
+    // socket's name free.
+    void laCarpetaDeLosSidesNoOcupaElSocket()
+    {
+        QTemporaryDir ejecucion;
+        QVERIFY(ejecucion.isValid());
+        const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(ejecucion.path()));
+        const auto restaurar = qScopeGuard([&antes] {
+            if (antes.isNull())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", antes);
+        });
+
+        const QString carpeta = VistaSides::carpetaPrivada();
+        QVERIFY(QFileInfo(carpeta).isDir());
+        QVERIFY(carpeta.startsWith(ejecucion.path()));
+        const QString nombre = InstanciaUnica::nombrePorDefecto();
+        QVERIFY(nombre.startsWith(ejecucion.path()));
+        QVERIFY(QFileInfo(nombre) != QFileInfo(carpeta));
+
+        InstanciaUnica primera(nombre);
+        QVERIFY(primera.escuchar());
+        QSignalSpy recibidas(&primera, &InstanciaUnica::urlRecibida);
+        QCOMPARE(segundoLanzamiento(nombre, {u"tavorline://auth?code=c&state=s"_s}), 0);
+        QTRY_COMPARE(recibidas.size(), 1);
+        QCOMPARE(recibidas.at(0).at(0).toString(), u"tavorline://auth?code=c&state=s"_s);
+        // The folder is still there for the sides, untouched by the socket.
+        QVERIFY(QFileInfo(VistaSides::carpetaPrivada()).isDir());
     }
 
     void lasLineasDemasiadoLargasSeDescartanEnteras()

@@ -13,6 +13,7 @@
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QRadioButton>
@@ -204,6 +205,35 @@ private Q_SLOTS:
         QVERIFY(editor->isMaximized());
         QCOMPARE(vista.atenuarEnfoque(), std::nullopt);
         QVERIFY(!vista.renglonCentrado);
+    }
+
+    // Entered from outside the text (here with the focus on the scene index), focus mode hides
+    // the index and hands the keys to the text: the first Esc leaves, and the index is back.
+    void elIndiceSeVaYElPrimerEscSale()
+    {
+        auto editor = abrirEditor();
+        QVERIFY(editor);
+        ControlEditor &control = editor->control();
+        control.guardarPrefsEnfoque(control.prefsEnfoque);
+        control.ponerIndiceAbierto(true);
+        QWidget *indice = editor->findChild<QWidget *>(QStringLiteral("indiceEscenas"));
+        QVERIFY(indice);
+        QTRY_VERIFY(indice->isVisible());
+        QWidget *filas = indice->findChild<QWidget *>(QStringLiteral("filas"));
+        QVERIFY(filas);
+        filas->setFocusPolicy(Qt::StrongFocus);
+        filas->setFocus();
+        QTRY_VERIFY(filas->hasFocus());
+        QVERIFY(!editor->editor()->vista().hasFocus());
+
+        control.entrarEnfoque();
+        QVERIFY(control.enfoque);
+        QTRY_VERIFY(!indice->isVisible());
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!control.enfoque);
+        QTRY_VERIFY(indice->isVisible());
     }
 
     // The first request shows the sheet with the options in force; Esc leaves everything as it

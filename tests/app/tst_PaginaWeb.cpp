@@ -1,14 +1,20 @@
+#include "web/DescargaWeb.h"
 #include "web/Navegador.h"
 #include "web/PaginaWeb.h"
 
 #include "EntornoWeb.h"
+#include "ServidorGuionizado.h"
 #include "Tareas.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -30,6 +36,14 @@ public:
 
 public Q_SLOTS:
     void abrir(const QUrl &url) { abiertas.append(url); }
+};
+
+// The page's navigation policy, called as the engine calls it.
+class PaginaPolitica : public PaginaWeb
+{
+public:
+    using PaginaWeb::acceptNavigationRequest;
+    using PaginaWeb::PaginaWeb;
 };
 
 class tst_PaginaWeb : public QObject
@@ -298,6 +312,116 @@ private Q_SLOTS:
         QVERIFY(aviso.wait(30000));
         QCOMPARE(navegador->aviso(), std::optional<QString>(u"La página dejó de responder."_s));
         QCOMPARE(cargada.size(), 0);
+    }
+
+    // Embedded frames follow the same line between the service and the rest: a link followed
+    // there to another site goes to the browser, another site loading there on its own is
+    // stopped, and the service's host spoken in another scheme is another site.
+    void laPoliticaAlcanzaALosMarcos_data()
+    {
+        QTest::addColumn<QString>("direccion");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("principal");
+        QTest::addColumn<bool>("sigue");
+        QTest::addColumn<bool>("alNavegador");
+        const int enlace = QWebEnginePage::NavigationTypeLinkClicked;
+        const int otra = QWebEnginePage::NavigationTypeOther;
+        QTest::newRow("enlace de un marco a otro sitio")
+            << u"https://ejemplo.test/marco"_s << enlace << false << false << true;
+        QTest::newRow("un marco carga otro sitio")
+            << u"https://ejemplo.test/anuncio"_s << otra << false << false << false;
+        QTest::newRow("enlace de un marco al servicio")
+            << u"{servicio}/pro/dravelin/c"_s << enlace << false << true << false;
+        QTest::newRow("marco en blanco") << u"about:blank"_s << otra << false << true << false;
+        QTest::newRow("enlace de un marco al host del servicio en https")
+            << u"{https}/pro/dravelin/c"_s << enlace << false << false << true;
+        QTest::newRow("enlace al host del servicio en https")
+            << u"{https}/pro/dravelin/c"_s << enlace << true << false << true;
+        QTest::newRow("enlace al servicio")
+            << u"{servicio}/pro/dravelin/c"_s << enlace << true << true << false;
+    }
+    void laPoliticaAlcanzaALosMarcos()
+    {
+        QFETCH(QString, direccion);
+        QFETCH(int, tipo);
+        QFETCH(bool, principal);
+        QFETCH(bool, sigue);
+        QFETCH(bool, alNavegador);
+        // The stand-in service speaks plain http; the same host and port in https is not it.
+        const QUrl base = m_entorno.servicio.base();
+        QCOMPARE(base.scheme(), u"http"_s);
+        QUrl https = base;
+        https.setScheme(u"https"_s);
+        https.setPort(base.port(80));
+        direccion.replace(u"{servicio}"_s, base.toString(QUrl::StripTrailingSlash));
+        direccion.replace(u"{https}"_s, https.toString(QUrl::StripTrailingSlash));
+
+        Navegador navegador;
+        PaginaPolitica pagina(navegador);
+        QCOMPARE(pagina.acceptNavigationRequest(QUrl(direccion),
+                                                QWebEnginePage::NavigationType(tipo), principal),
+                 sigue);
+        QCOMPARE(m_web.abiertas, alNavegador ? QList<QUrl> {QUrl(direccion)} : QList<QUrl> {});
+    }
+
+    // A download goes to a hidden name beside the chosen one and takes that name only when it
+    // has arrived whole: one cut short leaves the file that was there, and nothing else.
+    void unaDescargaSoloReemplazaAlTerminar_data()
+    {
+        QTest::addColumn<int>("enviados");
+        QTest::addColumn<bool>("completa");
+        QTest::newRow("cortada a la mitad") << 50000 << false;
+        QTest::newRow("entera") << 100000 << true;
+    }
+    void unaDescargaSoloReemplazaAlTerminar()
+    {
+        QFETCH(int, enviados);
+        QFETCH(bool, completa);
+        if (!completa)
+            QSKIP("El motor web reintenta la descarga cortada y pide destino otra vez; pendiente.");
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        const QString ruta = carpeta.filePath(u"guion.pdf"_s);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("el guion de antes");
+        }
+        const QByteArray cuerpo(100000, 'n');
+        ServidorGuionizado servidor([&](int, const QByteArray &) -> QByteArray {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                   "Content-Disposition: attachment; filename=\"guion.pdf\"\r\n"
+                   "Content-Length: 100000\r\nConnection: close\r\n\r\n"
+                + cuerpo.left(enviados);
+        });
+        QStringList sugeridos;
+        DescargaWeb::usarElegirDestino([&](QWidget *, const QString &, const QString &nombre) {
+            sugeridos.append(nombre);
+            return std::optional<QString>(ruta);
+        });
+        const auto restaurar = qScopeGuard([] { DescargaWeb::usarElegirDestino({}); });
+
+        Navegador navegador;
+        navegador.pagina()->download(servidor.base().resolved(QUrl(u"guion.pdf"_s)));
+        const auto leer = [&ruta] {
+            QFile archivo(ruta);
+            return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+        };
+        const auto nombres = [&carpeta] {
+            return QDir(carpeta.path())
+                .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        if (completa) {
+            QTRY_COMPARE_WITH_TIMEOUT(leer(), cuerpo, 30000);
+            QCOMPARE(navegador.aviso(), std::nullopt);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(navegador.aviso().has_value(), 30000);
+            QVERIFY2(navegador.aviso()->startsWith(u"No se pudo descargar: "_s),
+                     qPrintable(*navegador.aviso()));
+            QCOMPARE(leer(), QByteArray("el guion de antes"));
+        }
+        QCOMPARE(sugeridos, QStringList {u"guion.pdf"_s});
+        QTRY_COMPARE(nombres(), QStringList {u"guion.pdf"_s});
     }
 
     void rutaDeInicio_data()

@@ -1,8 +1,11 @@
+#include "lectores/LectorFountain.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
@@ -109,6 +112,95 @@ void comprobarDisposicion(VistaGuion &vista)
 
 const QString mas = QStringLiteral("(MORE)");
 
+// The laid-out lines of the flow (dual columns left out), top to bottom, with their types.
+struct LineaPuesta
+{
+    qreal arriba = 0;
+    QString tipo;
+};
+
+QList<LineaPuesta> lineasPuestas(VistaGuion &vista)
+{
+    vista.disposicion()->asegurar();
+    QList<LineaPuesta> lineas;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next()) {
+        if (!b.isVisible() || !vista.disposicion()->ajuste(b).columna.isEmpty() || b.length() <= 1)
+            continue;
+        const QString tipo = b.blockFormat().property(EstiloGuion::renglonTipo).toString();
+        const QTextLayout *capa = b.layout();
+        for (int i = 0; i < capa->lineCount(); ++i)
+            lineas.append({capa->position().y() + capa->lineAt(i).y(), tipo});
+    }
+    std::stable_sort(lineas.begin(), lineas.end(), [](const LineaPuesta &a, const LineaPuesta &b) {
+        return a.arriba < b.arriba;
+    });
+    return lineas;
+}
+
+int hojaDe(qreal y)
+{
+    return int(std::floor((y + 1) / P));
+}
+
+// How a sheet may end and the next one begin around a continued speech: "(MORE)" follows a line
+// of speech, never a name or a parenthetical alone; the continued name is one full line above
+// the first line of its sheet and carries the label once; no sheet ends with a name.
+void comprobarCortes(VistaGuion &vista, const QString &contd = QStringLiteral("(CONT'D)"))
+{
+    const QList<LineaPuesta> lineas = lineasPuestas(vista);
+    for (const Continuacion &etiqueta : vista.continuaciones()) {
+        const int hoja = hojaDe(etiqueta.y);
+        if (etiqueta.tipo == u"parenthetical") {
+            const LineaPuesta *encima = nullptr;
+            for (const LineaPuesta &linea : lineas) {
+                if (hojaDe(linea.arriba) == hoja && linea.arriba < etiqueta.y)
+                    encima = &linea;
+            }
+            QVERIFY2(encima, qPrintable(QStringLiteral("(MORE) solo en %1").arg(etiqueta.y)));
+            QVERIFY2(encima->tipo == u"dialogue",
+                     qPrintable(
+                         QStringLiteral("(MORE) en %1 bajo %2").arg(etiqueta.y).arg(encima->tipo)));
+            QVERIFY(encima->arriba + EstiloGuion::altoRenglon <= etiqueta.y + 0.02);
+            continue;
+        }
+        QVERIFY2(etiqueta.texto.count(contd, Qt::CaseInsensitive) <= 1, qPrintable(etiqueta.texto));
+        const LineaPuesta *debajo = nullptr;
+        for (const LineaPuesta &linea : lineas) {
+            if (linea.arriba >= etiqueta.y - 0.02) {
+                debajo = &linea;
+                break;
+            }
+        }
+        QVERIFY2(debajo, qPrintable(etiqueta.texto));
+        QVERIFY2(std::abs(debajo->arriba - (etiqueta.y + EstiloGuion::altoRenglon)) < 0.02,
+                 qPrintable(QStringLiteral("%1 en %2, la línea en %3")
+                                .arg(etiqueta.texto)
+                                .arg(etiqueta.y)
+                                .arg(debajo->arriba)));
+        QVERIFY(debajo->tipo == u"dialogue" || debajo->tipo == u"parenthetical");
+    }
+    for (qsizetype i = 0; i + 1 < lineas.size(); ++i) {
+        if (hojaDe(lineas.at(i).arriba) != hojaDe(lineas.at(i + 1).arriba))
+            QVERIFY2(lineas.at(i).tipo != u"character",
+                     qPrintable(QStringLiteral("nombre al pie en %1").arg(lineas.at(i).arriba)));
+    }
+}
+
+// A Fountain file of the test data as the lines the view shows.
+QList<Renglon> renglonesDeFountain(const QString &ruta)
+{
+    QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/") + ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    QList<Renglon> renglones;
+    for (const QJsonValue &valor : LectorFountain::leer(archivo.readAll())) {
+        const QJsonObject elemento = valor.toObject();
+        renglones.append(Renglon(idDe(int(renglones.size())), elemento.value("tipo").toString(),
+                                 {Tramo {elemento.value("texto").toString(), {}}}));
+    }
+    return renglones;
+}
+
 } // namespace
 
 class tst_Paginacion : public QObject
@@ -176,7 +268,8 @@ private Q_SLOTS:
                    {612.6, QStringLiteral("parenthetical"), QStringLiteral("(SIGUE)")},
                    {P, QStringLiteral("character"), QStringLiteral("MARTA (CONT.)")}};
 
-        // A formatted speech is not split: it goes whole, labelled, after its parenthetical.
+        // A formatted speech is not split: it goes whole to the next sheet, and its name and
+        // parenthetical with it, for nothing of it stays above.
         QTest::newRow("discurso con formato")
             << Guion()
                    .acciones(20)
@@ -185,10 +278,59 @@ private Q_SLOTS:
                    .dialogo(20)
                    .negritaAlFinal()
                    .renglones()
-            << normales << 2 << Posiciones {{21, 529.8}, {22, P + 13.8}}
+            << normales << 2 << Posiciones {{19, 490.2}, {20, P}, {21, P + 13.8}, {22, P + 27.6}}
+            << QList<Continuacion> {};
+        // The name at 607.2 and its parenthetical at 621 fit, but not one line of the speech
+        // under them and "(MORE)": all three open the next sheet.
+        QTest::newRow("nombre y acotación van con el discurso")
+            << Guion()
+                   .acciones(23)
+                   .personaje(QStringLiteral("nuria"))
+                   .linea(QStringLiteral("parenthetical"), QStringLiteral("(quietly)"))
+                   .dialogo(3)
+                   .acciones(1)
+                   .renglones()
+            << normales << 2
+            << Posiciones {{22, 567.6}, {23, P}, {24, P + 13.8}, {25, P + 27.6}, {26, P + 81}}
+            << QList<Continuacion> {};
+        // A scene heading right above the name goes with them.
+        QTest::newRow("encabezado, nombre y acotación van con el discurso")
+            << Guion()
+                   .acciones(22)
+                   .linea(QStringLiteral("scene_heading"), QStringLiteral("int. bar - noche"))
+                   .personaje(QStringLiteral("nuria"))
+                   .linea(QStringLiteral("parenthetical"), QStringLiteral("(quietly)"))
+                   .dialogo(3)
+                   .renglones()
+            << normales << 2
+            << Posiciones {{21, 541.8}, {22, P}, {23, P + 25.8}, {24, P + 39.6}, {25, P + 53.4}}
+            << QList<Continuacion> {};
+        // Inside a speech, a parenthetical before a part that cannot be split goes with it:
+        // "(MORE)" stays under the last line of speech.
+        QTest::newRow("acotación en medio va con su parte")
+            << Guion()
+                   .acciones(20)
+                   .personaje(QStringLiteral("marta"))
+                   .dialogo(6)
+                   .linea(QStringLiteral("parenthetical"), QStringLiteral("(bajo)"))
+                   .dialogo(20)
+                   .negritaAlFinal()
+                   .renglones()
+            << normales << 2 << Posiciones {{21, 529.8}, {22, P + 13.8}, {23, P + 27.6}}
             << QList<Continuacion> {
-                   {543.6, QStringLiteral("parenthetical"), mas},
+                   {612.6, QStringLiteral("parenthetical"), mas},
                    {P, QStringLiteral("character"), QStringLiteral("MARTA (CONT'D)")}};
+        // A name typed as already continued keeps its one label.
+        QTest::newRow("nombre ya continuado")
+            << Guion()
+                   .acciones(20)
+                   .personaje(QStringLiteral("ana (cont'd)"))
+                   .dialogo(20)
+                   .renglones()
+            << normales << 2 << Posiciones {{21, 529.8}}
+            << QList<Continuacion> {
+                   {612.6, QStringLiteral("parenthetical"), mas},
+                   {P, QStringLiteral("character"), QStringLiteral("ANA (CONT'D)")}};
         // Right after its character, an unsplittable speech takes the character along.
         QTest::newRow("discurso con formato tras su personaje")
             << Guion()
@@ -327,6 +469,7 @@ private Q_SLOTS:
             QCOMPARE(hecha.texto, esperada.texto);
         }
         comprobarDisposicion(vista);
+        comprobarCortes(vista);
         QCOMPARE(vista.disposicion()->pageCount(), hojas);
         // A second run finds everything in place and changes nothing.
         const QList<Continuacion> antes = vista.continuaciones();
@@ -416,6 +559,75 @@ private Q_SLOTS:
         vista.repaginar();
         comprobarDisposicion(vista);
         QCOMPARE(vista.continuaciones().last().y, P);
+    }
+
+    // Every height at which a speech can meet a sheet's foot: with and without a parenthetical
+    // under the name, one under the name and one inside the speech, short and long, plain and
+    // formatted speeches, after actions of one and of three lines.
+    void cortesDeHablas_data()
+    {
+        QTest::addColumn<QList<Renglon>>("renglones");
+        for (int acciones = 14; acciones <= 25; ++acciones) {
+            for (const int lineas : {1, 3, 8, 30}) {
+                for (const int forma : {0, 1, 2, 3}) {
+                    Guion guion;
+                    guion.acciones(acciones % 2 ? acciones : acciones / 3, acciones % 2 ? 1 : 3)
+                        .personaje(QStringLiteral("nuria"));
+                    if (forma == 1 || forma == 3)
+                        guion.linea(QStringLiteral("parenthetical"), QStringLiteral("(quietly)"));
+                    guion.dialogo(forma == 2 ? 2 : lineas);
+                    if (forma == 2)
+                        guion.linea(QStringLiteral("parenthetical"), QStringLiteral("(bajo)"))
+                            .dialogo(lineas);
+                    if (forma == 3)
+                        guion.negritaAlFinal();
+                    guion.acciones(2);
+                    QTest::addRow("%d acciones, %d líneas, forma %d", acciones, lineas, forma)
+                        << guion.renglones();
+                }
+            }
+        }
+    }
+
+    void cortesDeHablas()
+    {
+        QFETCH(QList<Renglon>, renglones);
+        VistaGuion vista;
+        vista.mostrar(renglones);
+        vista.repaginar();
+        comprobarCortes(vista);
+        comprobarDisposicion(vista);
+    }
+
+    // A script of 230 scenes, speeches of every length falling at every height of a sheet.
+    void cortesDeUnGuionLargo_data()
+    {
+        QTest::addColumn<QJsonObject>("ajustes");
+        QTest::newRow("etiquetas normales") << QJsonObject {};
+        QTest::newRow("sin (MORE)")
+            << QJsonObject {{QStringLiteral("continuacion_mas_activa"), false}};
+    }
+
+    void cortesDeUnGuionLargo()
+    {
+        QFETCH(QJsonObject, ajustes);
+        const QList<Renglon> renglones
+            = renglonesDeFountain(QStringLiteral("paginas/guion230.fountain"));
+        QVERIFY(std::count_if(renglones.cbegin(), renglones.cend(),
+                              [](const Renglon &r) { return r.tipo == u"scene_heading"; })
+                >= 200);
+        VistaGuion vista;
+        vista.ponerConfiguracion(ConfiguracionGuion(ajustes));
+        vista.mostrar(renglones);
+        const int hojas = vista.repaginar();
+        QVERIFY(hojas > 100);
+        // The script is there to continue speeches across sheets, many times.
+        const auto nombres
+            = std::count_if(vista.continuaciones().cbegin(), vista.continuaciones().cend(),
+                            [](const Continuacion &c) { return c.tipo == u"character"; });
+        QVERIFY2(nombres > 20, qPrintable(QString::number(nombres)));
+        comprobarCortes(vista);
+        comprobarDisposicion(vista);
     }
 
     void textoVacioEsUnaHojaSinCambios()

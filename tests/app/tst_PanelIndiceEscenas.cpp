@@ -170,6 +170,39 @@ private Q_SLOTS:
         QCOMPARE(p->m_detalle->fila().id, QStringLiteral("ec"));
     }
 
+    // At the default font the column headings keep apart, each inside its column (one that
+    // cannot shows an ellipsis and its whole text in a tooltip), and a row's widest page number
+    // and eighths keep clear of each other.
+    void lasColumnasNoSeTocan()
+    {
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        QVERIFY(p && p->isVisible());
+        QWidget *columnas = p->findChild<QWidget *>("columnas");
+        QVERIFY(columnas);
+        QList<QLabel *> titulos = columnas->findChildren<QLabel *>();
+        QCOMPARE(titulos.size(), 6);
+        std::sort(titulos.begin(), titulos.end(),
+                  [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        int finAnterior = -1000;
+        for (QLabel *titulo : std::as_const(titulos)) {
+            const QRect dentro = titulo->contentsRect().translated(titulo->pos());
+            const int ancho = titulo->fontMetrics().horizontalAdvance(titulo->text());
+            QVERIFY2(ancho <= dentro.width(), qPrintable(titulo->text()));
+            const int inicio
+                = titulo->alignment() & Qt::AlignRight ? dentro.right() - ancho : dentro.left();
+            QVERIFY2(inicio >= finAnterior + 3, qPrintable(titulo->text()));
+            finAnterior = inicio + ancho;
+            if (titulo->text().endsWith(QChar(0x2026)))
+                QVERIFY(!titulo->toolTip().isEmpty());
+        }
+        const QFontMetrics medidas(DelegadoFilaEscena::fuente());
+        QVERIFY(medidas.horizontalAdvance("999") + DelegadoFilaEscena::separacionNumeros
+                <= DelegadoFilaEscena::anchoPagina);
+        QVERIFY(medidas.horizontalAdvance("12 7/8") <= DelegadoFilaEscena::anchoOctavos);
+    }
+
     void losFiltrosDejanLaEscenaQueCumple()
     {
         EditorNativo *editor = abrir(tresEscenas());
@@ -388,7 +421,7 @@ private Q_SLOTS:
         clicEnFila(*p, 0);
         QVERIFY(p->m_detalle->findChild<QLabel *>("sinPersonajes"));
         auto *hoja = p->m_detalle->findChild<QToolButton *>("abrirBreakdown");
-        QCOMPARE(hoja->toolTip(), QStringLiteral("Abrir Breakdown sheet"));
+        QCOMPARE(hoja->toolTip(), QStringLiteral("Abrir hoja de desglose"));
         QTest::mouseClick(hoja, Qt::LeftButton);
         QVERIFY(editor->control().hojaBreakdown.value());
         QCOMPARE(editor->control().hojaBreakdown.value()->escenaId, QStringLiteral("ea"));

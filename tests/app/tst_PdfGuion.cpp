@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 #include "GuionImpreso.h"
+#include "GuionLargo.h"
 #include "PdfPrueba.h"
 
 #include "aplicacion/Navegacion.h"
@@ -255,7 +256,7 @@ private Q_SLOTS:
         editor->control().alExportar(QStringLiteral("pdf"));
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(propuesto, u"el-y-ella.pdf");
-        QVERIFY(filtro.contains(u"*.pdf"));
+        QCOMPARE(filtro, u"Documento PDF (*.pdf)");
         const PdfPrueba pdf(leer(destino));
         QCOMPARE(pdf.paginas(), 2);
         QCOMPARE(pdf.titulo(), u"Él y Ella");
@@ -619,6 +620,88 @@ private Q_SLOTS:
         QVERIFY(!moradoBajo(PdfPrueba(*liso).imagen(1), palabra));
         QVERIFY(!lienzoDe(*editor).vista().modoPintura().imprimiendo);
         QVERIFY(!lienzoDe(*editor).vista().modoPintura().conSubrayadoDesglose);
+    }
+
+    // On a 230-scene script, every continued name and every "(MORE)" is a full line of the
+    // script in its own font size: the next line starts one line height under the name, the
+    // line above "(MORE)" one line height over it, as every other line of a speech.
+    void lasContinuacionesOcupanUnaLineaEnElPdf()
+    {
+        const QString ruta = m_entorno.locales.filePath(QStringLiteral("Largo.guion"));
+        QVERIFY(GuionLargo::escribir(ruta));
+        EditorNativo *editor = abrir(QStringLiteral("archivo:") + ruta);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->control().hojas.value() > 100, 20000);
+        const VistaGuion &vista = editor->editor()->vista();
+        const auto nombres = std::count_if(
+            vista.continuaciones().cbegin(), vista.continuaciones().cend(),
+            [](const Paginacion::Continuacion &c) { return c.tipo == u"character"; });
+        QVERIFY(nombres > 20);
+
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QCOMPARE(pdf.paginas(), editor->control().hojas.value() + 1);
+        int continuados = 0;
+        int mas = 0;
+        for (int pagina = 1; pagina < pdf.paginas(); ++pagina) {
+            const QList<PdfPrueba::Palabra> palabras = pdf.palabras(pagina);
+            // The script's lines: every word of the page but the page number at its head.
+            const auto arriba = [&](const QRectF &caja) {
+                qreal mejor = 1e9;
+                for (const PdfPrueba::Palabra &otra : palabras) {
+                    if (otra.caja.top() > caja.top() + 1 && otra.caja.top() < mejor)
+                        mejor = otra.caja.top();
+                }
+                return mejor - caja.top();
+            };
+            const auto abajo = [&](const QRectF &caja) {
+                qreal mejor = -1e9;
+                for (const PdfPrueba::Palabra &otra : palabras) {
+                    if (otra.caja.top() < caja.top() - 1 && otra.caja.top() > 72 - 2
+                        && otra.caja.top() > mejor)
+                        mejor = otra.caja.top();
+                }
+                return caja.top() - mejor;
+            };
+            QRectF tipica;
+            for (const PdfPrueba::Palabra &palabra : palabras) {
+                if (palabra.texto.size() > 3 && palabra.texto.at(0).isLower()) {
+                    tipica = palabra.caja;
+                    break;
+                }
+            }
+            for (const PdfPrueba::Palabra &palabra : palabras) {
+                const bool continuado = palabra.texto == u"(CONT'D)";
+                const bool esMas = palabra.texto == u"(MORE)";
+                if (!continuado && !esMas)
+                    continue;
+                const QString donde = QStringLiteral("página %1, %2 en %3")
+                                          .arg(pagina)
+                                          .arg(palabra.texto)
+                                          .arg(palabra.caja.top());
+                if (!tipica.isNull())
+                    QVERIFY2(std::abs(palabra.caja.height() - tipica.height()) < 0.5,
+                             qPrintable(donde));
+                if (continuado) {
+                    ++continuados;
+                    QVERIFY2(
+                        std::abs(arriba(palabra.caja) - 13.8) < 0.6,
+                        qPrintable(
+                            donde
+                            + QStringLiteral(": la siguiente a %1").arg(arriba(palabra.caja))));
+                } else {
+                    ++mas;
+                    QVERIFY2(
+                        std::abs(abajo(palabra.caja) - 13.8) < 0.6,
+                        qPrintable(
+                            donde + QStringLiteral(": la anterior a %1").arg(abajo(palabra.caja))));
+                }
+            }
+        }
+        QVERIFY(continuados >= nombres);
+        QVERIFY(mas > 0);
     }
 
     // Without a replacement the lookup goes to Qt Positioning and always ends: with a position

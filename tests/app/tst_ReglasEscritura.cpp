@@ -158,6 +158,9 @@ private Q_SLOTS:
         QTest::newRow("Mayús+Intro en un diálogo abre un paréntesis")
             << QStringList {"e1|dialogue|Hola amigo"} << 0 << 4 << "Shift+Return"
             << QStringList {"e1|dialogue|Hola", "*|parenthetical| amigo"} << 1 << 0;
+        QTest::newRow("Mayús+Intro al final de un diálogo abre un paréntesis vacío")
+            << QStringList {"e1|dialogue|Hola"} << 0 << 4 << "Shift+Return"
+            << QStringList {"e1|dialogue|Hola", "*|parenthetical|()"} << 1 << 1;
         QTest::newRow("Mayús+Intro en un personaje no hace nada")
             << QStringList {"e1|character|ANA"} << 0 << 3 << "Shift+Return"
             << QStringList {"e1|character|ANA"} << 0 << 3;
@@ -281,6 +284,59 @@ private Q_SLOTS:
         const bool igual = normalizadas(despues) == normalizadas(antes);
         QCOMPARE(vista.editado, !igual);
         QCOMPARE(cambios > 0, !igual);
+    }
+
+    // A parenthetical is written inside its parentheses however it is begun: from Shift+Enter
+    // in a speech, or by typing "(" on an empty speech line, which is then no longer speech and
+    // keeps the letter after "(" as typed.
+    void parentesisEscritos_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<bool>("mayusIntro");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QStringList>("despues");
+        QTest::addColumn<int>("columnaFinal");
+
+        QTest::newRow("Mayús+Intro y una palabra")
+            << QStringList {"e1|dialogue|Hola."} << 5 << true << "tragando"
+            << QStringList {"e1|dialogue|Hola.", "*|parenthetical|(tragando)"} << 9;
+        QTest::newRow("Mayús+Intro, una palabra y el paréntesis que cierra")
+            << QStringList {"e1|dialogue|Hola."} << 5 << true << "tragando)"
+            << QStringList {"e1|dialogue|Hola.", "*|parenthetical|(tragando)"} << 10;
+        QTest::newRow("paréntesis escrito en un diálogo vacío")
+            << QStringList {"e1|character|MARTA", "e2|dialogue|"} << 0 << false << "(en voz baja)"
+            << QStringList {"e1|character|MARTA", "e2|parenthetical|(en voz baja)"} << 13;
+        QTest::newRow("un paréntesis dentro del diálogo no lo cambia")
+            << QStringList {"e1|character|MARTA", "e2|dialogue|Sí"} << 2 << false << " (ya)"
+            << QStringList {"e1|character|MARTA", "e2|dialogue|Sí (ya)"} << 7;
+    }
+
+    void parentesisEscritos()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(int, columna);
+        QFETCH(bool, mayusIntro);
+        QFETCH(QString, escrito);
+        QFETCH(QStringList, despues);
+        QFETCH(int, columnaFinal);
+
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe(antes);
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista));
+        ponerCursor(vista, int(antes.size()) - 1, columna);
+        if (mayusIntro)
+            QTest::keyClick(&vista, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&vista, escrito);
+        QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados), normalizadas(despues));
+        QCOMPARE(vista.cursor().positionInBlock(), columnaFinal);
+        // Enter at the end of a parenthetical goes on with the speech.
+        QTest::keyClick(&vista, Qt::Key_End);
+        QTest::keyClick(&vista, Qt::Key_Return);
+        QCOMPARE(vista.tipoEnCursor(),
+                 despues.last().contains(u"parenthetical") ? QStringLiteral("dialogue")
+                                                           : QStringLiteral("action"));
     }
 
     void saltoDePagina_data()

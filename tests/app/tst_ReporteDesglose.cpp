@@ -208,7 +208,8 @@ private Q_SLOTS:
         if (!scriptDay.isUndefined())
             p.linea(u"s3"_s)->resto.insert(u"scriptDay", scriptDay);
         const PdfPrueba pdf(pdfDe(datosDe(p)));
-        const QRectF day = palabraEn(pdf, 0, u"Day:"_s);
+        // The last word of the label "Día del guion:".
+        const QRectF day = palabraEn(pdf, 0, u"guion:"_s);
         QVERIFY(!day.isEmpty());
         QCOMPARE(aLaDerecha(pdf, 0, day), tras);
         // No estimated time: a dash; no notes: no notes field.

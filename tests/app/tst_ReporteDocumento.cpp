@@ -171,6 +171,57 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<Tabla>(tabla.bloques.first()));
     }
 
+    // Names pasted without a single break, as long as a field takes: every report still comes
+    // out, each name cut where no cell could hold it, with an ellipsis to say it was cut.
+    void losNombresSinCortesSeAcortan()
+    {
+        ProduccionPrueba p = ProduccionPrueba::grande();
+        const auto largo = [](const QString &clave) -> QString {
+            const QString propio = u"N"_s + clave;
+            return propio + QString(100000 - propio.size(), u'x');
+        };
+        for (QJsonObject &registro : p.catalogo)
+            registro.insert(u"nombre"_s, largo(registro.value(u"id"_s).toString()));
+        for (Renglon &linea : p.renglones) {
+            if (!linea.resto.contains(u"elementosDesglose"_s))
+                continue;
+            QJsonArray elementos;
+            for (const QJsonValue &valor : linea.resto.value(u"elementosDesglose"_s).toArray()) {
+                QJsonObject elemento = valor.toObject();
+                elemento.insert(u"texto"_s, largo(elemento.value(u"catalogoId"_s).toString()));
+                elementos.append(elemento);
+            }
+            linea.resto.insert(u"elementosDesglose"_s, elementos);
+        }
+
+        const ReportesDatos datos = datosDe(p);
+        qsizetype cortados = 0;
+        for (Reporte reporte : Reportes::todos()) {
+            const PdfPrueba pdf(crear(Reportes::documento(reporte, datos, std::nullopt, true)));
+            QVERIFY2(pdf.valido(), qPrintable(Reportes::titulo(reporte)));
+            // The filler of the names as drawn (runs of it: words such as "Extras" hold an x),
+            // and the ellipses that end the cut ones.
+            qsizetype relleno = 0;
+            qsizetype elipsis = 0;
+            for (int i = 0; i < pdf.paginas(); ++i) {
+                const QString texto = pdf.texto(i);
+                for (qsizetype k = 0; k < texto.size(); ++k) {
+                    if (texto.at(k) == QChar(0x2026))
+                        ++elipsis;
+                    else if (texto.at(k) == u'x' && k > 0 && texto.at(k - 1) == u'x')
+                        ++relleno;
+                }
+            }
+            // Each name shows a couple of hundred characters at most, where it once showed all
+            // hundred thousand; a cell too short for the ellipsis line leaves some slack.
+            QVERIFY2(relleno <= 400 * std::max<qsizetype>(elipsis, 1),
+                     qPrintable(Reportes::titulo(reporte) + u": "_s + QString::number(relleno)
+                                + u" / "_s + QString::number(elipsis)));
+            cortados += elipsis;
+        }
+        QVERIFY(cortados > 0);
+    }
+
     void todosEnUnDocumento()
     {
         ProduccionPrueba p = ProduccionPrueba::pequena();

@@ -184,6 +184,32 @@ private Q_SLOTS:
         QCOMPARE(configuracionDelServicio(codigo), esperado);
     }
 
+    // Two changes of one key whose answers come back in the other order: the older answer,
+    // arriving last, does not put back the value the user changed since.
+    void unaRespuestaAtrasadaNoDevuelveElValorAnterior()
+    {
+        const QString codigo = m_entorno.crearGuion(
+            {"INT. CASA - DÍA"},
+            {{"configuracion", QJsonObject {{"notas_visibles", true}, {"guardada", 1}}}});
+        auto sesion = E::abrir(codigo);
+        // The service holds the first change until the second has been answered.
+        m_entorno.servicio.fallar(
+            {{"metodo", "PATCH"}, {"ruta", rutaConfiguracion(codigo)}, {"retener", "primero"}});
+
+        QCoro::Task<> primero = sesion->cambiarConfiguracion({{"notas_visibles", false}});
+        QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(rutaConfiguracion(codigo)), 1, 10000);
+        Tareas::esperar(sesion->cambiarConfiguracion({{"notas_visibles", true}}));
+        QCOMPARE(sesion->datosConfiguracion().value("notas_visibles"), true);
+        m_entorno.servicio.soltar("primero");
+        Tareas::esperar(std::move(primero));
+        // The older answer says what the service stored last.
+        QCOMPARE(configuracionDelServicio(codigo).value("notas_visibles"), false);
+
+        QCOMPARE(sesion->datosConfiguracion(),
+                 QJsonObject({{"notas_visibles", true}, {"guardada", 1}}));
+        QVERIFY(sesion->configuracion().notasVisibles);
+    }
+
     void unGuionLocalGuardaSusAjustesEnElArchivo()
     {
         const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Local"));

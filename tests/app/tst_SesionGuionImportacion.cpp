@@ -5,6 +5,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "colaboracion/ErrorJS.h"
 #include "lectores/LectorFdx.h"
+#include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
 #include "lectores/LectorPdf.h"
 
@@ -168,13 +169,43 @@ private Q_SLOTS:
         QVERIFY(!sesion->aviso());
     }
 
+    // The title page at the head of a Fountain file becomes the script's, as an FDX's does: the
+    // title and the author the file names, not the file's name and an empty credit.
+    void unFountainGuardaSuPortada()
+    {
+        const QString ruta = datos("fountain/reales/portada-vacia.fountain");
+        const LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytesDe(ruta));
+        const QString codigo = m_entorno.crearGuion({"INT. VIEJA - DÍA"});
+        auto sesion = abrir(codigo);
+
+        Tareas::esperar(sesion->importar("fountain", ruta));
+
+        QCOMPARE(E::textos(sesion->renglones()),
+                 QStringList({"INT. ROOM - DAY", "The lamp turns."}));
+        const QString portada = sesion->datosConfiguracion().value("portada_html").toString();
+        QCOMPARE(portada, leido.portadaHtml);
+        QVERIFY2(portada.contains(">El faro</div>") && portada.contains(">Generado</div>"),
+                 qPrintable(portada));
+        QCOMPARE(guionDelServicio(codigo)
+                     .value("registro")
+                     .toObject()
+                     .value("configuracion")
+                     .toObject()
+                     .value("portada_html")
+                     .toString(),
+                 portada);
+        esperarEnviadoYGuardado(*sesion, codigo, {"INT. ROOM - DAY", "The lamp turns."});
+        QVERIFY(m_alertas.isEmpty());
+    }
+
     void sinPortadaNoSeTocaLaPortada_data()
     {
         QTest::addColumn<QString>("formato");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("fountain") << "fountain"
-                                  << QByteArray("Title: Otro\n\nINT. PATIO - DÍA\n\n"
-                                                "Llueve.\n");
+        QTest::newRow("fountain sin portada")
+            << "fountain" << QByteArray("INT. PATIO - DÍA\n\nLlueve.\n");
+        QTest::newRow("fountain con las claves de la portada vacías")
+            << "fountain" << QByteArray("Title:\nCredit:\n\nINT. PATIO - DÍA\n\nLlueve.\n");
         QTest::newRow("fdx sin portada")
             << "fdx"
             << QByteArray("<?xml version=\"1.0\"?><FinalDraft><Content><Paragraph "

@@ -4,6 +4,7 @@
 #include "produccion/CalendarioRodaje.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,6 +45,22 @@ class tst_TablaDayOutOfDays : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every date heading fits its column with room on both sides, at the default font: the
+    // widest ones, of two-digit months and days, too.
+    void lasFechasCabenEnSuColumna()
+    {
+        TablaDayOutOfDays tabla;
+        QFont negrita = tabla.font();
+        negrita.setPointSizeF(10);
+        negrita.setWeight(QFont::DemiBold);
+        const QFontMetrics medidas(negrita);
+        for (const QString &fecha : {QStringLiteral("12/28"), QStringLiteral("10/10"),
+                                     QStringLiteral("08/08"), QStringLiteral("11/30")})
+            QVERIFY2(medidas.horizontalAdvance(fecha) + 6 <= TablaDayOutOfDays::anchoDia,
+                     qPrintable(QStringLiteral("%1: %2").arg(fecha).arg(
+                         medidas.horizontalAdvance(fecha))));
+    }
+
     void lasFilasSeAlineanEnLosTresBloques()
     {
         const Rejilla r = reparto(ProduccionDood::larga(40, 30));

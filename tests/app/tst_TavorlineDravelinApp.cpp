@@ -1,14 +1,28 @@
+#include "NavegadorPrueba.h"
+
+#include "aplicacion/Delegado.h"
 #include "aplicacion/GrupoVentanasWeb.h"
 #include "aplicacion/InstanciaUnica.h"
+#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/EditorNativo.h"
+#include "menus/Comandos.h"
+#include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
+#include "sesion/SesionGuion.h"
 #include "web/Navegador.h"
 #include "web/VentanaWeb.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -16,6 +30,37 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QByteArray fountain = "INT. COCINA - NOCHE\n\nMarta cuenta monedas.\n";
+const QByteArray fdx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<FinalDraft DocumentType=\"Script\"><Content>"
+                       "<Paragraph Type=\"Scene Heading\"><Text>INT. FARO - NOCHE</Text>"
+                       "</Paragraph><Paragraph Type=\"Action\"><Text>Lucas enciende la luz.</Text>"
+                       "</Paragraph></Content></FinalDraft>\n";
+
+QStringList textos(const EditorNativo &editor)
+{
+    QStringList lista;
+    for (const Renglon &renglon : editor.sesion().renglones())
+        lista.append(renglon.texto());
+    return lista;
+}
+
+QMessageBox *avisoSinCuenta()
+{
+    for (QWidget *ventana : QApplication::topLevelWidgets()) {
+        auto *aviso = qobject_cast<QMessageBox *>(ventana);
+        if (aviso && aviso->isVisible() && aviso->objectName() == u"avisoSinCuenta")
+            return aviso;
+    }
+    return nullptr;
+}
+
+// Clicks an entry of an open menu where the user would.
+void clicEn(QMenu &abierto, QAction &entrada)
+{
+    QTest::mouseClick(&abierto, Qt::LeftButton, {}, abierto.actionGeometry(&entrada).center());
+}
 
 QList<QWidget *> ventanasVisibles(const QString &nombre)
 {
@@ -34,16 +79,69 @@ class tst_TavorlineDravelinApp : public QObject
     Q_OBJECT
 
     QTemporaryDir m_carpeta;
+    QTemporaryDir m_fuera;
+    int m_hojas = 0;
+
+    // The local folder where new scripts go by default: in this run's own home.
+    QString guionesLocales() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            + u"/Tavorline Dravelin"_s;
+    }
+
+    QString escribir(const QString &nombre, const QByteArray &contenido)
+    {
+        const QString ruta = m_fuera.filePath(nombre);
+        QFile archivo(ruta);
+        if (archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            archivo.write(contenido);
+        return ruta;
+    }
+
+    // The editor the main window shows once it has the script `titulo` open with `lineas`.
+    static bool muestra(const VentanaPrincipal &ventana, const QString &titulo,
+                        const QStringList &lineas)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+                return editor && ventana.windowTitle() == titulo + u" | Tavorline Dravelin"_s
+                    && textos(*editor) == lineas;
+            },
+            15000);
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_carpeta.isValid());
+        QVERIFY(m_fuera.isValid());
+        // A fresh machine: an empty home of this run's own, so the default local folder, the
+        // application's data and its settings are all new.
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qunsetenv(variable);
+        qputenv("HOME", m_carpeta.filePath(u"casa"_s).toLocal8Bit());
+        QVERIFY(QDir().mkpath(m_carpeta.filePath(u"casa"_s)));
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_carpeta.path());
         QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
         QCoreApplication::setApplicationName(u"tst_TavorlineDravelinApp"_s);
+        QVERIFY(guionesLocales().startsWith(m_carpeta.path()));
+        // Nobody signed in; a sign-in would open a login page, counted here.
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+        Cuenta::usarHojas([this] {
+            ++m_hojas;
+            return std::make_unique<HojaPrueba>();
+        });
+    }
+    void cleanup()
+    {
+        for (QWidget *ventana : QApplication::topLevelWidgets()) {
+            if (auto *caja = qobject_cast<QMessageBox *>(ventana))
+                caja->reject();
+        }
+        Navegacion::shared().setGuion(std::nullopt);
+        Comandos::usarSelector({});
     }
 
     void lasVentanasUnicasVuelvenAlFrente()
@@ -107,6 +205,88 @@ private Q_SLOTS:
         app.abrirVentana(uno.toString());
         QCOMPARE(app.ventanasWeb().cantidad(), 1);
         QVERIFY(app.principal()->isVisible());
+    }
+
+    // First start, nobody signed in, new scripts set to go to the service: a script file given
+    // on the command line is not dropped. It opens in the main window, titled with the script,
+    // as a script made on this computer, which the user is told once; no sign-in starts, and the
+    // first-run welcome does not keep the file back.
+    void sinCuentaUnArchivoDeLaLineaDeOrdenesSeAbre()
+    {
+        QVERIFY(!QSettings().contains(u"modoGuardado"_s));
+        escribir(u"Acto 1.fountain"_s, fountain);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        auto *bienvenida = ventana.findChild<QWidget *>(u"bienvenidaApp"_s);
+        QVERIFY(bienvenida && bienvenida->isVisible());
+
+        // As `main` and `ejecutar` hand it over: a relative path, made absolute against the
+        // launch's folder, to the delegate.
+        const QStringList direcciones
+            = InstanciaUnica::direccionesDe({u"Acto 1.fountain"_s}, m_fuera.path());
+        QCOMPARE(direcciones.size(), 1);
+        app.delegado().abrirURL(direcciones.first());
+
+        QVERIFY(
+            muestra(ventana, u"Acto 1"_s, {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s}));
+        const QString local = QDir(guionesLocales()).filePath(u"Acto 1.guion"_s);
+        QCOMPARE(Navegacion::shared().guion(), std::optional(u"archivo:"_s + local));
+        QVERIFY(QFileInfo(local).isFile());
+        QTRY_VERIFY(avisoSinCuenta());
+        QCOMPARE(avisoSinCuenta()->text(),
+                 u"No has iniciado sesión, así que el guion se guarda en este equipo."_s);
+        QCOMPARE(m_hojas, 0);
+        QVERIFY(!Cuenta::shared().esperandoNavegador());
+        QVERIFY(!Cuenta::shared().conSesion());
+    }
+
+    // The same without an account from the menu bar: File ▸ Abrir ▸ "Archivo .fdx" clicked in
+    // the real menus, then Ctrl+N. Each opens a script of this computer in the main window; the
+    // notice comes with the first only.
+    void sinCuentaAbrirUnFdxYCtrlNCreanGuionesLocales()
+    {
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
+        const QString origen = escribir(u"Faro.fdx"_s, fdx);
+        Comandos::usarSelector([origen](const QString &formato) {
+            return formato == u"fdx" ? std::optional(origen) : std::nullopt;
+        });
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+
+        QMenuBar &barra = *ventana.menuBar();
+        auto *archivo = barra.findChild<QMenu *>(u"menuArchivo"_s);
+        auto *abrir = barra.findChild<QMenu *>(u"menuAbrir"_s);
+        QVERIFY(archivo && abrir);
+        QAction *nuevo = ventana.findChild<QAction *>(u"nuevoGuion"_s);
+        QVERIFY(nuevo && nuevo->isEnabled());
+        QTest::mouseClick(&barra, Qt::LeftButton, {},
+                          barra.actionGeometry(archivo->menuAction()).center());
+        QTRY_VERIFY(archivo->isVisible());
+        clicEn(*archivo, *abrir->menuAction());
+        QTRY_VERIFY(abrir->isVisible());
+        clicEn(*abrir, *ventana.findChild<QAction *>(u"abrir-fdx"_s));
+
+        QVERIFY(muestra(ventana, u"Faro"_s, {u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s}));
+        QCOMPARE(Navegacion::shared().guion(),
+                 std::optional(u"archivo:"_s + QDir(guionesLocales()).filePath(u"Faro.guion"_s)));
+        QTRY_VERIFY(avisoSinCuenta());
+        avisoSinCuenta()->accept();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+
+        QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(muestra(ventana, u"Sin título"_s, {QString()}));
+        QCOMPARE(
+            Navegacion::shared().guion(),
+            std::optional(u"archivo:"_s + QDir(guionesLocales()).filePath(u"Sin título.guion"_s)));
+        QVERIFY(!avisoSinCuenta());
+        QCOMPARE(m_hojas, 0);
+        QVERIFY(!Cuenta::shared().esperandoNavegador());
     }
 };
 

@@ -218,7 +218,7 @@ private Q_SLOTS:
         TiraStrip *b = board->tira(u"eb"_s);
         QVERIFY(!b->m_insignia->isHidden());
         QCOMPARE(b->m_insignia->text(), u"2U"_s);
-        QCOMPARE(b->toolTip(), u"Doble clic para abrir la Breakdown sheet"_s);
+        QCOMPARE(b->toolTip(), u"Doble clic para abrir la hoja de desglose"_s);
 
         // The grouped row carries the group's stripe over its left edge; the other has none.
         const FranjaGrupo *franja = a->findChild<FranjaGrupo *>();

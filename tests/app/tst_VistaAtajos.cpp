@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(hoja.maximumSize(), QSize(560, 600));
         const QLabel *titulo = hoja.findChild<QLabel *>(QStringLiteral("titulo"));
         QVERIFY(titulo);
-        QCOMPARE(titulo->text(), u"Shortcuts del editor");
+        QCOMPARE(titulo->text(), u"Atajos del editor");
         QCOMPARE(titulo->font().weight(), QFont::DemiBold);
         const QPushButton *cerrar = hoja.findChild<QPushButton *>(QStringLiteral("cerrar"));
         QVERIFY(cerrar);

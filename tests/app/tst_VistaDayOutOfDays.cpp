@@ -428,8 +428,14 @@ private Q_SLOTS:
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         QCOMPARE(archivo.readAll(), anterior);
-        QCOMPARE(m_alertas.size(), 1);
-        QVERIFY(!m_alertas.first().isEmpty());
+        QCOMPARE(m_alertas,
+                 QStringList {QStringLiteral("No se pudo guardar «anterior.csv»: El "
+                                             "archivo es más grande de lo que el disco "
+                                             "permite.")});
+        // Nothing half written is left beside it.
+        QCOMPARE(QDir(m_destino.path())
+                     .entryList({QStringLiteral("*anterior.csv*")}, QDir::Files | QDir::Hidden),
+                 QStringList {QStringLiteral("anterior.csv")});
     }
 
     void elPdfLlevaLaUnidad()

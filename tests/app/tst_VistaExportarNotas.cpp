@@ -1,6 +1,7 @@
 #include "notas/VistaExportarNotas.h"
 
 #include "EntornoSesion.h"
+#include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
 #include "editor/ControlEditor.h"
@@ -352,6 +353,42 @@ private Q_SLOTS:
         GuardarPdf::alerta() = [](const QString &mensaje) {
             QFAIL(qPrintable(mensaje));
         };
+    }
+
+    // The preview on a disk that fills up partway: the earlier file stays, nothing opens, the
+    // alert names the file and why, and no temporary file is left beside it.
+    void unDiscoLlenoDejaLaVistaPreviaAnterior()
+    {
+        Editor e(E::abrir(crear(tresNotas())));
+        const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+        const QString nombre = e.sesion->nombreArchivo() + "-notas.pdf";
+        const QString ruta = QDir(carpeta).filePath(nombre);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        const auto contenido = [&carpeta] {
+            return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        };
+        const QStringList antes = contenido();
+        VistaExportarNotas hoja(*e.sesion, e.control);
+        hoja.show();
+        QSignalSpy hecho(&hoja, &VistaExportarNotas::exportado);
+        {
+            LimiteTamano lleno(100);
+            clic(hoja.findChild<QPushButton *>("ver"));
+            QVERIFY(!hecho.isEmpty() || hecho.wait(10000));
+        }
+        QCOMPARE(hecho.first().first().toString(), QString());
+        QCOMPARE(e.alertas,
+                 QStringList {"No se pudo guardar «" + nombre
+                              + "»: El archivo es más grande de lo que el disco permite."});
+        QVERIFY(m_abiertas.isEmpty());
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), QByteArray("antes"));
+        QCOMPARE(contenido(), antes);
     }
 };
 

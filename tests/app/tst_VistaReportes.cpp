@@ -1,6 +1,8 @@
 #include "reportes/VistaReportes.h"
 
+#include "HojaCalculo.h"
 #include "LectorCsv.h"
+#include "LimiteTamano.h"
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
 #include "ProduccionPrueba.h"
@@ -23,6 +25,7 @@
 #include "sesion/SesionGuion.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -423,6 +426,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!editor->hojas().mostrada(u"reportes"_s));
         VistaReportes *vista = abrirDesdeElMenu();
         QVERIFY(vista);
+        {
+            auto *ed = qobject_cast<EditorNativo *>(m_app->principal()->centralWidget());
+            const QList<FilaEscena> fs = ed->control().filasActuales();
+            qWarning() << "DBG filas" << fs.size() << "renglones" << sesion().renglones().size();
+            for (const FilaEscena &f : fs) qWarning() << f.id << f.numero << f.octavos;
+            for (const Renglon &r : sesion().renglones()) qWarning() << r.id << r.tipo;
+        }
 
         // Every word of the PDF with its box, page by page.
         const auto leer = [&](const QString &filaNombre) {
@@ -588,6 +598,50 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, slug);
         QCOMPARE(VistaReportes::slug(texto), slug);
+    }
+
+    // A preview written on a disk that fills up partway: the earlier preview stays, nothing is
+    // opened, the alert names the file and why, and no temporary file is left beside it.
+    void unDiscoLlenoDejaLaVistaPreviaAnterior_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("csv") << u"csv"_s;
+        QTest::newRow("pdf") << u"pdf"_s;
+    }
+    void unDiscoLlenoDejaLaVistaPreviaAnterior()
+    {
+        QFETCH(QString, formato);
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        configurar({{"formato_exportacion_reportes", formato}});
+        const QString nombre = u"el-ultimo-dia-cast-list."_s + formato;
+        const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+        const QString ruta = QDir(carpeta).filePath(nombre);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        const auto contenido = [&carpeta] {
+            return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        };
+        const QStringList antes = contenido();
+
+        QString entregado;
+        {
+            LimiteTamano lleno(10);
+            entregado = pulsar(*vista, u"castList"_s, u"ver"_s);
+        }
+
+        QCOMPARE(entregado, QString());
+        QCOMPARE(m_alertas,
+                 QStringList {u"No se pudo guardar «"_s + nombre
+                              + u"»: El archivo es más grande de lo que el disco permite."_s});
+        QVERIFY(m_abiertas.isEmpty());
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), QByteArray("antes"));
+        QCOMPARE(contenido(), antes);
     }
 };
 

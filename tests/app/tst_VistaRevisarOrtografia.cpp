@@ -145,6 +145,26 @@ private Q_SLOTS:
         QVERIFY(!ventana.hoja->findChild<QWidget *>(u"cuerpo"_s)->isVisibleTo(ventana.hoja));
     }
 
+    // With a misspelt word on show, every button shows its whole text at the desktop's font:
+    // none is narrower than its text needs, and the sheet's title is not cut either.
+    void ningunBotonQuedaCortado()
+    {
+        Ventana ventana = abrir(u"Una cassa."_s);
+        QVERIFY(ventana.hoja);
+        QTRY_VERIFY(ventana.hoja->findChild<QWidget *>(u"cuerpo"_s)->isVisibleTo(ventana.hoja));
+        ventana.hoja->adjustSize();
+        for (QPushButton *boton : ventana.hoja->findChildren<QPushButton *>()) {
+            if (!boton->isVisibleTo(ventana.hoja))
+                continue;
+            const int texto = boton->fontMetrics().horizontalAdvance(boton->text());
+            QVERIFY2(boton->width() >= texto + 8,
+                     qPrintable(QStringLiteral("%1: %2 de ancho para %3")
+                                    .arg(boton->text())
+                                    .arg(boton->width())
+                                    .arg(texto)));
+        }
+    }
+
     void cambiarTodasEsUnSoloPasoDeDeshacer()
     {
         // English too: the replacement is an English word.

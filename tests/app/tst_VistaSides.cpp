@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 #include "GuionImpreso.h"
+#include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
 #include "editor/AnfitrionHojas.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -530,6 +532,41 @@ private Q_SLOTS:
         QVERIFY(pdf.valido());
         QVERIFY(pdf.texto(0).contains(u"Escs. 1, 2"));
         QCOMPARE(busquedas, 2);
+    }
+
+    // Sides written on a disk that fills up partway: the earlier file stays, nothing opens, the
+    // alert names the file and why, and no temporary file is left beside it.
+    void unDiscoLlenoDejaLosSidesAnteriores()
+    {
+        VistaSides *vista = abrirSides(u"La casa"_s, false);
+        QVERIFY(vista);
+        vista->agregar({vista->escenas().at(1).id});
+        const SesionGuion &sesion
+            = qobject_cast<EditorNativo *>(m_ventana.ventana->centralWidget())->sesion();
+        const QString nombre = sesion.nombreArchivo() + u"-sides.pdf"_s;
+        const QString carpeta = VistaSides::carpetaPrivada();
+        QVERIFY(!carpeta.isEmpty());
+        const QString ruta = QDir(carpeta).filePath(nombre);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        const auto contenido = [&carpeta] {
+            return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        };
+        const QStringList antes = contenido();
+        {
+            LimiteTamano lleno(100);
+            QTest::mouseClick(boton(*vista, u"Generar PDF"_s), Qt::LeftButton);
+            QTRY_COMPARE(m_ventana.alertas.size(), 1);
+        }
+        QCOMPARE(m_ventana.alertas.constFirst(),
+                 u"No se pudo guardar «"_s + nombre
+                     + u"»: El archivo es más grande de lo que el disco permite."_s);
+        QVERIFY(m_abiertas.isEmpty());
+        QCOMPARE(GuionImpreso::leer(ruta), QByteArray("antes"));
+        QCOMPARE(contenido(), antes);
     }
 };
 

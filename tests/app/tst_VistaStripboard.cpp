@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 #include "HojaCalculo.h"
 #include "LectorCsv.h"
+#include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
 #include "desglose/VistaHojaBreakdown.h"
@@ -10,6 +11,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/TamanoHoja.h"
+#include "impresion/PdfReporte.h"
 #include "menus/EjecutarMenu.h"
 #include "tiras/ColumnaTiras.h"
 #include "tiras/ExportarStripboard.h"
@@ -19,15 +21,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 using E = EntornoSesion;
 using namespace Qt::StringLiterals;
@@ -89,8 +96,8 @@ Lectura leerCon(const QString &programa, const QStringList &argumentos, const QS
     return {proceso.readAllStandardOutput(), {}};
 }
 
-const QStringList titulos {u"#"_s,          u"Pág"_s,  u"INT/EXT"_s, u"Locación / resumen"_s,
-                           u"Script day"_s, u"Cast"_s, u"Tiempo"_s};
+const QStringList titulos {u"#"_s,         u"Pág"_s,  u"INT/EXT"_s, u"Locación / resumen"_s,
+                           u"Día guion"_s, u"Cast"_s, u"Tiempo"_s};
 
 } // namespace
 
@@ -402,6 +409,46 @@ private Q_SLOTS:
         QTest::newRow("3") << QJsonValue(3);
         QTest::newRow("ninguno") << QJsonValue(QJsonValue::Undefined);
     }
+    // The board is drawn to PDF on a worker: with the only worker held, the window's event loop
+    // keeps turning and the file waits; once the worker is free the file is written.
+    void elPdfSeDibujaFueraDeLaVentana()
+    {
+        VistaStripboard *vista = abrir();
+        QVERIFY(vista);
+        QThreadPool &trabajadores = PdfReporte::hilos();
+        const int antes = trabajadores.maxThreadCount();
+        trabajadores.setMaxThreadCount(1);
+        QSemaphore enMarcha;
+        QSemaphore soltar;
+        trabajadores.start([&] {
+            enMarcha.release();
+            soltar.acquire();
+        });
+        enMarcha.acquire();
+        const auto restaurar = qScopeGuard([&] {
+            soltar.release();
+            trabajadores.waitForDone();
+            trabajadores.setMaxThreadCount(antes);
+        });
+
+        int vueltas = 0;
+        QTimer reloj;
+        connect(&reloj, &QTimer::timeout, this, [&vueltas] { ++vueltas; });
+        reloj.start(0);
+        const QString pdf = m_carpeta.filePath(u"en-otro-hilo.pdf"_s);
+        exportarA(stripsEnLaPagina3(), pdf);
+        QTRY_VERIFY(vueltas >= 20);
+        QVERIFY(!QFile::exists(pdf));
+
+        soltar.release();
+        QTRY_VERIFY(QFileInfo(pdf).size() > 0);
+        QFile archivo(pdf);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const PdfPrueba leido(archivo.readAll());
+        QVERIFY(leido.valido());
+        QVERIFY(leido.texto(0).contains(u"Stripboard General"_s));
+    }
+
     void pdfLeidoPorOtros()
     {
         QFETCH(QJsonValue, formato);
@@ -538,7 +585,7 @@ private Q_SLOTS:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QString texto = QString::fromUtf8(csv.readAll());
         const QString cabecera = texto.section(u"\r\n"_s, 0, 0);
-        QVERIFY(cabecera.endsWith(u"#,Pág,INT/EXT,Locación / resumen,Script day,Cast,Tiempo"_s));
+        QVERIFY(cabecera.endsWith(u"#,Pág,INT/EXT,Locación / resumen,Día guion,Cast,Tiempo"_s));
         // The page and the length share one quoted cell.
         QVERIFY(texto.contains(u"\"Pág 1\n"_s));
         QVERIFY(texto.contains(u"Entra Ana"_s));
@@ -575,6 +622,54 @@ private Q_SLOTS:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
         ExportarStripboard::panel() = nullptr;
+    }
+
+    // The board's export on a disk that fills up partway, as CSV and as PDF: the earlier file
+    // stays, the alert names the file and why, and nothing else is left in the folder.
+    void unDiscoLlenoDejaElArchivoAnterior_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("csv") << u"csv"_s;
+        QTest::newRow("pdf") << u"pdf"_s;
+    }
+    void unDiscoLlenoDejaElArchivoAnterior()
+    {
+        QFETCH(QString, formato);
+        QTemporaryDir carpeta;
+        const QString nombre = u"tabla."_s + formato;
+        const QString ruta = carpeta.filePath(nombre);
+        {
+            QFile anterior(ruta);
+            QVERIFY(anterior.open(QIODevice::WriteOnly));
+            anterior.write("antes");
+        }
+        QStringList alertas;
+        ExportarStripboard::panel() = [&](const QString &, const QString &) {
+            return std::optional<QString>(ruta);
+        };
+        ExportarStripboard::alerta() = [&](const QString &m) {
+            alertas.append(m);
+        };
+        const auto restaurar = qScopeGuard([] {
+            ExportarStripboard::panel() = nullptr;
+            ExportarStripboard::alerta() = nullptr;
+        });
+        VistaStripboard *vista = abrir(formato);
+        QVERIFY(vista);
+        {
+            LimiteTamano lleno(20);
+            QTest::mouseClick(boton(vista, u"Exportar PDF"_s), Qt::LeftButton);
+            QTRY_COMPARE(alertas.size(), 1);
+        }
+        QCOMPARE(alertas.first(),
+                 u"No se pudo exportar: No se pudo guardar «"_s + nombre
+                     + u"»: El archivo es más grande de lo que el disco permite."_s);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), QByteArray("antes"));
+        QCOMPARE(
+            QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {nombre});
     }
 };
 

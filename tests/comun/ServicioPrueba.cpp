@@ -90,6 +90,11 @@ void ServicioPrueba::fallar(const QJsonObject &fallo)
     gancho("POST", QStringLiteral("fallos"), fallo);
 }
 
+void ServicioPrueba::soltar(const QString &nombre)
+{
+    gancho("POST", QStringLiteral("soltar"), QJsonObject {{QStringLiteral("nombre"), nombre}});
+}
+
 void ServicioPrueba::responder(const QJsonObject &respuesta)
 {
     gancho("POST", QStringLiteral("respuestas"), respuesta);

@@ -60,8 +60,11 @@ public:
     void reiniciar();
     Usuario crearUsuario(const QJsonObject &datos = {});
     // {"metodo"?, "ruta", "estado"?, "cuerpo"?, "retrasoMs"?, "cortar"?, "veces"?, "saltar"?,
-    //  "anunciados"? and "enviados"? (a body cut off short of its announced length)}
+    //  "anunciados"? and "enviados"? (a body cut off short of its announced length),
+    //  "retener"? (a name: the request waits until `soltar` with that name)}
     void fallar(const QJsonObject &fallo);
+    // Lets the requests held under `nombre` go on.
+    void soltar(const QString &nombre);
     // {"metodo", "ruta", "estado", "cuerpo" (or "cuerpoBase64" for bytes), "cabeceras"?, "veces"?}
     void responder(const QJsonObject &respuesta);
     // {"excluirEmisor"?, "exigirActualizacion"?, "rechazarTokens"?}

@@ -1,4 +1,5 @@
 #include "agenda/AgendaRodaje.h"
+#include "agenda/AgendaRodajeEstado.h"
 #include "tst_AgendaRodajeBusqueda/Exhaustivo.h"
 
 #include <QRandomGenerator>
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <bit>
+#include <memory>
 #include <thread>
 
 using namespace AgendaRodaje;
@@ -80,6 +82,110 @@ struct Faltas
     int deUnDiaOMas = 0;
     int mejoradosPorLaCopia = 0;
 };
+
+// A production of real size: strips over clusters of locations, a cast of twenty, a day for every
+// three strips and a few unavailable pairs.
+Produccion grande(int numStrips, quint32 semilla)
+{
+    QRandomGenerator azar(semilla);
+    Produccion p;
+    const int numDias = std::max(20, numStrips / 3);
+    for (int d = 0; d < numDias; ++d)
+        p.dias.append(Dia {u"2026-%1"_s.arg(d, 4, 10, QLatin1Char('0')), 600, 660, 24, d % 6 != 0});
+    const int numLocs = std::max(4, numStrips / 8);
+    for (int i = 0; i < numStrips; ++i) {
+        Strip s;
+        s.id = u"e%1"_s.arg(i);
+        s.numero = i + 1;
+        s.minutos = 30 + 15 * azar.bounded(7);
+        s.octavos = azar.bounded(1, 12);
+        s.momento = Momento(azar.bounded(5));
+        const int l = azar.bounded(numLocs);
+        s.loc = u"L%1"_s.arg(l);
+        if (l % 7 != 0)
+            s.coords = Coordenadas {40 + l * 0.01, -3 + (l % 5) * 0.02};
+        s.set = s.loc + u"-"_s + QString::number(azar.bounded(3));
+        for (int a = 0; a < 3; ++a) {
+            if (azar.bounded(2) == 0)
+                s.cast.append(Actor {u"a%1"_s.arg(azar.bounded(20)), 1.0 + azar.bounded(3)});
+        }
+        s.fijo = azar.bounded(30) == 0;
+        if (s.fijo)
+            s.fecha = p.dias[azar.bounded(numDias)].fecha;
+        p.strips.append(s);
+    }
+    for (int k = 0; k < numStrips / 4; ++k)
+        p.noDisponible.insert(p.strips[azar.bounded(numStrips)].id + u'@'
+                              + p.dias[azar.bounded(numDias)].fecha);
+    return p;
+}
+
+// The greedy placement as plainly as it can be written: every trial measures the local cost
+// afresh, then the last placement gives the rest the first day that takes them.
+QHash<QString, QString> vorazDeReferencia(const Produccion &p, Prioridad prioridad)
+{
+    detalle::Datos d(p.strips, p.dias, prioridad);
+    d.preguntar(p.disponible());
+    detalle::Plan plan(d);
+    std::vector<int> movibles;
+    for (int s = 0; s < d.numStrips; ++s) {
+        if (!d.fijo[s])
+            movibles.push_back(s);
+        else if (d.fecha[s] && d.indiceDia.contains(*d.fecha[s]))
+            plan.poner(s, d.indiceDia.value(*d.fecha[s]));
+    }
+    for (int s : detalle::secuenciaColocacion(d, movibles)) {
+        const std::vector<int> tocados = detalle::sinRepetir(d.repartoDe[s]);
+        int mejorDia = -1;
+        double mejor = 0;
+        for (int dia = 0; dia < d.numDias; ++dia) {
+            if (!plan.cabe(s, dia))
+                continue;
+            const double antes = plan.costoLocal({dia}, tocados);
+            plan.poner(s, dia);
+            const double puntaje = plan.costoLocal({dia}, tocados) - antes + 2.0 * dia;
+            plan.quitar(s);
+            if (mejorDia < 0 || puntaje < mejor) {
+                mejorDia = dia;
+                mejor = puntaje;
+            }
+        }
+        if (mejorDia >= 0)
+            plan.poner(s, mejorDia);
+    }
+    for (int s : movibles) {
+        for (int dia = 0; plan.diaDe(s) < 0 && dia < d.numDias; ++dia) {
+            if (plan.cabe(s, dia))
+                plan.poner(s, dia);
+        }
+    }
+    QHash<QString, QString> fechas;
+    for (int s = 0; s < d.numStrips; ++s) {
+        if (plan.diaDe(s) >= 0)
+            fechas.insert(d.ids[s], d.fechas[plan.diaDe(s)]);
+    }
+    return fechas;
+}
+
+QHash<QString, QString> fechasDe(const Resultado &r)
+{
+    QHash<QString, QString> fechas;
+    for (auto it = r.asignaciones.cbegin(); it != r.asignaciones.cend(); ++it) {
+        if (it->fecha)
+            fechas.insert(it.key(), *it->fecha);
+    }
+    return fechas;
+}
+
+// A clock that moves one millisecond at every read.
+Control relojQueAvanza(std::shared_ptr<std::atomic<qint64>> lecturas)
+{
+    Control control;
+    control.reloj = [lecturas] {
+        return std::chrono::nanoseconds(std::chrono::milliseconds(++*lecturas));
+    };
+    return control;
+}
 
 } // namespace
 
@@ -264,6 +370,70 @@ private Q_SLOTS:
         QCOMPARE(diasDe(p, r), (std::vector<int> {0, 1, 0}));
         QCOMPARE(r,
                  agendar(p.strips, p.dias, {}, Prioridad::equilibrado, 1, 0, 1000, relojParado()));
+    }
+
+    // Measuring only what one more strip changes gives the very schedule that measuring every
+    // trial afresh gives, on productions large enough to have gaps, idle cast and full days.
+    void laVorazIncrementalEsLaDeSiempre_data()
+    {
+        QTest::addColumn<int>("tiras");
+        QTest::addColumn<int>("semilla");
+        QTest::addColumn<Prioridad>("prioridad");
+        QTest::newRow("60") << 60 << 1 << Prioridad::equilibrado;
+        QTest::newRow("150 locaciones") << 150 << 2 << Prioridad::locaciones;
+        QTest::newRow("240 reparto") << 240 << 3 << Prioridad::reparto;
+        QTest::newRow("300") << 300 << 4 << Prioridad::equilibrado;
+    }
+
+    void laVorazIncrementalEsLaDeSiempre()
+    {
+        QFETCH(int, tiras);
+        QFETCH(int, semilla);
+        QFETCH(Prioridad, prioridad);
+        const Produccion p = grande(tiras, quint32(semilla));
+        const Resultado r
+            = agendar(p.strips, p.dias, p.disponible(), prioridad, 1, 0, 1000, relojParado());
+        QCOMPARE(r.iteraciones, 0);
+        QCOMPARE(fechasDe(r), vorazDeReferencia(p, prioridad));
+    }
+
+    // The clock is read between strips of the greedy placement: once the budget is spent, the
+    // strips not yet tried are reported without a day (available somewhere, so "no cabe") and
+    // neither the improvement nor the last placement runs.
+    void elPresupuestoCortaLaColocacionVoraz()
+    {
+        const Produccion p = grande(600, 7);
+        auto lecturas = std::make_shared<std::atomic<qint64>>(0);
+        const Resultado r = agendar(p.strips, p.dias, p.disponible(), Prioridad::equilibrado, 1,
+                                    std::nullopt, 4, relojQueAvanza(lecturas));
+        QCOMPARE(r.iteraciones, 0);
+        QVERIFY(!r.sinLugar.isEmpty());
+        QVERIFY(!r.asignaciones.isEmpty());
+        QCOMPARE(r.asignaciones.size() + r.sinLugar.size(), p.strips.size());
+        for (const SinLugar &sin : r.sinLugar)
+            QCOMPARE(sin.motivo, MotivoSinLugar::noCabe);
+        // Given room, the same production places every strip.
+        const Resultado entero = agendar(p.strips, p.dias, p.disponible(), Prioridad::equilibrado,
+                                         1, 0, 1000, relojParado());
+        QVERIFY(entero.sinLugar.size() < r.sinLugar.size());
+    }
+
+    void unaParadaTerminaLaColocacionVoraz()
+    {
+        const Produccion p = grande(600, 8);
+        std::stop_source parada;
+        Control control = relojParado();
+        control.parada = parada.get_token();
+        int avisos = 0;
+        // The first report is the start; the second comes from inside the greedy placement.
+        control.progreso = [&](double) {
+            if (++avisos == 2)
+                parada.request_stop();
+        };
+        const Resultado r = agendar(p.strips, p.dias, p.disponible(), Prioridad::equilibrado, 1,
+                                    std::nullopt, 1000, control);
+        QCOMPARE(avisos, 2);
+        QCOMPARE(r, Resultado {});
     }
 
     void contraElOptimo_data()

@@ -123,6 +123,14 @@ QStringList textos(int documento)
     return resultado;
 }
 
+// Rounds of a convergence test: `porOmision`, or DRAVELIN_RONDAS_CONVERGENCIA for a longer run.
+int rondasDeConvergencia(int porOmision)
+{
+    return qEnvironmentVariableIsSet("DRAVELIN_RONDAS_CONVERGENCIA")
+        ? qEnvironmentVariableIntValue("DRAVELIN_RONDAS_CONVERGENCIA")
+        : porOmision;
+}
+
 // ---- Random edits for the convergence test.
 
 const QStringList palabras {"casa",   "noche", "Ana",      "corre", "luz",  "mar",
@@ -262,6 +270,181 @@ private:
     }
 };
 
+// Writers' documents and what each has yet to receive: every update reaches the others late, in
+// any order, sometimes twice. A merge can make a document tidy its formatting in an update of its
+// own, which travels like an edit.
+class Reparto
+{
+public:
+    Reparto(QRandomGenerator &azar, const QString &estado, int escritores = 3)
+        : azar(azar)
+    {
+        for (int i = 0; i < escritores; ++i)
+            lista.append(Escritor {nucleo().abrir(estado, QStringList()), {}});
+    }
+
+    ~Reparto()
+    {
+        for (const Escritor &e : std::as_const(lista))
+            nucleo().cerrar(e.documento);
+    }
+
+    Reparto(const Reparto &) = delete;
+    Reparto &operator=(const Reparto &) = delete;
+
+    int escritores() const { return int(lista.size()); }
+    int documento(int i) const { return lista.at(i).documento; }
+    // Updates own clean-ups that merges made.
+    int limpiezas() const { return limpiezas_; }
+
+    void repartir(int de, const QString &actualizacion)
+    {
+        for (int j = 0; j < lista.size(); ++j) {
+            if (j == de)
+                continue;
+            lista[j].bandeja.append(actualizacion);
+            if (azar.bounded(5) == 0)
+                lista[j].bandeja.append(actualizacion); // delivered twice
+        }
+    }
+
+    // Each writer receives some of what is waiting for it, picked at random.
+    void entregarAlgo()
+    {
+        for (int j = 0; j < lista.size(); ++j)
+            entregar(j, azar.bounded(int(lista.at(j).bandeja.size()) + 1));
+    }
+
+    void entregarTodo()
+    {
+        while (std::any_of(lista.cbegin(), lista.cend(),
+                           [](const Escritor &e) { return !e.bandeja.isEmpty(); })) {
+            for (int j = 0; j < lista.size(); ++j)
+                entregar(j, lista.at(j).bandeja.size());
+        }
+    }
+
+private:
+    struct Escritor
+    {
+        int documento;
+        QStringList bandeja;
+    };
+    QRandomGenerator &azar;
+    QList<Escritor> lista;
+    int limpiezas_ = 0;
+
+    void entregar(int j, qsizetype cuantas)
+    {
+        for (qsizetype k = 0; k < cuantas && !lista.at(j).bandeja.isEmpty(); ++k) {
+            const QString u
+                = lista[j].bandeja.takeAt(azar.bounded(int(lista.at(j).bandeja.size())));
+            nucleo().aplicar(lista.at(j).documento, remota(u, QStringLiteral("editor"), 1));
+            if (const auto propia = nucleo().propiasPendientes(lista.at(j).documento)) {
+                ++limpiezas_;
+                repartir(j, *propia);
+            }
+        }
+    }
+};
+
+// One writer's line between two hand-backs, as its text view keeps it: the text, and the
+// stretches its edits wrote, gathered by the same rule the view follows.
+struct LineaEscrita
+{
+    QString texto;
+    ZonaEditada zona;
+
+    void cambiar(qsizetype posicion, qsizetype quitados, const QString &agregado)
+    {
+        texto.replace(posicion, quitados, agregado);
+        Zonas::anotar(zona, posicion, quitados, agregado.size());
+    }
+};
+
+// Writers who type and delete whole words of one line, several times before each hand-back, so
+// that each hand-back holds several edits of the line. Words are told apart by their text
+// ("w<round>x<writer>x<count>", some with a two-unit character), each followed by one space;
+// the writer either types or deletes a word at once (one change) or, key by key, types it a
+// character at a time with a typo taken back now and then and deletes it with Backspace or Delete.
+class EscritorDePalabras
+{
+public:
+    EscritorDePalabras(QRandomGenerator &azar, bool porTeclas)
+        : azar(azar)
+        , porTeclas(porTeclas)
+    { }
+
+    QSet<QString> escritas;
+    QSet<QString> borradas;
+
+    void escribir(LineaEscrita &linea, int ronda, int escritor)
+    {
+        // Where words start; the last one is the end of the text.
+        QList<qsizetype> inicios {0};
+        for (qsizetype i = 0; i < linea.texto.size(); ++i) {
+            if (linea.texto.at(i) == u' ')
+                inicios.append(i + 1);
+        }
+        if (inicios.size() < 2 || azar.bounded(3) > 0)
+            agregar(linea, inicios.at(azar.bounded(int(inicios.size()))), ronda, escritor);
+        else
+            quitar(linea, inicios, azar.bounded(int(inicios.size()) - 1));
+    }
+
+private:
+    QRandomGenerator &azar;
+    bool porTeclas;
+    int cuenta = 0;
+
+    void agregar(LineaEscrita &linea, qsizetype posicion, int ronda, int escritor)
+    {
+        QString palabra = QStringLiteral("w%1x%2x%3").arg(ronda).arg(escritor).arg(++cuenta);
+        if (azar.bounded(4) == 0)
+            palabra += QStringLiteral("🎬");
+        escritas.insert(palabra);
+        if (!porTeclas) {
+            linea.cambiar(posicion, 0, palabra + u' ');
+            return;
+        }
+        const QString conEspacio = palabra + u' ';
+        for (qsizetype i = 0; i < conEspacio.size();) {
+            if (azar.bounded(6) == 0) {
+                linea.cambiar(posicion, 0, QStringLiteral("z"));
+                linea.cambiar(posicion, 1, {});
+            }
+            const qsizetype largo = conEspacio.at(i).isHighSurrogate() ? 2 : 1;
+            linea.cambiar(posicion, 0, conEspacio.mid(i, largo));
+            posicion += largo;
+            i += largo;
+        }
+    }
+
+    void quitar(LineaEscrita &linea, const QList<qsizetype> &inicios, qsizetype cual)
+    {
+        const qsizetype desde = inicios.at(cual);
+        const qsizetype hasta = inicios.at(cual + 1);
+        borradas.insert(linea.texto.mid(desde, hasta - desde - 1));
+        if (!porTeclas) {
+            linea.cambiar(desde, hasta - desde, {});
+        } else if (azar.bounded(2) == 0) {
+            // Backspace from the end of the word.
+            for (qsizetype fin = hasta; fin > desde;) {
+                const qsizetype largo = linea.texto.at(fin - 1).isLowSurrogate() ? 2 : 1;
+                linea.cambiar(fin - largo, largo, {});
+                fin -= largo;
+            }
+        } else {
+            // Delete from its start.
+            for (qsizetype quedan = hasta - desde; quedan > 0;) {
+                const qsizetype largo = linea.texto.at(desde).isHighSurrogate() ? 2 : 1;
+                linea.cambiar(desde, largo, {});
+                quedan -= largo;
+            }
+        }
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<ZonaEditada>)
@@ -300,70 +483,115 @@ private Q_SLOTS:
         QFETCH(quint32, semilla);
         QRandomGenerator azar(semilla);
         Editor editor(azar);
-        const int rondas = qEnvironmentVariableIsSet("DRAVELIN_RONDAS_CONVERGENCIA")
-            ? qEnvironmentVariableIntValue("DRAVELIN_RONDAS_CONVERGENCIA")
-            : 150;
+        const int rondas = rondasDeConvergencia(150);
         const QJsonArray inicio {linea("a", "INT. CASA - NOCHE"), linea("b", "Ana entra."),
                                  linea("c", "ANA"), linea("d", "Hola.")};
         const QString estado = nucleo().semilla(compacto(inicio), "[]");
         int limpiezas = 0;
         for (int ronda = 1; ronda <= rondas; ++ronda) {
-            struct Escritor
-            {
-                int documento;
-                QStringList bandeja;
-            };
-            QList<Escritor> escritores;
-            for (int i = 0; i < 3; ++i)
-                escritores.append(Escritor {nucleo().abrir(estado, QStringList()), {}});
-            auto repartir = [&](int de, const QString &u) {
-                for (int j = 0; j < escritores.size(); ++j) {
-                    if (j == de)
-                        continue;
-                    escritores[j].bandeja.append(u);
-                    if (azar.bounded(5) == 0)
-                        escritores[j].bandeja.append(u); // delivered twice
-                }
-            };
-            auto entregar = [&](int j, qsizetype cuantas) {
-                Escritor &e = escritores[j];
-                for (qsizetype k = 0; k < cuantas && !e.bandeja.isEmpty(); ++k) {
-                    const QString u = e.bandeja.takeAt(azar.bounded(int(e.bandeja.size())));
-                    nucleo().aplicar(e.documento, remota(u, QStringLiteral("editor"), 1));
-                    if (const auto propia = nucleo().propiasPendientes(e.documento)) {
-                        ++limpiezas;
-                        repartir(j, *propia);
-                    }
-                }
-            };
+            Reparto reparto(azar, estado);
             for (int paso = 0; paso < 6; ++paso) {
-                for (int i = 0; i < escritores.size(); ++i) {
-                    QList<Renglon> renglones = lineas(escritores[i].documento);
+                for (int i = 0; i < reparto.escritores(); ++i) {
+                    QList<Renglon> renglones = lineas(reparto.documento(i));
                     editor.editarAlAzar(renglones);
-                    if (const auto u = editar(escritores[i].documento, renglones))
-                        repartir(i, *u);
+                    if (const auto u = editar(reparto.documento(i), renglones))
+                        reparto.repartir(i, *u);
                 }
-                for (int j = 0; j < escritores.size(); ++j)
-                    entregar(j, azar.bounded(int(escritores[j].bandeja.size()) + 1));
+                reparto.entregarAlgo();
             }
-            while (std::any_of(escritores.begin(), escritores.end(),
-                               [](const Escritor &e) { return !e.bandeja.isEmpty(); })) {
-                for (int j = 0; j < escritores.size(); ++j)
-                    entregar(j, escritores[j].bandeja.size());
-            }
+            reparto.entregarTodo();
+            limpiezas += reparto.limpiezas();
 
-            const QByteArray contenidoPrimero = nucleo().contenido(escritores[0].documento);
-            const QString guardadoPrimero = reabierto(nucleo().estado(escritores[0].documento));
-            for (const Escritor &e : escritores) {
-                QVERIFY2(nucleo().contenido(e.documento) == contenidoPrimero,
+            const QByteArray contenidoPrimero = nucleo().contenido(reparto.documento(0));
+            const QString guardadoPrimero = reabierto(nucleo().estado(reparto.documento(0)));
+            for (int i = 0; i < reparto.escritores(); ++i) {
+                QVERIFY2(nucleo().contenido(reparto.documento(i)) == contenidoPrimero,
                          qPrintable(QStringLiteral("ronda %1").arg(ronda)));
-                QVERIFY2(reabierto(nucleo().estado(e.documento)) == guardadoPrimero,
+                QVERIFY2(reabierto(nucleo().estado(reparto.documento(i))) == guardadoPrimero,
                          qPrintable(QStringLiteral("estado guardado, ronda %1").arg(ronda)));
-                nucleo().cerrar(e.documento);
             }
         }
         // The rounds did reach the clean-ups they are about.
         QVERIFY(limpiezas > 0);
+    }
+
+    // Rounds of three writers who each change one line at several places before each
+    // hand-back, by whole words or key by key, and hand the line back with the stretches they
+    // typed; updates arrive late, out of order and twice, then all of them. Every word anybody
+    // typed is there exactly once unless somebody deleted it (then it is gone), every word of
+    // the line is one that somebody typed (none is made of pieces of two), and every writer
+    // holds the same content. DRAVELIN_RONDAS_CONVERGENCIA sets a longer run.
+    void variosCambiosDeUnaLineaPorEntregaConvergen_data()
+    {
+        QTest::addColumn<bool>("porTeclas");
+        QTest::addColumn<quint32>("semilla");
+        QTest::newRow("palabras, semilla 1") << false << 1u;
+        QTest::newRow("palabras, semilla 2") << false << 2u;
+        QTest::newRow("teclas, semilla 1") << true << 1u;
+        QTest::newRow("teclas, semilla 2") << true << 2u;
+    }
+
+    void variosCambiosDeUnaLineaPorEntregaConvergen()
+    {
+        QFETCH(bool, porTeclas);
+        QFETCH(quint32, semilla);
+        QRandomGenerator azar(semilla);
+        const int rondas = rondasDeConvergencia(60);
+        const QStringList iniciales {"s1", "s2", "s3", "s4"};
+        const QString estado = nucleo().semilla(
+            compacto({linea("t", "INT. CASA - NOCHE"), linea("l", iniciales.join(u' ') + u' ')}),
+            "[]");
+        int varias = 0;
+        for (int ronda = 1; ronda <= rondas; ++ronda) {
+            Reparto reparto(azar, estado);
+            EscritorDePalabras escritor(azar, porTeclas);
+            for (int paso = 0; paso < 6; ++paso) {
+                for (int i = 0; i < reparto.escritores(); ++i) {
+                    const int d = reparto.documento(i);
+                    const QJsonArray antes = elementos(d);
+                    LineaEscrita linea {antes.at(1)["texto"].toString(), {}};
+                    for (int veces = 1 + azar.bounded(3); veces > 0; --veces)
+                        escritor.escribir(linea, ronda, i);
+                    if (linea.zona.size() > 1)
+                        ++varias;
+                    QJsonObject cambiada = antes.at(1).toObject();
+                    cambiada.insert("texto", linea.texto);
+                    const auto u = nucleo().editar(d, compacto({antes.at(0), cambiada}),
+                                                   ZonasEditadas {{"l", linea.zona}});
+                    if (u)
+                        reparto.repartir(i, *u);
+                }
+                reparto.entregarAlgo();
+            }
+            reparto.entregarTodo();
+
+            const QString donde = QStringLiteral("ronda %1").arg(ronda);
+            const QByteArray contenidoPrimero = nucleo().contenido(reparto.documento(0));
+            for (int i = 1; i < reparto.escritores(); ++i) {
+                QVERIFY2(nucleo().contenido(reparto.documento(i)) == contenidoPrimero,
+                         qPrintable(donde));
+            }
+            const QString texto = textos(reparto.documento(0)).at(1);
+            QHash<QString, int> veces;
+            for (const QString &palabra : texto.split(u' ', Qt::SkipEmptyParts)) {
+                QVERIFY2(escritor.escritas.contains(palabra) || iniciales.contains(palabra),
+                         qPrintable(QStringLiteral("%1: nadie escribió «%2» en «%3»")
+                                        .arg(donde, palabra, texto)));
+                ++veces[palabra];
+            }
+            for (const QString &palabra :
+                 escritor.escritas + QSet<QString>(iniciales.cbegin(), iniciales.cend())) {
+                const int esperadas = escritor.borradas.contains(palabra) ? 0 : 1;
+                QVERIFY2(veces.value(palabra) == esperadas,
+                         qPrintable(QStringLiteral("%1: «%2» está %3 veces en «%4»")
+                                        .arg(donde, palabra)
+                                        .arg(veces.value(palabra))
+                                        .arg(texto)));
+            }
+            QCOMPARE(textos(reparto.documento(0)).at(0), QStringLiteral("INT. CASA - NOCHE"));
+        }
+        // The hand-backs did hold lines changed at more than one place.
+        QVERIFY(varias > rondas);
     }
 
     // Keystroke after keystroke the host sends only the lines that changed; with a merge, an
@@ -419,8 +647,8 @@ private Q_SLOTS:
         QCOMPARE(nucleo().contenido(a), nucleo().contenido(b));
     }
 
-    // Where a writer typed decides which of the equally small differences is sent, and so where
-    // another writer's concurrent change of the same words lands.
+    // Where a writer typed, place by place, decides how the line's change is applied, and so
+    // where another writer's concurrent change of the same words lands.
     void laZonaEditadaDecideDondeCaeElCambio_data()
     {
         QTest::addColumn<QString>("original");
@@ -430,24 +658,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("Ana entra delante")
             << "Ana sale."
-            << "Ana entra. Ana sale." << std::optional(ZonaEditada {0, 11}) << "Luis sale."
+            << "Ana entra. Ana sale." << std::optional(ZonaEditada {{0, 11, 0}}) << "Luis sale."
             << "Ana entra. Luis sale.";
         QTest::newRow("la casa delante")
             << "la casa"
-            << "la casa y la casa" << std::optional(ZonaEditada {0, 10}) << "la casona"
+            << "la casa y la casa" << std::optional(ZonaEditada {{0, 10, 0}}) << "la casona"
             << "la casa y la casona";
         QTest::newRow("la casa detrás")
             << "la casa"
-            << "la casa y la casa" << std::optional(ZonaEditada {7, 17}) << "la casona"
+            << "la casa y la casa" << std::optional(ZonaEditada {{7, 17, 0}}) << "la casona"
             << "la casona y la casa";
         QTest::newRow("borrar la primera de dos")
             << "sí sí, dijo"
-            << "sí, dijo" << std::optional(ZonaEditada {0, 0}) << "sí sí, gritó"
+            << "sí, dijo" << std::optional(ZonaEditada {{0, 0, 3}}) << "sí sí, gritó"
             << "sí, gritó";
-        // A zone past the end of the text stands for its end.
+        // Two places in one hand-back, the first typing words the line already has, while the
+        // other writer deletes the word between them.
+        QTest::newRow("dos sitios")
+            << "s1 s2 s3"
+            << "s1 s1 s2 s3 Y" << std::optional(ZonaEditada {{3, 6, 0}, {11, 13, 0}}) << "s1  s3"
+            << "s1 s1  s3 Y";
+        // How much each place replaced tells which of two equal words went.
+        QTest::newRow("borrar el primero de dos iguales y escribir más allá")
+            << "a uno uno b"
+            << "a uno bX" << std::optional(ZonaEditada {{2, 2, 4}, {7, 8, 0}}) << "a uno dos b"
+            << "a dos bX";
+        QTest::newRow("borrar el segundo de dos iguales y escribir más allá")
+            << "a uno uno b"
+            << "a uno bX" << std::optional(ZonaEditada {{5, 5, 4}, {7, 8, 0}}) << "a dos uno b"
+            << "a dos bX";
+        // Typing over a word: the old word goes whole and the new one comes whole, so the other
+        // writer's deleting the old word leaves the new one alone.
+        QTest::newRow("escribir encima de una palabra que otro borra")
+            << "la casa roja"
+            << "la cosa roja" << std::optional(ZonaEditada {{3, 7, 4}}) << "la  roja"
+            << "la cosa roja";
+        // Places that do not fit the texts (here past the end of the line): the smallest
+        // difference, keeping the text before the first place where it can.
         QTest::newRow("zona fuera del texto")
             << "Ana sale."
-            << "Ana entra. Ana sale." << std::optional(ZonaEditada {40, 50}) << "Luis sale."
+            << "Ana entra. Ana sale." << std::optional(ZonaEditada {{40, 50, 0}}) << "Luis sale."
             << "Luis entra. Ana sale.";
         // Only lines: the plain difference, as before.
         QTest::newRow("sin zona") << "Ana sale."
@@ -480,7 +730,9 @@ private Q_SLOTS:
     {
         const int d = abrirCon({linea("l", "uno")});
         const QByteArray antes = nucleo().contenido(d);
-        for (const ZonaEditada &zona : {ZonaEditada {-1, 2}, ZonaEditada {3, 1}}) {
+        for (const ZonaEditada &zona :
+             {ZonaEditada {{-1, 2, 0}}, ZonaEditada {{3, 1, 0}}, ZonaEditada {{0, 1, -1}},
+              ZonaEditada {{0, 2, 0}, {1, 3, 0}}}) {
             QVERIFY_THROWS_EXCEPTION(
                 ErrorJS,
                 nucleo().editar(d, compacto({linea("l", "dos")}), ZonasEditadas {{"l", zona}}));

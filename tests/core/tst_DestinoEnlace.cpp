@@ -23,7 +23,13 @@ private Q_SLOTS:
         QTest::newRow("http en el 80")
             << https << u"http://www.tavorline.com/pro"_s << DestinoEnlace::fuera;
         QTest::newRow("http con 443 explícito")
-            << https << u"http://www.tavorline.com:443/pro"_s << DestinoEnlace::dentro;
+            << https << u"http://www.tavorline.com:443/pro"_s << DestinoEnlace::fuera;
+        QTest::newRow("https en el puerto de un servidor http")
+            << u"http://127.0.0.1:8080/"_s << u"https://127.0.0.1:8080/pro"_s
+            << DestinoEnlace::fuera;
+        QTest::newRow("http en el puerto de un servidor http")
+            << u"http://127.0.0.1:8080/"_s << u"HTTP://127.0.0.1:8080/pro"_s
+            << DestinoEnlace::dentro;
         QTest::newRow("https con 443 explícito")
             << https << u"https://www.tavorline.com:443/"_s << DestinoEnlace::dentro;
         QTest::newRow("host en mayúsculas")

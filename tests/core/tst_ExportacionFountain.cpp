@@ -3,6 +3,7 @@
 // an outside Fountain parser, finds the same elements in our export as our reader does.
 #include "ElementosLeidos.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,9 +43,9 @@ struct Ciclo
     QString fountain;
 };
 
-Ciclo ciclo(const QByteArray &bytes)
+// The same for lines given as the core takes them.
+Ciclo cicloDeElementos(const QJsonArray &leidos)
 {
-    const QJsonArray leidos = LectorFountain::leer(bytes);
     const QString estado = nucleo().semilla(QJsonDocument(leidos).toJson(QJsonDocument::Compact),
                                             QByteArrayLiteral("[]"));
     const int documento = nucleo().abrir(estado, QStringList());
@@ -54,6 +56,11 @@ Ciclo ciclo(const QByteArray &bytes)
         true);
     nucleo().cerrar(documento);
     return {elementosSinIds(contenido.value(QStringLiteral("elementos")).toArray()), fountain};
+}
+
+Ciclo ciclo(const QByteArray &bytes)
+{
+    return cicloDeElementos(LectorFountain::leer(bytes));
 }
 
 QString fixture(const QString &nombre)
@@ -79,6 +86,69 @@ QStringList tiposComoFountainJs(const QJsonArray &elementos)
         tipos.append(tipo);
     }
     return tipos;
+}
+
+// The lines with their headings and cues in capitals, as the editor shows them.
+QJsonArray comoSeMuestran(const QJsonArray &lineas)
+{
+    QJsonArray resultado;
+    for (const QJsonValue &valor : lineas) {
+        QJsonObject linea = valor.toObject();
+        const QString tipo = linea.value(QStringLiteral("tipo")).toString();
+        if (tipo == u"scene_heading" || tipo == u"character")
+            linea.insert(QStringLiteral("texto"),
+                         linea.value(QStringLiteral("texto")).toString().toUpper());
+        resultado.append(linea);
+    }
+    return resultado;
+}
+
+// What fountain-js finds in a Fountain file: {"tipo", "texto"} per element, in order.
+QJsonArray leidoPorFountainJs(const QString &fountain)
+{
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid())
+        qFatal("No se pudo crear una carpeta temporal");
+    const QString ruta = carpeta.filePath(QStringLiteral("guion.fountain"));
+    QFile salida(ruta);
+    if (!salida.open(QIODevice::WriteOnly))
+        qFatal("No se pudo escribir %s", qPrintable(ruta));
+    salida.write(fountain.toUtf8());
+    salida.close();
+
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        qFatal("Falta node (scripts/preparar.sh lo instala)");
+    QProcess proceso;
+    proceso.start(node, {QStringLiteral(DRAVELIN_RAIZ "/colaboracion/pruebas/fountain.js"), ruta});
+    if (!proceso.waitForFinished(60000) || proceso.exitCode() != 0)
+        qFatal("fountain.js falló: %s", proceso.readAllStandardError().constData());
+    return QJsonDocument::fromJson(proceso.readAllStandardOutput())
+        .object()
+        .value(QStringLiteral("tokens"))
+        .toArray();
+}
+
+QJsonArray arregloDe(const QString &ruta)
+{
+    return QJsonDocument::fromJson(leerArchivo(ruta)).array();
+}
+
+// The lines of the core that `caso` starts from: its Fountain file read, or its model as it is.
+QJsonArray elementosDelCaso(const QJsonObject &caso)
+{
+    if (caso.contains(QStringLiteral("modelo")))
+        return arregloDe(
+            fixture(QStringLiteral("reales/") + caso[QStringLiteral("modelo")].toString()));
+    return LectorFountain::leer(leerArchivo(
+        fixture(QStringLiteral("reales/") + caso[QStringLiteral("archivo")].toString())));
+}
+
+// The elements our export of `caso` must read back to.
+QJsonArray esperadosDeVuelta(const QJsonObject &caso)
+{
+    return caso.contains(QStringLiteral("vuelta")) ? caso[QStringLiteral("vuelta")].toArray()
+                                                   : caso[QStringLiteral("leidos")].toArray();
 }
 
 } // namespace
@@ -131,13 +201,47 @@ private Q_SLOTS:
                             .contains(muestra.toUtf8()),
                  textoJson(primero.lineas).constData());
 
+        // Headings and cues are written as they are shown, in capitals, and come back so.
         const Ciclo segundo = ciclo(primero.fountain.toUtf8());
-        QCOMPARE(textoJson(segundo.lineas), textoJson(primero.lineas));
+        QCOMPARE(textoJson(segundo.lineas), textoJson(comoSeMuestran(primero.lineas)));
 
         // A second export of what came back is the same text, and reads to the same lines.
         QCOMPARE(segundo.fountain, primero.fountain);
         const Ciclo tercero = ciclo(segundo.fountain.toUtf8());
         QCOMPARE(textoJson(tercero.lineas), textoJson(segundo.lineas));
+    }
+
+    // A parenthetical is written inside its parentheses, whether or not its text holds them,
+    // and reads back as a parenthetical with that text; one that holds them gets no second pair.
+    void elParentesisSaleEntreParentesis_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("sin paréntesis") << "tragando";
+        QTest::newRow("con paréntesis") << "(tragando)";
+        QTest::newRow("con espacios") << " tragando ";
+    }
+
+    void elParentesisSaleEntreParentesis()
+    {
+        QFETCH(QString, texto);
+        const QJsonArray elementos {
+            QJsonObject {{"id", "e00000001"}, {"tipo", "character"}, {"texto", "MARTA"}},
+            QJsonObject {{"id", "e00000002"}, {"tipo", "parenthetical"}, {"texto", texto}},
+            QJsonObject {{"id", "e00000003"}, {"tipo", "dialogue"}, {"texto", "Hola."}},
+        };
+        const QString estado = nucleo().semilla(
+            QJsonDocument(elementos).toJson(QJsonDocument::Compact), QByteArrayLiteral("[]"));
+        const int documento = nucleo().abrir(estado, QStringList());
+        const QString fountain = nucleo().exportar(documento, QStringLiteral("fountain"),
+                                                   R"({"titulo":"Paréntesis","config":{}})", true);
+        nucleo().cerrar(documento);
+        QVERIFY2(fountain.contains(u"\nMARTA\n(tragando)\nHola.\n"), qPrintable(fountain));
+
+        const QJsonArray leidos = LectorFountain::leer(fountain.toUtf8());
+        QCOMPARE(leidos.size(), 3);
+        QCOMPARE(leidos.at(1)[QStringLiteral("tipo")].toString(), u"parenthetical");
+        QCOMPARE(leidos.at(1)[QStringLiteral("texto")].toString(), u"(tragando)");
+        QCOMPARE(leidos.at(2)[QStringLiteral("tipo")].toString(), u"dialogue");
     }
 
     void fountainJsVeLosMismosElementos_data() { unaVueltaDejaLasMismasLineas_data(); }
@@ -168,6 +272,102 @@ private Q_SLOTS:
 
         const QStringList nuestros = tiposComoFountainJs(LectorFountain::leer(exportado.toUtf8()));
         QCOMPARE(suyos.join(u'\n'), nuestros.join(u'\n'));
+    }
+
+    // Scripts written by others, each cut down to what shows one fault they used to meet: what
+    // reading gives, the lines the export must hold, and what the export reads back to.
+    void casosRealesLeenExportanYVuelven_data()
+    {
+        QTest::addColumn<QJsonObject>("caso");
+        for (const QJsonValue &valor : arregloDe(fixture(QStringLiteral("reales/tabla.json"))))
+            QTest::newRow(qPrintable(valor[QStringLiteral("caso")].toString())) << valor.toObject();
+    }
+
+    void casosRealesLeenExportanYVuelven()
+    {
+        QFETCH(QJsonObject, caso);
+        if (caso.contains(QStringLiteral("archivo"))) {
+            const LectorFountain::Lectura lectura = LectorFountain::leerConPortada(leerArchivo(
+                fixture(QStringLiteral("reales/") + caso[QStringLiteral("archivo")].toString())));
+            QCOMPARE(textoJson(elementosSinIds(lectura.elementos)),
+                     textoJson(caso[QStringLiteral("leidos")].toArray()));
+            const QJsonArray portada = caso[QStringLiteral("portada")].toArray();
+            QCOMPARE(lectura.portadaHtml.isEmpty(), portada.isEmpty());
+            for (const QJsonValue &trozo : portada)
+                QVERIFY2(lectura.portadaHtml.contains(trozo.toString()),
+                         qPrintable(trozo.toString() + u" no está en " + lectura.portadaHtml));
+        }
+
+        const Ciclo primero = cicloDeElementos(elementosDelCaso(caso));
+        const QStringList lineas = primero.fountain.split(u'\n');
+        for (const QJsonValue &linea : caso[QStringLiteral("exportado")].toArray())
+            QVERIFY2(lineas.contains(linea.toString()),
+                     qPrintable(linea.toString() + u" no está en:\n" + primero.fountain));
+
+        const Ciclo segundo = ciclo(primero.fountain.toUtf8());
+        if (caso.contains(QStringLiteral("vuelta")))
+            QCOMPARE(textoJson(elementosSinIds(LectorFountain::leer(primero.fountain.toUtf8()))),
+                     textoJson(caso[QStringLiteral("vuelta")].toArray()));
+        else
+            QCOMPARE(textoJson(segundo.lineas), textoJson(comoSeMuestran(primero.lineas)));
+        QCOMPARE(segundo.fountain, primero.fountain);
+    }
+
+    void casosRealesVuelvenDelFdx_data() { casosRealesLeenExportanYVuelven_data(); }
+
+    // The other way out: the FDX export of each case reads back to the same lines.
+    void casosRealesVuelvenDelFdx()
+    {
+        QFETCH(QJsonObject, caso);
+        const QByteArray semilla
+            = QJsonDocument(elementosDelCaso(caso)).toJson(QJsonDocument::Compact);
+        const int documento = nucleo().abrir(nucleo().semilla(semilla, "[]"), QStringList());
+        const QJsonArray lineas
+            = elementosSinIds(QJsonDocument::fromJson(nucleo().contenido(documento))
+                                  .object()
+                                  .value(QStringLiteral("elementos"))
+                                  .toArray());
+        const QString fdx = nucleo().exportar(documento, QStringLiteral("fdx"),
+                                              R"({"titulo":"Ida y vuelta","config":{}})", true);
+        nucleo().cerrar(documento);
+
+        // An FDX paragraph's leading blanks are trimmed on reading; the indentation of its later
+        // lines stays.
+        QJsonArray esperadas;
+        for (const QJsonValue &valor : lineas) {
+            QJsonObject linea = valor.toObject();
+            for (const QString clave : {QStringLiteral("texto"), QStringLiteral("html")})
+                if (linea.contains(clave))
+                    linea.insert(clave,
+                                 linea.value(clave).toString().remove(
+                                     QRegularExpression(QStringLiteral("^ +"))));
+            esperadas.append(linea);
+        }
+        const LectorFdx::Resultado leido = LectorFdx::leer(fdx.toUtf8());
+        const Ciclo vuelta = cicloDeElementos(leido.elementos);
+        QCOMPARE(textoJson(vuelta.lineas), textoJson(esperadas));
+    }
+
+    void casosRealesComoLosLeeFountainJs_data() { casosRealesLeenExportanYVuelven_data(); }
+
+    // fountain-js finds in our export the elements we meant, with the headings, cues and
+    // transitions as we wrote them.
+    void casosRealesComoLosLeeFountainJs()
+    {
+        QFETCH(QJsonObject, caso);
+        const QString exportado = cicloDeElementos(elementosDelCaso(caso)).fountain;
+        const QJsonArray suyos = leidoPorFountainJs(exportado);
+        const QJsonArray esperados = esperadosDeVuelta(caso);
+        QStringList tiposSuyos;
+        for (const QJsonValue &token : suyos)
+            tiposSuyos.append(token[QStringLiteral("tipo")].toString());
+        QCOMPARE(tiposSuyos.join(u'\n'), tiposComoFountainJs(esperados).join(u'\n'));
+        for (qsizetype i = 0; i < esperados.size(); ++i) {
+            const QString tipo = esperados[i][QStringLiteral("tipo")].toString();
+            if (tipo == u"scene_heading" || tipo == u"transition" || tipo == u"character")
+                QCOMPARE(suyos[i][QStringLiteral("texto")].toString(),
+                         esperados[i][QStringLiteral("texto")].toString());
+        }
     }
 };
 

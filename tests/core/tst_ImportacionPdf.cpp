@@ -284,6 +284,126 @@ private Q_SLOTS:
         QCOMPARE(importacion.avisos, QStringList());
     }
 
+    // The last line of a page's body and the first of the next one: whether they are one action
+    // paragraph is told by how far across and how far down the first reached and by what the
+    // second looks like, not by its final character alone.
+    void unParrafoAlPieDeLaPaginaSigueOTermina_data()
+    {
+        QTest::addColumn<QString>("ultima");
+        QTest::addColumn<bool>("apartada");
+        QTest::addColumn<double>("alturaUltima");
+        QTest::addColumn<QString>("primera");
+        QTest::addColumn<bool>("junta");
+
+        const QString llenaConPunto
+            = QStringLiteral("mientras los pescadores recogen las redes bajo la lluvia fría.");
+        const QString llenaSinPunto
+            = QStringLiteral("mientras los pescadores recogen las redes bajo la lluvia y el");
+        QTest::newRow("una línea corta en mayúsculas, aparte, no sigue")
+            << "A TALL MAN" << true << 708.0 << "walks in and sits down by the window." << false;
+        QTest::newRow("una línea llena sin punto sigue")
+            << llenaSinPunto << false << 708.0 << "viento del norte que no para." << true;
+        QTest::newRow("una línea llena con punto sigue")
+            << llenaConPunto << false << 708.0 << "Nadie mira hacia el faro." << true;
+        QTest::newRow("una línea llena con punto y un párrafo en mayúsculas después")
+            << llenaConPunto << false << 708.0 << "SUENA UNA SIRENA." << false;
+        QTest::newRow("una línea con sitio debajo no sigue")
+            << llenaSinPunto << false << 696.0 << "viento del norte que no para." << false;
+        QTest::newRow("una línea corta sin punto no sigue")
+            << "y entonces" << false << 708.0 << "Nadie mira hacia el faro." << false;
+    }
+
+    void unParrafoAlPieDeLaPaginaSigueOTermina()
+    {
+        QFETCH(QString, ultima);
+        QFETCH(bool, apartada);
+        QFETCH(double, alturaUltima);
+        QFETCH(QString, primera);
+        QFETCH(bool, junta);
+        const QString relleno
+            = QStringLiteral("Las olas golpean el muelle y los barcos se mecen sin descanso");
+        const QString otra = QStringLiteral("Amanece.");
+        const double finRelleno = alturaUltima - (apartada ? 24 : 12);
+        QStringList lineasRelleno;
+        for (double y = 108; y <= finRelleno; y += 12)
+            lineasRelleno.append(relleno);
+        const QByteArray bytes = pdf({
+            [&](QPainter &p) {
+                encabezado(p, 84, QStringLiteral("1"), QStringLiteral("EXT. PUERTO - NOCHE"));
+                for (double y = 108; y <= finRelleno; y += 12)
+                    p.drawText(QPointF(accion, y), relleno);
+                p.drawText(QPointF(accion, alturaUltima), ultima);
+            },
+            [&](QPainter &p) {
+                p.drawText(QPointF(accion, 84), primera);
+                // The body of this page reaches the foot: that is where the foot is.
+                for (double y = 108; y <= 708; y += 24)
+                    p.drawText(QPointF(accion, y), otra);
+            },
+        });
+        QStringList esperado {QStringLiteral("scene_heading: EXT. PUERTO - NOCHE #1")};
+        QString parrafo = lineasRelleno.join(u' ');
+        if (apartada) {
+            esperado.append(u"action: "_s + parrafo);
+            parrafo.clear();
+        }
+        parrafo += (parrafo.isEmpty() ? QString() : QStringLiteral(" ")) + ultima;
+        if (junta) {
+            esperado.append(u"action: "_s + parrafo + u' ' + primera);
+        } else {
+            esperado.append(u"action: "_s + parrafo);
+            esperado.append(u"action: "_s + primera);
+        }
+        for (double y = 108; y <= 708; y += 24)
+            esperado.append(u"action: "_s + otra);
+
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        QCOMPARE(resumen(importacion.elementos).join(u'\n'), esperado.join(u'\n'));
+    }
+
+    // A heading whose first line runs up to the right-hand scene number, one space before it:
+    // the number is told from the text by where it stands, and the heading's second line follows
+    // the text, not the number.
+    void elNumeroPegadoAUnEncabezadoLargoSeSeparaPorSuColumna()
+    {
+        const QString primeraLinea
+            = QStringLiteral("INT. CASA DE LOS ABUELOS EN LA SIERRA, COCINA DEL FONDO, DOS");
+        QCOMPARE(primeraLinea.size(), 60);
+        const QByteArray bytes = pdf({[&](QPainter &p) {
+            p.drawText(QPointF(72, 84), QStringLiteral("12"));
+            p.drawText(QPointF(accion, 84), primeraLinea + QStringLiteral(" 12"));
+            p.drawText(QPointF(accion, 96), QStringLiteral("MINUTOS DESPUÉS - NOCHE"));
+            p.drawText(QPointF(accion, 120), QStringLiteral("La cocina está a oscuras."));
+            encabezado(p, 144, QStringLiteral("13"), QStringLiteral("EXT. PATIO - NOCHE"));
+            p.drawText(QPointF(accion, 168), QStringLiteral("Llueve."));
+        }});
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        QCOMPARE(resumen(importacion.elementos).join(u'\n'),
+                 QStringList({u"scene_heading: "_s + primeraLinea + u" MINUTOS DESPUÉS - NOCHE #12",
+                              "action: La cocina está a oscuras.",
+                              "scene_heading: EXT. PATIO - NOCHE #13", "action: Llueve."})
+                     .join(u'\n'));
+    }
+
+    // Every paragraph one line long: the gap that recurs is a line and a blank line, too tall
+    // for a line of Courier, so the paragraphs stay apart.
+    void parrafosDeUnaLineaQuedanAparte()
+    {
+        const QStringList frases {QStringLiteral("She waits."), QStringLiteral("He runs."),
+                                  QStringLiteral("The door slams."), QStringLiteral("Silence.")};
+        const QByteArray bytes = pdf({[&](QPainter &p) {
+            encabezado(p, 84, QStringLiteral("1"), QStringLiteral("INT. HALL - NIGHT"));
+            for (qsizetype i = 0; i < frases.size(); ++i)
+                p.drawText(QPointF(accion, 108 + 24 * i), frases[i]);
+        }});
+        QStringList esperado {QStringLiteral("scene_heading: INT. HALL - NIGHT #1")};
+        for (const QString &frase : frases)
+            esperado.append(u"action: "_s + frase);
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        QCOMPARE(resumen(importacion.elementos).join(u'\n'), esperado.join(u'\n'));
+        QCOMPARE(importacion.avisos, QStringList());
+    }
+
     // Centred text that no speech follows is centred text, wherever its width puts it.
     void unaLineaCentradaSinDialogoNoEsUnPersonaje_data()
     {

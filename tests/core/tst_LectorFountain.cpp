@@ -314,6 +314,12 @@ private Q_SLOTS:
         QTest::newRow("encabezado") << "INT. CASA" << true;
         QTest::newRow("encabezado con blancos") << "  int casa" << true;
         QTest::newRow("transición") << "CORTE A:" << true;
+        // Other readers take these for transitions without "TO:".
+        QTest::newRow("fundido de salida") << "FADE OUT." << true;
+        QTest::newRow("fundido a negro") << "  FADE TO BLACK." << true;
+        QTest::newRow("corte a negro") << "CUT TO BLACK." << true;
+        QTest::newRow("fundido de salida en minúsculas") << "fade out." << false;
+        QTest::newRow("fundido de salida sin punto") << "FADE OUT" << false;
         QTest::newRow("transición con blancos") << "  CUT TO:  " << true;
         QTest::newRow("transición en minúsculas") << "Cut to:" << false;
         QTest::newRow("plano") << "CLOSE ON THE GUN" << false;

@@ -664,19 +664,20 @@ private Q_SLOTS:
         const QByteArray antes = R"([{"id":"a","tipo":"action","texto":"uno"},)"
                                  R"({"id":"b","tipo":"action","texto":"dos"}])";
         const QByteArray despues = R"([{"id":"a","tipo":"action","texto":"uno"},)"
-                                   R"({"id":"b","tipo":"action","texto":"dos y"}])";
+                                   R"({"id":"b","tipo":"action","texto":"¡dos y"}])";
         nucleo->editar(4, antes);
         llamadas();
-        nucleo->editar(4, despues, ZonasEditadas {{"b", ZonaEditada {3, 5}}});
+        nucleo->editar(4, despues, ZonasEditadas {{"b", ZonaEditada {{0, 1, 0}, {4, 6, 0}}}});
         QJsonArray hechas = llamadas();
         QCOMPARE(hechas.size(), 1);
         QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("editarCambios"));
         const QJsonArray argumentos = hechas.at(0)["argumentos"].toArray();
         QCOMPARE(leerJson(argumentos.at(1)["valor"].toString().toUtf8()),
                  QJsonValue(QJsonArray {QJsonArray {
-                     1, QJsonObject {{"id", "b"}, {"tipo", "action"}, {"texto", "dos y"}}}}));
+                     1, QJsonObject {{"id", "b"}, {"tipo", "action"}, {"texto", "¡dos y"}}}}));
         QCOMPARE(leerJson(argumentos.at(2)["valor"].toString().toUtf8()),
-                 QJsonValue(QJsonObject {{"b", QJsonArray {3, 5}}}));
+                 QJsonValue(
+                     QJsonObject {{"b", QJsonArray {QJsonArray {0, 1, 0}, QJsonArray {4, 6, 0}}}}));
 
         responder("editarCambios",
                   QStringLiteral("(function () { throw new Error('No hay lista de líneas "

@@ -40,6 +40,42 @@ describe('el programa', () => {
     hijo.kill('SIGTERM');
     assert.equal((await fin).codigo, 0);
   });
+
+  // What trying the application by hand needs: someone for the authorization page to sign in,
+  // and the relay the application is sent to.
+  test('con --usuario y --relevo, la autorización inicia sesión y el relevo se anuncia', async () => {
+    const { hijo, lista, fin } = arrancarProceso(['--usuario', 'Ana', '--relevo', '6001']);
+    const { base } = await lista;
+    const autorizar = new URL('oauth/autorizar', base);
+    autorizar.search = new URLSearchParams({
+      redirect_uri: 'tavorline://auth',
+      state: 'E1',
+      code_challenge: 'reto',
+      code_challenge_method: 'S256',
+    }).toString();
+    const respuesta = await fetch(autorizar, { redirect: 'manual' });
+    assert.equal(respuesta.status, 302);
+    assert.match(respuesta.headers.get('location'), /^tavorline:\/\/auth\?code=[^&]+&state=E1$/);
+    const usuarios = await fetch(new URL('prueba/usuarios', base), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: '{}',
+    });
+    const { token } = await usuarios.json();
+    const tiempoReal = await fetch(new URL('api/v1/tiempo-real', base), {
+      headers: { Authorization: `Bearer ${token}` },
+    });
+    assert.equal(tiempoReal.status, 200);
+    assert.equal((await tiempoReal.json()).puerto, 6001);
+    hijo.stdin.end();
+    assert.equal((await fin).codigo, 0);
+  });
+
+  test('un --relevo que no es un puerto no arranca', async () => {
+    const { lista, fin } = arrancarProceso(['--relevo', 'x']);
+    await assert.rejects(lista);
+    assert.notEqual((await fin).codigo, 0);
+  });
 });
 
 describe('el marco', () => {
@@ -180,6 +216,24 @@ describe('el marco', () => {
     await gancho('POST', 'fallos', { ruta: 'yo', estado: 500 });
     await gancho('DELETE', 'fallos');
     assert.equal((await api('yo', { headers: conToken(token) })).status, 200);
+  });
+
+  test('un fallo con retener detiene la petición hasta que se la suelta', async () => {
+    const { token } = await gancho('POST', 'usuarios', {});
+    await gancho('POST', 'fallos', { ruta: 'yo', retener: 'a' });
+    let respondida = false;
+    const retenida = api('yo', { headers: conToken(token) }).then((respuesta) => {
+      respondida = true;
+      return respuesta;
+    });
+    // Once the held one has arrived, a later request overtakes it.
+    while ((await gancho('GET', 'peticiones?ruta=yo')).length < 1) {
+      await new Promise((listo) => setImmediate(listo));
+    }
+    assert.equal((await api('yo', { headers: conToken(token) })).status, 200);
+    assert.equal(respondida, false);
+    await gancho('POST', 'soltar', { nombre: 'a' });
+    assert.equal((await retenida).status, 200);
   });
 
   test('un fallo puede cortar el cuerpo antes de la longitud anunciada', async () => {

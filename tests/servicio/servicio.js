@@ -158,6 +158,8 @@ class Servicio {
 
   // Empties the whole store. Extensions register what they keep with `alReiniciar`.
   reiniciar() {
+    // Requests still held answer now, so none waits on a store that is gone.
+    for (const retenido of this.almacen?.retenidos?.values() ?? []) retenido.soltar();
     this.almacen = {
       usuarios: new Map(), // id -> {id, nombre, correo, foto?, color, tokens: Set}
       tokens: new Map(), // token -> user id
@@ -166,6 +168,7 @@ class Servicio {
       peticiones: [],
       fallos: [],
       respuestas: [],
+      retenidos: new Map(), // nombre -> {espera, soltar}: requests held until a test lets go
       opciones: { excluirEmisor: true, exigirActualizacion: false, rechazarTokens: false },
     };
     for (const reiniciar of this.reiniciadores) reiniciar(this.almacen);
@@ -381,6 +384,9 @@ class Servicio {
     }
     if (--fallo.veces <= 0) lista.splice(indice, 1);
     if (fallo.retrasoMs) await esperar(fallo.retrasoMs);
+    // "retener": held until the test lets go of that name, then served as usual (or as the
+    // fault says), so a test orders replies without depending on time.
+    if (fallo.retener !== undefined) await this.retenido(String(fallo.retener)).espera;
     if (fallo.cortar) {
       req.socket.destroy();
       return true;
@@ -398,6 +404,19 @@ class Servicio {
     if (fallo.estado === undefined) return false;
     responder(res, fallo.estado, fallo.cuerpo);
     return true;
+  }
+
+  retenido(nombre) {
+    let retenido = this.almacen.retenidos.get(nombre);
+    if (!retenido) {
+      let soltar;
+      const espera = new Promise((resolver) => {
+        soltar = resolver;
+      });
+      retenido = { espera, soltar };
+      this.almacen.retenidos.set(nombre, retenido);
+    }
+    return retenido;
   }
 
   // The body of a request sent in pieces: chunks 0 … n − 1 of the key, joined in order.
@@ -477,6 +496,13 @@ class Servicio {
       const fallo = ctx.objeto();
       if (typeof fallo.ruta !== 'string') throw new ErrorServicio(422, 'Falta la ruta.');
       ctx.almacen.fallos.push({ ...fallo, veces: fallo.veces ?? 1 });
+      return { estado: 200, cuerpo: {} };
+    });
+    // Lets the requests held under {"nombre"} go on (also those that come later).
+    this.gancho('POST', 'soltar', (ctx) => {
+      const { nombre } = ctx.objeto();
+      if (typeof nombre !== 'string') throw new ErrorServicio(422, 'Falta el nombre.');
+      this.retenido(nombre).soltar();
       return { estado: 200, cuerpo: {} };
     });
     this.gancho('DELETE', 'fallos', (ctx) => {

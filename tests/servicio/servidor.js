@@ -1,7 +1,11 @@
 'use strict';
 // The stand-in of the Tavorline service for the tests, on loopback only.
 //
-//   node servidor.js [--puerto N] [--llave K] [--secreto S]
+//   node servidor.js [--puerto N] [--llave K] [--secreto S] [--usuario NOMBRE]... [--relevo PUERTO]
+//
+// --usuario creates a person the authorization page signs in (the first one given), so that the
+// application can be tried against this stand-in by hand; --relevo tells it where the stand-in
+// relay (relevo/servidor.js, same key and secret) listens on loopback.
 //
 // Port 0 (the default) lets the system pick a free port. When the server listens it prints one
 // line to stdout, {"puerto": N, "base": "http://127.0.0.1:N/", "llave": K}, and nothing else
@@ -12,7 +16,13 @@ const http = require('node:http');
 const { Servicio } = require('./servicio.js');
 
 function leerArgumentos(argumentos) {
-  const opciones = { puerto: 0, llave: 'llave-prueba', secreto: 'secreto-prueba' };
+  const opciones = {
+    puerto: 0,
+    llave: 'llave-prueba',
+    secreto: 'secreto-prueba',
+    usuarios: [],
+    relevo: null,
+  };
   for (let i = 0; i < argumentos.length; i++) {
     const valor = argumentos[i + 1];
     switch (argumentos[i]) {
@@ -26,6 +36,17 @@ function leerArgumentos(argumentos) {
         break;
       case '--secreto':
         opciones.secreto = valor;
+        i++;
+        break;
+      case '--usuario':
+        if (!valor) throw new Error('falta el nombre de --usuario');
+        opciones.usuarios.push(valor);
+        i++;
+        break;
+      case '--relevo':
+        opciones.relevo = Number(valor);
+        if (!Number.isInteger(opciones.relevo) || opciones.relevo <= 0 || opciones.relevo > 65535)
+          throw new Error('puerto del relevo no válido');
         i++;
         break;
       default:
@@ -74,6 +95,17 @@ async function principal() {
   process.stdin.on('end', cerrar);
   process.stdin.on('close', cerrar);
   process.stdin.resume();
+  // Through the stand-in's own test hooks, as a test would set them up.
+  const gancho = async (ruta, cuerpo) => {
+    const respuesta = await fetch(new URL(`prueba/${ruta}`, base), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(cuerpo),
+    });
+    if (!respuesta.ok) throw new Error(`/prueba/${ruta}: ${respuesta.status}`);
+  };
+  for (const nombre of opciones.usuarios) await gancho('usuarios', { nombre });
+  if (opciones.relevo) await gancho('tiempo-real', { puerto: opciones.relevo });
   process.stdout.write(JSON.stringify({ puerto, base, llave: servicio.llave }) + '\n');
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "menus/AccionNativa.h"
+
+#include <QString>
+
+class QAction;
+class QMenu;
+
+// Why a menu entry is disabled, in the words the user reads in its tooltip and in the window's
+// status bar. Each action's reasons are written here once, whichever menu or button shows it.
+namespace MotivosMenu {
+
+// Why an entry that needs the service does nothing for a script kept on this computer.
+QString sinServicio(const AccionNativa &accion);
+// Why this build cannot perform the action (`EjecutarMenu::disponible` is false).
+QString noDisponible(const AccionNativa &accion);
+// Why a web entry of the editor's tables is disabled in the native editor.
+QString soloWeb();
+// Why an entry the web app declared inactive is disabled.
+QString inactivoEnLaWeb();
+// Why "Recargar" is disabled: only a page of the web app reloads.
+QString sinPaginaWeb();
+
+// Gives `accion` the reason it is disabled as its tooltip and status tip; an empty reason clears
+// both (an enabled entry explains nothing).
+void explicar(QAction &accion, const QString &motivo);
+
+// Makes `menu` show its entries' tooltips, and makes hovering a disabled entry show its reason in
+// the window's status bar as hovering an enabled one does (a menu skips disabled entries when it
+// tracks the mouse).
+void mostrarMotivos(QMenu &menu);
+
+} // namespace MotivosMenu

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <optional>
+
+// The one way a file reaches the disk: whole, or not at all.
+//
+// The bytes go to a new file beside the destination, written without a buffer so that a short
+// write (a full disk, a size limit) is seen at once, synced, and only then renamed over the
+// destination; the folder is synced after the rename. On any failure the temporary file is
+// removed and whatever was at the destination stays as it was.
+namespace GuardadoSeguro {
+
+// Writes `datos` to `ruta`, replacing the file there. The new file gets `permisos` when given,
+// else the permissions of the file it replaces, else the usual ones for a new file. The reason of
+// a failure, a Spanish sentence without the file's name; nothing when the file was written.
+std::optional<QString> escribir(const QString &ruta, const QByteArray &datos,
+                                QFileDevice::Permissions permisos = {});
+
+// What the user reads of a failure: "No se pudo guardar «nombre»: " and the reason.
+QString aviso(const QString &ruta, const QString &razon);
+
+// `escribir`, with a failure already worded by `aviso`.
+std::optional<QString> guardar(const QString &ruta, const QByteArray &datos,
+                               QFileDevice::Permissions permisos = {});
+
+// The reason for a system error number, in the words `escribir` uses.
+QString razon(int numeroError);
+
+// Flushes the folder at `ruta` to disk: the names in it, renames included. Best effort.
+void sincronizarCarpeta(const QString &ruta);
+
+} // namespace GuardadoSeguro

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Whether a file can become a script before anything is made for it: an import that would fail
+// must leave no empty script behind, so the file is looked at first. Pure functions; any thread.
+namespace Importable {
+
+// Text as the script readers take it: no NUL byte, and no more than a few bytes that are not
+// UTF-8 (a stray byte in a long script is read past; a picture or a document of another program
+// is not text at all).
+bool esTexto(const QByteArray &bytes);
+
+// Throws ErrorFormato, with a Spanish sentence that names the file by `nombre`, when `bytes`
+// cannot be imported as `formato` ("guion", "fdx", "fountain" or "pdf"): an empty file, one that
+// is not text for the three text formats, one the ".guion" or Final Draft reader refuses, or a
+// "pdf" that does not start as a PDF does.
+void comprobar(const QString &nombre, const QString &formato, const QByteArray &bytes);
+
+} // namespace Importable

@@ -1,0 +1,124 @@
+#include "lectores/ErrorFormato.h"
+#include "lectores/Importable.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray datos(const QString &ruta)
+{
+    QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/") + ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        qFatal("Falta el archivo de prueba %s", qPrintable(ruta));
+    return archivo.readAll();
+}
+
+// The start of a JPEG as cameras write it (markers, a JFIF header with its NUL), then bytes of
+// every value, as compressed picture data is.
+QByteArray jpeg()
+{
+    QByteArray bytes = QByteArray::fromHex("ffd8ffe000104a46494600010101004800480000ffdb0043");
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char((i * 37 + 11) % 256));
+    return bytes + QByteArray::fromHex("ffd9");
+}
+
+// A Fountain script where `rotos` single bytes that are not UTF-8 stand in the action lines.
+QByteArray fountainCon(int rotos)
+{
+    QByteArray texto = "INT. CASA - DÍA\n\nAna entra.\n";
+    for (int i = 0; i < rotos; ++i)
+        texto += "Ana dice \xE9sto.\n";
+    return texto;
+}
+
+QString mensaje(const QString &nombre, const QString &formato, const QByteArray &bytes)
+{
+    try {
+        Importable::comprobar(nombre, formato, bytes);
+    } catch (const ErrorFormato &fallo) {
+        return fallo.descripcion();
+    }
+    return {};
+}
+
+} // namespace
+
+// What may become a script before anything is made for it.
+class tst_Importable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void esTexto_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("texto");
+        QTest::newRow("fountain") << datos(u"fountain/completo.fountain"_s) << true;
+        QTest::newRow("fdx") << datos(u"fdx/completo.fdx"_s) << true;
+        QTest::newRow("vacío") << QByteArray() << true;
+        QTest::newRow("un byte suelto") << fountainCon(1) << true;
+        QTest::newRow("cuatro bytes sueltos") << fountainCon(4) << true;
+        QTest::newRow("cinco bytes sueltos") << fountainCon(5) << false;
+        QTest::newRow("latin-1 entero") << fountainCon(40) << false;
+        QTest::newRow("un NUL") << QByteArray("INT. CASA\0 - DIA\n", 17) << false;
+        QTest::newRow("jpeg") << jpeg() << false;
+    }
+    void esTexto()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, texto);
+        QCOMPARE(Importable::esTexto(bytes), texto);
+    }
+
+    // The refusals name the file, so the user knows which one of several was not taken.
+    void comprobar_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("fountain") << u"Acto 1.fountain"_s << u"fountain"_s
+                                  << datos(u"fountain/completo.fountain"_s) << QString();
+        QTest::newRow("fdx") << u"Acto 1.fdx"_s << u"fdx"_s << datos(u"fdx/completo.fdx"_s)
+                             << QString();
+        QTest::newRow("una foto llamada .fountain")
+            << u"foto.fountain"_s << u"fountain"_s << jpeg()
+            << u"«foto.fountain» no es un archivo de texto, así que no puede ser un guion "
+               u".fountain."_s;
+        QTest::newRow("un .fdx vacío")
+            << u"vacío.fdx"_s << u"fdx"_s << QByteArray()
+            << u"«vacío.fdx» está vacío: no hay ningún guion que importar."_s;
+        QTest::newRow("un .fdx que no es Final Draft")
+            << u"notas.fdx"_s << u"fdx"_s << QByteArray("Sólo unas notas.\n")
+            << u"No se pudo importar «notas.fdx»: El archivo no tiene una estructura .fdx "
+               u"válida."_s;
+        QTest::newRow("un .guion que no lo es") << u"a.guion"_s << u"guion"_s << QByteArray("hola")
+                                                << u"No se pudo importar «a.guion»: "_s;
+        QTest::newRow("un PDF") << u"guion.pdf"_s << u"pdf"_s
+                                << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+                                << QString();
+        QTest::newRow("una foto llamada .pdf")
+            << u"foto.pdf"_s << u"pdf"_s << jpeg() << u"«foto.pdf» no es un documento PDF."_s;
+    }
+    void comprobar()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QString, formato);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, mensaje);
+        const QString dicho = ::mensaje(nombre, formato, bytes);
+        // The ".guion" reader words its own reason; the sentence starts the same.
+        if (formato == u"guion" && !mensaje.isEmpty())
+            QVERIFY2(dicho.startsWith(mensaje) && dicho.size() > mensaje.size(), qPrintable(dicho));
+        else
+            QCOMPARE(dicho, mensaje);
+    }
+};
+
+QTEST_MAIN(tst_Importable)
+
+#include "tst_Importable.moc"
