@@ -460,9 +460,9 @@ private Q_SLOTS:
         QString queda;
         QString carpeta;
         if (operacion == u"carpeta") {
-            QSKIP("La carpeta de prueba no se puede escribir en este entorno; el caso está pendiente.");
-            carpeta = GuardadoLocal::crearCarpeta(GuardadoLocal::carpeta());
-            queda = carpeta + u"/notas.txt"_s;
+            // Folders are named by their path under the library's root.
+            carpeta = GuardadoLocal::crearCarpeta(QString());
+            queda = QDir(GuardadoLocal::carpeta()).filePath(carpeta + u"/notas.txt"_s);
             QFile notas(queda);
             QVERIFY(notas.open(QIODevice::WriteOnly));
             notas.write("notas");

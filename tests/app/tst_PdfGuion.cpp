@@ -4,6 +4,7 @@
 #include "GuionImpreso.h"
 #include "GuionLargo.h"
 #include "PdfPrueba.h"
+#include "Tareas.h"
 
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using namespace GuionImpreso;
+using namespace Qt::StringLiterals;
 
 // The "PasoNN" words of a page, in reading order.
 QStringList pasos(const PdfPrueba &pdf, int pagina)
@@ -715,6 +717,42 @@ private Q_SLOTS:
         };
         buscar();
         QTRY_VERIFY_WITH_TIMEOUT(terminada, 20000);
+    }
+
+    // Spaces that indent a line inside an action, as a Fountain file writes them, reach the
+    // printed page: "Room 12" starts ten Courier characters (72 points) right of the action's
+    // left edge, in the PDF drawn from the editor's own sheets.
+    void laSangriaDeUnaAccionLlegaAlPdf()
+    {
+        const QString codigo = escribirGuion(m_entorno.locales.path(), QStringLiteral("Tarjeta"),
+                                             {QString(), 1});
+        EditorNativo *editor = abrir(codigo);
+        QVERIFY(editor);
+        const QString fuente
+            = QStringLiteral(DRAVELIN_DATOS_PRUEBA) + u"/fountain/reales/sangria.fountain"_s;
+        Tareas::esperar(editor->sesion().importar(u"fountain"_s, fuente));
+        const QList<Renglon> renglones = editor->sesion().renglones();
+        const auto tarjeta = std::find_if(renglones.cbegin(), renglones.cend(), [](const auto &r) {
+            return r.texto().startsWith(u"The card reads:");
+        });
+        QVERIFY(tarjeta != renglones.cend());
+        QVERIFY2(tarjeta->texto().contains(u"          Room 12"), qPrintable(tarjeta->texto()));
+
+        QTRY_COMPARE(editor->control().hojas.value(), 1);
+        const std::optional<QByteArray> bytes
+            = PdfGuion::crear(editor->sesion(), editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        const int pagina = pdf.paginas() - 1;
+        const QRectF the = pdf.cajaDe(pagina, u"The"_s);
+        const QRectF room = pdf.cajaDe(pagina, u"Room"_s);
+        const QRectF noon = pdf.cajaDe(pagina, u"Noon"_s);
+        QVERIFY(!the.isNull() && !room.isNull() && !noon.isNull());
+        QVERIFY2(std::abs(room.left() - the.left() - 72) < 1.5,
+                 qPrintable(QString::number(room.left() - the.left())));
+        QVERIFY(std::abs(noon.left() - room.left()) < 0.5);
+        QVERIFY(room.top() > the.top() && noon.top() > room.top());
     }
 };
 
