@@ -4,6 +4,7 @@
 #include "aplicacion/Delegado.h"
 #include "aplicacion/GrupoVentanasWeb.h"
 #include "aplicacion/SesionesAbiertas.h"
+#include "aplicacion/TitulosEnteros.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "aplicacion/VentanaReportarProblema.h"
 #include "inicio/Biblioteca.h"
@@ -23,6 +24,7 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
 {
     // Closing the last window is no reason to end: quitting asks the open scripts first.
     QApplication::setQuitOnLastWindowClosed(false);
+    TitulosEnteros::instalar();
     // The library follows local scripts that move from the start, not from its first view.
     Biblioteca::shared();
     m_delegado->alPorTerminarDeLanzar(instancia);

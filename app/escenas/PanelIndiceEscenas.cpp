@@ -52,6 +52,9 @@ QToolButton *botonTitulo(const QString &nombre)
     boton->setObjectName(nombre);
     boton->setAutoRaise(true); // borderless
     boton->setFocusPolicy(Qt::NoFocus);
+    // Compact, so the title keeps its whole text beside five of them at the narrowest width.
+    boton->setIconSize(QSize(16, 16));
+    boton->setFixedSize(24, 24);
     return boton;
 }
 
@@ -272,13 +275,17 @@ QWidget *PanelIndiceEscenas::construirTitulo()
     barra->setObjectName(QStringLiteral("tituloIndice"));
     auto *fila = new QHBoxLayout(barra);
     fila->setContentsMargins(12, 9, 12, 9);
-    fila->setSpacing(6);
+    fila->setSpacing(2);
     auto *titulo = new QLabel(tr("Índice de escenas"));
+    titulo->setObjectName(QStringLiteral("titulo"));
     QFont letra = titulo->font();
     letra.setPointSizeF(13);
     letra.setWeight(QFont::DemiBold);
     titulo->setFont(letra);
+    // Never squeezed below its text: the buttons give way first.
+    titulo->setMinimumWidth(QFontMetrics(letra).horizontalAdvance(titulo->text()));
     fila->addWidget(titulo);
+    fila->addSpacing(4);
     fila->addStretch();
 
     m_marcadores = botonTitulo(QStringLiteral("filtroMarcadores"));

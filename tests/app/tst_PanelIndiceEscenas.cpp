@@ -197,6 +197,24 @@ private Q_SLOTS:
             if (titulo->text().endsWith(QChar(0x2026)))
                 QVERIFY(!titulo->toolTip().isEmpty());
         }
+        // The panel's title reads whole at the narrowest width, its buttons beside it.
+        p->m_ancho = PanelIndiceEscenas::anchoMinimo;
+        p->actualizarAncho();
+        QTRY_COMPARE(p->width(), int(PanelIndiceEscenas::anchoMinimo));
+        QWidget *barra = p->findChild<QWidget *>("tituloIndice");
+        QVERIFY(barra);
+        auto *titulo = barra->findChild<QLabel *>("titulo");
+        QVERIFY(titulo);
+        QTRY_VERIFY(titulo->fontMetrics().horizontalAdvance(titulo->text())
+                    <= titulo->contentsRect().width());
+        const QRect caja = titulo->geometry();
+        for (QToolButton *boton : barra->findChildren<QToolButton *>()) {
+            if (!boton->isVisible())
+                continue;
+            QVERIFY2(!boton->geometry().intersects(caja), qPrintable(boton->objectName()));
+            QVERIFY2(barra->rect().contains(boton->geometry()), qPrintable(boton->objectName()));
+        }
+
         const QFontMetrics medidas(DelegadoFilaEscena::fuente());
         QVERIFY(medidas.horizontalAdvance("999") + DelegadoFilaEscena::separacionNumeros
                 <= DelegadoFilaEscena::anchoPagina);
