@@ -3,7 +3,7 @@
 #include "CalendarioHostil.h"
 
 #include "produccion/Desglose.h"
-#include "tiras/DayOutOfDays.h"
+#include "produccion/DayOutOfDays.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
