@@ -1,5 +1,6 @@
 #include "aplicacion/TitulosEnteros.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
