@@ -4632,6 +4632,25 @@
     </message>
 </context>
 <context>
+    <name>ProduccionGuion</name>
+    <message>
+        <source>Fin del Día %1 de rodaje.</source>
+        <translation>End of shoot day %1.</translation>
+    </message>
+    <message>
+        <source>Fin del día de rodaje.</source>
+        <translation>End of shoot day.</translation>
+    </message>
+    <message>
+        <source>%1 Págs</source>
+        <translation>%1 Pgs</translation>
+    </message>
+    <message>
+        <source>Tiempo estimado: %1</source>
+        <translation>Estimated time: %1</translation>
+    </message>
+</context>
+<context>
     <name>PropuestaAgenda</name>
     <message>
         <source>por sus octavos</source>
@@ -5144,25 +5163,6 @@
     </message>
 </context>
 <context>
-    <name>ReportesDatos</name>
-    <message>
-        <source>Fin del Día %1 de rodaje.</source>
-        <translation>End of shoot day %1.</translation>
-    </message>
-    <message>
-        <source>Fin del día de rodaje.</source>
-        <translation>End of shoot day.</translation>
-    </message>
-    <message>
-        <source>%1 Págs</source>
-        <translation>%1 Pgs</translation>
-    </message>
-    <message>
-        <source>Tiempo estimado: %1</source>
-        <translation>Estimated time: %1</translation>
-    </message>
-</context>
-<context>
     <name>SeccionFotoElemento</name>
     <message>
         <source>Foto</source>
@@ -5611,18 +5611,6 @@
     <message>
         <source>%1 Págs</source>
         <translation>%1 Pgs</translation>
-    </message>
-    <message>
-        <source>Fin del Día %1 de rodaje.</source>
-        <translation>End of shoot day %1.</translation>
-    </message>
-    <message>
-        <source>Fin del día de rodaje.</source>
-        <translation>End of shoot day.</translation>
-    </message>
-    <message>
-        <source>Tiempo estimado: %1</source>
-        <translation>Estimated time: %1</translation>
     </message>
 </context>
 <context>
