@@ -53,8 +53,8 @@ QToolButton *botonTitulo(const QString &nombre)
     boton->setAutoRaise(true); // borderless
     boton->setFocusPolicy(Qt::NoFocus);
     // Compact, so the title keeps its whole text beside five of them at the narrowest width.
-    boton->setIconSize(QSize(16, 16));
-    boton->setFixedSize(24, 24);
+    boton->setIconSize(QSize(14, 14));
+    boton->setFixedSize(22, 22);
     return boton;
 }
 
@@ -274,7 +274,7 @@ QWidget *PanelIndiceEscenas::construirTitulo()
     auto *barra = new QWidget;
     barra->setObjectName(QStringLiteral("tituloIndice"));
     auto *fila = new QHBoxLayout(barra);
-    fila->setContentsMargins(12, 9, 12, 9);
+    fila->setContentsMargins(10, 9, 10, 9);
     fila->setSpacing(2);
     auto *titulo = new QLabel(tr("Índice de escenas"));
     titulo->setObjectName(QStringLiteral("titulo"));

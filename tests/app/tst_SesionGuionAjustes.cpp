@@ -191,9 +191,11 @@ private Q_SLOTS:
             {"INT. CASA - DÍA"},
             {{"configuracion", QJsonObject {{"notas_visibles", true}, {"guardada", 1}}}});
         auto sesion = E::abrir(codigo);
-        // The service holds the first change until the second has been answered.
-        m_entorno.servicio.fallar(
-            {{"metodo", "PATCH"}, {"ruta", rutaConfiguracion(codigo)}, {"retener", "primero"}});
+        // The service stores the changes in their order, but its answer to the first arrives
+        // after its answer to the second.
+        m_entorno.servicio.fallar({{"metodo", "PATCH"},
+                                   {"ruta", rutaConfiguracion(codigo)},
+                                   {"retenerRespuesta", "primero"}});
 
         QCoro::Task<> primero = sesion->cambiarConfiguracion({{"notas_visibles", false}});
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(rutaConfiguracion(codigo)), 1, 10000);
@@ -201,8 +203,8 @@ private Q_SLOTS:
         QCOMPARE(sesion->datosConfiguracion().value("notas_visibles"), true);
         m_entorno.servicio.soltar("primero");
         Tareas::esperar(std::move(primero));
-        // The older answer says what the service stored last.
-        QCOMPARE(configuracionDelServicio(codigo).value("notas_visibles"), false);
+        // The older answer carried the first value; the service holds the last one.
+        QCOMPARE(configuracionDelServicio(codigo).value("notas_visibles"), true);
 
         QCOMPARE(sesion->datosConfiguracion(),
                  QJsonObject({{"notas_visibles", true}, {"guardada", 1}}));

@@ -387,6 +387,17 @@ class Servicio {
     // "retener": held until the test lets go of that name, then served as usual (or as the
     // fault says), so a test orders replies without depending on time.
     if (fallo.retener !== undefined) await this.retenido(String(fallo.retener)).espera;
+    // "retenerRespuesta": served as usual at once, its reply held until the test lets go of that
+    // name: the service stores requests in their order while the client hears of them in another.
+    if (fallo.retenerRespuesta !== undefined) {
+      const espera = this.retenido(String(fallo.retenerRespuesta)).espera;
+      const terminar = res.end.bind(res);
+      res.end = (...argumentos) => {
+        espera.then(() => terminar(...argumentos));
+        return res;
+      };
+      return false;
+    }
     if (fallo.cortar) {
       req.socket.destroy();
       return true;
