@@ -180,8 +180,10 @@ PorAsignar::PorAsignar(TableroCalendario *tablero, QWidget *padre)
     auto *desplazable = new ListaPorAsignar(tablero);
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
+    // The column, not the stack, keeps a drop target of some height when few strips wait: a
+    // minimum set on the stack would also cap it, and a long list would be squeezed to nothing.
+    desplazable->setMinimumHeight(300);
     auto *lista = new PilaFichas(tablero);
-    lista->setMinimumHeight(300);
     auto *pila = new QVBoxLayout(lista);
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(3);

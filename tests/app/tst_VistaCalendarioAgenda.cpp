@@ -115,15 +115,16 @@ private Q_SLOTS:
         QVERIFY(barra->isVisible());
         QVERIFY(contorno->isVisible());
         // Over the month grid, not over the unscheduled column.
-        QTRY_VERIFY(contorno->objetivo());
-        auto *mes = vista.findChild<MesCalendario *>(u"mes"_s);
-        QCOMPARE(contorno->objetivo(), mes);
+        // Once the rebuilt window is laid out; the grid and the column are looked up each time,
+        // as a rebuild replaces them.
+        const auto mes = [&vista] { return vista.findChild<MesCalendario *>(u"mes"_s); };
+        const auto columna = [&vista] { return vista.findChild<PorAsignar *>(u"porAsignar"_s); };
+        QTRY_VERIFY(mes() && columna() && columna()->isVisible());
+        QTRY_VERIFY(contorno->objetivo() && contorno->objetivo() == mes());
         QTRY_COMPARE(contorno->geometry(),
-                     QRect(mes->mapTo(contorno->parentWidget(), QPoint()), mes->size()));
-        QVERIFY(!contorno->geometry().intersects(
-            QRect(vista.findChild<PorAsignar *>(u"porAsignar"_s)
-                      ->mapTo(contorno->parentWidget(), QPoint()),
-                  vista.findChild<PorAsignar *>(u"porAsignar"_s)->size())));
+                     QRect(mes()->mapTo(contorno->parentWidget(), QPoint()), mes()->size()));
+        QTRY_VERIFY(!contorno->geometry().intersects(
+            QRect(columna()->mapTo(contorno->parentWidget(), QPoint()), columna()->size())));
         // The column shows the preview: every scene has a day there.
         QTRY_COMPARE(
             vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaItem *>().size(), 0);
