@@ -738,6 +738,9 @@ private Q_SLOTS:
         QVERIFY(tarjeta != renglones.cend());
         QVERIFY2(tarjeta->texto().contains(u"          Room 12"), qPrintable(tarjeta->texto()));
 
+        // The sheets show the imported lines before they are printed.
+        const QString id = tarjeta->id;
+        QTRY_VERIFY(editor->editor()->vista().posiciones().contains(id));
         QTRY_COMPARE(editor->control().hojas.value(), 1);
         const std::optional<QByteArray> bytes
             = PdfGuion::crear(editor->sesion(), editor->control());
