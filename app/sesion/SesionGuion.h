@@ -233,10 +233,11 @@ public:
     // (SesionGuionAjustes.cpp, SesionGuionImportacion.cpp).
 
     // Merges the given settings keys into the configuration at once (a given value replaces the
-    // old one; keys not given stay). A cloud script then asks the service and adopts the whole
-    // configuration it answers; when the service fails, the keys this change set go back to what
-    // they were (a key that another change wrote meanwhile keeps that value) and the error is
-    // thrown to the caller. A local script schedules its save. Nothing happens for no keys.
+    // old one; keys not given stay). A cloud script then asks the service and, from its answer,
+    // adopts only the keys this change sent that still hold what it sent (answers may arrive out
+    // of order); when the service fails, those keys go back to what they were (a key that another
+    // change wrote meanwhile keeps that value) and the error is thrown to the caller. A local
+    // script schedules its save. Nothing happens for no keys.
     QCoro::Task<> cambiarConfiguracion(QJsonObject cambios);
     // The project details that live in the script record. False after a service failure, which
     // puts the earlier values back and sets `aviso`.
