@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -113,6 +114,59 @@ std::optional<QString> ponerEnSuSitio(const QString &provisional, const QString 
     return std::nullopt;
 }
 
+// A download being written: the name the user chose and the hidden name the engine writes to.
+struct EnCurso
+{
+    QString elegida;
+    QString provisional;
+    // The request object last followed for it.
+    QPointer<QWebEngineDownloadRequest> seguida;
+};
+
+// By the engine's id of the download. The engine asks again for a download each time it resumes
+// one that was cut (several times before it gives up): it keeps the place already chosen.
+QHash<quint32, EnCurso> &enCurso()
+{
+    static QHash<quint32, EnCurso> descargas;
+    return descargas;
+}
+
+// Puts the download in its chosen name when it has arrived whole, and otherwise leaves nothing
+// behind and tells the navigator why. Tied to the download, not to the window: a download that
+// ends after its window closed still takes its name, or still leaves nothing behind.
+void seguir(QWebEngineDownloadRequest &descarga, Navegador &navegador, const QString &elegida)
+{
+    const QPointer<Navegador> anfitrion(&navegador);
+    QObject::connect(
+        &descarga, &QWebEngineDownloadRequest::stateChanged, &descarga,
+        [anfitrion, elegida,
+         descarga = &descarga](QWebEngineDownloadRequest::DownloadState estado) {
+            if (estado != QWebEngineDownloadRequest::DownloadCompleted
+                && estado != QWebEngineDownloadRequest::DownloadInterrupted
+                && estado != QWebEngineDownloadRequest::DownloadCancelled)
+                return;
+            enCurso().remove(descarga->id());
+            const QString provisional
+                = QDir(descarga->downloadDirectory()).filePath(descarga->downloadFileName());
+            // A body cut short where the server offers no way to resume ends "completed" with
+            // the reason kept, and fewer bytes than announced: that is a failure too.
+            const bool corta = estado == QWebEngineDownloadRequest::DownloadCompleted
+                && (descarga->interruptReason() != QWebEngineDownloadRequest::NoReason
+                    || (descarga->totalBytes() > 0
+                        && descarga->receivedBytes() < descarga->totalBytes()));
+            std::optional<QString> fallo;
+            if (estado == QWebEngineDownloadRequest::DownloadInterrupted || corta)
+                fallo = motivo(*descarga);
+            else if (estado == QWebEngineDownloadRequest::DownloadCompleted)
+                fallo = ponerEnSuSitio(provisional, elegida);
+            // What a failed or cancelled download wrote is no file anyone chose.
+            if (estado != QWebEngineDownloadRequest::DownloadCompleted || fallo)
+                QFile::remove(provisional);
+            if (fallo && anfitrion)
+                anfitrion->setAviso(textoFallo(*fallo));
+        });
+}
+
 } // namespace
 
 void usarElegirDestino(ElegirDestino elegir)
@@ -127,6 +181,16 @@ QString textoFallo(const QString &razon)
 
 void atender(QWebEngineDownloadRequest &descarga, Navegador &navegador)
 {
+    if (const auto anterior = enCurso().find(descarga.id()); anterior != enCurso().end()) {
+        descarga.setDownloadDirectory(QFileInfo(anterior->elegida).absolutePath());
+        descarga.setDownloadFileName(anterior->provisional);
+        if (anterior->seguida != &descarga) {
+            anterior->seguida = &descarga;
+            seguir(descarga, navegador, anterior->elegida);
+        }
+        descarga.accept();
+        return;
+    }
     QWebEngineView *vista = navegador.vista();
     QWidget *ventana = vista && vista->isVisible() ? vista->window() : nullptr;
     const QStringList descargas
@@ -147,39 +211,12 @@ void atender(QWebEngineDownloadRequest &descarga, Navegador &navegador)
         navegador.setAviso(textoFallo(tr("ya hay una carpeta con ese nombre.")));
         return;
     }
-    const QPointer<Navegador> anfitrion(&navegador);
     const QString elegida = destino.absoluteFilePath();
-    // Tied to the download, not to the window: a download that ends after its window closed
-    // still takes its name, or still leaves nothing behind.
-    QObject::connect(
-        &descarga, &QWebEngineDownloadRequest::stateChanged, &descarga,
-        [anfitrion, elegida,
-         descarga = &descarga](QWebEngineDownloadRequest::DownloadState estado) {
-            if (estado != QWebEngineDownloadRequest::DownloadCompleted
-                && estado != QWebEngineDownloadRequest::DownloadInterrupted
-                && estado != QWebEngineDownloadRequest::DownloadCancelled)
-                return;
-            const QString provisional
-                = QDir(descarga->downloadDirectory()).filePath(descarga->downloadFileName());
-            // A body cut short where the server offers no way to resume ends "completed" with
-            // the reason kept, and fewer bytes than announced: that is a failure too.
-            const bool corta = estado == QWebEngineDownloadRequest::DownloadCompleted
-                && (descarga->interruptReason() != QWebEngineDownloadRequest::NoReason
-                    || (descarga->totalBytes() > 0
-                        && descarga->receivedBytes() < descarga->totalBytes()));
-            std::optional<QString> fallo;
-            if (estado == QWebEngineDownloadRequest::DownloadInterrupted || corta)
-                fallo = motivo(*descarga);
-            else if (estado == QWebEngineDownloadRequest::DownloadCompleted)
-                fallo = ponerEnSuSitio(provisional, elegida);
-            // What a failed or cancelled download wrote is no file anyone chose.
-            if (estado != QWebEngineDownloadRequest::DownloadCompleted || fallo)
-                QFile::remove(provisional);
-            if (fallo && anfitrion)
-                anfitrion->setAviso(textoFallo(*fallo));
-        });
+    const QString provisional = nombreProvisional(destino);
+    enCurso().insert(descarga.id(), EnCurso {elegida, provisional, &descarga});
+    seguir(descarga, navegador, elegida);
     descarga.setDownloadDirectory(destino.absolutePath());
-    descarga.setDownloadFileName(nombreProvisional(destino));
+    descarga.setDownloadFileName(provisional);
     descarga.accept();
 }
 

@@ -365,7 +365,8 @@ private Q_SLOTS:
     }
 
     // A download goes to a hidden name beside the chosen one and takes that name only when it
-    // has arrived whole: one cut short leaves the file that was there, and nothing else.
+    // has arrived whole: one cut short leaves the file that was there, and nothing else. The
+    // engine resumes a cut download several times; the user is asked for a place once.
     void unaDescargaSoloReemplazaAlTerminar_data()
     {
         QTest::addColumn<int>("enviados");
@@ -377,8 +378,6 @@ private Q_SLOTS:
     {
         QFETCH(int, enviados);
         QFETCH(bool, completa);
-        if (!completa)
-            QSKIP("El motor web reintenta la descarga cortada y pide destino otra vez; pendiente.");
         QTemporaryDir carpeta;
         QVERIFY(carpeta.isValid());
         const QString ruta = carpeta.filePath(u"guion.pdf"_s);
