@@ -48,17 +48,23 @@ public:
 
     // A request still on its way when the suite ends would outlive the event loop, and Qt could
     // no longer take its connection down: the suite's last requests end here, while the stand-in
-    // still answers and the loop still turns.
+    // still answers and the loop still turns. They are let finish first: aborting one whose
+    // answer is already on its way crashed now and then on one core. Any still running after
+    // that are aborted.
     ~EntornoSesion()
     {
         QNetworkAccessManager *red = ClienteAPI::sesionCompartida();
+        const auto vaciar = [red](int milisegundos) {
+            const QDeadlineTimer plazo(milisegundos);
+            while (!red->findChildren<QNetworkReply *>().isEmpty() && !plazo.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+        vaciar(10000);
         for (QNetworkReply *respuesta : red->findChildren<QNetworkReply *>())
             respuesta->abort();
-        const QDeadlineTimer plazo(10000);
-        while (!red->findChildren<QNetworkReply *>().isEmpty() && !plazo.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        vaciar(10000);
     }
 
     QString iniciar(const QString &suite)
