@@ -7,6 +7,7 @@
 #include "MesCalendario.h"
 #include "PorAsignar.h"
 #include "agenda/PropuestaMostrada.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "produccion/DatosStrip.h"
@@ -184,14 +185,14 @@ void VistaCalendario::abrirConfiguracion()
     QPointer<ControlEditor> control = m_control;
     if (control) {
         control->seccionConfiguracion = QStringLiteral("calendario");
-        control->calendarioAbierto = false;
+        control->acciones().cerrar(QStringLiteral("calendario"));
     }
     reject();
     // The settings open once the calendar sheet is gone: two sheets never stand at once.
     QTimer::singleShot(0, control, [control] {
         if (!control)
             return;
-        control->configuracionAbierta = true;
+        control->acciones().abrir(QStringLiteral("configuracion"));
     });
 }
 

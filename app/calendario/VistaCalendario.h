@@ -25,8 +25,8 @@ class SesionGuion;
 class TableroCalendario;
 
 // The shooting calendar of one open script, shown over the editor window while the controller's
-// `calendarioAbierto` is set. It holds what its parts share (shown month, selection, the sheets it
-// presents, the scheduling generator and the proposal being previewed) and runs every change
+// "calendario" action is checked. It holds what its parts share (shown month, selection, the sheets
+// it presents, the scheduling generator and the proposal being previewed) and runs every change
 // through the controller as one calendar change. The month grid shows the days and their strips,
 // the unscheduled column the strips without a day, and both take strips dragged between them.
 // While a proposal is previewed every part of the window shows the calendar with it applied, and

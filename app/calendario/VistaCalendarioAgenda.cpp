@@ -9,6 +9,7 @@
 #include "agenda/GeneradorAgenda.h"
 #include "agenda/PropuestaMostrada.h"
 #include "agenda/VistaOpcionesAgenda.h"
+#include "editor/AccionesEditor.h"
 #include "editor/Avisos.h"
 #include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
@@ -104,7 +105,7 @@ void VistaCalendario::cerrarCalendario()
     if (m_generador)
         m_generador->cancelar();
     if (m_control)
-        m_control->calendarioAbierto = false;
+        m_control->acciones().cerrar(QStringLiteral("calendario"));
     reject();
 }
 

@@ -1,5 +1,6 @@
 #include "SelectorUnidad.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
@@ -60,7 +61,7 @@ void SelectorUnidad::alElegir(int indice)
         return;
     if (valor == QLatin1String(editar)) {
         m_control->seccionConfiguracion = QStringLiteral("unidades");
-        m_control->configuracionAbierta = true;
+        m_control->acciones().abrir(QStringLiteral("configuracion"));
         return;
     }
     const QList<QJsonObject> unidades = Desglose::unidades(m_control->sesion->datosConfiguracion());

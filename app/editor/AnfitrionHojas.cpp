@@ -16,6 +16,19 @@ AnfitrionHojas::~AnfitrionHojas()
     }
 }
 
+void AnfitrionHojas::hoja(QAction &accion, Fabrica fabrica)
+{
+    QPointer<QAction> seguida(&accion);
+    bandera(
+        accion.objectName(), &accion, &QAction::toggled,
+        [seguida] { return seguida && seguida->isChecked(); },
+        [seguida] {
+            if (seguida)
+                seguida->setChecked(false);
+        },
+        std::move(fabrica));
+}
+
 QDialog *AnfitrionHojas::mostrada(const QString &nombre) const
 {
     for (const std::unique_ptr<Hoja> &hoja : hojas_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QBindable>
 #include <QDialog>
 #include <QObject>
@@ -13,10 +14,11 @@
 #include <optional>
 #include <vector>
 
-// Shows the sheets of one editor window. Each sheet follows one field: a flag (the sheet shows
-// while it is true) or an optional request (the sheet shows while it holds a request, for that
-// request). A sheet is a window-modal dialog over the window, opened with `QDialog::open()`;
-// however it closes, the field is written back: the flag becomes false, the request empty. A new
+// Shows the sheets of one editor window. Each sheet follows one field: a checkable action of the
+// window's (the sheet shows while it is checked), a flag (while it is true) or an optional request
+// (while it holds a request, for that request). A sheet is a window-modal dialog over the window,
+// opened with `QDialog::open()`; however it closes, the field is written back: the action is
+// unchecked, the flag becomes false, the request empty. A new
 // request while a sheet shows replaces that sheet with one for the new request; the replaced
 // sheet writes nothing back.
 //
@@ -34,6 +36,10 @@ public:
     // Sheets open over `ventana`, which also owns this host.
     explicit AnfitrionHojas(QWidget *ventana);
     ~AnfitrionHojas() override;
+
+    // A sheet for a sheet action of the window (`AccionesEditor::hoja`); the action's name
+    // becomes the sheet's object name.
+    void hoja(QAction &accion, Fabrica fabrica);
 
     // A sheet for a flag of the controller; `nombre` becomes the sheet's object name.
     void bandera(const QString &nombre, QBindable<bool> campo, Fabrica fabrica)

@@ -1,4 +1,5 @@
 #include "ControlEditor.h"
+
 #include "produccion/ProduccionGuion.h"
 
 #include "Busqueda.h"
@@ -6,7 +7,9 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "comun/Numeros.h"
+#include "editor/AccionesEditor.h"
 #include "editor/Avisos.h"
+#include "editor/HistorialFoco.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/CorrectorGuion.h"
 #include "escritura/LecturaVozAlta.h"
@@ -16,6 +19,7 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
@@ -107,6 +111,13 @@ ControlEditor::ControlEditor(QObject *padre)
     , lectura(new LecturaVozAlta(this))
 {
     corrector = new CorrectorGuion(this);
+    m_acciones = new AccionesEditor(this);
+    // Undo and redo belong to the window, whatever has the focus in it; a sheet over the window
+    // that keeps the script's history (a board) adds these very actions to answer their keys.
+    m_acciones->comando(QStringLiteral("deshacer"), [this] { HistorialFoco::deshacer(this); })
+        .setShortcuts(QKeySequence::Undo);
+    m_acciones->comando(QStringLiteral("rehacer"), [this] { HistorialFoco::rehacer(this); })
+        .setShortcuts(QKeySequence::Redo);
     // The rows of each pagination are the production model's rows: every production window
     // reads eighths and numbers from there.
     connect(this, &ControlEditor::filasEscenasCambiadas, this, [this] {
@@ -115,7 +126,10 @@ ControlEditor::ControlEditor(QObject *padre)
     });
     QSettings ajustes;
     m_zoom = real(ajustes.value(claveZoom)).value_or(zoomPorDefecto);
-    m_indiceAbierto = booleano(ajustes.value(clavePanelEscenas)).value_or(false);
+    QAction &indice = m_acciones->panel(QStringLiteral("indiceEscenas"));
+    indice.setChecked(booleano(ajustes.value(clavePanelEscenas)).value_or(false));
+    connect(&indice, &QAction::toggled, this,
+            [](bool abierto) { QSettings().setValue(clavePanelEscenas, abierto); });
     m_mostrarBarraFormato = booleano(ajustes.value(claveBarraFormato)).value_or(false);
 
     alertar = [](const QString &mensaje) {
@@ -140,15 +154,6 @@ void ControlEditor::ponerZoom(double zoom)
     QSettings().setValue(claveZoom, zoom);
     if (cambia)
         Q_EMIT zoomCambiado();
-}
-
-void ControlEditor::ponerIndiceAbierto(bool abierto)
-{
-    const bool cambia = abierto != m_indiceAbierto;
-    m_indiceAbierto = abierto;
-    QSettings().setValue(clavePanelEscenas, abierto);
-    if (cambia)
-        Q_EMIT indiceAbiertoCambiado();
 }
 
 void ControlEditor::ponerMostrarBarraFormato(bool mostrar)

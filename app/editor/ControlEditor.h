@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 
+class AccionesEditor;
 class Busqueda;
 class CorrectorGuion;
 class CalendarioRodaje;
@@ -122,47 +123,20 @@ Q_SIGNALS:
     void hojasCambiadas();
     void palabrasHoyCambiadas();
     void zoomCambiado();
-    void configuracionAbiertaCambiada();
     void vistaRevisionCambiada();
-    void panelRevisionesCambiado();
-    void panelNotasCambiado();
-    void detallesAbiertosCambiado();
     void peticionElementoCambiada();
     void hojaBreakdownCambiada();
-    void elementosAbiertosCambiado();
-    void locacionesAbiertasCambiado();
-    void gruposAbiertosCambiado();
-    void sidesAbiertasCambiado();
     void edicionGrupoCambiada();
     void agendaPedidaCambiada();
-    void stripboardAbiertoCambiado();
-    void calendarioAbiertoCambiado();
-    void stripboardCalendarioAbiertoCambiado();
-    void dayOutOfDaysAbiertoCambiado();
-    void reportesAbiertosCambiado();
     void seccionConfiguracionCambiada();
     void elementoEditandoCambiado();
-    void compartirAbiertoCambiado();
-    void estadisticasAbiertasCambiado();
-    void notasPdfAbiertoCambiado();
-    void estructurasAbiertasCambiado();
-    void personajesAbiertosCambiado();
-    void modoRevisionAbiertoCambiado();
     void enfoqueCambiado();
     void menusEnfoqueCambiado();
     void avisoEnfoqueCambiado();
     void prefsEnfoqueCambiadas();
     void anchoEditorCambiado();
-    void indiceAbiertoCambiado();
     void filasEscenasCambiadas();
-    void encabezadosAbiertosCambiado();
-    void marcaAguaAbiertaCambiado();
-    void portadaAbiertaCambiado();
-    void atajosAbiertosCambiado();
-    void configOrtografiaAbiertaCambiado();
-    void diccionarioAbiertoCambiado();
     void mostrarBarraFormatoCambiado();
-    void revisandoOrtografiaCambiado();
     void sugiriendoCambiado();
     void avisoBreveCambiado();
     void notaNuevaCambiada();
@@ -191,60 +165,28 @@ public:
     // The spell checker of this window, for its whole life; the text bridge binds it to the view.
     CorrectorGuion *corrector = nullptr;
 
-    // Sheets and panels.
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configuracionAbierta,
-                               &ControlEditor::configuracionAbiertaCambiada)
+    // The window's commands, its sheets and panels among them: a sheet or panel is open while its
+    // checkable action is checked ("calendario", "panelNotas", ...). The scene index is the panel
+    // "indiceEscenas", whose every change is also stored under "panelEscenasAbierto".
+    AccionesEditor &acciones() const { return *m_acciones; }
+
+    // Requests that open a sheet for one item, and what some sheets show first.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<RevisionAnterior>, vistaRevision,
                                &ControlEditor::vistaRevisionCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, panelRevisiones,
-                               &ControlEditor::panelRevisionesCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, panelNotas, &ControlEditor::panelNotasCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, detallesAbiertos,
-                               &ControlEditor::detallesAbiertosCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<PeticionElemento>, peticionElemento,
                                &ControlEditor::peticionElementoCambiada)
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<HojaPedida>, hojaBreakdown,
                                &ControlEditor::hojaBreakdownCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, elementosAbiertos,
-                               &ControlEditor::elementosAbiertosCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, locacionesAbiertas,
-                               &ControlEditor::locacionesAbiertasCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, gruposAbiertos,
-                               &ControlEditor::gruposAbiertosCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, sidesAbiertas,
-                               &ControlEditor::sidesAbiertasCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<EdicionGrupo>, edicionGrupo,
                                &ControlEditor::edicionGrupoCambiada)
     // The shooting calendar opens its automatic scheduling, and clears this when it does.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, agendaPedida,
                                &ControlEditor::agendaPedidaCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, stripboardAbierto,
-                               &ControlEditor::stripboardAbiertoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, calendarioAbierto,
-                               &ControlEditor::calendarioAbiertoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, stripboardCalendarioAbierto,
-                               &ControlEditor::stripboardCalendarioAbiertoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, dayOutOfDaysAbierto,
-                               &ControlEditor::dayOutOfDaysAbiertoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, reportesAbiertos,
-                               &ControlEditor::reportesAbiertosCambiado)
     // The section the script settings show first; nothing for their default one.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<QString>, seccionConfiguracion,
                                &ControlEditor::seccionConfiguracionCambiada)
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<ElementoEditando>, elementoEditando,
                                &ControlEditor::elementoEditandoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, compartirAbierto,
-                               &ControlEditor::compartirAbiertoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, estadisticasAbiertas,
-                               &ControlEditor::estadisticasAbiertasCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, notasPdfAbierto,
-                               &ControlEditor::notasPdfAbiertoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, estructurasAbiertas,
-                               &ControlEditor::estructurasAbiertasCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, personajesAbiertos,
-                               &ControlEditor::personajesAbiertosCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, modoRevisionAbierto,
-                               &ControlEditor::modoRevisionAbiertoCambiado)
 
     // Links installed by the editor bridge; each may be missing.
     QPointer<SesionGuion> sesion;
@@ -284,23 +226,8 @@ public:
     // Width in points of the editor area, measured by the window on every layout.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, double, anchoEditor, 1200.0,
                                          &ControlEditor::anchoEditorCambiado)
-    // Every write also stores it under "panelEscenasAbierto".
-    bool indiceAbierto() const { return m_indiceAbierto; }
-    void ponerIndiceAbierto(bool abierto);
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, QList<FilaEscena>, filasEscenas,
                                &ControlEditor::filasEscenasCambiadas)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, encabezadosAbiertos,
-                               &ControlEditor::encabezadosAbiertosCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, marcaAguaAbierta,
-                               &ControlEditor::marcaAguaAbiertaCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, portadaAbierta,
-                               &ControlEditor::portadaAbiertaCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, atajosAbiertos,
-                               &ControlEditor::atajosAbiertosCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, configOrtografiaAbierta,
-                               &ControlEditor::configOrtografiaAbiertaCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, diccionarioAbierto,
-                               &ControlEditor::diccionarioAbiertoCambiado)
     // Every write also stores it under "mostrarBarraFormato".
     bool mostrarBarraFormato() const { return m_mostrarBarraFormato; }
     void ponerMostrarBarraFormato(bool mostrar);
@@ -317,8 +244,6 @@ public:
     std::function<void(const QString &accion)> alArchivo;
     bool esDueno = true;
     QPointer<EscrituraGuion> escritura;
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, revisandoOrtografia,
-                               &ControlEditor::revisandoOrtografiaCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, sugiriendo, &ControlEditor::sugiriendoCambiado)
 
     // The brief notice; see `avisar`.
@@ -477,6 +402,7 @@ protected:
 private:
     QCoro::Task<> enviarPrefsEnfoque();
 
+    AccionesEditor *m_acciones;
     quint64 m_pedidoRevision = 0;
     // Focus mode: the window it took to full screen and the state that window had before, the
     // save waiting to go out and whether one is on its way, and whether the load succeeded.
@@ -487,7 +413,6 @@ private:
     bool m_cargandoPrefs = false;
     bool m_prefsEnfoqueCargadas = false;
     double m_zoom = zoomPorDefecto;
-    bool m_indiceAbierto = false;
     bool m_mostrarBarraFormato = false;
     // Clears `avisoBreve`; restarted by every notice.
     QTimer m_tareaAviso;

@@ -4,6 +4,7 @@
 
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/LlaveControlEditor.h"
@@ -131,7 +132,8 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     auto *centro = new QVBoxLayout(portada_);
     centro->setContentsMargins(0, 0, 0, 0);
     portada_->hide();
-    connect(control_, &ControlEditor::portadaAbiertaCambiado, this, &EditorNativo::colocarPortada);
+    connect(&control_->acciones().hoja(QStringLiteral("portada")), &QAction::toggled, this,
+            &EditorNativo::colocarPortada);
 
     connect(sesion_, &SesionGuion::estadoCambiado, this, &EditorNativo::mostrarEstado);
     connect(sesion_, &SesionGuion::avisoCambiado, this, &EditorNativo::mostrarAviso);
@@ -150,10 +152,11 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     for (auto senal : {&SesionGuion::colorRevisionCambiado, &SesionGuion::revisionPausadaCambiada,
                        &SesionGuion::configuracionCambiada})
         connect(sesion_, senal, this, &EditorNativo::publicarFirma);
-    for (auto senal :
-         {&ControlEditor::indiceAbiertoCambiado, &ControlEditor::mostrarBarraFormatoCambiado,
-          &ControlEditor::panelNotasCambiado})
-        connect(control_, senal, this, &EditorNativo::publicarFirma);
+    connect(control_, &ControlEditor::mostrarBarraFormatoCambiado, this,
+            &EditorNativo::publicarFirma);
+    for (const char *panel : {"indiceEscenas", "panelNotas"})
+        connect(&control_->acciones().panel(QString::fromLatin1(panel)), &QAction::toggled, this,
+                &EditorNativo::publicarFirma);
     if (EscrituraGuion *escritura = sesion_->escritura()) {
         connect(escritura, &EscrituraGuion::sprintCambiado, this, &EditorNativo::publicarFirma);
         connect(escritura, &EscrituraGuion::prefsCambiadas, this, &EditorNativo::publicarFirma);
@@ -217,16 +220,16 @@ void EditorNativo::publicarControl()
         llave.retirar(control_);
 }
 
-// A new title page editor every time the flag turns on, so it starts from the stored settings.
+// A new title page editor every time its action is checked, so it starts from the stored settings.
 void EditorNativo::colocarPortada()
 {
     portada_->setGeometry(rect());
-    const bool abierta = control_->portadaAbierta;
+    const bool abierta = control_->acciones().abierta(u"portada");
     if (abierta && !editorPortada_) {
         QPointer<ControlEditor> control(control_);
         editorPortada_ = new EditorPortada(*sesion_, [control] {
             if (control)
-                control->portadaAbierta = false;
+                control->acciones().cerrar(QStringLiteral("portada"));
         });
         portada_->layout()->addWidget(editorPortada_);
     } else if (!abierta && editorPortada_) {
@@ -378,9 +381,9 @@ QString EditorNativo::firmaMenus() const
         sesion_->colorRevision().value_or(QStringLiteral("-")),
         texto(sesion_->revisionPausada()),
         texto(sesion_->configuracion().notasVisibles),
-        texto(control_->indiceAbierto()),
+        texto(control_->acciones().abierta(u"indiceEscenas")),
         texto(control_->mostrarBarraFormato()),
-        texto(control_->panelNotas),
+        texto(control_->acciones().abierta(u"panelNotas")),
         texto(sprint && sprint->pausaDesde),
         texto(sprint && sprint->oculto),
         texto(sprint && !sprint->terminadoEn),

@@ -7,6 +7,7 @@
 #include "ajustes/VistaEncabezados.h"
 #include "ajustes/VistaMarcaAgua.h"
 #include "almacen/VistaCompartir.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
@@ -44,6 +45,7 @@
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include <QAction>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -202,7 +204,7 @@ void EditorNativo::construirEditor()
     // pages were laid out again for the same keystrokes: they are brought up to date then too.
     connect(sesion_, &SesionGuion::renglonesCambiados, indice, [this] {
         ControlEditor &c = *control_;
-        if (!c.indiceAbierto() || !c.vista || !c.calcularFilas)
+        if (!c.acciones().abierta(u"indiceEscenas") || !c.vista || !c.calcularFilas)
             return;
         const QList<FilaEscena> filas = c.calcularFilas(*c.vista, sesion_->renglones());
         if (filas != c.filasEscenas.value())
@@ -265,12 +267,16 @@ void EditorNativo::observarDisposicion()
     connect(control_, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarFila);
     connect(control_, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(control_, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
-    for (auto senal : {&ControlEditor::panelRevisionesCambiado, &ControlEditor::panelNotasCambiado})
-        connect(control_, senal, this, &EditorNativo::ordenarFila);
-    connect(control_, &ControlEditor::indiceAbiertoCambiado, this, [this] {
+    // The notes panel comes and goes from its menu entry; the revisions panel is only opened
+    // there, and closes from its own button.
+    AccionesEditor &acciones = control_->acciones();
+    for (QAction *panel : {&acciones.hoja(QStringLiteral("revisionesAnteriores")),
+                           &acciones.panel(QStringLiteral("panelNotas"))})
+        connect(panel, &QAction::toggled, this, &EditorNativo::ordenarFila);
+    connect(&acciones.panel(QStringLiteral("indiceEscenas")), &QAction::toggled, this, [this] {
         ordenarFila();
         // The index shows scene rows from the layout: opening it asks for one pagination.
-        if (control_->indiceAbierto() && control_->vista)
+        if (control_->acciones().abierta(u"indiceEscenas") && control_->vista)
             control_->vista->programarPaginacion();
     });
     connect(control_, &ControlEditor::avisoBreveCambiado, this, [this] {
@@ -302,7 +308,7 @@ void EditorNativo::ordenarBarras()
 void EditorNativo::ordenarFila()
 {
     // Focus mode leaves the pages alone; the index comes back as it was when it ends.
-    const bool indice = control_->indiceAbierto() && !control_->enfoque;
+    const bool indice = control_->acciones().abierta(u"indiceEscenas") && !control_->enfoque;
     const bool derecha = PreferenciasEditor::shared().panelEscenasDerecha();
     // Left to right; the pages take the width the side items leave.
     QList<QWidget *> visibles;
@@ -311,9 +317,9 @@ void EditorNativo::ordenarFila()
     visibles << editor_;
     if (indice && derecha)
         visibles << divisorIndice_ << indice_;
-    if (control_->panelRevisiones)
+    if (control_->acciones().abierta(u"revisionesAnteriores"))
         visibles << divisorRevisiones_ << revisiones_;
-    if (control_->panelNotas)
+    if (control_->acciones().abierta(u"panelNotas"))
         visibles << divisorNotas_ << notas_;
     // The consultant's panel and its divider arrive with the consultant.
 
@@ -386,6 +392,7 @@ void EditorNativo::registrarHojas()
 {
     AnfitrionHojas &h = *hojas_;
     ControlEditor &c = *control_;
+    AccionesEditor &a = c.acciones();
     auto pendiente = [](const QString &herramienta) {
         return [herramienta](QWidget *padre) {
             return new HojaPendiente(herramienta, padre);
@@ -420,23 +427,22 @@ void EditorNativo::registrarHojas()
                 return new TarjetaSprint(*e, *e->tarjeta(), padre);
             });
     }
-    h.bandera(QStringLiteral("encabezados"), QBindable<bool>(&c.encabezadosAbiertos),
-              [sesion = sesion_](QWidget *padre) { return new VistaEncabezados(*sesion, padre); });
-    h.bandera(QStringLiteral("atajos"), QBindable<bool>(&c.atajosAbiertos),
-              [](QWidget *padre) { return new VistaAtajos(padre); });
+    h.hoja(a.hoja(QStringLiteral("encabezados")),
+           [sesion = sesion_](QWidget *padre) { return new VistaEncabezados(*sesion, padre); });
+    h.hoja(a.hoja(QStringLiteral("atajos")), [](QWidget *padre) { return new VistaAtajos(padre); });
     HojasProyecto::registrar(h, *sesion_, c);
-    h.bandera(QStringLiteral("marcaAgua"), QBindable<bool>(&c.marcaAguaAbierta),
-              [sesion = sesion_](QWidget *padre) { return new VistaMarcaAgua(*sesion, padre); });
-    h.bandera(QStringLiteral("configuracion"), QBindable<bool>(&c.configuracionAbierta),
-              [sesion = sesion_, control = control_](QWidget *padre) {
-                  return new VistaConfiguracion(*sesion, *control, padre);
-              });
-    h.bandera(QStringLiteral("revisarOrtografia"), QBindable<bool>(&c.revisandoOrtografia),
-              [control = QPointer<ControlEditor>(control_)](QWidget *padre) -> QWidget * {
-                  if (!control)
-                      return new HojaPendiente(tr("Revisar ortografía"), padre);
-                  return new VistaRevisarOrtografia(*control->corrector, padre);
-              });
+    h.hoja(a.hoja(QStringLiteral("marcaAgua")),
+           [sesion = sesion_](QWidget *padre) { return new VistaMarcaAgua(*sesion, padre); });
+    h.hoja(a.hoja(QStringLiteral("configuracion")),
+           [sesion = sesion_, control = control_](QWidget *padre) {
+               return new VistaConfiguracion(*sesion, *control, padre);
+           });
+    h.hoja(a.hoja(QStringLiteral("revisarOrtografia")),
+           [control = QPointer<ControlEditor>(control_)](QWidget *padre) -> QWidget * {
+               if (!control)
+                   return new HojaPendiente(tr("Revisar ortografía"), padre);
+               return new VistaRevisarOrtografia(*control->corrector, padre);
+           });
     h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
                               QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
                               [control = &c](QWidget *padre, const NotaPendiente &nota) {
@@ -456,20 +462,20 @@ void EditorNativo::registrarHojas()
     // The sheets over the row.
     h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
               [&c](QWidget *padre) { return new AvisoEnfoque(c, padre); });
-    h.bandera(QStringLiteral("personajes"), QBindable<bool>(&c.personajesAbiertos),
-              [sesion = sesion_, control = control_](QWidget *padre) {
-                  return new VistaPersonajes(*sesion, *control, padre);
-              });
-    h.bandera(QStringLiteral("estructuras"), QBindable<bool>(&c.estructurasAbiertas),
-              [sesion = sesion_](QWidget *padre) { return new VistaEstructuras(*sesion, padre); });
-    h.bandera(QStringLiteral("estadisticas"), QBindable<bool>(&c.estadisticasAbiertas),
-              [sesion = sesion_, control = control_](QWidget *padre) {
-                  return new VistaEstadisticas(*sesion, *control, padre);
-              });
-    h.bandera(QStringLiteral("compartir"), QBindable<bool>(&c.compartirAbierto),
-              [sesion = sesion_](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
-    h.bandera(QStringLiteral("modoRevision"), QBindable<bool>(&c.modoRevisionAbierto),
-              [sesion = sesion_, control = control_](QWidget *padre) {
-                  return new VistaModoRevision(*sesion, *control, padre);
-              });
+    h.hoja(a.hoja(QStringLiteral("personajes")),
+           [sesion = sesion_, control = control_](QWidget *padre) {
+               return new VistaPersonajes(*sesion, *control, padre);
+           });
+    h.hoja(a.hoja(QStringLiteral("estructuras")),
+           [sesion = sesion_](QWidget *padre) { return new VistaEstructuras(*sesion, padre); });
+    h.hoja(a.hoja(QStringLiteral("estadisticas")),
+           [sesion = sesion_, control = control_](QWidget *padre) {
+               return new VistaEstadisticas(*sesion, *control, padre);
+           });
+    h.hoja(a.hoja(QStringLiteral("compartir")),
+           [sesion = sesion_](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
+    h.hoja(a.hoja(QStringLiteral("modoRevision")),
+           [sesion = sesion_, control = control_](QWidget *padre) {
+               return new VistaModoRevision(*sesion, *control, padre);
+           });
 }

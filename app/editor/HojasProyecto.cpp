@@ -6,6 +6,7 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -67,28 +68,28 @@ QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas)
 void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
 {
     QPointer<ControlEditor> controlDebil(&control);
+    AccionesEditor &acciones = control.acciones();
 
     QPointer<SesionGuion> sesionDebil(&sesion);
-    anfitrion.bandera(QStringLiteral("configOrtografia"),
-                      QBindable<bool>(&control.configOrtografiaAbierta),
-                      [sesionDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil)
-                              return new HojaPendiente(tr("Configuración de ortografía"), padre);
-                          return new VistaConfigOrtografia(*sesionDebil, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("diccionario"), QBindable<bool>(&control.diccionarioAbierto),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Diccionario personal"), padre);
-                          return new VistaDiccionarioPersonal(*sesionDebil,
-                                                              *controlDebil->corrector, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("detalles"), QBindable<bool>(&control.detallesAbiertos),
-                      [sesionDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil)
-                              return new HojaPendiente(tr("Detalles del proyecto"), padre);
-                          return new VistaDetallesProyecto(*sesionDebil, padre);
-                      });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("configOrtografia")),
+                   [sesionDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil)
+                           return new HojaPendiente(tr("Configuración de ortografía"), padre);
+                       return new VistaConfigOrtografia(*sesionDebil, padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("diccionarioPersonal")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Diccionario personal"), padre);
+                       return new VistaDiccionarioPersonal(*sesionDebil, *controlDebil->corrector,
+                                                           padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("detallesProyecto")),
+                   [sesionDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil)
+                           return new HojaPendiente(tr("Detalles del proyecto"), padre);
+                       return new VistaDetallesProyecto(*sesionDebil, padre);
+                   });
     anfitrion.peticion<PeticionElemento>(
         QStringLiteral("peticionElemento"),
         QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
@@ -113,32 +114,38 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                 return new HojaPendiente(tr("Hoja de desglose"), padre);
             return new VistaHojaBreakdown(pedida.escenaId, *sesionDebil, *controlDebil, padre);
         });
-    anfitrion.bandera(QStringLiteral("elementos"), QBindable<bool>(&control.elementosAbiertos),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil)
-                              return new HojaPendiente(tr("Elementos del proyecto"), padre);
-                          return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
-                      });
-    anfitrion.bandera(QStringLiteral("locaciones"), QBindable<bool>(&control.locacionesAbiertas),
-                      pendiente(tr("Locaciones")));
-    anfitrion.bandera(QStringLiteral("notasPdf"), QBindable<bool>(&control.notasPdfAbierto),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Exportar notas en PDF"), padre);
-                          return new VistaExportarNotas(*sesionDebil, *controlDebil, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("grupos"), QBindable<bool>(&control.gruposAbiertos),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Grupos de escenas"), padre);
-                          return new VistaEscenasAgrupadas(*sesionDebil, *controlDebil, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("sides"), QBindable<bool>(&control.sidesAbiertas),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Sides"), padre);
-                          return new VistaSides(*sesionDebil, *controlDebil, padre);
-                      });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("elementos")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil)
+                           return new HojaPendiente(tr("Elementos del proyecto"), padre);
+                       return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
+                   });
+    // The locations window is not in this build: its entry stays disabled and says so, and the
+    // sheet that names the tool stands for it if something opens it all the same.
+    anfitrion.hoja(acciones.hoja(QStringLiteral("locaciones")), pendiente(tr("Locaciones")));
+    acciones.ponerMotivo(
+        QStringLiteral("locaciones"),
+        QCoreApplication::translate(
+            "MotivosMenu",
+            "La ventana de locaciones todavía no está en esta versión de la aplicación."));
+    anfitrion.hoja(acciones.hoja(QStringLiteral("notasPdf")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Exportar notas en PDF"), padre);
+                       return new VistaExportarNotas(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("escenasAgrupadas")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Grupos de escenas"), padre);
+                       return new VistaEscenasAgrupadas(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("sides")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Sides"), padre);
+                       return new VistaSides(*sesionDebil, *controlDebil, padre);
+                   });
     anfitrion.peticion<EdicionGrupo>(
         QStringLiteral("edicionGrupo"),
         QBindable<std::optional<EdicionGrupo>>(&control.edicionGrupo),
@@ -150,37 +157,36 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                                                numerosEscenas(controlDebil->filasActuales()),
                                                padre);
         });
-    anfitrion.bandera(QStringLiteral("stripboard"), QBindable<bool>(&control.stripboardAbierto),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Stripboard General"), padre);
-                          return new VistaStripboard(*sesionDebil, *controlDebil, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("calendario"), QBindable<bool>(&control.calendarioAbierto),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Calendario de rodaje"), padre);
-                          return new VistaCalendario(*sesionDebil, *controlDebil, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("stripboardCalendario"),
-                      QBindable<bool>(&control.stripboardCalendarioAbierto),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Stripboard del calendario"), padre);
-                          return new VistaStripboardCalendario(*sesionDebil, *controlDebil, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("dayOutOfDays"), QBindable<bool>(&control.dayOutOfDaysAbierto),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Day out of days"), padre);
-                          return new VistaDayOutOfDays(*sesionDebil, *controlDebil, padre);
-                      });
-    anfitrion.bandera(QStringLiteral("reportes"), QBindable<bool>(&control.reportesAbiertos),
-                      [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                          if (!sesionDebil || !controlDebil)
-                              return new HojaPendiente(tr("Reportes y Strips"), padre);
-                          return new VistaReportes(*sesionDebil, *controlDebil, padre);
-                      });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("stripboard")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Stripboard General"), padre);
+                       return new VistaStripboard(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("calendario")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Calendario de rodaje"), padre);
+                       return new VistaCalendario(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("stripboardCalendario")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Stripboard del calendario"), padre);
+                       return new VistaStripboardCalendario(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("dayOutOfDays")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Day out of days"), padre);
+                       return new VistaDayOutOfDays(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("reportes")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(tr("Reportes y Strips"), padre);
+                       return new VistaReportes(*sesionDebil, *controlDebil, padre);
+                   });
 }
 
 } // namespace HojasProyecto

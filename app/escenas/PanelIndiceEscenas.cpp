@@ -1,5 +1,6 @@
 #include "PanelIndiceEscenas.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
@@ -253,10 +254,11 @@ PanelIndiceEscenas::PanelIndiceEscenas(ControlEditor &control,
             &PanelIndiceEscenas::actualizarFilas);
     connect(&control, &ControlEditor::anchoEditorCambiado, this,
             &PanelIndiceEscenas::actualizarAncho);
-    connect(&control, &ControlEditor::indiceAbiertoCambiado, this, [this] {
-        if (m_control && !m_control->indiceAbierto())
-            reiniciar();
-    });
+    connect(&control.acciones().panel(QStringLiteral("indiceEscenas")), &QAction::toggled, this,
+            [this](bool abierto) {
+                if (m_control && !abierto)
+                    reiniciar();
+            });
     connect(&PreferenciasEditor::shared(), &PreferenciasEditor::panelEscenasDerechaCambiado, this,
             [this] {
                 actualizarBotones();
@@ -306,7 +308,7 @@ QWidget *PanelIndiceEscenas::construirTitulo()
                                       palette().color(QPalette::PlaceholderText)));
     connect(stripboard, &QToolButton::clicked, this, [this] {
         if (m_control)
-            m_control->stripboardAbierto = true;
+            m_control->acciones().abrir(QStringLiteral("stripboard"));
     });
     m_lado = botonTitulo(QStringLiteral("cambiarLado"));
     connect(m_lado, &QToolButton::clicked, this, [] {
@@ -319,7 +321,7 @@ QWidget *PanelIndiceEscenas::construirTitulo()
         Iconos::icono(QStringLiteral("xmark"), palette().color(QPalette::PlaceholderText)));
     connect(cerrar, &QToolButton::clicked, this, [this] {
         if (m_control)
-            m_control->ponerIndiceAbierto(false);
+            m_control->acciones().cerrar(QStringLiteral("indiceEscenas"));
     });
     for (QToolButton *boton : {m_marcadores, m_notas, stripboard, m_lado, cerrar})
         fila->addWidget(boton);

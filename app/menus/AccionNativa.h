@@ -7,8 +7,10 @@
 #include <optional>
 #include <vector>
 
-// One action of the native editor, as the editor's menus name it. Two cases carry a text key
-// that the editor bridge reads (an export format, a file action); the others carry nothing.
+// One command of the native editor that the menu dispatcher performs, as the editor's menus name
+// it; the window's sheets, panels, undo and redo are actions of its `AccionesEditor` instead. Two
+// cases carry a text key that the editor bridge reads (an export format, a file action); the
+// others carry nothing.
 // Two actions are equal when their cases are and, for the keyed cases, their keys too.
 class AccionNativa
 {
@@ -19,8 +21,6 @@ public:
         archivo,
         nuevoGuion,
         guardar,
-        deshacer,
-        rehacer,
         guiones,
         saltoDePagina,
         barraFormato,
@@ -29,40 +29,15 @@ public:
         marcador,
         numeroEscena,
         nota,
-        revisarOrtografia,
-        panelNotas,
-        detallesProyecto,
         anadirElemento,
-        elementos,
-        locaciones,
-        escenasAgrupadas,
-        sides,
-        stripboard,
-        calendario,
-        stripboardCalendario,
-        dayOutOfDays,
-        reportes,
-        configOrtografia,
-        diccionarioPersonal,
         sprint,
         modoNoche,
-        configuracion,
-        encabezados,
-        marcaAgua,
-        indiceEscenas,
         barraMinutos,
         modoEnfoque,
         imprimir,
-        portada,
         notasVisibles,
-        atajos,
         modoRevision,
-        revisionesAnteriores,
-        compartir,
         leerEnVozAlta,
-        estadisticas,
-        estructuras,
-        personajes,
         corvalis,
         traducir,
         desglosarIa,
@@ -112,9 +87,17 @@ struct ElementoMenuEditor
     class Tipo
     {
     public:
-        enum class Caso { accion, web, submenu, separador };
+        enum class Caso { accion, registrada, web, submenu, separador };
 
         static Tipo accion(const AccionNativa &accion) { return Tipo(Caso::accion, accion); }
+        // The action registered under `nombre` in the window's `AccionesEditor`: a sheet, a
+        // panel, undo or redo.
+        static Tipo registrada(const QString &nombre)
+        {
+            Tipo tipo(Caso::registrada, AccionNativa::Caso::guardar);
+            tipo.m_id = nombre;
+            return tipo;
+        }
         // An action that only the service's web editor performs, named by its id there.
         static Tipo web(const QString &id)
         {
@@ -133,7 +116,7 @@ struct ElementoMenuEditor
         Caso caso() const { return m_caso; }
         // Only meaningful for `accion`.
         const AccionNativa &accionNativa() const { return m_accion; }
-        // Only meaningful for `web`.
+        // The web action's id for `web`, the registered action's name for `registrada`.
         const QString &id() const { return m_id; }
         // Only meaningful for `submenu`.
         const std::vector<ElementoMenuEditor> &elementos() const { return m_elementos; }
@@ -165,6 +148,7 @@ inline bool ElementoMenuEditor::Tipo::operator==(const Tipo &otro) const
     switch (m_caso) {
     case Caso::accion:
         return m_accion == otro.m_accion;
+    case Caso::registrada:
     case Caso::web:
         return m_id == otro.m_id;
     case Caso::submenu:

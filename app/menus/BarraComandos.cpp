@@ -3,8 +3,11 @@
 #include "aplicacion/Actualizaciones.h"
 #include "aplicacion/ReportePendiente.h"
 #include "editor/ControlEditor.h"
+#include "editor/HistorialFoco.h"
+#include "menus/AvisoAtajos.h"
 #include "menus/Comandos.h"
 #include "menus/ElementosMenuEditor.h"
+#include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
 #include "menus/MenusDelEditorNativo.h"
 #include "menus/MenusEditor.h"
@@ -57,6 +60,7 @@ BarraComandos::BarraComandos(QMainWindow &ventana, Aplicacion aplicacion)
         = new MenusDelEditorNativo(barra, ayuda->menuAction(), m_aplicacion.abrirVentana, &barra);
     m_menusWeb = new MenusDeLaVistaWeb(barra, ayuda->menuAction(), &barra);
     crearVista();
+    avisarAtajos();
 
     connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &BarraComandos::actualizar);
     ventana.installEventFilter(this);
@@ -246,11 +250,9 @@ void BarraComandos::crearEdicion()
     edicion.setObjectName(QStringLiteral("menuEdicion"));
     MotivosMenu::mostrarMotivos(edicion);
     m_deshacer = accion(edicion, tr("Deshacer"), "deshacer", Qt::CTRL | Qt::Key_Z);
-    connect(m_deshacer, &QAction::triggered, this,
-            [this] { ejecutar(Caso::deshacer, nullptr, m_aplicacion.abrirVentana); });
+    connect(m_deshacer, &QAction::triggered, this, [] { HistorialFoco::deshacer(nullptr); });
     m_rehacer = accion(edicion, tr("Rehacer"), "rehacer", Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-    connect(m_rehacer, &QAction::triggered, this,
-            [this] { ejecutar(Caso::rehacer, nullptr, m_aplicacion.abrirVentana); });
+    connect(m_rehacer, &QAction::triggered, this, [] { HistorialFoco::rehacer(nullptr); });
     m_edicionEditor
         = new ElementosMenuEditor(edicion, MenusEditor::edicion(), m_aplicacion.abrirVentana);
 }
@@ -312,6 +314,17 @@ void BarraComandos::crearVista()
         cambiarZoom(Comandos::alejar);
         cambiarZoomWeb([](double zoom) { return std::max(0.5, zoom - 0.1); });
     });
+}
+
+void BarraComandos::avisarAtajos()
+{
+    auto *aviso = new AvisoAtajos(*m_ventana);
+    QList<QAction *> acciones = m_archivoEditor->elegibles() + m_edicionEditor->elegibles();
+    for (MenuDelEditor *menu : m_menusEditor->menus())
+        acciones += menu->elementos().elegibles();
+    acciones.append(m_recargar);
+    for (QAction *accion : std::as_const(acciones))
+        aviso->seguir(*accion);
 }
 
 void BarraComandos::cambiarZoom(const std::function<double(double)> &paso)

@@ -75,6 +75,8 @@ private:
     void crearEdicion();
     QMenu *crearAyuda();
     void crearVista();
+    // A disabled command's shortcut says why in the status bar, as its menu entry does.
+    void avisarAtajos();
     void cambiarZoom(const std::function<double(double)> &paso);
     void cambiarZoomWeb(const std::function<double(double)> &paso);
     void mostrarMenusWeb();

@@ -3,6 +3,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
 #include "comun/Error.h"
+#include "editor/AccionesEditor.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
@@ -17,15 +18,11 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
-#include <QTextEdit>
 
 namespace {
 
@@ -41,58 +38,6 @@ void alertar(const QString &mensaje)
     alerta->setIcon(QMessageBox::Warning);
     alerta->setText(mensaje);
     alerta->show();
-}
-
-// A text object that keeps its own typing history and has keyboard focus, or none. A spin box
-// hands its focus to its line edit, but a caller may have focused the box itself.
-QWidget *campoDeTexto(QWidget *foco)
-{
-    if (!foco)
-        return nullptr;
-    if (qobject_cast<QLineEdit *>(foco) || qobject_cast<QTextEdit *>(foco)
-        || qobject_cast<QPlainTextEdit *>(foco))
-        return foco;
-    if (qobject_cast<QAbstractSpinBox *>(foco))
-        return foco->findChild<QLineEdit *>();
-    // The viewport of a text edit takes the focus of a click on it.
-    QWidget *padre = foco->parentWidget();
-    if (qobject_cast<QTextEdit *>(padre) || qobject_cast<QPlainTextEdit *>(padre))
-        return padre;
-    return nullptr;
-}
-
-void historiaDelCampo(QWidget *campo, bool rehacer)
-{
-    if (auto *linea = qobject_cast<QLineEdit *>(campo))
-        rehacer ? linea->redo() : linea->undo();
-    else if (auto *rico = qobject_cast<QTextEdit *>(campo))
-        rehacer ? rico->redo() : rico->undo();
-    else if (auto *plano = qobject_cast<QPlainTextEdit *>(campo))
-        rehacer ? plano->redo() : plano->undo();
-}
-
-bool dentroDe(const QWidget *contenedor, const QWidget *widget)
-{
-    return contenedor && widget && (contenedor == widget || contenedor->isAncestorOf(widget));
-}
-
-// The focused widget decides: the script text goes back through the session, a text field of a
-// sheet or bar undoes its own typing, and anything else (no focus at all, a button) counts as the
-// script.
-void deshacer(ControlEditor *control, bool rehacer)
-{
-    QWidget *foco = QApplication::focusWidget();
-    QWidget *campo = campoDeTexto(foco);
-    if (!control) {
-        historiaDelCampo(campo, rehacer);
-        return;
-    }
-    if (campo && !dentroDe(control->vista, foco)) {
-        historiaDelCampo(campo, rehacer);
-        return;
-    }
-    if (control->alDeshacer)
-        control->alDeshacer(rehacer);
 }
 
 // The night mode in force is off while the window's script is drawn for print, whatever the user
@@ -146,7 +91,7 @@ void modoRevision(ControlEditor &control)
         salirDeRevision(sesion);
         return;
     }
-    control.modoRevisionAbierto = true;
+    control.acciones().abrir(QStringLiteral("modoRevision"));
 }
 
 // The actions that need no editor window.
@@ -179,10 +124,6 @@ void accion(const AccionNativa &accion, ControlEditor *control,
             const EjecutarMenu::AbrirVentana &abrirVentana)
 {
     const Caso caso = accion.caso();
-    if (caso == Caso::deshacer || caso == Caso::rehacer) {
-        deshacer(control, caso == Caso::rehacer);
-        return;
-    }
     if (sinControl(caso, control, abrirVentana) || !control)
         return;
     ControlEditor &c = *control;
@@ -235,91 +176,16 @@ void accion(const AccionNativa &accion, ControlEditor *control,
     case Caso::anadirElemento:
         c.anadirElemento();
         break;
-    case Caso::revisarOrtografia:
-        c.revisandoOrtografia = true;
-        break;
-    case Caso::panelNotas:
-        c.panelNotas = !c.panelNotas;
-        break;
-    case Caso::detallesProyecto:
-        c.detallesAbiertos = true;
-        break;
-    case Caso::elementos:
-        c.elementosAbiertos = true;
-        break;
-    case Caso::locaciones:
-        c.locacionesAbiertas = true;
-        break;
-    case Caso::escenasAgrupadas:
-        c.gruposAbiertos = true;
-        break;
-    case Caso::sides:
-        c.sidesAbiertas = true;
-        break;
-    case Caso::stripboard:
-        c.stripboardAbierto = true;
-        break;
-    case Caso::calendario:
-        c.calendarioAbierto = true;
-        break;
-    case Caso::stripboardCalendario:
-        c.stripboardCalendarioAbierto = true;
-        break;
-    case Caso::dayOutOfDays:
-        c.dayOutOfDaysAbierto = true;
-        break;
-    case Caso::reportes:
-        c.reportesAbiertos = true;
-        break;
-    case Caso::configOrtografia:
-        c.configOrtografiaAbierta = true;
-        break;
-    case Caso::diccionarioPersonal:
-        c.diccionarioAbierto = true;
-        break;
-    case Caso::configuracion:
-        c.configuracionAbierta = true;
-        break;
-    case Caso::encabezados:
-        c.encabezadosAbiertos = true;
-        break;
-    case Caso::marcaAgua:
-        c.marcaAguaAbierta = true;
-        break;
-    case Caso::indiceEscenas:
-        c.ponerIndiceAbierto(!c.indiceAbierto());
-        break;
-    case Caso::portada:
-        c.portadaAbierta = true;
+    case Caso::agendarStrips:
+        c.agendaPedida = true;
+        c.acciones().abrir(QStringLiteral("calendario"));
         break;
     case Caso::notasVisibles:
         if (c.sesion)
             alternarNotasVisibles(control, c.sesion);
         break;
-    case Caso::atajos:
-        c.atajosAbiertos = true;
-        break;
     case Caso::modoRevision:
         modoRevision(c);
-        break;
-    case Caso::revisionesAnteriores:
-        c.panelRevisiones = true;
-        break;
-    case Caso::compartir:
-        c.compartirAbierto = true;
-        break;
-    case Caso::estadisticas:
-        c.estadisticasAbiertas = true;
-        break;
-    case Caso::estructuras:
-        c.estructurasAbiertas = true;
-        break;
-    case Caso::personajes:
-        c.personajesAbiertos = true;
-        break;
-    case Caso::agendarStrips:
-        c.agendaPedida = true;
-        c.calendarioAbierto = true;
         break;
     case Caso::buscar:
         c.busqueda->abrir();
@@ -344,8 +210,6 @@ void accion(const AccionNativa &accion, ControlEditor *control,
         break;
     // Taken before a controller is needed.
     case Caso::nuevoGuion:
-    case Caso::deshacer:
-    case Caso::rehacer:
     case Caso::guiones:
     case Caso::modoNoche:
     case Caso::barraMinutos:
@@ -369,6 +233,10 @@ void ejecutar(const ElementoMenuEditor::Tipo &tipo, ControlEditor *control,
         Navegacion::shared().setAccionWebPendiente(tipo.id());
         Navegacion::shared().setWeb(true);
         return;
+    case ElementoMenuEditor::Tipo::Caso::registrada:
+        if (control)
+            control->acciones().elegir(tipo.id());
+        return;
     case ElementoMenuEditor::Tipo::Caso::accion:
         accion(tipo.accionNativa(), control, abrirVentana);
         return;
@@ -388,8 +256,6 @@ bool disponible(const AccionNativa &accion)
     case Caso::imprimir:
     case Caso::nuevoGuion:
     case Caso::guardar:
-    case Caso::deshacer:
-    case Caso::rehacer:
     case Caso::guiones:
     case Caso::saltoDePagina:
     case Caso::barraFormato:
@@ -398,44 +264,19 @@ bool disponible(const AccionNativa &accion)
     case Caso::marcador:
     case Caso::numeroEscena:
     case Caso::nota:
-    case Caso::panelNotas:
-    case Caso::detallesProyecto:
     case Caso::modoNoche:
-    case Caso::configuracion:
-    case Caso::encabezados:
-    case Caso::marcaAgua:
-    case Caso::indiceEscenas:
     case Caso::barraMinutos:
-    case Caso::portada:
     case Caso::notasVisibles:
-    case Caso::atajos:
     case Caso::modoRevision:
-    case Caso::revisionesAnteriores:
-    case Caso::compartir:
-    case Caso::estadisticas:
-    case Caso::estructuras:
-    case Caso::personajes:
     case Caso::buscar:
     case Caso::modoEnfoque:
     case Caso::archivo:
     case Caso::sprint:
     case Caso::leerEnVozAlta:
-    case Caso::reportes:
     case Caso::agendarStrips:
-    case Caso::revisarOrtografia:
-    case Caso::configOrtografia:
-    case Caso::diccionarioPersonal:
     case Caso::anadirElemento:
-    case Caso::elementos:
-    case Caso::escenasAgrupadas:
-    case Caso::sides:
-    case Caso::stripboard:
-    case Caso::calendario:
-    case Caso::stripboardCalendario:
-    case Caso::dayOutOfDays:
         return true;
-    // The locations window, the consultant and the assistant are not in this build.
-    case Caso::locaciones:
+    // The consultant and the assistant are not in this build.
     case Caso::corvalis:
     case Caso::traducir:
     case Caso::desglosarIa:

@@ -11,8 +11,9 @@
 class ControlEditor;
 
 // The one dispatcher of the native editor's menus. An entry's kind becomes an operation on the
-// editor window the menu belongs to: most actions raise a flag of its controller, and the window
-// shows the matching sheet or panel while the flag is up. Stateless; main thread only. Actions
+// editor window the menu belongs to: most actions open a sheet or panel by checking its action in
+// the controller's `AccionesEditor`, and the window shows it while the action is checked.
+// Stateless; main thread only. Actions
 // that wait start a task and return at once; nothing waits for them or cancels them.
 namespace EjecutarMenu {
 
@@ -21,7 +22,8 @@ using AbrirVentana = std::function<void(const QString &id)>;
 
 // Performs a menu entry for `control`'s window, or with no editor window open when it is null:
 // then only the actions that need no editor do anything (new script, the home window, night mode,
-// the minutes bar, a web action), and undo and redo go to the focused text field, if any.
+// the minutes bar, a web action). A registered entry chooses the controller's action of that
+// name (`AccionesEditor::elegir`).
 void ejecutar(const ElementoMenuEditor::Tipo &tipo, ControlEditor *control,
               const AbrirVentana &abrirVentana);
 

@@ -1,6 +1,7 @@
 #include "ElementosMenuEditor.h"
 
 #include "aplicacion/RefrescoMenus.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "menus/MenusEditor.h"
 #include "menus/MotivosMenu.h"
@@ -21,23 +22,32 @@ QString fuente(const char *texto)
     return QString::fromUtf8(texto);
 }
 
-// The actions whose entries a local script shows disabled: they need the service.
-bool necesitaElServicio(const AccionNativa &accion)
+// The entries a local script shows disabled: they need the service.
+bool necesitaElServicio(const ElementoMenuEditor::Tipo &tipo)
 {
+    if (tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada)
+        return QStringList {QStringLiteral("revisionesAnteriores"), QStringLiteral("compartir"),
+                            QStringLiteral("estructuras")}
+            .contains(tipo.id());
+    const AccionNativa &accion = tipo.accionNativa();
     switch (accion.caso()) {
     case Caso::archivo:
         return accion.clave() == u"compartidos";
     case Caso::sprint:
     case Caso::modoRevision:
-    case Caso::revisionesAnteriores:
-    case Caso::compartir:
-    case Caso::estructuras:
     case Caso::corvalis:
     case Caso::traducir:
         return true;
     default:
         return false;
     }
+}
+
+// The name the reasons know an entry by: the registered action's, or the command's.
+QString nombre(const ElementoMenuEditor::Tipo &tipo)
+{
+    return tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada ? tipo.id()
+                                                                     : tipo.accionNativa().nombre();
 }
 
 // Only the file actions depend on the user's role; hidden entries leave no gap.
@@ -59,6 +69,11 @@ bool mostrado(const AccionNativa &accion, const ElementosMenuEditor::Contexto &c
 QString titulo(const ElementoMenuEditor &elemento, const ElementosMenuEditor::Contexto &c)
 {
     const bool conSesion = c.hayControl && c.haySesion;
+    if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada) {
+        return elemento.tipo.id() == u"indiceEscenas" && c.hayControl && c.indiceMostrado
+            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar índice de escenas"))
+            : elemento.titulo;
+    }
     switch (elemento.tipo.accionNativa().caso()) {
     case Caso::barraFormato:
         return c.hayControl && c.mostrarBarraFormato
@@ -67,10 +82,6 @@ QString titulo(const ElementoMenuEditor &elemento, const ElementosMenuEditor::Co
     case Caso::marcador:
         return c.hayControl && c.hayMarcadorEnCursor
             ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Eliminar marcador de escena"))
-            : elemento.titulo;
-    case Caso::indiceEscenas:
-        return c.hayControl && c.indiceAbierto
-            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar índice de escenas"))
             : elemento.titulo;
     case Caso::notasVisibles:
         return conSesion && !c.notasVisibles
@@ -112,7 +123,7 @@ ElementosMenuEditor::Contexto ElementosMenuEditor::Contexto::de(const ControlEdi
     contexto.esDueno = control->esDueno;
     contexto.mostrarBarraFormato = control->mostrarBarraFormato();
     contexto.hayMarcadorEnCursor = control->hayMarcadorEnCursor();
-    contexto.indiceAbierto = control->indiceAbierto();
+    contexto.indiceMostrado = control->acciones().abierta(u"indiceEscenas");
     const SesionGuion *sesion = control->sesion;
     if (!sesion)
         return contexto;
@@ -140,17 +151,26 @@ ElementosMenuEditor::Item ElementosMenuEditor::item(const ElementoMenuEditor &el
         resultado.habilitado = false;
         resultado.motivo = MotivosMenu::soloWeb();
         return resultado;
-    case ElementoMenuEditor::Tipo::Caso::accion:
+    case ElementoMenuEditor::Tipo::Caso::registrada:
+        resultado.titulo = titulo(elemento, contexto);
+        resultado.atajo = atajo(elemento);
+        break;
+    case ElementoMenuEditor::Tipo::Caso::accion: {
+        const AccionNativa &accion = elemento.tipo.accionNativa();
+        resultado.mostrado = mostrado(accion, contexto);
+        resultado.titulo = titulo(elemento, contexto);
+        resultado.atajo = atajo(elemento);
         break;
     }
-    const AccionNativa &accion = elemento.tipo.accionNativa();
-    resultado.mostrado = mostrado(accion, contexto);
-    resultado.titulo = titulo(elemento, contexto);
-    resultado.atajo = atajo(elemento);
+    }
     resultado.habilitado = !(contexto.hayControl && contexto.haySesion && contexto.esLocal
-                             && necesitaElServicio(accion));
-    if (!resultado.habilitado)
-        resultado.motivo = MotivosMenu::sinServicio(accion);
+                             && necesitaElServicio(elemento.tipo));
+    if (!resultado.habilitado) {
+        const bool quitarCompartido = elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::accion
+            && elemento.tipo.accionNativa() == AccionNativa::archivo(QStringLiteral("compartidos"));
+        resultado.motivo = quitarCompartido ? MotivosMenu::noEstaEnCompartidos()
+                                            : MotivosMenu::sinServicio(nombre(elemento.tipo));
+    }
     return resultado;
 }
 
@@ -190,8 +210,12 @@ void ElementosMenuEditor::agregar(QMenu &menu, const std::vector<ElementoMenuEdi
             break;
         }
         case ElementoMenuEditor::Tipo::Caso::web:
+        case ElementoMenuEditor::Tipo::Caso::registrada:
         case ElementoMenuEditor::Tipo::Caso::accion:
             accion = new QAction(&menu);
+            // Which of the window's actions the item stands for, for whoever walks the menus.
+            if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada)
+                accion->setProperty("accion", elemento.tipo.id());
             menu.insertAction(antes, accion);
             TeclasAtajo::aplicar(*accion, atajo(elemento));
             connect(accion, &QAction::triggered, this, [this, &elemento] { elegir(elemento); });
@@ -201,6 +225,18 @@ void ElementosMenuEditor::agregar(QMenu &menu, const std::vector<ElementoMenuEdi
         if (primerNivel)
             m_acciones.append(accion);
     }
+}
+
+QList<QAction *> ElementosMenuEditor::elegibles() const
+{
+    QList<QAction *> lista;
+    for (const Entrada &entrada : m_entradas) {
+        const ElementoMenuEditor::Tipo::Caso caso = entrada.elemento->tipo.caso();
+        if (caso != ElementoMenuEditor::Tipo::Caso::separador
+            && caso != ElementoMenuEditor::Tipo::Caso::submenu)
+            lista.append(entrada.accion);
+    }
+    return lista;
 }
 
 ControlEditor *ElementosMenuEditor::control() const
@@ -216,8 +252,8 @@ void ElementosMenuEditor::setControl(ControlEditor *control)
     m_control = control;
     if (control) {
         m_conexionesControl = {
-            connect(control, &ControlEditor::indiceAbiertoCambiado, this,
-                    &ElementosMenuEditor::actualizar),
+            connect(&control->acciones().panel(QStringLiteral("indiceEscenas")), &QAction::toggled,
+                    this, &ElementosMenuEditor::actualizar),
             connect(control, &ControlEditor::mostrarBarraFormatoCambiado, this,
                     &ElementosMenuEditor::actualizar),
             connect(control, &QObject::destroyed, this, &ElementosMenuEditor::actualizar,
@@ -262,26 +298,50 @@ void ElementosMenuEditor::actualizar()
             continue;
         }
         const Item calculado = item(elemento, contexto);
-        entrada.accion->setText(MenusEditor::traducir(calculado.titulo));
+        const QString texto = MenusEditor::traducir(calculado.titulo);
+        entrada.accion->setText(texto);
         entrada.accion->setVisible(calculado.mostrado && (m_presentes || !entrada.primerNivel));
-        const bool hace = elemento.tipo.caso() != ElementoMenuEditor::Tipo::Caso::accion
-            || EjecutarMenu::disponible(elemento.tipo.accionNativa());
-        entrada.accion->setEnabled(calculado.habilitado && hace);
         // What this build lacks comes first: uploading the script would not bring it.
-        const QString motivo
-            = !hace ? MotivosMenu::noDisponible(elemento.tipo.accionNativa()) : calculado.motivo;
+        const QString falta = faltante(elemento.tipo);
+        const QString motivo = falta.isEmpty() ? calculado.motivo : falta;
         MotivosMenu::explicar(*entrada.accion, motivo);
+        entrada.accion->setEnabled(calculado.habilitado && falta.isEmpty());
+        // The window's own action holds the same state, for whatever else reaches it.
+        if (QAction *registrada = this->registrada(elemento.tipo)) {
+            registrada->setText(texto);
+            if (registrada->shortcuts().isEmpty())
+                registrada->setShortcuts(entrada.accion->shortcuts());
+            AccionesEditor::explicar(*registrada, motivo);
+        }
     }
+}
+
+QString ElementosMenuEditor::faltante(const ElementoMenuEditor::Tipo &tipo) const
+{
+    switch (tipo.caso()) {
+    case ElementoMenuEditor::Tipo::Caso::accion:
+        return EjecutarMenu::disponible(tipo.accionNativa())
+            ? QString()
+            : MotivosMenu::noDisponible(tipo.accionNativa());
+    case ElementoMenuEditor::Tipo::Caso::registrada:
+        return m_control ? m_control->acciones().motivo(tipo.id()) : QString();
+    default:
+        return QString();
+    }
+}
+
+QAction *ElementosMenuEditor::registrada(const ElementoMenuEditor::Tipo &tipo) const
+{
+    if (!m_control || tipo.caso() != ElementoMenuEditor::Tipo::Caso::registrada)
+        return nullptr;
+    return m_control->acciones().accion(tipo.id());
 }
 
 void ElementosMenuEditor::elegir(const ElementoMenuEditor &elemento)
 {
     // The state may have moved since the last update: the rule of this moment decides.
     const Item calculado = item(elemento, Contexto::de(m_control));
-    if (!calculado.mostrado || !calculado.habilitado)
-        return;
-    if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::accion
-        && !EjecutarMenu::disponible(elemento.tipo.accionNativa()))
+    if (!calculado.mostrado || !calculado.habilitado || !faltante(elemento.tipo).isEmpty())
         return;
     EjecutarMenu::ejecutar(elemento.tipo, m_control, m_abrirVentana);
 }

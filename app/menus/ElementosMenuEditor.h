@@ -21,8 +21,15 @@ class SesionGuion;
 // The menu items of a list of editor menu entries, in a `QMenu` of the caller's: file entries
 // that do not fit the user's role are hidden, six titles follow the editor's state, the entries
 // that need the service are disabled for a local script, and so is what this build cannot do
-// yet (`EjecutarMenu::disponible`); a disabled item says why in its tooltip and status tip. A
-// chosen entry goes to `EjecutarMenu::ejecutar`.
+// yet (`EjecutarMenu::disponible` for a command, the registering area's reason for a registered
+// action); a disabled item says why in its tooltip and status tip. A chosen entry goes to
+// `EjecutarMenu::ejecutar`.
+//
+// An entry that names a registered action (a sheet, a panel, undo, redo) is an item that stands
+// for the controller's action of that name in the menu, as an action manager's proxy does for
+// the action of the context in front: choosing the item chooses the action
+// (`AccionesEditor::elegir`), and the item's text, state and reason are written on the action
+// too, so the window's registry holds them.
 //
 // The items are made once and kept up to date in place: on a new menu signature
 // (`RefrescoMenus`), a switch of "barraMinutos", a change of the controller's toggles or of its
@@ -40,7 +47,7 @@ public:
         bool esDueno = true;
         bool mostrarBarraFormato = false;
         bool hayMarcadorEnCursor = false;
-        bool indiceAbierto = false;
+        bool indiceMostrado = false;
         // Of the controller's session; meaningful only when there is one.
         bool haySesion = false;
         bool soloLectura = false;
@@ -85,6 +92,8 @@ public:
 
     // The items made for the top level of the list, in order.
     const QList<QAction *> &acciones() const { return m_acciones; }
+    // Every item that an entry can be chosen from, submenus' included, in order.
+    QList<QAction *> elegibles() const;
 
     // Reads the editor's state afresh and updates every item.
     void actualizar();
@@ -101,6 +110,11 @@ private:
                  bool primerNivel);
     void elegir(const ElementoMenuEditor &elemento);
     void seguirSesion(SesionGuion *sesion);
+    // Why the entry cannot act at all in this build: the dispatcher's refusal for a command, the
+    // registering area's reason for a registered action. Empty when it can.
+    QString faltante(const ElementoMenuEditor::Tipo &tipo) const;
+    // The controller's action that a registered entry stands for, or null.
+    QAction *registrada(const ElementoMenuEditor::Tipo &tipo) const;
 
     EjecutarMenu::AbrirVentana m_abrirVentana;
     QPointer<ControlEditor> m_control;

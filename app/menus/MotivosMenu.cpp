@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -93,37 +94,40 @@ private:
 
 namespace MotivosMenu {
 
-QString sinServicio(const AccionNativa &accion)
+QString sinServicio(const QString &nombre)
 {
-    switch (accion.caso()) {
-    case Caso::sprint:
-        return tr("Sube el guion a Tavorline para hacer sprints de escritura.");
-    case Caso::modoRevision:
-        return tr("Sube el guion a Tavorline para usar el modo revisión.");
-    case Caso::revisionesAnteriores:
-        return tr("Sube el guion a Tavorline para guardar y ver sus revisiones.");
-    case Caso::compartir:
-        return tr("Sube el guion a Tavorline para compartirlo.");
-    case Caso::estructuras:
-        return tr("Sube el guion a Tavorline para usar las estructuras narrativas.");
-    case Caso::corvalis:
-    case Caso::traducir:
-        return tr("Sube el guion a Tavorline para usar Nexvia.");
-    case Caso::archivo:
-        if (accion.clave() == u"compartidos")
-            return tr("Un guion de este equipo no está en «Compartidos conmigo».");
-        break;
-    default:
-        break;
-    }
-    return tr("Sube el guion a Tavorline para usar esta función.");
+    static const QHash<QString, const char *> motivos {
+        {QStringLiteral("sprint"),
+         QT_TRANSLATE_NOOP("MotivosMenu",
+                           "Sube el guion a Tavorline para hacer sprints de escritura.")},
+        {QStringLiteral("modoRevision"),
+         QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar el modo revisión.")},
+        {QStringLiteral("revisionesAnteriores"),
+         QT_TRANSLATE_NOOP("MotivosMenu",
+                           "Sube el guion a Tavorline para guardar y ver sus revisiones.")},
+        {QStringLiteral("compartir"),
+         QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para compartirlo.")},
+        {QStringLiteral("estructuras"),
+         QT_TRANSLATE_NOOP("MotivosMenu",
+                           "Sube el guion a Tavorline para usar las estructuras narrativas.")},
+        {QStringLiteral("corvalis"),
+         QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar Nexvia.")},
+        {QStringLiteral("traducir"),
+         QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar Nexvia.")},
+    };
+    static const char *const general
+        = QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar esta función.");
+    return tr(motivos.value(nombre, general));
+}
+
+QString noEstaEnCompartidos()
+{
+    return tr("Un guion de este equipo no está en «Compartidos conmigo».");
 }
 
 QString noDisponible(const AccionNativa &accion)
 {
     switch (accion.caso()) {
-    case Caso::locaciones:
-        return tr("La ventana de locaciones todavía no está en esta versión de la aplicación.");
     case Caso::corvalis:
         return tr("Corvalis todavía no está en esta versión de la aplicación.");
     case Caso::traducir:

@@ -11,8 +11,11 @@ class QMenu;
 // status bar. Each action's reasons are written here once, whichever menu or button shows it.
 namespace MotivosMenu {
 
-// Why an entry that needs the service does nothing for a script kept on this computer.
-QString sinServicio(const AccionNativa &accion);
+// Why an entry that needs the service does nothing for a script kept on this computer; `nombre`
+// is the registered action's name or the command's (`AccionNativa::nombre`).
+QString sinServicio(const QString &nombre);
+// Why "Quitar de Compartidos conmigo" does nothing for a script kept on this computer.
+QString noEstaEnCompartidos();
 // Why this build cannot perform the action (`EjecutarMenu::disponible` is false).
 QString noDisponible(const AccionNativa &accion);
 // Why a web entry of the editor's tables is disabled in the native editor.

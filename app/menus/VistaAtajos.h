@@ -8,8 +8,8 @@
 // The editor's keyboard explained in one read-only sheet, "Shortcuts del editor": the keys of the
 // script text, of block selection, the general commands, formatting and tools, and the find bar,
 // each a row of key caps beside a sentence. The table is fixed; it follows neither the user's
-// settings nor the menu tables. The editor window presents it while `atajosAbiertos` is up and
-// clears the flag when it closes.
+// settings nor the menu tables. The editor window presents it while its "atajos" action is checked
+// and unchecks it when it closes.
 class VistaAtajos : public QDialog
 {
     Q_OBJECT

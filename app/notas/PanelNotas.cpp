@@ -1,5 +1,6 @@
 #include "PanelNotas.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "notas/Avatar.h"
 #include "notas/Notas.h"
@@ -8,6 +9,7 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -115,7 +117,7 @@ PanelNotas::PanelNotas(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     cerrar->setToolTip(tr("Cerrar"));
     connect(cerrar, &QPushButton::clicked, this, [this] {
         if (m_control)
-            m_control->panelNotas = false;
+            m_control->acciones().cerrar(QStringLiteral("panelNotas"));
     });
     cabecera->addWidget(cerrar);
     pila->addLayout(cabecera);
@@ -154,13 +156,14 @@ PanelNotas::PanelNotas(SesionGuion &sesion, ControlEditor &control, QWidget *pad
 
     connect(&sesion, &SesionGuion::renglonesCambiados, this, &PanelNotas::reconstruir);
     // Shown again, the panel starts over from the open notes with every card folded.
-    connect(&control, &ControlEditor::panelNotasCambiado, this, [this] {
-        if (!m_control || !m_control->panelNotas)
-            return;
-        m_filtro = abiertas;
-        m_desplegadas.clear();
-        reconstruir();
-    });
+    connect(&control.acciones().panel(QStringLiteral("panelNotas")), &QAction::toggled, this,
+            [this](bool abierto) {
+                if (!abierto)
+                    return;
+                m_filtro = abiertas;
+                m_desplegadas.clear();
+                reconstruir();
+            });
     connect(&EstiloGuion::avisoModoNoche(), &AvisoModoNoche::cambiado, this,
             &PanelNotas::pintarFondo);
     reconstruir();

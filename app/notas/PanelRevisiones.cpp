@@ -1,5 +1,6 @@
 #include "PanelRevisiones.h"
 
+#include "editor/AccionesEditor.h"
 #include "notas/AbrirGuionServicio.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
@@ -104,7 +105,7 @@ PanelRevisiones::PanelRevisiones(SesionGuion &sesion, ControlEditor &control, QW
         if (!m_control)
             return;
         m_control->volverAVersionActual();
-        m_control->panelRevisiones = false;
+        m_control->acciones().cerrar(QStringLiteral("revisionesAnteriores"));
     });
     cabecera->addWidget(cerrar);
     pila->addLayout(cabecera);

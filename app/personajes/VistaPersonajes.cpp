@@ -6,6 +6,7 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "inicio/Plural.h"
@@ -292,7 +293,7 @@ void VistaPersonajes::verEnElementos()
     cerrar();
     QTimer::singleShot(0, [control] {
         if (control)
-            control->elementosAbiertos = true;
+            control->acciones().abrir(QStringLiteral("elementos"));
     });
 }
 

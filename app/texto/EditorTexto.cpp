@@ -11,6 +11,7 @@
 #include "Lienzo.h"
 #include "SugerenciasGuion.h"
 #include "VistaGuion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escenas/GruposEscenas.h"
@@ -240,14 +241,14 @@ void EditorTexto::instalarLlamadas()
     });
     m_control->alVaciar = vaciar;
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
-    // PDF has its own sheet, which the window shows while its flag is up.
+    // PDF has its own sheet, which the window shows while its action is checked.
     m_control->alExportar = [sesion, control](const QString &formato) {
         if (!sesion || !control)
             return;
         if (formato == u"pdf" || formato == u"pdf-subrayado")
             PdfGuion::exportar(*sesion, *control, formato == u"pdf-subrayado");
         else if (formato == u"notas")
-            control->notasPdfAbierto = true;
+            control->acciones().abrir(QStringLiteral("notasPdf"));
         else
             Exportar::guardar(*sesion, *control, formato);
     };
@@ -654,7 +655,7 @@ void EditorTexto::alPaginar(int hojas)
     ponerMarcasRevision();
     ponerTramosGrupos(hojas);
     // 3. Scene rows are worked out only while the scene panel shows them.
-    if (control.indiceAbierto() && control.calcularFilas) {
+    if (control.acciones().abierta(u"indiceEscenas") && control.calcularFilas) {
         const QList<FilaEscena> filas = control.calcularFilas(*m_vista, m_sesion->renglones());
         if (filas != control.filasEscenas.value())
             control.filasEscenas = filas;

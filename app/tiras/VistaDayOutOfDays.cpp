@@ -5,6 +5,7 @@
 
 #include "comun/Error.h"
 #include "comun/GuardadoSeguro.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
@@ -80,6 +81,7 @@ VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control
     , m_control(&control)
 {
     setWindowModality(Qt::WindowModal);
+    control.acciones().prestarHistorial(*this);
     setWindowTitle(tr("Day Out of Days"));
     setFixedSize(TamanoHoja::tamano(1180, 680, &control));
 

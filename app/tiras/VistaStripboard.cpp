@@ -5,6 +5,7 @@
 #include "TiraStrip.h"
 #include "UnidadesTablero.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "produccion/Desglose.h"
@@ -31,6 +32,7 @@ VistaStripboard::VistaStripboard(SesionGuion &sesion, ControlEditor &control, QW
 {
     setWindowTitle(tr("Stripboard General"));
     setWindowModality(Qt::WindowModal);
+    control.acciones().prestarHistorial(*this);
     resize(TamanoHoja::tamano(940, 680, &control));
     // The rows are taken once: scenes added later show when the board opens again.
     m_filas = control.filasActuales();
@@ -172,7 +174,8 @@ void VistaStripboard::abrirHoja(const QString &escenaId)
 
 void VistaStripboard::keyPressEvent(QKeyEvent *evento)
 {
-    // The sheet holds the menu bar, so undo outside a text field is handed to the editor here.
+    // The window's undo and redo actions answer on the board; a key that reaches the board
+    // unclaimed while a strip has the focus goes the same way.
     if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
         if (m_control && m_control->alDeshacer)
             m_control->alDeshacer(evento->matches(QKeySequence::Redo));

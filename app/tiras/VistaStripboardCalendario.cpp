@@ -12,6 +12,7 @@
 #include "calendario/MarcaConflicto.h"
 #include "calendario/OpcionesGrupo.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "plataforma/Iconos.h"
@@ -68,6 +69,7 @@ VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, Contro
 {
     setWindowTitle(tr("Stripboard"));
     setWindowModality(Qt::WindowModal);
+    control.acciones().prestarHistorial(*this);
     resize(TamanoHoja::tamano(980, 720, &control));
     construir();
     for (auto senal : {&SesionGuion::renglonesCambiados, &SesionGuion::configuracionCambiada,
@@ -553,11 +555,6 @@ void VistaStripboardCalendario::keyPressEvent(QKeyEvent *evento)
     if (m_busqueda->hasFocus()
         && (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)) {
         mover(evento->modifiers() & Qt::ShiftModifier ? -1 : 1);
-        return;
-    }
-    if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
-        if (m_control && m_control->alDeshacer)
-            m_control->alDeshacer(evento->matches(QKeySequence::Redo));
         return;
     }
     QDialog::keyPressEvent(evento);

@@ -127,7 +127,7 @@ public:
         if (!editor)
             return nullptr;
         EjecutarMenu::ejecutar(
-            ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::stripboardCalendario),
+            ElementoMenuEditor::Tipo::registrada(QStringLiteral("stripboardCalendario")),
             &editor->control(), {});
         auto *vista = qobject_cast<VistaStripboardCalendario *>(
             editor->hojas().mostrada(QStringLiteral("stripboardCalendario")));

@@ -9,6 +9,8 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "inicio/AjustesInicio.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -163,6 +166,26 @@ Recorrido recorrerLaBarra(const QMenuBar &barra)
             recorrer(*menu->menu(), menu->text(), recorrido);
     }
     return recorrido;
+}
+
+// The items of the bar's menus, submenus included, that stand for a window's registered action,
+// by that action's name, and the path of each entry ("Menú ▸ Entrada").
+void itemsRegistrados(QMenu &menu, const QString &ruta, QHash<QString, QAction *> &items,
+                      QHash<QString, QAction *> &porRuta)
+{
+    Q_EMIT menu.aboutToShow();
+    const auto acciones = menu.actions();
+    for (QAction *accion : acciones) {
+        if (accion->isSeparator())
+            continue;
+        const QString nombre = ruta + u" ▸ "_s + accion->text();
+        porRuta.insert(nombre, accion);
+        const QString registrada = accion->property("accion").toString();
+        if (!registrada.isEmpty())
+            items.insert(registrada, accion);
+        if (QMenu *submenu = accion->menu())
+            itemsRegistrados(*submenu, nombre, items, porRuta);
+    }
 }
 
 QMessageBox *alertaAbrir()
@@ -498,6 +521,135 @@ private Q_SLOTS:
         QVERIFY(!nube.deshabilitadas.contains(u"Proyecto ▸ Compartir…"_s));
         QVERIFY(compartir->isEnabled());
         QCOMPARE(compartir->statusTip(), QString());
+    }
+
+    // A disabled command's shortcut, typed for real, says why in the status bar as hovering its
+    // entry does, and does nothing else.
+    void unAtajoDeshabilitadoDicePorQue_data()
+    {
+        QTest::addColumn<bool>("conGuion");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("Sprint de escritura… de un guion local")
+            << true << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::AltModifier)
+            << u"Sube el guion a Tavorline para hacer sprints de escritura."_s;
+        QTest::newRow("Recargar en casa")
+            << false << int(Qt::Key_R) << int(Qt::ControlModifier)
+            << u"Sólo se recarga una página de la aplicación web, y esta ventana no muestra "
+               u"ninguna."_s;
+    }
+    void unAtajoDeshabilitadoDicePorQue()
+    {
+        QFETCH(bool, conGuion);
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        QFETCH(QString, motivo);
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        // The entry whose keys these are: shown, and disabled with that reason.
+        const auto entrada = [&ventana, &motivo]() -> QAction * {
+            for (QAction *accion : ventana.findChildren<QAction *>()) {
+                if (accion->isVisible() && accion->statusTip() == motivo)
+                    return accion;
+            }
+            return nullptr;
+        };
+        QWidget *destino = &ventana;
+        EditorNativo *editor = nullptr;
+        if (conGuion) {
+            editor = abrirGuionLocal(ventana);
+            QVERIFY(editor);
+            QTRY_VERIFY(editor->control().sesion && editor->sesion().esLocal());
+            VistaGuion &vista = editor->editor()->vista();
+            QTRY_VERIFY(vista.hasFocus());
+            destino = vista.viewport();
+        }
+        QTRY_VERIFY(entrada());
+        QVERIFY(!entrada()->isEnabled());
+        auto *linea = ventana.findChild<QLabel *>(u"lineaEstado"_s);
+        QVERIFY(linea);
+        QVERIFY(!linea->isVisible());
+
+        // As the desktop sends the chord: with Ctrl the letter is a control character, no text.
+        const QString control(QChar(tecla - Qt::Key_A + 1));
+        QTest::sendKeyEvent(QTest::Click, destino, Qt::Key(tecla), control,
+                            Qt::KeyboardModifiers(modificadores));
+
+        QTRY_VERIFY(linea->isVisible());
+        QCOMPARE(linea->text(), motivo);
+        if (editor) {
+            QCOMPARE(editor->hojas().mostrada(u"inicioSprint"_s), nullptr);
+            QCOMPARE(E::textos(editor->sesion().renglones()), QStringList({QString()}));
+        }
+    }
+
+    // Every action the editor window registers is in the bar's menus (or reached through the one
+    // entry named here), says why when it is disabled, and opening each sheet from its entry
+    // shows that sheet over the window; closing the sheet unchecks the action.
+    void cadaAccionRegistradaEstaEnLosMenusYAbreSuHoja()
+    {
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(m_entorno.crearGuion({u"INT. CASA - DIA"_s}));
+        EditorNativo *editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor() && editor->control().sesion, 10000);
+        QTRY_VERIFY(!editor->sesion().esLocal());
+        AccionesEditor &acciones = editor->control().acciones();
+
+        QHash<QString, QAction *> items;
+        QHash<QString, QAction *> porRuta;
+        for (QAction *titulo : ventana.menuBar()->actions()) {
+            if (titulo->menu() && titulo->isVisible())
+                itemsRegistrados(*titulo->menu(), titulo->text(), items, porRuta);
+        }
+        // Sheets that an entry of a command opens: the command decides first (leaving an active
+        // revision, say) and opens the sheet otherwise.
+        const QHash<QString, QString> porOtraEntrada {
+            {u"modoRevision"_s, u"Proyecto ▸ Modo revisión"_s},
+        };
+        // Beside the pages, not over them.
+        const QStringList noSonHojas {u"indiceEscenas"_s, u"panelNotas"_s,
+                                      u"revisionesAnteriores"_s, u"portada"_s};
+
+        QStringList sinEntrada;
+        QStringList sinMotivo;
+        QStringList abiertas;
+        QVERIFY(acciones.todas().size() > 25);
+        for (QAction *accion : acciones.todas()) {
+            const QString nombre = accion->objectName();
+            QAction *item = items.value(nombre);
+            if (!item && porOtraEntrada.contains(nombre))
+                item = porRuta.value(porOtraEntrada.value(nombre));
+            if (!item) {
+                sinEntrada.append(nombre);
+                continue;
+            }
+            if (!accion->isEnabled()
+                && (accion->statusTip().isEmpty() || accion->toolTip() != accion->statusTip()))
+                sinMotivo.append(nombre);
+            if (!accion->isCheckable() || noSonHojas.contains(nombre) || !item->isEnabled())
+                continue;
+            item->trigger();
+            QPointer<QDialog> hoja = editor->hojas().mostrada(nombre);
+            QVERIFY2(hoja, qPrintable(nombre));
+            QTRY_VERIFY2(hoja->isVisible(), qPrintable(nombre));
+            QCOMPARE(hoja->parentWidget(), editor);
+            QVERIFY2(accion->isChecked(), qPrintable(nombre));
+            abiertas.append(nombre);
+            hoja->reject();
+            QTRY_VERIFY2(!accion->isChecked(), qPrintable(nombre));
+            QTRY_VERIFY2(hoja.isNull() || !hoja->isVisible(), qPrintable(nombre));
+        }
+        QVERIFY2(sinEntrada.isEmpty(), qPrintable(sinEntrada.join(u", ")));
+        QVERIFY2(sinMotivo.isEmpty(), qPrintable(sinMotivo.join(u", ")));
+        for (const QString &hoja : {u"calendario"_s, u"notasPdf"_s, u"atajos"_s, u"compartir"_s,
+                                    u"modoRevision"_s, u"dayOutOfDays"_s})
+            QVERIFY2(abiertas.contains(hoja), qPrintable(hoja));
+        // What this build lacks is registered all the same, disabled with its reason.
+        QVERIFY(!acciones.accion(u"locaciones")->isEnabled());
+        QVERIFY(!acciones.accion(u"locaciones")->statusTip().isEmpty());
     }
 
     // File ▸ Exportar ▸ "Notas…", clicked in the real menus on a script with a note: the notes

@@ -1,3 +1,4 @@
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(control.hojas.value(), 1);
         QCOMPARE(control.zoom(), 0.85);
         QCOMPARE(control.anchoEditor.value(), 1200.0);
-        QVERIFY(!control.indiceAbierto());
+        QVERIFY(!control.acciones().abierta(u"indiceEscenas"));
         QVERIFY(!control.mostrarBarraFormato());
         QVERIFY(control.esDueno);
         QCOMPARE(control.prefsEnfoque.value(), PrefsEnfoque(QJsonObject()));
@@ -153,10 +154,10 @@ private Q_SLOTS:
         control.ponerZoom(0.85);
         QCOMPARE(zoom.count(), 0);
         QCOMPARE(QSettings().value(QStringLiteral("zoomEditor")).toDouble(), 0.85);
-        control.ponerIndiceAbierto(true);
+        control.acciones().abrir(QStringLiteral("indiceEscenas"));
         control.ponerMostrarBarraFormato(true);
         ControlEditor siguiente;
-        QVERIFY(siguiente.indiceAbierto());
+        QVERIFY(siguiente.acciones().abierta(u"indiceEscenas"));
         QVERIFY(siguiente.mostrarBarraFormato());
     }
 

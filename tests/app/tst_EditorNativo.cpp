@@ -7,6 +7,7 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/LlaveControlEditor.h"
@@ -297,12 +298,12 @@ private Q_SLOTS:
         LlaveControlEditor &llave = LlaveControlEditor::shared();
         QTRY_COMPARE(llave.control(), &editor->control());
 
-        editor->control().calendarioAbierto = true;
+        editor->control().acciones().abrir(QStringLiteral("calendario"));
         QDialog *hoja = editor->hojas().mostrada("calendario");
         QVERIFY(hoja);
         QVERIFY(QTest::qWaitForWindowActive(hoja));
         QCOMPARE(llave.control(), &editor->control());
-        editor->control().calendarioAbierto = false;
+        editor->control().acciones().cerrar(QStringLiteral("calendario"));
 
         QSignalSpy cambios(&llave, &LlaveControlEditor::controlCambiado);
         auto otro = std::make_unique<EditorNativo>(GuardadoLocal::nuevo(QString(), "Otra llave"));
@@ -348,7 +349,7 @@ private Q_SLOTS:
         QVERIFY(editor->palette().color(QPalette::Window).lightness() > 200);
         QVERIFY(editor->palette().color(QPalette::WindowText).lightness() < 80);
         QVERIFY(hijo(*editor, "barraNegra")->palette().color(QPalette::Window).lightness() > 200);
-        editor->control().reportesAbiertos = true;
+        editor->control().acciones().abrir(QStringLiteral("reportes"));
         QDialog *hoja = editor->hojas().mostrada("reportes");
         QVERIFY(hoja);
         QVERIFY(hoja->palette().color(QPalette::Window).lightness() > 200);
@@ -364,7 +365,7 @@ private Q_SLOTS:
             = QStringLiteral("archivo:") + m_entorno.locales.filePath("no-esta.guion");
         EditorNativo editor(codigo);
         editor.resize(800, 600);
-        editor.control().portadaAbierta = true;
+        editor.control().acciones().abrir(QStringLiteral("portada"));
         QWidget *portada = hijo(editor, "portada");
         QCOMPARE(editor.sesion().estado(), SesionGuion::Estado::cargando());
         QVERIFY(portada->isVisibleTo(&editor));
@@ -378,7 +379,7 @@ private Q_SLOTS:
                  true);
         QVERIFY(portada->findChild<EditorPortada *>()->isVisible());
         QTest::mouseClick(portada->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
-        QVERIFY(!editor.control().portadaAbierta);
+        QVERIFY(!editor.control().acciones().abierta(u"portada"));
         QVERIFY(!portada->isVisible());
     }
 
@@ -391,7 +392,7 @@ private Q_SLOTS:
         EditorNativo *editor = VentanaEditor::abrir(ventana, "Portada");
         QVERIFY(editor);
         const QJsonObject antes = editor->sesion().datosConfiguracion();
-        editor->control().portadaAbierta = true;
+        editor->control().acciones().abrir(QStringLiteral("portada"));
         EditorPortada *portada = nullptr;
         QTRY_VERIFY((portada = hijo(*editor, "portada")->findChild<EditorPortada *>())
                     && portada->vista());
@@ -403,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(portada->vista()->document()->begin().begin().fragment().charFormat().fontWeight()
                 >= QFont::Bold);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(!editor->control().portadaAbierta);
+        QVERIFY(!editor->control().acciones().abierta(u"portada"));
         QCOMPARE(editor->sesion().datosConfiguracion(), antes);
     }
 
@@ -428,7 +429,7 @@ private Q_SLOTS:
             return nullptr;
         };
 
-        editor.control().portadaAbierta = true;
+        editor.control().acciones().abrir(QStringLiteral("portada"));
         QTRY_VERIFY(abierta());
         EditorPortada *primera = abierta();
         QTest::keyClicks(primera->vista(), "Nueva ");
@@ -439,9 +440,9 @@ private Q_SLOTS:
         QTest::mouseClick(primera->findChild<QPushButton *>("listo"), Qt::LeftButton);
         QVERIFY(!primera->findChild<QPushButton *>("listo")->isEnabled());
         QTest::mouseClick(primera->findChild<QPushButton *>("cancelar"), Qt::LeftButton);
-        QVERIFY(!editor.control().portadaAbierta);
+        QVERIFY(!editor.control().acciones().abierta(u"portada"));
 
-        editor.control().portadaAbierta = true;
+        editor.control().acciones().abrir(QStringLiteral("portada"));
         QTRY_VERIFY(abierta() && abierta() != primera);
         EditorPortada *segunda = abierta();
         QTest::keyClicks(segunda->vista(), "Otra ");
@@ -453,7 +454,7 @@ private Q_SLOTS:
                  u"<div style=\"text-align: center;\">Nueva Vieja</div>");
         // The save's end runs in the same turn of the event loop; one more turn for safety.
         QCoreApplication::processEvents();
-        QVERIFY(editor.control().portadaAbierta);
+        QVERIFY(editor.control().acciones().abierta(u"portada"));
         QVERIFY(segunda->isVisible());
         QCOMPARE(segunda->vista()->toPlainText(), u"Otra Nueva Vieja");
     }

@@ -4,6 +4,7 @@
 #include "Tareas.h"
 #include "VentanaEditor.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/PreferenciasEditor.h"
@@ -243,9 +244,9 @@ private Q_SLOTS:
         QCOMPARE(filaVisible(*editor), QStringList {"paginas"});
 
         PreferenciasEditor::shared().setPanelEscenasDerecha(true);
-        control.ponerIndiceAbierto(true);
-        control.panelRevisiones = true;
-        control.panelNotas = true;
+        control.acciones().abrir(QStringLiteral("indiceEscenas"));
+        control.acciones().abrir(QStringLiteral("revisionesAnteriores"));
+        control.acciones().abrir(QStringLiteral("panelNotas"));
         QCOMPARE(filaVisible(*editor),
                  QStringList({"paginas", "divisorIndice", "indiceEscenas", "divisorRevisiones",
                               "panelRevisiones", "divisorNotas", "panelNotas"}));
@@ -260,7 +261,7 @@ private Q_SLOTS:
         // A panel's own "Cerrar" closes it through its flag.
         auto *cerrar = hijo(*editor, "panelNotas")->findChild<QPushButton *>("cerrar");
         QTest::mouseClick(cerrar, Qt::LeftButton);
-        QVERIFY(!control.panelNotas);
+        QVERIFY(!control.acciones().abierta(u"panelNotas"));
         QCOMPARE(filaVisible(*editor),
                  QStringList({"indiceEscenas", "divisorIndice", "paginas", "divisorRevisiones",
                               "panelRevisiones"}));
@@ -296,12 +297,12 @@ private Q_SLOTS:
         QObject::connect(&vista, &VistaGuion::paginado, &vista,
                          [&paginaciones] { ++paginaciones; });
 
-        editor->control().ponerIndiceAbierto(true);
+        editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
         QTRY_COMPARE(paginaciones, 1);
         QTest::qWait(Paginacion::espera * 3);
         QCOMPARE(paginaciones, 1);
 
-        editor->control().ponerIndiceAbierto(false);
+        editor->control().acciones().cerrar(QStringLiteral("indiceEscenas"));
         QTest::qWait(Paginacion::espera * 3);
         QCOMPARE(paginaciones, 1);
     }

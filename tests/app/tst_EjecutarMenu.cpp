@@ -5,10 +5,12 @@
 #include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/HistorialFoco.h"
 #include "menus/VistaAtajos.h"
 #include "servicio/ErrorAPI.h"
 #include "texto/EditorTexto.h"
@@ -40,6 +42,18 @@ void ejecutar(const AccionNativa &accion, ControlEditor *control,
               const EjecutarMenu::AbrirVentana &abrirVentana = {})
 {
     EjecutarMenu::ejecutar(Tipo::accion(accion), control, abrirVentana);
+}
+
+// An entry that names the window's registered action `nombre`.
+void elegir(const char *nombre, ControlEditor *control)
+{
+    EjecutarMenu::ejecutar(Tipo::registrada(QString::fromLatin1(nombre)), control, {});
+}
+
+// A row's name: the command's, or the registered action's.
+QString nombreDe(const Tipo &tipo)
+{
+    return tipo.caso() == Tipo::Caso::registrada ? tipo.id() : tipo.accionNativa().nombre();
 }
 
 QStringList parrafos(const VistaGuion &vista)
@@ -85,7 +99,8 @@ bool abrirConEscena(EditorNativo &editor)
     return QTest::qWaitFor([&] { return E::textos(editor.sesion().renglones()) == escena; }, 10000);
 }
 
-// The controller's Boolean flags, by name.
+// The window's sheets and panels (open while their action is checked) and the controller's other
+// Boolean state, by name.
 using Bandera = std::function<bool(const ControlEditor &)>;
 #define BANDERA(nombre) \
     { \
@@ -93,39 +108,42 @@ using Bandera = std::function<bool(const ControlEditor &)>;
             return c.nombre.value(); \
         } \
     }
+#define HOJA(nombre) \
+    { \
+        QStringLiteral(#nombre), [](const ControlEditor &c) { \
+            return c.acciones().abierta(QStringLiteral(#nombre)); \
+        } \
+    }
 const QMap<QString, Bandera> &banderas()
 {
     static const QMap<QString, Bandera> mapa {
-        BANDERA(configuracionAbierta),
-        BANDERA(panelRevisiones),
-        BANDERA(panelNotas),
-        BANDERA(detallesAbiertos),
-        BANDERA(elementosAbiertos),
-        BANDERA(locacionesAbiertas),
-        BANDERA(gruposAbiertos),
-        BANDERA(sidesAbiertas),
+        HOJA(configuracion),
+        HOJA(revisionesAnteriores),
+        HOJA(panelNotas),
+        HOJA(detallesProyecto),
+        HOJA(elementos),
+        HOJA(locaciones),
+        HOJA(escenasAgrupadas),
+        HOJA(sides),
         BANDERA(agendaPedida),
-        BANDERA(stripboardAbierto),
-        BANDERA(calendarioAbierto),
-        BANDERA(stripboardCalendarioAbierto),
-        BANDERA(dayOutOfDaysAbierto),
-        BANDERA(reportesAbiertos),
-        BANDERA(compartirAbierto),
-        BANDERA(estadisticasAbiertas),
-        BANDERA(estructurasAbiertas),
-        BANDERA(personajesAbiertos),
-        BANDERA(modoRevisionAbierto),
-        BANDERA(encabezadosAbiertos),
-        BANDERA(marcaAguaAbierta),
-        BANDERA(portadaAbierta),
-        BANDERA(atajosAbiertos),
-        BANDERA(configOrtografiaAbierta),
-        BANDERA(diccionarioAbierto),
-        BANDERA(revisandoOrtografia),
-        {QStringLiteral("indiceAbierto"),
-         [](const ControlEditor &c) {
-             return c.indiceAbierto();
-         }},
+        HOJA(stripboard),
+        HOJA(calendario),
+        HOJA(stripboardCalendario),
+        HOJA(dayOutOfDays),
+        HOJA(reportes),
+        HOJA(compartir),
+        HOJA(estadisticas),
+        HOJA(estructuras),
+        HOJA(personajes),
+        HOJA(modoRevision),
+        HOJA(encabezados),
+        HOJA(marcaAgua),
+        HOJA(portada),
+        HOJA(atajos),
+        HOJA(configOrtografia),
+        HOJA(diccionarioPersonal),
+        HOJA(revisarOrtografia),
+        HOJA(indiceEscenas),
         {QStringLiteral("busquedaAbierta"),
          [](const ControlEditor &c) {
              return c.busqueda->abierta();
@@ -138,6 +156,7 @@ const QMap<QString, Bandera> &banderas()
     return mapa;
 }
 #undef BANDERA
+#undef HOJA
 
 QString texto(bool valor)
 {
@@ -193,7 +212,7 @@ struct Lector
 // start, end), what it reads, and what those read after the first and after the second run.
 struct Fila
 {
-    AccionNativa accion;
+    Tipo accion;
     QList<int> cursor;
     QStringList lecturas;
     QStringList primera;
@@ -205,62 +224,76 @@ QList<Fila> tabla()
     const QList<int> encabezado {0, 0, 0};
     const QList<int> accion {1, 0, 0};
     auto bandera = [&](Caso caso, const char *nombre) {
-        return Fila {
-            caso, accion, {QStringLiteral("bandera:") + QLatin1String(nombre)}, {"true"}, {"true"}};
+        return Fila {Tipo::accion(caso),
+                     accion,
+                     {QStringLiteral("bandera:") + QLatin1String(nombre)},
+                     {"true"},
+                     {"true"}};
+    };
+    // A sheet opens at the first choice and stays open at the second.
+    auto hoja = [&](const char *nombre) {
+        return Fila {Tipo::registrada(QString::fromLatin1(nombre)),
+                     accion,
+                     {QStringLiteral("bandera:") + QLatin1String(nombre)},
+                     {"true"},
+                     {"true"}};
     };
     return {
-        {Caso::guardar, accion, {"guardados"}, {"1"}, {"2"}},
-        {Caso::guiones, accion, {"guion"}, {"-"}, {"-"}},
-        {Caso::saltoDePagina, accion, {"salto"}, {"true"}, {"true"}},
-        {Caso::barraFormato,
+        {Tipo::accion(Caso::guardar), accion, {"guardados"}, {"1"}, {"2"}},
+        {Tipo::accion(Caso::guiones), accion, {"guion"}, {"-"}, {"-"}},
+        {Tipo::accion(Caso::saltoDePagina), accion, {"salto"}, {"true"}, {"true"}},
+        {Tipo::accion(Caso::barraFormato),
          accion,
          {"bandera:mostrarBarraFormato", "ajuste:mostrarBarraFormato"},
          {"true", "true"},
          {"false", "false"}},
-        {Caso::omitirEscena, accion, {"omitida"}, {"true"}, {"true"}},
-        {Caso::marcador, accion, {"marcador"}, {"true"}, {"false"}},
-        {Caso::numeroEscena, encabezado, {"numero"}, {"7"}, {"7"}},
-        {Caso::nota, {1, 0, 3}, {"nota"}, {"Ana"}, {"Ana"}},
-        {Caso::panelNotas, accion, {"bandera:panelNotas"}, {"true"}, {"false"}},
-        bandera(Caso::detallesProyecto, "detallesAbiertos"),
-        {Caso::modoNoche, accion, {"ajuste:modoNoche"}, {"true"}, {"false"}},
-        bandera(Caso::configuracion, "configuracionAbierta"),
-        bandera(Caso::encabezados, "encabezadosAbiertos"),
-        bandera(Caso::marcaAgua, "marcaAguaAbierta"),
-        {Caso::indiceEscenas,
+        {Tipo::accion(Caso::omitirEscena), accion, {"omitida"}, {"true"}, {"true"}},
+        {Tipo::accion(Caso::marcador), accion, {"marcador"}, {"true"}, {"false"}},
+        {Tipo::accion(Caso::numeroEscena), encabezado, {"numero"}, {"7"}, {"7"}},
+        {Tipo::accion(Caso::nota), {1, 0, 3}, {"nota"}, {"Ana"}, {"Ana"}},
+        {Tipo::registrada(QStringLiteral("panelNotas")),
          accion,
-         {"bandera:indiceAbierto", "ajuste:panelEscenasAbierto"},
+         {"bandera:panelNotas"},
+         {"true"},
+         {"false"}},
+        hoja("detallesProyecto"),
+        {Tipo::accion(Caso::modoNoche), accion, {"ajuste:modoNoche"}, {"true"}, {"false"}},
+        hoja("configuracion"),
+        hoja("encabezados"),
+        hoja("marcaAgua"),
+        {Tipo::registrada(QStringLiteral("indiceEscenas")),
+         accion,
+         {"bandera:indiceEscenas", "ajuste:panelEscenasAbierto"},
          {"true", "true"},
          {"false", "false"}},
-        {Caso::barraMinutos, accion, {"ajuste:barraMinutos"}, {"false"}, {"true"}},
-        bandera(Caso::portada, "portadaAbierta"),
-        {Caso::notasVisibles, accion, {"notasVisibles"}, {"false"}, {"true"}},
-        bandera(Caso::atajos, "atajosAbiertos"),
-        bandera(Caso::modoRevision, "modoRevisionAbierto"),
-        bandera(Caso::revisionesAnteriores, "panelRevisiones"),
-        bandera(Caso::compartir, "compartirAbierto"),
-        bandera(Caso::estadisticas, "estadisticasAbiertas"),
-        bandera(Caso::estructuras, "estructurasAbiertas"),
-        bandera(Caso::personajes, "personajesAbiertos"),
+        {Tipo::accion(Caso::barraMinutos), accion, {"ajuste:barraMinutos"}, {"false"}, {"true"}},
+        hoja("portada"),
+        {Tipo::accion(Caso::notasVisibles), accion, {"notasVisibles"}, {"false"}, {"true"}},
+        hoja("atajos"),
+        bandera(Caso::modoRevision, "modoRevision"),
+        hoja("revisionesAnteriores"),
+        hoja("compartir"),
+        hoja("estadisticas"),
+        hoja("estructuras"),
+        hoja("personajes"),
         bandera(Caso::buscar, "busquedaAbierta"),
-        bandera(Caso::reportes, "reportesAbiertos"),
-        bandera(Caso::revisarOrtografia, "revisandoOrtografia"),
-        bandera(Caso::configOrtografia, "configOrtografiaAbierta"),
-        bandera(Caso::diccionarioPersonal, "diccionarioAbierto"),
-        {Caso::anadirElemento, {1, 0, 3}, {"peticionElemento"}, {"Ana"}, {"Ana"}},
-        bandera(Caso::elementos, "elementosAbiertos"),
-        bandera(Caso::escenasAgrupadas, "gruposAbiertos"),
-        bandera(Caso::sides, "sidesAbiertas"),
-        bandera(Caso::stripboard, "stripboardAbierto"),
-        bandera(Caso::calendario, "calendarioAbierto"),
-        bandera(Caso::stripboardCalendario, "stripboardCalendarioAbierto"),
-        bandera(Caso::dayOutOfDays, "dayOutOfDaysAbierto"),
+        hoja("reportes"),
+        hoja("revisarOrtografia"),
+        hoja("configOrtografia"),
+        hoja("diccionarioPersonal"),
+        {Tipo::accion(Caso::anadirElemento), {1, 0, 3}, {"peticionElemento"}, {"Ana"}, {"Ana"}},
+        hoja("elementos"),
+        hoja("escenasAgrupadas"),
+        hoja("sides"),
+        hoja("stripboard"),
+        hoja("calendario"),
+        hoja("stripboardCalendario"),
+        hoja("dayOutOfDays"),
     };
 }
 
 // The available actions that their own tests cover: they need focus, the stand-in or an alert.
-const QList<Caso> conPruebaPropia {Caso::nuevoGuion,    Caso::deshacer,    Caso::rehacer,
-                                   Caso::imprimir,      Caso::dialogoDual,
+const QList<Caso> conPruebaPropia {Caso::nuevoGuion,    Caso::imprimir, Caso::dialogoDual,
                                    Caso::modoEnfoque, // focus mode: tst_ModoEnfoque
                                    Caso::archivo, // the File actions: tst_ArchivoGuion
                                    Caso::sprint, // writing sprints: tst_VistasSprint
@@ -333,7 +366,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("fila");
         const QList<Fila> filas = tabla();
         for (qsizetype i = 0; i < filas.size(); ++i)
-            QTest::newRow(qPrintable(filas.at(i).accion.nombre())) << int(i);
+            QTest::newRow(qPrintable(nombreDe(filas.at(i).accion))) << int(i);
     }
     void cadaAccionDisponible()
     {
@@ -368,12 +401,12 @@ private Q_SLOTS:
                 lista.append(lector.leer(lectura));
             return lista;
         };
-        ejecutar(datos.accion, &control);
+        EjecutarMenu::ejecutar(datos.accion, &control, {});
         QTRY_COMPARE(leidas(), datos.primera);
-        ejecutar(datos.accion, &control);
+        EjecutarMenu::ejecutar(datos.accion, &control, {});
         QTRY_COMPARE(leidas(), datos.segunda);
         QCOMPARE(alertas, QStringList());
-        QCOMPARE(preguntas.size(), datos.accion.caso() == Caso::numeroEscena ? 2 : 0);
+        QCOMPARE(preguntas.size(), nombreDe(datos.accion) == u"numeroEscena" ? 2 : 0);
     }
 
     // The table above and the tests of their own together cover exactly the available actions.
@@ -385,8 +418,12 @@ private Q_SLOTS:
                 disponibles.append(accion.nombre());
         }
         QStringList cubiertas;
-        for (const Fila &fila : tabla())
-            cubiertas.append(fila.accion.nombre());
+        // The registered actions are the window's, not the dispatcher's: the menu walk of
+        // tst_BarraComandos opens each of them.
+        for (const Fila &fila : tabla()) {
+            if (fila.accion.caso() == Tipo::Caso::accion)
+                cubiertas.append(fila.accion.accionNativa().nombre());
+        }
         for (Caso caso : conPruebaPropia)
             cubiertas.append(AccionNativa(caso).nombre());
         disponibles.sort();
@@ -496,10 +533,10 @@ void tst_EjecutarMenu::deshacer()
         QVERIFY(QApplication::focusWidget() == &vista
                 || vista.isAncestorOf(QApplication::focusWidget()));
 
-        ejecutar(Caso::deshacer, &control);
+        elegir("deshacer", &control);
         QTRY_COMPARE(E::textos(editor.sesion().renglones()), vacio);
         QTRY_COMPARE(parrafos(vista), vacio);
-        ejecutar(Caso::rehacer, &control);
+        elegir("rehacer", &control);
         QTRY_COMPARE(E::textos(editor.sesion().renglones()), escena);
         QTRY_COMPARE(parrafos(vista), escena);
         return;
@@ -518,9 +555,9 @@ void tst_EjecutarMenu::deshacer()
     QTest::keyClicks(campo, "hola");
     QCOMPARE(campo->text(), u"hola");
 
-    ejecutar(Caso::deshacer, &control);
+    elegir("deshacer", &control);
     QCOMPARE(campo->text(), QString());
-    ejecutar(Caso::rehacer, &control);
+    elegir("rehacer", &control);
     QCOMPARE(campo->text(), u"hola");
     // The session's history moves at once when asked, so nothing asked it.
     QCOMPARE(E::textos(editor.sesion().renglones()), escena);
@@ -539,9 +576,9 @@ void tst_EjecutarMenu::sinEditorDeshaceElCampoConFoco()
     QTRY_COMPARE(QApplication::focusWidget(), campo);
     QTest::keyClicks(campo, "hola");
 
-    ejecutar(Caso::deshacer, nullptr);
+    HistorialFoco::deshacer(nullptr);
     QCOMPARE(campo->text(), QString());
-    ejecutar(Caso::rehacer, nullptr);
+    HistorialFoco::rehacer(nullptr);
     QCOMPARE(campo->text(), u"hola");
 }
 
@@ -768,13 +805,13 @@ void tst_EjecutarMenu::modoRevision()
 
     ejecutar(Caso::modoRevision, &editor.control());
 
-    QCOMPARE(editor.control().modoRevisionAbierto.value(), hoja);
+    QCOMPARE(editor.control().acciones().abierta(u"modoRevision"), hoja);
     if (peticiones > 0) {
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(ruta, "PATCH"), peticiones, 10000);
         QTRY_VERIFY(editor.sesion().revisionPausada());
     }
     QCOMPARE(m_entorno.peticiones(ruta), peticiones);
-    QCOMPARE(editor.control().modoRevisionAbierto.value(), hoja);
+    QCOMPARE(editor.control().acciones().abierta(u"modoRevision"), hoja);
 }
 
 // "Atajos de teclado" raises the flag; the editor window presents the sheet, 560 by 600, and Escape
@@ -785,9 +822,9 @@ void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
     QVERIFY(abrirConEscena(editor));
     ControlEditor &control = editor.control();
 
-    ejecutar(Caso::atajos, &control);
+    elegir("atajos", &control);
 
-    QVERIFY(control.atajosAbiertos);
+    QVERIFY(control.acciones().abierta(u"atajos"));
     QPointer<VistaAtajos> hoja
         = qobject_cast<VistaAtajos *>(editor.hojas().mostrada(QStringLiteral("atajos")));
     QVERIFY(hoja);
@@ -799,7 +836,7 @@ void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
     QTRY_COMPARE(QApplication::activeWindow(), hoja.data());
     QVERIFY(hoja->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(!control.atajosAbiertos);
+    QTRY_VERIFY(!control.acciones().abierta(u"atajos"));
     QTRY_VERIFY(!hoja);
 }
 

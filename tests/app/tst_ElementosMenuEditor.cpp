@@ -1,6 +1,7 @@
 #include "menus/ElementosMenuEditor.h"
 
 #include "aplicacion/RefrescoMenus.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"
@@ -82,6 +83,17 @@ ElementoMenuEditor entrada(const QString &titulo, const AccionNativa &accion,
     ElementoMenuEditor elemento;
     elemento.titulo = titulo;
     elemento.tipo = Tipo::accion(accion);
+    elemento.atajo = std::move(atajo);
+    return elemento;
+}
+
+// An entry that stands for the window's registered action `nombre`.
+ElementoMenuEditor registrada(const QString &titulo, const QString &nombre,
+                              std::optional<QString> atajo = std::nullopt)
+{
+    ElementoMenuEditor elemento;
+    elemento.titulo = titulo;
+    elemento.tipo = Tipo::registrada(nombre);
     elemento.atajo = std::move(atajo);
     return elemento;
 }
@@ -177,7 +189,7 @@ private Q_SLOTS:
         Contexto todo;
         todo.mostrarBarraFormato = true;
         todo.hayMarcadorEnCursor = true;
-        todo.indiceAbierto = true;
+        todo.indiceMostrado = true;
         todo.notasVisibles = false;
         todo.revisionActiva = true;
         QTest::newRow("sin controlador, nada cuenta") << todo << QStringList();
@@ -190,7 +202,7 @@ private Q_SLOTS:
         Contexto conTodo = conControl();
         conTodo.mostrarBarraFormato = true;
         conTodo.hayMarcadorEnCursor = true;
-        conTodo.indiceAbierto = true;
+        conTodo.indiceMostrado = true;
         conTodo.notasVisibles = false;
         conTodo.revisionActiva = true;
         conTodo.barraMinutos = false;
@@ -265,16 +277,16 @@ private Q_SLOTS:
     void elMenuSigueAlControladorYSuSesion()
     {
         const std::vector<ElementoMenuEditor> elementos {
-            entrada(u"Deshacer"_s, Caso::deshacer, u"cmd+z"_s),
+            registrada(u"Deshacer"_s, u"deshacer"_s, u"cmd+z"_s),
             entrada(u"Buscar y reemplazar..."_s, Caso::buscar, u"cmd+f"_s),
             ElementoMenuEditor {
                 QUuid::createUuid(), u"Dentro"_s,
                 Tipo::submenu({
-                    entrada(u"Compartir…"_s, Caso::compartir),
+                    registrada(u"Compartir…"_s, u"compartir"_s),
                     entrada(u"Quitar de Compartidos conmigo"_s,
                             AccionNativa::archivo(u"compartidos"_s)),
                     entrada(u"Enviar guion a la papelera"_s, AccionNativa::archivo(u"papelera"_s)),
-                    entrada(u"Mostrar índice de escenas"_s, Caso::indiceEscenas),
+                    registrada(u"Mostrar índice de escenas"_s, u"indiceEscenas"_s),
                 }),
                 std::nullopt},
         };
@@ -293,9 +305,10 @@ private Q_SLOTS:
         // still show.
         QVERIFY(!quitar->isVisible());
         QVERIFY(papelera->isVisible());
-        QCOMPARE(deshacer->isEnabled(), EjecutarMenu::disponible(Caso::deshacer));
+        // A registered action can always act as far as the menu knows; its area says otherwise.
+        QVERIFY(deshacer->isEnabled());
         QCOMPARE(buscar->isEnabled(), EjecutarMenu::disponible(Caso::buscar));
-        QCOMPARE(compartir->isEnabled(), EjecutarMenu::disponible(Caso::compartir));
+        QVERIFY(compartir->isEnabled());
 
         // A local script that is not the user's: inside the submenu too.
         ControlEditor control;
@@ -309,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(!compartir->isEnabled());
 
         // The controller's toggles change titles at once.
-        control.ponerIndiceAbierto(true);
+        control.acciones().abrir(QStringLiteral("indiceEscenas"));
         QCOMPARE(indice->text(), u"Ocultar índice de escenas"_s);
 
         // A new signature makes the items read the controller again.
@@ -347,7 +360,8 @@ private Q_SLOTS:
     // the menu caught up (a shortcut typed between a change and the next update).
     void unaEntradaDeshabilitadaNoHaceNada()
     {
-        const std::vector<ElementoMenuEditor> elementos {entrada(u"Compartir…"_s, Caso::compartir)};
+        const std::vector<ElementoMenuEditor> elementos {
+            registrada(u"Compartir…"_s, u"compartir"_s)};
         QMenu menu;
         auto *elementosMenu = new ElementosMenuEditor(menu, elementos, {});
         ControlEditor control;
@@ -358,7 +372,7 @@ private Q_SLOTS:
         SesionGuion local(u"archivo:/tmp/no-existe.guion"_s);
         control.sesion = &local;
         compartir->trigger();
-        QVERIFY(!control.compartirAbierto.value());
+        QVERIFY(!control.acciones().abierta(u"compartir"));
         // Once up to date it shows disabled.
         menu.aboutToShow();
         QVERIFY(!compartir->isEnabled());

@@ -4,6 +4,7 @@
 #include "GuionImpreso.h"
 
 #include "ajustes/VistaEncabezados.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/EditorNativo.h"
 #include "texto/EditorTexto.h"
@@ -333,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(sexta.copy(bandaEncabezado()), esperada.copy(bandaEncabezado()));
         QVERIFY(tinta(hojaDelLienzo(0), bandaEncabezado()).isEmpty());
 
-        m_editor->control().encabezadosAbiertos = true;
+        m_editor->control().acciones().abrir(QStringLiteral("encabezados"));
         auto *hoja = qobject_cast<VistaEncabezados *>(
             m_editor->hojas().mostrada(QStringLiteral("encabezados")));
         QVERIFY(hoja);

@@ -211,7 +211,7 @@ private Q_SLOTS:
     void paginaYOctavosDeLaFila()
     {
         QVERIFY(abrirEditor(dosEscenas()));
-        QVERIFY(!m_editor->control().indiceAbierto());
+        QVERIFY(!m_editor->control().acciones().abierta(u"indiceEscenas"));
         VistaHojaBreakdown *vista = abrirHoja(u"ea"_s);
         QVERIFY(vista);
         HojaBreakdownEscena *h = vista->hoja();

@@ -14,6 +14,7 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -34,110 +35,18 @@
 
 namespace {
 
-using Bandera = std::function<QBindable<bool>(ControlEditor &)>;
-
-// Every flag-bound sheet of the editor window: its field, its sheet and the tool it names.
-const QHash<QString, Bandera> &banderas()
+// A sheet's switch: its checkable action in the window's registry, read and set as a flag.
+struct Bandera
 {
-    static const QHash<QString, Bandera> todas {
-        {"configOrtografiaAbierta",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.configOrtografiaAbierta);
-         }},
-        {"diccionarioAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.diccionarioAbierto);
-         }},
-        {"detallesAbiertos",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.detallesAbiertos);
-         }},
-        {"elementosAbiertos",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.elementosAbiertos);
-         }},
-        {"notasPdfAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.notasPdfAbierto);
-         }},
-        {"locacionesAbiertas",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.locacionesAbiertas);
-         }},
-        {"gruposAbiertos",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.gruposAbiertos);
-         }},
-        {"sidesAbiertas",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.sidesAbiertas);
-         }},
-        {"stripboardAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.stripboardAbierto);
-         }},
-        {"calendarioAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.calendarioAbierto);
-         }},
-        {"stripboardCalendarioAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.stripboardCalendarioAbierto);
-         }},
-        {"dayOutOfDaysAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.dayOutOfDaysAbierto);
-         }},
-        {"reportesAbiertos",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.reportesAbiertos);
-         }},
-        {"encabezadosAbiertos",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.encabezadosAbiertos);
-         }},
-        {"atajosAbiertos",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.atajosAbiertos);
-         }},
-        {"marcaAguaAbierta",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.marcaAguaAbierta);
-         }},
-        {"configuracionAbierta",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.configuracionAbierta);
-         }},
-        {"revisandoOrtografia",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.revisandoOrtografia);
-         }},
-        {"avisoEnfoque",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.avisoEnfoque);
-         }},
-        {"personajesAbiertos",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.personajesAbiertos);
-         }},
-        {"estructurasAbiertas",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.estructurasAbiertas);
-         }},
-        {"estadisticasAbiertas",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.estadisticasAbiertas);
-         }},
-        {"compartirAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.compartirAbierto);
-         }},
-        {"modoRevisionAbierto",
-         [](ControlEditor &c) {
-             return QBindable<bool>(&c.modoRevisionAbierto);
-         }},
-    };
-    return todas;
+    QPointer<QAction> accion;
+
+    bool value() const { return accion && accion->isChecked(); }
+    void setValue(bool abierta) { accion->setChecked(abierta); }
+};
+
+Bandera bandera(ControlEditor &control, const QString &nombre)
+{
+    return {&control.acciones().hoja(nombre)};
 }
 
 FilaEscena fila(const QString &id, const QString &numero)
@@ -215,7 +124,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hoja");
         QTest::addColumn<QString>("herramienta");
         const QList<std::array<const char *, 3>> filas {
-            {"locacionesAbiertas", "locaciones", "Locaciones"},
+            {"locaciones", "locaciones", "Locaciones"},
         };
         for (const auto &[campo, hoja, herramienta] : filas)
             QTest::newRow(campo) << campo << hoja << QString::fromUtf8(herramienta);
@@ -227,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, herramienta);
         EditorNativo *editor = abrir("Banderas");
         QVERIFY(editor);
-        QBindable<bool> bandera = banderas().value(campo)(editor->control());
+        Bandera bandera = ::bandera(editor->control(), campo);
 
         bandera.setValue(true);
         QPointer<QDialog> dialogo = editor->hojas().mostrada(hoja);
@@ -260,14 +169,14 @@ private Q_SLOTS:
     {
         EditorNativo *editor = abrir("Jornadas");
         QVERIFY(editor);
-        editor->control().dayOutOfDaysAbierto = true;
+        editor->control().acciones().abrir(QStringLiteral("dayOutOfDays"));
         QPointer<QDialog> dialogo = editor->hojas().mostrada("dayOutOfDays");
         QVERIFY(dialogo);
         QTRY_VERIFY(dialogo->isVisible());
         QVERIFY(qobject_cast<VistaDayOutOfDays *>(dialogo.data()));
         QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
         cerrarCon(dialogo);
-        QVERIFY(!editor->control().dayOutOfDaysAbierto);
+        QVERIFY(!editor->control().acciones().abierta(u"dayOutOfDays"));
         QTRY_VERIFY(dialogo.isNull());
     }
 
@@ -276,7 +185,7 @@ private Q_SLOTS:
     {
         EditorNativo *editor = abrir("Cifras");
         QVERIFY(editor);
-        editor->control().estadisticasAbiertas = true;
+        editor->control().acciones().abrir(QStringLiteral("estadisticas"));
         QPointer<QDialog> dialogo = editor->hojas().mostrada("estadisticas");
         QVERIFY(dialogo);
         QTRY_VERIFY(dialogo->isVisible());
@@ -284,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
         QCOMPARE(dialogo->parentWidget(), editor);
         cerrarCon(dialogo);
-        QVERIFY(!editor->control().estadisticasAbiertas.value());
+        QVERIFY(!editor->control().acciones().abierta(u"estadisticas"));
         QTRY_VERIFY(dialogo.isNull());
     }
 
@@ -293,7 +202,7 @@ private Q_SLOTS:
     {
         EditorNativo *editor = abrir("Informes");
         QVERIFY(editor);
-        editor->control().reportesAbiertos = true;
+        editor->control().acciones().abrir(QStringLiteral("reportes"));
         QPointer<QDialog> dialogo = editor->hojas().mostrada("reportes");
         QVERIFY(dialogo);
         QTRY_VERIFY(dialogo->isVisible());
@@ -301,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
         QCOMPARE(dialogo->parentWidget(), editor);
         cerrarCon(dialogo);
-        QVERIFY(!editor->control().reportesAbiertos.value());
+        QVERIFY(!editor->control().acciones().abierta(u"reportes"));
         QTRY_VERIFY(dialogo.isNull());
     }
 
@@ -313,7 +222,7 @@ private Q_SLOTS:
         EditorNativo *editor = abrir("Calendario");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
-        control.calendarioAbierto = true;
+        control.acciones().abrir(QStringLiteral("calendario"));
         QPointer<QDialog> dialogo = editor->hojas().mostrada("calendario");
         QVERIFY(qobject_cast<VistaCalendario *>(dialogo.data()));
         QTRY_VERIFY(dialogo->isVisible());
@@ -329,9 +238,9 @@ private Q_SLOTS:
         auto *abrirConfiguracion = dialogo->findChild<QPushButton *>("abrirConfiguracion");
         QCOMPARE(abrirConfiguracion->text(), QString::fromUtf8("Abrir Configuración › Calendario"));
         QTest::mouseClick(abrirConfiguracion, Qt::LeftButton);
-        QVERIFY(!control.calendarioAbierto.value());
+        QVERIFY(!control.acciones().abierta(u"calendario"));
         QTRY_VERIFY(dialogo.isNull());
-        QTRY_VERIFY(control.configuracionAbierta.value());
+        QTRY_VERIFY(control.acciones().abierta(u"configuracion"));
         // The settings took the request and show their calendar section.
         QPointer<QDialog> ajustes = editor->hojas().mostrada("configuracion");
         auto *configuracion = qobject_cast<VistaConfiguracion *>(ajustes.data());
@@ -346,7 +255,7 @@ private Q_SLOTS:
         EditorNativo *editor = abrir("Cerrar calendario");
         QVERIFY(editor);
         for (bool escape : {false, true}) {
-            editor->control().calendarioAbierto = true;
+            editor->control().acciones().abrir(QStringLiteral("calendario"));
             QPointer<QDialog> dialogo = editor->hojas().mostrada("calendario");
             QVERIFY(dialogo);
             QTRY_VERIFY(dialogo->isVisible());
@@ -354,9 +263,9 @@ private Q_SLOTS:
                 QTest::keyClick(dialogo, Qt::Key_Escape);
             else
                 cerrarCon(dialogo);
-            QVERIFY(!editor->control().calendarioAbierto.value());
+            QVERIFY(!editor->control().acciones().abierta(u"calendario"));
             QTRY_VERIFY(dialogo.isNull());
-            QVERIFY(!editor->control().configuracionAbierta.value());
+            QVERIFY(!editor->control().acciones().abierta(u"configuracion"));
         }
     }
 
@@ -365,13 +274,13 @@ private Q_SLOTS:
     {
         EditorNativo *editor = abrir("Elementos");
         QVERIFY(editor);
-        editor->control().elementosAbiertos = true;
+        editor->control().acciones().abrir(QStringLiteral("elementos"));
         QPointer<QDialog> dialogo = editor->hojas().mostrada("elementos");
         QVERIFY(qobject_cast<VistaElementos *>(dialogo.data()));
         QTRY_VERIFY(dialogo->isVisible());
         QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
         QTest::mouseClick(dialogo->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
-        QVERIFY(!editor->control().elementosAbiertos.value());
+        QVERIFY(!editor->control().acciones().abierta(u"elementos"));
         QTRY_VERIFY(dialogo.isNull());
     }
 
@@ -383,16 +292,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hoja");
         QTest::addColumn<QString>("vista");
         QTest::addColumn<QString>("boton");
-        QTest::newRow("revisar") << "revisandoOrtografia"
+        QTest::newRow("revisar") << "revisarOrtografia"
                                  << "revisarOrtografia"
                                  << "VistaRevisarOrtografia"
                                  << "cerrar";
-        QTest::newRow("configuración") << "configOrtografiaAbierta"
+        QTest::newRow("configuración") << "configOrtografia"
                                        << "configOrtografia"
                                        << "VistaConfigOrtografia"
                                        << "cancelar";
-        QTest::newRow("diccionario") << "diccionarioAbierto"
-                                     << "diccionario"
+        QTest::newRow("diccionario") << "diccionarioPersonal"
+                                     << "diccionarioPersonal"
                                      << "VistaDiccionarioPersonal"
                                      << "listo";
     }
@@ -404,7 +313,7 @@ private Q_SLOTS:
         QFETCH(QString, boton);
         EditorNativo *editor = abrir("Ortografia");
         QVERIFY(editor);
-        QBindable<bool> bandera = banderas().value(campo)(editor->control());
+        Bandera bandera = ::bandera(editor->control(), campo);
         bandera.setValue(true);
         QPointer<QDialog> dialogo = editor->hojas().mostrada(hoja);
         QVERIFY(dialogo);
@@ -422,14 +331,14 @@ private Q_SLOTS:
     {
         EditorNativo *editor = abrir("Compartir");
         QVERIFY(editor);
-        editor->control().compartirAbierto = true;
+        editor->control().acciones().abrir(QStringLiteral("compartir"));
         QPointer<QDialog> dialogo = editor->hojas().mostrada("compartir");
         QVERIFY(dialogo);
         QTRY_VERIFY(dialogo->isVisible());
         QVERIFY(dialogo->findChild<VistaCompartir *>());
         QTRY_VERIFY(dialogo->findChild<QLabel *>("vacia")->isVisible());
         QTest::mouseClick(dialogo->findChild<QPushButton *>("listo"), Qt::LeftButton);
-        QVERIFY(!editor->control().compartirAbierto.value());
+        QVERIFY(!editor->control().acciones().abierta(u"compartir"));
         QTRY_VERIFY(dialogo.isNull());
     }
 
@@ -505,14 +414,14 @@ private Q_SLOTS:
         EditorNativo *editor = abrir("Ventana de grupos");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
-        control.gruposAbiertos = true;
-        QPointer<QDialog> hoja = editor->hojas().mostrada("grupos");
+        control.acciones().abrir(QStringLiteral("escenasAgrupadas"));
+        QPointer<QDialog> hoja = editor->hojas().mostrada("escenasAgrupadas");
         QVERIFY(qobject_cast<VistaEscenasAgrupadas *>(hoja.data()));
         QTRY_VERIFY(hoja->isVisible());
         QCOMPARE(hoja->windowModality(), Qt::WindowModal);
         QVERIFY(hoja->findChild<QWidget *>("vacio")->isVisibleTo(hoja));
         QTest::mouseClick(hoja->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
-        QTRY_VERIFY(!control.gruposAbiertos);
+        QTRY_VERIFY(!control.acciones().abierta(u"escenasAgrupadas"));
     }
 
     // The other requests of the window: adding and editing a breakdown element, a new note and

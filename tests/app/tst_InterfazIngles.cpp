@@ -6,6 +6,7 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -187,14 +188,15 @@ private Q_SLOTS:
     void unaHojaDelEditor()
     {
         ControlEditor &control = m_editor->control();
-        ejecutar(AccionNativa::Caso::configuracion, control);
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(u"configuracion"_s), &control,
+                               {});
         QPointer<QDialog> hoja = m_editor->hojas().mostrada(u"configuracion"_s);
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
         const QStringList textos = textosDe(*hoja);
         QVERIFY2(textos.contains(u"Script Settings"_s), qPrintable(textos.join(u" | ")));
         QCOMPARE(enEspanol(textos, m_espanoles), QStringList());
-        control.configuracionAbierta = false;
+        control.acciones().cerrar(QStringLiteral("configuracion"));
         QTRY_VERIFY(!hoja || !hoja->isVisible());
     }
 

@@ -5,6 +5,7 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/MenuDeLaWeb.h"
@@ -140,18 +141,18 @@ private Q_SLOTS:
 
         // Real Ctrl+Shift+I toggles the scene index, stores it and renames its entry.
         ControlEditor &control = editor->control();
-        QVERIFY(!control.indiceAbierto());
+        QVERIFY(!control.acciones().abierta(u"indiceEscenas"));
         QAction *indice = entrada(*herramientas, u"Mostrar índice de escenas"_s);
         QVERIFY(indice);
         QSignalSpy indiceElegido(indice, &QAction::triggered);
         QTest::keyClick(vista.viewport(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(indiceElegido.size(), 1);
-        QVERIFY(control.indiceAbierto());
+        QVERIFY(control.acciones().abierta(u"indiceEscenas"));
         QCOMPARE(QSettings().value(u"panelEscenasAbierto"_s).toBool(), true);
         QVERIFY(entrada(*herramientas, u"Ocultar índice de escenas"_s));
         QVERIFY(!entrada(*herramientas, u"Mostrar índice de escenas"_s));
         QTest::keyClick(vista.viewport(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(!control.indiceAbierto());
+        QVERIFY(!control.acciones().abierta(u"indiceEscenas"));
         QCOMPARE(QSettings().value(u"panelEscenasAbierto"_s).toBool(), false);
         QVERIFY(entrada(*herramientas, u"Mostrar índice de escenas"_s));
 

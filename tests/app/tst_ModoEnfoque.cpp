@@ -2,6 +2,7 @@
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AvisoEnfoque.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -215,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         control.guardarPrefsEnfoque(control.prefsEnfoque);
-        control.ponerIndiceAbierto(true);
+        control.acciones().abrir(QStringLiteral("indiceEscenas"));
         QWidget *indice = editor->findChild<QWidget *>(QStringLiteral("indiceEscenas"));
         QVERIFY(indice);
         QTRY_VERIFY(indice->isVisible());

@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 #include "VentanaEditor.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/PreferenciasEditor.h"
@@ -118,7 +119,7 @@ class tst_PanelIndiceEscenas : public QObject
             return nullptr;
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000))
             return nullptr;
-        m_editor->control().ponerIndiceAbierto(true);
+        m_editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
         if (!QTest::qWaitFor(
                 [this] { return m_editor->control().filasEscenas.value().size() == 3; }, 20000))
             return nullptr;
@@ -255,8 +256,8 @@ private Q_SLOTS:
                  QStringLiteral("Ninguna escena cumple todos los filtros activos a la vez."));
 
         // Closed and opened again, the panel starts with no filter and nothing selected.
-        editor->control().ponerIndiceAbierto(false);
-        editor->control().ponerIndiceAbierto(true);
+        editor->control().acciones().cerrar(QStringLiteral("indiceEscenas"));
+        editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
         QCOMPARE(p->m_modelo->filas().size(), 3);
         QVERIFY(!p->m_seleccionada);
     }
@@ -521,7 +522,7 @@ private Q_SLOTS:
         m_editor->resize(1400, 900);
         m_editor->show();
         QVERIFY(QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000));
-        m_editor->control().ponerIndiceAbierto(true);
+        m_editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
         QTRY_COMPARE_WITH_TIMEOUT(m_editor->control().filasEscenas.value().size(), 3, 20000);
         QVERIFY(m_editor->sesion().soloLectura());
         PanelIndiceEscenas *p = panel(*m_editor);

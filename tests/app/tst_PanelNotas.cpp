@@ -2,6 +2,7 @@
 
 #include "EntornoSesion.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -376,11 +377,11 @@ private Q_SLOTS:
     {
         auto v = abrir({linea("e0", "INT. CASA - DIA", {}, "scene_heading")});
         QVERIFY(v);
-        v->control.panelNotas = true;
+        v->control.acciones().abrir(QStringLiteral("panelNotas"));
         v->elegir(1);
         QTest::mouseClick(v->panel->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
-        QVERIFY(!v->control.panelNotas);
-        v->control.panelNotas = true;
+        QVERIFY(!v->control.acciones().abierta(u"panelNotas"));
+        v->control.acciones().abrir(QStringLiteral("panelNotas"));
         QCOMPARE(v->panel->filtro(), "abiertas");
         QCOMPARE(v->pestanas()->currentIndex(), 0);
     }

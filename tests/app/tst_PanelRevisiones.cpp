@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/AvisoRevision.h"
@@ -105,7 +106,7 @@ class tst_PanelRevisiones : public QObject
         m_editor->show();
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))
             return nullptr;
-        m_editor->control().panelRevisiones = true;
+        m_editor->control().acciones().abrir(QStringLiteral("revisionesAnteriores"));
         auto *panel = m_editor->findChild<PanelRevisiones *>("panelRevisiones");
         if (!panel || !QTest::qWaitFor([panel] { return panel->revisiones().has_value(); }, 10000))
             return nullptr;
@@ -276,7 +277,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(boton(*panel, "cerrar"), Qt::LeftButton);
 
-        QVERIFY(!m_editor->control().panelRevisiones);
+        QVERIFY(!m_editor->control().acciones().abierta(u"revisionesAnteriores"));
         QVERIFY(!m_editor->control().vistaRevision.value());
         QTRY_COMPARE(parrafos(vista()), actuales);
         QVERIFY(!aviso()->isVisible());

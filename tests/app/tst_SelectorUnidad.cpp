@@ -1,5 +1,7 @@
 #include "desglose/SelectorUnidad.h"
 
+#include "editor/AccionesEditor.h"
+
 #include "DetalleDesglose.h"
 
 #include <QAbstractItemView>
@@ -111,9 +113,9 @@ private Q_SLOTS:
         ponerUnidad(u"2U"_s);
         SelectorUnidad *s = selector();
         QTRY_COMPARE(s->currentText(), u"Segunda"_s);
-        QVERIFY(!m_d->control.configuracionAbierta);
+        QVERIFY(!m_d->control.acciones().abierta(u"configuracion"));
         QVERIFY(elegir(*s, u"Editar unidades…"_s));
-        QTRY_VERIFY(m_d->control.configuracionAbierta);
+        QTRY_VERIFY(m_d->control.acciones().abierta(u"configuracion"));
         QCOMPARE(m_d->control.seccionConfiguracion.value(), std::optional<QString>(u"unidades"_s));
         QCOMPARE(m_d->encabezado().value(u"unidad"), QJsonValue(u"2U"_s));
         QCOMPARE(s->currentText(), u"Segunda"_s);

@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "calendario/FranjaGrupo.h"
+#include "editor/AccionesEditor.h"
 #include "produccion/CalendarioRodaje.h"
 
 #include "desglose/CampoConSugerencias.h"
@@ -102,7 +103,7 @@ class tst_TiraStrip : public QObject
 
     VistaStripboard *abrirBoard()
     {
-        m_editor->control().stripboardAbierto = true;
+        m_editor->control().acciones().abrir(QStringLiteral("stripboard"));
         auto *vista = qobject_cast<VistaStripboard *>(
             m_editor->hojas().mostrada(QStringLiteral("stripboard")));
         if (!vista || !QTest::qWaitForWindowExposed(vista))
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QTRY_COMPARE(encabezado(u"eb"_s).value(u"resumen"), QJsonValue(u"Llueve fuerte"_s));
 
         board->reject();
-        QTRY_VERIFY(!m_editor->control().stripboardAbierto);
+        QTRY_VERIFY(!m_editor->control().acciones().abierta(u"stripboard"));
         board = abrirBoard();
         QVERIFY(board);
         b = board->tira(u"eb"_s);

@@ -12,6 +12,7 @@
 #include "calendario/PorAsignar.h"
 #include "calendario/VistaRevisarCambio.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "produccion/DatosStrip.h"
 #include "servicio/Cuenta.h"
@@ -378,7 +379,7 @@ private Q_SLOTS:
         auto sesion = abrir();
         ControlEditor control;
         control.sesion = sesion.get();
-        control.calendarioAbierto = true;
+        control.acciones().abrir(QStringLiteral("calendario"));
         VistaCalendario vista(*sesion, control);
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
@@ -391,10 +392,10 @@ private Q_SLOTS:
         QCOMPARE(boton->text(), u"Abrir Configuración › Calendario"_s);
         QTest::mouseClick(boton, Qt::LeftButton);
         QVERIFY(!vista.isVisible());
-        QVERIFY(!control.calendarioAbierto.value());
+        QVERIFY(!control.acciones().abierta(u"calendario"));
         // Two sheets never stand at once: the settings wait for the next turn.
-        QVERIFY(!control.configuracionAbierta.value());
-        QTRY_VERIFY(control.configuracionAbierta.value());
+        QVERIFY(!control.acciones().abierta(u"configuracion"));
+        QTRY_VERIFY(control.acciones().abierta(u"configuracion"));
         QCOMPARE(control.seccionConfiguracion.value(), std::optional<QString>(u"calendario"_s));
     }
 

@@ -17,6 +17,7 @@
 #include "calendario/FichaItem.h"
 #include "calendario/MesCalendario.h"
 #include "calendario/PorAsignar.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ private Q_SLOTS:
         auto sesion = E::abrir(codigo);
         ControlEditor control;
         control.sesion = sesion.get();
-        control.calendarioAbierto = true;
+        control.acciones().abrir(QStringLiteral("calendario"));
         VistaCalendario vista(*sesion, control);
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(alerta->texto, u"¿Descartar la propuesta de Nexvia?"_s);
         QCOMPARE(alerta->informativo, u"Todavía no se aplica."_s);
         QVERIFY(vista.isVisible());
-        QVERIFY(control.calendarioAbierto.value());
+        QVERIFY(control.acciones().abierta(u"calendario"));
         QVERIFY(vista.propuesta().valor());
 
         // Another writer schedules s1 meanwhile: applying writes nothing and says why.
@@ -215,7 +216,7 @@ private Q_SLOTS:
         auto sesion = E::abrir(codigo);
         ControlEditor control;
         control.sesion = sesion.get();
-        control.calendarioAbierto = true;
+        control.acciones().abrir(QStringLiteral("calendario"));
         VistaCalendario vista(*sesion, control);
         vista.show();
         vista.abrirAgenda();
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Descartar la propuesta de Nexvia?"_s);
         QVERIFY(!vista.isVisible());
-        QVERIFY(!control.calendarioAbierto.value());
+        QVERIFY(!control.acciones().abierta(u"calendario"));
         QCOMPARE(fechas(*sesion), u"s1="_s);
     }
 
@@ -244,7 +245,7 @@ private Q_SLOTS:
         auto sesion = E::abrir(codigo);
         ControlEditor control;
         control.sesion = sesion.get();
-        control.calendarioAbierto = true;
+        control.acciones().abrir(QStringLiteral("calendario"));
         VistaCalendario vista(*sesion, control);
         vista.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vista));
@@ -274,9 +275,9 @@ private Q_SLOTS:
         QTest::mouseClick(vista.findChild<QPushButton *>(u"configuracion"_s), Qt::LeftButton);
         QVERIFY(!alerta->mostrada);
         alerta->retirada = true;
-        QVERIFY(!control.calendarioAbierto.value());
+        QVERIFY(!control.acciones().abierta(u"calendario"));
         QTRY_VERIFY(!vista.isVisible());
-        QTRY_VERIFY(control.configuracionAbierta.value());
+        QTRY_VERIFY(control.acciones().abierta(u"configuracion"));
         QCOMPARE(control.seccionConfiguracion.value(), std::optional<QString>(u"calendario"_s));
     }
 };

@@ -6,6 +6,7 @@
 #include "ajustes/PozoColor.h"
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -114,7 +115,7 @@ class tst_VistaConfiguracion : public QObject
     {
         ControlEditor &c = m_editor->control();
         c.seccionConfiguracion = seccion;
-        c.configuracionAbierta = true;
+        c.acciones().abrir(QStringLiteral("configuracion"));
         auto *hoja = qobject_cast<VistaConfiguracion *>(
             m_editor->hojas().mostrada(QStringLiteral("configuracion")));
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))
@@ -250,16 +251,16 @@ private Q_SLOTS:
     {
         QVERIFY(abrirEditor(m_entorno.crearGuion(escena)));
         ControlEditor &c = m_editor->control();
-        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::configuracion),
-                               &c, {});
+        EjecutarMenu::ejecutar(
+            ElementoMenuEditor::Tipo::registrada(QStringLiteral("configuracion")), &c, {});
         QPointer<QDialog> hoja = m_editor->hojas().mostrada(QStringLiteral("configuracion"));
         QVERIFY(qobject_cast<VistaConfiguracion *>(hoja.data()));
         QTRY_VERIFY(hoja->isVisible());
         clic(control<QPushButton>(*hoja, "cancelar"));
         QTRY_VERIFY(hoja.isNull());
-        QVERIFY(!c.configuracionAbierta);
-        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::configuracion),
-                               &c, {});
+        QVERIFY(!c.acciones().abierta(u"configuracion"));
+        EjecutarMenu::ejecutar(
+            ElementoMenuEditor::Tipo::registrada(QStringLiteral("configuracion")), &c, {});
         QVERIFY(qobject_cast<VistaConfiguracion *>(
             m_editor->hojas().mostrada(QStringLiteral("configuracion"))));
     }
@@ -319,7 +320,7 @@ private Q_SLOTS:
 
         clic(control<QPushButton>(*hoja, "guardar"));
         QTRY_VERIFY_WITH_TIMEOUT(!hojaAbierta(), 10000);
-        QVERIFY(!m_editor->control().configuracionAbierta);
+        QVERIFY(!m_editor->control().acciones().abierta(u"configuracion"));
         const QJsonArray enviados = parches(codigo);
         QCOMPARE(enviados.size(), 1);
         QCOMPARE(cuerpoDe(enviados.first()).value("cambios").toObject(),

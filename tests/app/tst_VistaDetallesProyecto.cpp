@@ -4,6 +4,7 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -79,10 +80,10 @@ class tst_VistaDetallesProyecto : public QObject
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))
             return nullptr;
         EjecutarMenu::ejecutar(
-            ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::detallesProyecto),
+            ElementoMenuEditor::Tipo::registrada(QStringLiteral("detallesProyecto")),
             &m_editor->control(), {});
         auto *hoja = qobject_cast<VistaDetallesProyecto *>(
-            m_editor->hojas().mostrada(QStringLiteral("detalles")));
+            m_editor->hojas().mostrada(QStringLiteral("detallesProyecto")));
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))
             return nullptr;
         return hoja;
@@ -90,7 +91,7 @@ class tst_VistaDetallesProyecto : public QObject
 
     bool hojaAbierta() const
     {
-        return m_editor->hojas().mostrada(QStringLiteral("detalles")) != nullptr;
+        return m_editor->hojas().mostrada(QStringLiteral("detallesProyecto")) != nullptr;
     }
 
     QJsonArray parches(const QString &codigo)
@@ -294,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(!control(*hoja, "guardar")->isEnabled());
         QTest::mouseClick(control<QPushButton>(*hoja, "cancelar"), Qt::LeftButton);
         QTRY_VERIFY(!hojaAbierta());
-        QVERIFY(!m_editor->control().detallesAbiertos);
+        QVERIFY(!m_editor->control().acciones().abierta(u"detallesProyecto"));
         QCOMPARE(parches(codigo).size(), 0);
     }
 

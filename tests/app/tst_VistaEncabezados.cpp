@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -62,7 +63,7 @@ class tst_VistaEncabezados : public QObject
 
     VistaEncabezados *abrirHoja()
     {
-        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::encabezados),
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("encabezados")),
                                &m_editor->control(), {});
         auto *hoja = qobject_cast<VistaEncabezados *>(
             m_editor->hojas().mostrada(QStringLiteral("encabezados")));
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QTest::keyClicks(celda(*hoja, "pie", "centro"), "Algo");
         QTest::keyClick(celda(*hoja, "pie", "centro"), Qt::Key_Escape);
         QTRY_VERIFY(!hojaAbierta());
-        QVERIFY(!m_editor->control().encabezadosAbiertos);
+        QVERIFY(!m_editor->control().acciones().abierta(u"encabezados"));
         QCOMPARE(parches(codigo).size(), 0);
         QVERIFY(!m_editor->sesion().datosConfiguracion().contains("pie"));
     }

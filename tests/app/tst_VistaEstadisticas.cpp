@@ -11,6 +11,7 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -162,7 +163,7 @@ class tst_VistaEstadisticas : public QObject
         };
         if (!QTest::qWaitFor(conFilas, 10000))
             return nullptr;
-        m_editor->control().estadisticasAbiertas = true;
+        m_editor->control().acciones().abrir(QStringLiteral("estadisticas"));
         auto *hoja = qobject_cast<VistaEstadisticas *>(
             m_editor->hojas().mostrada(QStringLiteral("estadisticas")));
         if (!hoja || !QTest::qWaitFor([hoja] { return hoja->datos().has_value(); }, 10000))
@@ -219,7 +220,7 @@ private Q_SLOTS:
         ControlEditor &control = editor->control();
 
         QTest::keyClick(vista.viewport(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(control.estadisticasAbiertas.value());
+        QVERIFY(control.acciones().abierta(u"estadisticas"));
         auto *hoja = qobject_cast<VistaEstadisticas *>(
             editor->hojas().mostrada(QStringLiteral("estadisticas")));
         QVERIFY(hoja);
@@ -235,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(hoja->m_exportar->isEnabled());
 
         QTest::keyClick(hoja->focusWidget() ? hoja->focusWidget() : hoja, Qt::Key_Escape);
-        QTRY_VERIFY(!control.estadisticasAbiertas.value());
+        QTRY_VERIFY(!control.acciones().abierta(u"estadisticas"));
         QTRY_VERIFY(!editor->hojas().mostrada(QStringLiteral("estadisticas")));
 
         // Again, then to the scene through the filters; the caret was elsewhere.
@@ -261,7 +262,7 @@ private Q_SLOTS:
         auto *tabla = filtros->findChild<QTableView *>("tablaEscenas");
         QTRY_VERIFY(tabla->isVisible() && tabla->model()->rowCount() == 1);
         dobleClic(tabla->viewport(), tabla->visualRect(tabla->model()->index(0, 1)).center());
-        QTRY_VERIFY(!control.estadisticasAbiertas.value());
+        QTRY_VERIFY(!control.acciones().abierta(u"estadisticas"));
         QTRY_COMPARE(vista.cursor().block().text(), "INT. COCINA - NOCHE");
 
         // A local script's PDF is not the service's to make: nothing is sent.
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(m_entorno.servicio.peticiones("guiones").size(), 0);
         QVERIFY(m_ofrecidos.isEmpty());
         QTest::keyClick(hoja->focusWidget() ? hoja->focusWidget() : hoja, Qt::Key_Escape);
-        QTRY_VERIFY(!control.estadisticasAbiertas.value());
+        QTRY_VERIFY(!control.acciones().abierta(u"estadisticas"));
         Navegacion::shared().setGuion(std::nullopt);
     }
 

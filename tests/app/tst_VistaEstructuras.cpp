@@ -7,6 +7,7 @@
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/BarraDuracion.h"
 #include "editor/ControlEditor.h"
@@ -92,7 +93,7 @@ class tst_VistaEstructuras : public QObject
 
     VistaEstructuras *abrirHoja(EditorNativo &editor)
     {
-        editor.control().estructurasAbiertas = true;
+        editor.control().acciones().abrir(QStringLiteral("estructuras"));
         QDialog *hoja = editor.hojas().mostrada(u"estructuras"_s);
         if (!hoja || !QTest::qWaitFor([hoja] { return hoja->isVisible(); }, 5000))
             return nullptr;

@@ -4,6 +4,7 @@
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "personajes/GuardarPdf.h"
 #include "texto/EditorTexto.h"
@@ -192,7 +193,7 @@ private Q_SLOTS:
     void elPdfDeLasNotas()
     {
         Editor e(E::abrir(crear(tresNotas())));
-        QVERIFY(!e.control.indiceAbierto());
+        QVERIFY(!e.control.acciones().abierta(u"indiceEscenas"));
         QVERIFY(e.control.filasEscenas.value().isEmpty());
 
         PdfPrueba abiertas(exportar(e));

@@ -59,7 +59,7 @@ class tst_VistaMarcaAgua : public QObject
         m_editor->show();
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))
             return nullptr;
-        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::marcaAgua),
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("marcaAgua")),
                                &m_editor->control(), {});
         auto *hoja = qobject_cast<VistaMarcaAgua *>(
             m_editor->hojas().mostrada(QStringLiteral("marcaAgua")));

@@ -4,6 +4,7 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -62,7 +63,7 @@ class tst_VistaModoRevision : public QObject
         m_editor->show();
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))
             return nullptr;
-        m_editor->control().modoRevisionAbierto = true;
+        m_editor->control().acciones().abrir(QStringLiteral("modoRevision"));
         auto *hoja = qobject_cast<VistaModoRevision *>(
             m_editor->hojas().mostrada(QStringLiteral("modoRevision")));
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(!hoja->findChild<QPushButton *>("confirmar")->isEnabled());
         QTest::keyClick(hoja, Qt::Key_Return);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->control().modoRevisionAbierto, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->control().acciones().abierta(u"modoRevision"), 10000);
         QTRY_VERIFY(!hoja || !hoja->isVisible());
         QVERIFY(!m_editor->sesion().revisionPausada());
         const QJsonArray pedidas = m_entorno.servicio.peticiones(rutaModo(codigo), "PATCH");
@@ -191,7 +192,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(Navegacion::shared().guion().has_value(), 10000);
         QVERIFY(*Navegacion::shared().guion() != codigo);
-        QVERIFY(!m_editor->control().modoRevisionAbierto);
+        QVERIFY(!m_editor->control().acciones().abierta(u"modoRevision"));
         const QJsonArray pedidas = m_entorno.servicio.peticiones(rutaModo(codigo), "PATCH");
         QCOMPARE(pedidas.size(), 1);
         QVERIFY(pedidas.first().toObject().value("cuerpo").toString().contains("amarillo"));
@@ -206,7 +207,7 @@ private Q_SLOTS:
 
         QTest::keyClick(hoja, Qt::Key_Escape);
 
-        QVERIFY(!m_editor->control().modoRevisionAbierto);
+        QVERIFY(!m_editor->control().acciones().abierta(u"modoRevision"));
         QVERIFY(!hoja || !hoja->isVisible());
         QCOMPARE(m_entorno.peticiones(rutaModo(codigo)), 0);
     }
@@ -218,7 +219,7 @@ private Q_SLOTS:
             = abrirHoja(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
         QVERIFY(hoja);
         QTest::keyClick(hoja, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->control().modoRevisionAbierto, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->control().acciones().abierta(u"modoRevision"), 10000);
         QCOMPARE(m_editor->sesion().aviso(),
                  std::optional<QString>("Las revisiones sólo se pueden usar en un guion de "
                                         "Tavorline."));

@@ -6,6 +6,7 @@
 #include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -129,7 +130,7 @@ class tst_VistaPersonajes : public QObject
         m_editor->control().alertar = [this](const QString &mensaje) {
             m_alertas.append(mensaje);
         };
-        m_editor->control().personajesAbiertos = true;
+        m_editor->control().acciones().abrir(QStringLiteral("personajes"));
         auto *hoja = qobject_cast<VistaPersonajes *>(
             m_editor->hojas().mostrada(QStringLiteral("personajes")));
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))
@@ -318,7 +319,7 @@ private Q_SLOTS:
 
         pulsarEsc(*hoja);
         QTRY_VERIFY(vigilada.isNull() || !vigilada->isVisible());
-        QVERIFY(!m_editor->control().personajesAbiertos.value());
+        QVERIFY(!m_editor->control().acciones().abierta(u"personajes"));
     }
 
     void enLaComparacionEscVuelveALaFicha()
@@ -678,8 +679,8 @@ private Q_SLOTS:
         auto *boton = hoja->m_desplazable->widget()->findChild<QPushButton *>("verEnElementos");
         QTest::mouseClick(boton, Qt::LeftButton);
         QTRY_VERIFY(vigilada.isNull() || !vigilada->isVisible());
-        QTRY_VERIFY(m_editor->control().elementosAbiertos.value());
-        QVERIFY(!m_editor->control().personajesAbiertos.value());
+        QTRY_VERIFY(m_editor->control().acciones().abierta(u"elementos"));
+        QVERIFY(!m_editor->control().acciones().abierta(u"personajes"));
     }
 
     void unClicEnLaFranjaLlevaALaEscena()
@@ -696,7 +697,7 @@ private Q_SLOTS:
         VistaGuion *vista = m_editor->control().vista;
         QTRY_COMPARE(vista->cursor().block().blockNumber(), 10);
         // An empty id leaves a window open.
-        m_editor->control().personajesAbiertos = true;
+        m_editor->control().acciones().abrir(QStringLiteral("personajes"));
         auto *otra = qobject_cast<VistaPersonajes *>(
             m_editor->hojas().mostrada(QStringLiteral("personajes")));
         QVERIFY(otra);

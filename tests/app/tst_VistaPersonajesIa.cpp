@@ -9,6 +9,7 @@
 #include "aplicacion/Navegacion.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -97,7 +98,7 @@ class tst_VistaPersonajesIa : public QObject
                 },
                 10000))
             return nullptr;
-        m_editor->control().personajesAbiertos = true;
+        m_editor->control().acciones().abrir(QStringLiteral("personajes"));
         auto *hoja = qobject_cast<VistaPersonajes *>(
             m_editor->hojas().mostrada(QStringLiteral("personajes")));
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))

@@ -7,6 +7,7 @@
 #include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -94,7 +95,7 @@ class tst_VistaPersonajesPdf : public QObject
         };
         if (!QTest::qWaitFor(conFilas, 10000))
             return nullptr;
-        m_editor->control().personajesAbiertos = true;
+        m_editor->control().acciones().abrir(QStringLiteral("personajes"));
         auto *hoja = qobject_cast<VistaPersonajes *>(
             m_editor->hojas().mostrada(QStringLiteral("personajes")));
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))

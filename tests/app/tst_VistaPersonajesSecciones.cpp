@@ -8,6 +8,7 @@
 
 #include "aplicacion/Navegacion.h"
 #include "comun/Grafemas.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -152,7 +153,7 @@ class tst_VistaPersonajesSecciones : public QObject
     // Raises the characters window over the open editor, as the "Personajes…" command does.
     VistaPersonajes *abrirHoja()
     {
-        m_editor->control().personajesAbiertos = true;
+        m_editor->control().acciones().abrir(QStringLiteral("personajes"));
         auto *hoja = qobject_cast<VistaPersonajes *>(
             m_editor->hojas().mostrada(QStringLiteral("personajes")));
         if (!hoja || !QTest::qWaitForWindowExposed(hoja))
@@ -166,7 +167,7 @@ class tst_VistaPersonajesSecciones : public QObject
         QPointer<VistaPersonajes> vigilada(hoja);
         hoja->escape();
         QTRY_VERIFY(vigilada.isNull() || !vigilada->isVisible());
-        QTRY_VERIFY(!m_editor->control().personajesAbiertos.value());
+        QTRY_VERIFY(!m_editor->control().acciones().abierta(u"personajes"));
     }
 
     static QWidget *ficha(VistaPersonajes &hoja) { return hoja.m_desplazable->widget(); }

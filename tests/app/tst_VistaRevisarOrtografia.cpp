@@ -6,6 +6,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "escritura/CorrectorGuion.h"
@@ -77,7 +78,7 @@ class tst_VistaRevisarOrtografia : public QObject
         Tareas::esperar(editor.sesion().cambiarConfiguracion(
             {{u"ortografia_idiomas"_s, QJsonArray::fromStringList(idiomas)}}));
         ServicioOrtografia::shared().esperar(editor.control().corrector->activos());
-        editor.control().revisandoOrtografia = true;
+        editor.control().acciones().abrir(QStringLiteral("revisarOrtografia"));
         QTest::qWaitFor(
             [&editor] { return editor.findChild<VistaRevisarOrtografia *>() != nullptr; }, 5000);
         ventana.hoja = editor.findChild<VistaRevisarOrtografia *>();
@@ -186,9 +187,9 @@ private Q_SLOTS:
         QCOMPARE(cuenta(hoja), u"1 de 1"_s);
 
         pulsar(hoja, u"cerrar"_s);
-        QTRY_VERIFY(!ventana.editor->control().revisandoOrtografia);
+        QTRY_VERIFY(!ventana.editor->control().acciones().abierta(u"revisarOrtografia"));
         vista.setFocus();
-        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::deshacer),
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("deshacer")),
                                &ventana.editor->control(), {});
         QTRY_COMPARE(parrafos(vista).value(1), u"Un teh Teh TEH cassa"_s);
     }

@@ -5,6 +5,7 @@
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -141,7 +142,7 @@ class tst_VistaSides : public QObject
         EditorNativo *editor = m_ventana.abrir(codigo);
         if (!editor)
             return nullptr;
-        editor->control().sidesAbiertas = true;
+        editor->control().acciones().abrir(QStringLiteral("sides"));
         auto *vista = qobject_cast<VistaSides *>(editor->hojas().mostrada(u"sides"_s));
         if (!vista || !QTest::qWaitFor([vista] { return vista->isVisible(); }, 10000))
             return nullptr;
@@ -194,7 +195,7 @@ private Q_SLOTS:
             = qobject_cast<EditorNativo *>(m_ventana.ventana->centralWidget())->control();
         QTest::mouseClick(boton(*vista, u"Cerrar"_s), Qt::LeftButton);
         QTRY_VERIFY(guardada.isNull() || !guardada->isVisible());
-        QVERIFY(!control.sidesAbiertas.value());
+        QVERIFY(!control.acciones().abierta(u"sides"));
     }
 
     // "Todas", a toggle by the keyboard, a range and the watermark change the choice and the

@@ -7,6 +7,7 @@
 #include "PdfPrueba.h"
 
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -135,7 +136,7 @@ class tst_VistaStripboard : public QObject
                              20000))
             return nullptr;
         // As the Production menu's "Stripboard General…" does.
-        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::stripboard),
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("stripboard")),
                                &m_editor->control(), {});
         auto *vista = qobject_cast<VistaStripboard *>(
             m_editor->hojas().mostrada(QStringLiteral("stripboard")));
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(vista);
         QPointer<VistaStripboard> vigilada(vista);
         QTest::keyClick(vista, Qt::Key_Escape);
-        QTRY_VERIFY(!m_editor->control().stripboardAbierto);
+        QTRY_VERIFY(!m_editor->control().acciones().abierta(u"stripboard"));
         QTRY_VERIFY(!vigilada || !vigilada->isVisible());
     }
 
@@ -323,7 +324,7 @@ private Q_SLOTS:
     {
         VistaStripboard *vista = abrir();
         QVERIFY(vista);
-        QVERIFY(m_editor->control().stripboardAbierto);
+        QVERIFY(m_editor->control().acciones().abierta(u"stripboard"));
         TiraStrip *b = vista->tira(u"eb"_s);
         QVERIFY(b);
         QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, 6));
@@ -335,7 +336,7 @@ private Q_SLOTS:
         hoja->close();
         QTRY_VERIFY(!hoja);
         QVERIFY(vista->isVisible());
-        QVERIFY(m_editor->control().stripboardAbierto);
+        QVERIFY(m_editor->control().acciones().abierta(u"stripboard"));
     }
 
     // Several changes of the session in one turn of the event loop rebuild the board once, on

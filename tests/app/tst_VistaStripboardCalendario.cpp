@@ -6,6 +6,7 @@
 #include "calendario/BannerVista.h"
 #include "calendario/MarcaConflicto.h"
 #include "desglose/CampoConSugerencias.h"
+#include "editor/AccionesEditor.h"
 #include "reportes/DisenoReporte.h"
 #include "tiras/ColumnaTiras.h"
 #include "tiras/ExportarStripboard.h"
@@ -454,6 +455,10 @@ private Q_SLOTS:
                      QStringList({u"b1"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ea"_s, u"ec"_s, u"ed"_s,
                                   u"fin-2024-02-06"_s}));
         QTRY_VERIFY(vista->fila(u"ea"_s));
+        // Ctrl+Z is the window's undo action, live in the board in front; the offscreen platform
+        // needs asking to put it in front.
+        vista->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), vista);
         QTest::keyClick(vista, Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(vista->idsFilas(),
                      QStringList({u"ea"_s, u"b1"_s, u"eb"_s, u"fin-2024-02-05"_s, u"ec"_s, u"ed"_s,
@@ -631,7 +636,7 @@ private Q_SLOTS:
         QVERIFY(vista);
         QTRY_COMPARE_WITH_TIMEOUT(servicio.peticiones(disponibilidad, "GET").size(), 1, 20000);
         QTest::keyClick(vista, Qt::Key_Escape);
-        QTRY_VERIFY(!m_banco.editor->control().stripboardCalendarioAbierto);
+        QTRY_VERIFY(!m_banco.editor->control().acciones().abierta(u"stripboardCalendario"));
         QVERIFY(llegada.wait(20000));
 
         // Had the task gone on, its fetch would have left in this same turn, ahead of the
@@ -668,7 +673,7 @@ private Q_SLOTS:
         VistaStripboardCalendario *vista = m_banco.abrir();
         QVERIFY(vista);
         QTest::keyClick(vista, Qt::Key_Escape);
-        QTRY_VERIFY(!m_banco.editor->control().stripboardCalendarioAbierto);
+        QTRY_VERIFY(!m_banco.editor->control().acciones().abierta(u"stripboardCalendario"));
     }
 };
 

@@ -1,0 +1,77 @@
+#include "HistorialFoco.h"
+
+#include "editor/ControlEditor.h"
+#include "texto/VistaGuion.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+// A text object that keeps its own typing history and has keyboard focus, or none. A spin box
+// hands its focus to its line edit, but a caller may have focused the box itself.
+QWidget *campoDeTexto(QWidget *foco)
+{
+    if (!foco)
+        return nullptr;
+    if (qobject_cast<QLineEdit *>(foco) || qobject_cast<QTextEdit *>(foco)
+        || qobject_cast<QPlainTextEdit *>(foco))
+        return foco;
+    if (qobject_cast<QAbstractSpinBox *>(foco))
+        return foco->findChild<QLineEdit *>();
+    // The viewport of a text edit takes the focus of a click on it.
+    QWidget *padre = foco->parentWidget();
+    if (qobject_cast<QTextEdit *>(padre) || qobject_cast<QPlainTextEdit *>(padre))
+        return padre;
+    return nullptr;
+}
+
+void historiaDelCampo(QWidget *campo, bool rehacer)
+{
+    if (auto *linea = qobject_cast<QLineEdit *>(campo))
+        rehacer ? linea->redo() : linea->undo();
+    else if (auto *rico = qobject_cast<QTextEdit *>(campo))
+        rehacer ? rico->redo() : rico->undo();
+    else if (auto *plano = qobject_cast<QPlainTextEdit *>(campo))
+        rehacer ? plano->redo() : plano->undo();
+}
+
+bool dentroDe(const QWidget *contenedor, const QWidget *widget)
+{
+    return contenedor && widget && (contenedor == widget || contenedor->isAncestorOf(widget));
+}
+
+void historia(ControlEditor *control, bool rehacer)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QWidget *campo = campoDeTexto(foco);
+    if (!control) {
+        historiaDelCampo(campo, rehacer);
+        return;
+    }
+    if (campo && !dentroDe(control->vista, foco)) {
+        historiaDelCampo(campo, rehacer);
+        return;
+    }
+    if (control->alDeshacer)
+        control->alDeshacer(rehacer);
+}
+
+} // namespace
+
+namespace HistorialFoco {
+
+void deshacer(ControlEditor *control)
+{
+    historia(control, false);
+}
+
+void rehacer(ControlEditor *control)
+{
+    historia(control, true);
+}
+
+} // namespace HistorialFoco
