@@ -1,6 +1,7 @@
 #include "calendario/VistaCalendario.h"
 
 #include "EntornoSesion.h"
+#include "FilasEscenas.h"
 
 #include "calendario/CeldaDia.h"
 #include "calendario/FichaItem.h"
@@ -40,25 +41,10 @@ class tst_ArrastreCalendario : public QObject
         return E::abrir(u"archivo:"_s + ruta);
     }
 
-    // The scene rows an editor lays out, numbered in script order, a page each.
+    // The scene rows an editor lays out, a page each.
     static QList<FilaEscena> filas(const QList<Renglon> &renglones)
     {
-        QList<FilaEscena> lista;
-        for (const Renglon &r : renglones) {
-            if (r.tipo != u"scene_heading")
-                continue;
-            FilaEscena f;
-            f.id = r.id;
-            f.numero = QString::number(lista.size() + 1);
-            const FilaEscena::Encabezado partes = FilaEscena::analizar(r.texto());
-            f.prefijo = partes.prefijo;
-            f.locacion = partes.locacion;
-            f.tiempo = partes.tiempo;
-            f.clave = FilaEscena::claveColor(partes.prefijo, partes.tiempo);
-            f.octavos = 8;
-            lista.append(f);
-        }
-        return lista;
+        return filasEscenas(renglones, [](qsizetype) { return qint64(8); });
     }
 
     static QString fecha(const SesionGuion &sesion, const QString &id)
