@@ -84,5 +84,7 @@ private:
     mutable std::optional<QHash<QString, qint64>> m_octavos;
     mutable std::optional<QHash<QString, QString>> m_numeros;
     mutable std::optional<CalendarioRodaje> m_calendario;
+    // The lines each scene's strip stands for, read once for every strip of every view.
+    mutable std::optional<MiembrosEscenas> m_miembros;
     QTimer m_aviso;
 };

@@ -250,6 +250,7 @@ void VistaStripboardCalendario::reconstruir()
         return;
     m_datos = fuentes();
     m_cal.emplace(calendario(m_datos));
+    m_miembros = MiembrosEscenas(m_datos.renglones, m_datos.configuracion);
     m_todos = m_cal->todos();
     const QList<QJsonObject> unidades = Desglose::unidades(m_datos.configuracion);
     UnidadesTablero::llenar(*m_unidades, unidades, m_unidad);
@@ -342,8 +343,7 @@ QWidget *VistaStripboardCalendario::filaStrip(const SC::Fila &fila, QWidget *pad
         *strip, *m_control, m_unidadesMostradas, [this, escena] { abrirHoja(escena); }, padre);
     // Cast or location unavailable that day: the badge sits 4 px in at the top left.
     const Disponibilidad::Conflictos conflictos = m_sesion->disponibilidad().conflictos(
-        Disponibilidad::miembros(item.escenaId.value_or(escena), m_datos.renglones,
-                                 m_datos.configuracion),
+        m_miembros.de(item.escenaId.value_or(escena)),
         fila.fecha, m_datos.catalogo);
     if (!conflictos.vacio()) {
         auto *marca = new MarcaConflicto(fila.fecha, conflictos, tira);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "produccion/Disponibilidad.h"
 #include "produccion/StripboardCalendario.h"
 
 #include <QDialog>
@@ -87,6 +88,7 @@ private:
     // What the shown rows were built from, for the rows made as they scroll into view.
     QList<StripboardCalendario::Fila> m_mostradas;
     StripboardCalendario::Fuentes m_datos;
+    MiembrosEscenas m_miembros;
     std::optional<CalendarioRodaje> m_cal;
     // `m_cal->todos()`, taken once per rebuild for the end-of-day rows.
     QList<CalendarioRodaje::Item> m_todos;
