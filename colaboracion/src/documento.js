@@ -17,7 +17,10 @@ import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferenci
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 
-// Past this many updates the record kept for rebuilding is folded into one state.
+// The record kept for rebuilding is folded into one state once it holds more than this many
+// updates and those after its first entry hold more bytes than that entry. Folding costs about
+// the document's size, so it comes once per document's worth of changes: a long script merging
+// one-line updates folds every few thousand of them, not every few hundred.
 const LARGO_REGISTRO = 256
 
 // Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
@@ -87,6 +90,8 @@ export class Documento {
     // Every update the document took or made, oldest first (folded into one state now and
     // then): what `aplicarRemota` rebuilds the document from when yjs fails half-way.
     this.registro = []
+    // The bytes of the updates after the record's first entry.
+    this.bytesRegistro = 0
     this.reconstruyendo = false
     this.conectar(doc)
   }
@@ -116,6 +121,7 @@ export class Documento {
     this.ordenCatalogo.observe(catalogoCambiado)
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
+      if (this.registro.length > 0) this.bytesRegistro += actualizacion.length
       this.registro.push(actualizacion)
       if (origen !== ORIGEN_REMOTO && !this.reconstruyendo) this.propias.push(actualizacion)
     })
@@ -140,7 +146,10 @@ export class Documento {
   }
 
   recortarRegistro() {
-    if (this.registro.length > LARGO_REGISTRO) this.registro = [Y.encodeStateAsUpdate(this.doc)]
+    if (this.registro.length > LARGO_REGISTRO && this.bytesRegistro > this.registro[0].length) {
+      this.registro = [Y.encodeStateAsUpdate(this.doc)]
+      this.bytesRegistro = 0
+    }
   }
 
   reconstruir() {
@@ -153,6 +162,7 @@ export class Documento {
     nuevo.clientID = viejo.clientID
     viejo.destroy()
     this.registro = []
+    this.bytesRegistro = 0
     this.conectar(nuevo)
     this.reconstruyendo = true
     try {
