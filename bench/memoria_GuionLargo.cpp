@@ -1,6 +1,6 @@
 // The memory a long script costs: the 230-scene script of the test data opened from a local
 // ".guion" in an editor window until its pages show, then every production window opened over it,
-// shown and painted whole, and closed again. It prints the process's peak and current resident
+// shown and painted, and closed again. It prints the process's peak and current resident
 // memory after each step; scripts/medir_memoria.sh runs it under `/usr/bin/time -v`.
 //
 // The ".guion" is written by a run of this program of its own (`--escribir RUTA`), so the walk's
@@ -151,9 +151,9 @@ int recorrer(const QString &carpeta)
             std::fprintf(stderr, "No se abrió %s\n", ventana.nombre);
             return 1;
         }
-        // Whatever the window lays out or loads on showing happens, and then it paints whole.
+        // Whatever the window lays out or loads on showing happens, and then it paints.
         QCoreApplication::processEvents();
-        dialogo->grab();
+        dialogo->repaint();
         informar(qPrintable(QStringLiteral("%1 abierta").arg(nombre)));
         ventana.poner(control, false);
         if (!esperar([&] { return dialogo.isNull(); })) {
