@@ -21,19 +21,25 @@
 
 #include <benchmark/benchmark.h>
 
-// The yardstick as the system itself writes a local script: the lines the Fountain reader gives,
-// seeded into a core document and exported in the ".guion" format.
-inline QByteArray guion120Local()
+// A Fountain script as the system itself writes a local script: the lines the Fountain reader
+// gives, seeded into a core document and exported in the ".guion" format.
+inline QByteArray guionLocal(const QByteArray &fountain)
 {
     NucleoColaboracion &nucleo = NucleoColaboracion::compartidoOError();
     const QByteArray elementos
-        = QJsonDocument(LectorFountain::leer(guion120Bytes())).toJson(QJsonDocument::Compact);
+        = QJsonDocument(LectorFountain::leer(fountain)).toJson(QJsonDocument::Compact);
     const int documento = nucleo.abrir(nucleo.semilla(elementos, "[]"), QStringList());
     const QString texto = nucleo.exportar(
         documento, QStringLiteral("guion"),
         R"({"titulo":"El faro","autor":"Generado","config":{"mostrar_numero_escena":true}})", true);
     nucleo.cerrar(documento);
     return texto.toUtf8();
+}
+
+// The yardstick as a local script.
+inline QByteArray guion120Local()
+{
+    return guionLocal(guion120Bytes());
 }
 
 // Writes a script file the benchmark opens; a failure ends the program.
