@@ -1,5 +1,6 @@
 #include "VistaLogoReportes.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "plataforma/Iconos.h"
 #include "reportes/LogoRemoto.h"
 #include "servicio/Cuenta.h"
@@ -516,6 +517,7 @@ void VistaLogoReportes::refrescarMarcas()
     const std::optional<QString> elegido = this->elegido();
     // Someone who may only read the script keeps the upload, which fills their own library.
     const bool soloLectura = m_sesion->soloLectura();
+    const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
     for (int i = 0; i < m_opciones->count(); ++i) {
         auto *fila = dynamic_cast<OpcionLogo *>(m_opciones->itemAt(i)->widget());
         if (!fila)
@@ -529,12 +531,12 @@ void VistaLogoReportes::refrescarMarcas()
         else
             activo = modo == u"guion" && elegido == fila->property("ruta").toString();
         fila->setActivo(activo);
-        fila->setEnabled(!soloLectura);
+        MotivosControles::habilitar(*fila, motivo);
     }
     const QJsonValue posicion = m_sesion->datosConfiguracion().value(u"logo_posicion");
     const bool derecha = posicion.isString() && posicion.toString() == u"derecha";
     for (QAbstractButton *segmento : m_posicion->buttons()) {
         segmento->setChecked(segmento->objectName() == (derecha ? u"derecha" : u"izquierda"));
-        segmento->setEnabled(!soloLectura);
+        MotivosControles::habilitar(*segmento, motivo);
     }
 }

@@ -3885,6 +3885,13 @@
     </message>
 </context>
 <context>
+    <name>MotivosControles</name>
+    <message>
+        <source>Sólo quien puede editar el guion puede cambiar esto.</source>
+        <translation>Only someone who can edit the script can change this.</translation>
+    </message>
+</context>
+<context>
     <name>MotivosMenu</name>
     <message>
         <source>Sube el guion a Tavorline para hacer sprints de escritura.</source>
@@ -6569,10 +6576,6 @@
     <message>
         <source>Configuración de ortografía</source>
         <translation>Spelling Settings</translation>
-    </message>
-    <message>
-        <source>Las opciones del guion sólo las puede cambiar un editor. Las marcadas «Sólo para ti» sí puedes cambiarlas.</source>
-        <translation>Only an editor can change the script&apos;s options. The ones marked “Only for you” you can change.</translation>
     </message>
     <message>
         <source>Idiomas activos</source>
