@@ -5684,6 +5684,17 @@
     </message>
 </context>
 <context>
+    <name>TableroProduccion</name>
+    <message>
+        <source>Todas las unidades</source>
+        <translation>All units</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TarjetaGuion</name>
     <message>
         <source>Editor</source>
@@ -5871,13 +5882,6 @@
     <message>
         <source>Quitar de todas las escenas del grupo</source>
         <translation>Remove from Every Scene in the Group</translation>
-    </message>
-</context>
-<context>
-    <name>UnidadesTablero</name>
-    <message>
-        <source>Todas las unidades</source>
-        <translation>All units</translation>
     </message>
 </context>
 <context>
@@ -6861,10 +6865,6 @@
         <translation>Day Out of Days</translation>
     </message>
     <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>Exportar PDF</source>
         <translation>Export PDF</translation>
     </message>
@@ -6879,10 +6879,6 @@
     <message>
         <source>Texto separado por comas (*.csv)</source>
         <translation>Comma-separated values (*.csv)</translation>
-    </message>
-    <message>
-        <source>Todas las unidades</source>
-        <translation>All units</translation>
     </message>
     <message>
         <source>Ninguno (quitar)</source>
@@ -8846,10 +8842,6 @@
         <translation>Export PDF</translation>
     </message>
     <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>Sin escenas todavía.</source>
         <translation>No scenes yet.</translation>
     </message>
@@ -8867,10 +8859,6 @@
     <message>
         <source>Buscar</source>
         <translation>Search</translation>
-    </message>
-    <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
     </message>
     <message>
         <source>Buscar en el stripboard</source>
