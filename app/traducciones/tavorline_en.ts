@@ -8613,14 +8613,6 @@
         <translation>Compare with Another Date</translation>
     </message>
     <message>
-        <source>Mes anterior</source>
-        <translation>Previous month</translation>
-    </message>
-    <message>
-        <source>Mes siguiente</source>
-        <translation>Next month</translation>
-    </message>
-    <message>
         <source>Todos pueden</source>
         <translation>Everyone can</translation>
     </message>
