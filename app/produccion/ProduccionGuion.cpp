@@ -48,6 +48,7 @@ void ProduccionGuion::setFilas(const QList<FilaEscena> &filas)
 
 void ProduccionGuion::invalidar()
 {
+    ++m_version;
     if (!m_aviso.isActive())
         m_aviso.start();
 }

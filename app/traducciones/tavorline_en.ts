@@ -5691,6 +5691,17 @@
     </message>
 </context>
 <context>
+    <name>TableroProduccion</name>
+    <message>
+        <source>Todas las unidades</source>
+        <translation>All units</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TarjetaGuion</name>
     <message>
         <source>Editor</source>
@@ -5878,13 +5889,6 @@
     <message>
         <source>Quitar de todas las escenas del grupo</source>
         <translation>Remove from Every Scene in the Group</translation>
-    </message>
-</context>
-<context>
-    <name>UnidadesTablero</name>
-    <message>
-        <source>Todas las unidades</source>
-        <translation>All units</translation>
     </message>
 </context>
 <context>
@@ -6864,10 +6868,6 @@
         <translation>Day Out of Days</translation>
     </message>
     <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>Exportar PDF</source>
         <translation>Export PDF</translation>
     </message>
@@ -6882,10 +6882,6 @@
     <message>
         <source>Texto separado por comas (*.csv)</source>
         <translation>Comma-separated values (*.csv)</translation>
-    </message>
-    <message>
-        <source>Todas las unidades</source>
-        <translation>All units</translation>
     </message>
     <message>
         <source>Ninguno (quitar)</source>
@@ -8620,14 +8616,6 @@
         <translation>Compare with Another Date</translation>
     </message>
     <message>
-        <source>Mes anterior</source>
-        <translation>Previous month</translation>
-    </message>
-    <message>
-        <source>Mes siguiente</source>
-        <translation>Next month</translation>
-    </message>
-    <message>
         <source>Todos pueden</source>
         <translation>Everyone can</translation>
     </message>
@@ -8849,10 +8837,6 @@
         <translation>Export PDF</translation>
     </message>
     <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>Sin escenas todavía.</source>
         <translation>No scenes yet.</translation>
     </message>
@@ -8870,10 +8854,6 @@
     <message>
         <source>Buscar</source>
         <translation>Search</translation>
-    </message>
-    <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
     </message>
     <message>
         <source>Buscar en el stripboard</source>
