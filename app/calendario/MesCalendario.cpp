@@ -6,6 +6,7 @@
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/ProduccionGuion.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,7 +59,7 @@ MesCalendario::MesCalendario(int anio, int mes, Aspecto aspecto, Dias dias, QWid
             chevron->setText(paso < 0 ? QStringLiteral("‹") : QStringLiteral("›"));
         const QString texto = paso < 0 ? tr("Mes anterior") : tr("Mes siguiente");
         chevron->setAccessibleName(texto);
-        chevron->setToolTip(texto);
+        m_flechas.append(chevron);
         connect(chevron, &QToolButton::clicked, this, [this, paso] { cambiarMes(paso); });
         return chevron;
     };
@@ -84,6 +85,7 @@ MesCalendario::MesCalendario(int anio, int mes, Aspecto aspecto, Dias dias, QWid
     if (grande)
         navegacion->addStretch();
     columna->addLayout(navegacion);
+    explicarFlechas();
 
     auto *semana = new QGridLayout;
     semana->setHorizontalSpacing(m_aspecto.separacion);
@@ -151,6 +153,21 @@ void MesCalendario::cambiarMes(int paso)
     std::tie(m_anio, m_mes) = mesMovido(m_anio, m_mes, paso);
     construirSemanas();
     Q_EMIT mesCambiado(m_anio, m_mes);
+}
+
+void MesCalendario::changeEvent(QEvent *evento)
+{
+    QWidget::changeEvent(evento);
+    if (evento->type() == QEvent::EnabledChange)
+        explicarFlechas();
+}
+
+void MesCalendario::explicarFlechas()
+{
+    // A month refused as a whole (a reader's settings) is explained by the reason on the widget
+    // around it: the arrows' own names would hide that reason, so they show only while usable.
+    for (QToolButton *flecha : std::as_const(m_flechas))
+        flecha->setToolTip(isEnabled() ? flecha->accessibleName() : QString());
 }
 
 void MesCalendario::refrescar()

@@ -9,6 +9,7 @@
 class CeldaDia;
 class QGridLayout;
 class QLabel;
+class QToolButton;
 class QScrollArea;
 class TableroCalendario;
 
@@ -74,14 +75,19 @@ public:
 Q_SIGNALS:
     void mesCambiado(int anio, int mes);
 
+protected:
+    void changeEvent(QEvent *evento) override;
+
 private:
     void construirSemanas();
+    void explicarFlechas();
 
     int m_anio;
     int m_mes;
     Aspecto m_aspecto;
     Dias m_dias;
     QLabel *m_titulo;
+    QList<QToolButton *> m_flechas;
     QScrollArea *m_desplazable = nullptr;
     QWidget *m_semanas = nullptr;
     // The shown days' widgets by date, in the order they were made.
