@@ -7,6 +7,7 @@
 #include "calendario/FichaItem.h"
 #include "calendario/MesCalendario.h"
 #include "calendario/PorAsignar.h"
+#include "calendario/TableroCalendario.h"
 #include "editor/ControlEditor.h"
 #include "produccion/ProduccionGuion.h"
 
@@ -128,12 +129,25 @@ private Q_SLOTS:
             QWidget *debajo = vista.childAt(hasta);
             return debajo && (debajo == celda || celda->isAncestorOf(debajo));
         }());
-        // The drag runs its own loop: the rest of the gesture is queued before it starts.
+        // The drag runs its own loop: the rest of the gesture is queued before it starts. The
+        // button goes up once the day has taken the drag, however long the display takes to
+        // hand it over; a drag that never gets there is let go after a while so the test fails
+        // instead of waiting for ever.
+        bool soltado = false;
+        const auto soltar = [&] {
+            if (soltado)
+                return;
+            soltado = true;
+            QTest::mouseRelease(&vista, Qt::LeftButton, {}, hasta);
+        };
+        connect(vista.tablero(), &TableroCalendario::sobreCambiado, &vista, [&] {
+            if (vista.tablero()->sobre() == u"2026-12-08"_s)
+                QTimer::singleShot(0, &vista, soltar);
+        });
         QTimer::singleShot(50, &vista, [&] {
             QTest::mouseMove(&vista, hasta - QPoint(5, 5));
             QTest::mouseMove(&vista, hasta);
-            QTimer::singleShot(100, &vista,
-                               [&] { QTest::mouseRelease(&vista, Qt::LeftButton, {}, hasta); });
+            QTimer::singleShot(20000, &vista, soltar);
         });
         const QPoint desde = origen->rect().center();
         QTest::mousePress(origen, Qt::LeftButton, {}, desde);

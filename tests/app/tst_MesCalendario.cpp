@@ -597,17 +597,28 @@ private Q_SLOTS:
             return debajo && (debajo == celda || celda->isAncestorOf(debajo));
         }());
         QList<std::optional<QString>> objetivos;
-        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this,
-                [&] { objetivos.append(vista->tablero()->sobre()); });
+        bool soltado = false;
+        const auto soltar = [&] {
+            if (soltado)
+                return;
+            soltado = true;
+            QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
+        };
+        const bool sistema = QGuiApplication::platformName() == u"xcb";
+        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this, [&] {
+            objetivos.append(vista->tablero()->sobre());
+            if (sistema && vista->tablero()->sobre() == u"2025-03-05")
+                QTimer::singleShot(0, vista.get(), soltar);
+        });
 
-        if (QGuiApplication::platformName() == u"xcb") {
+        if (sistema) {
             // The drag runs its own loop: the rest of the gesture is queued before it starts.
+            // The button goes up once the day has taken the drag, however long the display
+            // takes; a drag that never gets there is let go after a while.
             QTimer::singleShot(50, vista.get(), [&] {
                 QTest::mouseMove(vista.get(), hasta - QPoint(5, 5));
                 QTest::mouseMove(vista.get(), hasta);
-                QTimer::singleShot(100, vista.get(), [&] {
-                    QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
-                });
+                QTimer::singleShot(20000, vista.get(), soltar);
             });
         }
         QTest::mousePress(origen, Qt::LeftButton, {}, desde);
@@ -641,15 +652,27 @@ private Q_SLOTS:
             QWidget *debajo = vista->childAt(hasta);
             return debajo && (debajo == celda || celda->isAncestorOf(debajo));
         }());
+        // Escape goes once the day has taken the drag, however long the display takes to hand
+        // it over; a drag that never gets there is cancelled after a while so the test fails
+        // instead of waiting for ever.
         bool sobreLaCelda = false;
-        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this,
-                [&] { sobreLaCelda = sobreLaCelda || vista->tablero()->sobre() == u"2025-03-07"; });
+        bool cancelado = false;
+        const auto cancelar = [&] {
+            if (cancelado)
+                return;
+            cancelado = true;
+            QTest::keyClick(vista.get(), Qt::Key_Escape);
+            QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
+        };
+        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this, [&] {
+            if (vista->tablero()->sobre() != u"2025-03-07")
+                return;
+            sobreLaCelda = true;
+            QTimer::singleShot(0, vista.get(), cancelar);
+        });
         QTimer::singleShot(50, vista.get(), [&] {
             QTest::mouseMove(vista.get(), hasta);
-            QTimer::singleShot(100, vista.get(), [&] {
-                QTest::keyClick(vista.get(), Qt::Key_Escape);
-                QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
-            });
+            QTimer::singleShot(20000, vista.get(), cancelar);
         });
         const QPoint desde = origen->rect().center();
         QTest::mousePress(origen, Qt::LeftButton, {}, desde);
