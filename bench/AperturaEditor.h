@@ -67,16 +67,23 @@ inline bool esperarHojas(EditorNativo &editor)
     return editor.editor() != nullptr;
 }
 
-// A benchmark program that opens editor windows: offscreen unless told otherwise, with its own
-// settings and data in a temporary folder, so the user's scripts stay untouched.
-inline int ejecutarBancosDeApertura(int argc, char **argv, const QString &nombre)
+// A program that opens editor windows runs offscreen unless told otherwise, with its settings
+// and data in `ajustes`, so the user's scripts stay untouched. Called before the application
+// object is made.
+inline void aislarPrograma(const QTemporaryDir &ajustes)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir ajustes;
     qputenv("XDG_DATA_HOME", ajustes.filePath(QStringLiteral("datos")).toUtf8());
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+}
+
+// A benchmark program that opens editor windows, set apart as above.
+inline int ejecutarBancosDeApertura(int argc, char **argv, const QString &nombre)
+{
+    QTemporaryDir ajustes;
+    aislarPrograma(ajustes);
     QApplication aplicacion(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TavorlineBanco"));
     QCoreApplication::setApplicationName(nombre);

@@ -16,7 +16,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -172,12 +171,8 @@ int recorrer(const QString &carpeta)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir ajustes;
-    qputenv("XDG_DATA_HOME", ajustes.filePath(QStringLiteral("datos")).toUtf8());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+    aislarPrograma(ajustes);
     QApplication aplicacion(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TavorlineBanco"));
     QCoreApplication::setApplicationName(QStringLiteral("memoria_GuionLargo"));
