@@ -1,6 +1,6 @@
 #include "EscrituraGuion.h"
 
-#include "escritura/SonidoSprint.h"
+#include "plataforma/SonidoSprint.h"
 #include "sesion/SesionGuion.h"
 
 #include "servicio/ClienteAPI.h"
