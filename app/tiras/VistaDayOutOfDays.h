@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class CalendarioRodaje;
@@ -35,10 +34,6 @@ public:
     QString etiqueta() const { return m_etiqueta; }
     QString unidad() const { return m_unidad; }
     TablaDayOutOfDays *tabla() const { return m_tabla; }
-
-    // Where a CSV is saved, given the suggested name: the chosen path, nothing when cancelled.
-    // The default is a modal save panel for comma-separated text; tests put their own in.
-    static std::function<std::optional<QString>(const QString &nombre)> &panelCsv();
 
     void exportarCsv();
     void exportarPdf();
