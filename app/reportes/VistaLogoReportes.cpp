@@ -1,6 +1,7 @@
 #include "VistaLogoReportes.h"
 
 #include "aplicacion/MotivosControles.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "reportes/LogoRemoto.h"
 #include "servicio/Cuenta.h"
@@ -11,7 +12,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -188,6 +188,19 @@ private:
     QLabel *m_marca;
 };
 
+// The open panel for a logo, limited to the image formats that can be read here.
+Escritorio::Pedido panelLogo(QWidget *padre)
+{
+    QStringList patrones;
+    for (const QByteArray &formato : QImageReader::supportedImageFormats())
+        patrones.append(QStringLiteral("*.") + QString::fromLatin1(formato));
+    Escritorio::Pedido panel;
+    panel.titulo = VistaLogoReportes::tr("Subir logo");
+    panel.filtro = VistaLogoReportes::tr("Imágenes (%1)").arg(patrones.join(u' '));
+    panel.padre = padre;
+    return panel;
+}
+
 } // namespace
 
 VistaLogoReportes::VistaLogoReportes(SesionGuion &sesion, QWidget *padre)
@@ -299,22 +312,6 @@ VistaLogoReportes::~VistaLogoReportes()
     m_cancelacion->cancelar();
 }
 
-std::function<std::optional<QString>(QWidget *)> &VistaLogoReportes::panel()
-{
-    static std::function<std::optional<QString>(QWidget *)> elegir
-        = [](QWidget *padre) -> std::optional<QString> {
-        QStringList patrones;
-        for (const QByteArray &formato : QImageReader::supportedImageFormats())
-            patrones.append(QStringLiteral("*.") + QString::fromLatin1(formato));
-        const QString ruta = QFileDialog::getOpenFileName(
-            padre, tr("Subir logo"), QString(), tr("Imágenes (%1)").arg(patrones.join(u' ')));
-        if (ruta.isEmpty())
-            return std::nullopt;
-        return ruta;
-    };
-    return elegir;
-}
-
 QString VistaLogoReportes::modo() const
 {
     const QJsonValue modo
@@ -372,7 +369,7 @@ QCoro::Task<> VistaLogoReportes::subir()
     QPointer<VistaLogoReportes> yo(this);
     if (m_subiendo)
         co_return;
-    const std::optional<QString> ruta = panel() ? panel()(this) : std::nullopt;
+    const std::optional<QString> ruta = Escritorio::actual().elegirArchivo(panelLogo(this));
     if (!yo)
         co_return;
     if (!ruta) {

@@ -4,21 +4,19 @@
 #include "reportes/LogoDocumento.h"
 
 #include "comun/Error.h"
-#include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
-#include "personajes/GuardarPdf.h"
+#include "plataforma/Escritorio.h"
+#include "plataforma/GuardarPdf.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/Desglose.h"
 #include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/TablaDayOutOfDays.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoroFuture>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -50,7 +48,7 @@ QCoro::Task<> guardarMarcas(QPointer<SesionGuion> sesion, QJsonObject extras)
     }
     // The session has already put the earlier marks back.
     if (fallo)
-        GuardarPdf::alerta()(*fallo);
+        Escritorio::actual().alertar(*fallo);
 }
 
 QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento documento,
@@ -64,11 +62,12 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
     const QByteArray pdf = co_await dibujo;
     if (!sesion)
         co_return;
-    const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
+    Escritorio &escritorio = Escritorio::actual();
+    const std::optional<QString> ruta = escritorio.elegirDestino(GuardarPdf::pedido(nombre));
     if (!ruta || ruta->isEmpty())
         co_return;
-    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, pdf))
-        GuardarPdf::alerta()(*fallo);
+    if (const std::optional<QString> fallo = escritorio.guardar(*ruta, pdf))
+        escritorio.alertar(*fallo);
 }
 
 } // namespace
@@ -155,23 +154,6 @@ VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control
     cuerpo->addLayout(area, 1);
     columna->addLayout(cuerpo, 1);
     reconstruir();
-}
-
-std::function<std::optional<QString>(const QString &nombre)> &VistaDayOutOfDays::panelCsv()
-{
-    static std::function<std::optional<QString>(const QString &)> elegir
-        = [](const QString &nombre) -> std::optional<QString> {
-        QFileDialog dialogo(QApplication::activeWindow());
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setFileMode(QFileDialog::AnyFile);
-        dialogo.setNameFilter(tr("Texto separado por comas (*.csv)"));
-        dialogo.setDefaultSuffix(QStringLiteral("csv"));
-        dialogo.selectFile(nombre);
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialogo.selectedFiles().constFirst();
-    };
-    return elegir;
 }
 
 void VistaDayOutOfDays::showEvent(QShowEvent *evento)
@@ -277,12 +259,17 @@ void VistaDayOutOfDays::exportarCsv()
         return;
     const QString nombre = m_sesion->nombreArchivo() + QStringLiteral("-day-out-of-days-")
         + m_etiqueta.toLower().replace(u' ', u'-') + QStringLiteral(".csv");
-    const std::optional<QString> ruta = panelCsv()(nombre);
+    Escritorio::Pedido panel;
+    panel.nombre = nombre;
+    panel.filtro = tr("Texto separado por comas (*.csv)");
+    panel.sufijo = QStringLiteral("csv");
+    Escritorio &escritorio = Escritorio::actual();
+    const std::optional<QString> ruta = escritorio.elegirDestino(panel);
     if (!ruta || ruta->isEmpty())
         return;
     const QString texto = DayOutOfDays::csv(m_tabla->filas(), m_tabla->columnas());
-    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, texto.toUtf8()))
-        GuardarPdf::alerta()(*fallo);
+    if (const std::optional<QString> fallo = escritorio.guardar(*ruta, texto.toUtf8()))
+        escritorio.alertar(*fallo);
 }
 
 void VistaDayOutOfDays::exportarPdf()

@@ -6,7 +6,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class CalendarioRodaje;
@@ -32,10 +31,6 @@ public:
 
     QString etiqueta() const { return m_etiqueta; }
     TablaDayOutOfDays *tabla() const { return m_tabla; }
-
-    // Where a CSV is saved, given the suggested name: the chosen path, nothing when cancelled.
-    // The default is a modal save panel for comma-separated text; tests put their own in.
-    static std::function<std::optional<QString>(const QString &nombre)> &panelCsv();
 
     void exportarCsv();
     void exportarPdf();

@@ -1,6 +1,7 @@
 #include "menus/BarraComandos.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "NavegadorPrueba.h"
 #include "PdfPrueba.h"
 
@@ -15,7 +16,6 @@
 #include "inicio/Biblioteca.h"
 #include "menus/Comandos.h"
 #include "notas/VistaExportarNotas.h"
-#include "personajes/GuardarPdf.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
@@ -518,9 +518,9 @@ private Q_SLOTS:
                                    .toString();
         const QString destino = m_fuera.filePath(u"notas.pdf"_s);
         QFile::remove(destino);
-        GuardarPdf::panel() = [destino](const QString &) {
-            return std::optional(destino);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre(
+            [destino](const Escritorio::Pedido &) { return std::optional(destino); });
         VentanaPrincipal &ventana = lanzar();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
         Navegacion::shared().setGuion(codigo);
