@@ -143,42 +143,18 @@ class tst_MotivosControles : public QObject
         const auto accion = [&c](Caso caso) {
             EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(caso), &c, {});
         };
-        const QHash<QString, std::pair<QString, std::function<void()>>> hojas {
-            {u"configuracion"_s,
-             {u"configuracion"_s,
-              [&] {
-                  accion(Caso::configuracion);
-              }}},
-            {u"encabezados"_s,
-             {u"encabezados"_s,
-              [&] {
-                  accion(Caso::encabezados);
-              }}},
-            {u"detalles"_s,
-             {u"detalles"_s,
-              [&] {
-                  accion(Caso::detallesProyecto);
-              }}},
-            {u"configOrtografia"_s,
-             {u"configOrtografia"_s,
-              [&] {
-                  accion(Caso::configOrtografia);
-              }}},
-            {u"estructuras"_s,
-             {u"estructuras"_s,
-              [&] {
-                  accion(Caso::estructuras);
-              }}},
-            {u"grupos"_s,
-             {u"grupos"_s,
-              [&] {
-                  accion(Caso::escenasAgrupadas);
-              }}},
-            {u"stripboard"_s,
-             {u"stripboard"_s,
-              [&] {
-                  accion(Caso::stripboard);
-              }}},
+        // Sheets opened from their menu entry: the sheet's name and the entry.
+        const QHash<QString, std::pair<QString, Caso>> desdeMenu {
+            {u"configuracion"_s, {u"configuracion"_s, Caso::configuracion}},
+            {u"encabezados"_s, {u"encabezados"_s, Caso::encabezados}},
+            {u"detalles"_s, {u"detalles"_s, Caso::detallesProyecto}},
+            {u"configOrtografia"_s, {u"configOrtografia"_s, Caso::configOrtografia}},
+            {u"estructuras"_s, {u"estructuras"_s, Caso::estructuras}},
+            {u"grupos"_s, {u"grupos"_s, Caso::escenasAgrupadas}},
+            {u"stripboard"_s, {u"stripboard"_s, Caso::stripboard}},
+        };
+        // Sheets a window asks for with what they show.
+        const QHash<QString, std::pair<QString, std::function<void()>>> pedidas {
             {u"elemento"_s,
              {u"elementoEditando"_s,
               [&c] {
@@ -207,11 +183,17 @@ class tst_MotivosControles : public QObject
             QTest::mouseClick(filas->viewport(), Qt::LeftButton, {}, primera.center());
             return m_guion->editor.get();
         }
-        const auto hoja = hojas.value(que);
-        if (!hoja.second)
+        QString nombre;
+        if (const auto menu = desdeMenu.constFind(que); menu != desdeMenu.cend()) {
+            nombre = menu->first;
+            accion(menu->second);
+        } else if (const auto pedida = pedidas.constFind(que); pedida != pedidas.cend()) {
+            nombre = pedida->first;
+            pedida->second();
+        } else {
             return nullptr;
-        hoja.second();
-        QDialog *mostrada = m_guion->editor->hojas().mostrada(hoja.first);
+        }
+        QDialog *mostrada = m_guion->editor->hojas().mostrada(nombre);
         if (!mostrada || !QTest::qWaitForWindowExposed(mostrada))
             return nullptr;
         return mostrada;
