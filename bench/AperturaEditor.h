@@ -21,19 +21,25 @@
 
 #include <benchmark/benchmark.h>
 
-// The yardstick as the system itself writes a local script: the lines the Fountain reader gives,
-// seeded into a core document and exported in the ".guion" format.
-inline QByteArray guion120Local()
+// A Fountain script as the system itself writes a local script: the lines the Fountain reader
+// gives, seeded into a core document and exported in the ".guion" format.
+inline QByteArray guionLocal(const QByteArray &fountain)
 {
     NucleoColaboracion &nucleo = NucleoColaboracion::compartidoOError();
     const QByteArray elementos
-        = QJsonDocument(LectorFountain::leer(guion120Bytes())).toJson(QJsonDocument::Compact);
+        = QJsonDocument(LectorFountain::leer(fountain)).toJson(QJsonDocument::Compact);
     const int documento = nucleo.abrir(nucleo.semilla(elementos, "[]"), QStringList());
     const QString texto = nucleo.exportar(
         documento, QStringLiteral("guion"),
         R"({"titulo":"El faro","autor":"Generado","config":{"mostrar_numero_escena":true}})", true);
     nucleo.cerrar(documento);
     return texto.toUtf8();
+}
+
+// The yardstick as a local script.
+inline QByteArray guion120Local()
+{
+    return guionLocal(guion120Bytes());
 }
 
 // Writes a script file the benchmark opens; a failure ends the program.
@@ -61,16 +67,23 @@ inline bool esperarHojas(EditorNativo &editor)
     return editor.editor() != nullptr;
 }
 
-// A benchmark program that opens editor windows: offscreen unless told otherwise, with its own
-// settings and data in a temporary folder, so the user's scripts stay untouched.
-inline int ejecutarBancosDeApertura(int argc, char **argv, const QString &nombre)
+// A program that opens editor windows runs offscreen unless told otherwise, with its settings
+// and data in `ajustes`, so the user's scripts stay untouched. Called before the application
+// object is made.
+inline void aislarPrograma(const QTemporaryDir &ajustes)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir ajustes;
     qputenv("XDG_DATA_HOME", ajustes.filePath(QStringLiteral("datos")).toUtf8());
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+}
+
+// A benchmark program that opens editor windows, set apart as above.
+inline int ejecutarBancosDeApertura(int argc, char **argv, const QString &nombre)
+{
+    QTemporaryDir ajustes;
+    aislarPrograma(ajustes);
     QApplication aplicacion(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TavorlineBanco"));
     QCoreApplication::setApplicationName(nombre);

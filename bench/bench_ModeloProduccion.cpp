@@ -1,3 +1,4 @@
+#include "FilasEscenas.h"
 #include "calendario/PorAsignar.h"
 #include "calendario/VistaCalendario.h"
 #include "editor/ControlEditor.h"
@@ -51,24 +52,10 @@ Produccion leida()
     return p;
 }
 
+// Scenes of one to twelve eighths, in turn.
 QList<FilaEscena> filasDe(const QList<Renglon> &renglones)
 {
-    QList<FilaEscena> filas;
-    for (const Renglon &r : renglones) {
-        if (r.tipo != u"scene_heading")
-            continue;
-        FilaEscena f;
-        f.id = r.id;
-        f.numero = QString::number(filas.size() + 1);
-        const FilaEscena::Encabezado partes = FilaEscena::analizar(r.texto());
-        f.prefijo = partes.prefijo;
-        f.locacion = partes.locacion;
-        f.tiempo = partes.tiempo;
-        f.clave = FilaEscena::claveColor(partes.prefijo, partes.tiempo);
-        f.octavos = 1 + filas.size() % 12;
-        filas.append(f);
-    }
-    return filas;
+    return filasEscenas(renglones, [](qsizetype n) { return qint64(1 + n % 12); });
 }
 
 const Produccion &produccion(int escenas)

@@ -11,14 +11,33 @@
 
 #include <sys/resource.h>
 
-// The whole script PDF of the yardstick from the editor's sheets: the printing pass (layout of
-// every paragraph and a repagination), the title page and every sheet drawn into a PDF writer,
-// and the author added. Goal: under 200 ms.
-static void pdfGuion120(benchmark::State &estado)
+namespace {
+
+// The tests' long script (230 scenes), read once.
+const QList<Renglon> &guion230()
 {
-    const QList<Renglon> &renglones = guion120();
+    static const QList<Renglon> renglones = [] {
+        QList<Renglon> lista;
+        QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/paginas/guion230.fountain"));
+        if (!archivo.open(QIODevice::ReadOnly))
+            return lista;
+        const auto sinHtml = [](const QString &) {
+            return std::optional<QList<Tramo>>();
+        };
+        for (const QJsonValue &elemento : LectorFountain::leer(archivo.readAll()))
+            lista.append(Renglon(elemento.toObject(), sinHtml));
+        return lista;
+    }();
+    return renglones;
+}
+
+// The whole script PDF from the editor's sheets: the printing pass (layout of every paragraph
+// and a repagination), the title page and every sheet drawn into a PDF writer, the author added,
+// and the editor put back for the screen.
+void pdfGuion(benchmark::State &estado, const QList<Renglon> &renglones)
+{
     if (renglones.isEmpty()) {
-        estado.SkipWithError("No se puede leer guion120.fountain");
+        estado.SkipWithError("No se puede leer el guion");
         return;
     }
     VistaGuion vista;
@@ -27,7 +46,7 @@ static void pdfGuion120(benchmark::State &estado)
     vista.mostrar(renglones);
     ControlEditor control;
     control.vista = &vista;
-    SesionGuion sesion(QStringLiteral("archivo:/banco/guion120.guion"));
+    SesionGuion sesion(QStringLiteral("archivo:/banco/guion.guion"));
     qsizetype bytes = 0;
     for (auto _ : estado) {
         const std::optional<QByteArray> pdf = PdfGuion::crear(sesion, control);
@@ -41,10 +60,26 @@ static void pdfGuion120(benchmark::State &estado)
     getrusage(RUSAGE_SELF, &uso);
     estado.counters["hojas"] = double(lienzo->hojas());
     estado.counters["bytes"] = double(bytes);
-    // Peak resident memory of the whole process (kB), script and editor included.
+    // Peak resident memory of the whole process (kB), script and editor included; run one
+    // benchmark per process (--benchmark_filter) to read it for that script alone.
     estado.counters["pico_kB"] = double(uso.ru_maxrss);
 }
+
+} // namespace
+
+// The yardstick (about 120 pages). Goal: under 200 ms.
+static void pdfGuion120(benchmark::State &estado)
+{
+    pdfGuion(estado, guion120());
+}
 BENCHMARK(pdfGuion120)->Unit(benchmark::kMillisecond);
+
+// The long script of the tests (about 190 pages).
+static void pdfGuion230(benchmark::State &estado)
+{
+    pdfGuion(estado, guion230());
+}
+BENCHMARK(pdfGuion230)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,3 +1,4 @@
+#include "produccion/ProduccionGuion.h"
 #include "produccion/PropuestaAgenda.h"
 
 #include "CalendarioHostil.h"
@@ -8,9 +9,10 @@
 
 // The scheduling proposal's own work on calendars a collaborator can write: 200 scenes with no,
 // 8,000 and 100,000 duplicates, with 50,000 banners, and 1,000 and 10,000 scenes. `movibles` and
-// `aplicar` run on the window's thread (the options sheet, the previewed calendar): for 1,000
-// strips the goal is under one frame, 16 ms. `armar` runs on a worker with an engine that places
-// the strips in turn, so what is measured is the proposal's part, not the engine's search.
+// `aplicar` run on the window's thread (the options sheet, the previewed calendar), and so does
+// the conflict test each calendar view runs per strip: for 1,000 strips the goal is under one
+// frame, 16 ms. `armar` runs on a worker with an engine that places the strips in turn, so what
+// is measured is the proposal's part, not the engine's search.
 //
 // Arguments: scenes, duplicates, banners.
 
@@ -92,6 +94,29 @@ void BM_Aplicar(benchmark::State &estado)
     estado.counters["asignaciones"] = double(resultado.propuesta->asignaciones.size());
 }
 
+// The conflict test every calendar view and the proposal run for each strip on a date: each
+// strip's scene-group lines are looked up once per change of the script, not per strip.
+void BM_ConflictosDeCadaStrip(benchmark::State &estado)
+{
+    const CalendarioHostil::Calendario &c = calendario(estado);
+    const Disponibilidad disponibilidad = Disponibilidad::desdeJson(QJsonObject {});
+    const QString fecha = CalendarioHostil::fecha(0);
+    qsizetype vistos = 0;
+    for (auto _ : estado) {
+        // A fresh model each time: the window's model is rebuilt after every change.
+        ProduccionGuion produccion;
+        produccion.setRenglones(c.cal.renglones);
+        produccion.setConfiguracion(c.cal.configuracion);
+        vistos = 0;
+        for (const CalendarioRodaje::Item &item : c.cal.todos()) {
+            benchmark::DoNotOptimize(
+                produccion.conflictos(item, fecha, disponibilidad, c.catalogo).vacio());
+            ++vistos;
+        }
+    }
+    estado.counters["strips"] = double(vistos);
+}
+
 void tamanos(benchmark::internal::Benchmark *banco)
 {
     banco->ArgNames({"escenas", "duplicados", "banners"});
@@ -107,6 +132,7 @@ void tamanos(benchmark::internal::Benchmark *banco)
 BENCHMARK(BM_Movibles)->Apply(tamanos);
 BENCHMARK(BM_Armar)->Apply(tamanos);
 BENCHMARK(BM_Aplicar)->Apply(tamanos);
+BENCHMARK(BM_ConflictosDeCadaStrip)->Apply(tamanos);
 
 } // namespace
 

@@ -351,13 +351,11 @@ PropuestaAgenda::Disponible GeneradorAgenda::disponibilidadDe(const CalendarioRo
                                                               const QList<QJsonObject> &catalogo)
 {
     // The lines each scene stands for, found once per run rather than once per strip and day.
+    const MiembrosEscenas miembros(cal.renglones, cal.configuracion);
     QHash<QString, QList<Renglon>> lineasDe;
     for (const Item &item : cal.todos()) {
-        if (item.escenaId && !lineasDe.contains(*item.escenaId)) {
-            lineasDe.insert(
-                *item.escenaId,
-                Disponibilidad::miembros(*item.escenaId, cal.renglones, cal.configuracion));
-        }
+        if (item.escenaId && !lineasDe.contains(*item.escenaId))
+            lineasDe.insert(*item.escenaId, miembros.de(*item.escenaId));
     }
     return [disponibilidad, lineasDe, catalogo](const Item &item, const QString &fecha) {
         if (!item.escenaId)

@@ -1,8 +1,8 @@
 #include "ConfiguracionCalendario.h"
-#include "produccion/ProduccionGuion.h"
 
-#include "plataforma/Iconos.h"
+#include "calendario/MesCalendario.h"
 #include "produccion/CalendarioRodaje.h"
+#include "produccion/ProduccionGuion.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int anchoTipos = 380;
-constexpr int anchoTituloMes = 160;
 constexpr int anchoSelector = 160;
 constexpr int anchoDia = 32;
 constexpr int altoDia = 30;
@@ -157,18 +156,6 @@ ConfiguracionCalendario::ConfiguracionCalendario(QJsonObject &borrador, QWidget 
     , m_borrador(borrador)
 {
     setObjectName(QStringLiteral("configuracionCalendario"));
-    const QDate hoy = QDate::currentDate();
-    m_anio = hoy.year();
-    m_mes = hoy.month();
-    // Shown, the month is that of the first shooting day when there is one.
-    if (const std::optional<QDate> rodaje
-        = fechaDe(m_borrador.value(u"calendario_fecha_inicio_prod"))) {
-        const QCalendar::YearMonthDay partes
-            = CalendarioRodaje::calendario().partsFromDate(*rodaje);
-        m_anio = partes.year;
-        m_mes = partes.month;
-    }
-
     auto *pila = new QVBoxLayout(this);
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(14);
@@ -218,8 +205,8 @@ void ConfiguracionCalendario::refrescar()
 {
     for (const std::function<void()> &refresco : std::as_const(m_refrescos))
         refresco();
-    for (const std::function<void()> &refresco : std::as_const(m_refrescosMes))
-        refresco();
+    if (m_mes)
+        m_mes->refrescar();
 }
 
 void ConfiguracionCalendario::poner(const QString &clave, const QJsonValue &valor)
@@ -389,122 +376,71 @@ QWidget *ConfiguracionCalendario::tiposDia()
 
 QWidget *ConfiguracionCalendario::miniMes()
 {
-    auto *mes = new QWidget;
-    mes->setObjectName(QStringLiteral("miniMes"));
-    auto *pila = new QVBoxLayout(mes);
-    pila->setContentsMargins(0, 0, 0, 0);
-    pila->setSpacing(4);
+    // Shown first, the month is that of the first shooting day when there is one.
+    const QDate hoy = QDate::currentDate();
+    int anio = hoy.year();
+    int mes = hoy.month();
+    if (const std::optional<QDate> rodaje
+        = fechaDe(m_borrador.value(u"calendario_fecha_inicio_prod"))) {
+        const QCalendar::YearMonthDay partes
+            = CalendarioRodaje::calendario().partsFromDate(*rodaje);
+        anio = partes.year;
+        mes = partes.month;
+    }
 
-    auto *titulo = new QHBoxLayout;
-    const auto chevron = [this](const char *nombre, const QString &simbolo, int paso) {
-        auto *boton = new QToolButton;
-        boton->setObjectName(QString::fromLatin1(nombre));
-        boton->setAutoRaise(true);
-        boton->setIcon(Iconos::icono(simbolo, palette().color(QPalette::WindowText)));
-        connect(boton, &QToolButton::clicked, this, [this, paso] { moverMes(paso); });
+    MesCalendario::Dias dias;
+    dias.crear = [this](const QString &dia) -> QWidget * {
+        auto *boton = new QPushButton;
+        boton->setObjectName(QStringLiteral("dia-") + dia);
+        boton->setFixedSize(anchoDia, altoDia);
+        boton->setAutoDefault(false);
+        boton->setFlat(true);
+        boton->setFont(letra(10));
+        connect(boton, &QPushButton::clicked, this, [this, dia] { marcarDia(dia); });
         return boton;
     };
-    titulo->addWidget(chevron("mesAnterior", QStringLiteral("chevron.left"), -1));
-    m_tituloMes = new QLabel;
-    m_tituloMes->setObjectName(QStringLiteral("tituloMes"));
-    m_tituloMes->setFont(letra(12, QFont::DemiBold));
-    m_tituloMes->setFixedWidth(anchoTituloMes);
-    m_tituloMes->setAlignment(Qt::AlignCenter);
-    titulo->addWidget(m_tituloMes);
-    titulo->addWidget(chevron("mesSiguiente", QStringLiteral("chevron.right"), 1));
-    titulo->addStretch();
-    pila->addLayout(titulo);
+    dias.poner = [this](QWidget *boton, const QString &dia) {
+        pintarDia(*static_cast<QPushButton *>(boton), dia);
+    };
+    m_mes = new MesCalendario(
+        anio, mes, {.anchoDia = anchoDia, .altoVacio = altoDia, .separacion = 2}, std::move(dias));
+    m_mes->setObjectName(QStringLiteral("miniMes"));
+    return m_mes;
+}
 
-    auto *cabecera = new QHBoxLayout;
-    cabecera->setSpacing(2);
-    for (int dia = 0; dia < 7; ++dia) {
-        QLabel *simbolo = secundario(simboloDia(dia), 10);
-        simbolo->setFixedWidth(anchoDia);
-        simbolo->setAlignment(Qt::AlignCenter);
-        cabecera->addWidget(simbolo);
-    }
-    cabecera->addStretch();
-    pila->addLayout(cabecera);
+int ConfiguracionCalendario::anio() const
+{
+    return m_mes->anio();
+}
 
-    auto *contenedor = new QVBoxLayout;
-    pila->addLayout(contenedor);
-    m_semanas = new QWidget;
-    contenedor->addWidget(m_semanas);
-    construirMes();
-    return mes;
+int ConfiguracionCalendario::mes() const
+{
+    return m_mes->mes();
 }
 
 void ConfiguracionCalendario::moverMes(int paso)
 {
-    m_mes += paso;
-    if (m_mes < 1) {
-        m_mes = 12;
-        --m_anio;
-    } else if (m_mes > 12) {
-        m_mes = 1;
-        ++m_anio;
-    }
-    construirMes();
+    m_mes->cambiarMes(paso);
 }
 
-void ConfiguracionCalendario::construirMes()
+void ConfiguracionCalendario::pintarDia(QPushButton &boton, const QString &dia) const
 {
-    m_tituloMes->setText(ProduccionGuion::tituloMes(m_anio, m_mes));
-
-    m_refrescosMes.clear();
-    QWidget *anterior = m_semanas;
-    m_semanas = new QWidget;
-    m_semanas->setObjectName(QStringLiteral("semanas"));
-    auto *filas = new QVBoxLayout(m_semanas);
-    filas->setContentsMargins(0, 0, 0, 0);
-    filas->setSpacing(2);
-    for (const CalendarioRodaje::Semana &semana : CalendarioRodaje::semanas(m_anio, m_mes)) {
-        auto *fila = new QHBoxLayout;
-        fila->setSpacing(2);
-        for (int columna = 0; columna < 7; ++columna) {
-            const std::optional<QString> &dia = semana[size_t(columna)];
-            if (!dia) {
-                fila->addSpacing(anchoDia);
-                continue;
-            }
-            auto *boton = new QPushButton;
-            boton->setObjectName(QStringLiteral("dia-") + *dia);
-            boton->setFixedSize(anchoDia, altoDia);
-            boton->setAutoDefault(false);
-            boton->setFlat(true);
-            boton->setFont(letra(10));
-            const QString texto = *dia;
-            connect(boton, &QPushButton::clicked, this, [this, texto] { marcarDia(texto); });
-            m_refrescosMes.append([this, boton, texto, columna] {
-                const QJsonObject dias = especiales();
-                const QString tipo = dias.value(texto).toString();
-                QString simbolo = icono(tipo).value_or(QString());
-                if (simbolo.isEmpty())
-                    simbolo = libresSemana().contains(columna) ? QStringLiteral("💤")
-                                                               : QStringLiteral(" ");
-                const int numero = texto.right(2).toInt();
-                boton->setText(QString::number(numero) + QLatin1Char('\n') + simbolo);
-                const bool especial = dias.contains(texto);
-                boton->setProperty("especial", especial);
-                boton->setStyleSheet(
-                    especial ? QStringLiteral("QPushButton { background-color: rgba(255, 149, 0, "
-                                              "46); border-radius: 4px; }")
-                             : QStringLiteral("QPushButton { background-color: rgba(0, 0, 0, 10); "
-                                              "border-radius: 4px; }"));
-            });
-            fila->addWidget(boton);
-        }
-        fila->addStretch();
-        filas->addLayout(fila);
+    const QJsonObject dias = especiales();
+    QString simbolo = icono(dias.value(dia).toString()).value_or(QString());
+    if (simbolo.isEmpty()) {
+        // Sunday is 0 here and 7 in QDate.
+        const std::optional<QDate> fecha = fechaDe(dia);
+        const bool libre = fecha && libresSemana().contains(fecha->dayOfWeek() % 7);
+        simbolo = libre ? QStringLiteral("💤") : QStringLiteral(" ");
     }
-    // Only the chevrons, which stand outside the weeks, change the month: the old weeks can go
-    // at once.
-    if (anterior) {
-        anterior->parentWidget()->layout()->replaceWidget(anterior, m_semanas);
-        delete anterior;
-    }
-    for (const std::function<void()> &refresco : std::as_const(m_refrescosMes))
-        refresco();
+    boton.setText(QString::number(dia.right(2).toInt()) + QLatin1Char('\n') + simbolo);
+    const bool especial = dias.contains(dia);
+    boton.setProperty("especial", especial);
+    boton.setStyleSheet(especial
+                            ? QStringLiteral("QPushButton { background-color: rgba(255, 149, 0, "
+                                             "46); border-radius: 4px; }")
+                            : QStringLiteral("QPushButton { background-color: rgba(0, 0, 0, 10); "
+                                             "border-radius: 4px; }"));
 }
 
 void ConfiguracionCalendario::marcarDia(const QString &dia)

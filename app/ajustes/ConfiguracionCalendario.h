@@ -9,8 +9,7 @@
 #include <optional>
 #include <utility>
 
-class QGridLayout;
-class QLabel;
+class MesCalendario;
 class QPushButton;
 
 // The shooting-calendar settings of the script settings sheet: the dates of the production's
@@ -51,8 +50,9 @@ public:
     QList<int> libresSemana() const;
 
     const QString &tipo() const { return m_tipo; }
-    int anio() const { return m_anio; }
-    int mes() const { return m_mes; }
+    // The month shown for the special days.
+    int anio() const;
+    int mes() const;
     void moverMes(int paso);
 
     // Every control reads the draft again.
@@ -67,7 +67,8 @@ private:
     QWidget *diasLibres();
     QWidget *tiposDia();
     QWidget *miniMes();
-    void construirMes();
+    // A day of the month: its number over the mark of its special kind or weekly day off.
+    void pintarDia(QPushButton &boton, const QString &dia) const;
     QWidget *jornada();
     QWidget *selector(const QString &clave, int defecto, const QList<std::pair<int, QString>> &);
     void marcarDia(const QString &dia);
@@ -77,13 +78,7 @@ private:
 
     QJsonObject &m_borrador;
     QString m_tipo = QStringLiteral("feriado");
-    int m_anio;
-    int m_mes;
 
-    QLabel *m_tituloMes = nullptr;
-    QWidget *m_semanas = nullptr;
-    QGridLayout *m_rejillaSemanas = nullptr;
+    MesCalendario *m_mes = nullptr;
     QList<std::function<void()>> m_refrescos;
-    // The refreshers of the shown month's day buttons, replaced with the month.
-    QList<std::function<void()>> m_refrescosMes;
 };

@@ -392,9 +392,7 @@ void VistaConfiguracion::construirContenido()
     m_titulo->setFont(letra(13, QFont::DemiBold));
     columna->addWidget(m_titulo);
 
-    m_aviso = new QLabel(tr("Las opciones del guion sólo las puede cambiar un editor. Las "
-                            "marcadas «Sólo para ti» sí puedes cambiarlas."),
-                         m_contenido);
+    m_aviso = new QLabel(avisoSoloLectura(), m_contenido);
     m_aviso->setObjectName(QStringLiteral("avisoSoloLectura"));
     m_aviso->setWordWrap(true);
     m_aviso->setFont(letra(11));
@@ -443,6 +441,12 @@ void VistaConfiguracion::construirContenido()
 bool VistaConfiguracion::soloLectura() const
 {
     return m_sesion && m_sesion->soloLectura();
+}
+
+QString VistaConfiguracion::avisoSoloLectura()
+{
+    return tr("Las opciones del guion sólo las puede cambiar un editor. Las marcadas «Sólo para "
+              "ti» sí puedes cambiarlas.");
 }
 
 void VistaConfiguracion::alRedibujar(std::function<void()> refresco)

@@ -72,6 +72,9 @@ public:
     static const QList<Seccion> &secciones();
     // A personal section shows no read-only notice.
     static bool personal(Seccion seccion);
+    // The notice over a section a read-only user cannot change; also the reason its disabled
+    // controls give.
+    static QString avisoSoloLectura();
     // The twelve scene types with the label of each well, in display order.
     static const QList<EtiquetaEscena> &etiquetasEscena();
     // The keys a read-only user may still change.

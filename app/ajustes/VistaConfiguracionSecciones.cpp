@@ -1,6 +1,7 @@
 #include "VistaConfiguracion.h"
 
 #include "ajustes/PozoColor.h"
+#include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
 #include "editor/OpcionesEnfoque.h"
 #include "produccion/Desglose.h"
@@ -79,7 +80,7 @@ QWidget *VistaConfiguracion::grupoEditor(QVBoxLayout *columna)
     QPointer<QWidget> debil(grupo);
     alRedibujar([this, debil] {
         if (debil)
-            debil->setEnabled(!soloLectura());
+            MotivosControles::habilitar(*debil, soloLectura() ? avisoSoloLectura() : QString());
     });
     return grupo;
 }

@@ -1,5 +1,6 @@
 #include "VistaDetallesProyecto.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "comun/Grafemas.h"
 #include "comun/Numeros.h"
 #include "sesion/SesionGuion.h"
@@ -206,10 +207,11 @@ void VistaDetallesProyecto::refrescar()
 {
     const bool soloLectura = !m_sesion || m_sesion->soloLectura();
     const bool valida = duracionValida(m_duracion->text());
-    m_formulario->setEnabled(!soloLectura);
+    const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
+    MotivosControles::habilitar(*m_formulario, motivo);
     m_mensaje->setVisible(!valida);
     m_guardar->setText(m_guardando ? tr("Guardando…") : tr("Guardar"));
-    m_guardar->setEnabled(!soloLectura && !m_guardando && valida);
+    MotivosControles::habilitar(*m_guardar, motivo, !m_guardando && valida);
 }
 
 void VistaDetallesProyecto::guardar()

@@ -1,6 +1,7 @@
 #include "VistaEncabezados.h"
 
 #include "ajustes/VistaConfiguracion.h"
+#include "aplicacion/MotivosControles.h"
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
 #include "impresion/EncabezadosPagina.h"
@@ -226,12 +227,13 @@ void VistaEncabezados::insertar(const QString &campo)
 void VistaEncabezados::refrescar()
 {
     const bool soloLectura = !m_sesion || m_sesion->soloLectura();
-    m_explicacion->setText(soloLectura ? tr("Sólo un editor puede cambiarlos.")
+    const QString motivo = soloLectura ? tr("Sólo un editor puede cambiarlos.") : QString();
+    m_explicacion->setText(soloLectura ? motivo
                                        : tr("Escribe lo que quieras en cada casilla e inserta "
                                             "campos que se llenan solos."));
-    m_insertar->setEnabled(!soloLectura);
-    m_interruptor->setEnabled(!soloLectura);
-    m_guardar->setEnabled(!soloLectura);
+    for (QWidget *control :
+         {m_insertar, static_cast<QWidget *>(m_interruptor), static_cast<QWidget *>(m_guardar)})
+        MotivosControles::habilitar(*control, motivo);
     m_textoError->setVisible(m_error.has_value());
     m_textoError->setText(m_error.value_or(QString()));
 }

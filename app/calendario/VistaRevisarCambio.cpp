@@ -1,19 +1,16 @@
 #include "VistaRevisarCambio.h"
-#include "produccion/ProduccionGuion.h"
 
-#include "plataforma/Iconos.h"
+#include "MesCalendario.h"
 #include "produccion/PatronesFecha.h"
+#include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,22 +50,6 @@ void colorear(QWidget *widget, const QColor &color)
     widget->setPalette(paleta);
 }
 
-QString conMayusculas(const QString &texto)
-{
-    QString resultado = texto;
-    bool inicio = true;
-    for (QChar &c : resultado) {
-        if (c.isSpace()) {
-            inicio = true;
-            continue;
-        }
-        if (inicio)
-            c = c.toUpper();
-        inicio = false;
-    }
-    return resultado;
-}
-
 // The integer a part of a date text reads as; none when empty or not a number.
 std::optional<int> entero(const QString &parte)
 {
@@ -79,9 +60,8 @@ std::optional<int> entero(const QString &parte)
     return valor;
 }
 
-// Takes every widget out of a layout. The click that picked a day is still being delivered to
-// its button when the month is drawn anew, so the old widgets go later, out of sight and out of
-// the sheet.
+// Takes every widget out of a layout at once, out of sight and out of the sheet; they are deleted
+// once the event being handled has ended.
 void vaciar(QLayout *layout)
 {
     while (QLayoutItem *elemento = layout->takeAt(0)) {
@@ -99,10 +79,8 @@ void vaciar(QLayout *layout)
 class BotonDia : public QAbstractButton
 {
 public:
-    BotonDia(const QString &fecha, QColor fondo, QColor marco, QWidget *padre)
+    explicit BotonDia(const QString &fecha, QWidget *padre = nullptr)
         : QAbstractButton(padre)
-        , m_fondo(fondo)
-        , m_marco(marco)
     {
         setObjectName(QStringLiteral("dia-") + fecha);
         setProperty("fecha", fecha);
@@ -114,6 +92,14 @@ public:
     }
 
     QSize sizeHint() const override { return {altoDia, altoDia}; }
+
+    // An invalid `marco` draws no ring.
+    void pintar(const QColor &fondo, const QColor &marco)
+    {
+        m_fondo = fondo;
+        m_marco = marco;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -155,13 +141,8 @@ VistaRevisarCambio::VistaRevisarCambio(RevisionMovimiento revision, SesionGuion 
     setWindowModality(Qt::WindowModal);
     setFixedWidth(ancho);
 
-    // The requested date is under review, in its month; an unreadable part keeps the default.
+    // The requested date is under review.
     m_fecha = m_revision.fechaPedida;
-    if (const std::optional<int> anio = entero(m_revision.fechaPedida.left(4)))
-        m_anio = *anio;
-    if (const std::optional<int> mes = entero(m_revision.fechaPedida.mid(5, 2)))
-        m_mes = *mes;
-
     construir();
     redibujar();
     if (m_sesion) {
@@ -220,15 +201,17 @@ QString VistaRevisarCambio::titulo() const
 
 void VistaRevisarCambio::cambiarMes(int meses)
 {
-    m_mes += meses;
-    if (m_mes < 1) {
-        m_mes = 12;
-        --m_anio;
-    } else if (m_mes > 12) {
-        m_mes = 1;
-        ++m_anio;
-    }
-    dibujarMes();
+    m_mes->cambiarMes(meses);
+}
+
+int VistaRevisarCambio::anio() const
+{
+    return m_mes->anio();
+}
+
+int VistaRevisarCambio::mes() const
+{
+    return m_mes->mes();
 }
 
 QString VistaRevisarCambio::fechaLarga(const QString &fecha)
@@ -277,39 +260,11 @@ void VistaRevisarCambio::construir()
     secundario(comparar);
     columna->addWidget(comparar);
 
-    // The month: its header, its weeks and the legend.
+    // The month and its legend.
     auto *mes = new QVBoxLayout;
     mes->setSpacing(4);
-    auto *titulo = new QHBoxLayout;
-    auto *anterior = new QToolButton;
-    anterior->setObjectName(QStringLiteral("mesAnterior"));
-    anterior->setAutoRaise(true);
-    anterior->setIcon(Iconos::icono(QStringLiteral("chevron.left"), this));
-    anterior->setToolTip(tr("Mes anterior"));
-    connect(anterior, &QToolButton::clicked, this, [this]() { cambiarMes(-1); });
-    m_tituloMes = new QLabel;
-    m_tituloMes->setObjectName(QStringLiteral("tituloMes"));
-    m_tituloMes->setFont(letra(12, QFont::DemiBold));
-    m_tituloMes->setAlignment(Qt::AlignCenter);
-    auto *siguiente = new QToolButton;
-    siguiente->setObjectName(QStringLiteral("mesSiguiente"));
-    siguiente->setAutoRaise(true);
-    siguiente->setIcon(Iconos::icono(QStringLiteral("chevron.right"), this));
-    siguiente->setToolTip(tr("Mes siguiente"));
-    connect(siguiente, &QToolButton::clicked, this, [this]() { cambiarMes(1); });
-    titulo->addWidget(anterior);
-    titulo->addWidget(m_tituloMes, 1);
-    titulo->addWidget(siguiente);
-    mes->addLayout(titulo);
-
-    auto *semanas = new QWidget;
-    semanas->setObjectName(QStringLiteral("semanas"));
-    m_dias = new QGridLayout(semanas);
-    m_dias->setContentsMargins(0, 0, 0, 0);
-    m_dias->setSpacing(3);
-    for (int columnaDia = 0; columnaDia < 7; ++columnaDia)
-        m_dias->setColumnStretch(columnaDia, 1);
-    mes->addWidget(semanas);
+    m_mes = crearMes();
+    mes->addWidget(m_mes);
 
     auto *leyenda = new QHBoxLayout;
     leyenda->setSpacing(12);
@@ -348,6 +303,26 @@ void VistaRevisarCambio::construir()
     columna->addLayout(botones);
 }
 
+MesCalendario *VistaRevisarCambio::crearMes()
+{
+    // The requested date's month; an unreadable part keeps the default.
+    const int anio = entero(m_revision.fechaPedida.left(4)).value_or(2026);
+    const int mes = entero(m_revision.fechaPedida.mid(5, 2)).value_or(1);
+    MesCalendario::Dias dias;
+    dias.crear = [this](const QString &fecha) -> QWidget * {
+        auto *boton = new BotonDia(fecha);
+        connect(boton, &QAbstractButton::clicked, this, [this, fecha] { elegir(fecha); });
+        return boton;
+    };
+    dias.poner = [this](QWidget *boton, const QString &fecha) {
+        pintarDia(*static_cast<QAbstractButton *>(boton), fecha);
+    };
+    auto *grilla
+        = new MesCalendario(anio, mes, {.altoVacio = altoDia, .separacion = 3}, std::move(dias));
+    grilla->setObjectName(QStringLiteral("mesRevision"));
+    return grilla;
+}
+
 void VistaRevisarCambio::elegir(const QString &fecha)
 {
     m_fecha = fecha;
@@ -371,7 +346,7 @@ void VistaRevisarCambio::redibujar()
     m_confirmar->setText(conflictos(m_fecha).vacio()
                              ? tr("Mover al %1").arg(fechaCorta(m_fecha))
                              : tr("Mover de todos modos al %1").arg(fechaCorta(m_fecha)));
-    dibujarMes();
+    m_mes->refrescar();
 }
 
 void VistaRevisarCambio::dibujarConflictos()
@@ -410,65 +385,42 @@ void VistaRevisarCambio::dibujarConflictos()
     }
 }
 
-void VistaRevisarCambio::dibujarMes()
+void VistaRevisarCambio::pintarDia(QAbstractButton &dia, const QString &fecha) const
 {
-    const QDate primero(m_anio, m_mes, 1, CalendarioRodaje::calendario());
-    m_tituloMes->setText(primero.isValid() ? conMayusculas(PatronesFecha::tituloMes(m_anio, m_mes))
-                                           : QString());
-
-    vaciar(m_dias);
-
     const QJsonValue inicio = m_cal.configuracion.value(u"calendario_fecha_inicio_prod");
     const QString inicioProduccion = inicio.isString() ? inicio.toString() : QString();
-    const QColor primario = palette().color(QPalette::WindowText);
-
-    const QList<CalendarioRodaje::Semana> semanas = CalendarioRodaje::semanas(m_anio, m_mes);
-    for (int fila = 0; fila < semanas.size(); ++fila) {
-        for (int columna = 0; columna < 7; ++columna) {
-            const std::optional<QString> &dia = semanas.at(fila).at(columna);
-            if (!dia) {
-                auto *vacia = new QWidget;
-                vacia->setMinimumHeight(altoDia);
-                m_dias->addWidget(vacia, fila, columna);
-                continue;
-            }
-            // Days off, travel days and weekly days off take no strips; holidays do.
-            const std::optional<QString> tipo = m_cal.tipoDia(*dia);
-            const bool bloqueado = (!inicioProduccion.isEmpty() && *dia < inicioProduccion)
-                || (tipo && *tipo != u"feriado");
-            QColor fondo;
-            QString estado;
-            QString ayuda;
-            if (bloqueado) {
-                fondo = conOpacidad(primario, 0.06);
-                estado = QStringLiteral("bloqueado");
-                ayuda = tr("Día libre o de viaje");
-            } else if (!conflictos(*dia).vacio()) {
-                fondo = conOpacidad(rojo, 0.25);
-                estado = QStringLiteral("conflicto");
-                ayuda = tr("Con conflictos");
-            } else {
-                fondo = conOpacidad(verde, 0.25);
-                estado = QStringLiteral("libre");
-                ayuda = tr("Todos pueden");
-            }
-            QColor marco;
-            QString anillo;
-            if (*dia == m_fecha) {
-                marco = naranja;
-                anillo = QStringLiteral("fecha");
-            } else if (*dia == m_revision.fechaPedida) {
-                marco = QColor(Qt::gray);
-                anillo = QStringLiteral("pedida");
-            }
-            auto *boton = new BotonDia(*dia, fondo, marco, nullptr);
-            boton->setProperty("estado", estado);
-            boton->setProperty("marco", anillo);
-            boton->setToolTip(ayuda);
-            boton->setEnabled(!bloqueado);
-            const QString fecha = *dia;
-            connect(boton, &QAbstractButton::clicked, this, [this, fecha]() { elegir(fecha); });
-            m_dias->addWidget(boton, fila, columna);
-        }
+    // Days off, travel days and weekly days off take no strips; holidays do.
+    const std::optional<QString> tipo = m_cal.tipoDia(fecha);
+    const bool bloqueado = (!inicioProduccion.isEmpty() && fecha < inicioProduccion)
+        || (tipo && *tipo != u"feriado");
+    QColor fondo;
+    QString estado;
+    QString ayuda;
+    if (bloqueado) {
+        fondo = conOpacidad(palette().color(QPalette::WindowText), 0.06);
+        estado = QStringLiteral("bloqueado");
+        ayuda = tr("Día libre o de viaje");
+    } else if (!conflictos(fecha).vacio()) {
+        fondo = conOpacidad(rojo, 0.25);
+        estado = QStringLiteral("conflicto");
+        ayuda = tr("Con conflictos");
+    } else {
+        fondo = conOpacidad(verde, 0.25);
+        estado = QStringLiteral("libre");
+        ayuda = tr("Todos pueden");
     }
+    QColor marco;
+    QString anillo;
+    if (fecha == m_fecha) {
+        marco = naranja;
+        anillo = QStringLiteral("fecha");
+    } else if (fecha == m_revision.fechaPedida) {
+        marco = QColor(Qt::gray);
+        anillo = QStringLiteral("pedida");
+    }
+    static_cast<BotonDia &>(dia).pintar(fondo, marco);
+    dia.setProperty("estado", estado);
+    dia.setProperty("marco", anillo);
+    dia.setToolTip(ayuda);
+    dia.setEnabled(!bloqueado);
 }

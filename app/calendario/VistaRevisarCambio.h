@@ -11,7 +11,8 @@
 #include <functional>
 #include <optional>
 
-class QGridLayout;
+class MesCalendario;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -58,8 +59,8 @@ public:
     void cambiarMes(int meses);
 
     const QString &fecha() const { return m_fecha; }
-    int anio() const { return m_anio; }
-    int mes() const { return m_mes; }
+    int anio() const;
+    int mes() const;
 
     // A date as "miércoles, 5 de marzo" and "5 mar", in the interface language; a text that is
     // no date comes back as it is.
@@ -68,12 +69,16 @@ public:
 
 private:
     void construir();
+    // The month, opened on the requested date's.
+    MesCalendario *crearMes();
     void elegir(const QString &fecha);
     void confirmar();
-    // Everything that depends on the date under review, the month shown or the availability.
+    // Everything that depends on the date under review or the availability.
     void redibujar();
     void dibujarConflictos();
-    void dibujarMes();
+    // Colours a day of the month by whether the moved strips can go there, and rings the date
+    // under review and the requested one.
+    void pintarDia(QAbstractButton &dia, const QString &fecha) const;
 
     RevisionMovimiento m_revision;
     QPointer<SesionGuion> m_sesion;
@@ -81,14 +86,10 @@ private:
     Mover m_mover;
 
     QString m_fecha;
-    // Shown when the requested date cannot be read.
-    int m_anio = 2026;
-    int m_mes = 1;
 
     QLabel *m_subtitulo = nullptr;
     QVBoxLayout *m_lista = nullptr;
-    QLabel *m_tituloMes = nullptr;
-    QGridLayout *m_dias = nullptr;
+    MesCalendario *m_mes = nullptr;
     QPushButton *m_confirmar = nullptr;
 
     friend class tst_VistaRevisarCambio;

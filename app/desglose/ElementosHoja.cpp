@@ -1,4 +1,5 @@
 #include "ElementosHoja.h"
+#include "aplicacion/MotivosControles.h"
 #include "produccion/ProduccionGuion.h"
 
 #include "CajaCategoria.h"
@@ -112,6 +113,9 @@ void ElementosHoja::refrescar()
                 QStringLiteral("QPushButton { color: palette(link); border: none; padding: 0; "
                                "text-align: left; }"));
             nombre->setToolTip(item.nombre);
+            // Inside the sheet a reader cannot use, its own tooltip would hide why.
+            if (soloLectura)
+                MotivosControles::habilitar(*nombre, MotivosControles::soloLectura());
             const QString nombreCategoria = categoria.categoria;
             connect(nombre, &QPushButton::clicked, this, [this, item, nombreCategoria] {
                 if (m_control)

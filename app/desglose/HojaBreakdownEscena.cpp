@@ -1,4 +1,5 @@
 #include "HojaBreakdownEscena.h"
+#include "aplicacion/MotivosControles.h"
 #include "produccion/ProduccionGuion.h"
 
 #include "CampoConSugerencias.h"
@@ -398,7 +399,9 @@ void HojaBreakdownEscena::refrescar()
 
 void HojaBreakdownEscena::seguirSoloLectura()
 {
-    m_desplazable->setEnabled(m_sesion && !m_sesion->soloLectura());
+    const bool soloLectura = !m_sesion || m_sesion->soloLectura();
+    MotivosControles::habilitar(*m_desplazable,
+                                soloLectura ? MotivosControles::soloLectura() : QString());
     refrescar();
 }
 

@@ -1,5 +1,6 @@
 #include "SeccionFotoElemento.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "desglose/ImagenesPrivadas.h"
 #include "locaciones/FotosLocales.h"
 #include "plataforma/Iconos.h"
@@ -158,10 +159,11 @@ void SeccionFotoElemento::actualizar()
     const std::optional<QString> local = clave("fotoLocal");
     if (m_cambiar) {
         m_cambiar->setText(m_subiendo ? tr("Subiendo…") : tr("Cambiar foto…"));
-        m_cambiar->setEnabled(!m_subiendo && !soloLectura);
+        const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
+        MotivosControles::habilitar(*m_cambiar, motivo, !m_subiendo);
         // A removal while a choice is sent would be undone by the upload's write.
         m_quitar->setVisible(ruta || local);
-        m_quitar->setEnabled(!soloLectura && !m_subiendo);
+        MotivosControles::habilitar(*m_quitar, motivo, !m_subiendo);
     }
     const QString nueva = ruta.value_or(QString()) + u'|' + local.value_or(QString());
     if (m_claveCargada != nueva) {

@@ -3,6 +3,7 @@
 #include "CajaCategoria.h"
 #include "CampoConSugerencias.h"
 #include "SugerenciasFlotantes.h"
+#include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
 #include "produccion/Desglose.h"
@@ -203,7 +204,8 @@ void TodasDelGrupo::refrescar()
     if (!m_sesion)
         return;
     const bool soloLectura = m_sesion->soloLectura();
-    m_desplazable->setEnabled(!soloLectura);
+    MotivosControles::habilitar(*m_desplazable,
+                                soloLectura ? MotivosControles::soloLectura() : QString());
     const QList<QJsonObject> catalogo = m_sesion->catalogoDesglose();
     QList<Renglon> escenas;
     for (const QString &miembro : std::as_const(m_miembros)) {

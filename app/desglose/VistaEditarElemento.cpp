@@ -1,5 +1,6 @@
 #include "VistaEditarElemento.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "desglose/SeccionFotoElemento.h"
 #include "modelo/Renglon.h"
 #include "produccion/Desglose.h"
@@ -217,20 +218,21 @@ void VistaEditarElemento::cargar()
 void VistaEditarElemento::seguirSoloLectura()
 {
     const bool soloLectura = !m_sesion || m_sesion->soloLectura();
+    const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
     for (QLineEdit *campo : {m_nombre, m_personajeId, m_actor, m_costo}) {
         if (campo)
-            campo->setReadOnly(soloLectura);
+            MotivosControles::permitirEscribir(*campo, motivo);
     }
-    m_descripcion->setReadOnly(soloLectura);
+    MotivosControles::permitirEscribir(*m_descripcion, motivo);
     for (QComboBox *lista : {m_genero, m_moneda}) {
         if (lista)
-            lista->setEnabled(!soloLectura);
+            MotivosControles::habilitar(*lista, motivo);
     }
     // Spaces and tabs alone make no name.
     const bool sinNombre = m_nombre->text().remove(u' ').remove(u'\t').isEmpty();
-    m_guardar->setEnabled(!soloLectura && !sinNombre);
+    MotivosControles::habilitar(*m_guardar, motivo, !sinNombre);
     if (m_borrar)
-        m_borrar->setEnabled(!soloLectura);
+        MotivosControles::habilitar(*m_borrar, motivo);
 }
 
 void VistaEditarElemento::setError(const QString &error)

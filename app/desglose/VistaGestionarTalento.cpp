@@ -1,5 +1,6 @@
 #include "VistaGestionarTalento.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/NombreVisible.h"
 #include "produccion/Desglose.h"
@@ -169,6 +170,7 @@ void VistaGestionarTalento::refrescar()
     for (const Talento &fila : lista)
         ids.append(fila.id);
     const bool soloLectura = !m_sesion || m_sesion->soloLectura();
+    const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
     const QList<Columna> campos = columnas();
 
     // The same rows in the same order: only values change, so a field being typed in stays.
@@ -182,7 +184,7 @@ void VistaGestionarTalento::refrescar()
                 auto *campo = qobject_cast<CampoConSugerencias *>(
                     m_tabla->cellWidget(fila, primerCampo + c));
                 campo->ponerValor(talento.campos.at(c));
-                campo->setEnabled(!soloLectura);
+                MotivosControles::habilitar(*campo, motivo);
             }
         }
         return;
@@ -204,7 +206,7 @@ void VistaGestionarTalento::refrescar()
                 QString(), talento.campos.at(c), {}, false,
                 [this, id, clave](const QString &texto) { escribir(id, clave, texto); });
             campo->setObjectName(clave + QLatin1Char('-') + id);
-            campo->setEnabled(!soloLectura);
+            MotivosControles::habilitar(*campo, motivo);
             m_tabla->setCellWidget(fila, primerCampo + c, campo);
         }
     }

@@ -1,5 +1,6 @@
 #include "BarraDuracion.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/BibliotecaEstructuras.h"
@@ -272,7 +273,8 @@ void BarraDuracion::mostrarObjetivo()
         QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }"
                        "QPushButton:disabled { color: %2; }")
             .arg(colorCss(m_noche ? gris(0.89) : gris(0.25)), colorCss(gris(0.6))));
-    m_objetivo->setEnabled(!m_sesion.soloLectura());
+    MotivosControles::habilitar(
+        *m_objetivo, m_sesion.soloLectura() ? MotivosControles::soloLectura() : QString());
 }
 
 void BarraDuracion::mostrarHoy()

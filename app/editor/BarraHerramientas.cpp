@@ -1,5 +1,6 @@
 #include "BarraHerramientas.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "editor/BarraFormato.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
@@ -172,7 +173,7 @@ void BarraHerramientas::mostrarPermisos()
     if (!m_control || !m_sesion)
         return;
     const bool soloLectura = m_sesion->soloLectura();
-    m_tipo->setEnabled(!soloLectura);
+    MotivosControles::habilitar(*m_tipo, soloLectura ? MotivosControles::soloLectura() : QString());
     const bool conFormato = m_control->mostrarBarraFormato() && !soloLectura;
     m_regla->setVisible(conFormato);
     m_formato->setVisible(conFormato);

@@ -1,6 +1,7 @@
 #include "CuadroBusqueda.h"
 
 #include "Busqueda.h"
+#include "aplicacion/MotivosControles.h"
 #include "plataforma/Iconos.h"
 
 #include <QApplication>
@@ -180,7 +181,8 @@ void CuadroBusqueda::mostrarEstado()
     m_siguiente->setEnabled(hay);
     m_reemplazar->setEnabled(hay);
     m_todo->setEnabled(hay);
-    m_alternar->setEnabled(!m_soloLectura);
+    MotivosControles::habilitar(*m_alternar,
+                                m_soloLectura ? MotivosControles::soloLectura() : QString());
     const bool conReemplazo = b.mostrarReemplazo() && !m_soloLectura;
     // The chevron turns a quarter while the replace row shows.
     const QPixmap flecha

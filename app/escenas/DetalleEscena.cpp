@@ -1,5 +1,6 @@
 #include "DetalleEscena.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/ElementosDeEscena.h"
 #include "desglose/NotasDeEscena.h"
@@ -402,5 +403,9 @@ void DetalleEscena::cambiarReferencia(const QString &clave, const QString &categ
 void DetalleEscena::seguirSoloLectura()
 {
     const bool soloLectura = m_control && m_control->sesion && m_control->sesion->soloLectura();
-    setEnabled(!soloLectura);
+    const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
+    MotivosControles::habilitar(*this, motivo);
+    // Its own tooltip would hide why it does nothing.
+    if (auto *hoja = findChild<QToolButton *>(QStringLiteral("abrirBreakdown")))
+        MotivosControles::habilitar(*hoja, motivo);
 }

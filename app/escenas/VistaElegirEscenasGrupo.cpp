@@ -1,5 +1,6 @@
 #include "VistaElegirEscenasGrupo.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "produccion/CalendarioRodaje.h"
 #include "sesion/SesionGuion.h"
 
@@ -151,7 +152,9 @@ void VistaElegirEscenasGrupo::recalcular()
     }
     cuenta_->setText(tr("%1 escenas").arg(elegidas_.size()));
     const bool soloLectura = sesion_->soloLectura();
-    botonListo_->setEnabled(!soloLectura && (edicion_.grupo || elegidas_.size() >= 2));
+    MotivosControles::habilitar(*botonListo_,
+                                soloLectura ? MotivosControles::soloLectura() : QString(),
+                                edicion_.grupo || elegidas_.size() >= 2);
     etiquetaAviso_->setText(aviso_.value_or(QString()));
     etiquetaAviso_->setVisible(aviso_.has_value());
     recalculando_ = false;

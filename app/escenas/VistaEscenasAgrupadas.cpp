@@ -1,6 +1,7 @@
 #include "VistaEscenasAgrupadas.h"
 
 #include "VistaElegirEscenasGrupo.h"
+#include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojasProyecto.h"
 #include "produccion/CalendarioRodaje.h"
@@ -196,7 +197,10 @@ public:
             miembros_->addLayout(fila);
         }
         botones_->setVisible(!soloLectura);
-        setEnabled(!soloLectura);
+        const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
+        MotivosControles::habilitar(*this, motivo);
+        // Its own tooltip would hide why it does nothing.
+        MotivosControles::habilitar(*selector_, motivo);
         update();
     }
 
@@ -469,8 +473,9 @@ void VistaEscenasAgrupadas::actualizar()
     const QJsonObject &configuracion = sesion.datosConfiguracion();
     resaltar_->setChecked(opcion(configuracion, QStringLiteral("grupos_escenas_resaltar")));
     etiqueta_->setChecked(opcion(configuracion, QStringLiteral("grupos_escenas_etiqueta")));
-    resaltar_->setEnabled(!soloLectura);
-    etiqueta_->setEnabled(!soloLectura);
+    const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
+    MotivosControles::habilitar(*resaltar_, motivo);
+    MotivosControles::habilitar(*etiqueta_, motivo);
     agrupar_->setVisible(!soloLectura);
 
     // Listed: records that are not ignored and that some line names.

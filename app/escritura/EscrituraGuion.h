@@ -52,8 +52,6 @@ public:
     // An INI file to keep the pending record and the sprint in; empty for the application's
     // settings.
     void setArchivoAjustes(QString archivo) { m_archivoAjustes = std::move(archivo); }
-    // Replaces the end sound, which then does not play; tests count sounds through it.
-    static void setAlSonar(std::function<void()> alSonar);
 
     SesionGuion *sesion() const;
     void setSesion(SesionGuion *sesion);
@@ -175,7 +173,6 @@ private:
     void aplicarPrefs(const QJsonObject &prefs);
     void setAhora(double ahora);
     void setTarjeta(std::optional<Sprint> tarjeta);
-    void sonar();
 
     Reloj m_reloj;
     QString m_archivoAjustes;

@@ -1,6 +1,6 @@
 #include "EscrituraGuion.h"
 
-#include "escritura/SonidoSprint.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 
 #include "servicio/ClienteAPI.h"
@@ -12,12 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-std::function<void()> &ganchoSonido()
-{
-    static std::function<void()> gancho;
-    return gancho;
-}
 
 QCoro::Task<> enviarPrefs(QJsonObject prefs)
 {
@@ -31,20 +25,6 @@ QCoro::Task<> enviarPrefs(QJsonObject prefs)
 }
 
 } // namespace
-
-void EscrituraGuion::setAlSonar(std::function<void()> alSonar)
-{
-    ganchoSonido() = std::move(alSonar);
-}
-
-void EscrituraGuion::sonar()
-{
-    if (ganchoSonido()) {
-        ganchoSonido()();
-        return;
-    }
-    SonidoSprint::sonar();
-}
 
 QByteArray EscrituraGuion::leerGuardadoCrudo() const
 {
@@ -149,7 +129,7 @@ void EscrituraGuion::completar(Sprint sprint, bool sonar)
     const bool conSonido = sprint.sonido;
     guardar(sprint);
     if (sonar && conSonido)
-        this->sonar();
+        Escritorio::actual().sonar();
 }
 
 QStringList EscrituraGuion::escenasDe(const QStringList &ids) const

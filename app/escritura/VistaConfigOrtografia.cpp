@@ -1,6 +1,7 @@
 #include "VistaConfigOrtografia.h"
 
 #include "ajustes/VistaConfiguracion.h"
+#include "aplicacion/MotivosControles.h"
 #include "escritura/CorrectorGuion.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "sesion/ConfiguracionGuion.h"
@@ -189,8 +190,7 @@ VistaConfigOrtografia::VistaConfigOrtografia(SesionGuion &sesion, const QStringL
     cuerpo->setContentsMargins(16, 16, 16, 16);
     cuerpo->setSpacing(12);
     if (lector) {
-        QLabel *soloEditor = nota(tr("Las opciones del guion sólo las puede cambiar un editor. Las "
-                                     "marcadas «Sólo para ti» sí puedes cambiarlas."));
+        QLabel *soloEditor = nota(VistaConfiguracion::avisoSoloLectura());
         soloEditor->setObjectName(u"soloEditor"_s);
         cuerpo->addWidget(soloEditor);
     }
@@ -235,7 +235,8 @@ VistaConfigOrtografia::VistaConfigOrtografia(SesionGuion &sesion, const QStringL
     }
     filas->addStretch();
     desplazable->setWidget(m_lista);
-    desplazable->setEnabled(!lector);
+    MotivosControles::habilitar(*desplazable,
+                                lector ? VistaConfiguracion::avisoSoloLectura() : QString());
     cuerpo->addWidget(desplazable);
     m_nota = nota(QString());
     m_nota->setObjectName(u"notaIdiomas"_s);

@@ -5,7 +5,7 @@
 #include "estadisticas/ExportarEstadisticas.h"
 #include "estadisticas/GrafoInteracciones.h"
 #include "estadisticas/SeccionesEstadisticas.h"
-#include "personajes/GuardarPdf.h"
+#include "plataforma/GuardarPdf.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"

@@ -1,5 +1,6 @@
 #include "VistaEstructuras.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "comun/Error.h"
 #include "editor/Avisos.h"
 #include "estadisticas/BibliotecaEstructuras.h"
@@ -281,7 +282,7 @@ void VistaEstructuras::mostrar()
         const QSignalBlocker quieto(m_selector);
         m_selector->setCurrentIndex(m_selector->findData(seleccion(), Qt::UserRole));
     }
-    m_selector->setEnabled(!lectura);
+    MotivosControles::habilitar(*m_selector, lectura ? MotivosControles::soloLectura() : QString());
 
     const std::optional<QString> elegida = clave();
     const QJsonValue plantilla

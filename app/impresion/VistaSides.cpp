@@ -5,6 +5,7 @@
 #include "comun/Idioma.h"
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/UbicacionMac.h"
 #include "produccion/ReportesDatos.h"
 #include "servicio/ClienteAPI.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -75,14 +76,6 @@ QLabel *secundario(const QString &texto)
 }
 
 } // namespace
-
-std::function<bool(const QUrl &)> &VistaSides::abridor()
-{
-    static std::function<bool(const QUrl &)> abrir = [](const QUrl &url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return abrir;
-}
 
 QString VistaSides::carpetaPrivada()
 {
@@ -513,7 +506,7 @@ bool VistaSides::escribirYAbrir(const QByteArray &pdf, QString &ruta)
         return false;
     }
     Q_EMIT generado(ruta);
-    if (!abridor()(QUrl::fromLocalFile(ruta)))
+    if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
         alertar(tr("No se pudo abrir %1.").arg(ruta));
     return true;
 }

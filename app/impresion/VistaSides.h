@@ -5,11 +5,9 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSet>
-#include <QUrl>
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class ControlEditor;
@@ -33,8 +31,6 @@ class VistaSides : public QDialog
 public:
     VistaSides(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
 
-    // What opens the written file; tests put their own in. False when no viewer started.
-    static std::function<bool(const QUrl &)> &abridor();
     // The folder the sides are written to: the app's sides folder under XDG_RUNTIME_DIR, else a
     // private temporary folder kept for the run.
     static QString carpetaPrivada();

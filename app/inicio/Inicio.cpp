@@ -29,9 +29,6 @@
 using namespace Qt::StringLiterals;
 
 std::chrono::milliseconds Inicio::s_intervaloRecarga = std::chrono::seconds(60);
-std::function<QDateTime()> Inicio::s_reloj = [] {
-    return QDateTime::currentDateTime();
-};
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "servicio/RegistrosServicio.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -12,7 +11,6 @@
 #include <QWidget>
 
 #include <chrono>
-#include <functional>
 
 class BarraInicio;
 class BienvenidaApp;
@@ -73,8 +71,6 @@ private:
 
     // How long the home waits between reloads while it shows.
     static std::chrono::milliseconds s_intervaloRecarga;
-    // The time the greeting is written for.
-    static std::function<QDateTime()> s_reloj;
 
     static bool esNube(SeccionInicio seccion);
     static bool esGeneral(SeccionInicio seccion);

@@ -11,6 +11,7 @@
 #include "inicio/SinSesion.h"
 #include "inicio/Vacio.h"
 #include "inicio/VistaPapelera.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/Cuenta.h"
 
@@ -161,8 +162,8 @@ void Inicio::redibujarDetalle()
 
     const bool conSaludo = m_seccion == SeccionInicio::todos && m_busqueda.isEmpty();
     if (conSaludo) {
-        pila->addWidget(
-            new BloqueBienvenida(Biblioteca::shared(), proyectoDe(), s_reloj(), m_detalle));
+        pila->addWidget(new BloqueBienvenida(Biblioteca::shared(), proyectoDe(),
+                                             Escritorio::actual().ahora(), m_detalle));
         pila->addWidget(
             new CabeceraSeccion(tr("Todos tus guiones"),
                                 Plural::guiones(deLaSeccion(SeccionInicio::todos, false).size())));

@@ -6,13 +6,13 @@
 #include "editor/HojasProyecto.h"
 #include "escenas/IndiceEscenas.h"
 #include "notas/Notas.h"
-#include "personajes/GuardarPdf.h"
+#include "plataforma/Escritorio.h"
+#include "plataforma/GuardarPdf.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,14 +81,6 @@ void marcar(QButtonGroup *grupo, const QString &valor, const QString &porDefecto
 }
 
 } // namespace
-
-std::function<bool(const QUrl &)> &VistaExportarNotas::abridor()
-{
-    static std::function<bool(const QUrl &)> abrir = [](const QUrl &url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return abrir;
-}
 
 QString VistaExportarNotas::carpetaVistaPrevia()
 {
@@ -287,7 +280,7 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
             avisar(*fallo);
         } else {
             escrito = ruta;
-            if (!abridor()(QUrl::fromLocalFile(ruta)))
+            if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
                 avisar(tr("No hay una aplicación para abrir %1.").arg(ruta));
         }
     } else {

@@ -5,9 +5,6 @@
 #include <QCoroTask>
 #include <QDialog>
 #include <QPointer>
-#include <QUrl>
-
-#include <functional>
 
 class ControlEditor;
 class QAbstractButton;
@@ -32,8 +29,6 @@ public:
     // Builds the PDF and previews it (`ver`) or saves it.
     QCoro::Task<> exportar(bool ver);
 
-    // What opens the preview; tests put their own in. False when nothing could open it.
-    static std::function<bool(const QUrl &)> &abridor();
     // This user's own folder for previews (mode 0700), under the application's cache; empty when
     // it cannot be made.
     static QString carpetaVistaPrevia();

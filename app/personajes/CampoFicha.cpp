@@ -1,5 +1,6 @@
 #include "CampoFicha.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "comun/Grafemas.h"
 
 #include <QEvent>
@@ -69,7 +70,8 @@ CampoFicha::CampoFicha(const QString &valor, const Opciones &opciones,
         connect(m_linea, &QLineEdit::returnPressed, this, &CampoFicha::confirmar);
         columna->addWidget(m_linea);
     }
-    editor()->setEnabled(m_opciones.editable);
+    MotivosControles::habilitar(*editor(),
+                                m_opciones.editable ? QString() : MotivosControles::soloLectura());
     if (!m_opciones.editable)
         editor()->setFocusPolicy(Qt::NoFocus);
     editor()->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "SelectorEstructura.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 
@@ -96,7 +97,8 @@ void SelectorEstructura::llenar()
     // A choice the menu does not hold (a template before the library loads) shows no entry.
     const int actual = m_menu->findData(elegida(m_sesion.datosConfiguracion()));
     m_menu->setCurrentIndex(actual);
-    m_menu->setEnabled(!m_sesion.soloLectura());
+    MotivosControles::habilitar(
+        *m_menu, m_sesion.soloLectura() ? MotivosControles::soloLectura() : QString());
     m_llenando = false;
 }
 

@@ -3,6 +3,7 @@
 #include "VistaPersonajes.h"
 
 #include "EstiloFicha.h"
+#include "aplicacion/MotivosControles.h"
 
 #include "comun/Grafemas.h"
 #include "sesion/SesionGuion.h"
@@ -197,7 +198,7 @@ QWidget *VistaPersonajes::filaMomento(const Personaje &p, const Personaje::Momen
         auto *elegir = new QComboBox(fila);
         elegir->setObjectName(QStringLiteral("escenaHuerfana"));
         elegir->setFixedWidth(160);
-        elegir->setEnabled(!lectura);
+        MotivosControles::habilitar(*elegir, lectura ? MotivosControles::soloLectura() : QString());
         elegir->addItem(tr("Escena borrada"), QString());
         for (const auto &[id, texto] : escenasParaElegir(p))
             elegir->addItem(texto, id);

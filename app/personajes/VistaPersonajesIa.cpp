@@ -3,6 +3,7 @@
 #include "VistaPersonajes.h"
 
 #include "EstiloFicha.h"
+#include "aplicacion/MotivosControles.h"
 
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
@@ -62,9 +63,9 @@ QWidget *VistaPersonajes::botonIa(const QString &clave, const QString &titulo,
         boton->setText(titulo);
     }
     const bool local = m_sesion.esLocal();
-    boton->setEnabled(!m_e.iaCargando && !local);
-    if (local)
-        boton->setToolTip(tr("Sube el guion a Tavorline para usar Nexvia."));
+    MotivosControles::habilitar(
+        *boton, local ? tr("Sube el guion a Tavorline para usar Nexvia.") : QString(),
+        !m_e.iaCargando);
     connect(boton, &QPushButton::clicked, this, [accion = std::move(accion)] { accion(); });
     disposicion->addWidget(boton);
     return fila;

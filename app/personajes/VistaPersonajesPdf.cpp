@@ -4,10 +4,10 @@
 #include "VistaPersonajes.h"
 
 #include "EstiloFicha.h"
-#include "GuardarPdf.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
+#include "plataforma/GuardarPdf.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"

@@ -248,7 +248,7 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
         item.fecha = fechaDe(r.resto.value(u"fechaRodaje"));
         item.orden = entero(r.resto.value(u"ordenCalendario"));
         item.archivado = bandera(r.resto.value(u"archivadoCalendario"));
-        lista.append(item);
+        lista.append(std::move(item));
     }
     for (const QJsonObject &d : duplicados) {
         const QJsonValue id = d.value(u"id");
@@ -265,7 +265,7 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
         item.orden = entero(d.value(u"orden"));
         item.archivado = bandera(d.value(u"archivado"));
         item.sufijo = textoDe(d.value(u"sufijo"));
-        lista.append(item);
+        lista.append(std::move(item));
     }
     for (const QJsonObject &b : banners) {
         if (!b.value(u"id").isString())
@@ -276,7 +276,7 @@ QList<CalendarioRodaje::Item> CalendarioRodaje::todos() const
         item.fecha = fechaDe(b.value(u"fecha"));
         item.orden = entero(b.value(u"orden"));
         item.archivado = bandera(b.value(u"archivado"));
-        lista.append(item);
+        lista.append(std::move(item));
     }
     return lista;
 }

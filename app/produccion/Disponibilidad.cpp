@@ -160,39 +160,45 @@ QString Disponibilidad::normalizar(const QString &nombre)
 QList<Renglon> Disponibilidad::miembros(const QString &escenaId, const QList<Renglon> &renglones,
                                         const QJsonObject &configuracion)
 {
-    const Renglon *escena = nullptr;
-    for (const Renglon &renglon : renglones) {
-        if (renglon.id == escenaId) {
-            escena = &renglon;
-            break;
-        }
-    }
-    if (!escena)
-        return {};
+    return MiembrosEscenas(renglones, configuracion).de(escenaId);
+}
 
+MiembrosEscenas::MiembrosEscenas(const QList<Renglon> &renglones, const QJsonObject &configuracion)
+{
     // Only groups the user has not set aside count.
-    QStringList activos;
     for (const QJsonValue &valor : configuracion.value(u"grupos_escenas").toArray()) {
         const QJsonObject grupo = valor.toObject();
         if (grupo.value(u"ignorado").toBool(false) && grupo.value(u"ignorado").isBool())
             continue;
         if (const std::optional<QString> id = textoDe(grupo.value(u"id")))
-            activos.append(*id);
+            m_grupos.insert(*id, {});
     }
-
-    const std::optional<QString> grupo = textoDe(escena->resto.value(u"grupoEscenas"));
-    if (!grupo || !activos.contains(*grupo))
-        return {*escena};
-
-    QList<Renglon> lista;
+    m_lineas.reserve(renglones.size());
     for (const Renglon &renglon : renglones) {
+        if (!m_lineas.contains(renglon.id))
+            m_lineas.insert(renglon.id, renglon);
+        if (renglon.tipo != u"scene_heading" || m_grupos.isEmpty())
+            continue;
+        const std::optional<QString> grupo = textoDe(renglon.resto.value(u"grupoEscenas"));
         const QJsonValue omitida = renglon.resto.value(u"omitida");
-        if (renglon.tipo == u"scene_heading"
-            && textoDe(renglon.resto.value(u"grupoEscenas")) == grupo
-            && !(omitida.isBool() && omitida.toBool()))
-            lista.append(renglon);
+        if (!grupo || (omitida.isBool() && omitida.toBool()))
+            continue;
+        const auto miembros = m_grupos.find(*grupo);
+        if (miembros != m_grupos.end())
+            miembros->append(renglon);
     }
-    return lista;
+}
+
+QList<Renglon> MiembrosEscenas::de(const QString &escenaId) const
+{
+    const auto escena = m_lineas.constFind(escenaId);
+    if (escena == m_lineas.cend())
+        return {};
+    const std::optional<QString> grupo = textoDe(escena->resto.value(u"grupoEscenas"));
+    const auto miembros = grupo ? m_grupos.constFind(*grupo) : m_grupos.cend();
+    if (miembros == m_grupos.cend())
+        return {*escena};
+    return *miembros;
 }
 
 Disponibilidad::Conflictos Disponibilidad::conflictos(const QList<Renglon> &lineas,

@@ -2,6 +2,7 @@
 
 #include "modelo/Renglon.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -77,6 +78,7 @@ struct Disponibilidad
     // The lines whose cast and location a strip of this scene stands for: the members of its
     // scene group (omitted scenes left out) unless the group is ignored or unknown, else the
     // scene alone; none for an unknown id.
+    // For one scene; `MiembrosEscenas` answers for many after one pass over the lines.
     static QList<Renglon> miembros(const QString &escenaId, const QList<Renglon> &renglones,
                                    const QJsonObject &configuracion);
 
@@ -88,3 +90,22 @@ struct Disponibilidad
     // nothing, stays empty; a window without both dates is skipped.
     static Disponibilidad desdeJson(const QJsonObject &json);
 };
+
+// `Disponibilidad::miembros` for every scene of a script at once: the lines and the active scene
+// groups are read in one pass, so asking for each strip of a long script stays linear. Lists of a
+// group's members are shared between the scenes of the group.
+class MiembrosEscenas
+{
+public:
+    MiembrosEscenas() = default;
+    MiembrosEscenas(const QList<Renglon> &renglones, const QJsonObject &configuracion);
+
+    QList<Renglon> de(const QString &escenaId) const;
+
+private:
+    // The first line with each id.
+    QHash<QString, Renglon> m_lineas;
+    // Every group the user has not set aside, with its scenes that are not omitted, in order.
+    QHash<QString, QList<Renglon>> m_grupos;
+};
+

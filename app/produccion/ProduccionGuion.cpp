@@ -21,6 +21,7 @@ void ProduccionGuion::setRenglones(const QList<Renglon> &renglones)
         return;
     m_renglones = renglones;
     m_calendario.reset();
+    m_miembros.reset();
     invalidar();
 }
 
@@ -30,6 +31,7 @@ void ProduccionGuion::setConfiguracion(const QJsonObject &configuracion)
         return;
     m_configuracion = configuracion;
     m_calendario.reset();
+    m_miembros.reset();
     invalidar();
 }
 
@@ -46,6 +48,7 @@ void ProduccionGuion::setFilas(const QList<FilaEscena> &filas)
 
 void ProduccionGuion::invalidar()
 {
+    ++m_version;
     if (!m_aviso.isActive())
         m_aviso.start();
 }
@@ -95,9 +98,9 @@ Disponibilidad::Conflictos ProduccionGuion::conflictos(const CalendarioRodaje::I
     // A duplicate stands for the scene it copies, whose id is its scene id.
     if (item.tipo == CalendarioRodaje::Tipo::banner || !item.escenaId)
         return {};
-    const QList<Renglon> lineas
-        = Disponibilidad::miembros(*item.escenaId, m_renglones, m_configuracion);
-    return disponibilidad.conflictos(lineas, fecha, catalogo);
+    if (!m_miembros)
+        m_miembros.emplace(m_renglones, m_configuracion);
+    return disponibilidad.conflictos(m_miembros->de(*item.escenaId), fecha, catalogo);
 }
 
 QString ProduccionGuion::finDeDia(const CalendarioRodaje &calendario, const QString &fecha,

@@ -44,6 +44,9 @@ public:
     const QHash<QString, QString> &numeros() const;
     // The calendar as stored: lines, configuration and the rows' eighths.
     const CalendarioRodaje &calendario() const;
+    // Grows with every change of the inputs. A reader that built from the current value knows
+    // that the next `cambiada` brings it nothing new.
+    quint64 version() const { return m_version; }
 
     // The shooting-day number of a date, as every board and report shows it.
     std::optional<qint64> numeroDeDia(const QString &fecha) const;
@@ -81,8 +84,11 @@ private:
     QList<Renglon> m_renglones;
     QJsonObject m_configuracion;
     QList<FilaEscena> m_filas;
+    quint64 m_version = 0;
     mutable std::optional<QHash<QString, qint64>> m_octavos;
     mutable std::optional<QHash<QString, QString>> m_numeros;
     mutable std::optional<CalendarioRodaje> m_calendario;
+    // The lines each scene's strip stands for, read once for every strip of every view.
+    mutable std::optional<MiembrosEscenas> m_miembros;
     QTimer m_aviso;
 };

@@ -2,6 +2,8 @@
 
 #include "produccion/Desglose.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -115,17 +117,16 @@ QList<Item> PropuestaAgenda::movibles(const CalendarioRodaje &cal, const Opcione
         else if (unidades.first().value(u"id").isString())
             unidad = unidades.first().value(u"id").toString();
     }
-    QList<Item> lista;
-    for (const Item &item : cal.todos()) {
+    QList<Item> todos = cal.todos();
+    const auto quedan = std::remove_if(todos.begin(), todos.end(), [&](const Item &item) {
         if (item.tipo == Tipo::banner || item.archivado || cal.fijado(item))
-            continue;
+            return true;
         if (!opciones.todo() && item.fecha)
-            continue;
-        if (unidad && cal.unidadDe(item, unidades) != *unidad)
-            continue;
-        lista.append(item);
-    }
-    return lista;
+            return true;
+        return unidad && cal.unidadDe(item, unidades) != *unidad;
+    });
+    todos.erase(quedan, todos.end());
+    return todos;
 }
 
 QHash<QString, PropuestaAgenda::Duracion>

@@ -1,5 +1,7 @@
 #include "VistaLogoReportes.h"
 
+#include "aplicacion/MotivosControles.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "reportes/LogoRemoto.h"
 #include "servicio/Cuenta.h"
@@ -10,7 +12,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -187,6 +188,19 @@ private:
     QLabel *m_marca;
 };
 
+// The open panel for a logo, limited to the image formats that can be read here.
+Escritorio::Pedido panelLogo(QWidget *padre)
+{
+    QStringList patrones;
+    for (const QByteArray &formato : QImageReader::supportedImageFormats())
+        patrones.append(QStringLiteral("*.") + QString::fromLatin1(formato));
+    Escritorio::Pedido panel;
+    panel.titulo = VistaLogoReportes::tr("Subir logo");
+    panel.filtro = VistaLogoReportes::tr("Imágenes (%1)").arg(patrones.join(u' '));
+    panel.padre = padre;
+    return panel;
+}
+
 } // namespace
 
 VistaLogoReportes::VistaLogoReportes(SesionGuion &sesion, QWidget *padre)
@@ -298,22 +312,6 @@ VistaLogoReportes::~VistaLogoReportes()
     m_cancelacion->cancelar();
 }
 
-std::function<std::optional<QString>(QWidget *)> &VistaLogoReportes::panel()
-{
-    static std::function<std::optional<QString>(QWidget *)> elegir
-        = [](QWidget *padre) -> std::optional<QString> {
-        QStringList patrones;
-        for (const QByteArray &formato : QImageReader::supportedImageFormats())
-            patrones.append(QStringLiteral("*.") + QString::fromLatin1(formato));
-        const QString ruta = QFileDialog::getOpenFileName(
-            padre, tr("Subir logo"), QString(), tr("Imágenes (%1)").arg(patrones.join(u' ')));
-        if (ruta.isEmpty())
-            return std::nullopt;
-        return ruta;
-    };
-    return elegir;
-}
-
 QString VistaLogoReportes::modo() const
 {
     const QJsonValue modo
@@ -371,7 +369,7 @@ QCoro::Task<> VistaLogoReportes::subir()
     QPointer<VistaLogoReportes> yo(this);
     if (m_subiendo)
         co_return;
-    const std::optional<QString> ruta = panel() ? panel()(this) : std::nullopt;
+    const std::optional<QString> ruta = Escritorio::actual().elegirArchivo(panelLogo(this));
     if (!yo)
         co_return;
     if (!ruta) {
@@ -516,6 +514,7 @@ void VistaLogoReportes::refrescarMarcas()
     const std::optional<QString> elegido = this->elegido();
     // Someone who may only read the script keeps the upload, which fills their own library.
     const bool soloLectura = m_sesion->soloLectura();
+    const QString motivo = soloLectura ? MotivosControles::soloLectura() : QString();
     for (int i = 0; i < m_opciones->count(); ++i) {
         auto *fila = dynamic_cast<OpcionLogo *>(m_opciones->itemAt(i)->widget());
         if (!fila)
@@ -529,12 +528,12 @@ void VistaLogoReportes::refrescarMarcas()
         else
             activo = modo == u"guion" && elegido == fila->property("ruta").toString();
         fila->setActivo(activo);
-        fila->setEnabled(!soloLectura);
+        MotivosControles::habilitar(*fila, motivo);
     }
     const QJsonValue posicion = m_sesion->datosConfiguracion().value(u"logo_posicion");
     const bool derecha = posicion.isString() && posicion.toString() == u"derecha";
     for (QAbstractButton *segmento : m_posicion->buttons()) {
         segmento->setChecked(segmento->objectName() == (derecha ? u"derecha" : u"izquierda"));
-        segmento->setEnabled(!soloLectura);
+        MotivosControles::habilitar(*segmento, motivo);
     }
 }

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,10 +36,6 @@ public:
 
     explicit VistaLogoReportes(SesionGuion &sesion, QWidget *padre = nullptr);
     ~VistaLogoReportes() override;
-
-    // Asks for the image to upload: its path, or nothing when cancelled. The default is a modal
-    // open panel limited to images; tests put their own in.
-    static std::function<std::optional<QString>(QWidget *padre)> &panel();
 
     // "cuenta", "guion" or "ninguno", as the script's settings say ("cuenta" when they say
     // nothing usable).

@@ -5,7 +5,8 @@
 #include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "notas/VistaExportarNotas.h"
-#include "personajes/GuardarPdf.h"
+#include "plataforma/Escritorio.h"
+#include "plataforma/GuardarPdf.h"
 #include "plataforma/Iconos.h"
 #include "produccion/ReportesDatos.h"
 #include "reportes/CsvReporte.h"
@@ -19,7 +20,6 @@
 
 #include <QButtonGroup>
 #include <QCoroFuture>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -145,14 +146,6 @@ VistaReportes::VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidge
 VistaReportes::~VistaReportes()
 {
     *m_abierta = false;
-}
-
-std::function<bool(const QUrl &)> &VistaReportes::abridor()
-{
-    static std::function<bool(const QUrl &)> abrir = [](const QUrl &url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return abrir;
 }
 
 void VistaReportes::setPestana(const QString &pestana)
@@ -446,7 +439,7 @@ void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tip
         Q_EMIT entregado(QString());
         return;
     }
-    if (!abridor() || !abridor()(QUrl::fromLocalFile(ruta)))
+    if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
         avisar(tr("No hay una aplicación para abrir %1.").arg(ruta));
     Q_EMIT entregado(ruta);
 }

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -55,8 +54,6 @@ public:
     // A text as the start of a file name: without accents, lower case, runs of anything but a-z
     // and 0-9 as one "-"; "guion" when nothing is left.
     static QString slug(const QString &texto);
-    // What opens a viewed file; tests put their own in. False when nothing could open it.
-    static std::function<bool(const QUrl &)> &abridor();
 
 Q_SIGNALS:
     // After each delivery, with the file written (empty when none was).

@@ -308,8 +308,6 @@ public:
     QCoro::Task<std::optional<QString>> elegirFotoElemento(QString id);
     // Clears the item's photo keys and deletes its file on the service; reports nothing.
     QCoro::Task<> quitarFotoElemento(QString id);
-    // The image file chooser; tests put their own answer in.
-    static std::function<std::optional<QString>()> &elegirImagen();
     // The calendar tools replace the availability whole.
     void setDisponibilidad(Disponibilidad disponibilidad);
     // The assistant's reload of its breakdown suggestions, which an "ia" notice runs.

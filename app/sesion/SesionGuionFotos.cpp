@@ -4,11 +4,11 @@
 #include "comun/Error.h"
 #include "locaciones/FotosLocales.h"
 #include "modelo/Renglon.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -24,21 +24,6 @@ QJsonObject *itemCon(QList<QJsonObject> &catalogo, const QString &id)
 }
 
 } // namespace
-
-std::function<std::optional<QString>()> &SesionGuion::elegirImagen()
-{
-    static std::function<std::optional<QString>()> elegir = []() -> std::optional<QString> {
-        const QString ruta = QFileDialog::getOpenFileName(
-            QApplication::activeWindow(), QString(), QString(),
-            QCoreApplication::translate("SesionGuion",
-                                        "Imágenes (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.tif "
-                                        "*.tiff *.heic)"));
-        if (ruta.isEmpty())
-            return std::nullopt;
-        return ruta;
-    };
-    return elegir;
-}
 
 QString SesionGuion::entradaReparto(const QString &nombre)
 {
@@ -60,7 +45,10 @@ QString SesionGuion::entradaReparto(const QString &nombre)
 QCoro::Task<std::optional<QString>> SesionGuion::elegirFotoElemento(QString id)
 {
     QPointer<SesionGuion> yo(this);
-    const std::optional<QString> ruta = elegirImagen() ? elegirImagen()() : std::nullopt;
+    Escritorio::Pedido panel;
+    panel.filtro = QCoreApplication::translate(
+        "SesionGuion", "Imágenes (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.tif *.tiff *.heic)");
+    const std::optional<QString> ruta = Escritorio::actual().elegirArchivo(panel);
     if (!ruta)
         co_return std::nullopt;
     QFile archivo(*ruta);

@@ -1,19 +1,16 @@
 #include "ExportarStripboard.h"
 #include "reportes/LogoDocumento.h"
 
+#include "plataforma/Escritorio.h"
 #include "produccion/ReportesDatos.h"
-#include "comun/GuardadoSeguro.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
 #include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QFileDialog>
-#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +27,12 @@ QString textoDe(const Renglon &linea, QStringView clave)
 {
     const QJsonValue valor = linea.resto.value(clave);
     return valor.isString() ? valor.toString() : u"—"_s;
+}
+
+// The save panel's filter for a board in that format: that one type only.
+QString filtro(const QString &formato)
+{
+    return formato == u"csv" ? tr("Texto separado por comas (*.csv)") : tr("Documento PDF (*.pdf)");
 }
 
 } // namespace
@@ -87,39 +90,6 @@ PdfReporte::Tabla tabla(const QList<Strip> &strips)
     return t;
 }
 
-std::function<std::optional<QString>(const QString &, const QString &)> &panel()
-{
-    static std::function<std::optional<QString>(const QString &, const QString &)> elegir
-        = [](const QString &nombre, const QString &formato) -> std::optional<QString> {
-        QFileDialog dialogo(QApplication::activeWindow());
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setFileMode(QFileDialog::AnyFile);
-        dialogo.setNameFilter(formato == u"csv" ? tr("Texto separado por comas (*.csv)")
-                                                : tr("Documento PDF (*.pdf)"));
-        dialogo.selectFile(nombre);
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialogo.selectedFiles().constFirst();
-    };
-    return elegir;
-}
-
-std::function<void(const QString &)> &alerta()
-{
-    static std::function<void(const QString &)> mostrar = [](const QString &mensaje) {
-        QMessageBox aviso(QApplication::activeWindow());
-        aviso.setIcon(QMessageBox::Warning);
-        aviso.setText(mensaje);
-        aviso.exec();
-    };
-    return mostrar;
-}
-
-std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes)
-{
-    return GuardadoSeguro::guardar(ruta, bytes);
-}
-
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
 {
     if (!sesion)
@@ -128,7 +98,8 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
     const QString tipo = formato(sesion->datosConfiguracion());
     const PdfReporte::Tabla t = tabla(strips);
     const QString nombre = raiz(tituloExportado) + u"-stripboard-general." + tipo;
-    std::optional<QString> ruta = panel() ? panel()(nombre, tipo) : std::nullopt;
+    std::optional<QString> ruta = Escritorio::actual().elegirDestino(
+        {.nombre = nombre, .filtro = filtro(tipo), .sufijo = tipo});
     if (!ruta || ruta->isEmpty())
         co_return;
     if (!ruta->endsWith(u'.' + tipo, Qt::CaseInsensitive))
@@ -147,9 +118,9 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
         bytes = co_await dibujo;
     }
-    const std::optional<QString> motivo = escribir(*ruta, bytes);
-    if (motivo && alerta())
-        alerta()(tr("No se pudo exportar") + u": " + *motivo);
+    Escritorio &escritorio = Escritorio::actual();
+    if (const std::optional<QString> motivo = escritorio.guardar(*ruta, bytes))
+        escritorio.alertar(tr("No se pudo exportar") + u": " + *motivo);
 }
 
 QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
@@ -165,7 +136,8 @@ QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
     const ReportesDatos datos(cal, filas, sesion->catalogoDesglose(), colores, tituloExportado);
     const QString tipo = formato(sesion->datosConfiguracion());
     const QString nombre = raiz(tituloExportado) + u"-stripboard." + tipo;
-    std::optional<QString> ruta = panel() ? panel()(nombre, tipo) : std::nullopt;
+    std::optional<QString> ruta = Escritorio::actual().elegirDestino(
+        {.nombre = nombre, .filtro = filtro(tipo), .sufijo = tipo});
     if (!ruta || ruta->isEmpty())
         co_return;
     if (!ruta->endsWith(u'.' + tipo, Qt::CaseInsensitive))
@@ -184,9 +156,9 @@ QCoro::Task<> calendario(QPointer<SesionGuion> sesion, CalendarioRodaje cal,
         QFuture<QByteArray> dibujo = PdfReporte::crearAparte(std::move(documento));
         bytes = co_await dibujo;
     }
-    const std::optional<QString> motivo = escribir(*ruta, bytes);
-    if (motivo && alerta())
-        alerta()(tr("No se pudo exportar") + u": " + *motivo);
+    Escritorio &escritorio = Escritorio::actual();
+    if (const std::optional<QString> motivo = escritorio.guardar(*ruta, bytes))
+        escritorio.alertar(tr("No se pudo exportar") + u": " + *motivo);
 }
 
 } // namespace ExportarStripboard

@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class SesionGuion;
@@ -24,15 +23,6 @@ QString titulo(const QString &tituloGuion);
 QString raiz(const QString &titulo);
 // The general board's table, one row per strip in the board's order.
 PdfReporte::Tabla tabla(const QList<Strip> &strips);
-
-// Asks where to save, given the suggested name and the format: the chosen path, nothing when
-// cancelled. The default is a modal save panel with one filter; tests put their own in.
-std::function<std::optional<QString>(const QString &nombre, const QString &formato)> &panel();
-// Shows a failure's message; the default is a modal alert.
-std::function<void(const QString &mensaje)> &alerta();
-
-// Writes `bytes` whole at `ruta`, replacing a file of that name; the reason when it could not.
-std::optional<QString> escribir(const QString &ruta, const QByteArray &bytes);
 
 // The general board of these strips: asks where, then makes the bytes and writes them.
 QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips);

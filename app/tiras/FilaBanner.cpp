@@ -1,5 +1,6 @@
 #include "FilaBanner.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "desglose/CampoConSugerencias.h"
 #include "produccion/Strip.h"
 #include "texto/EstiloGuion.h"
@@ -43,8 +44,8 @@ FilaBanner::FilaBanner(const QJsonObject &registro, bool editable, Guardar guard
         [guardar, horas](const QString &m) { guardar(horas, m); }, this);
     campoHoras->setFixedWidth(42);
     campoMinutos->setFixedWidth(46);
-    campoHoras->setEnabled(editable);
-    campoMinutos->setEnabled(editable);
+    for (QWidget *campo : {campoHoras, campoMinutos})
+        MotivosControles::habilitar(*campo, editable ? QString() : MotivosControles::soloLectura());
     h->addWidget(campoHoras);
     h->addSpacing(2);
     h->addWidget(new QLabel(QStringLiteral(":"), this));

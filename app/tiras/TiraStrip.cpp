@@ -1,5 +1,6 @@
 #include "TiraStrip.h"
 
+#include "aplicacion/MotivosControles.h"
 #include "calendario/FranjaGrupo.h"
 #include "desglose/CampoConSugerencias.h"
 #include "editor/ControlEditor.h"
@@ -242,7 +243,8 @@ void TiraStrip::refrescar()
     m_minutosLeidos = piezas.size() == 2 ? piezas.at(1) : QString();
     m_horas->ponerValor(m_horasLeidas);
     m_minutos->ponerValor(m_minutosLeidos);
-    m_tiempo->setEnabled(editable());
+    MotivosControles::habilitar(*m_tiempo,
+                                editable() ? QString() : MotivosControles::soloLectura());
 
     m_franja->setVisible(m_strip.grupo.has_value());
     if (m_strip.grupo)

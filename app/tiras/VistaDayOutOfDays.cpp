@@ -4,22 +4,19 @@
 #include "reportes/LogoDocumento.h"
 
 #include "comun/Error.h"
-#include "comun/GuardadoSeguro.h"
-#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
-#include "personajes/GuardarPdf.h"
+#include "plataforma/Escritorio.h"
+#include "plataforma/GuardarPdf.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/Desglose.h"
 #include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/TablaDayOutOfDays.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoroFuture>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -28,7 +25,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +48,7 @@ QCoro::Task<> guardarMarcas(QPointer<SesionGuion> sesion, QJsonObject extras)
     }
     // The session has already put the earlier marks back.
     if (fallo)
-        GuardarPdf::alerta()(*fallo);
+        Escritorio::actual().alertar(*fallo);
 }
 
 QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento documento,
@@ -66,43 +62,29 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
     const QByteArray pdf = co_await dibujo;
     if (!sesion)
         co_return;
-    const std::optional<QString> ruta = GuardarPdf::panel()(nombre);
+    Escritorio &escritorio = Escritorio::actual();
+    const std::optional<QString> ruta = escritorio.elegirDestino(GuardarPdf::pedido(nombre));
     if (!ruta || ruta->isEmpty())
         co_return;
-    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, pdf))
-        GuardarPdf::alerta()(*fallo);
+    if (const std::optional<QString> fallo = escritorio.guardar(*ruta, pdf))
+        escritorio.alertar(*fallo);
 }
 
 } // namespace
 
 VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
-    : QDialog(padre)
-    , m_sesion(&sesion)
-    , m_control(&control)
+    : TableroProduccion(tr("Day Out of Days"), sesion, control, padre)
 {
-    setWindowModality(Qt::WindowModal);
-    control.acciones().prestarHistorial(*this);
-    setWindowTitle(tr("Day Out of Days"));
     setFixedSize(TamanoHoja::tamano(1180, 680, &control));
 
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
 
-    auto *cabecera = new QHBoxLayout;
-    cabecera->setContentsMargins(16, 16, 16, 16);
-    auto *titulo = new QLabel(tr("Day Out of Days"), this);
-    QFont gruesa = titulo->font();
-    gruesa.setBold(true);
-    titulo->setFont(gruesa);
-    cabecera->addWidget(titulo);
-    cabecera->addStretch();
-    auto *cerrar = new QPushButton(tr("Cerrar"), this);
-    cerrar->setObjectName(QStringLiteral("cerrar"));
-    cerrar->setAutoDefault(false);
-    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
-    cabecera->addWidget(cerrar);
-    columna->addLayout(cabecera);
+    QHBoxLayout *fila = cabecera(1);
+    fila->setContentsMargins(16, 16, 16, 16);
+    fila->addWidget(botonCerrar());
+    columna->addLayout(fila);
     auto *linea = new QFrame(this);
     linea->setFrameShape(QFrame::HLine);
     columna->addWidget(linea);
@@ -131,7 +113,7 @@ VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control
         if (elegida == m_etiqueta)
             return;
         m_etiqueta = elegida;
-        actualizar();
+        reconstruir();
     });
     cuerpo->addWidget(m_lista);
     auto *separador = new QFrame(this);
@@ -149,27 +131,17 @@ VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control
     m_titulo->setFont(titular);
     barra->addWidget(m_titulo);
     barra->addStretch();
-    m_unidades = new QComboBox(this);
-    m_unidades->setFixedWidth(180);
-    connect(m_unidades, &QComboBox::activated, this, [this](int indice) {
-        m_unidad = m_unidades->itemData(indice).toString();
-        actualizar();
-    });
-    barra->addWidget(m_unidades);
-    m_pdf = new QPushButton(tr("Exportar PDF"), this);
-    m_pdf->setAutoDefault(false);
+    barra->addWidget(selectorUnidades());
+    m_pdf = boton(tr("Exportar PDF"));
     connect(m_pdf, &QPushButton::clicked, this, &VistaDayOutOfDays::exportarPdf);
     barra->addWidget(m_pdf);
-    m_csv = new QPushButton(tr("Exportar CSV"), this);
-    m_csv->setAutoDefault(false);
+    m_csv = boton(tr("Exportar CSV"));
     connect(m_csv, &QPushButton::clicked, this, &VistaDayOutOfDays::exportarCsv);
     barra->addWidget(m_csv);
     area->addLayout(barra);
 
     m_contenido = new QStackedWidget(this);
-    m_vacio = new QLabel(tr("Todavía no hay nada agendado en el Calendario."), m_contenido);
-    m_vacio->setAlignment(Qt::AlignCenter);
-    m_vacio->setForegroundRole(QPalette::PlaceholderText);
+    m_vacio = aviso(tr("Todavía no hay nada agendado en el Calendario."));
     m_contenido->addWidget(m_vacio);
     m_desplazable = new QScrollArea(m_contenido);
     m_desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -181,29 +153,7 @@ VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control
     area->addWidget(m_contenido, 1);
     cuerpo->addLayout(area, 1);
     columna->addLayout(cuerpo, 1);
-
-    connect(&sesion, &SesionGuion::renglonesCambiados, this, &VistaDayOutOfDays::programar);
-    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this,
-            &VistaDayOutOfDays::programar);
-    connect(&sesion, &SesionGuion::soloLecturaCambiado, this, &VistaDayOutOfDays::programar);
-    actualizar();
-}
-
-std::function<std::optional<QString>(const QString &nombre)> &VistaDayOutOfDays::panelCsv()
-{
-    static std::function<std::optional<QString>(const QString &)> elegir
-        = [](const QString &nombre) -> std::optional<QString> {
-        QFileDialog dialogo(QApplication::activeWindow());
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setFileMode(QFileDialog::AnyFile);
-        dialogo.setNameFilter(tr("Texto separado por comas (*.csv)"));
-        dialogo.setDefaultSuffix(QStringLiteral("csv"));
-        dialogo.selectFile(nombre);
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialogo.selectedFiles().constFirst();
-    };
-    return elegir;
+    reconstruir();
 }
 
 void VistaDayOutOfDays::showEvent(QShowEvent *evento)
@@ -211,7 +161,7 @@ void VistaDayOutOfDays::showEvent(QShowEvent *evento)
     // The scene rows as laid out when the window comes up; not read again while it is open.
     if (m_control)
         m_filasIndice = m_control->filasActuales();
-    actualizar();
+    reconstruir();
     QDialog::showEvent(evento);
 }
 
@@ -232,36 +182,21 @@ std::optional<QString> VistaDayOutOfDays::unidadEfectiva() const
     return m_unidad;
 }
 
-void VistaDayOutOfDays::programar()
-{
-    // Many changes in one turn of the event loop make one redraw.
-    if (m_programado)
-        return;
-    m_programado = true;
-    QTimer::singleShot(0, this, [this] {
-        m_programado = false;
-        actualizar();
-    });
-}
-
-void VistaDayOutOfDays::actualizar()
+void VistaDayOutOfDays::mostrar()
 {
     if (!m_sesion)
         return;
+    // The picker first: it lets go of a unit that is gone before the rows are narrowed.
+    llenarUnidades(Desglose::unidades(m_sesion->datosConfiguracion()));
+    // The units' own rows are never narrowed to one of them.
+    if (m_etiqueta == u"Unidades")
+        m_unidades->hide();
     const CalendarioRodaje cal = calendario();
-    const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
     const QList<DayOutOfDays::Columna> columnas = DayOutOfDays::columnas(cal);
     const QList<DayOutOfDays::Fila> filas
         = DayOutOfDays::filas(m_etiqueta, cal, m_sesion->catalogoDesglose(), unidadEfectiva());
 
     m_titulo->setText(DayOutOfDays::titulo(m_etiqueta));
-    m_unidades->clear();
-    m_unidades->addItem(tr("Todas las unidades"), QString());
-    for (const QJsonObject &unidad : unidades)
-        m_unidades->addItem(unidad.value(u"nombre").toString(), unidad.value(u"id").toString());
-    const int elegida = m_unidades->findData(m_unidad);
-    m_unidades->setCurrentIndex(elegida < 0 ? 0 : elegida);
-    m_unidades->setVisible(unidades.size() >= 2 && m_etiqueta != u"Unidades");
     m_pdf->setVisible(!filas.isEmpty());
     m_csv->setVisible(!filas.isEmpty());
     m_tabla->mostrar(filas, columnas);
@@ -324,12 +259,17 @@ void VistaDayOutOfDays::exportarCsv()
         return;
     const QString nombre = m_sesion->nombreArchivo() + QStringLiteral("-day-out-of-days-")
         + m_etiqueta.toLower().replace(u' ', u'-') + QStringLiteral(".csv");
-    const std::optional<QString> ruta = panelCsv()(nombre);
+    Escritorio::Pedido panel;
+    panel.nombre = nombre;
+    panel.filtro = tr("Texto separado por comas (*.csv)");
+    panel.sufijo = QStringLiteral("csv");
+    Escritorio &escritorio = Escritorio::actual();
+    const std::optional<QString> ruta = escritorio.elegirDestino(panel);
     if (!ruta || ruta->isEmpty())
         return;
     const QString texto = DayOutOfDays::csv(m_tabla->filas(), m_tabla->columnas());
-    if (const std::optional<QString> fallo = GuardadoSeguro::guardar(*ruta, texto.toUtf8()))
-        GuardarPdf::alerta()(*fallo);
+    if (const std::optional<QString> fallo = escritorio.guardar(*ruta, texto.toUtf8()))
+        escritorio.alertar(*fallo);
 }
 
 void VistaDayOutOfDays::exportarPdf()

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "TableroProduccion.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/FilaEscena.h"
 
 #include <QCoroTask>
-#include <QDialog>
-#include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class CalendarioRodaje;
 class ControlEditor;
-class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -25,7 +22,7 @@ class TablaDayOutOfDays;
 // category, the sets or the shooting units) against the shooting days, with manual marks on
 // free days and the chart's CSV and PDF exports. It keeps no data: everything is derived again
 // from the session after its lines or configuration change.
-class VistaDayOutOfDays : public QDialog
+class VistaDayOutOfDays : public TableroProduccion
 {
     Q_OBJECT
 
@@ -33,12 +30,7 @@ public:
     VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
 
     QString etiqueta() const { return m_etiqueta; }
-    QString unidad() const { return m_unidad; }
     TablaDayOutOfDays *tabla() const { return m_tabla; }
-
-    // Where a CSV is saved, given the suggested name: the chosen path, nothing when cancelled.
-    // The default is a modal save panel for comma-separated text; tests put their own in.
-    static std::function<std::optional<QString>(const QString &nombre)> &panelCsv();
 
     void exportarCsv();
     void exportarPdf();
@@ -51,20 +43,14 @@ protected:
 private:
     CalendarioRodaje calendario() const;
     std::optional<QString> unidadEfectiva() const;
-    void programar();
-    void actualizar();
+    void mostrar() override;
     void abrirMarcas(int fila, int columna, const QPoint &global);
 
-    QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
     QString m_etiqueta = QStringLiteral("Reparto");
-    QString m_unidad;
     QList<FilaEscena> m_filasIndice;
-    bool m_programado = false;
 
     QListWidget *m_lista = nullptr;
     QLabel *m_titulo = nullptr;
-    QComboBox *m_unidades = nullptr;
     QPushButton *m_pdf = nullptr;
     QPushButton *m_csv = nullptr;
     QStackedWidget *m_contenido = nullptr;

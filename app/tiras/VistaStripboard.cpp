@@ -3,9 +3,6 @@
 #include "ColumnaTiras.h"
 #include "ExportarStripboard.h"
 #include "TiraStrip.h"
-#include "UnidadesTablero.h"
-#include "desglose/VistaHojaBreakdown.h"
-#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "produccion/Desglose.h"
@@ -16,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,21 +22,12 @@ constexpr int altoFila = 66;
 } // namespace
 
 VistaStripboard::VistaStripboard(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
-    : QDialog(padre)
-    , m_sesion(&sesion)
-    , m_control(&control)
+    : TableroProduccion(tr("Stripboard General"), sesion, control, padre)
 {
-    setWindowTitle(tr("Stripboard General"));
-    setWindowModality(Qt::WindowModal);
-    control.acciones().prestarHistorial(*this);
     resize(TamanoHoja::tamano(940, 680, &control));
     // The rows are taken once: scenes added later show when the board opens again.
     m_filas = control.filasActuales();
     construir();
-    for (auto senal : {&SesionGuion::renglonesCambiados, &SesionGuion::configuracionCambiada,
-                       &SesionGuion::versionDesgloseCambiada, &SesionGuion::soloLecturaCambiado})
-        connect(&sesion, senal, this, &VistaStripboard::programar);
-    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this, &VistaStripboard::programar);
     reconstruir();
 }
 
@@ -48,31 +35,14 @@ void VistaStripboard::construir()
 {
     auto *v = new QVBoxLayout(this);
     v->setSpacing(0);
-    auto *cabecera = new QHBoxLayout;
-    auto *titulo = new QLabel(tr("Stripboard General"), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    titulo->setFont(f);
-    cabecera->addWidget(titulo);
-    cabecera->addStretch();
-    m_unidades = new QComboBox(this);
-    m_unidades->setFixedWidth(180);
-    connect(m_unidades, &QComboBox::activated, this, [this](int indice) {
-        m_unidad = m_unidades->itemData(indice).toString();
-        reconstruir();
-    });
-    cabecera->addWidget(m_unidades);
-    m_exportar = new QPushButton(tr("Exportar PDF"), this);
-    m_exportar->setAutoDefault(false);
+    QHBoxLayout *fila = cabecera(1.3);
+    fila->addWidget(selectorUnidades());
+    m_exportar = boton(tr("Exportar PDF"));
     connect(m_exportar, &QPushButton::clicked, this,
             [this] { ExportarStripboard::general(m_sesion, strips()); });
-    cabecera->addWidget(m_exportar);
-    auto *cerrar = new QPushButton(tr("Cerrar"), this);
-    cerrar->setAutoDefault(false);
-    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
-    cabecera->addWidget(cerrar);
-    v->addLayout(cabecera);
+    fila->addWidget(m_exportar);
+    fila->addWidget(botonCerrar());
+    v->addLayout(fila);
 
     m_columna = new ColumnaTiras(
         [this](qsizetype indice, QWidget *padre) -> QWidget * {
@@ -90,15 +60,8 @@ void VistaStripboard::construir()
     m_columna->setMargen(14);
     m_columna->setSeparacion(6);
     v->addWidget(m_columna, 1);
-    m_vacio = new QLabel(tr("Sin escenas todavía."), this);
-    m_vacio->setAlignment(Qt::AlignCenter);
-    m_vacio->setForegroundRole(QPalette::PlaceholderText);
+    m_vacio = aviso(tr("Sin escenas todavía."));
     v->addWidget(m_vacio, 1);
-}
-
-VistaHojaBreakdown *VistaStripboard::hoja() const
-{
-    return m_hoja;
 }
 
 TiraStrip *VistaStripboard::tira(const QString &escenaId) const
@@ -130,24 +93,12 @@ QList<Strip> VistaStripboard::strips() const
     return filtradas;
 }
 
-void VistaStripboard::programar()
-{
-    if (m_programado)
-        return;
-    m_programado = true;
-    QTimer::singleShot(0, this, [this] {
-        m_programado = false;
-        reconstruir();
-    });
-}
-
-void VistaStripboard::reconstruir()
+void VistaStripboard::mostrar()
 {
     if (!m_sesion || !m_control)
         return;
-    ++m_reconstrucciones;
     const QList<QJsonObject> unidades = Desglose::unidades(m_sesion->datosConfiguracion());
-    UnidadesTablero::llenar(*m_unidades, unidades, m_unidad);
+    llenarUnidades(unidades);
 
     const QList<Strip> lista = strips();
     m_vacio->setVisible(lista.isEmpty());
@@ -161,15 +112,6 @@ void VistaStripboard::reconstruir()
     for (const Strip &strip : lista)
         filas.append({strip.fila.id, altoFila});
     m_columna->ponerFilas(std::move(filas));
-}
-
-void VistaStripboard::abrirHoja(const QString &escenaId)
-{
-    if (!m_sesion || !m_control || m_hoja)
-        return;
-    m_hoja = new VistaHojaBreakdown(escenaId, *m_sesion, *m_control, this);
-    m_hoja->setAttribute(Qt::WA_DeleteOnClose);
-    m_hoja->open();
 }
 
 void VistaStripboard::keyPressEvent(QKeyEvent *evento)

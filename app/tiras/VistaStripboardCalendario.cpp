@@ -6,13 +6,10 @@
 #include "FilaBanner.h"
 #include "MarcoFilaCalendario.h"
 #include "TiraStrip.h"
-#include "UnidadesTablero.h"
 #include "calendario/BannerEditando.h"
 #include "calendario/BannerVista.h"
 #include "calendario/MarcaConflicto.h"
 #include "calendario/OpcionesGrupo.h"
-#include "desglose/VistaHojaBreakdown.h"
-#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "plataforma/Iconos.h"
@@ -63,20 +60,11 @@ QCoro::Task<> refrescarYTraer(QPointer<SesionGuion> sesion, std::shared_ptr<bool
 
 VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, ControlEditor &control,
                                                      QWidget *padre)
-    : QDialog(padre)
-    , m_sesion(&sesion)
-    , m_control(&control)
+    : TableroProduccion(tr("Stripboard"), sesion, control, padre)
 {
-    setWindowTitle(tr("Stripboard"));
-    setWindowModality(Qt::WindowModal);
-    control.acciones().prestarHistorial(*this);
     resize(TamanoHoja::tamano(980, 720, &control));
     construir();
-    for (auto senal : {&SesionGuion::renglonesCambiados, &SesionGuion::configuracionCambiada,
-                       &SesionGuion::versionDesgloseCambiada, &SesionGuion::soloLecturaCambiado})
-        connect(&sesion, senal, this, &VistaStripboardCalendario::programar);
-    connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this,
-            &VistaStripboardCalendario::programar);
+    // The conflict marks read the availability.
     connect(&sesion, &SesionGuion::disponibilidadCambiada, this,
             &VistaStripboardCalendario::programar);
     // Coming back to the application may mean availability changed elsewhere.
@@ -97,44 +85,27 @@ void VistaStripboardCalendario::construir()
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *cabecera = new QHBoxLayout;
-    cabecera->setContentsMargins(16, 16, 16, 16);
-    auto *titulo = new QLabel(tr("Stripboard"), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    titulo->setFont(f);
-    cabecera->addWidget(titulo);
-    cabecera->addStretch();
-    m_unidades = new QComboBox(this);
-    m_unidades->setFixedWidth(180);
-    connect(m_unidades, &QComboBox::activated, this, [this](int indice) {
-        m_unidad = m_unidades->itemData(indice).toString();
-        reconstruir();
-    });
-    cabecera->addWidget(m_unidades);
-    m_exportar = new QPushButton(tr("Exportar PDF"), this);
-    m_exportar->setAutoDefault(false);
+    QHBoxLayout *fila = cabecera(1.3);
+    fila->setContentsMargins(16, 16, 16, 16);
+    fila->addWidget(selectorUnidades());
+    m_exportar = boton(tr("Exportar PDF"));
     connect(m_exportar, &QPushButton::clicked, this, [this] {
         if (!m_sesion)
             return;
         ExportarStripboard::calendario(m_sesion, calendario(fuentes()), m_filas,
                                        m_unidad.isEmpty() ? std::nullopt : std::optional(m_unidad));
     });
-    cabecera->addWidget(m_exportar);
+    fila->addWidget(m_exportar);
     m_buscar = new QToolButton(this);
     m_buscar->setObjectName(QStringLiteral("buscar"));
     m_buscar->setIcon(Iconos::icono(QStringLiteral("magnifyingglass"), m_buscar));
     m_buscar->setToolTip(tr("Buscar"));
     connect(m_buscar, &QToolButton::clicked, this, &VistaStripboardCalendario::alternarBusqueda);
-    cabecera->addWidget(m_buscar);
+    fila->addWidget(m_buscar);
     auto *atajo = new QShortcut(QKeySequence::Find, this);
     connect(atajo, &QShortcut::activated, this, &VistaStripboardCalendario::alternarBusqueda);
-    auto *cerrar = new QPushButton(tr("Cerrar"), this);
-    cerrar->setAutoDefault(false);
-    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
-    cabecera->addWidget(cerrar);
-    v->addLayout(cabecera);
+    fila->addWidget(botonCerrar());
+    v->addLayout(fila);
 
     m_barra = new QWidget(this);
     auto *hb = new QHBoxLayout(m_barra);
@@ -185,9 +156,7 @@ void VistaStripboardCalendario::construir()
         return tira && tira->editandoResumen();
     });
     v->addWidget(m_columna, 1);
-    m_vacio = new QLabel(tr("Todavía no hay nada agendado en el Calendario."), this);
-    m_vacio->setAlignment(Qt::AlignCenter);
-    m_vacio->setForegroundRole(QPalette::PlaceholderText);
+    m_vacio = aviso(tr("Todavía no hay nada agendado en el Calendario."));
     v->addWidget(m_vacio, 1);
 }
 
@@ -231,30 +200,16 @@ CalendarioRodaje VistaStripboardCalendario::calendario(const SC::Fuentes &datos)
     return propio.calendario();
 }
 
-void VistaStripboardCalendario::programar()
-{
-    if (m_arrastrando) {
-        m_pendiente = true;
-        return;
-    }
-    if (m_programado)
-        return;
-    m_programado = true;
-    QTimer::singleShot(0, this, [this] {
-        m_programado = false;
-        reconstruir();
-    });
-}
-
-void VistaStripboardCalendario::reconstruir()
+void VistaStripboardCalendario::mostrar()
 {
     if (!m_sesion || !m_control)
         return;
     m_datos = fuentes();
     m_cal.emplace(calendario(m_datos));
+    m_miembros = MiembrosEscenas(m_datos.renglones, m_datos.configuracion);
     m_todos = m_cal->todos();
     const QList<QJsonObject> unidades = Desglose::unidades(m_datos.configuracion);
-    UnidadesTablero::llenar(*m_unidades, unidades, m_unidad);
+    llenarUnidades(unidades);
     m_unidadesMostradas = unidades;
 
     m_mostradas = SC::filasDe(*m_cal, unidades, m_unidad);
@@ -292,13 +247,11 @@ QWidget *VistaStripboardCalendario::crearMarco(qsizetype indice, QWidget *padre)
         acciones.soltar = [this, destino, fecha](const QString &texto) {
             return soltar(texto, fecha, destino);
         };
+        // The rows stay until a drag of one of them ends.
         acciones.arrastre = [this](bool empieza) {
-            m_arrastrando = empieza;
-            if (empieza)
-                return;
-            m_columna->detenerArrastre();
-            if (std::exchange(m_pendiente, false))
-                programar();
+            if (!empieza)
+                m_columna->detenerArrastre();
+            retener(empieza);
         };
     }
     auto *marco = new MarcoFilaCalendario(destino, item, std::move(acciones), padre);
@@ -344,8 +297,7 @@ QWidget *VistaStripboardCalendario::filaStrip(const SC::Fila &fila, QWidget *pad
         *strip, *m_control, m_unidadesMostradas, [this, escena] { abrirHoja(escena); }, padre);
     // Cast or location unavailable that day: the badge sits 4 px in at the top left.
     const Disponibilidad::Conflictos conflictos = m_sesion->disponibilidad().conflictos(
-        Disponibilidad::miembros(item.escenaId.value_or(escena), m_datos.renglones,
-                                 m_datos.configuracion),
+        m_miembros.de(item.escenaId.value_or(escena)),
         fila.fecha, m_datos.catalogo);
     if (!conflictos.vacio()) {
         auto *marca = new MarcaConflicto(fila.fecha, conflictos, tira);
@@ -494,15 +446,6 @@ bool VistaStripboardCalendario::soltar(const QString &texto, const QString &fech
             });
     });
     return true;
-}
-
-void VistaStripboardCalendario::abrirHoja(const QString &escenaId)
-{
-    if (!m_sesion || !m_control || m_hoja)
-        return;
-    m_hoja = new VistaHojaBreakdown(escenaId, *m_sesion, *m_control, this);
-    m_hoja->setAttribute(Qt::WA_DeleteOnClose);
-    m_hoja->open();
 }
 
 void VistaStripboardCalendario::abrirBanner(const QString &id)

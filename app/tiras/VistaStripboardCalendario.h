@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TableroProduccion.h"
+#include "produccion/Disponibilidad.h"
 #include "produccion/StripboardCalendario.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPointer>
 
@@ -11,7 +12,6 @@
 class BannerVista;
 class ColumnaTiras;
 class ControlEditor;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -19,13 +19,12 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 class SesionGuion;
-class VistaHojaBreakdown;
 
 // The scheduled stripboard: the shooting calendar's strips and banners day by day, each day
 // closed by its totals, narrowed to one unit when asked, with a search over numbers, locations,
 // summaries and banner texts. Rows are dragged onto one another to reorder the days; banner
 // times are typed in place and a double click opens the banner editor.
-class VistaStripboardCalendario : public QDialog
+class VistaStripboardCalendario : public TableroProduccion
 {
     Q_OBJECT
     friend class tst_VistaStripboardCalendario;
@@ -50,8 +49,7 @@ protected:
 
 private:
     void construir();
-    void programar();
-    void reconstruir();
+    void mostrar() override;
     CalendarioRodaje calendario(const StripboardCalendario::Fuentes &datos) const;
     // The frame of the shown row at that index, made when it scrolls into view.
     QWidget *crearMarco(qsizetype indice, QWidget *padre);
@@ -62,7 +60,6 @@ private:
     void buscar();
     void mover(int paso);
     void marcarActual(bool centrar);
-    void abrirHoja(const QString &escenaId);
     void abrirBanner(const QString &id);
     void menuStrip(const CalendarioRodaje::Item &item, const QPoint &global);
     // Moves the items a dropped text names before `destino` on `fecha`; false when refused.
@@ -70,15 +67,8 @@ private:
     StripboardCalendario::Fuentes fuentes() const;
     QHash<QString, qint64> octavos() const;
 
-    QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
     QList<FilaEscena> m_filas;
-    QString m_unidad;
-    bool m_programado = false;
     bool m_mostrada = false;
-    // Set while one of this board's rows is being dragged: the rows stay until the drag ends.
-    bool m_arrastrando = false;
-    bool m_pendiente = false;
     // Cleared when the board closes, so the task started on showing it stops there.
     std::shared_ptr<bool> m_abierta = std::make_shared<bool>(false);
     QStringList m_hallados;
@@ -87,12 +77,12 @@ private:
     // What the shown rows were built from, for the rows made as they scroll into view.
     QList<StripboardCalendario::Fila> m_mostradas;
     StripboardCalendario::Fuentes m_datos;
+    MiembrosEscenas m_miembros;
     std::optional<CalendarioRodaje> m_cal;
     // `m_cal->todos()`, taken once per rebuild for the end-of-day rows.
     QList<CalendarioRodaje::Item> m_todos;
     QList<QJsonObject> m_unidadesMostradas;
 
-    QComboBox *m_unidades = nullptr;
     QPushButton *m_exportar = nullptr;
     QToolButton *m_buscar = nullptr;
     QWidget *m_barra = nullptr;
@@ -100,6 +90,5 @@ private:
     QLabel *m_contador = nullptr;
     ColumnaTiras *m_columna = nullptr;
     QLabel *m_vacio = nullptr;
-    QPointer<VistaHojaBreakdown> m_hoja;
     QPointer<BannerVista> m_banner;
 };

@@ -3885,6 +3885,13 @@
     </message>
 </context>
 <context>
+    <name>MotivosControles</name>
+    <message>
+        <source>Sólo quien puede editar el guion puede cambiar esto.</source>
+        <translation>Only someone who can edit the script can change this.</translation>
+    </message>
+</context>
+<context>
     <name>MotivosMenu</name>
     <message>
         <source>Sube el guion a Tavorline para hacer sprints de escritura.</source>
@@ -5684,6 +5691,17 @@
     </message>
 </context>
 <context>
+    <name>TableroProduccion</name>
+    <message>
+        <source>Todas las unidades</source>
+        <translation>All units</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TarjetaGuion</name>
     <message>
         <source>Editor</source>
@@ -5871,13 +5889,6 @@
     <message>
         <source>Quitar de todas las escenas del grupo</source>
         <translation>Remove from Every Scene in the Group</translation>
-    </message>
-</context>
-<context>
-    <name>UnidadesTablero</name>
-    <message>
-        <source>Todas las unidades</source>
-        <translation>All units</translation>
     </message>
 </context>
 <context>
@@ -6571,10 +6582,6 @@
         <translation>Spelling Settings</translation>
     </message>
     <message>
-        <source>Las opciones del guion sólo las puede cambiar un editor. Las marcadas «Sólo para ti» sí puedes cambiarlas.</source>
-        <translation>Only an editor can change the script&apos;s options. The ones marked “Only for you” you can change.</translation>
-    </message>
-    <message>
         <source>Idiomas activos</source>
         <translation>Active languages</translation>
     </message>
@@ -6861,10 +6868,6 @@
         <translation>Day Out of Days</translation>
     </message>
     <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>Exportar PDF</source>
         <translation>Export PDF</translation>
     </message>
@@ -6879,10 +6882,6 @@
     <message>
         <source>Texto separado por comas (*.csv)</source>
         <translation>Comma-separated values (*.csv)</translation>
-    </message>
-    <message>
-        <source>Todas las unidades</source>
-        <translation>All units</translation>
     </message>
     <message>
         <source>Ninguno (quitar)</source>
@@ -8617,14 +8616,6 @@
         <translation>Compare with Another Date</translation>
     </message>
     <message>
-        <source>Mes anterior</source>
-        <translation>Previous month</translation>
-    </message>
-    <message>
-        <source>Mes siguiente</source>
-        <translation>Next month</translation>
-    </message>
-    <message>
         <source>Todos pueden</source>
         <translation>Everyone can</translation>
     </message>
@@ -8846,10 +8837,6 @@
         <translation>Export PDF</translation>
     </message>
     <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>Sin escenas todavía.</source>
         <translation>No scenes yet.</translation>
     </message>
@@ -8867,10 +8854,6 @@
     <message>
         <source>Buscar</source>
         <translation>Search</translation>
-    </message>
-    <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
     </message>
     <message>
         <source>Buscar en el stripboard</source>

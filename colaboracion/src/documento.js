@@ -17,7 +17,10 @@ import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferenci
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 
-// Past this many updates the record kept for rebuilding is folded into one state.
+// The record kept for rebuilding is folded into one state once it holds more than this many
+// updates and those after its first entry hold more bytes than that entry. Folding costs about
+// the document's size, so it comes once per document's worth of changes: a long script merging
+// one-line updates folds every few thousand of them, not every few hundred.
 const LARGO_REGISTRO = 256
 
 // Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
@@ -62,7 +65,17 @@ export class Documento {
     this.posiciones = new Map()
     this.jsonLineas = []
     this.listaCatalogo = []
+    this.jsonCatalogo = '[]'
     this.json = null
+    // The line records' JSON texts and the catalogue's of the content last handed to the host
+    // whole or as changes: the host keeps that content, so the next reading sends only the lines
+    // that differ from it.
+    this.entregadas = null
+    this.catalogoEntregado = null
+    // The first and last places whose text was replaced in place since that delivery (in the
+    // very array delivered, so it no longer tells what the host holds there).
+    this.primeraTocada = Infinity
+    this.ultimaTocada = -1
 
     // Every update the document makes itself, not yet handed out. Besides the user's changes
     // this holds the formatting clean-ups that yjs runs in a transaction of its own after
@@ -77,6 +90,8 @@ export class Documento {
     // Every update the document took or made, oldest first (folded into one state now and
     // then): what `aplicarRemota` rebuilds the document from when yjs fails half-way.
     this.registro = []
+    // The bytes of the updates after the record's first entry.
+    this.bytesRegistro = 0
     this.reconstruyendo = false
     this.conectar(doc)
   }
@@ -106,6 +121,7 @@ export class Documento {
     this.ordenCatalogo.observe(catalogoCambiado)
     doc.on('update', (actualizacion, origen) => {
       this.cuentaCambios++
+      if (this.registro.length > 0) this.bytesRegistro += actualizacion.length
       this.registro.push(actualizacion)
       if (origen !== ORIGEN_REMOTO && !this.reconstruyendo) this.propias.push(actualizacion)
     })
@@ -130,7 +146,10 @@ export class Documento {
   }
 
   recortarRegistro() {
-    if (this.registro.length > LARGO_REGISTRO) this.registro = [Y.encodeStateAsUpdate(this.doc)]
+    if (this.registro.length > LARGO_REGISTRO && this.bytesRegistro > this.registro[0].length) {
+      this.registro = [Y.encodeStateAsUpdate(this.doc)]
+      this.bytesRegistro = 0
+    }
   }
 
   reconstruir() {
@@ -143,6 +162,7 @@ export class Documento {
     nuevo.clientID = viejo.clientID
     viejo.destroy()
     this.registro = []
+    this.bytesRegistro = 0
     this.conectar(nuevo)
     this.reconstruyendo = true
     try {
@@ -255,6 +275,10 @@ export class Documento {
         else if (!this.ordenSucio) {
           this.lista[posicion] = registro
           this.jsonLineas[posicion] = JSON.stringify(registro)
+          if (this.jsonLineas === this.entregadas) {
+            this.primeraTocada = Math.min(this.primeraTocada, posicion)
+            this.ultimaTocada = Math.max(this.ultimaTocada, posicion)
+          }
         }
       }
       this.sucias.clear()
@@ -274,6 +298,7 @@ export class Documento {
         items.set(id, item)
       })
       this.listaCatalogo = enOrden(this.ordenCatalogo, items)
+      this.jsonCatalogo = JSON.stringify(this.listaCatalogo)
       this.catalogoSucio = false
     }
   }
@@ -293,11 +318,58 @@ export class Documento {
     if (this.json === null) {
       // Joined from each line's own JSON, kept between changes: most reads follow a change of
       // one line.
-      this.json = `{"elementos":[${this.jsonLineas.join(',')}],"catalogo":${JSON.stringify(
-        this.listaCatalogo,
-      )}}`
+      this.json = `{"elementos":[${this.jsonLineas.join(',')}],"catalogo":${this.jsonCatalogo}}`
     }
     return this.json
+  }
+
+  // `contenido()` for the host, which keeps it.
+  entregarContenido() {
+    const json = this.contenido()
+    this.recordarEntrega()
+    return json
+  }
+
+  recordarEntrega() {
+    this.entregadas = this.jsonLineas
+    this.catalogoEntregado = this.jsonCatalogo
+    this.primeraTocada = Infinity
+    this.ultimaTocada = -1
+  }
+
+  // What changed since the content last handed to the host, for the host to apply to the copy it
+  // keeps. The first line is "desde hasta catalogo": the delivered records [desde, hasta) are
+  // replaced by the records that follow, one per line (JSON texts never hold a raw line break),
+  // and when "catalogo" is 1 the catalogue's JSON text comes last. With nothing delivered before,
+  // "0 -1 1" replaces everything. A remote update of one line then crosses as that line alone,
+  // instead of as the whole script that the engine would build, convert and collect each time.
+  entregarCambios() {
+    this.refrescar()
+    const ahora = this.jsonLineas
+    const antes = this.entregadas
+    let partes
+    if (antes === null) {
+      partes = ['0 -1 1', ...ahora, this.jsonCatalogo]
+    } else {
+      // Lines replaced in place are changed whatever the delivered array now holds there.
+      const comunes = Math.min(antes.length, ahora.length)
+      let desde = 0
+      while (desde < comunes && desde < this.primeraTocada && antes[desde] === ahora[desde]) desde++
+      let detras = 0
+      while (
+        detras < comunes - desde &&
+        antes.length - 1 - detras > this.ultimaTocada &&
+        antes[antes.length - 1 - detras] === ahora[ahora.length - 1 - detras]
+      ) {
+        detras++
+      }
+      const catalogo = this.jsonCatalogo !== this.catalogoEntregado
+      partes = [`${desde} ${antes.length - detras} ${catalogo ? 1 : 0}`]
+      for (let i = desde; i < ahora.length - detras; i++) partes.push(ahora[i])
+      if (catalogo) partes.push(this.jsonCatalogo)
+    }
+    this.recordarEntrega()
+    return partes.join('\n')
   }
 
   // ---- writing (inside a transaction)

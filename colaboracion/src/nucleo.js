@@ -252,7 +252,13 @@ export function contenidoDesdeEstado(estado, lista) {
 }
 
 export function contenido(handle) {
-  return documento(handle).contenido()
+  return documento(handle).entregarContenido()
+}
+
+// `contenido` as the changes since the content last handed out by `contenido`, `aplicar` or
+// either `…Cambios` (see `Documento.entregarCambios`), for a host that keeps that content.
+export function contenidoCambios(handle) {
+  return documento(handle).entregarCambios()
 }
 
 // `zonas` (optional): a JSON object from line id to where in the line's new text the user typed
@@ -406,13 +412,22 @@ export function editarReparto(handle, texto) {
 }
 
 export function aplicar(handle, actualizacion) {
+  return fusionar(handle, actualizacion).entregarContenido()
+}
+
+// `aplicar` answering as `contenidoCambios`.
+export function aplicarCambios(handle, actualizacion) {
+  return fusionar(handle, actualizacion).entregarCambios()
+}
+
+function fusionar(handle, actualizacion) {
   const abierto = documento(handle)
   const bytes = actualizacionValida(actualizacion, 'La actualización')
   integrable(bytes, 'La actualización')
   // The writer's role and number are not looked at: rights are the service's to enforce, and
   // leaving out an update would make documents diverge.
   abierto.aplicarRemota(bytes, 'La actualización')
-  return abierto.contenido()
+  return abierto
 }
 
 // The updates the document made by itself and nobody has taken yet: the formatting clean-ups yjs

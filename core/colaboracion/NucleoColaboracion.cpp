@@ -1,5 +1,6 @@
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "colaboracion/ContenidoLeido.h"
 #include "colaboracion/ErrorJSON.h"
 #include "colaboracion/NativosNucleo.h"
 #include "colaboracion/RespuestasNucleo.h"
@@ -80,6 +81,9 @@ struct NucleoColaboracion::Privado
     // Per document, the element records (each as its JSON text) last given to `editar`, so the
     // next call sends only those that differ.
     QHash<int, QList<QByteArray>> dadas;
+    // Per document, the content last read from the core (by `contenido` or `aplicar`): the next
+    // reading asks only for the changes since.
+    QHash<int, ContenidoLeido> leidos;
 };
 
 NucleoColaboracion::NucleoColaboracion()
@@ -241,67 +245,33 @@ QByteArray NucleoColaboracion::contenido(const QString &estado, const QStringLis
 
 QByteArray NucleoColaboracion::contenido(int documento)
 {
-    return llamar("contenido", {std::int64_t(documento)});
+    return leerContenido(documento, "contenido", {std::int64_t(documento)});
+}
+
+// The first reading of a document's content brings it whole (`entera`, as the core's function of
+// that name answers); once this host keeps it, the same operation's "…Cambios" form answers only
+// what changed since, which is applied to the kept content. Changes that do not fit it (which
+// the core never sends) are answered by reading the content whole again.
+QByteArray NucleoColaboracion::leerContenido(int documento, const char *entera,
+                                             const QList<Argumento> &argumentos)
+{
+    const auto leido = d->leidos.find(documento);
+    if (leido == d->leidos.end()) {
+        QByteArray texto = llamar(entera, argumentos);
+        if (std::optional<ContenidoLeido> contenido = ContenidoLeido::de(texto))
+            d->leidos.insert(documento, std::move(*contenido));
+        return texto;
+    }
+    const QByteArray nombre = QByteArray(entera) + "Cambios";
+    if (leido->aplicar(llamar(nombre.constData(), argumentos)))
+        return leido->texto();
+    d->leidos.erase(leido);
+    return leerContenido(documento, "contenido", {std::int64_t(documento)});
 }
 
 // ---- Editing and history
 
 namespace {
-
-// The top-level values of a JSON array, each as its own bytes, when the text is an array of
-// objects; nullopt otherwise (the core then reads the text as it is and says what is wrong).
-std::optional<QList<QByteArray>> objetosDeLista(const QByteArray &texto)
-{
-    QList<QByteArray> objetos;
-    qsizetype i = 0;
-    const qsizetype n = texto.size();
-    const auto blancos = [&] {
-        while (i < n
-               && (texto[i] == ' ' || texto[i] == '\n' || texto[i] == '\r' || texto[i] == '\t'))
-            ++i;
-    };
-    blancos();
-    if (i >= n || texto[i] != '[')
-        return std::nullopt;
-    ++i;
-    blancos();
-    if (i < n && texto[i] == ']')
-        return objetos;
-    while (i < n) {
-        if (texto[i] != '{')
-            return std::nullopt;
-        const qsizetype inicio = i;
-        int profundidad = 0;
-        bool enCadena = false;
-        for (; i < n; ++i) {
-            const char c = texto[i];
-            if (enCadena) {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    enCadena = false;
-            } else if (c == '"') {
-                enCadena = true;
-            } else if (c == '{' || c == '[') {
-                ++profundidad;
-            } else if ((c == '}' || c == ']') && --profundidad == 0) {
-                break;
-            }
-        }
-        if (i >= n)
-            return std::nullopt;
-        objetos.append(texto.mid(inicio, i + 1 - inicio));
-        ++i;
-        blancos();
-        if (i < n && texto[i] == ']')
-            return objetos;
-        if (i >= n || texto[i] != ',')
-            return std::nullopt;
-        ++i;
-        blancos();
-    }
-    return std::nullopt;
-}
 
 QString zonasJson(const ZonasEditadas &zonas)
 {
@@ -335,7 +305,7 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
                                                   const ZonasEditadas &zonas)
 {
     const QByteArray texto = comoTexto(elementos);
-    std::optional<QList<QByteArray>> registros = objetosDeLista(texto);
+    std::optional<QList<QByteArray>> registros = RespuestasNucleo::objetosDeLista(texto);
     QList<Argumento> argumentos {std::int64_t(documento), QByteArray()};
     if (!zonas.isEmpty())
         argumentos.append(zonasJson(zonas));
@@ -408,7 +378,7 @@ std::optional<QString> NucleoColaboracion::editarReparto(int documento, const QJ
 
 QByteArray NucleoColaboracion::aplicar(int documento, const QString &actualizacion)
 {
-    return llamar("aplicar", {std::int64_t(documento), actualizacion});
+    return leerContenido(documento, "aplicar", {std::int64_t(documento), actualizacion});
 }
 
 std::optional<QByteArray> NucleoColaboracion::aplicar(int documento,
@@ -416,9 +386,10 @@ std::optional<QByteArray> NucleoColaboracion::aplicar(int documento,
 {
     if (!remota.actualizacion)
         return std::nullopt;
-    return llamar("aplicar",
-                  {std::int64_t(documento), *remota.actualizacion, remota.rol.value_or(QString()),
-                   std::int64_t(remota.autorId.value_or(0))});
+    return leerContenido(documento, "aplicar",
+                         {std::int64_t(documento), *remota.actualizacion,
+                          remota.rol.value_or(QString()),
+                          std::int64_t(remota.autorId.value_or(0))});
 }
 
 std::optional<QString> NucleoColaboracion::propiasPendientes(int documento)
@@ -434,6 +405,7 @@ QString NucleoColaboracion::estado(int documento)
 void NucleoColaboracion::cerrar(int documento) noexcept
 {
     d->dadas.remove(documento);
+    d->leidos.remove(documento);
     try {
         llamar("cerrar", {std::int64_t(documento)});
     } catch (const Error &error) {

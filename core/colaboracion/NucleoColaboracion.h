@@ -152,6 +152,7 @@ private:
     // String(exception) when the core throws.
     QByteArray llamar(const char *nombre, const QList<Argumento> &argumentos);
     QString texto(const char *nombre, const QList<Argumento> &argumentos);
+    QByteArray leerContenido(int documento, const char *entera, const QList<Argumento> &argumentos);
     std::optional<QString> textoOpcional(const char *nombre, const QList<Argumento> &argumentos);
 
     struct Privado;

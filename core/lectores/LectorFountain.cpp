@@ -4,9 +4,6 @@
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountainInterno.h"
 
-#include "lectores/Php.h"
-
-#include <QCoreApplication>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringBuilder>
@@ -18,6 +15,9 @@
 
 namespace {
 
+using LectorFountain::Elemento;
+using LectorFountain::Lado;
+using LectorFountain::Tipo;
 using LectorFountain::Interno::esLimite;
 
 // The scene-heading prefix; anchored and without repetition, so it never backtracks. Its blank
@@ -29,6 +29,19 @@ const QRegularExpression &prefijoEscena()
                        "[.\\t\\n\\f\\r\\p{Z}]"),
         QRegularExpression::CaseInsensitiveOption);
     return patron;
+}
+
+// Whether the text opens with a scene-heading prefix. Every form of the prefix starts with "i" or
+// "e" in either case (no other character folds to them), so most lines are settled without the
+// pattern.
+bool tienePrefijoDeEscena(QStringView texto)
+{
+    if (texto.isEmpty())
+        return false;
+    const char16_t primera = texto.front().unicode();
+    if (primera != u'i' && primera != u'I' && primera != u'e' && primera != u'E')
+        return false;
+    return prefijoEscena().match(texto).hasMatch();
 }
 
 const QRegularExpression &alfabetico()
@@ -143,43 +156,78 @@ bool tieneLetra(QStringView texto)
     }
     return false;
 }
+// Whether the trimmed text is all upper case and holds at least one letter (`esMayusculas`).
+bool mayusculas(QStringView texto)
+{
+    // A lower-case ASCII letter settles it without the cost of case mapping the whole text.
+    if (std::any_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
+        return false;
+    const QStringView recortado = Blancos::recortar(texto);
+    if (recortado.isEmpty())
+        return false;
+    // ASCII without a lower-case letter is its own upper case, and its letters are A to Z.
+    if (std::all_of(recortado.begin(), recortado.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return std::any_of(recortado.begin(), recortado.end(),
+                           [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    if (recortado.toString().toUpper() != recortado)
+        return false;
+    return tieneLetra(recortado);
+}
 
 // Upper-case names may carry a lower-case extension in parentheses: EVE (cont'd).
 bool esNombreDePersonaje(QStringView nombre)
 {
-    if (LectorFountain::esMayusculas(nombre.toString()))
+    if (mayusculas(nombre))
         return true;
     const QStringView recortado = Blancos::recortar(nombre);
     const qsizetype parentesis = recortado.indexOf(u'(');
     if (parentesis <= 0 || !terminaCon(recortado, u")"))
         return false;
-    return LectorFountain::esMayusculas(recortado.first(parentesis).toString());
+    return mayusculas(recortado.first(parentesis));
+}
+
+// `esInicioForzado`.
+bool inicioForzado(QStringView linea)
+{
+    if (linea.isEmpty())
+        return false;
+    if (esSaltoDePagina(linea))
+        return true;
+    if (empiezaCon(linea, u".") && !empiezaCon(linea, u".."))
+        return true;
+    return empiezaCon(linea, u">") || empiezaCon(linea, u"!") || empiezaCon(linea, u"@");
 }
 
 // Removes every /* ... */ (boneyard) before anything is read, exactly the characters from the
 // opening to the closing mark: the line breaks around it stay, so boneyard between two paragraphs
-// leaves the blank line that parts them. An opening with no closing after it is text.
-QString sinBoneyard(const QString &texto)
+// leaves the blank line that parts them. An opening with no closing after it is text. The text
+// only shrinks, so it is done in place: a copy would double what reading a file takes.
+void quitarBoneyard(QString &texto)
 {
     const QLatin1String abre("/*");
     const QLatin1String cierra("*/");
     qsizetype apertura = texto.indexOf(abre);
     if (apertura < 0 || texto.indexOf(cierra, apertura + 2) < 0)
-        return texto;
+        return;
 
-    QString limpio;
-    limpio.reserve(texto.size());
+    QChar *datos = texto.data();
+    // What is kept is moved down to `escrito`; everything searched lies past it.
+    qsizetype escrito = 0;
     qsizetype copiado = 0;
+    const auto conservar = [&](qsizetype hasta) {
+        std::copy(datos + copiado, datos + hasta, datos + escrito);
+        escrito += hasta - copiado;
+    };
     while (apertura >= 0) {
         const qsizetype cierre = texto.indexOf(cierra, apertura + 2);
         if (cierre < 0)
             break;
-        limpio += QStringView(texto).sliced(copiado, apertura - copiado);
+        conservar(apertura);
         copiado = cierre + 2;
         apertura = texto.indexOf(abre, copiado);
     }
-    limpio += QStringView(texto).sliced(copiado);
-    return limpio;
+    conservar(texto.size());
+    texto.truncate(escrito);
 }
 
 QString textoDe(const QByteArray &bytes)
@@ -196,297 +244,202 @@ QString textoDe(const QByteArray &bytes)
         texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         texto.replace(u'\r', u'\n');
     }
-    return sinBoneyard(std::move(texto));
+    quitarBoneyard(texto);
+    return texto;
 }
 
-// Views into the text, one per line; the text must outlive them.
-QList<QStringView> lineasDe(const QString &texto)
+// At most one element per line with something other than spaces and tabs on it: every element
+// takes at least one line that is not blank.
+qsizetype cotaDeElementos(QStringView texto)
 {
-    QList<QStringView> lineas;
-    qsizetype desde = 0;
-    for (qsizetype salto = texto.indexOf(u'\n'); salto >= 0; salto = texto.indexOf(u'\n', desde)) {
-        lineas.append(QStringView(texto).sliced(desde, salto - desde));
-        desde = salto + 1;
+    qsizetype cota = 0;
+    bool conAlgo = false;
+    for (const QChar c : texto) {
+        if (c == u'\n') {
+            cota += conAlgo;
+            conAlgo = false;
+        } else if (c != u' ' && c != u'\t') {
+            conAlgo = true;
+        }
     }
-    lineas.append(QStringView(texto).sliced(desde));
-    return lineas;
+    return cota + conAlgo;
 }
 
-// A title page opens with one of the keys Fountain defines for it; any other "word:" line (CUT
-// TO:, a note) is script.
-bool esClavePortada(QStringView linea)
+// A line of the text: from `inicio` to the "\n" that ends it, `fin` (the text's size for the
+// last line).
+struct Linea
 {
-    static const std::array<QLatin1String, 11> claves {
-        QLatin1String("title"),   QLatin1String("credit"),  QLatin1String("author"),
-        QLatin1String("authors"), QLatin1String("source"),  QLatin1String("draft date"),
-        QLatin1String("date"),    QLatin1String("contact"), QLatin1String("copyright"),
-        QLatin1String("notes"),   QLatin1String("revision")};
-    const qsizetype dosPuntos = linea.indexOf(u':');
-    if (dosPuntos < 0)
-        return false;
-    const QStringView clave = Blancos::recortar(linea.first(dosPuntos));
-    return std::any_of(claves.begin(), claves.end(), [clave](QLatin1String una) {
-        return clave.compare(una, Qt::CaseInsensitive) == 0;
-    });
-}
-
-// The index of the first line after the title page, 0 when there is none.
-qsizetype finDePortada(const QList<QStringView> &lineas)
-{
-    if (lineas.isEmpty() || !esClavePortada(lineas.first()))
-        return 0;
-    qsizetype k = 0;
-    while (k < lineas.size() && !Blancos::recortar(lineas[k]).isEmpty())
-        ++k;
-    while (k < lineas.size() && Blancos::recortar(lineas[k]).isEmpty())
-        ++k;
-    return k;
-}
-
-// One "Key: value" of the title page; a value may run over several lines.
-struct CampoPortada
-{
-    QString clave;
-    QStringList lineas;
+    qsizetype inicio = 0;
+    qsizetype fin = 0;
 };
 
-// A key after the first: a letter, then letters, digits and spaces, then ":". An indented line
-// (three spaces or a tab) goes on with the value above it whatever it holds.
-std::optional<qsizetype> dosPuntosDeClave(QStringView linea)
+// An element's texts before it is added: views into the file's text or into texts kept apart.
+struct Textos
 {
-    if (linea.startsWith(u'\t') || linea.startsWith(QLatin1String("   ")))
-        return std::nullopt;
-    const qsizetype dosPuntos = linea.indexOf(u':');
-    if (dosPuntos <= 0 || !(linea[0].unicode() < 0x80 && linea[0].isLetter()))
-        return std::nullopt;
-    const bool clave = std::all_of(linea.begin(), linea.begin() + dosPuntos, [](QChar c) {
-        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u' ');
-    });
-    return clave ? std::optional(dosPuntos) : std::nullopt;
-}
+    QStringView texto;
+    QStringView html;
+};
 
-QList<CampoPortada> camposDePortada(const QList<QStringView> &lineas, qsizetype fin)
-{
-    QList<CampoPortada> campos;
-    for (qsizetype k = 0; k < fin; ++k) {
-        const QStringView linea = lineas[k];
-        if (Blancos::recortar(linea).isEmpty())
-            break;
-        const std::optional<qsizetype> dosPuntos
-            = k == 0 ? std::optional(linea.indexOf(u':')) : dosPuntosDeClave(linea);
-        if (dosPuntos) {
-            campos.append({Blancos::recortar(linea.first(*dosPuntos)).toString().toLower(), {}});
-            const QStringView valor = Blancos::recortar(linea.sliced(*dosPuntos + 1));
-            if (!valor.isEmpty())
-                campos.last().lineas.append(valor.toString());
-        } else if (!campos.isEmpty()) {
-            campos.last().lineas.append(Blancos::recortar(linea).toString());
-        }
-    }
-    return campos;
-}
-
-QString htmlDeLinea(const QString &linea)
-{
-    const LectorFountain::TextoYHtml leida = LectorFountain::enfasis(linea);
-    return leida.html ? *leida.html : Php::escaparHtml(leida.texto);
-}
-
-QString div(const QString &estilo, const QString &contenido)
-{
-    return u"<div style=\"" % estilo % u"\">" % contenido % u"</div>";
-}
-
-// The title page as the title page editor stores it: title, credit, authors and source centred
-// in the upper half, as the default title page has them; the draft date, the contact and every
-// other key left-aligned and smaller near the foot, unknown keys with their name.
-QString portadaHtml(const QList<CampoPortada> &campos)
-{
-    const auto lineasDe = [&campos](std::initializer_list<QLatin1String> claves) {
-        QStringList lineas;
-        for (const CampoPortada &campo : campos)
-            if (std::any_of(claves.begin(), claves.end(),
-                            [&campo](QLatin1String clave) { return campo.clave == clave; }))
-                lineas.append(campo.lineas);
-        return lineas;
-    };
-    const QStringList titulo = lineasDe({QLatin1String("title")});
-    QStringList credito = lineasDe({QLatin1String("credit")});
-    const QStringList autores = lineasDe({QLatin1String("author"), QLatin1String("authors")});
-    const QStringList fuente = lineasDe({QLatin1String("source")});
-    if (credito.isEmpty() && !autores.isEmpty())
-        credito.append(QCoreApplication::translate("LectorFountain", "Escrito por"));
-
-    const QString centro = QStringLiteral("text-align: center;");
-    QStringList arriba;
-    for (const QString &linea : titulo)
-        arriba.append(div(QStringLiteral("text-align: center; font-weight: bold; "
-                                         "text-decoration: underline; text-transform: uppercase;"),
-                          htmlDeLinea(linea)));
-    if (!arriba.isEmpty() && !(credito.isEmpty() && autores.isEmpty()))
-        arriba.append(div(centro, QStringLiteral(" ")));
-    for (const QString &linea : credito + autores)
-        arriba.append(div(centro, htmlDeLinea(linea)));
-    if (!fuente.isEmpty() && !arriba.isEmpty())
-        arriba.append(div(centro, QStringLiteral(" ")));
-    for (const QString &linea : fuente)
-        arriba.append(div(centro, htmlDeLinea(linea)));
-
-    static const QStringList centrales {QStringLiteral("title"), QStringLiteral("credit"),
-                                        QStringLiteral("author"), QStringLiteral("authors"),
-                                        QStringLiteral("source")};
-    static const QStringList conocidas {QStringLiteral("draft date"), QStringLiteral("date"),
-                                        QStringLiteral("contact"),    QStringLiteral("copyright"),
-                                        QStringLiteral("revision"),   QStringLiteral("notes")};
-    QStringList abajo;
-    for (const CampoPortada &campo : campos) {
-        if (centrales.contains(campo.clave) || campo.lineas.isEmpty())
-            continue;
-        QStringList lineas = campo.lineas;
-        if (!conocidas.contains(campo.clave)) {
-            QString nombre = campo.clave;
-            nombre[0] = nombre[0].toUpper();
-            lineas.first().prepend(nombre + QStringLiteral(": "));
-        }
-        for (const QString &linea : std::as_const(lineas))
-            abajo.append(
-                div(QStringLiteral("text-align: left; font-size: 10pt;"), htmlDeLinea(linea)));
-    }
-    // The upper block starts a third of the way down, the lower one near the foot, as on the
-    // default title page.
-    const auto bajar = [](QStringList &bloque, QLatin1String margen) {
-        if (!bloque.isEmpty())
-            bloque.first().insert(bloque.first().indexOf(u'"', 12), margen);
-    };
-    bajar(arriba, QLatin1String(" margin-top: 2.6in;"));
-    bajar(abajo, QLatin1String(" margin-top: 3.5in;"));
-    return arriba.join(QString()) + abajo.join(QString());
-}
-
-// One reading of the lines, first to last. Each step of `recorrer` consumes at least one line.
+// One reading of the lines, first to last, into plain elements. Lines are found as they are
+// reached, not listed first: a list of them would take as much memory as the elements.
 class Pasada
 {
 public:
-    explicit Pasada(QList<QStringView> lineas)
-        : m_lineas(std::move(lineas))
-    {
-        m_recortadas.reserve(m_lineas.size());
-        for (const QStringView linea : std::as_const(m_lineas))
-            m_recortadas.append(Blancos::recortar(linea));
-    }
+    // Reads `texto` from the line that starts at `desde`; texts that reading changes go to
+    // `propios`, which must outlive the elements as `texto` must.
+    Pasada(QStringView texto, qsizetype desde, QList<QString> &propios)
+        : m_texto(texto)
+        , m_desde(desde)
+        , m_propios(propios)
+    { }
 
-    QJsonArray recorrer()
+    QList<Elemento> recorrer()
     {
-        const qsizetype n = m_lineas.size();
-        qsizetype k = 0;
-        while (k < n)
-            k = paso(k);
-        QJsonArray elementos;
-        for (const QJsonObject &elemento : std::as_const(m_elementos))
-            elementos.append(elemento);
-        return elementos;
+        if (m_desde > m_texto.size())
+            return {};
+        m_elementos.reserve(cotaDeElementos(m_texto.sliced(m_desde)));
+        for (qsizetype inicio = m_desde; inicio <= m_texto.size();)
+            inicio = paso(linea(inicio));
+        return std::move(m_elementos);
     }
 
 private:
-    // Reads the element that starts at line k; returns the first line it did not take.
-    qsizetype paso(qsizetype k)
+    Linea linea(qsizetype inicio) const
     {
-        const QStringView t = m_recortadas[k];
+        const qsizetype salto = m_texto.indexOf(u'\n', inicio);
+        return {inicio, salto < 0 ? m_texto.size() : salto};
+    }
+    QStringView cruda(Linea l) const { return m_texto.sliced(l.inicio, l.fin - l.inicio); }
+    QStringView recortada(Linea l) const { return Blancos::recortar(cruda(l)); }
+    bool esUltima(Linea l) const { return l.fin == m_texto.size(); }
+    Linea siguiente(Linea l) const { return linea(l.fin + 1); }
+    Linea anterior(Linea l) const
+    {
+        const qsizetype fin = l.inicio - 1;
+        const qsizetype salto = fin > 0 ? m_texto.first(fin).lastIndexOf(u'\n') : -1;
+        return {salto + 1, fin};
+    }
+
+    // Reads the element that starts at line l; returns where the first line it did not take
+    // starts (past the end of the text after the last line).
+    qsizetype paso(Linea l)
+    {
+        const qsizetype despues = l.fin + 1;
+        const QStringView t = recortada(l);
         if (t.isEmpty()) {
             // Two spaces alone on a line inside a speech are Fountain's empty line of dialogue:
             // the speech goes on, in a new paragraph.
-            if (m_enDialogo && m_lineas[k] == u"  ")
-                m_dosEspacios = k;
+            if (m_enDialogo && cruda(l) == u"  ")
+                m_dosEspacios = l.inicio;
             else
                 m_enDialogo = false;
-            return k + 1;
+            return despues;
         }
         if (esSaltoDePagina(t)) {
             m_saltoPendiente = true;
-            return k + 1;
+            return despues;
         }
-        const bool blancoAntes
-            = k == 0 || (m_recortadas[k - 1].isEmpty() && m_dosEspacios != k - 1);
-        const bool blancoDespues = k == m_lineas.size() - 1 || m_recortadas[k + 1].isEmpty();
+        const bool blancoAntes = l.inicio == m_desde
+            || (recortada(anterior(l)).isEmpty() && m_dosEspacios != anterior(l).inicio);
+        const bool blancoDespues = esUltima(l) || recortada(siguiente(l)).isEmpty();
 
         if (empiezaCon(t, u".") && !empiezaCon(t, u"..")) {
             encabezado(Blancos::recortarInicio(t.sliced(1)));
-            return k + 1;
+            return despues;
         }
-        if (blancoAntes && prefijoEscena().match(t).hasMatch()) {
+        if (blancoAntes && tienePrefijoDeEscena(t)) {
             encabezado(t);
-            return k + 1;
+            return despues;
         }
         if (empiezaCon(t, u">") && terminaCon(t, u"<") && t.size() >= 2) {
-            LectorFountain::TextoYHtml centrado
-                = LectorFountain::Interno::procesarParrafo({t.sliced(1, t.size() - 2)});
-            agregar(QStringLiteral("act"), std::move(centrado));
+            m_parrafo.clear();
+            m_parrafo.append(t.sliced(1, t.size() - 2));
+            agregar(Tipo::Centrado, leerParrafo(false));
             terminarBloque();
-            return k + 1;
+            return despues;
         }
         if (empiezaCon(t, u">")) {
-            agregar(QStringLiteral("transition"),
-                    Blancos::recortar(t.sliced(1)).toString().toUpper());
+            agregar(Tipo::Transicion, enMayusculas(Blancos::recortar(t.sliced(1))));
             terminarBloque();
-            return k + 1;
+            return despues;
         }
         if (esTransicion(t, blancoAntes, blancoDespues)) {
-            agregar(QStringLiteral("transition"), t.toString());
+            agregar(Tipo::Transicion, t);
             terminarBloque();
-            return k + 1;
+            return despues;
         }
         if (personaje(t, blancoAntes, blancoDespues))
-            return k + 1;
+            return despues;
 
         if (m_enDialogo && estaEntreParentesis(t)) {
-            agregar(QStringLiteral("parenthetical"), t.toString(), ladoDerecho());
-            return k + 1;
+            alLadoDerecho(agregar(Tipo::Parentetico, t));
+            return despues;
         }
         if (empiezaCon(t, u"!"))
-            return parrafoAccionForzada(k);
+            return parrafoAccionForzada(l);
         if (m_enDialogo)
-            return parrafoDialogo(k);
-        return parrafoAccion(k);
+            return parrafoDialogo(l);
+        return parrafoAccion(l);
     }
 
-    qsizetype agregar(const QString &tipo, const QString &texto, const QJsonObject &extra = {})
-    {
-        return agregar(tipo, LectorFountain::TextoYHtml {texto, std::nullopt}, extra);
-    }
+    Elemento &agregar(Tipo tipo, QStringView texto) { return agregar(tipo, Textos {texto, {}}); }
 
-    // The paragraph's texts are let go as soon as they have been turned into JSON values, before
-    // the element takes its own copy of them: on a huge line each of them is a large part of what
-    // reading takes.
-    qsizetype agregar(const QString &tipo, LectorFountain::TextoYHtml &&parrafo,
-                      const QJsonObject &extra = {})
+    Elemento &agregar(Tipo tipo, Textos textos)
     {
-        QJsonObject elemento;
-        const auto soltar = [&elemento](const QString &clave, QString &&texto) {
-            const QJsonValue valor(texto);
-            texto = QString();
-            elemento.insert(clave, valor);
-        };
-        elemento.insert(QStringLiteral("id"), LectorFdx::idNuevo(QStringLiteral("e")));
-        elemento.insert(QStringLiteral("tipo"), tipo);
-        soltar(QStringLiteral("texto"), std::move(parrafo.texto));
-        if (parrafo.html)
-            soltar(QStringLiteral("html"), std::move(*parrafo.html));
-        for (auto clave = extra.begin(); clave != extra.end(); ++clave)
-            elemento.insert(clave.key(), clave.value());
-        if (m_saltoPendiente) {
-            elemento.insert(QStringLiteral("saltoPaginaForzado"), true);
-            m_saltoPendiente = false;
-        }
+        Elemento elemento;
+        elemento.tipo = tipo;
+        elemento.texto = textos.texto;
+        elemento.html = textos.html;
+        elemento.saltoPaginaForzado = std::exchange(m_saltoPendiente, false);
         m_elementos.append(elemento);
-        return m_elementos.size() - 1;
+        return m_elementos.last();
     }
 
-    QJsonObject ladoDerecho() const
+    // A text made while reading, kept for as long as the elements; empty texts are kept as an
+    // empty view that is not null.
+    QStringView guardar(QString texto)
+    {
+        if (texto.isEmpty())
+            return u"";
+        m_propios.append(std::move(texto));
+        return m_propios.last();
+    }
+
+    // The text in capitals: itself when it already is, a text made for it otherwise.
+    QStringView enMayusculas(QStringView texto)
+    {
+        const bool soloAscii = std::all_of(texto.begin(), texto.end(), [](QChar c) {
+            return c.unicode() < 0x80 && !(c >= u'a' && c <= u'z');
+        });
+        if (soloAscii)
+            return texto;
+        QString mayusculas = texto.toString().toUpper();
+        if (mayusculas == texto)
+            return texto;
+        return guardar(std::move(mayusculas));
+    }
+
+    // The paragraph whose lines are in m_parrafo: the view of its line trimmed when reading
+    // changes nothing in it (most paragraphs), or the texts `procesarParrafo` makes.
+    Textos leerParrafo(bool conSangria)
+    {
+        if (m_parrafo.size() == 1) {
+            if (const auto tal
+                = LectorFountain::Interno::textoSinCambios(m_parrafo.front(), conSangria))
+                return {*tal, {}};
+        }
+        LectorFountain::TextoYHtml leido
+            = LectorFountain::Interno::procesarParrafo(m_parrafo, conSangria);
+        const QStringView texto = guardar(std::move(leido.texto));
+        return {texto, leido.html ? guardar(std::move(*leido.html)) : QStringView()};
+    }
+
+    void alLadoDerecho(Elemento &elemento) const
     {
         if (!m_grupoActual)
-            return {};
-        return {{QStringLiteral("grupoDialogoDual"), *m_grupoActual},
-                {QStringLiteral("ladoDialogoDual"), QStringLiteral("derecha")}};
+            return;
+        elemento.grupoDual = *m_grupoActual;
+        elemento.lado = Lado::Derecha;
     }
 
     void terminarBloque()
@@ -498,22 +451,21 @@ private:
 
     void encabezado(QStringView h)
     {
-        QJsonObject extra;
         QStringView texto = h;
+        QStringView numero;
         if (const std::optional<EncabezadoYNumero> partes = numeroDeEscena(h)) {
             texto = partes->encabezado;
-            extra.insert(QStringLiteral("numero_escena"),
-                         Blancos::recortar(partes->numero).toString());
+            // A view into the heading, so never null even when the number is empty.
+            numero = Blancos::recortar(partes->numero);
         }
-        agregar(QStringLiteral("scene_heading"), Blancos::recortar(texto).toString(), extra);
+        agregar(Tipo::Encabezado, Blancos::recortar(texto)).numeroEscena = numero;
         terminarBloque();
     }
 
     static bool esTransicion(QStringView t, bool blancoAntes, bool blancoDespues)
     {
         return blancoAntes && blancoDespues && !empiezaCon(t, u"@") && !empiezaCon(t, u"!")
-            && (terminaCon(t, u"TO:") || terminaCon(t, u" A:"))
-            && LectorFountain::esMayusculas(t.toString());
+            && (terminaCon(t, u"TO:") || terminaCon(t, u" A:")) && mayusculas(t);
     }
 
     // A character cue, forced with "@" or an upper-case line that opens a block; a trailing "^"
@@ -532,17 +484,16 @@ private:
         if (!esPersonaje || Blancos::recortar(nombre).isEmpty())
             return false;
 
-        const qsizetype indice = agregar(QStringLiteral("character"),
-                                         Blancos::recortar(nombre.toString().toUpper()).toString());
+        // Trimmed after the capitals, as a capital can stop a blank from joining a mark.
+        agregar(Tipo::Personaje, Blancos::recortar(enMayusculas(nombre)));
+        const qsizetype indice = m_elementos.size() - 1;
         if (!dual || !m_ultimoPersonaje) {
             m_grupoActual.reset();
         } else {
-            const QString grupo = LectorFdx::idNuevo(QStringLiteral("g"));
+            const qint32 grupo = m_grupos++;
             for (qsizetype i = *m_ultimoPersonaje; i <= indice; ++i) {
-                m_elementos[i].insert(QStringLiteral("grupoDialogoDual"), grupo);
-                m_elementos[i].insert(QStringLiteral("ladoDialogoDual"),
-                                      i == indice ? QStringLiteral("derecha")
-                                                  : QStringLiteral("izquierda"));
+                m_elementos[i].grupoDual = grupo;
+                m_elementos[i].lado = i == indice ? Lado::Derecha : Lado::Izquierda;
             }
             m_grupoActual = grupo;
         }
@@ -551,70 +502,73 @@ private:
         return true;
     }
 
-    // The first line from `desde` that does not belong to the paragraph.
-    qsizetype finDeParrafo(qsizetype desde, bool cortaEnParentesis) const
+    // Puts the raw lines of the paragraph that opens with `primera` in m_parrafo; returns where
+    // the first line after it starts.
+    qsizetype parrafo(Linea primera, bool cortaEnParentesis)
     {
-        qsizetype j = desde;
-        while (j < m_lineas.size()) {
-            const QStringView t = m_recortadas[j];
-            if (t.isEmpty() || LectorFountain::esInicioForzado(t.toString())
-                || (cortaEnParentesis && estaEntreParentesis(t)))
-                break;
-            ++j;
+        m_parrafo.clear();
+        m_parrafo.append(cruda(primera));
+        Linea l = primera;
+        while (!esUltima(l)) {
+            l = siguiente(l);
+            const QStringView t = recortada(l);
+            if (t.isEmpty() || inicioForzado(t) || (cortaEnParentesis && estaEntreParentesis(t)))
+                return l.inicio;
+            m_parrafo.append(cruda(l));
         }
-        return j;
+        return l.fin + 1;
     }
 
-    qsizetype parrafoDialogo(qsizetype k)
+    qsizetype parrafoDialogo(Linea l)
     {
-        const qsizetype fin = finDeParrafo(k + 1, true);
-        LectorFountain::TextoYHtml parrafo
-            = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k));
-        agregar(QStringLiteral("dialogue"), std::move(parrafo), ladoDerecho());
+        const qsizetype fin = parrafo(l, true);
+        alLadoDerecho(agregar(Tipo::Dialogo, leerParrafo(false)));
         return fin;
     }
 
-    qsizetype parrafoAccionForzada(qsizetype k)
+    qsizetype parrafoAccionForzada(Linea l)
     {
-        const qsizetype fin = finDeParrafo(k + 1, false);
-        QList<QStringView> lineas = m_lineas.sliced(k, fin - k);
+        const qsizetype fin = parrafo(l, false);
         // The "!" goes; the blanks before it are trimmed with the line anyway.
-        lineas.first() = Blancos::recortarInicio(Blancos::recortarInicio(lineas.first()).sliced(1));
-        LectorFountain::TextoYHtml parrafo = LectorFountain::Interno::procesarParrafo(lineas, true);
+        QStringView &primera = m_parrafo.first();
+        primera = Blancos::recortarInicio(Blancos::recortarInicio(primera).sliced(1));
+        const Textos textos = leerParrafo(true);
 
         // "!" before one upper-case line that would read as itself anyway marks a shot; a
         // paragraph of several lines is always action (written so because its first line alone
         // would read as a cue).
-        const QString sinMarca = Blancos::recortarInicio(m_recortadas[k].sliced(1)).toString();
-        if (lineas.size() == 1 && LectorFountain::esMayusculas(parrafo.texto)
-            && !LectorFountain::necesitaForzarAccion(sinMarca))
-            agregar(QStringLiteral("shot"),
-                    LectorFountain::TextoYHtml {parrafo.texto.toUpper(), std::move(parrafo.html)});
+        const QStringView sinMarca = Blancos::recortarInicio(recortada(l).sliced(1));
+        if (m_parrafo.size() == 1 && mayusculas(textos.texto)
+            && !LectorFountain::necesitaForzarAccion(sinMarca.toString()))
+            agregar(Tipo::Plano, {enMayusculas(textos.texto), textos.html});
         else
-            agregar(QStringLiteral("action"), std::move(parrafo));
+            agregar(Tipo::Accion, textos);
         terminarBloque();
         return fin;
     }
 
-    qsizetype parrafoAccion(qsizetype k)
+    qsizetype parrafoAccion(Linea l)
     {
-        const qsizetype fin = finDeParrafo(k + 1, false);
-        LectorFountain::TextoYHtml parrafo
-            = LectorFountain::Interno::procesarParrafo(m_lineas.sliced(k, fin - k), true);
-        agregar(QStringLiteral("action"), std::move(parrafo));
+        const qsizetype fin = parrafo(l, false);
+        agregar(Tipo::Accion, leerParrafo(true));
         terminarBloque();
         return fin;
     }
 
-    const QList<QStringView> m_lineas;
-    QList<QStringView> m_recortadas;
-    QList<QJsonObject> m_elementos;
+    const QStringView m_texto;
+    const qsizetype m_desde;
+    QList<QString> &m_propios;
+    QList<Elemento> m_elementos;
+    // The raw lines of the paragraph being read.
+    QList<QStringView> m_parrafo;
     bool m_saltoPendiente = false;
     // The most recent cue of the current dialogue block, an index into m_elementos.
     std::optional<qsizetype> m_ultimoPersonaje;
     bool m_enDialogo = false;
-    std::optional<QString> m_grupoActual;
-    // The last line of two spaces that kept a speech going; it is no blank line to its neighbour.
+    std::optional<qint32> m_grupoActual;
+    qint32 m_grupos = 0;
+    // Where the last line of two spaces that kept a speech going starts; it is no blank line to
+    // its neighbour.
     qsizetype m_dosEspacios = -1;
 };
 
@@ -622,42 +576,88 @@ private:
 
 namespace LectorFountain {
 
+QLatin1StringView nombre(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::Encabezado:
+        return QLatin1StringView("scene_heading");
+    case Tipo::Accion:
+        return QLatin1StringView("action");
+    case Tipo::Personaje:
+        return QLatin1StringView("character");
+    case Tipo::Parentetico:
+        return QLatin1StringView("parenthetical");
+    case Tipo::Dialogo:
+        return QLatin1StringView("dialogue");
+    case Tipo::Transicion:
+        return QLatin1StringView("transition");
+    case Tipo::Plano:
+        return QLatin1StringView("shot");
+    case Tipo::Centrado:
+        return QLatin1StringView("act");
+    }
+    return QLatin1StringView("action");
+}
+
+Guion leerGuion(const QByteArray &bytes)
+{
+    Guion guion;
+    guion.m_texto = textoDe(bytes);
+    const QStringView texto = guion.m_texto;
+    const qsizetype fin = Interno::finDePortada(texto);
+    guion.m_portadaHtml = Interno::portadaHtml(texto, fin);
+    guion.m_elementos = Pasada(texto, fin, guion.m_propios).recorrer();
+    return guion;
+}
+
+QJsonArray registros(const Guion &guion)
+{
+    const QString e = QStringLiteral("e");
+    QList<QString> grupos;
+    QJsonArray registros;
+    for (const Elemento &elemento : guion.elementos()) {
+        QJsonObject registro;
+        registro.insert(QLatin1StringView("id"), LectorFdx::idNuevo(e));
+        registro.insert(QLatin1StringView("tipo"), nombre(elemento.tipo));
+        registro.insert(QLatin1StringView("texto"), elemento.texto.toString());
+        if (!elemento.html.isNull())
+            registro.insert(QLatin1StringView("html"), elemento.html.toString());
+        if (!elemento.numeroEscena.isNull())
+            registro.insert(QLatin1StringView("numero_escena"), elemento.numeroEscena.toString());
+        if (elemento.grupoDual >= 0) {
+            while (grupos.size() <= elemento.grupoDual)
+                grupos.append(LectorFdx::idNuevo(QStringLiteral("g")));
+            registro.insert(QLatin1StringView("grupoDialogoDual"), grupos[elemento.grupoDual]);
+            registro.insert(QLatin1StringView("ladoDialogoDual"),
+                            elemento.lado == Lado::Derecha ? QLatin1StringView("derecha")
+                                                           : QLatin1StringView("izquierda"));
+        }
+        if (elemento.saltoPaginaForzado)
+            registro.insert(QLatin1StringView("saltoPaginaForzado"), true);
+        registros.append(registro);
+    }
+    return registros;
+}
+
 QJsonArray leer(const QByteArray &bytes)
 {
-    return leerConPortada(bytes).elementos;
+    return registros(leerGuion(bytes));
 }
 
 Lectura leerConPortada(const QByteArray &bytes)
 {
-    const QString texto = textoDe(bytes);
-    const QList<QStringView> lineas = lineasDe(texto);
-    const qsizetype fin = finDePortada(lineas);
-    Lectura lectura;
-    lectura.portadaHtml = portadaHtml(camposDePortada(lineas, fin));
-    lectura.elementos = Pasada(lineas.sliced(fin)).recorrer();
-    return lectura;
+    const Guion guion = leerGuion(bytes);
+    return {registros(guion), guion.portadaHtml()};
 }
 
 bool esMayusculas(const QString &texto)
 {
-    // A lower-case ASCII letter settles it without the cost of case mapping the whole text.
-    if (std::any_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
-        return false;
-    const QStringView recortado = Blancos::recortar(texto);
-    if (recortado.isEmpty() || recortado.toString().toUpper() != recortado)
-        return false;
-    return tieneLetra(recortado);
+    return mayusculas(texto);
 }
 
 bool esInicioForzado(const QString &linea)
 {
-    if (linea.isEmpty())
-        return false;
-    if (esSaltoDePagina(linea))
-        return true;
-    if (empiezaCon(linea, u".") && !empiezaCon(linea, u".."))
-        return true;
-    return empiezaCon(linea, u">") || empiezaCon(linea, u"!") || empiezaCon(linea, u"@");
+    return inicioForzado(linea);
 }
 
 bool necesitaForzarAccion(const QString &texto)
@@ -667,10 +667,10 @@ bool necesitaForzarAccion(const QString &texto)
         return false;
     if (QStringView(u"@>.!=~#").contains(inicio.front()) && esLimite(inicio, 1))
         return true;
-    if (empiezaCon(inicio, u"[[") || prefijoEscena().match(inicio).hasMatch())
+    if (empiezaCon(inicio, u"[[") || tienePrefijoDeEscena(inicio))
         return true;
     const QStringView recortado = Blancos::recortarFin(inicio);
-    if (!esMayusculas(recortado.toString()))
+    if (!mayusculas(recortado))
         return false;
     // Other readers take these for transitions too.
     static const std::array<QLatin1String, 3> transiciones {QLatin1String("FADE OUT."),

@@ -2,16 +2,18 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
-// Reads a Fountain screenplay (plain text) into element records {"id", "tipo", "texto",
-// optional "html", "numero_escena", "grupoDialogoDual", "ladoDialogoDual",
-// "saltoPaginaForzado"}, in one pass over its lines. A title page at the head of the file is
-// read apart (`leerConPortada`), and boneyard (/* ... */) is removed before reading. Reading never
-// fails: any text, however malformed, gives a list, possibly empty.
+// Reads a Fountain screenplay (plain text) in one pass over its lines, into plain values
+// (`leerGuion`) or into element records {"id", "tipo", "texto", optional "html",
+// "numero_escena", "grupoDialogoDual", "ladoDialogoDual", "saltoPaginaForzado"} (`leer`). A title
+// page at the head of the file is read apart, and boneyard (/* ... */) is removed before reading.
+// Reading never fails: any text, however malformed, gives a list, possibly empty.
 //
 // Characters are user-perceived characters (grapheme clusters) throughout: "\r\n" is one, and
 // a "." that carries a combining accent is not a ".".
@@ -27,10 +29,70 @@ struct TextoYHtml
     bool operator==(const TextoYHtml &) const = default;
 };
 
+// What a paragraph reads as; `nombre` gives its "tipo" in the records.
+enum class Tipo : quint8 {
+    Encabezado, // "scene_heading"
+    Accion, // "action"
+    Personaje, // "character"
+    Parentetico, // "parenthetical"
+    Dialogo, // "dialogue"
+    Transicion, // "transition"
+    Plano, // "shot": a forced upper-case line of its own
+    Centrado, // "act": text between ">" and "<"
+};
+QLatin1StringView nombre(Tipo tipo);
+
+// The side of a dual dialogue an element stands on.
+enum class Lado : quint8 { Ninguno, Izquierda, Derecha };
+
+// One element of the script. Its texts are views into the `Guion` it was read into.
+struct Elemento
+{
+    QStringView texto;
+    // The text with its emphasis and line breaks as HTML; null when it has neither.
+    QStringView html;
+    // A scene heading's number, trimmed (it may be empty); null when the heading has none.
+    QStringView numeroEscena;
+    // The dual dialogue the element belongs to, numbered from 0 in reading order; -1 for none.
+    qint32 grupoDual = -1;
+    Tipo tipo = Tipo::Accion;
+    Lado lado = Lado::Ninguno;
+    bool saltoPaginaForzado = false;
+};
+
+// A whole file read into plain values. Reading makes no record per element: most texts are
+// stretches of the file's own text, so the elements view the decoded file, and only the texts
+// that reading changes (lines joined, emphasis marks taken out, names put in capitals) are
+// copies. Both are owned here and never change, so the views stay valid for as long as this
+// object, or a copy of it, lives.
+class Guion
+{
+public:
+    Guion() = default;
+
+    const QList<Elemento> &elementos() const { return m_elementos; }
+    // The title page as HTML in the form the title page editor stores ("portada_html"); empty
+    // when the file has none or its keys are all empty.
+    const QString &portadaHtml() const { return m_portadaHtml; }
+
+private:
+    friend Guion leerGuion(const QByteArray &bytes);
+
+    QString m_texto;
+    QList<QString> m_propios;
+    QList<Elemento> m_elementos;
+    QString m_portadaHtml;
+};
+
+Guion leerGuion(const QByteArray &bytes);
+
+// The elements as records, each with a new random id, and a new id for each dual dialogue.
+QJsonArray registros(const Guion &guion);
+
+// `registros(leerGuion(bytes))`.
 QJsonArray leer(const QByteArray &bytes);
 
-// The elements and the title page at the head of the file, as HTML in the form the title page
-// editor stores ("portada_html"); empty when the file has none or its keys are all empty.
+// The records and the title page's HTML (`Guion::portadaHtml`).
 struct Lectura
 {
     QJsonArray elementos;

@@ -259,11 +259,16 @@ TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado)
     return {plano, html};
 }
 
+bool tieneMarcas(QStringView texto)
+{
+    return std::any_of(texto.begin(), texto.end(),
+                       [](QChar c) { return c == u'*' || c == u'_' || c == u'\\'; });
+}
+
 TextoYHtml leerEnfasis(QStringView texto)
 {
     // Without a mark there is nothing to read: most lines of a script take this road.
-    const bool conMarcas = std::any_of(
-        texto.begin(), texto.end(), [](QChar c) { return c == u'*' || c == u'_' || c == u'\\'; });
+    const bool conMarcas = tieneMarcas(texto);
     // The marks keep their places in 32 bits; a line longer than that is taken as it stands.
     if (!conMarcas || texto.size() > std::numeric_limits<qint32>::max())
         return {texto.toString(), std::nullopt};
@@ -312,6 +317,17 @@ bool esLimite(QStringView texto, qsizetype posicion)
     QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto.data() + desde, hasta - desde);
     limites.setPosition(posicion - desde);
     return limites.isAtBoundary();
+}
+
+std::optional<QStringView> textoSinCambios(QStringView linea, bool conSangria)
+{
+    linea = sinRetornosFinales(linea);
+    if (conSangria && !sangriaDe(linea).isEmpty())
+        return std::nullopt;
+    const QStringView texto = Blancos::recortar(linea);
+    if (tieneMarcas(texto))
+        return std::nullopt;
+    return texto;
 }
 
 TextoYHtml procesarParrafo(const QList<QStringView> &lineas, bool conSangria)

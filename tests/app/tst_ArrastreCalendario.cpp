@@ -1,11 +1,13 @@
 #include "calendario/VistaCalendario.h"
 
 #include "EntornoSesion.h"
+#include "FilasEscenas.h"
 
 #include "calendario/CeldaDia.h"
 #include "calendario/FichaItem.h"
 #include "calendario/MesCalendario.h"
 #include "calendario/PorAsignar.h"
+#include "calendario/TableroCalendario.h"
 #include "editor/ControlEditor.h"
 #include "produccion/ProduccionGuion.h"
 
@@ -40,25 +42,10 @@ class tst_ArrastreCalendario : public QObject
         return E::abrir(u"archivo:"_s + ruta);
     }
 
-    // The scene rows an editor lays out, numbered in script order, a page each.
+    // The scene rows an editor lays out, a page each.
     static QList<FilaEscena> filas(const QList<Renglon> &renglones)
     {
-        QList<FilaEscena> lista;
-        for (const Renglon &r : renglones) {
-            if (r.tipo != u"scene_heading")
-                continue;
-            FilaEscena f;
-            f.id = r.id;
-            f.numero = QString::number(lista.size() + 1);
-            const FilaEscena::Encabezado partes = FilaEscena::analizar(r.texto());
-            f.prefijo = partes.prefijo;
-            f.locacion = partes.locacion;
-            f.tiempo = partes.tiempo;
-            f.clave = FilaEscena::claveColor(partes.prefijo, partes.tiempo);
-            f.octavos = 8;
-            lista.append(f);
-        }
-        return lista;
+        return filasEscenas(renglones, [](qsizetype) { return qint64(8); });
     }
 
     static QString fecha(const SesionGuion &sesion, const QString &id)
@@ -142,12 +129,25 @@ private Q_SLOTS:
             QWidget *debajo = vista.childAt(hasta);
             return debajo && (debajo == celda || celda->isAncestorOf(debajo));
         }());
-        // The drag runs its own loop: the rest of the gesture is queued before it starts.
+        // The drag runs its own loop: the rest of the gesture is queued before it starts. The
+        // button goes up once the day has taken the drag, however long the display takes to
+        // hand it over; a drag that never gets there is let go after a while so the test fails
+        // instead of waiting for ever.
+        bool soltado = false;
+        const auto soltar = [&] {
+            if (soltado)
+                return;
+            soltado = true;
+            QTest::mouseRelease(&vista, Qt::LeftButton, {}, hasta);
+        };
+        connect(vista.tablero(), &TableroCalendario::sobreCambiado, &vista, [&] {
+            if (vista.tablero()->sobre() == u"2026-12-08"_s)
+                QTimer::singleShot(0, &vista, soltar);
+        });
         QTimer::singleShot(50, &vista, [&] {
             QTest::mouseMove(&vista, hasta - QPoint(5, 5));
             QTest::mouseMove(&vista, hasta);
-            QTimer::singleShot(100, &vista,
-                               [&] { QTest::mouseRelease(&vista, Qt::LeftButton, {}, hasta); });
+            QTimer::singleShot(20000, &vista, soltar);
         });
         const QPoint desde = origen->rect().center();
         QTest::mousePress(origen, Qt::LeftButton, {}, desde);

@@ -1,6 +1,7 @@
 #include "menus/BarraComandos.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "NavegadorPrueba.h"
 #include "PdfPrueba.h"
 
@@ -17,7 +18,6 @@
 #include "inicio/Biblioteca.h"
 #include "menus/Comandos.h"
 #include "notas/VistaExportarNotas.h"
-#include "personajes/GuardarPdf.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
@@ -670,9 +670,9 @@ private Q_SLOTS:
                                    .toString();
         const QString destino = m_fuera.filePath(u"notas.pdf"_s);
         QFile::remove(destino);
-        GuardarPdf::panel() = [destino](const QString &) {
-            return std::optional(destino);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre(
+            [destino](const Escritorio::Pedido &) { return std::optional(destino); });
         VentanaPrincipal &ventana = lanzar();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
         Navegacion::shared().setGuion(codigo);

@@ -1,7 +1,8 @@
 // The PDF save panel: what reaches the disk when the user confirms, cancels, or picks a place
 // that cannot be written. The panel's answer is the one part put in by the test.
-#include "personajes/GuardarPdf.h"
+#include "plataforma/GuardarPdf.h"
 
+#include "EscritorioPrueba.h"
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
@@ -43,44 +44,50 @@ class tst_GuardarPdf : public QObject
 {
     Q_OBJECT
 
-    QStringList m_alertas;
-    QStringList m_nombresOfrecidos;
-
-    void responder(std::optional<QString> ruta)
-    {
-        GuardarPdf::panel() = [this, ruta](const QString &nombre) {
-            m_nombresOfrecidos.append(nombre);
-            return ruta;
-        };
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        m_alertas.clear();
-        m_nombresOfrecidos.clear();
-        GuardarPdf::alerta() = [this](const QString &mensaje) {
-            m_alertas.append(mensaje);
-        };
-    }
-
     void cancelarNoEscribeNada()
     {
+        EscritorioPrueba escritorio;
         QTemporaryDir carpeta;
-        responder(std::nullopt);
+        escritorio.responder(std::nullopt);
         GuardarPdf::guardar(pdfCon("Ana"), "guion-personajes.pdf");
-        QCOMPARE(m_nombresOfrecidos, QStringList {"guion-personajes.pdf"});
+        QCOMPARE(escritorio.nombres(), QStringList {"guion-personajes.pdf"});
         QVERIFY(QDir(carpeta.path()).isEmpty());
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
+    }
+
+    // The panel offers the type's own filter and adds its suffix to a name typed without one.
+    void elPanelSeLimitaAlTipo_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("sufijo");
+        QTest::newRow("pdf") << int(GuardarPdf::Tipo::pdf)
+                             << QStringLiteral("Documento PDF (*.pdf)") << QStringLiteral("pdf");
+        QTest::newRow("csv") << int(GuardarPdf::Tipo::csv)
+                             << QStringLiteral("Valores separados por comas (*.csv)")
+                             << QStringLiteral("csv");
+    }
+    void elPanelSeLimitaAlTipo()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, filtro);
+        QFETCH(QString, sufijo);
+        EscritorioPrueba escritorio;
+        GuardarPdf::guardar("x", "personajes", GuardarPdf::Tipo(tipo));
+        QCOMPARE(escritorio.destinos().size(), 1);
+        QCOMPARE(escritorio.destinos().first().filtro, filtro);
+        QCOMPARE(escritorio.destinos().first().sufijo, sufijo);
+        QVERIFY(escritorio.guardados().isEmpty());
     }
 
     void unArchivoExistenteSeReemplaza()
     {
+        EscritorioPrueba escritorio;
         QTemporaryDir carpeta;
         const QString ruta = carpeta.filePath("personajes.pdf");
-        GuardarPdf::panel() = [ruta](const QString &) {
-            return std::optional(ruta);
-        };
+        escritorio.responderSiempre(
+            [ruta](const Escritorio::Pedido &) { return std::optional(ruta); });
         GuardarPdf::guardar(pdfCon("Primero"), "personajes.pdf");
         const QByteArray segundo = pdfCon("Segundo");
         GuardarPdf::guardar(segundo, "personajes.pdf");
@@ -89,11 +96,12 @@ private Q_SLOTS:
         QVERIFY(pdf.valido());
         QCOMPARE(pdf.texto(0), "Segundo");
         QCOMPARE(QDir(carpeta.path()).entryList(QDir::Files), QStringList {"personajes.pdf"});
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
     }
 
     void unaCarpetaSinEscrituraAvisaYNoDejaArchivo()
     {
+        EscritorioPrueba escritorio;
         QTemporaryDir carpeta;
         const QString cerrada = carpeta.filePath("cerrada");
         QVERIFY(QDir().mkpath(cerrada));
@@ -102,11 +110,12 @@ private Q_SLOTS:
         // instead.
         const QString ruta = geteuid() == 0 ? QStringLiteral("/proc/personajes.pdf")
                                             : cerrada + QStringLiteral("/personajes.pdf");
-        responder(ruta);
+        escritorio.responder(ruta);
         GuardarPdf::guardar(pdfCon("Ana"), "personajes.pdf");
-        QCOMPARE(m_alertas.size(), 1);
-        QVERIFY(m_alertas.first().startsWith("No se pudo exportar: "));
-        QVERIFY(m_alertas.first().size() > QStringLiteral("No se pudo exportar: ").size());
+        const QStringList &alertas = escritorio.alertas();
+        QCOMPARE(alertas.size(), 1);
+        QVERIFY(alertas.first().startsWith("No se pudo exportar: "));
+        QVERIFY(alertas.first().size() > QStringLiteral("No se pudo exportar: ").size());
         QVERIFY(!QFile::exists(ruta));
         QVERIFY(QDir(cerrada)
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
@@ -127,6 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(int, tipo);
         QFETCH(QString, nombre);
+        EscritorioPrueba escritorio;
         QTemporaryDir carpeta;
         const QString ruta = carpeta.filePath(nombre);
         {
@@ -134,15 +144,15 @@ private Q_SLOTS:
             QVERIFY(anterior.open(QIODevice::WriteOnly));
             anterior.write("antes");
         }
-        responder(ruta);
-        GuardarPdf::panelCsv() = GuardarPdf::panel();
+        escritorio.responderSiempre(
+            [ruta](const Escritorio::Pedido &) { return std::optional(ruta); });
         const QByteArray bytes = pdfCon("Ana");
         QVERIFY(bytes.size() > 1000);
         {
             LimiteTamano lleno(1000);
             GuardarPdf::guardar(bytes, nombre, GuardarPdf::Tipo(tipo));
         }
-        QCOMPARE(m_alertas,
+        QCOMPARE(escritorio.alertas(),
                  QStringList {"No se pudo exportar: No se pudo guardar «" + nombre
                               + "»: El archivo es más grande de lo que el disco permite."});
         QCOMPARE(leer(ruta), QByteArray("antes"));
@@ -151,9 +161,9 @@ private Q_SLOTS:
             QStringList {nombre});
 
         // With room, the same save writes the whole file.
-        m_alertas.clear();
+        escritorio.olvidarAlertas();
         GuardarPdf::guardar(bytes, nombre, GuardarPdf::Tipo(tipo));
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
         QCOMPARE(leer(ruta), bytes);
     }
 };

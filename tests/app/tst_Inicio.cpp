@@ -2,6 +2,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
@@ -147,9 +148,6 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
         HojaPrueba::abiertas = 0;
         Inicio::s_intervaloRecarga = std::chrono::seconds(60);
-        Inicio::s_reloj = [] {
-            return QDateTime::currentDateTime();
-        };
     }
     void cleanup()
     {
@@ -349,9 +347,8 @@ private Q_SLOTS:
 
     void elSaludoYLaTarjetaSiguenALosRecientes()
     {
-        Inicio::s_reloj = [] {
-            return QDateTime(QDate(2026, 3, 2), QTime(10, 30));
-        };
+        EscritorioPrueba escritorio;
+        escritorio.setAhora(QDateTime(QDate(2026, 3, 2), QTime(10, 30)));
         AjustesInicio::ponerSeccion(SeccionInicio::todos);
         QStringList ids;
         for (int i = 0; i < 5; ++i)
@@ -397,9 +394,8 @@ private Q_SLOTS:
         QFETCH(QStringList, datos);
         QFETCH(int, barra);
         const QDateTime ahora(QDate(2026, 3, 2), QTime(15, 0));
-        Inicio::s_reloj = [ahora] {
-            return ahora;
-        };
+        EscritorioPrueba escritorio;
+        escritorio.setAhora(ahora);
         AjustesInicio::ponerSeccion(SeccionInicio::todos);
         const QString id = GuardadoLocal::nuevo({}, u"Faro"_s);
         anotar({id});

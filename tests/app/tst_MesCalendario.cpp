@@ -5,6 +5,7 @@
 #include "VistaCalendarioPrueba.h"
 
 #include "agenda/PropuestaMostrada.h"
+#include "ajustes/ConfiguracionCalendario.h"
 #include "calendario/CeldaDia.h"
 #include "calendario/FichaItem.h"
 #include "calendario/PorAsignar.h"
@@ -14,6 +15,7 @@
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 #include "produccion/PatronesFecha.h"
+#include "produccion/ProduccionGuion.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using E = EntornoSesion;
@@ -222,14 +225,86 @@ private Q_SLOTS:
         MesCalendario enero(2025, 1, &tablero);
         enero.show();
         QSignalSpy cambios(&enero, &MesCalendario::mesCambiado);
-        QTest::mouseClick(enero.findChild<QToolButton *>(u"anterior"_s), Qt::LeftButton);
+        QTest::mouseClick(enero.findChild<QToolButton *>(u"mesAnterior"_s), Qt::LeftButton);
         QCOMPARE(std::pair(enero.anio(), enero.mes()), std::pair(2024, 12));
         QCOMPARE(cambios.last(), (QList<QVariant> {2024, 12}));
         QVERIFY(enero.celda(u"2024-12-31"_s));
-        QTest::mouseClick(enero.findChild<QToolButton *>(u"siguiente"_s), Qt::LeftButton);
+        QTest::mouseClick(enero.findChild<QToolButton *>(u"mesSiguiente"_s), Qt::LeftButton);
         QCOMPARE(std::pair(enero.anio(), enero.mes()), std::pair(2025, 1));
         QCOMPARE(MesCalendario::mesMovido(2025, 12, 1), std::pair(2026, 1));
         QCOMPARE(MesCalendario::titulo(2025, 13), QString());
+    }
+
+    // The settings' month and the review's month are this grid too: the chevrons move them,
+    // the weekday names stand over their columns, and a real click on a day, which the window
+    // routes to the widget under the pointer, picks that day: the settings mark it with the
+    // chosen kind, the review puts it under review. The day's widget is brought up to date in
+    // place.
+    void unaHojaEligeUnDiaConUnClic_data()
+    {
+        QTest::addColumn<QString>("hoja");
+        QTest::newRow("configuración") << u"configuracion"_s;
+        QTest::newRow("revisión") << u"revision"_s;
+    }
+
+    void unaHojaEligeUnDiaConUnClic()
+    {
+        QFETCH(QString, hoja);
+        QJsonObject borrador {{"calendario_fecha_inicio_prod", "2025-02-10"}};
+        std::unique_ptr<QWidget> ventana;
+        if (hoja == u"configuracion") {
+            ventana = std::make_unique<ConfiguracionCalendario>(borrador);
+        } else {
+            RevisionMovimiento revision;
+            revision.ids = {u"h1"_s};
+            revision.numeros = {u"4"_s};
+            revision.fechaPedida = u"2025-02-26"_s;
+            ventana = std::make_unique<VistaRevisarCambio>(
+                revision, m_sesion.get(), calendario(),
+                [](const QString &, const std::optional<QString> &) {});
+        }
+        ventana->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));
+        auto *grilla = ventana->findChild<MesCalendario *>();
+        QVERIFY(grilla);
+        QCOMPARE(std::pair(grilla->anio(), grilla->mes()), std::pair(2025, 2));
+        QTest::mouseClick(grilla->findChild<QToolButton *>(u"mesSiguiente"_s), Qt::LeftButton);
+        QCOMPARE(std::pair(grilla->anio(), grilla->mes()), std::pair(2025, 3));
+        QCOMPARE(grilla->tituloMostrado(), MesCalendario::titulo(2025, 3));
+        QCOMPARE(grilla->vaciasAlPrincipio(), 6);
+
+        // Thursday 13 March, a working day.
+        const QString fecha = u"2025-03-13"_s;
+        QWidget *dia = grilla->dia(fecha);
+        QVERIFY(dia);
+        QPoint punto;
+        QTRY_VERIFY([&] {
+            punto = dia->mapTo(ventana.get(), dia->rect().center());
+            return ventana->childAt(punto) == dia;
+        }());
+        QList<QLabel *> nombres;
+        for (QLabel *etiqueta : grilla->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (etiqueta->objectName() != u"tituloMes")
+                nombres.append(etiqueta);
+        QCOMPARE(nombres.size(), 7);
+        const QLabel *jueves = nombres.at(4);
+        QCOMPARE(jueves->text(), ProduccionGuion::diaSemanaInicial(4));
+        const int centro = jueves->mapTo(ventana.get(), jueves->rect().center()).x();
+        QVERIFY2(std::abs(centro - punto.x()) <= 1,
+                 qPrintable(u"%1 ≠ %2"_s.arg(centro).arg(punto.x())));
+
+        QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, punto);
+        QCOMPARE(grilla->dia(fecha), dia);
+        if (hoja == u"configuracion") {
+            QCOMPARE(borrador.value(u"calendario_dias_especiales").toObject(),
+                     (QJsonObject {{fecha, "feriado"}}));
+            QCOMPARE(static_cast<QPushButton *>(dia)->text(), u"13\n🎉"_s);
+            QVERIFY(dia->property("especial").toBool());
+        } else {
+            QCOMPARE(static_cast<VistaRevisarCambio *>(ventana.get())->fecha(), fecha);
+            QCOMPARE(dia->property("marco").toString(), u"fecha"_s);
+            QCOMPARE(grilla->dia(u"2025-03-12"_s)->property("marco").toString(), QString());
+        }
     }
 
     // The window opens on the start month and keeps the month the chevrons chose. The seven
@@ -253,7 +328,7 @@ private Q_SLOTS:
             return *menor > 0 && *mayor - *menor <= 1;
         };
         QTRY_VERIFY(iguales());
-        QTest::mouseClick(mes(*vista)->findChild<QToolButton *>(u"siguiente"_s), Qt::LeftButton);
+        QTest::mouseClick(mes(*vista)->findChild<QToolButton *>(u"mesSiguiente"_s), Qt::LeftButton);
         QCOMPARE(vista->mes(), 4);
         QVERIFY(mes(*vista)->celda(u"2025-04-30"_s));
     }
@@ -522,17 +597,28 @@ private Q_SLOTS:
             return debajo && (debajo == celda || celda->isAncestorOf(debajo));
         }());
         QList<std::optional<QString>> objetivos;
-        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this,
-                [&] { objetivos.append(vista->tablero()->sobre()); });
+        bool soltado = false;
+        const auto soltar = [&] {
+            if (soltado)
+                return;
+            soltado = true;
+            QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
+        };
+        const bool sistema = QGuiApplication::platformName() == u"xcb";
+        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this, [&] {
+            objetivos.append(vista->tablero()->sobre());
+            if (sistema && vista->tablero()->sobre() == u"2025-03-05")
+                QTimer::singleShot(0, vista.get(), soltar);
+        });
 
-        if (QGuiApplication::platformName() == u"xcb") {
+        if (sistema) {
             // The drag runs its own loop: the rest of the gesture is queued before it starts.
+            // The button goes up once the day has taken the drag, however long the display
+            // takes; a drag that never gets there is let go after a while.
             QTimer::singleShot(50, vista.get(), [&] {
                 QTest::mouseMove(vista.get(), hasta - QPoint(5, 5));
                 QTest::mouseMove(vista.get(), hasta);
-                QTimer::singleShot(100, vista.get(), [&] {
-                    QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
-                });
+                QTimer::singleShot(20000, vista.get(), soltar);
             });
         }
         QTest::mousePress(origen, Qt::LeftButton, {}, desde);
@@ -566,15 +652,27 @@ private Q_SLOTS:
             QWidget *debajo = vista->childAt(hasta);
             return debajo && (debajo == celda || celda->isAncestorOf(debajo));
         }());
+        // Escape goes once the day has taken the drag, however long the display takes to hand
+        // it over; a drag that never gets there is cancelled after a while so the test fails
+        // instead of waiting for ever.
         bool sobreLaCelda = false;
-        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this,
-                [&] { sobreLaCelda = sobreLaCelda || vista->tablero()->sobre() == u"2025-03-07"; });
+        bool cancelado = false;
+        const auto cancelar = [&] {
+            if (cancelado)
+                return;
+            cancelado = true;
+            QTest::keyClick(vista.get(), Qt::Key_Escape);
+            QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
+        };
+        connect(vista->tablero(), &TableroCalendario::sobreCambiado, this, [&] {
+            if (vista->tablero()->sobre() != u"2025-03-07")
+                return;
+            sobreLaCelda = true;
+            QTimer::singleShot(0, vista.get(), cancelar);
+        });
         QTimer::singleShot(50, vista.get(), [&] {
             QTest::mouseMove(vista.get(), hasta);
-            QTimer::singleShot(100, vista.get(), [&] {
-                QTest::keyClick(vista.get(), Qt::Key_Escape);
-                QTest::mouseRelease(vista.get(), Qt::LeftButton, {}, hasta);
-            });
+            QTimer::singleShot(20000, vista.get(), cancelar);
         });
         const QPoint desde = origen->rect().center();
         QTest::mousePress(origen, Qt::LeftButton, {}, desde);

@@ -1,4 +1,4 @@
-#include "ServicioPrueba.h"
+#include "ProgramaNode.h"
 #include "Tareas.h"
 
 #include "aplicacion/InstanciaUnica.h"
@@ -13,18 +13,91 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The README's steps for trying the cloud features against the local service, as it writes them:
+// the programs of its shell block, the settings file it names and the lines it puts there.
+struct PasosReadme
+{
+    QList<QStringList> programas;
+    QString rutaAjustes;
+    QString ajustes;
+};
+
+// The text between a fence "```<lengua>" and the next fence, for every such block of `texto`.
+QStringList bloques(const QString &texto, const QString &lengua)
+{
+    QStringList encontrados;
+    const QRegularExpression fence(u"^[ \\t]*```"_s + lengua + u"[ \\t]*\\n(.*?)^[ \\t]*```"_s,
+                                   QRegularExpression::MultilineOption
+                                       | QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpressionMatch &bloque : fence.globalMatch(texto))
+        encontrados.append(bloque.captured(1));
+    return encontrados;
+}
+
+PasosReadme leerReadme()
+{
+    PasosReadme pasos;
+    QFile archivo(QStringLiteral(DRAVELIN_RAIZ "/README.md"));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return pasos;
+    const QString readme = QString::fromUtf8(archivo.readAll());
+    const qsizetype inicio = readme.indexOf(u"\n## Probar las funciones de la nube"_s);
+    if (inicio < 0)
+        return pasos;
+    const qsizetype fin = readme.indexOf(u"\n## "_s, inicio + 1);
+    const QString seccion = readme.mid(inicio, fin < 0 ? -1 : fin - inicio);
+    for (const QString &bloque : bloques(seccion, u"sh"_s)) {
+        for (const QString &linea : bloque.split(u'\n')) {
+            const QStringList orden = QProcess::splitCommand(linea.trimmed());
+            if (!orden.isEmpty() && orden.first() == u"node")
+                pasos.programas.append(orden);
+        }
+    }
+    const QRegularExpressionMatch ruta = QRegularExpression(u"`(~/[^`]+\\.conf)`"_s).match(seccion);
+    pasos.rutaAjustes = ruta.captured(1);
+    pasos.ajustes = bloques(seccion, u"ini"_s).value(0);
+    return pasos;
+}
+
+// A hook of the stand-in service ("/prueba/…"), waited for; its JSON answer, or null when it did
+// not answer 200.
+QJsonValue gancho(const QUrl &base, const QByteArray &metodo, const QString &ruta)
+{
+    QNetworkAccessManager red;
+    QNetworkRequest peticion(base.resolved(QUrl(u"prueba/"_s + ruta)));
+    peticion.setTransferTimeout(15000);
+    QNetworkReply *respuesta = red.sendCustomRequest(peticion, metodo);
+    QEventLoop bucle;
+    QObject::connect(respuesta, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
+    if (!respuesta->isFinished())
+        bucle.exec();
+    respuesta->deleteLater();
+    if (respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        return QJsonValue(QJsonValue::Null);
+    const QJsonDocument documento = QJsonDocument::fromJson(respuesta->readAll());
+    return documento.isArray() ? QJsonValue(documento.array()) : QJsonValue(documento.object());
+}
 
 // The desktop as the person's machine has it, for this test: the browser loads the service's
 // authorization page, which answers with a redirect to "tavorline://auth?…"; the browser hands
@@ -77,47 +150,87 @@ private:
 
 } // namespace
 
-// The README's way to try the cloud features without the online service: the stand-in service
-// started by hand on loopback with a person to sign in, the application pointed at it through
-// its settings file, and the sign-in completed through the application's own "tavorline://"
-// link as a second launch forwards it. Then a script is made on that service and read back.
+// The README's way to try the cloud features without the online service, run as the README
+// writes it: the relay and the stand-in service started with the README's own command lines, the
+// application pointed at them through the settings file and lines the README gives, and the
+// sign-in completed through the application's own "tavorline://" link as a second launch
+// forwards it. Then a script is made on that service, read back, and followed through the relay.
+//
+// The README names fixed ports for a person's machine; here each program gets a free port
+// instead, and every later mention of a README port (an argument, the settings line) becomes the
+// port the program started on it got.
 class tst_ServicioLocal : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_casa;
-    ServicioPrueba m_servicio;
+    std::vector<std::unique_ptr<ProgramaNode>> m_programas;
+    QUrl m_base;
     Escritorio m_escritorio;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_casa.isValid());
-        // A machine of its own: home, settings, data and the runtime folder where the running
-        // instance listens, shared with the second launch.
-        const QString config = m_casa.filePath(u"config"_s);
+        // A machine of its own: home (where the README's settings path points), data and the
+        // runtime folder where the running instance listens, shared with the second launch.
         const QString ejecucion = m_casa.filePath(u"ejecucion"_s);
-        QVERIFY(QDir().mkpath(config) && QDir().mkpath(ejecucion));
+        QVERIFY(QDir().mkpath(ejecucion));
         QFile::setPermissions(ejecucion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("HOME", m_casa.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
         qputenv("XDG_DATA_HOME", m_casa.filePath(u"datos"_s).toLocal8Bit());
         qputenv("XDG_CACHE_HOME", m_casa.filePath(u"cache"_s).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", ejecucion.toLocal8Bit());
         QCoreApplication::setOrganizationName(u"Tavorline"_s);
         QCoreApplication::setApplicationName(u"Tavorline Dravelin"_s);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
 
-        // 1. The stand-in service, with a person its authorization page signs in.
-        QVERIFY2(m_servicio.iniciar({u"--usuario"_s, u"Ana"_s}), qPrintable(m_servicio.error()));
+        const PasosReadme pasos = leerReadme();
+        QVERIFY2(!pasos.programas.isEmpty(), "el README no dice cómo arrancar el servicio local");
 
-        // 2. The application pointed at it: the "servidor" line of its settings file.
-        QFile ajustes(config + u"/Tavorline/Tavorline Dravelin.conf"_s);
+        // 1. The relay and the service, each with its README command line.
+        QHash<QString, QString> puertos;
+        for (QStringList orden : pasos.programas) {
+            QCOMPARE(orden.takeFirst(), u"node"_s);
+            const QString script = orden.takeFirst();
+            QString puertoReadme;
+            for (qsizetype i = 0; i < orden.size(); ++i) {
+                if (orden.at(i) == u"--puerto" && i + 1 < orden.size()) {
+                    puertoReadme = orden.at(i + 1);
+                    orden[++i] = u"0"_s;
+                } else if (puertos.contains(orden.at(i))) {
+                    orden[i] = puertos.value(orden.at(i));
+                }
+            }
+            auto &programa = m_programas.emplace_back(std::make_unique<ProgramaNode>());
+            const std::optional<QJsonObject> anuncio
+                = programa->iniciar(QStringLiteral(DRAVELIN_RAIZ "/") + script, orden);
+            QVERIFY2(anuncio, qPrintable(script + u": "_s + programa->error()));
+            puertos.insert(puertoReadme, QString::number(anuncio->value(u"puerto").toInt()));
+            if (anuncio->contains(u"base"))
+                m_base = QUrl(anuncio->value(u"base").toString());
+        }
+        QVERIFY2(m_base.isValid(), "ninguna orden del README arranca el servicio");
+
+        // 2. The application pointed at it: the README's settings lines in the file it names.
+        QVERIFY2(pasos.rutaAjustes.startsWith(u"~/"), qPrintable(pasos.rutaAjustes));
+        QVERIFY2(!pasos.ajustes.isEmpty(), "el README no da las líneas de los ajustes");
+        QStringList lineas;
+        for (QString linea : pasos.ajustes.split(u'\n')) {
+            linea = linea.trimmed();
+            if (linea.startsWith(u"servidor=")) {
+                QUrl servidor(linea.mid(int(qstrlen("servidor="))));
+                servidor.setPort(puertos.value(QString::number(servidor.port())).toInt());
+                linea = u"servidor="_s + servidor.toString();
+            }
+            lineas.append(linea);
+        }
+        QFile ajustes(QDir::home().filePath(pasos.rutaAjustes.mid(2)));
         QVERIFY(QDir().mkpath(QFileInfo(ajustes).path()));
         QVERIFY(ajustes.open(QIODevice::WriteOnly));
-        ajustes.write("[General]\nservidor=" + m_servicio.base().toString().toUtf8() + "\n");
+        ajustes.write(lineas.join(u'\n').toUtf8() + '\n');
         ajustes.close();
-        QCOMPARE(QSettings().value(u"servidor"_s).toString(), m_servicio.base().toString());
+        QCOMPARE(QSettings().value(u"servidor"_s).toString(), m_base.toString());
 
         // The application's own login window (the user's browser), with the keychain in memory.
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
@@ -129,12 +242,17 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         QDesktopServices::unsetUrlHandler(u"http"_s);
-        m_servicio.detener();
+        // The service first: the relay outlives whatever the service still tells it.
+        while (!m_programas.empty()) {
+            m_programas.back()->detener();
+            m_programas.pop_back();
+        }
     }
 
     // 3. First start: "Iniciar sesión" on the welcome opens the service's page in the browser;
     // its answer comes back through the "tavorline://" link and a second launch, and signs the
-    // person in. A new script then goes to the service, which has it for that person.
+    // person in. A new script then goes to the service, which has it for that person, and the
+    // open script joins its live channel on the relay.
     void iniciarSesionYCrearUnGuionEnElServicioLocal()
     {
         InstanciaUnica instancia;
@@ -144,7 +262,7 @@ private Q_SLOTS:
         VentanaPrincipal &ventana = *app.principal();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
         Cuenta &cuenta = Cuenta::shared();
-        QCOMPARE(cuenta.servidor(), m_servicio.base());
+        QCOMPARE(cuenta.servidor(), m_base);
         QVERIFY(!cuenta.conSesion());
 
         auto *bienvenida = ventana.findChild<QWidget *>(u"bienvenidaApp"_s);
@@ -172,8 +290,28 @@ private Q_SLOTS:
         const QList<GuionResumen> suyos = Tareas::esperar(cuenta.cliente().guiones());
         QVERIFY(std::any_of(suyos.cbegin(), suyos.cend(),
                             [&codigo](const GuionResumen &guion) { return guion.id == codigo; }));
-        const QJsonObject guardado = m_servicio.gancho("GET", u"guiones/"_s + codigo).toObject();
+        const QJsonObject guardado = gancho(m_base, "GET", u"guiones/"_s + codigo).toObject();
         QCOMPARE(guardado.value(u"dueno"_s).toInteger(), yo.id);
+
+        // The relay the README started answers: the open script's socket is connected to it and
+        // in the script's live channel as the person, which takes the service's signature.
+        const auto enElCanal = [this, &yo] {
+            const QJsonArray sockets
+                = gancho(m_base, "GET", u"relevo"_s).toObject().value(u"sockets").toArray();
+            for (const QJsonValue &socket : sockets) {
+                if (!socket.toObject().value(u"abierta").toBool())
+                    continue;
+                for (const QJsonValue &canal : socket.toObject().value(u"canales").toArray()) {
+                    const QJsonObject entrada = canal.toObject();
+                    if (entrada.value(u"canal").toString().startsWith(u"presence-guion.")
+                        && entrada.value(u"user_id").toVariant().toString()
+                            == QString::number(yo.id))
+                        return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(enElCanal(), 20000);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "escritura/EscrituraGuion.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include <QTest>
 
@@ -25,7 +26,8 @@ class tst_SprintEscritura : public QObject
 
     EntornoSesion m_entorno;
     double m_t = T;
-    int m_sonidos = 0;
+    // Counts the chimes, which never sound.
+    EscritorioPrueba m_escritorio;
 
     std::unique_ptr<EscrituraGuion> activa(SesionGuion *sesion = nullptr, qint64 usuario = 0)
     {
@@ -42,16 +44,12 @@ class tst_SprintEscritura : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_entorno.iniciar("tst_SprintEscritura").isEmpty(), "entorno");
-        EscrituraGuion::setAlSonar([this] { ++m_sonidos; });
-    }
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_SprintEscritura").isEmpty(), "entorno"); }
     void init()
     {
         m_entorno.reiniciar();
         m_t = T;
-        m_sonidos = 0;
+        m_escritorio.reiniciar();
         QSettings().clear();
     }
 
@@ -165,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(sprint.contado);
         QCOMPARE(sprint.terminadoEn, std::optional(T + 1500000));
         QCOMPARE(escritura->tarjeta(), escritura->sprint());
-        QCOMPARE(m_sonidos, 0);
+        QCOMPARE(m_escritorio.sonidos(), 0);
         const QJsonObject acumulado = registro(clavePendiente()).value("acumulado").toObject();
         const qint64 hora = qint64((T + 1500000) / 900000) * 900;
         QCOMPARE(acumulado.keys(), QStringList({QStringLiteral("4|%1").arg(hora)}));
@@ -181,7 +179,7 @@ private Q_SLOTS:
                      .value("sprints")
                      .toInt(),
                  1);
-        QCOMPARE(m_sonidos, 0);
+        QCOMPARE(m_escritorio.sonidos(), 0);
     }
 
     // Ending on time in a running tracker plays the sound once and shows the card.
@@ -194,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(escritura->sprint()->terminadoEn);
         QVERIFY(!escritura->sprint()->cerrada);
         QCOMPARE(escritura->tarjeta(), escritura->sprint());
-        QCOMPARE(m_sonidos, 1);
+        QCOMPARE(m_escritorio.sonidos(), 1);
         escritura->atajo();
         QVERIFY(!escritura->inicioAbierto());
     }

@@ -1,11 +1,11 @@
 #include "tiras/VistaDayOutOfDays.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "PdfPrueba.h"
 #include "ProduccionDood.h"
 
 #include "editor/ControlEditor.h"
-#include "personajes/GuardarPdf.h"
 #include "produccion/CalendarioRodaje.h"
 #include "tiras/TablaDayOutOfDays.h"
 
@@ -91,7 +91,8 @@ class tst_VistaDayOutOfDays : public QObject
 
     EntornoSesion m_entorno;
     QTemporaryDir m_destino;
-    QStringList m_alertas;
+    // Answers this suite's save panels and keeps its alerts.
+    EscritorioPrueba m_escritorio;
 
     QString crear(const ProduccionDood &p, const QString &titulo = QStringLiteral("Mi Guion"),
                   bool lectora = false)
@@ -140,14 +141,11 @@ private Q_SLOTS:
     {
         QVERIFY2(m_entorno.iniciar("tst_VistaDayOutOfDays").isEmpty(), "entorno");
         QVERIFY(m_destino.isValid());
-        GuardarPdf::alerta() = [this](const QString &mensaje) {
-            m_alertas.append(mensaje);
-        };
     }
     void init()
     {
         m_entorno.reiniciar();
-        m_alertas.clear();
+        m_escritorio.reiniciar();
     }
 
     void abreEnRepartoConSusCodigosYTotales()
@@ -354,8 +352,9 @@ private Q_SLOTS:
         QStringList entradas;
         elegirEnMenu(&vista, "Pickup", &entradas);
         clicDerecho(vista.tabla(), 0, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_alertas.size(), 1, 10000);
-        QVERIFY2(m_alertas.first().contains("Se cayó."), qPrintable(m_alertas.first()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.alertas().size(), 1, 10000);
+        const QString alerta = m_escritorio.alertas().first();
+        QVERIFY2(alerta.contains("Se cayó."), qPrintable(alerta));
         QTRY_COMPARE(vista.tabla()->filas().first().celdas.at(1).codigo, QStringLiteral("H"));
     }
 
@@ -381,19 +380,15 @@ private Q_SLOTS:
         VistaDayOutOfDays vista(*sesion, control);
         vista.show();
         vista.findChild<QListWidget *>()->setCurrentRow(grupo);
-        QStringList pedidos;
         const QString ruta = m_destino.filePath(nombre);
-        VistaDayOutOfDays::panelCsv() = [&](const QString &sugerido) {
-            pedidos.append(sugerido);
-            return std::optional(ruta);
-        };
+        m_escritorio.responder(ruta);
         QTest::mouseClick(boton(vista, "Exportar CSV"), Qt::LeftButton);
-        QCOMPARE(pedidos, QStringList({nombre}));
+        QCOMPARE(m_escritorio.nombres(), QStringList({nombre}));
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(archivo.readAll()),
                  DayOutOfDays::csv(vista.tabla()->filas(), vista.tabla()->columnas()));
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
     }
 
     // A write cut short by the file size limit leaves the earlier file whole.
@@ -410,9 +405,7 @@ private Q_SLOTS:
             QVERIFY(archivo.open(QIODevice::WriteOnly));
             archivo.write(anterior);
         }
-        VistaDayOutOfDays::panelCsv() = [&](const QString &) {
-            return std::optional(ruta);
-        };
+        m_escritorio.responder(ruta);
         const qsizetype tamano
             = DayOutOfDays::csv(vista.tabla()->filas(), vista.tabla()->columnas()).toUtf8().size();
         QVERIFY(tamano > 64);
@@ -428,7 +421,7 @@ private Q_SLOTS:
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         QCOMPARE(archivo.readAll(), anterior);
-        QCOMPARE(m_alertas,
+        QCOMPARE(m_escritorio.alertas(),
                  QStringList {QStringLiteral("No se pudo guardar «anterior.csv»: El "
                                              "archivo es más grande de lo que el disco "
                                              "permite.")});
@@ -448,14 +441,11 @@ private Q_SLOTS:
         unidades->setCurrentIndex(1);
         Q_EMIT unidades->activated(1);
         const QString ruta = m_destino.filePath("dood.pdf");
-        QStringList pedidos;
-        GuardarPdf::panel() = [&](const QString &sugerido) {
-            pedidos.append(sugerido);
-            return std::optional(ruta);
-        };
+        m_escritorio.responder(ruta);
         QTest::mouseClick(boton(vista, "Exportar PDF"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(pedidos.size(), 1, 10000);
-        QCOMPARE(pedidos.first(), QStringLiteral("mi-guion-day-out-of-days-reparto.pdf"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.nombres().size(), 1, 10000);
+        QCOMPARE(m_escritorio.nombres().first(),
+                 QStringLiteral("mi-guion-day-out-of-days-reparto.pdf"));
         QTRY_VERIFY(QFileInfo(ruta).size() > 0);
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
@@ -469,22 +459,15 @@ private Q_SLOTS:
         ControlEditor control;
         VistaDayOutOfDays vista(*sesion, control);
         vista.show();
-        QStringList pedidos;
-        GuardarPdf::panel() = [&](const QString &sugerido) {
-            pedidos.append(sugerido);
-            return std::optional<QString>();
-        };
-        VistaDayOutOfDays::panelCsv() = [&](const QString &sugerido) {
-            pedidos.append(sugerido);
-            return std::optional<QString>();
-        };
+        // No answer put in: both panels are cancelled.
         QTest::mouseClick(boton(vista, "Exportar CSV"), Qt::LeftButton);
         QTest::mouseClick(boton(vista, "Exportar PDF"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(pedidos.size(), 2, 10000);
-        QCOMPARE(pedidos.at(0), QStringLiteral("guion-day-out-of-days-reparto.csv"));
-        QCOMPARE(pedidos.at(1), QStringLiteral("sin-titulo-day-out-of-days-reparto.pdf"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.nombres().size(), 2, 10000);
+        QCOMPARE(m_escritorio.nombres().at(0), QStringLiteral("guion-day-out-of-days-reparto.csv"));
+        QCOMPARE(m_escritorio.nombres().at(1),
+                 QStringLiteral("sin-titulo-day-out-of-days-reparto.pdf"));
         QVERIFY(QDir(m_destino.path()).entryList(QDir::Files).filter("reparto").isEmpty());
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
     }
 
     void sinNadaAgendado()

@@ -1,6 +1,7 @@
 #include "desglose/VistaEditarElemento.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "ImagenesPrueba.h"
 
 #include "desglose/SeccionFotoElemento.h"
@@ -152,7 +153,6 @@ private Q_SLOTS:
         QVERIFY2(m_entorno.iniciar("tst_VistaEditarElemento").isEmpty(), "entorno");
     }
     void init() { m_entorno.reiniciar(); }
-    void cleanup() { SesionGuion::elegirImagen() = nullptr; }
 
     void esUnaHojaDe440()
     {
@@ -369,9 +369,8 @@ private Q_SLOTS:
         QVERIFY(!campo<QLabel>(*vista, u"notaLocal"_s));
 
         // The panel cancelled: nothing changes.
-        SesionGuion::elegirImagen() = [] {
-            return std::optional<QString>();
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(std::nullopt);
         const int version = sesion->versionDesglose();
         QTest::mouseClick(campo<QPushButton>(*vista, u"cambiarFoto"_s), Qt::LeftButton);
         QCOMPARE(sesion->versionDesglose(), version);
@@ -379,9 +378,7 @@ private Q_SLOTS:
 
         const QString png = archivo(
             u"foto.png"_s, ImagenesPrueba::codificar(ImagenesPrueba::paisaje(64, 32), "png"));
-        SesionGuion::elegirImagen() = [png] {
-            return std::optional(png);
-        };
+        escritorio.responder(png);
         QTest::mouseClick(campo<QPushButton>(*vista, u"cambiarFoto"_s), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(item(*sesion, u"p1"_s).contains("fotoRuta"), 10000);
         QVERIFY(item(*sesion, u"p1"_s).contains("fotoUrl"));
@@ -393,6 +390,7 @@ private Q_SLOTS:
 
         // While another photo is sent, removing would be undone by the upload: not offered.
         const QString anterior = item(*sesion, u"p1"_s).value("fotoRuta").toString();
+        escritorio.responder(png);
         QTest::mouseClick(campo<QPushButton>(*vista, u"cambiarFoto"_s), Qt::LeftButton);
         QVERIFY(seccion->subiendo());
         QCOMPARE(campo<QPushButton>(*vista, u"cambiarFoto"_s)->text(), u"Subiendo…"_s);
@@ -423,9 +421,8 @@ private Q_SLOTS:
         auto vista = abrir(*sesion, u"w1"_s, u"Wardrobe"_s, u"Saco"_s);
         QVERIFY(vista);
         const QString texto = archivo(u"notas.txt"_s, "no soy una imagen");
-        SesionGuion::elegirImagen() = [texto] {
-            return std::optional(texto);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(texto);
         QTest::mouseClick(campo<QPushButton>(*vista, u"cambiarFoto"_s), Qt::LeftButton);
         QTRY_COMPARE(::error(*vista), u"No se pudo leer esa imagen."_s);
         QVERIFY(!item(*sesion, u"w1"_s).contains("fotoRuta"));
@@ -472,9 +469,8 @@ private Q_SLOTS:
                  u"Se guarda en este equipo y se sube a Tavorline junto con el guion."_s);
         const QString png = archivo(
             u"farol.png"_s, ImagenesPrueba::codificar(ImagenesPrueba::paisaje(40, 40), "png"));
-        SesionGuion::elegirImagen() = [png] {
-            return std::optional(png);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(png);
         QTest::mouseClick(campo<QPushButton>(*vista, u"cambiarFoto"_s), Qt::LeftButton);
         QTRY_VERIFY(item(*sesion, u"p9"_s).contains("fotoLocal"));
         QVERIFY(!item(*sesion, u"p9"_s).contains("fotoRuta"));
@@ -491,9 +487,8 @@ private Q_SLOTS:
         auto vista = abrir(*sesion, u"p1"_s, u"Props"_s, u"Pistola"_s);
         const QString png = archivo(
             u"foto.png"_s, ImagenesPrueba::codificar(ImagenesPrueba::paisaje(64, 32), "png"));
-        SesionGuion::elegirImagen() = [png] {
-            return std::optional(png);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(png);
         QTest::mouseClick(campo<QPushButton>(*vista, u"cambiarFoto"_s), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(item(*sesion, u"p1"_s).contains("fotoRuta"), 10000);
         const QString ajena = item(*sesion, u"p1"_s).value("fotoRuta").toString();

@@ -4,6 +4,7 @@
 #include "estadisticas/VistaEstadisticas.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "PdfPrueba.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -19,7 +20,6 @@
 #include "estadisticas/FiltrosEstadisticas.h"
 #include "estadisticas/GrafoInteracciones.h"
 #include "estadisticas/SeccionesEstadisticas.h"
-#include "personajes/GuardarPdf.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
@@ -135,7 +135,8 @@ class tst_VistaEstadisticas : public QObject
     EntornoSesion m_entorno;
     QTemporaryDir m_salida;
     std::unique_ptr<EditorNativo> m_editor;
-    QStringList m_ofrecidos;
+    // Every save panel answers the one output file.
+    EscritorioPrueba m_escritorio;
 
     QString crear(const QJsonArray &lineas)
     {
@@ -184,11 +185,10 @@ private Q_SLOTS:
     void init()
     {
         m_entorno.reiniciar();
-        m_ofrecidos.clear();
-        GuardarPdf::panel() = [this](const QString &nombre) {
-            m_ofrecidos.append(nombre);
+        m_escritorio.reiniciar();
+        m_escritorio.responderSiempre([this](const Escritorio::Pedido &) {
             return std::optional<QString>(m_salida.filePath(QStringLiteral("salida.pdf")));
-        };
+        });
         QFile::remove(m_salida.filePath(QStringLiteral("salida.pdf")));
     }
     void cleanup()
@@ -283,7 +283,7 @@ private Q_SLOTS:
                      "El PDF de estadísticas sólo se puede hacer en un guion de Tavorline."));
         QVERIFY(hoja->m_textoError->isVisible());
         QCOMPARE(m_entorno.servicio.peticiones("guiones").size(), 0);
-        QVERIFY(m_ofrecidos.isEmpty());
+        QVERIFY(m_escritorio.nombres().isEmpty());
         QTest::keyClick(hoja->focusWidget() ? hoja->focusWidget() : hoja, Qt::Key_Escape);
         QTRY_VERIFY(!control.acciones().abierta(u"estadisticas"));
         Navegacion::shared().setGuion(std::nullopt);
@@ -334,9 +334,9 @@ private Q_SLOTS:
         }
         QCOMPARE(imagenes, 4);
 
-        QCOMPARE(m_ofrecidos,
+        QCOMPARE(m_escritorio.nombres(),
                  QStringList {m_editor->sesion().nombreArchivo() + "-estadisticas.pdf"});
-        QCOMPARE(m_ofrecidos.first(), "cifras-de-ana-estadisticas.pdf");
+        QCOMPARE(m_escritorio.nombres().first(), "cifras-de-ana-estadisticas.pdf");
         QFile guardado(m_salida.filePath(QStringLiteral("salida.pdf")));
         QVERIFY(guardado.open(QIODevice::ReadOnly));
         const QByteArray bytes = guardado.readAll();
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(hoja->error()->contains("Se cayó el horno"));
         QVERIFY(hoja->m_textoError->isVisible());
         QCOMPARE(hoja->m_textoError->palette().color(QPalette::WindowText), QColor(Qt::red));
-        QVERIFY(m_ofrecidos.isEmpty());
+        QVERIFY(m_escritorio.nombres().isEmpty());
         QVERIFY(hoja->m_exportar->isEnabled());
         // The tabs still answer.
         QListWidget *lista = hoja->m_secciones->findChild<QListWidget *>("barraLateral");
@@ -391,7 +391,7 @@ private Q_SLOTS:
         exportar(*hoja);
         QTRY_VERIFY(!hoja->exportando());
         QCOMPARE(hoja->error(), std::optional<QString>("El servicio no devolvió un PDF."));
-        QVERIFY(m_ofrecidos.isEmpty());
+        QVERIFY(m_escritorio.nombres().isEmpty());
         QVERIFY(!QFile::exists(m_salida.filePath(QStringLiteral("salida.pdf"))));
     }
 

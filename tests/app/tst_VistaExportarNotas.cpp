@@ -1,12 +1,13 @@
 #include "notas/VistaExportarNotas.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
-#include "personajes/GuardarPdf.h"
+#include "plataforma/GuardarPdf.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
@@ -92,7 +93,8 @@ class tst_VistaExportarNotas : public QObject
 
     EntornoSesion m_entorno;
     QTemporaryDir m_destino;
-    QList<QUrl> m_abiertas;
+    // Keeps the previews opened; an alert of the save panel fails the test that did not expect it.
+    EscritorioPrueba m_escritorio;
 
     // Ana's script: a note above every heading (open unless `arribaResuelta`, none without
     // notes), a first scene long enough to fill page 1, then «12A» with the given notes on its
@@ -148,9 +150,8 @@ class tst_VistaExportarNotas : public QObject
         QSignalSpy hecho(&hoja, &VistaExportarNotas::exportado);
         const QString ruta = m_destino.filePath("salida.pdf");
         QFile::remove(ruta);
-        GuardarPdf::panel() = [ruta](const QString &) {
-            return std::optional(ruta);
-        };
+        m_escritorio.responderSiempre(
+            [ruta](const Escritorio::Pedido &) { return std::optional(ruta); });
         QTest::mouseClick(hoja.findChild<QPushButton *>("exportarPdf"), Qt::LeftButton);
         if (hecho.isEmpty() && !hecho.wait(10000))
             return {};
@@ -173,19 +174,16 @@ private Q_SLOTS:
         QVERIFY(m_destino.isValid());
         // Previews go to this run's own cache, not the user's.
         qputenv("XDG_CACHE_HOME", m_destino.filePath("cache").toUtf8());
-        VistaExportarNotas::abridor() = [this](const QUrl &url) {
-            m_abiertas.append(url);
-            return true;
-        };
-        GuardarPdf::alerta() = [](const QString &mensaje) {
-            QFAIL(qPrintable(mensaje));
-        };
     }
     void init()
     {
         m_entorno.reiniciar();
-        m_abiertas.clear();
+        m_escritorio.reiniciar();
         QSettings().remove(ExportarNotas::claveOpciones);
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_escritorio.alertas().isEmpty(), qPrintable(m_escritorio.alertas().join(u'\n')));
     }
 
     // Numbers come from the layout of the moment, never from the scene panel, which this
@@ -296,11 +294,11 @@ private Q_SLOTS:
             QVERIFY(!hecho.isEmpty() || hecho.wait(10000));
             QVERIFY(!hoja.isVisible());
         }
-        QCOMPARE(m_abiertas.size(), 2);
+        QCOMPARE(m_escritorio.abiertas().size(), 2);
         const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
         QCOMPARE(QDir(carpeta).entryList(QDir::Files),
                  QStringList {e.sesion->nombreArchivo() + "-notas.pdf"});
-        QCOMPARE(m_abiertas.last().toLocalFile(),
+        QCOMPARE(m_escritorio.abiertas().last().toLocalFile(),
                  QDir(carpeta).filePath(e.sesion->nombreArchivo() + "-notas.pdf"));
         const QFileDevice::Permissions permisos = QFileInfo(carpeta).permissions();
         QVERIFY(permisos.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -308,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(!(permisos
                   & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)));
-        QFile archivo(m_abiertas.last().toLocalFile());
+        QFile archivo(m_escritorio.abiertas().last().toLocalFile());
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         QVERIFY(PdfPrueba(archivo.readAll()).valido());
         QVERIFY(Opciones::leer(QSettings().value(ExportarNotas::claveOpciones).toByteArray()));
@@ -318,16 +316,13 @@ private Q_SLOTS:
     void sinVisorUnaAlertaLoDice()
     {
         Editor e(E::abrir(crear(tresNotas())));
-        const auto antes = VistaExportarNotas::abridor();
-        VistaExportarNotas::abridor() = [](const QUrl &) {
-            return false;
-        };
+        m_escritorio.setAbre(false);
         VistaExportarNotas hoja(*e.sesion, e.control);
         hoja.show();
         QSignalSpy hecho(&hoja, &VistaExportarNotas::exportado);
         clic(hoja.findChild<QPushButton *>("ver"));
         QVERIFY(!hecho.isEmpty() || hecho.wait(10000));
-        VistaExportarNotas::abridor() = antes;
+        m_escritorio.setAbre(true);
         const QString ruta = hecho.first().first().toString();
         QVERIFY(QFileInfo::exists(ruta));
         QCOMPARE(e.alertas, QStringList {"No hay una aplicación para abrir " + ruta + "."});
@@ -339,21 +334,14 @@ private Q_SLOTS:
         Editor e(E::abrir(crear(tresNotas())));
         const QByteArray bytes = exportar(e);
         QVERIFY(PdfPrueba(bytes).valido());
-        QVERIFY(m_abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
         // A failed write is the panel's own alert.
-        QStringList alertas;
-        GuardarPdf::alerta() = [&alertas](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
-        GuardarPdf::panel() = [](const QString &) {
-            return std::optional<QString>("/proc/no-se-puede/notas.pdf");
-        };
+        m_escritorio.responder(QStringLiteral("/proc/no-se-puede/notas.pdf"));
         GuardarPdf::guardar("%PDF", "x.pdf");
+        const QStringList alertas = m_escritorio.alertas();
         QCOMPARE(alertas.size(), 1);
         QVERIFY(alertas.first().startsWith("No se pudo exportar: "));
-        GuardarPdf::alerta() = [](const QString &mensaje) {
-            QFAIL(qPrintable(mensaje));
-        };
+        m_escritorio.olvidarAlertas();
     }
 
     // The preview on a disk that fills up partway: the earlier file stays, nothing opens, the
@@ -385,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(e.alertas,
                  QStringList {"No se pudo guardar «" + nombre
                               + "»: El archivo es más grande de lo que el disco permite."});
-        QVERIFY(m_abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         QCOMPARE(archivo.readAll(), QByteArray("antes"));

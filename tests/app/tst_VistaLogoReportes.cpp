@@ -1,6 +1,7 @@
 #include "reportes/VistaLogoReportes.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "PdfPrueba.h"
 
 #include "editor/ControlEditor.h"
@@ -74,8 +75,9 @@ class tst_VistaLogoReportes : public QObject
 
     EntornoSesion m_entorno;
     QTemporaryDir m_archivos;
-    QList<QUrl> m_abiertas;
     std::optional<QString> m_elegido;
+    // Opens nothing, and answers the logo's open panel with `m_elegido`.
+    EscritorioPrueba m_escritorio;
 
     std::unique_ptr<SesionGuion> m_sesion;
     std::unique_ptr<ControlEditor> m_control;
@@ -171,19 +173,12 @@ private Q_SLOTS:
         QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
         QVERIFY(m_archivos.isValid());
         qputenv("XDG_CACHE_HOME", m_archivos.filePath(u"cache"_s).toUtf8());
-        VistaReportes::abridor() = [this](const QUrl &url) {
-            m_abiertas.append(url);
-            return true;
-        };
-        VistaLogoReportes::panel() = [this](QWidget *) {
-            return m_elegido;
-        };
+        m_escritorio.responderSiempre([this](const Escritorio::Pedido &) { return m_elegido; });
     }
 
     void init()
     {
         m_entorno.reiniciar();
-        m_abiertas.clear();
         m_elegido.reset();
     }
 

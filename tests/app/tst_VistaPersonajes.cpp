@@ -3,6 +3,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
@@ -544,9 +545,8 @@ private Q_SLOTS:
         QImage retrato(40, 30, QImage::Format_ARGB32);
         retrato.fill(Qt::transparent);
         QVERIFY(retrato.save(ruta, "PNG"));
-        SesionGuion::elegirImagen() = [ruta] {
-            return std::optional(ruta);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(ruta);
         m_entorno.servicio.borrarPeticiones();
 
         // PEPE has no cast entry.
@@ -626,9 +626,8 @@ private Q_SLOTS:
         QImage retrato(40, 30, QImage::Format_RGB32);
         retrato.fill(Qt::blue);
         QVERIFY(retrato.save(ruta, "PNG"));
-        SesionGuion::elegirImagen() = [ruta] {
-            return std::optional(ruta);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(ruta);
         m_entorno.servicio.borrarPeticiones();
 
         QCOMPARE(hoja->m_e.sel, QStringLiteral("PEPE"));

@@ -4,6 +4,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
@@ -11,7 +12,6 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "personajes/GuardarPdf.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -66,8 +66,9 @@ class tst_VistaPersonajesPdf : public QObject
     EntornoSesion m_entorno;
     std::unique_ptr<EditorNativo> m_editor;
     QTemporaryDir m_carpeta;
-    QStringList m_ofrecidos;
     QString m_destino;
+    // Every save panel answers `m_destino`, or is cancelled while it is empty.
+    EscritorioPrueba m_escritorio;
 
     QString crear(const QStringList &lineas, const QString &titulo = "Reparto")
     {
@@ -150,18 +151,17 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_entorno.iniciar("tst_VistaPersonajesPdf").isEmpty(), "entorno");
-        GuardarPdf::panel() = [this](const QString &nombre) -> std::optional<QString> {
-            m_ofrecidos.append(nombre);
-            if (m_destino.isEmpty())
-                return std::nullopt;
-            return m_destino;
-        };
     }
     void init()
     {
         m_entorno.reiniciar();
-        m_ofrecidos.clear();
         m_destino.clear();
+        m_escritorio.reiniciar();
+        m_escritorio.responderSiempre([this](const Escritorio::Pedido &) -> std::optional<QString> {
+            if (m_destino.isEmpty())
+                return std::nullopt;
+            return m_destino;
+        });
     }
     void cleanup()
     {
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(hoja->nombresPdf(), (QStringList {"ANA", "LUIS"}));
         m_entorno.servicio.borrarPeticiones();
         pulsar(en<QPushButton>(*hoja, "exportarPdfPanel"));
-        QTRY_COMPARE(m_ofrecidos, QStringList {"el-ultimo-viaje-personajes.pdf"});
+        QTRY_COMPARE(m_escritorio.nombres(), QStringList {"el-ultimo-viaje-personajes.pdf"});
         const QJsonArray enviados = reportes();
         QCOMPARE(enviados.size(), 1);
         const QString documento = html(enviados.first());
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(documento.contains("&lt;B&gt;ANA&lt;/B&gt;", Qt::CaseInsensitive));
         QVERIFY(!documento.contains("<b>ANA", Qt::CaseInsensitive));
         // A title without letters offers "guion"; a cancelled panel writes nothing.
-        QTRY_COMPARE(m_ofrecidos, QStringList {"guion-personajes.pdf"});
+        QTRY_COMPARE(m_escritorio.nombres(), QStringList {"guion-personajes.pdf"});
     }
 
     void unGuionLocalNoSeEnvia()
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(en<QLabel>(*hoja, "pdfError")->text(),
                  "El PDF de personajes sólo se puede hacer en un guion de Tavorline.");
         QCOMPARE(m_entorno.servicio.peticiones().size(), 0);
-        QVERIFY(m_ofrecidos.isEmpty());
+        QVERIFY(m_escritorio.nombres().isEmpty());
     }
 
     void unaSegundaPulsacionDuranteLaExportacionNoHaceNada()
@@ -295,7 +295,7 @@ private Q_SLOTS:
         hoja->exportar();
         QVERIFY(!en<QPushButton>(*hoja, "exportarPdfPanel")->isEnabled());
         hoja->exportar();
-        QTRY_COMPARE(m_ofrecidos.size(), 1);
+        QTRY_COMPARE(m_escritorio.nombres().size(), 1);
         QTRY_VERIFY(en<QPushButton>(*hoja, "exportarPdfPanel")->isEnabled());
         QCOMPARE(reportes().size(), 1);
     }
@@ -314,10 +314,10 @@ private Q_SLOTS:
         QTRY_VERIFY(en<QLabel>(*hoja, "pdfError"));
         const QString fallo = en<QLabel>(*hoja, "pdfError")->text();
         QVERIFY(fallo.contains("Se rompió."));
-        QVERIFY(m_ofrecidos.isEmpty());
+        QVERIFY(m_escritorio.nombres().isEmpty());
         responderPdf(codigo, pdfDePrueba());
         pulsar(en<QPushButton>(*hoja, "exportarPdfPanel"));
-        QTRY_COMPARE(m_ofrecidos.size(), 1);
+        QTRY_COMPARE(m_escritorio.nombres().size(), 1);
         QTRY_VERIFY(en<QPushButton>(*hoja, "exportarPdfPanel")->isEnabled());
         QCOMPARE(en<QLabel>(*hoja, "pdfError")->text(), fallo);
     }

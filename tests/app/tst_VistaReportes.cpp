@@ -1,5 +1,6 @@
 #include "reportes/VistaReportes.h"
 
+#include "EscritorioPrueba.h"
 #include "HojaCalculo.h"
 #include "LectorCsv.h"
 #include "LimiteTamano.h"
@@ -17,7 +18,6 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"
-#include "personajes/GuardarPdf.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/DayOutOfDays.h"
 #include "reportes/DisenoReporte.h"
@@ -95,8 +95,11 @@ class tst_VistaReportes : public QObject
     Q_OBJECT
 
     QTemporaryDir m_carpeta;
-    QList<QUrl> m_abiertas;
+    // The alerts of the window, through its editor; the save panels' own go to the desktop.
     QStringList m_alertas;
+    // Keeps the viewed files and the save panels' alerts; a save panel is cancelled unless a test
+    // answers it.
+    EscritorioPrueba m_escritorio;
     std::unique_ptr<InstanciaUnica> m_instancia;
     std::unique_ptr<TavorlineDravelinApp> m_app;
 
@@ -194,10 +197,6 @@ private Q_SLOTS:
         QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
         QCoreApplication::setApplicationName(u"tst_VistaReportes"_s);
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
-        VistaReportes::abridor() = [this](const QUrl &url) {
-            m_abiertas.append(url);
-            return true;
-        };
     }
 
     void init()
@@ -205,15 +204,8 @@ private Q_SLOTS:
         QSettings().clear();
         QSettings().setValue(u"carpetaLocal"_s, m_carpeta.filePath(u"guiones"_s));
         Navegacion::shared().setGuion(std::nullopt);
-        m_abiertas.clear();
         m_alertas.clear();
-        // A real save panel is modal and would wait for a user forever: every test starts with
-        // panels that cancel, and puts its own in where it saves.
-        const auto cancelar = [](const QString &) -> std::optional<QString> {
-            return std::nullopt;
-        };
-        GuardarPdf::panel() = cancelar;
-        GuardarPdf::panelCsv() = cancelar;
+        m_escritorio.reiniciar();
     }
 
     void cleanup()
@@ -264,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(QFileInfo(ruta).absolutePath()).permissions()
                      & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
-        QCOMPARE(m_abiertas, QList<QUrl> {QUrl::fromLocalFile(ruta)});
+        QCOMPARE(m_escritorio.abiertas(), QList<QUrl> {QUrl::fromLocalFile(ruta)});
         {
             QFile archivo(ruta);
             QVERIFY(archivo.open(QIODevice::ReadOnly));
@@ -278,15 +270,12 @@ private Q_SLOTS:
         QFile(ruta).resize(3);
         QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
         QVERIFY(QFileInfo(ruta).size() > 3);
-        QCOMPARE(m_abiertas.size(), 2);
+        QCOMPARE(m_escritorio.abiertas().size(), 2);
 
         // Without an application to open it, an alert names the file.
-        const auto abridor = VistaReportes::abridor();
-        VistaReportes::abridor() = [](const QUrl &) {
-            return false;
-        };
+        m_escritorio.setAbre(false);
         QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
-        VistaReportes::abridor() = abridor;
+        m_escritorio.setAbre(true);
         QCOMPARE(m_alertas.size(), 1);
         QVERIFY2(m_alertas.takeFirst().contains(u"el-ultimo-dia-hojas-breakdown.pdf"_s),
                  "the alert names the file");
@@ -349,19 +338,20 @@ private Q_SLOTS:
         VistaReportes *vista = abrir();
         QVERIFY(vista);
         QTemporaryDir destino;
-        QStringList pedidos;
-        GuardarPdf::panel() = [&](const QString &nombre) -> std::optional<QString> {
-            pedidos.append(nombre);
-            return std::nullopt;
-        };
-        GuardarPdf::alerta() = [this](const QString &mensaje) {
-            m_alertas.append(mensaje);
+        // Only a PDF save panel is answered.
+        const auto pdfEn = [](const QString &carpeta) {
+            return [carpeta](const Escritorio::Pedido &pedido) -> std::optional<QString> {
+                if (pedido.sufijo != u"pdf")
+                    return std::nullopt;
+                return QDir(carpeta).filePath(pedido.nombre);
+            };
         };
         // Cancelled: nothing written anywhere.
         QVERIFY(pulsar(*vista, u"castList"_s, u"guardar"_s).isEmpty());
-        QCOMPARE(pedidos, QStringList {u"el-ultimo-dia-cast-list.pdf"_s});
+        QCOMPARE(m_escritorio.nombres(), QStringList {u"el-ultimo-dia-cast-list.pdf"_s});
         QVERIFY(QDir(destino.path()).isEmpty());
         QVERIFY(m_alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
 
         // A place that cannot be written: a folder that is a regular file (a read-only folder
         // stops no one who runs as the superuser).
@@ -370,20 +360,18 @@ private Q_SLOTS:
             QFile archivo(cerrada);
             QVERIFY(archivo.open(QIODevice::WriteOnly));
         }
-        GuardarPdf::panel() = [&](const QString &nombre) -> std::optional<QString> {
-            return QDir(cerrada).filePath(nombre);
-        };
+        m_escritorio.responderSiempre(pdfEn(cerrada));
         pulsar(*vista, u"castList"_s, u"guardar"_s);
-        QCOMPARE(m_alertas.size(), 1);
-        QVERIFY2(m_alertas.first().startsWith(u"No se pudo exportar: "_s),
-                 qPrintable(m_alertas.first()));
+        QVERIFY(m_alertas.isEmpty());
+        const QStringList alertas = m_escritorio.alertas();
+        QCOMPARE(alertas.size(), 1);
+        QVERIFY2(alertas.first().startsWith(u"No se pudo exportar: "_s),
+                 qPrintable(alertas.first()));
         QCOMPARE(QFileInfo(cerrada).size(), 0);
         QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList {u"cerrada"_s});
 
         // A chosen place gets the file.
-        GuardarPdf::panel() = [&](const QString &nombre) -> std::optional<QString> {
-            return destino.filePath(nombre);
-        };
+        m_escritorio.responderSiempre(pdfEn(destino.path()));
         pulsar(*vista, u"castList"_s, u"guardar"_s);
         QVERIFY(QFileInfo::exists(destino.filePath(u"el-ultimo-dia-cast-list.pdf"_s)));
     }
@@ -430,8 +418,10 @@ private Q_SLOTS:
             auto *ed = qobject_cast<EditorNativo *>(m_app->principal()->centralWidget());
             const QList<FilaEscena> fs = ed->control().filasActuales();
             qWarning() << "DBG filas" << fs.size() << "renglones" << sesion().renglones().size();
-            for (const FilaEscena &f : fs) qWarning() << f.id << f.numero << f.octavos;
-            for (const Renglon &r : sesion().renglones()) qWarning() << r.id << r.tipo;
+            for (const FilaEscena &f : fs)
+                qWarning() << f.id << f.numero << f.octavos;
+            for (const Renglon &r : sesion().renglones())
+                qWarning() << r.id << r.tipo;
         }
 
         // Every word of the PDF with its box, page by page.
@@ -503,17 +493,18 @@ private Q_SLOTS:
         QTest::mouseClick(vista->findChild<QPushButton *>(u"pestana-dood"_s), Qt::LeftButton);
 
         QTemporaryDir destino;
-        QStringList pedidos;
-        GuardarPdf::panelCsv() = [&](const QString &nombre) -> std::optional<QString> {
-            pedidos.append(nombre);
-            return destino.filePath(nombre);
-        };
-        GuardarPdf::alerta() = [this](const QString &mensaje) {
-            m_alertas.append(mensaje);
-        };
+        // Only a CSV save panel is answered.
+        m_escritorio.responderSiempre(
+            [&](const Escritorio::Pedido &pedido) -> std::optional<QString> {
+                if (pedido.sufijo != u"csv")
+                    return std::nullopt;
+                return destino.filePath(pedido.nombre);
+            });
         QVERIFY(pulsar(*vista, u"dood-set"_s, u"guardar"_s).isEmpty());
+        const QStringList pedidos = m_escritorio.nombres();
         QCOMPARE(pedidos, QStringList {u"el-ultimo-dia-day-out-of-days-set.csv"_s});
         QVERIFY(m_alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
         QFile archivo(destino.filePath(pedidos.first()));
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         const QByteArray bytes = archivo.readAll();
@@ -560,7 +551,7 @@ private Q_SLOTS:
         QVERIFY(m_alertas.isEmpty());
         const QString ruta = entregado.first().first().toString();
         QCOMPARE(QFileInfo(ruta).fileName(), u"el-ultimo-dia-day-out-of-days-reparto.pdf"_s);
-        QCOMPARE(m_abiertas, QList<QUrl> {QUrl::fromLocalFile(ruta)});
+        QCOMPARE(m_escritorio.abiertas(), QList<QUrl> {QUrl::fromLocalFile(ruta)});
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         const PdfPrueba pdf(archivo.readAll());
@@ -576,7 +567,7 @@ private Q_SLOTS:
         // Nothing scheduled: the document says so instead of drawing an empty chart.
         QCOMPARE(QFileInfo(pulsar(*vista, u"dood-animales"_s, u"ver"_s)).fileName(),
                  u"el-ultimo-dia-day-out-of-days-animales.pdf"_s);
-        QFile vacio(m_abiertas.last().toLocalFile());
+        QFile vacio(m_escritorio.abiertas().last().toLocalFile());
         QVERIFY(vacio.open(QIODevice::ReadOnly));
         QVERIFY(PdfPrueba(vacio.readAll()).texto(0).contains(u"Todavía no hay nada agendado"_s));
     }
@@ -637,7 +628,7 @@ private Q_SLOTS:
         QCOMPARE(m_alertas,
                  QStringList {u"No se pudo guardar «"_s + nombre
                               + u"»: El archivo es más grande de lo que el disco permite."_s});
-        QVERIFY(m_abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));
         QCOMPARE(archivo.readAll(), QByteArray("antes"));

@@ -1,6 +1,7 @@
 #include "impresion/VistaSides.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionImpreso.h"
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
@@ -117,7 +118,8 @@ class tst_VistaSides : public QObject
     EntornoSesion m_entorno;
     GuionImpreso::Ventana m_ventana;
     QTemporaryDir m_tiempoReal;
-    QList<QUrl> m_abiertas;
+    // Keeps the sides handed to the viewer.
+    EscritorioPrueba m_escritorio;
 
     VistaSides *abrirSides(const QString &nombre, bool vacio)
     {
@@ -165,16 +167,12 @@ private Q_SLOTS:
         QVERIFY2(m_entorno.iniciar("tst_VistaSides").isEmpty(), "entorno");
         QVERIFY(m_tiempoReal.isValid());
         qputenv("XDG_RUNTIME_DIR", m_tiempoReal.path().toLocal8Bit());
-        VistaSides::abridor() = [this](const QUrl &url) {
-            m_abiertas.append(url);
-            return true;
-        };
     }
     void init()
     {
         m_entorno.reiniciar();
         UbicacionMac::reemplazar({});
-        m_abiertas.clear();
+        m_escritorio.reiniciar();
     }
     void cleanup() { m_ventana.cerrar(); }
 
@@ -330,8 +328,8 @@ private Q_SLOTS:
         QVERIFY(vista);
         vista->agregar({vista->escenas().at(1).id});
         QTest::mouseClick(boton(*vista, u"Generar PDF"_s), Qt::LeftButton);
-        QCOMPARE(m_abiertas.size(), 1);
-        const QString ruta = m_abiertas.constFirst().toLocalFile();
+        QCOMPARE(m_escritorio.abiertas().size(), 1);
+        const QString ruta = m_escritorio.abiertas().constFirst().toLocalFile();
         const SesionGuion &sesion
             = qobject_cast<EditorNativo *>(m_ventana.ventana->centralWidget())->sesion();
         QVERIFY(!sesion.nombreArchivo().isEmpty());
@@ -346,17 +344,14 @@ private Q_SLOTS:
 
         vista->agregar({vista->escenas().at(2).id});
         QTest::keyClick(vista, Qt::Key_Return);
-        QCOMPARE(m_abiertas.size(), 2);
-        QCOMPARE(m_abiertas.at(1).toLocalFile(), ruta);
+        QCOMPARE(m_escritorio.abiertas().size(), 2);
+        QCOMPARE(m_escritorio.abiertas().at(1).toLocalFile(), ruta);
         QVERIFY(PdfPrueba(GuionImpreso::leer(ruta)).texto(0).contains(u"Escs. 2, 3"));
 
         // No viewer starts: the file is still written, and an alert names it.
-        const std::function<bool(const QUrl &)> propio = VistaSides::abridor();
-        VistaSides::abridor() = [](const QUrl &) {
-            return false;
-        };
+        m_escritorio.setAbre(false);
         QTest::keyClick(vista, Qt::Key_Return);
-        VistaSides::abridor() = propio;
+        m_escritorio.setAbre(true);
         QCOMPARE(m_ventana.alertas.size(), 1);
         QVERIFY(m_ventana.alertas.constFirst().contains(ruta));
     }
@@ -495,10 +490,10 @@ private Q_SLOTS:
         QTest::mouseClick(generar, Qt::LeftButton);
         QCOMPARE(generar->text(), u"Generando…"_s);
         QVERIFY(!generar->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(m_abiertas.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.abiertas().size(), 1, 10000);
         QCOMPARE(generar->text(), u"Generar PDF"_s);
         QVERIFY(generar->isEnabled());
-        const QString archivo = m_abiertas.constFirst().toLocalFile();
+        const QString archivo = m_escritorio.abiertas().constFirst().toLocalFile();
         QCOMPARE(GuionImpreso::leer(archivo), QByteArray("%PDF-1.4 del servicio"));
         QCOMPARE(busquedas, 1);
         QJsonArray peticiones = m_entorno.servicio.peticiones(ruta, u"GET"_s);
@@ -517,7 +512,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_ventana.alertas.size(), 1, 10000);
         QCOMPARE(m_ventana.alertas.constFirst(), u"No se pudo generar el PDF."_s);
         QTRY_VERIFY(generar->isEnabled());
-        QCOMPARE(m_abiertas.size(), 1);
+        QCOMPARE(m_escritorio.abiertas().size(), 1);
         QCOMPARE(GuionImpreso::leer(archivo), QByteArray("%PDF-1.4 del servicio"));
 
         // One scene fewer: the sides are drawn here, with no request.
@@ -527,7 +522,7 @@ private Q_SLOTS:
         QTest::keyClick(lista, Qt::Key_Space);
         QCOMPARE(vista->seleccion().size(), 2);
         QTest::mouseClick(generar, Qt::LeftButton);
-        QCOMPARE(m_abiertas.size(), 2);
+        QCOMPARE(m_escritorio.abiertas().size(), 2);
         QCOMPARE(m_entorno.servicio.peticiones(ruta, u"GET"_s).size(), 2);
         const PdfPrueba pdf(GuionImpreso::leer(archivo));
         QVERIFY(pdf.valido());
@@ -565,7 +560,7 @@ private Q_SLOTS:
         QCOMPARE(m_ventana.alertas.constFirst(),
                  u"No se pudo guardar «"_s + nombre
                      + u"»: El archivo es más grande de lo que el disco permite."_s);
-        QVERIFY(m_abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
         QCOMPARE(GuionImpreso::leer(ruta), QByteArray("antes"));
         QCOMPARE(contenido(), antes);
     }

@@ -1,6 +1,7 @@
 #include "tiras/VistaStripboard.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "HojaCalculo.h"
 #include "LectorCsv.h"
 #include "LimiteTamano.h"
@@ -192,14 +193,10 @@ class tst_VistaStripboard : public QObject
     // what the panel proposed.
     QString exportarA(const QList<Strip> &strips, const QString &destino)
     {
-        QString propuesto;
-        ExportarStripboard::panel() = [&](const QString &nombre, const QString &) {
-            propuesto = nombre;
-            return std::optional<QString>(destino);
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(destino);
         ExportarStripboard::general(&m_editor->sesion(), strips);
-        ExportarStripboard::panel() = nullptr;
-        return propuesto;
+        return escritorio.nombres().value(0);
     }
 
 private Q_SLOTS:
@@ -565,15 +562,13 @@ private Q_SLOTS:
         QString propuesto;
         QString tipo;
         std::optional<QString> destino;
-        QStringList alertas;
-        ExportarStripboard::panel() = [&](const QString &nombre, const QString &formato) {
-            propuesto = nombre;
-            tipo = formato;
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre([&](const Escritorio::Pedido &pedido) {
+            propuesto = pedido.nombre;
+            tipo = pedido.sufijo;
             return destino;
-        };
-        ExportarStripboard::alerta() = [&](const QString &m) {
-            alertas.append(m);
-        };
+        });
+        const QStringList &alertas = escritorio.alertas();
 
         VistaStripboard *vista = abrir(u"csv"_s);
         QVERIFY(vista);
@@ -602,27 +597,21 @@ private Q_SLOTS:
         QTest::mouseClick(boton(vista, u"Exportar PDF"_s), Qt::LeftButton);
         QTRY_COMPARE(alertas.size(), 1);
         QVERIFY(alertas.first().startsWith(u"No se pudo exportar: "_s));
-        ExportarStripboard::panel() = nullptr;
-        ExportarStripboard::alerta() = nullptr;
     }
 
     void exportarPdf()
     {
         std::optional<QString> destino = m_carpeta.filePath(u"tabla.pdf"_s);
-        QString propuesto;
-        ExportarStripboard::panel() = [&](const QString &nombre, const QString &) {
-            propuesto = nombre;
-            return destino;
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responder(destino);
         VistaStripboard *vista = abrir();
         QVERIFY(vista);
         QTest::mouseClick(boton(vista, u"Exportar PDF"_s), Qt::LeftButton);
-        QCOMPARE(propuesto, u"mi-guion-acto-1-stripboard-general.pdf"_s);
+        QCOMPARE(escritorio.nombres().value(0), u"mi-guion-acto-1-stripboard-general.pdf"_s);
         QFile pdf(*destino);
         QTRY_VERIFY(pdf.exists());
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
-        ExportarStripboard::panel() = nullptr;
     }
 
     // The board's export on a disk that fills up partway, as CSV and as PDF: the earlier file
@@ -644,17 +633,9 @@ private Q_SLOTS:
             QVERIFY(anterior.open(QIODevice::WriteOnly));
             anterior.write("antes");
         }
-        QStringList alertas;
-        ExportarStripboard::panel() = [&](const QString &, const QString &) {
-            return std::optional<QString>(ruta);
-        };
-        ExportarStripboard::alerta() = [&](const QString &m) {
-            alertas.append(m);
-        };
-        const auto restaurar = qScopeGuard([] {
-            ExportarStripboard::panel() = nullptr;
-            ExportarStripboard::alerta() = nullptr;
-        });
+        EscritorioPrueba escritorio;
+        escritorio.responder(ruta);
+        const QStringList &alertas = escritorio.alertas();
         VistaStripboard *vista = abrir(formato);
         QVERIFY(vista);
         {

@@ -1,5 +1,6 @@
 #include "tiras/VistaStripboardCalendario.h"
 
+#include "EscritorioPrueba.h"
 #include "PdfPrueba.h"
 #include "StripboardCalendarioPrueba.h"
 
@@ -9,7 +10,6 @@
 #include "editor/AccionesEditor.h"
 #include "reportes/DisenoReporte.h"
 #include "tiras/ColumnaTiras.h"
-#include "tiras/ExportarStripboard.h"
 #include "tiras/TiraStrip.h"
 
 #include <QApplication>
@@ -114,11 +114,7 @@ private Q_SLOTS:
         m_banco.reiniciar();
         QSettings().remove(u"disenoReporte.stripboard"_s);
     }
-    void cleanup()
-    {
-        m_banco.cerrar();
-        ExportarStripboard::panel() = nullptr;
-    }
+    void cleanup() { m_banco.cerrar(); }
 
     // Rows day by day in shooting order, each day closed by its totals.
     void filas()
@@ -291,11 +287,12 @@ private Q_SLOTS:
         QVERIFY(carpeta.isValid());
         QString propuesto;
         QString tipo;
-        ExportarStripboard::panel() = [&](const QString &nombre, const QString &formato) {
-            propuesto = nombre;
-            tipo = formato;
-            return std::optional(carpeta.filePath(nombre));
-        };
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre([&](const Escritorio::Pedido &pedido) {
+            propuesto = pedido.nombre;
+            tipo = pedido.sufijo;
+            return std::optional(carpeta.filePath(pedido.nombre));
+        });
         Guion g = dosUnidades();
         g.titulo = u"Mi Guión: Acto 1"_s;
         g.configuracion.insert("formato_exportacion_reportes", "csv");

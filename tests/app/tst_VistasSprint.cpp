@@ -1,6 +1,7 @@
 #include "escritura/SprintFlotante.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
@@ -52,6 +53,8 @@ class tst_VistasSprint : public QObject
     Q_OBJECT
 
     EntornoSesion m_entorno;
+    // The sprints' chime stays silent.
+    EscritorioPrueba m_escritorio;
 
     std::unique_ptr<EditorNativo> abrirEditor()
     {
@@ -82,7 +85,6 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         QSettings().remove(QStringLiteral("tl.escritura.sprint.")
                            + QString::number(m_entorno.ana.id));
-        EscrituraGuion::setAlSonar([] {});
     }
 
     // Preferences of 30 minutes open the sheet on "tú eliges" with 30; Return starts the sprint,

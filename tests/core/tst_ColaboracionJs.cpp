@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A service record with only what the core reads.
@@ -987,6 +989,79 @@ private Q_SLOTS:
         QCOMPARE(nucleo().aplicar(a, *u), nucleo().contenido(a));
         QCOMPARE(nucleo().estado(b), estado);
         QCOMPARE(despues, nucleo().contenido(a));
+    }
+
+    // Once a document's content has been read, later readings come across as what changed since;
+    // after each kind of change another writer makes, the content a merge answers and the one
+    // read next are byte for byte the content of the same state read whole.
+    void elContenidoDeUnaFusionEsElDeSuEstado_data()
+    {
+        QTest::addColumn<QJsonArray>("lineas");
+        QTest::addColumn<QJsonArray>("catalogo");
+        const QJsonArray inicio {linea("a", "INT. CASA - NOCHE"), linea("b", "Ana entra."),
+                                 linea("c", "ANA"), linea("d", "Hola."), linea("e", "Sale.")};
+        const QJsonObject reparto {{"id", "k1"}, {"categoria", "Reparto"}, {"nombre", "ANA"}};
+        const auto con = [&inicio](const std::function<void(QJsonArray &)> &cambio) {
+            QJsonArray lineas = inicio;
+            cambio(lineas);
+            return lineas;
+        };
+        QTest::newRow("una línea")
+            << con([](QJsonArray &l) { l[2] = linea("c", "ANA (V.O.)"); }) << QJsonArray {reparto};
+        QTest::newRow("la primera y la última") << con([](QJsonArray &l) {
+            l[0] = linea("a", "EXT. CASA - DÍA");
+            l[4] = linea("e", "Sale corriendo.");
+        }) << QJsonArray {reparto};
+        QTest::newRow("una línea nueva al principio")
+            << con([](QJsonArray &l) { l.prepend(linea("n", "FUNDIDO DE ENTRADA:")); })
+            << QJsonArray {reparto};
+        QTest::newRow("líneas borradas al final") << con([](QJsonArray &l) {
+            l.removeLast();
+            l.removeLast();
+        }) << QJsonArray {reparto};
+        QTest::newRow("una línea movida")
+            << con([](QJsonArray &l) { l.insert(0, l.takeAt(3)); }) << QJsonArray {reparto};
+        QTest::newRow("una línea cambiada y otra movida") << con([](QJsonArray &l) {
+            l[1] = linea("b", "Ana entra, empapada.");
+            l.append(l.takeAt(0));
+        }) << QJsonArray {reparto};
+        QTest::newRow("solo el catálogo")
+            << inicio
+            << QJsonArray {
+                   reparto,
+                   QJsonObject {{"id", "k2"}, {"categoria", "Utilería"}, {"nombre", "Paraguas"}}};
+        QTest::newRow("todas las líneas nuevas")
+            << QJsonArray {linea("x", "Otra cosa."), linea("y", "Y otra.")} << QJsonArray {reparto};
+    }
+
+    void elContenidoDeUnaFusionEsElDeSuEstado()
+    {
+        QFETCH(QJsonArray, lineas);
+        QFETCH(QJsonArray, catalogo);
+        const QJsonObject reparto {{"id", "k1"}, {"categoria", "Reparto"}, {"nombre", "ANA"}};
+        const int propio = abrirCon({linea("a", "INT. CASA - NOCHE"), linea("b", "Ana entra."),
+                                     linea("c", "ANA"), linea("d", "Hola."), linea("e", "Sale.")},
+                                    {reparto});
+        const int otro = nucleo().abrir(nucleo().estado(propio), QStringList());
+        nucleo().contenido(propio);
+
+        const auto actualizacion = nucleo().editarDesglose(otro, compacto(lineas), catalogo);
+        QVERIFY(actualizacion);
+        const std::optional<QByteArray> fusionado
+            = nucleo().aplicar(propio, remota(*actualizacion, QStringLiteral("editor"), 2));
+        const QByteArray entero = nucleo().contenido(nucleo().estado(propio), QStringList());
+        QCOMPARE(fusionado, std::optional(entero));
+        QCOMPARE(nucleo().contenido(propio), entero);
+        QCOMPARE(nucleo().contenido(propio), nucleo().contenido(otro));
+
+        // The own undo history: its readings come across the same way.
+        nucleo().editar(propio, compacto({linea("z", "Solo.")}));
+        QCOMPARE(nucleo().contenido(propio),
+                 nucleo().contenido(nucleo().estado(propio), QStringList()));
+        QVERIFY(nucleo().deshacer(propio));
+        QCOMPARE(nucleo().contenido(propio), entero);
+        nucleo().cerrar(propio);
+        nucleo().cerrar(otro);
     }
 
     void unaActualizacionSinSusDependenciasEspera()

@@ -81,6 +81,20 @@ private Q_SLOTS:
                  textoJson(elementos));
     }
 
+    // The plain elements view texts their reading owns: a copy of it keeps them when the
+    // original is gone, and they give the same records as the reading did.
+    void unaCopiaDeLaLecturaConservaSusTextos()
+    {
+        const QByteArray guion = leerArchivo(QStringLiteral("completo.fountain"));
+        std::optional<LectorFountain::Guion> original = LectorFountain::leerGuion(guion);
+        const QByteArray esperado
+            = textoJson(elementosSinIds(LectorFountain::registros(*original)));
+        const LectorFountain::Guion copia = *original;
+        original.reset();
+        QCOMPARE(textoJson(elementosSinIds(LectorFountain::registros(copia))), esperado);
+        QCOMPARE(esperado, textoJson(elementosSinIds(LectorFountain::leer(guion))));
+    }
+
     void losBytesQueNoSonUtf8SeReparan()
     {
         const QJsonArray elementos = LectorFountain::leer("Ana \xff\xfe entra.\n\n\xc3");

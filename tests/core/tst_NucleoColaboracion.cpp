@@ -691,6 +691,59 @@ private Q_SLOTS:
                  leerJson(antes));
     }
 
+    // Once the host holds a document's content, `contenido` and `aplicar` ask the core only for
+    // what changed since and apply it to the content they keep; changes that do not fit it make
+    // the host read the content whole again, and a closed document starts afresh.
+    void elContenidoSeLeeEnteroYDespuesPorCambios()
+    {
+        const auto nombres = [this] {
+            QStringList hechas;
+            for (const QJsonValue &llamada : llamadas())
+                hechas.append(llamada["nombre"].toString());
+            return hechas;
+        };
+        const QByteArray inicial = R"({"elementos":[{"id":"a"},{"id":"b"}],"catalogo":[]})";
+        responderTexto("contenido", QString::fromUtf8(inicial));
+        QCOMPARE(nucleo->contenido(5), inicial);
+        QCOMPARE(nombres(), QStringList {"contenido"});
+
+        responderTexto("aplicarCambios",
+                       QStringLiteral("1 2 1\n{\"id\":\"c\"}\n{\"id\":\"ñ\"}\n[{\"id\":\"k\"}]"));
+        const QByteArray fusionado
+            = R"({"elementos":[{"id":"a"},{"id":"c"},{"id":"ñ"}],"catalogo":[{"id":"k"}]})";
+        QCOMPARE(nucleo->aplicar(5, remota(QStringLiteral("u"), QStringLiteral("editor"), 2)),
+                 std::optional(fusionado));
+        const QJsonArray hechas = llamadas();
+        QCOMPARE(hechas.size(), 1);
+        QCOMPARE(hechas.at(0)["nombre"].toString(), QStringLiteral("aplicarCambios"));
+        QCOMPARE(hechas.at(0)["argumentos"].toArray().size(), 4);
+
+        responderTexto("contenidoCambios", QStringLiteral("3 3 0"));
+        QCOMPARE(nucleo->contenido(5), fusionado);
+        responderTexto("contenidoCambios", QStringLiteral("0 0 0\n{\"id\":\"x\"}"));
+        QCOMPARE(nucleo->contenido(5),
+                 QByteArray(R"({"elementos":[{"id":"x"},{"id":"a"},{"id":"c"},{"id":"ñ"}],)"
+                            R"("catalogo":[{"id":"k"}]})"));
+        responderTexto("contenidoCambios", QStringLiteral("0 -1 1\n{\"id\":\"z\"}\n[]"));
+        QCOMPARE(nucleo->contenido(5), QByteArray(R"({"elementos":[{"id":"z"}],"catalogo":[]})"));
+        QCOMPARE(nombres(),
+                 (QStringList {"contenidoCambios", "contenidoCambios", "contenidoCambios"}));
+
+        const QByteArray otro = R"({"elementos":[],"catalogo":[]})";
+        responderTexto("contenido", QString::fromUtf8(otro));
+        for (const QString &cambios :
+             {QStringLiteral("1 3 0"), QStringLiteral("0 1"), QStringLiteral("0 0 0\nnada")}) {
+            responderTexto("contenidoCambios", cambios);
+            QCOMPARE(nucleo->contenido(5), otro);
+            QCOMPARE(nombres(), (QStringList {"contenidoCambios", "contenido"}));
+        }
+
+        nucleo->cerrar(5);
+        llamadas();
+        QCOMPARE(nucleo->contenido(5), otro);
+        QCOMPARE(nombres(), QStringList {"contenido"});
+    }
+
     void tramosDaNadaParaNull()
     {
         responderTexto("tramos", QStringLiteral("null"));

@@ -27,7 +27,7 @@ var Nucleo = (function () {
   var nombres = [
     'semillaBase64', 'semillaDeRespuesta', 'abrir', 'abrirSemilla',
     'contenidoDesdeEstado', 'contenido', 'editar',
-    'editarCambios',
+    'editarCambios', 'contenidoCambios', 'aplicarCambios',
     'deshacer', 'rehacer', 'reemplazar', 'editarDesglose', 'editarReparto', 'aplicar',
     'propiasPendientes', 'estado', 'cerrar', 'cuerpoGuardar', 'exportar', 'revision', 'tramos', 'html', 'textosPortada',
     'importarPdf', 'resultadoImportarPdf', 'escrituraAdoptar', 'escrituraConfirmar', 'idNuevo',

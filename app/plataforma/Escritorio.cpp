@@ -1,0 +1,92 @@
+#include "Escritorio.h"
+
+#include "plataforma/SonidoSprint.h"
+
+#include "comun/GuardadoSeguro.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+QWidget *ventanaDe(const Escritorio::Pedido &pedido)
+{
+    return pedido.padre ? pedido.padre : QApplication::activeWindow();
+}
+
+// The desktop itself: Qt's modal panels and alerts, and the programs the desktop has for a URL.
+class EscritorioSistema final : public Escritorio
+{
+public:
+    std::optional<QString> elegirArchivo(const Pedido &pedido) override
+    {
+        const QString ruta = QFileDialog::getOpenFileName(ventanaDe(pedido), pedido.titulo,
+                                                          QString(), pedido.filtro);
+        if (ruta.isEmpty())
+            return std::nullopt;
+        return ruta;
+    }
+
+    std::optional<QString> elegirDestino(const Pedido &pedido) override
+    {
+        QFileDialog dialogo(ventanaDe(pedido), pedido.titulo);
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        dialogo.setNameFilter(pedido.filtro);
+        dialogo.setDefaultSuffix(pedido.sufijo);
+        dialogo.selectFile(pedido.nombre);
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialogo.selectedFiles().constFirst();
+    }
+
+    std::optional<QString> guardar(const QString &ruta, const QByteArray &bytes) override
+    {
+        return GuardadoSeguro::guardar(ruta, bytes);
+    }
+
+    bool abrir(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+
+    void alertar(const QString &mensaje) override
+    {
+        QMessageBox aviso(QApplication::activeWindow());
+        aviso.setIcon(QMessageBox::Warning);
+        aviso.setText(mensaje);
+        aviso.exec();
+    }
+
+    void sonar() override { SonidoSprint::sonar(); }
+
+    QDateTime ahora() const override { return QDateTime::currentDateTime(); }
+};
+
+// The replacement in effect; none for the system's. Read and written on the GUI thread only.
+Escritorio *s_reemplazo = nullptr;
+
+} // namespace
+
+Escritorio::~Escritorio() = default;
+
+Escritorio &Escritorio::actual()
+{
+    static EscritorioSistema sistema;
+    return s_reemplazo ? *s_reemplazo : sistema;
+}
+
+Escritorio::Reemplazo::Reemplazo(Escritorio &otro)
+    : m_puesto(&otro)
+    , m_anterior(s_reemplazo)
+{
+    s_reemplazo = &otro;
+}
+
+Escritorio::Reemplazo::~Reemplazo()
+{
+    // Ended out of order, the one put back would be a replacement that no longer exists.
+    if (s_reemplazo != m_puesto)
+        qFatal("Escritorio::Reemplazo: a replacement ended before the one put in after it");
+    s_reemplazo = m_anterior;
+}

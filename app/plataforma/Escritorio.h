@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class QUrl;
+class QWidget;
+
+// What the application asks of the desktop: file panels, writing a chosen file, opening a file or
+// an address in another program, an alert, the sprint's chime and the time of day. Windows call
+// `Escritorio::actual()` at the moment they need one of these; the system's own implementation
+// answers unless a `Reemplazo` has put another in, which is how tests answer a modal panel
+// without a user.
+class Escritorio
+{
+public:
+    // One file panel: what it shows and, for a save panel, the name it proposes.
+    struct Pedido
+    {
+        // The panel's title; empty for the desktop's own.
+        QString titulo;
+        // The file name proposed to a save panel.
+        QString nombre;
+        // The panel's name filter, such as "Documento PDF (*.pdf)".
+        QString filtro;
+        // Added to a name chosen without a suffix; empty for none.
+        QString sufijo;
+        // The window the panel belongs to; none for the active window.
+        QWidget *padre = nullptr;
+    };
+
+    // Puts `otro` in place of the current implementation for the life of this object, then puts
+    // back the one it replaced. Replacements nest: each one ends before the one it covers.
+    class Reemplazo
+    {
+    public:
+        explicit Reemplazo(Escritorio &otro);
+        ~Reemplazo();
+        Reemplazo(const Reemplazo &) = delete;
+        Reemplazo &operator=(const Reemplazo &) = delete;
+
+    private:
+        Escritorio *m_puesto;
+        Escritorio *m_anterior;
+    };
+
+    virtual ~Escritorio();
+
+    // The implementation in use: the latest `Reemplazo`'s, else the system's.
+    static Escritorio &actual();
+
+    // An existing file to open: its path, nothing when cancelled.
+    virtual std::optional<QString> elegirArchivo(const Pedido &pedido) = 0;
+    // A place to save a new file, which may replace one of that name: the path, nothing when
+    // cancelled.
+    virtual std::optional<QString> elegirDestino(const Pedido &pedido) = 0;
+    // Writes `bytes` whole at `ruta` (or not at all), replacing a file of that name; the failure
+    // as the user reads it ("No se pudo guardar «nombre»: " and the reason), none when written.
+    virtual std::optional<QString> guardar(const QString &ruta, const QByteArray &bytes) = 0;
+    // Opens `url` in the program the desktop has for it; false when none started.
+    virtual bool abrir(const QUrl &url) = 0;
+    // A modal warning with `mensaje` over the active window.
+    virtual void alertar(const QString &mensaje) = 0;
+    // The chime at the end of a writing sprint.
+    virtual void sonar() = 0;
+    // The local date and time.
+    virtual QDateTime ahora() const = 0;
+
+protected:
+    Escritorio() = default;
+    Escritorio(const Escritorio &) = default;
+    Escritorio &operator=(const Escritorio &) = default;
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "plataforma/Escritorio.h"
+
+#include "comun/GuardadoSeguro.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The desktop of a test: in place of `Escritorio::actual()` from its construction to the end of
+// its scope, then the one it covered is back. It answers file panels as the test says, writes
+// files for real through the guarded writer (`GuardadoSeguro`), and records what the application
+// asked: panels, written paths, opened URLs, alerts and chimes. Nothing modal ever shows.
+class EscritorioPrueba : public Escritorio
+{
+public:
+    // How a panel is answered once the queued answers have run out.
+    using Respuesta = std::function<std::optional<QString>(const Pedido &)>;
+
+    EscritorioPrueba() = default;
+    EscritorioPrueba(const EscritorioPrueba &) = delete;
+    EscritorioPrueba &operator=(const EscritorioPrueba &) = delete;
+
+    // The next panel, open or save, answers `ruta`; answers queue up in order.
+    void responder(std::optional<QString> ruta) { m_cola.append(std::move(ruta)); }
+    // Every panel after the queued answers; without it such a panel is cancelled.
+    void responderSiempre(Respuesta respuesta) { m_siempre = std::move(respuesta); }
+    // Each save panel answers with the name it proposes, inside `carpeta`.
+    static Respuesta en(const QString &carpeta)
+    {
+        return [carpeta](const Pedido &pedido) -> std::optional<QString> {
+            return carpeta + u'/' + pedido.nombre;
+        };
+    }
+
+    // The save panels shown, in order, and the names they proposed.
+    const QList<Pedido> &destinos() const { return m_destinos; }
+    QStringList nombres() const
+    {
+        QStringList nombres;
+        for (const Pedido &pedido : m_destinos)
+            nombres.append(pedido.nombre);
+        return nombres;
+    }
+    // The open panels shown, in order.
+    const QList<Pedido> &aperturas() const { return m_aperturas; }
+    // Every path written through `guardar`, in order, whether or not it could be.
+    const QStringList &guardados() const { return m_guardados; }
+
+    // The URLs handed to the desktop; `abre` says whether a program took them.
+    const QList<QUrl> &abiertas() const { return m_abiertas; }
+    void setAbre(bool abre) { m_abre = abre; }
+
+    const QStringList &alertas() const { return m_alertas; }
+    void olvidarAlertas() { m_alertas.clear(); }
+    int sonidos() const { return m_sonidos; }
+
+    // The clock stands at `momento`; an invalid one gives the real time again.
+    void setAhora(const QDateTime &momento) { m_ahora = momento; }
+
+    // Forgets what was recorded and every answer put in; the desktop stays installed.
+    void reiniciar()
+    {
+        m_cola.clear();
+        m_siempre = nullptr;
+        m_destinos.clear();
+        m_aperturas.clear();
+        m_guardados.clear();
+        m_abiertas.clear();
+        m_abre = true;
+        m_alertas.clear();
+        m_sonidos = 0;
+        m_ahora = QDateTime();
+    }
+
+    std::optional<QString> elegirArchivo(const Pedido &pedido) override
+    {
+        m_aperturas.append(pedido);
+        return respuesta(pedido);
+    }
+    std::optional<QString> elegirDestino(const Pedido &pedido) override
+    {
+        m_destinos.append(pedido);
+        return respuesta(pedido);
+    }
+    std::optional<QString> guardar(const QString &ruta, const QByteArray &bytes) override
+    {
+        m_guardados.append(ruta);
+        return GuardadoSeguro::guardar(ruta, bytes);
+    }
+    bool abrir(const QUrl &url) override
+    {
+        m_abiertas.append(url);
+        return m_abre;
+    }
+    void alertar(const QString &mensaje) override { m_alertas.append(mensaje); }
+    void sonar() override { ++m_sonidos; }
+    QDateTime ahora() const override
+    {
+        return m_ahora.isValid() ? m_ahora : QDateTime::currentDateTime();
+    }
+
+private:
+    std::optional<QString> respuesta(const Pedido &pedido)
+    {
+        if (!m_cola.isEmpty())
+            return m_cola.takeFirst();
+        return m_siempre ? m_siempre(pedido) : std::nullopt;
+    }
+
+    QList<std::optional<QString>> m_cola;
+    Respuesta m_siempre;
+    QList<Pedido> m_destinos;
+    QList<Pedido> m_aperturas;
+    QStringList m_guardados;
+    QList<QUrl> m_abiertas;
+    bool m_abre = true;
+    QStringList m_alertas;
+    int m_sonidos = 0;
+    QDateTime m_ahora;
+    // Last: in place once everything above is ready, and out before any of it goes.
+    Escritorio::Reemplazo m_puesto {*this};
+};
