@@ -5,6 +5,12 @@
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(registro, "dravelin.asistente")
+}
+
 using namespace Qt::StringLiterals;
 
 Nexvia::Nexvia(QObject *padre)
@@ -32,7 +38,10 @@ QCoro::Task<> Nexvia::cargar(SesionGuion *sesion)
     m_codigo = sesion->codigo();
     try {
         co_await actualizar();
-    } catch (const Error &) { }
+    } catch (const Error &fallo) {
+        // The assistant starts empty and reads again at its next refresh.
+        qCInfo(registro) << "no se leyó el estado del asistente:" << fallo.descripcion();
+    }
 }
 
 QCoro::Task<> Nexvia::actualizar()

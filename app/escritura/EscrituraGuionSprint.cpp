@@ -7,11 +7,14 @@
 #include "servicio/Cuenta.h"
 
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSettings>
 
 #include <algorithm>
 
 namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.escritura")
 
 QCoro::Task<> enviarPrefs(QJsonObject prefs)
 {
@@ -19,8 +22,11 @@ QCoro::Task<> enviarPrefs(QJsonObject prefs)
     const ClienteAPI cliente = cuenta.cliente();
     try {
         co_await cliente.guardarPreferenciasSprint(prefs);
-    } catch (...) {
+    } catch (const std::exception &fallo) {
         // The values stay in effect for this tracker; the next change sends them again.
+        qCInfo(registro) << "preferencias del sprint sin enviar:" << fallo.what();
+    } catch (...) {
+        qCInfo(registro) << "preferencias del sprint sin enviar";
     }
 }
 

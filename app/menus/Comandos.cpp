@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSettings>
 #include <QUrl>
@@ -25,6 +26,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+
+namespace {
+Q_LOGGING_CATEGORY(registro, "dravelin.comandos")
+}
 
 // QStringLiteral inside a coroutine trips g++ 12; the literal operator does not.
 using namespace Qt::StringLiterals;
@@ -215,7 +220,9 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
         // The script keeps the service's title when this fails; the import goes ahead.
         try {
             co_await cuenta.cliente().cambiarGuion(codigo, cambioDeTitulo(titulo));
-        } catch (const std::exception &) { }
+        } catch (const std::exception &fallo) {
+            qCInfo(registro) << "el guion importado guarda el título del servicio:" << fallo.what();
+        }
     }
 
     // The import is in place before the script is chosen: the editor that opens for the new

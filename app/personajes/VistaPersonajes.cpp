@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,6 +31,10 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
+
+namespace {
+Q_LOGGING_CATEGORY(registro, "dravelin.personajes")
+}
 
 using namespace Qt::StringLiterals;
 
@@ -321,7 +326,10 @@ QString VistaPersonajes::nuevoId()
     if (NucleoColaboracion *nucleo = SesionGuion::nucleo()) {
         try {
             return nucleo->idNuevo();
-        } catch (const Error &) { }
+        } catch (const Error &fallo) {
+            // A random id is as unique; only its form differs from the core's.
+            qCInfo(registro) << "id de personaje sin el núcleo:" << fallo.descripcion();
+        }
     }
     return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
 }

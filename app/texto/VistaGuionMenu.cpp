@@ -91,13 +91,22 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
         if (yo && yo->deshacer)
             yo->deshacer(true);
     });
+    menu->addSeparator();
+    QAction *cortarSeleccion = menu->addAction(tr("Cortar"), this, [this] { cortar(); });
+    menu->addAction(tr("Copiar"), this, [this] { copiar(); })->setEnabled(haySeleccion);
+    QAction *pegarAqui = menu->addAction(tr("Pegar"), this, [this] { pegar(); });
     atras->setEnabled(editable_ && deshacer);
     adelante->setEnabled(editable_ && deshacer);
-    menu->addSeparator();
-    menu->addAction(tr("Cortar"), this, [this] { cortar(); })
-        ->setEnabled(haySeleccion && editable_);
-    menu->addAction(tr("Copiar"), this, [this] { copiar(); })->setEnabled(haySeleccion);
-    menu->addAction(tr("Pegar"), this, [this] { pegar(); })->setEnabled(editable_);
+    cortarSeleccion->setEnabled(haySeleccion && editable_);
+    pegarAqui->setEnabled(editable_);
+    if (!editable_) {
+        // A reader sees why the items that would change the script do nothing.
+        const QString motivo = tr("Sólo quien puede editar el guion puede cambiar esto.");
+        for (QAction *cambio : {atras, adelante, cortarSeleccion, pegarAqui}) {
+            cambio->setToolTip(motivo);
+            cambio->setStatusTip(motivo);
+        }
+    }
     menu->addAction(tr("Seleccionar todo"), this, [this] {
         QTextCursor todo(documento_);
         todo.select(QTextCursor::Document);

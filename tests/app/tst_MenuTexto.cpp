@@ -175,6 +175,16 @@ private Q_SLOTS:
         const QStringList items = elementos(*menu);
         QCOMPARE(items, esperado);
         QVERIFY(separadoresEnOrden(items));
+        // A reader is told why each item that would change the script is disabled.
+        for (const QAction *accion : menu->actions()) {
+            if (accion->isSeparator() || accion->isEnabled())
+                continue;
+            const bool cambiaElGuion = accion->text() != u"Copiar";
+            QCOMPARE(!accion->toolTip().isEmpty() && accion->toolTip() != accion->text(),
+                     !editable && cambiaElGuion);
+            QCOMPARE(accion->statusTip(),
+                     accion->toolTip() == accion->text() ? QString() : accion->toolTip());
+        }
         if (esperado.first() == u"Quitar elemento") {
             menu->actions().first()->trigger();
             QCOMPARE(quitados, QStringList {QStringLiteral("item-mesa")});
