@@ -7734,6 +7734,10 @@
         <source>Omitir</source>
         <translation>Ignore</translation>
     </message>
+    <message>
+        <source>Sólo quien puede editar el guion puede cambiar esto.</source>
+        <translation>Only someone who can edit the script can change this.</translation>
+    </message>
 </context>
 <context>
     <name>VistaHojaBreakdown</name>
