@@ -9,6 +9,7 @@
 // Not a Google Benchmark program: one walk, whose figures are the memory high-water marks.
 #include "AperturaEditor.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 
 #include <QApplication>
@@ -75,31 +76,36 @@ struct Ventana
     std::function<void(ControlEditor &, bool)> poner;
 };
 
-// The production and analysis windows of an editor window, each by the field that opens it.
+// The production and analysis windows of an editor window, each opened and closed through its
+// action in the window's registry (the breakdown sheet through its request for one scene).
 QList<Ventana> ventanas(const QString &primeraEscena)
 {
-    const auto bandera = [](const char *nombre, auto campo) {
-        return Ventana {nombre, [campo](ControlEditor &c, bool abierta) {
-                            (c.*campo) = abierta;
+    const auto hoja = [](const char *nombre) {
+        return Ventana {nombre, [nombre](ControlEditor &c, bool abierta) {
+                            const QString accion = QLatin1String(nombre);
+                            if (abierta)
+                                c.acciones().abrir(accion);
+                            else
+                                c.acciones().cerrar(accion);
                         }};
     };
     return {
-        bandera("stripboard", &ControlEditor::stripboardAbierto),
-        bandera("calendario", &ControlEditor::calendarioAbierto),
-        bandera("stripboardCalendario", &ControlEditor::stripboardCalendarioAbierto),
-        bandera("dayOutOfDays", &ControlEditor::dayOutOfDaysAbierto),
-        bandera("reportes", &ControlEditor::reportesAbiertos),
-        bandera("elementos", &ControlEditor::elementosAbiertos),
+        hoja("stripboard"),
+        hoja("calendario"),
+        hoja("stripboardCalendario"),
+        hoja("dayOutOfDays"),
+        hoja("reportes"),
+        hoja("elementos"),
         Ventana {"hojaBreakdown",
                  [primeraEscena](ControlEditor &c, bool abierta) {
                      c.hojaBreakdown = abierta
                          ? std::optional(HojaPedida {QUuid::createUuid(), primeraEscena})
                          : std::nullopt;
                  }},
-        bandera("grupos", &ControlEditor::gruposAbiertos),
-        bandera("sides", &ControlEditor::sidesAbiertas),
-        bandera("estadisticas", &ControlEditor::estadisticasAbiertas),
-        bandera("personajes", &ControlEditor::personajesAbiertos),
+        hoja("escenasAgrupadas"),
+        hoja("sides"),
+        hoja("estadisticas"),
+        hoja("personajes"),
     };
 }
 
