@@ -1,5 +1,7 @@
 #include "desglose/HojaBreakdownEscena.h"
 
+#include "editor/AccionesEditor.h"
+
 #include "EntornoSesion.h"
 
 #include "calendario/MarcaConflicto.h"

@@ -2,6 +2,7 @@
 
 #include "HojaGrupo.h"
 
+#include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -143,15 +144,15 @@ class tst_MotivosControles : public QObject
         const auto accion = [&c](Caso caso) {
             EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(caso), &c, {});
         };
-        // Sheets opened from their menu entry: the sheet's name and the entry.
-        const QHash<QString, std::pair<QString, Caso>> desdeMenu {
-            {u"configuracion"_s, {u"configuracion"_s, Caso::configuracion}},
-            {u"encabezados"_s, {u"encabezados"_s, Caso::encabezados}},
-            {u"detalles"_s, {u"detalles"_s, Caso::detallesProyecto}},
-            {u"configOrtografia"_s, {u"configOrtografia"_s, Caso::configOrtografia}},
-            {u"estructuras"_s, {u"estructuras"_s, Caso::estructuras}},
-            {u"grupos"_s, {u"grupos"_s, Caso::escenasAgrupadas}},
-            {u"stripboard"_s, {u"stripboard"_s, Caso::stripboard}},
+        // Sheets opened as their menu entry opens them: the row and the sheet's action.
+        const QHash<QString, QString> desdeMenu {
+            {u"configuracion"_s, u"configuracion"_s},
+            {u"encabezados"_s, u"encabezados"_s},
+            {u"detalles"_s, u"detallesProyecto"_s},
+            {u"configOrtografia"_s, u"configOrtografia"_s},
+            {u"estructuras"_s, u"estructuras"_s},
+            {u"grupos"_s, u"escenasAgrupadas"_s},
+            {u"stripboard"_s, u"stripboard"_s},
         };
         // Sheets a window asks for with what they show.
         const QHash<QString, std::pair<QString, std::function<void()>>> pedidas {
@@ -174,7 +175,7 @@ class tst_MotivosControles : public QObject
             if (!buscar)
                 return nullptr;
             QTest::keyClicks(buscar, u"Cocinan"_s);
-            c.ponerIndiceAbierto(true);
+            c.acciones().abrir(u"indiceEscenas"_s);
             auto *indice = m_guion->editor->findChild<PanelIndiceEscenas *>(u"indiceEscenas"_s);
             auto *filas = indice ? indice->findChild<QListView *>(u"filas"_s) : nullptr;
             if (!filas || !QTest::qWaitFor([filas] { return filas->model()->rowCount() > 0; }))
@@ -185,8 +186,8 @@ class tst_MotivosControles : public QObject
         }
         QString nombre;
         if (const auto menu = desdeMenu.constFind(que); menu != desdeMenu.cend()) {
-            nombre = menu->first;
-            accion(menu->second);
+            nombre = *menu;
+            c.acciones().elegir(nombre);
         } else if (const auto pedida = pedidas.constFind(que); pedida != pedidas.cend()) {
             nombre = pedida->first;
             pedida->second();
