@@ -424,7 +424,12 @@ void FichaItem::arrastrar()
     arrastre->setMimeData(datos);
     arrastre->setPixmap(FichaItem::arrastre(m_item, m_datos, devicePixelRatioF()));
     arrastre->setHotSpot(QPoint(6, 6));
+    QPointer<TableroCalendario> tablero = m_tablero;
     arrastre->exec(Qt::MoveAction, Qt::MoveAction);
+    // However the drag ended, no day is its target any more: a drag cancelled with Escape does
+    // not always tell the target it left.
+    if (tablero)
+        tablero->setSobre(std::nullopt);
 }
 
 void FichaItem::dragEnterEvent(QDragEnterEvent *evento)

@@ -1,5 +1,6 @@
 #include "calendario/VistaCalendario.h"
 
+#include "ArrastreSistema.h"
 #include "EntornoSesion.h"
 #include "FilasEscenas.h"
 
@@ -146,7 +147,7 @@ private Q_SLOTS:
         });
         QTimer::singleShot(50, &vista, [&] {
             QTest::mouseMove(&vista, hasta - QPoint(5, 5));
-            QTest::mouseMove(&vista, hasta);
+            llevarArrastre(vista, hasta, [&] { return soltado; });
             QTimer::singleShot(20000, &vista, soltar);
         });
         const QPoint desde = origen->rect().center();

@@ -1,6 +1,7 @@
 #include "calendario/MesCalendario.h"
 
 #include "AlertasPrueba.h"
+#include "ArrastreSistema.h"
 #include "EntornoSesion.h"
 #include "VistaCalendarioPrueba.h"
 
@@ -671,7 +672,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, vista.get(), cancelar);
         });
         QTimer::singleShot(50, vista.get(), [&] {
-            QTest::mouseMove(vista.get(), hasta);
+            llevarArrastre(*vista, hasta, [&] { return sobreLaCelda || cancelado; });
             QTimer::singleShot(20000, vista.get(), cancelar);
         });
         const QPoint desde = origen->rect().center();

@@ -327,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Notas)
+QTEST_MAIN(tst_Notas)
 #include "tst_Notas.moc"
