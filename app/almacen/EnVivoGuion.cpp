@@ -355,18 +355,18 @@ void EnVivoGuion::setAlCorvalis(std::function<void(const QJsonObject &)> accion)
 
 QCoro::Task<> EnVivoGuion::conectar(QString canal)
 {
-    // 1: already connected or connecting to this channel.
+    // Already connected or connecting to this channel.
     if (canal == m_canal && m_tarea && !m_cerrado)
         co_return;
 
-    // 2: presence, the socket identifier and the heartbeat stay until the new connection
+    // Presence, the socket identifier and the heartbeat stay until the new connection
     // replaces them.
     m_canal = canal;
     m_cerrado = false;
     soltarTarea();
     const quint64 generacion = ++m_generacion;
 
-    // 3-7, and every reconnection after them.
+    // Connects, and connects again after every failure until closed.
     QPointer<EnVivoGuion> vivo(this);
     while (true) {
         const Despues despues = co_await intentar(generacion);
@@ -383,7 +383,7 @@ QCoro::Task<EnVivoGuion::Despues> EnVivoGuion::intentar(quint64 generacion)
     QPointer<EnVivoGuion> vivo(this);
     const QString canal = m_canal;
 
-    // 3-4: where the relay is; any failure is a relay not there just now.
+    // Where the relay is; any failure is a relay not there just now.
     std::optional<TiempoReal> lugar;
     try {
         lugar = co_await m_cliente().tiempoReal();
@@ -395,16 +395,16 @@ QCoro::Task<EnVivoGuion::Despues> EnVivoGuion::intentar(quint64 generacion)
     if (!lugar)
         co_return Despues::reintentar;
 
-    // 5: an address that cannot be formed will not get better by asking again.
+    // An address that cannot be formed will not get better by asking again.
     const std::optional<QUrl> direccion = lugar->direccionSocket();
     if (!direccion)
         co_return Despues::terminar;
 
-    // 6.
+    // Closed, or `conectar` called again, while the relay was looked up: this attempt is stale.
     if (m_cerrado || m_canal != canal || m_generacion != generacion)
         co_return Despues::terminar;
 
-    // 7.
+    // This attempt's socket, read until it ends.
     auto tarea = std::make_unique<ConexionEnVivo>(*direccion);
     m_tarea = tarea.get();
     const Despues despues = co_await recibir(tarea.get());
@@ -416,7 +416,7 @@ QCoro::Task<EnVivoGuion::Despues> EnVivoGuion::recibir(ConexionEnVivo *tarea)
 {
     QPointer<EnVivoGuion> vivo(this);
 
-    // 1-2: one frame at a time; what arrived before a failure is still read.
+    // One frame at a time; what arrived before a failure is still read.
     while (!m_cerrado && m_tarea == tarea) {
         if (const std::optional<QString> texto = tarea->siguiente()) {
             co_await atender(tarea, *texto);
@@ -431,7 +431,7 @@ QCoro::Task<EnVivoGuion::Despues> EnVivoGuion::recibir(ConexionEnVivo *tarea)
             co_return Despues::terminar;
     }
 
-    // 3: a socket that was closed or replaced leaves everything to whoever did it.
+    // A socket that was closed or replaced leaves everything to whoever did it.
     if (m_tarea != tarea)
         co_return Despues::terminar;
     m_tarea = nullptr;
@@ -442,15 +442,14 @@ QCoro::Task<EnVivoGuion::Despues> EnVivoGuion::recibir(ConexionEnVivo *tarea)
 
 QCoro::Task<bool> EnVivoGuion::reintentar(quint64 generacion)
 {
-    // 1.
     if (m_cerrado)
         co_return false;
 
-    // 2.
+    // Every failed attempt doubles the wait before the next one, up to `esperaMaxima`.
     const std::chrono::milliseconds demora = m_espera;
     m_espera = std::min(m_espera * 2, esperaMaxima);
 
-    // 3: `cerrar` does not cut the wait short; what follows it does nothing. The destructor
+    // `cerrar` does not cut the wait short; what follows it does nothing. The destructor
     // does: it resumes the wait itself. The clock's signal resumes it from the event loop, so the
     // wait is never destroyed inside its own signal.
     QPointer<EnVivoGuion> vivo(this);
@@ -463,13 +462,13 @@ QCoro::Task<bool> EnVivoGuion::reintentar(quint64 generacion)
     if (!vivo)
         co_return false;
 
-    // 4: closed, or another call has connected or is connecting meanwhile.
+    // Closed, or another call has connected or is connecting meanwhile.
     co_return !m_cerrado && !m_tarea && m_generacion == generacion;
 }
 
 QCoro::Task<> EnVivoGuion::atender(ConexionEnVivo *origen, QString texto)
 {
-    // 1.
+    // A frame is a JSON object with a text "event"; anything else is ignored.
     const QJsonDocument documento = QJsonDocument::fromJson(texto.toUtf8());
     if (!documento.isObject())
         co_return;
@@ -478,10 +477,9 @@ QCoro::Task<> EnVivoGuion::atender(ConexionEnVivo *origen, QString texto)
     if (!evento.isString())
         co_return;
 
-    // 2.
     const QJsonObject datos = datosDe(marco.value(u"data"));
 
-    // 3.
+    // Events this client does not know are ignored.
     const QString nombre = evento.toString();
     if (nombre == u"pusher:connection_established") {
         co_await establecida(origen, datos);
@@ -610,7 +608,7 @@ QCoro::Task<> EnVivoGuion::suscribirCuenta(ConexionEnVivo *origen)
 
 void EnVivoGuion::agregar(const QJsonObject &info)
 {
-    // 1.
+    // Only a member whose id is a whole number is counted.
     if (info.isEmpty())
         return;
     const QJsonValue numero = info.value(u"id");
@@ -620,14 +618,14 @@ void EnVivoGuion::agregar(const QJsonObject &info)
     if (!id)
         return;
 
-    // 2.
+    // Missing fields read as empty, and a missing color as the default one.
     Miembro miembro;
     miembro.id = *id;
     miembro.nombre = textoDe(info.value(u"nombre")).value_or(QString());
     miembro.color = textoDe(info.value(u"color")).value_or(QString(colorPorDefecto));
     miembro.foto = textoDe(info.value(u"foto"));
 
-    // 3: the newest information wins; the count grows.
+    // The newest information wins; the count grows.
     Presencia &presencia = m_conexiones[*id];
     presencia.miembro = miembro;
     ++presencia.cuantas;

@@ -106,7 +106,7 @@ PanelNotas::PanelNotas(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(0);
 
-    // 1. Header.
+    // Header.
     auto *cabecera = new QHBoxLayout;
     cabecera->setContentsMargins(12, 9, 12, 9);
     cabecera->addWidget(texto(tr("Notas"), 13, this, QFont::DemiBold));
@@ -122,7 +122,7 @@ PanelNotas::PanelNotas(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     cabecera->addWidget(cerrar);
     pila->addLayout(cabecera);
 
-    // 2. Tabs.
+    // Tabs.
     m_pestanas = new QTabBar(this);
     m_pestanas->setObjectName(QStringLiteral("pestanas"));
     m_pestanas->setExpanding(true);
@@ -137,7 +137,7 @@ PanelNotas::PanelNotas(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     margenPestanas->addWidget(m_pestanas);
     pila->addLayout(margenPestanas);
 
-    // 3-4.
+    // A rule under the tabs, then the list, which scrolls vertically only.
     auto *linea = new QFrame(this);
     linea->setFrameShape(QFrame::HLine);
     pila->addWidget(linea);
@@ -204,10 +204,10 @@ QList<PanelNotas::Item> PanelNotas::notas(bool resueltasPedidas) const
 
 void PanelNotas::resolver(const Item &item, bool resolver)
 {
-    // 1.
+    // Only a signed-in user resolves or reopens a note: a resolution records who made it.
     if (!m_control || !m_control->usuario)
         return;
-    // 2-4. The first note with the item's id (absent ids count as empty) changes.
+    // The first note with the item's id (absent ids count as empty) changes.
     const Usuario usuario = *m_control->usuario;
     const QString id = textoDe(item.nota, QStringLiteral("id"));
     m_control->cambiarNotas(item.renglonId, [&](QList<QJsonObject> &notas) {
@@ -316,7 +316,7 @@ QWidget *PanelNotas::tarjeta(const Item &item)
     columna->setContentsMargins(10, 10, 10, 10);
     columna->setSpacing(6);
 
-    // 1. Author and age.
+    // Author and age.
     auto *cabecera = new QHBoxLayout;
     cabecera->setSpacing(6);
     cabecera->addWidget(new Avatar(nota, control, carta));
@@ -328,7 +328,7 @@ QWidget *PanelNotas::tarjeta(const Item &item)
                    leyendaMenor, carta));
     columna->addLayout(cabecera);
 
-    // 2-3. The quoted excerpt and the note.
+    // The quoted excerpt and the note.
     const QString cita = textoDe(nota, QStringLiteral("texto"));
     if (!cita.isEmpty()) {
         QLabel *citada = secundario(u'“' + cita + u'”', leyenda, carta, true);
@@ -342,12 +342,12 @@ QWidget *PanelNotas::tarjeta(const Item &item)
     contenido->setWordWrap(true);
     columna->addWidget(contenido);
 
-    // 4. Replies, when unfolded.
+    // Replies, when unfolded.
     const QList<QJsonObject> hilo = Notas::respuestas(nota);
     if (!hilo.isEmpty() && m_desplegadas.contains(id))
         columna->addWidget(respuestas(nota, carta));
 
-    // 5. Buttons.
+    // Buttons.
     auto *botones = new QHBoxLayout;
     botones->setSpacing(10);
     if (!hilo.isEmpty()) {
@@ -433,12 +433,12 @@ QWidget *PanelNotas::respuestas(const QJsonObject &nota, QWidget *padre)
 
 void PanelNotas::sugerencias(const QList<ItemPropuesta> &items)
 {
-    // 1.
     if (items.isEmpty()) {
         mostrarVacio(tr("No hay sugerencias pendientes."));
         return;
     }
-    // 2. The items as they are drawn now are the ones resolved.
+    // Accepting or rejecting all of them needs at least two proposals and someone who may
+    // edit; the items as they are drawn now are the ones resolved.
     if (items.size() >= 2 && !m_sesion->soloLectura()) {
         auto *todas = new QWidget(m_lista->parentWidget());
         todas->setObjectName(QStringLiteral("todas"));
@@ -456,7 +456,6 @@ void PanelNotas::sugerencias(const QList<ItemPropuesta> &items)
         fila->addStretch();
         m_lista->addWidget(todas);
     }
-    // 3.
     for (const ItemPropuesta &item : items)
         m_lista->addWidget(fila(item));
 }
@@ -479,7 +478,7 @@ QWidget *PanelNotas::fila(const ItemPropuesta &item)
     columna->setContentsMargins(10, 10, 10, 10);
     columna->setSpacing(6);
 
-    // 1. Author and age.
+    // Author and age.
     const QJsonValue nombre = item.propuesta.value(u"autorNombre");
     const QString autor = nombre.isString() ? nombre.toString() : QStringLiteral("?");
     auto *cabecera = new QHBoxLayout;
@@ -502,13 +501,12 @@ QWidget *PanelNotas::fila(const ItemPropuesta &item)
     cabecera->addWidget(edad);
     columna->addLayout(cabecera);
 
-    // 2.
     QLabel *descripcion = texto(item.descripcion(), destacado, carta);
     descripcion->setObjectName(QStringLiteral("descripcion"));
     descripcion->setWordWrap(true);
     columna->addWidget(descripcion);
 
-    // 3. Buttons; a proposal nothing can name offers none.
+    // Buttons; a proposal nothing can name offers none.
     auto *botones = new QHBoxLayout;
     botones->setSpacing(10);
     botones->addStretch();

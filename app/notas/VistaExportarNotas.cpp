@@ -222,13 +222,13 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
     QPointer<SesionGuion> sesion = sesion_;
     QPointer<ControlEditor> control = control_;
     const ExportarNotas::Opciones opciones = opciones_;
-    // 1-2. Busy, and the options remembered.
+    // Busy, and the options remembered.
     trabajando_ = true;
     actualizar();
     QSettings().setValue(ExportarNotas::claveOpciones, opciones.json());
-    // 3. Text still pending in the editor.
+    // Text still pending in the editor.
     sesion->vaciarEditorSiHay();
-    // 4-5. Numbers and pages of the layout of this moment; without a text view, neither.
+    // Numbers and pages of the layout of this moment; without a text view, neither.
     QHash<QString, QString> numeros;
     QHash<QString, qreal> posiciones;
     if (control && control->vista) {
@@ -241,24 +241,24 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
             return std::nullopt;
         return IndiceEscenas::pagina(*y);
     };
-    // 6. The notes.
+    // The notes.
     std::optional<ExportarNotas::Dueno> dueno;
     if (const auto &suyo = sesion->dueno())
         dueno = ExportarNotas::Dueno {suyo->id, suyo->nombre};
     const QList<ExportarNotas::Nota> notas
         = ExportarNotas::notas(sesion->renglones(), numeros, pagina, dueno);
-    // 7. The document, with the report logo.
+    // The document, with the report logo.
     PdfReporte::Documento documento = ExportarNotas::documento(notas, opciones, sesion->titulo());
     documento = co_await LogoDocumento::conLogo(*sesion, documento);
     if (!sesion)
         co_return;
-    // 8-9.
+    // The PDF's bytes and the file name it is offered under.
     const QByteArray pdf = PdfReporte::crear(documento);
     const QString nombre
         = QFileInfo(sesion->nombreArchivo()).fileName() + QStringLiteral("-notas.pdf");
     if (!yo)
         co_return;
-    // 10. The sheet closes (its window may delete it); what follows needs none of it.
+    // The sheet closes (its window may delete it); what follows needs none of it.
     QPointer<QWidget> ventana = parentWidget();
     const auto avisar = [control, ventana](const QString &mensaje) {
         if (control && control->alertar)
@@ -270,7 +270,7 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
 
     QString escrito;
     if (ver) {
-        // 11. The preview, replacing the earlier one of that name.
+        // The preview, replacing the earlier one of that name.
         const QString carpeta = carpetaVistaPrevia();
         const QString ruta = QDir(carpeta).filePath(nombre);
         const std::optional<QString> fallo = carpeta.isEmpty()
@@ -284,12 +284,11 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
                 avisar(tr("No hay una aplicación para abrir %1.").arg(ruta));
         }
     } else {
-        // 12. The save panel writes and reports its own failure.
+        // The save panel writes and reports its own failure.
         GuardarPdf::guardar(pdf, nombre);
     }
     if (!yo)
         co_return;
-    // 13.
     trabajando_ = false;
     actualizar();
     Q_EMIT exportado(escrito);

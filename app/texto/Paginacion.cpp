@@ -505,11 +505,11 @@ int Paginacion::repaginar()
 {
     QTextDocument &documento = *vista_.documento();
     DisposicionGuion &disposicion = *vista_.disposicion();
-    // 1. An empty text is one sheet, and the earlier results stand.
+    // An empty text is one sheet, and the earlier results stand.
     if (documento.characterCount() <= 1)
         return 1;
 
-    // 2-3. Paragraphs are measured unsplit, and dual dialogue in its columns.
+    // Paragraphs are measured unsplit, and dual dialogue in its columns.
     const QMap<int, BloqueDual> bloques = vista_.bloquesDuales();
     QHash<int, QString> columnas;
     for (const BloqueDual &bloque : bloques) {
@@ -531,7 +531,7 @@ int Paginacion::repaginar()
     }
     aplicar(disposicion, previos);
 
-    // 4. One record per laid-out paragraph.
+    // One record per laid-out paragraph.
     disposicion.asegurar();
     QList<Registro> registros;
     registros.reserve(documento.blockCount());
@@ -540,11 +540,11 @@ int Paginacion::repaginar()
             registros.append(registroDe(bloque));
     }
 
-    // 5-6. The walk down the sheets.
+    // The walk down the sheets.
     Recorrido recorrido
         = Paginador(std::move(registros), bloques, vista_.textoMas, vista_.textoContd).recorrer();
 
-    // 7. Positions. The empty last paragraph only stands for typing to come.
+    // Positions. The empty last paragraph only stands for typing to come.
     posiciones_.clear();
     inicios_.clear();
     escenas_.clear();
@@ -563,7 +563,7 @@ int Paginacion::repaginar()
             escenas_.append({registro.y, id});
     }
 
-    // 8-11. Gaps, splits and columns go into the layout's adjustments; only the paragraphs whose
+    // Gaps, splits and columns go into the layout's adjustments; only the paragraphs whose
     // line breaks change are laid out again, the rest are only moved.
     Ajustes nuevos;
     for (qsizetype i = 0; i < recorrido.registros.size(); ++i) {
@@ -585,7 +585,7 @@ int Paginacion::repaginar()
     aplicar(disposicion, nuevos);
     cortes_ = recorrido.cortes;
 
-    // 12.
+    // The continuation labels are painted behind the text, so the viewport draws again.
     continuaciones_ = recorrido.continuaciones;
     vista_.viewport()->update();
     return recorrido.hojas;

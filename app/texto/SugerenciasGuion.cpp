@@ -328,19 +328,19 @@ std::optional<Renglon> leerSugerencia(const QTextBlock &bloque, const QString &i
                                       const QString &tipo, const Renglon *anterior,
                                       const std::optional<Autor> &autor)
 {
-    // 1. In this document the empty last paragraph keeps its block format, so a proposed line
+    // In this document the empty last paragraph keeps its block format, so a proposed line
     // there is read like any other.
     if (!bloque.isValid())
         return std::nullopt;
     const int contenido = bloque.length() - 1;
 
-    // 2. A proposed new line, to be folded into the line above it.
+    // A proposed new line, to be folded into the line above it.
     if (verdadero(bloque.blockFormat(), propuestaNueva)) {
         return Renglon(id, tipo, {Tramo {conSaltos(bloque.text()), {}}}, std::nullopt,
                        QJsonObject {{claveMarcaNueva, true}});
     }
 
-    // 3. The two texts: from the marks, or the previous line's text when its proposal lost them.
+    // The two texts: from the marks, or the previous line's text when its proposal lost them.
     Partes textos;
     if (contenido > 0 && tienePropuesta(*bloque.document(), bloque.position(), contenido))
         textos = partes(*bloque.document(), bloque.position(), contenido);
@@ -349,7 +349,7 @@ std::optional<Renglon> leerSugerencia(const QTextBlock &bloque, const QString &i
     else
         return std::nullopt;
 
-    // 4. The line's own runs stay when its text is the original one.
+    // The line's own runs stay when its text is the original one.
     QJsonObject resto = anterior ? anterior->resto : QJsonObject();
     const bool mismoTexto = anterior && anterior->texto() == textos.original;
     const QList<Tramo> tramos
@@ -357,10 +357,10 @@ std::optional<Renglon> leerSugerencia(const QTextBlock &bloque, const QString &i
     const std::optional<QString> html = mismoTexto ? anterior->htmlCrudo : std::nullopt;
 
     if (textos.original == textos.propuesto) {
-        // 5. A proposal typed back to the line's text is no proposal.
+        // A proposal typed back to the line's text is no proposal.
         resto.remove(clavePropuesta);
     } else {
-        // 6-7. An unchanged proposal keeps its id, author and date; a changed one is the
+        // An unchanged proposal keeps its id, author and date; a changed one is the
         // current writer's, under the same id.
         const QJsonValue previa = resto.value(clavePropuesta);
         Renglon conPrevia;
@@ -379,7 +379,7 @@ std::optional<Renglon> leerSugerencia(const QTextBlock &bloque, const QString &i
         }
     }
 
-    // 8.
+    // A line that reads back the same is the previous one, so callers can tell nothing changed.
     Renglon renglon(id, tipo, tramos, html, resto);
     if (anterior) {
         renglon.textoOriginal = anterior->textoOriginal;
@@ -393,7 +393,7 @@ QList<Renglon> agruparNuevas(const QList<Renglon> &renglones, const QList<Renglo
                              const std::optional<Autor> &autor,
                              const QHash<QString, QJsonObject> &sinId)
 {
-    // 1.
+    // Nothing to group when no line is a proposed new one now or was before.
     const auto esNueva = [](const Renglon &r) {
         return r.resto.value(claveMarcaNueva).toBool();
     };
@@ -403,7 +403,7 @@ QList<Renglon> agruparNuevas(const QList<Renglon> &renglones, const QList<Renglo
     if (!hayNuevas && !habia)
         return renglones;
 
-    // 2. The entries shown last, by id; those shown under a fresh id are found under it.
+    // The entries shown last, by id; those shown under a fresh id are found under it.
     QHash<QString, QJsonObject> conocidas = sinId;
     for (const Renglon &anterior : anteriores) {
         for (const QJsonObject &entrada : nuevasDe(anterior)) {
@@ -412,7 +412,7 @@ QList<Renglon> agruparNuevas(const QList<Renglon> &renglones, const QList<Renglo
         }
     }
 
-    // 3. Each proposed line joins the entries of the real line above it, in display order.
+    // Each proposed line joins the entries of the real line above it, in display order.
     QList<Renglon> resultado;
     resultado.reserve(renglones.size());
     for (const Renglon &renglon : renglones) {
@@ -442,7 +442,6 @@ QList<Renglon> agruparNuevas(const QList<Renglon> &renglones, const QList<Renglo
         lista.append(entrada);
         arriba.resto.insert(claveNuevas, lista);
     }
-    // 4.
     return resultado;
 }
 

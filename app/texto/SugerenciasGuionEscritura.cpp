@@ -110,39 +110,38 @@ namespace SugerenciasGuion {
 bool interceptarSugerencia(VistaGuion &vista, int inicio, int largo,
                            const std::optional<QString> &reemplazo)
 {
-    // 1.
     const QTextDocument *documento = vista.documento();
     if (!documento)
         return false;
 
-    // 2. The paragraph, and its content without the break.
+    // The paragraph, and its content without the break.
     const int largoTexto = documento->characterCount() - 1;
     const QTextBlock bloque = bloqueEn(*documento, std::min(inicio, largoTexto));
     const int parrafo = bloque.position();
     const int contenido = bloque.length() - 1;
 
-    // 3. Formats, breaks, and changes that reach past the line's text are an editor's work.
+    // Formats, breaks, and changes that reach past the line's text are an editor's work.
     if (!reemplazo || parrafo + contenido < inicio + largo || conSalto(*reemplazo)) {
         avisar(vista, avisoModo());
         return false;
     }
 
-    // 4. A proposed new line is plain text to edit.
+    // A proposed new line is plain text to edit.
     if (verdadero(bloque.blockFormat(), propuestaNueva))
         return true;
 
-    // 5.
+    // Another writer's proposal on the line is theirs to change: the user is told whose.
     if (const std::optional<QString> nombre = ajena(vista, bloque)) {
         avisar(vista, avisoAjeno(*nombre));
         return false;
     }
 
-    // 6. The change, as a range of the proposed text.
+    // The change, as a range of the proposed text.
     const Partes textos = contenido > 0 ? partes(*documento, parrafo, contenido) : Partes {};
     int s = contenido > 0 ? noBorrados(*documento, parrafo, inicio) : 0;
     const int e = contenido > 0 ? s + noBorrados(*documento, inicio, inicio + largo) : 0;
 
-    // 7. Deleting struck-through text deletes the proposed character before it; a surrogate
+    // Deleting struck-through text deletes the proposed character before it; a surrogate
     // pair goes whole.
     if (largo > 0 && s == e && reemplazo->isEmpty()) {
         if (s < 1)
@@ -153,7 +152,7 @@ bool interceptarSugerencia(VistaGuion &vista, int inicio, int largo,
             : 1;
     }
 
-    // 8-9. The line is painted again with its new proposal; the change itself is not made.
+    // The line is painted again with its new proposal; the change itself is not made.
     QString nuevo = *reemplazo;
     nuevo.replace(QChar::LineSeparator, u'\n');
     const QString propuesto = QString(textos.propuesto).replace(s, e - s, nuevo);
@@ -164,19 +163,19 @@ bool interceptarSugerencia(VistaGuion &vista, int inicio, int largo,
 void repintar(VistaGuion &vista, const VistaGuion::Rango &contenido, const QString &original,
               const QString &propuesto, int cursorEnPropuesto)
 {
-    // 1.
     QTextDocument *documento = vista.documento();
     if (!documento)
         return;
 
-    // 2. The line's id and type; the paragraph's other formats stay on its block.
+    // The line's id and type; the paragraph's other formats stay on its block.
     const QTextBlock bloque = bloqueEn(*documento, contenido.inicio);
     const QString idActual = textoDe(bloque.blockFormat(), renglonId);
     const QString id = idActual.isEmpty() ? Renglon::nuevoId() : idActual;
     const QString tipoActual = textoDe(bloque.blockFormat(), renglonTipo);
     const QString tipo = tipoActual.isEmpty() ? accion : tipoActual;
 
-    // 3-4.
+    // The line's text is replaced by the marked original and proposal in one edit, which
+    // passes the view's gate like any other change.
     const TextoMarcado nuevo
         = textoConPropuesta(original, propuesto, tipo, id, contenido.inicio == 0);
     const QScopedValueRollback<bool> aplicando(vista.aplicandoSugerencia, true);
@@ -195,7 +194,7 @@ void repintar(VistaGuion &vista, const VistaGuion::Rango &contenido, const QStri
     }
     escritor.endEditBlock();
 
-    // 5. The caret at its place in the proposed text, past struck-through runs.
+    // The caret at its place in the proposed text, past struck-through runs.
     int k = 0;
     int pendiente = cursorEnPropuesto;
     int inicioPedazo = 0;
@@ -220,7 +219,6 @@ void repintar(VistaGuion &vista, const VistaGuion::Rango &contenido, const QStri
 
 void enterSugiriendo(VistaGuion &vista)
 {
-    // 1.
     QTextDocument *documento = vista.documento();
     if (!documento)
         return;
@@ -232,12 +230,12 @@ void enterSugiriendo(VistaGuion &vista)
     const QString id = Renglon::nuevoId();
     const QScopedValueRollback<bool> aplicando(vista.aplicandoSugerencia, true);
 
-    // 2. The line that Enter opens after this one.
+    // The line that Enter opens after this one.
     const QString tipoActual = textoDe(bloque.blockFormat(), renglonTipo);
     const QString tipo
         = Renglon::siguienteAlEnter().value(tipoActual.isEmpty() ? accion : tipoActual, accion);
 
-    // 3. Inside a proposed line, or on the empty last line, the break simply goes in.
+    // Inside a proposed line, or on the empty last line, the break simply goes in.
     const bool vaciaAlFinal = contenido == 0 && !bloque.next().isValid();
     if (verdadero(bloque.blockFormat(), propuestaNueva) || vaciaAlFinal) {
         if (vista.permitirCambio(cursor, 0, QStringLiteral("\n")))
@@ -245,7 +243,7 @@ void enterSugiriendo(VistaGuion &vista)
         return;
     }
 
-    // 4. In an existing line the text after the caret leaves the line's proposal and becomes a
+    // In an existing line the text after the caret leaves the line's proposal and becomes a
     // proposed line of its own.
     if (const std::optional<QString> nombre = ajena(vista, bloque)) {
         avisar(vista, avisoAjeno(*nombre));
@@ -272,13 +270,13 @@ void tabSugiriendo(VistaGuion &vista)
         return;
     const QTextBlock bloque = bloqueEn(*documento, vista.cursor().selectionStart());
 
-    // 1. Only a proposed line changes its type.
+    // Only a proposed line changes its type.
     if (!verdadero(bloque.blockFormat(), propuestaNueva)) {
         avisar(vista, avisoModo());
         return;
     }
 
-    // 2-3.
+    // Tab steps through these types in turn; an unknown type starts again at action.
     static const QStringList ciclo {accion,
                                     QStringLiteral("character"),
                                     QStringLiteral("dialogue"),
@@ -291,7 +289,7 @@ void tabSugiriendo(VistaGuion &vista)
     const QString idActual = textoDe(bloque.blockFormat(), renglonId);
     const QString id = idActual.isEmpty() ? Renglon::nuevoId() : idActual;
 
-    // 4. The whole paragraph takes the new type's formats.
+    // The whole paragraph takes the new type's formats.
     const QScopedValueRollback<bool> aplicando(vista.aplicandoSugerencia, true);
     const int largo = bloque.length() - (bloque.next().isValid() ? 0 : 1);
     if (!vista.permitirCambio(bloque.position(), largo, std::nullopt))
@@ -314,13 +312,13 @@ bool borrarAlInicioSugiriendo(VistaGuion &vista)
     if (!documento)
         return false;
 
-    // 1. Inside a line, Backspace deletes as typing does: through the interception.
+    // Inside a line, Backspace deletes as typing does: through the interception.
     const QTextCursor actual = vista.cursor();
     const QTextBlock bloque = bloqueEn(*documento, actual.position());
     if (actual.hasSelection() || actual.position() != bloque.position())
         return false;
 
-    // 2. An empty proposed line goes away with the break before it; the line above keeps its
+    // An empty proposed line goes away with the break before it; the line above keeps its
     // formats, whichever block the document keeps.
     const QTextBlock previo = bloque.previous();
     if (verdadero(bloque.blockFormat(), propuestaNueva) && bloque.length() == 1
@@ -344,7 +342,7 @@ bool borrarAlInicioSugiriendo(VistaGuion &vista)
         return true;
     }
 
-    // 3. Lines are never joined while suggesting.
+    // Lines are never joined while suggesting.
     avisar(vista, avisoModo());
     return true;
 }

@@ -57,17 +57,16 @@ QList<QTextBlock> bloquesEn(const QTextDocument &documento, const VistaGuion::Ra
 
 std::optional<QString> VistaGuion::alternarDialogoDual()
 {
-    // 1.
     if (!editable_)
         return std::nullopt;
 
-    // 2.
+    // The caret's paragraph, the end of the text standing for the last one.
     const int largoTexto = documento_->characterCount() - 1;
     const QTextBlock delCursor
         = documento_->findBlock(std::min(cursor().selectionStart(), largoTexto));
     const Dual actual = dual(rangoDelTexto(delCursor));
 
-    // 3. Dissolving works from any paragraph of the pair, left or right.
+    // Dissolving works from any paragraph of the pair, left or right.
     if (actual.grupo) {
         QList<CambioDual> cambios;
         for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
@@ -78,13 +77,13 @@ std::optional<QString> VistaGuion::alternarDialogoDual()
         return std::nullopt;
     }
 
-    // 4.1. A paragraph stands at the caret only before the end of the text.
+    // A paragraph stands at the caret only before the end of the text.
     const bool hayParrafo = delCursor.isValid() && delCursor.position() < largoTexto;
     if (!hayParrafo || tipoDe(delCursor) != personaje)
         return tr("Para crear un Diálogo dual, primero pon el cursor en la línea del PRIMER "
                   "Personaje de los dos que van a hablar al mismo tiempo.");
 
-    // 4.2. The left column: the cue and the speech right after it.
+    // The left column: the cue and the speech right after it.
     QList<QTextBlock> columnaIzquierda {delCursor};
     QTextBlock siguiente = delCursor.next();
     while (siguiente.isValid() && siguiente.position() < largoTexto
@@ -93,7 +92,7 @@ std::optional<QString> VistaGuion::alternarDialogoDual()
         siguiente = siguiente.next();
     }
 
-    // 4.3-4.4.
+    // The right column must start with the very next cue, and that cue must be in no pair yet.
     if (!siguiente.isValid() || siguiente.position() >= largoTexto
         || tipoDe(siguiente) != personaje)
         return tr("Diálogo dual necesita dos personajes seguidos, uno justo después del otro "
@@ -102,7 +101,7 @@ std::optional<QString> VistaGuion::alternarDialogoDual()
     if (dual(rangoDelTexto(siguiente)).grupo)
         return tr("El siguiente personaje ya es parte de otro Diálogo dual.");
 
-    // 4.5.
+    // One new group for both columns: the right one is the second cue and its speech.
     const QString grupo = Renglon::nuevoId();
     QList<CambioDual> cambios;
     for (const QTextBlock &bloque : std::as_const(columnaIzquierda))
@@ -144,15 +143,14 @@ void VistaGuion::quitarDual(const Rango &rango)
 
 void VistaGuion::cambiarDual(const QList<CambioDual> &cambios)
 {
-    // 1.
     if (cambios.isEmpty())
         return;
-    // 2. Every range asks the one gate; the first refusal (with its beep) leaves all unchanged.
+    // Every range asks the one gate; the first refusal (with its beep) leaves all unchanged.
     for (const CambioDual &cambio : cambios) {
         if (!permitirCambio(cambio.rango.inicio, cambio.rango.largo, std::nullopt))
             return;
     }
-    // 3.
+    // The marks go in as one edit block, so the document is laid out once for all of them.
     QTextCursor escritor(documento_);
     escritor.beginEditBlock();
     for (const CambioDual &cambio : cambios) {
@@ -167,7 +165,7 @@ void VistaGuion::cambiarDual(const QList<CambioDual> &cambios)
             QTextCursor(bloque).mergeBlockFormat(marca);
     }
     escritor.endEditBlock();
-    // 4. The next repagination lays the pair out in columns.
+    // The next repagination lays the pair out in columns.
     textoCambiado();
 }
 
@@ -181,10 +179,9 @@ QMap<int, Paginacion::BloqueDual> VistaGuion::bloquesDuales() const
         QString lado;
     };
     QMap<int, Paginacion::BloqueDual> bloques;
-    // 1.
     if (documento_->characterCount() <= 1)
         return bloques;
-    // 2.
+    // The dual marks of every paragraph; without any there is nothing to lay out.
     std::vector<Datos> parrafos;
     bool alguno = false;
     for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
@@ -196,7 +193,7 @@ QMap<int, Paginacion::BloqueDual> VistaGuion::bloquesDuales() const
     }
     if (!alguno)
         return bloques;
-    // 3-6. A group that was split, reordered or only partly marked forms no block.
+    // A group that was split, reordered or only partly marked forms no block.
     const auto cuantos = parrafos.size();
     for (size_t i = 0; i < cuantos;) {
         const Datos &primero = parrafos.at(i);

@@ -53,11 +53,11 @@ private:
 
 void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
 {
-    // 1. Nothing to do in a read-only view or an empty text.
+    // Nothing to do in a read-only view or an empty text.
     if (!editable_ || documento_->isEmpty())
         return;
 
-    // 2. Walk up from the position, clamped to the last character, to the scene's heading.
+    // Walk up from the position, clamped to the last character, to the scene's heading.
     const int ultimo = documento_->characterCount() - 2;
     const int desde = std::clamp(posicion.value_or(cursor().position()), 0, ultimo);
     QTextBlock titulo = documento_->findBlock(desde);
@@ -74,14 +74,14 @@ void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
         return;
     }
 
-    // 3-4. The mark is a change of formats only, and asks the gate like any other change.
+    // The mark is a change of formats only, and asks the gate like any other change.
     const int inicio = titulo.position();
     const int largo = std::min(titulo.length(), documento_->characterCount() - 1 - inicio);
     const Cambiando cambiando(cambiandoOmision_); // 6. cleared on return
     if (!permitirCambio(inicio, largo, std::nullopt))
         return;
 
-    // 5. A restored heading keeps the mark as false: the read-back then writes "omitida" false
+    // A restored heading keeps the mark as false: the read-back then writes "omitida" false
     // into its line instead of leaving the old true behind.
     QTextBlockFormat marca;
     marca.setProperty(omitida, omitir);
@@ -96,7 +96,7 @@ void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
 
 void VistaGuion::actualizarOmitidas()
 {
-    // 1-3. An omitted heading hides every paragraph up to the next heading, whatever its type.
+    // An omitted heading hides every paragraph up to the next heading, whatever its type.
     QList<Rango> nuevasOmitidas;
     QSet<int> nuevosOcultos;
     bool dentro = false;
@@ -111,11 +111,10 @@ void VistaGuion::actualizarOmitidas()
         }
     }
 
-    // 4. Nothing changed.
     if (nuevasOmitidas == omitidas_ && nuevosOcultos == ocultos_)
         return;
 
-    // 5. Lay out again the paragraphs that were or are now omitted or hidden.
+    // Lay out again the paragraphs that were or are now omitted or hidden.
     QList<int> cambiados;
     for (const Rango &rango : std::as_const(omitidas_))
         cambiados.append(rango.inicio);
@@ -136,11 +135,10 @@ void VistaGuion::actualizarOmitidas()
 
 bool VistaGuion::tocaOmitida(int inicio, int largo) const
 {
-    // 1.
     if (omitidas_.isEmpty())
         return false;
 
-    // 2-4. The paragraphs touched are whole blocks, so touching a heading's range means
+    // The paragraphs touched are whole blocks, so touching a heading's range means
     // holding its block.
     const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
     const auto esOmitida = [this](int posicion) {
@@ -162,11 +160,10 @@ bool VistaGuion::tocaOmitida(int inicio, int largo) const
 
 bool VistaGuion::tocaSugerencia(int inicio, int largo) const
 {
-    // 1.
     if (documento_->isEmpty())
         return false;
 
-    // 2-3. A run with a proposal, or a proposed new paragraph, anywhere in the paragraphs.
+    // A run with a proposal, or a proposed new paragraph, anywhere in the paragraphs.
     const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
     for (QTextBlock bloque = parrafos.primero; bloque.isValid(); bloque = bloque.next()) {
         if (verdadero(bloque.blockFormat(), propuestaNueva))
@@ -187,13 +184,13 @@ bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QStri
     if (!editable_)
         return false;
 
-    // 1. Omitted scenes are left alone until restored.
+    // Omitted scenes are left alone until restored.
     if (!cambiandoOmision_ && tocaOmitida(inicio, largo)) {
         sonarPitido();
         return false;
     }
 
-    // 2. Suggestion mode proposes changes instead of making them; outside it, a line with a
+    // Suggestion mode proposes changes instead of making them; outside it, a line with a
     // pending proposal waits until the proposal is accepted or rejected.
     if (!aplicandoSugerencia) {
         if (sugiriendo) {
@@ -207,7 +204,7 @@ bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QStri
         }
     }
 
-    // 3. Speech splits move with the characters; a change of formats only moves none.
+    // Speech splits move with the characters; a change of formats only moves none.
     if (reemplazo)
         correrCortes(inicio, largo, reemplazo);
     return true;

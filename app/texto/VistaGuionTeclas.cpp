@@ -88,7 +88,7 @@ QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
 {
     const int inicio = std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1);
     const QTextBlock bloque = documento_->findBlock(inicio);
-    // 1-2. The paragraph's own value; on the empty last paragraph that is what typing takes.
+    // The paragraph's own value; on the empty last paragraph that is what typing takes.
     QVariant valor;
     if (!esDeTramo(clave))
         valor = bloque.blockFormat().property(clave);
@@ -98,7 +98,7 @@ QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
         valor = bloque.charFormat().property(clave);
     if (valor.isValid() || parrafo.largo > 0 || inicio < 1)
         return valor;
-    // 3. Else the value just before it.
+    // Else the value just before it.
     if (!esDeTramo(clave))
         return bloque.previous().blockFormat().property(clave);
     QTextCursor antes(documento_);
@@ -108,18 +108,18 @@ QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
 
 void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango &parrafo)
 {
-    // 1. The empty last paragraph is a block like any other: its format is the empty last line.
+    // The empty last paragraph is a block like any other: its format is the empty last line.
     const QTextBlock bloque
         = documento_->findBlock(std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1));
     const bool gruesa = negrita().contains(tipo);
 
-    // 2. The type's paragraph format, without space before at the top of the script.
+    // The type's paragraph format, without space before at the top of the script.
     QTextBlockFormat formato = bloque.blockFormat();
     formato.merge(EstiloGuion::parrafo(tipo, bloque.position() == 0));
     formato.setProperty(renglonId, id);
     formato.setProperty(renglonTipo, tipo);
 
-    // 3. The line's format and the bold of its text, in one edit; the line's flags stay.
+    // The line's format and the bold of its text, in one edit; the line's flags stay.
     QTextCursor escritor(bloque);
     escritor.beginEditBlock();
     escritor.setBlockFormat(formato);
@@ -129,7 +129,7 @@ void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango
         ponerNegrita(texto, gruesa);
     }
 
-    // 4. What typing on an empty line takes: the script font, bold in a bold type.
+    // What typing on an empty line takes: the script font, bold in a bold type.
     const QFont guion = fuente();
     QTextCharFormat escritura;
     escritura.setFontFamilies(QStringList {guion.family()});
@@ -142,7 +142,7 @@ void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango
 
 void VistaGuion::cambiarTipo(const QString &tipo)
 {
-    // 1-2.
+    // Suggestion mode only proposes text, and a read-only view changes nothing.
     if (sugiriendo) {
         Q_EMIT avisoPedido(
             tr("En modo sugerencia sólo se propone texto: unir renglones, cambiar el "
@@ -152,12 +152,12 @@ void VistaGuion::cambiarTipo(const QString &tipo)
     if (!editable_)
         return;
 
-    // 3.
+    // The line keeps its id; a paragraph without one gets a new id with its new type.
     const Rango parrafo = parrafoEn(posicionCursor());
     const QString id = textoDe(documento_->findBlock(parrafo.inicio).blockFormat(), renglonId);
     aplicarTipo(tipo, id.isEmpty() ? Renglon::nuevoId() : id, parrafo);
 
-    // 4. A change of formats only: it asks no gate, but it is an edit of the script. The popup
+    // A change of formats only: it asks no gate, but it is an edit of the script. The popup
     // is evaluated once, after the new type is told.
     {
         const QScopedValueRollback<bool> sinEvaluar(evaluacionAplazada_, true);
@@ -186,11 +186,10 @@ void VistaGuion::revisarFinalVacio()
 
 void VistaGuion::insertarSaltoDePagina()
 {
-    // 1.
     if (!editable_)
         return;
 
-    // 2-3. At the start of a line with text the mark goes on that line; anywhere else Enter
+    // At the start of a line with text the mark goes on that line; anywhere else Enter
     // opens the line that takes it. When Enter opens nothing, nothing is marked.
     const bool seleccion = cursor().hasSelection();
     QTextBlock bloque = documento_->findBlock(posicionCursor());
@@ -201,12 +200,12 @@ void VistaGuion::insertarSaltoDePagina()
         bloque = documento_->findBlock(posicionCursor());
     }
 
-    // 4. On the empty last line the mark is what typing there takes, as on any other line.
+    // On the empty last line the mark is what typing there takes, as on any other line.
     QTextBlockFormat marca;
     marca.setProperty(saltoForzado, true);
     QTextCursor(bloque).mergeBlockFormat(marca);
 
-    // 5.
+    // A change of formats only, but an edit of the script: the read-back takes the mark along.
     textoCambiado();
 }
 
@@ -236,7 +235,8 @@ void VistaGuion::insertarParrafo()
 
 bool VistaGuion::enter()
 {
-    // 1-2.
+    // With the completion list shown, Enter takes its highlighted entry; in suggestion mode it
+    // proposes the new line instead of making it.
     if (sugiriendo && !cajaMostrada()) {
         if (enterSugiriendo)
             enterSugiriendo();
@@ -248,7 +248,7 @@ bool VistaGuion::enter()
         return false;
     }
 
-    // 3.
+    // The caret's line before the break: its type, id and dual-dialogue side.
     const QTextCursor seleccion = cursor();
     const QTextBlock parrafo = documento_->findBlock(posicionCursor());
     const QTextBlockFormat formato = parrafo.blockFormat();
@@ -259,30 +259,31 @@ bool VistaGuion::enter()
     const bool alInicio = !seleccion.hasSelection() && posicionCursor() == parrafo.position()
         && tieneTexto(parrafo) && !id.isEmpty();
 
-    // 4. The break goes in; the caret stands at the start of the lower half.
+    // The break goes in; the caret stands at the start of the lower half.
     const bool hecho = editar(seleccion, QStringLiteral("\n"), [&](QTextCursor &cursor) {
         if (alInicio) {
-            // 5. The break opened an empty line above the text; the text keeps its line.
+            // The break opened an empty line above the text; the text keeps its line.
             const QTextBlock vacia = cursor.block().previous();
             aplicarTipo(tipo, Renglon::nuevoId(), parrafoEn(vacia.position()));
             quitarMarcas(vacia);
             aplicarTipo(tipo, id, parrafoEn(cursor.position()));
             return;
         }
-        // 6. The lower half is a new line of the type that follows.
+        // The lower half is a new line of the type that follows.
         QString nuevo = Renglon::siguienteAlEnter().value(tipo, accion);
         if (lado == izquierda && !esDeDialogo(nuevo))
             nuevo = dialogo;
         aplicarTipo(nuevo, Renglon::nuevoId(), parrafoEn(cursor.position()));
         quitarMarcas(cursor.block());
-        // 7. A line that is no speech leaves the dual dialogue.
+        // A line that is no speech leaves the dual dialogue.
         if (enDual && !esDeDialogo(nuevo))
             quitarDual(parrafoEn(cursor.position()));
     });
     if (!hecho)
         return false;
 
-    // 8.
+    // The caret stands on the lower line: the type shown, the completion list and the space
+    // kept before the empty last line follow it.
     Q_EMIT tipoCambiado(tipoEnCursor());
     if (evaluarSugerencias)
         evaluarSugerencias();
@@ -348,13 +349,13 @@ void VistaGuion::borrarAtras()
     const QTextBlock parrafo = documento_->findBlock(posicion);
     const bool alInicio = !seleccion.hasSelection() && posicion == parrafo.position();
 
-    // 1. Without its own Backspace, suggestion mode joins no lines.
+    // Without its own Backspace, suggestion mode joins no lines.
     if (sugiriendo) {
         if (borrarAlInicioSugiriendo ? borrarAlInicioSugiriendo() : alInicio)
             return;
     }
 
-    // 2.
+    // Inside a line, or over a selection, Backspace deletes as in any text field.
     if (!alInicio) {
         borrar(QTextCursor::PreviousCharacter);
         return;
@@ -362,7 +363,7 @@ void VistaGuion::borrarAtras()
 
     const QTextBlockFormat formato = parrafo.blockFormat();
     const QTextBlock previo = parrafo.previous();
-    // 3-4. An empty character cue becomes an action line first. At the very start of the text
+    // An empty character cue becomes an action line first. At the very start of the text
     // there is nothing to join.
     if (!tieneTexto(parrafo) && textoDe(formato, renglonTipo) == personaje) {
         cambiarTipo(accion);
@@ -372,7 +373,7 @@ void VistaGuion::borrarAtras()
         return;
 
     if (tieneTexto(parrafo)) {
-        // 5. A forced page break goes before the line does (a read-only view keeps it).
+        // A forced page break goes before the line does (a read-only view keeps it).
         if (verdadero(formato, saltoForzado)) {
             if (!editable_)
                 return;
@@ -383,7 +384,7 @@ void VistaGuion::borrarAtras()
             return;
         }
 
-        // 6. An empty line above goes away; this line keeps its id and type.
+        // An empty line above goes away; this line keeps its id and type.
         if (!tieneTexto(previo)) {
             const QTextCharFormat escritura = parrafo.charFormat();
             QTextCursor vacia(previo);
@@ -396,14 +397,14 @@ void VistaGuion::borrarAtras()
                 return;
         }
 
-        // 7. Lines of different dual dialogues, or of different columns, never join.
+        // Lines of different dual dialogues, or of different columns, never join.
         const QTextBlockFormat arriba = previo.blockFormat();
         if (arriba.property(grupoDual) != formato.property(grupoDual)
             || arriba.property(ladoDual) != formato.property(ladoDual))
             return;
     }
 
-    // 8. The break before the caret goes, and the joined line is the upper one.
+    // The break before the caret goes, and the joined line is the upper one.
     const QTextBlockFormat arriba = previo.blockFormat();
     const QString tipoAbajo = textoDe(formato, renglonTipo);
     QTextCursor salto(documento_);
@@ -416,21 +417,21 @@ void VistaGuion::borrarAtras()
 void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &arriba,
                                  const QString &tipoAbajo)
 {
-    // 1. Joining two empty lines leaves the lower one, as the document already does.
+    // Joining two empty lines leaves the lower one, as the document already does.
     const QTextBlock junto = cursor.block();
     if (!tieneTexto(junto))
         return;
 
-    // 2. The upper line's id and type; the document may have kept either block's format.
+    // The upper line's id and type; the document may have kept either block's format.
     const QString tipoArriba = textoDe(arriba, renglonTipo);
     if (textoDe(arriba, renglonId).isEmpty() || tipoArriba.isEmpty())
         return;
 
-    // 3. Text from the lower line follows the caret.
+    // Text from the lower line follows the caret.
     const int fin = junto.position() + junto.length() - 1;
     const bool conTextoDeAbajo = cursor.position() < fin;
 
-    // 4. The upper line's format over the whole line, and its type's bold over the lower text.
+    // The upper line's format over the whole line, and its type's bold over the lower text.
     cursor.setBlockFormat(arriba);
     const bool gruesaArriba = negrita().contains(tipoArriba);
     if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba
@@ -440,7 +441,7 @@ void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &ar
         resto.setPosition(fin, QTextCursor::KeepAnchor);
         ponerNegrita(resto, gruesaArriba);
     }
-    // 5. The edit that joined the lines tells the rest of the editor.
+    // The edit that joined the lines tells the rest of the editor.
 }
 
 void VistaGuion::borrarAdelante()
@@ -516,9 +517,9 @@ bool VistaGuion::moverResaltado(int paso)
 
 void VistaGuion::seleccionCambiada(bool terminada)
 {
-    // 1. The caret's paragraph as it was last told here.
+    // The caret's paragraph as it was last told here.
     const int inicio = documento_->findBlock(posicionCursor()).position();
-    // 3-5. The text item repaints the caret and the selection itself; the band over the caret's
+    // The text item repaints the caret and the selection itself; the band over the caret's
     // paragraph and its hint go with the caret.
     texto_->update();
     Q_EMIT tipoCambiado(tipoEnCursor());

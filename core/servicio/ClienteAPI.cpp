@@ -186,14 +186,14 @@ QCoro::Task<ClienteAPI::Respuesta> ClienteAPI::peticionCruda(QString metodo, QSt
     // A copy, because the caller's value may be gone by the time the reply arrives.
     const ClienteAPI cliente = *this;
 
-    // 1-2: address, method, cache policy and time-out.
+    // Address, method, cache policy and time-out.
     QNetworkRequest peticion(cliente.direccion(ruta, consulta));
     peticion.setTransferTimeout(tiempoLimiteMs);
     // The token must never follow a redirect to another host.
     peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                           QNetworkRequest::SameOriginRedirectPolicy);
 
-    // 3-6: headers.
+    // Headers.
     peticion.setRawHeader("Accept", "application/json");
     peticion.setRawHeader("User-Agent", agente().toUtf8());
     if (cliente.m_token)
@@ -201,7 +201,7 @@ QCoro::Task<ClienteAPI::Respuesta> ClienteAPI::peticionCruda(QString metodo, QSt
     for (auto it = cabeceras.cbegin(); it != cabeceras.cend(); ++it)
         peticion.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
-    // 7: the body, ahead in pieces when it is large.
+    // The body, ahead in pieces when it is large.
     std::optional<QByteArray> cuerpo;
     if (json) {
         peticion.setRawHeader("Content-Type", "application/json");
@@ -213,18 +213,19 @@ QCoro::Task<ClienteAPI::Respuesta> ClienteAPI::peticionCruda(QString metodo, QSt
         }
     }
 
-    // 8: send and wait for the whole reply.
+    // Send and wait for the whole reply.
     RespuestaRed respuesta(
         TransporteHttp::enviar(*cliente.m_sesion, peticion, metodo.toLatin1(), cuerpo));
     if (cliente.m_cancelacion)
         cliente.m_cancelacion->seguir(respuesta.get());
     co_await respuesta.get();
 
-    // 9: the status; a transfer that failed, before the status or after it, is not the
+    // The status; a transfer that failed, before the status or after it, is not the
     // service's answer.
     const int estado = TransporteHttp::estado(*respuesta);
 
-    // 10-11.
+    // An outdated client (426) and a token no longer accepted (401) fail every request alike;
+    // any other status is the caller's to read.
     comprobar(estado);
     co_return Respuesta {estado, respuesta->readAll()};
 }
@@ -342,12 +343,12 @@ QString ClienteAPI::frase(int estado)
 QCoro::Task<QString> ClienteAPI::mandarEnTrozos(QByteArray cuerpo) const
 {
     const ClienteAPI cliente = *this;
-    // 1-3: the text, its pieces and a key of their own.
+    // The text, its pieces and a key of their own.
     const QStringList piezas = partir(QString::fromUtf8(cuerpo));
     const QString clave = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const qsizetype total = piezas.size();
 
-    // 4: strictly one after the other; a refused piece ends the upload.
+    // Strictly one after the other; a refused piece ends the upload.
     for (qsizetype indice = 0; indice < total; ++indice) {
         const QJsonObject trozo {{QStringLiteral("clave"), clave},
                                  {QStringLiteral("indice"), indice},
@@ -360,7 +361,7 @@ QCoro::Task<QString> ClienteAPI::mandarEnTrozos(QByteArray cuerpo) const
             throw error(respuesta.estado, respuesta.cuerpo);
     }
 
-    // 5.
+    // The reference names the upload's key and how many pieces it has.
     co_return clave + u'/' + QString::number(total);
 }
 

@@ -154,21 +154,19 @@ QCoro::Task<ResultadoEnvio> ClienteAPI::enviar(QString codigo, QString actualiza
                                                std::optional<QString> socket) const
 {
     const ClienteAPI cliente = *this;
-    // 1: keys without a value are left out, never sent as null.
+    // Keys without a value are left out, never sent as null.
     QJsonObject cuerpo {{QStringLiteral("actualizacion"), actualizacion}};
     if (desde)
         cuerpo.insert(QStringLiteral("desde"), *desde);
     if (generacion)
         cuerpo.insert(QStringLiteral("generacion"), *generacion);
-    // 2.
     Cabeceras cabeceras;
     if (socket)
         cabeceras.insert(QStringLiteral("X-Socket-ID"), *socket);
-    // 3.
     const Respuesta respuesta = co_await cliente.peticionCruda(
         QStringLiteral("POST"), rutaGuion(codigo, QLatin1String("colaboracion/enviar")),
         compacto(cuerpo), {}, cabeceras);
-    // 4: the bodies of 409 and 410 are not read.
+    // The bodies of 409 and 410 are not read.
     if (respuesta.estado == 409)
         co_return ResultadoEnvio::sinSembrar();
     if (respuesta.estado == 410)
@@ -192,12 +190,11 @@ QCoro::Task<Pendientes> ClienteAPI::pendientes(QString codigo, std::optional<qin
 QCoro::Task<ResultadoGuardado> ClienteAPI::guardar(QString codigo, QByteArray cuerpo) const
 {
     const ClienteAPI cliente = *this;
-    // 1.
     const Respuesta respuesta = co_await cliente.peticionCruda(
         QStringLiteral("POST"), rutaGuion(codigo, QLatin1String("guardar")), cuerpo);
-    // 2: whatever the status, and never a failure.
+    // Read whatever the status, and never a failure.
     const LecturaGuardado lectura = leerGuardado(respuesta.cuerpo);
-    // 3.
+    // A 409 means the service holds updates this save has not seen; any other failure throws.
     if (exito(respuesta.estado))
         co_return ResultadoGuardado::guardado(lectura.marcaForense.value_or(false));
     if (respuesta.estado == 409)
@@ -208,23 +205,23 @@ QCoro::Task<ResultadoGuardado> ClienteAPI::guardar(QString codigo, QByteArray cu
 QCoro::Task<QByteArray> ClienteAPI::datos(QUrl de) const
 {
     const ClienteAPI cliente = *this;
-    // 1: no Accept, User-Agent or Content-Type of our own.
+    // No Accept, User-Agent or Content-Type of our own.
     QNetworkRequest peticion(de);
     peticion.setTransferTimeout(tiempoLimiteMs);
-    // 2: the token only for the service's own origin, and then never after a redirect away.
+    // The token only for the service's own origin, and then never after a redirect away.
     if (cliente.token() && mismoOrigen(de, cliente.servidor())) {
         peticion.setRawHeader("Authorization", "Bearer " + cliente.token()->toUtf8());
         peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                               QNetworkRequest::SameOriginRedirectPolicy);
     }
-    // 3: not screened for 401 or 426.
+    // Not screened for 401 or 426.
     std::unique_ptr<QNetworkReply, BorrarDespues> respuesta(
         TransporteHttp::enviar(*cliente.sesion(), peticion, "GET", std::nullopt));
     co_await respuesta.get();
     // A failed transfer is the network's failure; a reply of another protocol (status 0) is not
     // the image the service promised.
     const int estado = TransporteHttp::estado(*respuesta);
-    // 4.
+    // Only a 200 carries the image.
     if (estado != 200)
         throw ErrorAPI::http(estado, QStringLiteral("imagen"));
     co_return respuesta->readAll();

@@ -120,12 +120,12 @@ void Cuenta::setToken(std::optional<QString> token)
 
 void Cuenta::iniciarEnNavegador()
 {
-    // 1-3.
+    // A new attempt, with a verifier of its own, takes the place of any earlier one.
     m_inicio.emplace(m_servidor);
     setEsperandoNavegador(true);
     setError(std::nullopt);
 
-    // 4-7: an earlier window is let go without being closed.
+    // An earlier window is let go without being closed.
     m_hoja.reset();
     if (const FabricaHojas &fabrica = fabricaHojas())
         m_hoja = fabrica();
@@ -149,22 +149,22 @@ void Cuenta::iniciarEnNavegador()
         [this, hoja](const QString &fallo) { alTerminarHoja(hoja, std::nullopt, fallo); },
         Qt::QueuedConnection);
 
-    // 8.
+    // The window shows the service's sign-in page; its answer comes back through the signals.
     hoja->abrir(m_inicio->urlAutorizar());
 }
 
 void Cuenta::alTerminarHoja(HojaInicioSesion *hoja, std::optional<QUrl> url,
                             std::optional<QString> fallo)
 {
-    // 1: the window is done (unless a newer attempt has replaced it meanwhile).
+    // The window is done (unless a newer attempt has replaced it meanwhile).
     if (hoja && m_hoja.get() == hoja)
         m_hoja.release()->deleteLater();
-    // 2.
+    // The address the service sent the browser back to carries the answer.
     if (url) {
         recibir(url->toString(QUrl::FullyEncoded));
         return;
     }
-    // 3: closing the window is the user's choice and needs no message.
+    // Closing the window is the user's choice and needs no message.
     setEsperandoNavegador(false);
     if (fallo)
         setError(*fallo);
@@ -172,14 +172,14 @@ void Cuenta::alTerminarHoja(HojaInicioSesion *hoja, std::optional<QUrl> url,
 
 void Cuenta::recibir(const QString &direccion)
 {
-    // 1: anything that is not the answer to our pending attempt changes nothing but the text.
+    // Anything that is not the answer to our pending attempt changes nothing but the text.
     const std::optional<QString> codigo = m_inicio ? m_inicio->codigo(direccion) : std::nullopt;
     if (!codigo) {
         setError(textoNoPedido());
         return;
     }
 
-    // 2.
+    // The attempt is used up: a second answer to it reads as one nobody asked for.
     const InicioSesion inicio = *m_inicio;
     m_inicio.reset();
     setEsperandoNavegador(false);
@@ -190,7 +190,7 @@ QCoro::Task<> Cuenta::canjear(QPointer<Cuenta> cuenta, QString codigo, InicioSes
 {
     const QUrl servidor = cuenta->m_servidor;
 
-    // 2.1.
+    // The code is traded for a token with the verifier only this attempt knows.
     ClienteAPI::RespuestaToken respuesta;
     try {
         const ClienteAPI cliente(servidor, std::nullopt);
@@ -203,7 +203,7 @@ QCoro::Task<> Cuenta::canjear(QPointer<Cuenta> cuenta, QString codigo, InicioSes
     if (!cuenta)
         co_return;
 
-    // 2.2: without the keychain the user stays signed out.
+    // Without the keychain the user stays signed out.
     try {
         Llavero::guardar(respuesta.token, servidor);
     } catch (const std::exception &fallo) {
@@ -211,7 +211,7 @@ QCoro::Task<> Cuenta::canjear(QPointer<Cuenta> cuenta, QString codigo, InicioSes
         co_return;
     }
 
-    // 2.3-2.5: the user record of the reply is not kept.
+    // The user record of the reply is not kept.
     cuenta->setToken(respuesta.token);
     ++cuenta->m_version;
     Q_EMIT cuenta->versionCambiada();
