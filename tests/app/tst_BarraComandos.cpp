@@ -584,9 +584,10 @@ private Q_SLOTS:
         }
     }
 
-    // Every action the editor window registers is in the bar's menus (or reached through the one
-    // entry named here), says why when it is disabled, and opening each sheet from its entry
-    // shows that sheet over the window; closing the sheet unchecks the action.
+    // Every action the editor window registers, and every command of the application's, is in
+    // the bar's menus (or reached through the one entry named here), says why when it is
+    // disabled, and opening each sheet from its entry shows that sheet over the window; closing
+    // the sheet unchecks the action.
     void cadaAccionRegistradaEstaEnLosMenusYAbreSuHoja()
     {
         VentanaPrincipal &ventana = lanzar();
@@ -616,8 +617,12 @@ private Q_SLOTS:
         QStringList sinEntrada;
         QStringList sinMotivo;
         QStringList abiertas;
+        // The window's actions, and the application's commands that need no window.
+        const auto *generales = ventana.findChild<AccionesEditor *>(u"accionesGenerales"_s);
+        QVERIFY(generales);
         QVERIFY(acciones.todas().size() > 25);
-        for (QAction *accion : acciones.todas()) {
+        QVERIFY(generales->accion(u"nuevoGuion"));
+        for (QAction *accion : acciones.todas() + generales->todas()) {
             const QString nombre = accion->objectName();
             QAction *item = items.value(nombre);
             if (!item && porOtraEntrada.contains(nombre))

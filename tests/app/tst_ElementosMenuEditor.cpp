@@ -17,7 +17,6 @@
 
 using namespace Qt::StringLiterals;
 using Contexto = ElementosMenuEditor::Contexto;
-using Caso = AccionNativa::Caso;
 using Tipo = ElementoMenuEditor::Tipo;
 
 Q_DECLARE_METATYPE(Contexto)
@@ -75,16 +74,6 @@ QAction *accionTitulada(const QMenu &menu, const QString &titulo)
             return accion;
     }
     return nullptr;
-}
-
-ElementoMenuEditor entrada(const QString &titulo, const AccionNativa &accion,
-                           std::optional<QString> atajo = std::nullopt)
-{
-    ElementoMenuEditor elemento;
-    elemento.titulo = titulo;
-    elemento.tipo = Tipo::accion(accion);
-    elemento.atajo = std::move(atajo);
-    return elemento;
 }
 
 // An entry that stands for the window's registered action `nombre`.
@@ -256,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(bool, conAtajo);
         const ElementosMenuEditor::Item item
-            = ElementosMenuEditor::item(entrada(u"X"_s, Caso::imprimir, texto), Contexto());
+            = ElementosMenuEditor::item(registrada(u"X"_s, u"imprimir"_s, texto), Contexto());
         QCOMPARE(item.atajo.has_value(), conAtajo);
         if (conAtajo)
             QCOMPARE(item.atajo, Atajo::desdeTexto(texto));
@@ -278,20 +267,19 @@ private Q_SLOTS:
     {
         const std::vector<ElementoMenuEditor> elementos {
             registrada(u"Deshacer"_s, u"deshacer"_s, u"cmd+z"_s),
-            entrada(u"Buscar y reemplazar..."_s, Caso::buscar, u"cmd+f"_s),
+            registrada(u"Buscar y reemplazar..."_s, u"buscar"_s, u"cmd+f"_s),
             ElementoMenuEditor {
                 QUuid::createUuid(), u"Dentro"_s,
                 Tipo::submenu({
                     registrada(u"Compartir…"_s, u"compartir"_s),
-                    entrada(u"Quitar de Compartidos conmigo"_s,
-                            AccionNativa::archivo(u"compartidos"_s)),
-                    entrada(u"Enviar guion a la papelera"_s, AccionNativa::archivo(u"papelera"_s)),
+                    registrada(u"Quitar de Compartidos conmigo"_s, u"archivo.compartidos"_s),
+                    registrada(u"Enviar guion a la papelera"_s, u"archivo.papelera"_s),
                     registrada(u"Mostrar índice de escenas"_s, u"indiceEscenas"_s),
                 }),
                 std::nullopt},
         };
         QMenu menu;
-        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, {});
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, nullptr);
         QAction *deshacer = accionTitulada(menu, u"Deshacer"_s);
         QAction *buscar = accionTitulada(menu, u"Buscar y reemplazar..."_s);
         QAction *compartir = accionTitulada(menu, u"Compartir…"_s);
@@ -307,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(papelera->isVisible());
         // A registered action can always act as far as the menu knows; its area says otherwise.
         QVERIFY(deshacer->isEnabled());
-        QCOMPARE(buscar->isEnabled(), EjecutarMenu::disponible(Caso::buscar));
+        QCOMPARE(buscar->isEnabled(), ControlEditor().acciones().motivo(u"buscar").isEmpty());
         QVERIFY(compartir->isEnabled());
 
         // A local script that is not the user's: inside the submenu too.
@@ -344,8 +332,10 @@ private Q_SLOTS:
     {
         QMenu menu;
         const std::vector<ElementoMenuEditor> elementos {
-            entrada(u"Ocultar barra de minutos estimados"_s, Caso::barraMinutos)};
-        new ElementosMenuEditor(menu, elementos, {});
+            registrada(u"Ocultar barra de minutos estimados"_s, u"barraMinutos"_s)};
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
+        new ElementosMenuEditor(menu, elementos, &generales);
         QAction *barra = menu.actions().first();
         QCOMPARE(barra->text(), u"Ocultar barra de minutos estimados"_s);
         barra->trigger();
@@ -363,7 +353,7 @@ private Q_SLOTS:
         const std::vector<ElementoMenuEditor> elementos {
             registrada(u"Compartir…"_s, u"compartir"_s)};
         QMenu menu;
-        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, {});
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, nullptr);
         ControlEditor control;
         elementosMenu->setControl(&control);
         QAction *compartir = menu.actions().first();
