@@ -648,6 +648,14 @@ private Q_SLOTS:
             QTRY_VERIFY2(hoja.isNull() || !hoja->isVisible(), qPrintable(nombre));
         }
         QVERIFY2(sinEntrada.isEmpty(), qPrintable(sinEntrada.join(u", ")));
+        // And the other way: every item names an action that the window or the application
+        // registered, so none opens a sheet nobody shows.
+        QStringList sinAccion;
+        for (auto item = items.cbegin(); item != items.cend(); ++item) {
+            if (!acciones.accion(item.key()) && !generales->accion(item.key()))
+                sinAccion.append(item.key());
+        }
+        QVERIFY2(sinAccion.isEmpty(), qPrintable(sinAccion.join(u", ")));
         QVERIFY2(sinMotivo.isEmpty(), qPrintable(sinMotivo.join(u", ")));
         for (const QString &hoja : {u"calendario"_s, u"notasPdf"_s, u"atajos"_s, u"compartir"_s,
                                     u"modoRevision"_s, u"dayOutOfDays"_s})

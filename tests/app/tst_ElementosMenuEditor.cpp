@@ -327,6 +327,59 @@ private Q_SLOTS:
         QVERIFY(deshacer->isVisible());
     }
 
+    // What the window's area says it cannot do disables the entry with that reason, in the
+    // item and on the window's action alike, and choosing it does nothing; the application's
+    // commands stand in while no window is in front.
+    void elMotivoDeUnComandoEsElDeSuArea_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("corvalis")
+            << u"corvalis"_s << u"Corvalis todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("traducir")
+            << u"traducir"_s
+            << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("desglosar")
+            << u"desglosarIa"_s
+            << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("buscar") << u"buscar"_s << QString();
+        QTest::newRow("modo noche") << u"modoNoche"_s << QString();
+    }
+    void elMotivoDeUnComandoEsElDeSuArea()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QString, motivo);
+        const std::vector<ElementoMenuEditor> elementos {registrada(u"Entrada"_s, nombre)};
+        QMenu menu;
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, &generales);
+        QAction *item = menu.actions().first();
+        ControlEditor control;
+        elementosMenu->setControl(&control);
+        QAction *deLaVentana = control.acciones().accion(nombre);
+        QVERIFY(deLaVentana);
+        QCOMPARE(item->isEnabled(), motivo.isEmpty());
+        QCOMPARE(item->statusTip(), motivo);
+        // Without a tooltip of its own an action's tooltip is its text.
+        QCOMPARE(item->toolTip(), motivo.isEmpty() ? item->text() : motivo);
+        QCOMPARE(deLaVentana->isEnabled(), motivo.isEmpty());
+        QCOMPARE(deLaVentana->statusTip(), motivo);
+        QCOMPARE(control.acciones().motivo(nombre), motivo);
+        QSignalSpy elegida(deLaVentana, &QAction::triggered);
+        item->trigger();
+        QCOMPARE(elegida.size(), motivo.isEmpty() ? 1 : 0);
+
+        // Without a window, night mode is the application's command.
+        if (nombre == u"modoNoche") {
+            elementosMenu->setControl(nullptr);
+            const bool antes = QSettings().value(u"modoNoche"_s).toBool();
+            item->trigger();
+            QCOMPARE(QSettings().value(u"modoNoche"_s).toBool(), !antes);
+            QCOMPARE(elegida.size(), 1);
+        }
+    }
+
     // Switching the minutes bar renames its entry through the notice, without a signature.
     void laBarraDeMinutosRenombraSuEntrada()
     {
