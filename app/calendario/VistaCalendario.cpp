@@ -31,6 +31,8 @@ VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QW
     , m_control(&control)
 {
     setWindowModality(Qt::WindowModal);
+    // The sheet holds the window's Edit menu: the window's undo and redo answer their keys here.
+    control.acciones().prestarHistorial(*this);
     setWindowTitle(tr("Calendario de rodaje"));
     setFixedSize(TamanoHoja::tamano(1180, 760, &control));
 
@@ -317,16 +319,6 @@ void VistaCalendario::keyPressEvent(QKeyEvent *evento)
 {
     if (evento->key() == Qt::Key_Escape) {
         cerrarCalendario();
-        return;
-    }
-    // The sheet blocks the editor's Edit menu, so its undo and redo are answered here the way
-    // the editor answers them.
-    const bool deshacer = evento->matches(QKeySequence::Undo);
-    if (deshacer || evento->matches(QKeySequence::Redo)) {
-        if (m_control && m_control->alDeshacer)
-            m_control->alDeshacer(!deshacer);
-        else
-            m_sesion.cambiarHistorial(!deshacer);
         return;
     }
     if (evento->key() == Qt::Key_Delete || evento->key() == Qt::Key_Backspace) {

@@ -38,7 +38,7 @@ QAction &AccionesEditor::comando(const QString &nombre, std::function<void()> ha
 {
     const bool nueva = !accion(nombre);
     QAction &accion = registrar(nombre);
-    if (nueva)
+    if (nueva && hacer)
         connect(&accion, &QAction::triggered, this, [hacer = std::move(hacer)] { hacer(); });
     return accion;
 }

@@ -58,12 +58,14 @@ public:
                   FabricaPeticion<Peticion> fabrica)
     {
         Hoja &hoja = agregar(
-            nombre, lector(campo),
+            nombre, LeerPeticion<Peticion> {[campo] {
+                return campo.value();
+            }},
             [campo](const QVariant &mostrada) mutable {
                 if (campo.value() && QVariant::fromValue(*campo.value()) == mostrada)
                     campo.setValue(std::nullopt);
             },
-            adaptar(fabrica));
+            FabricarPeticion<Peticion> {std::move(fabrica)});
         observar(hoja, campo);
     }
 
@@ -87,12 +89,9 @@ public:
                   FabricaPeticion<Peticion> fabrica)
     {
         Hoja &hoja = agregar(
-            nombre,
-            [leer]() -> std::optional<QVariant> {
-                const std::optional<Peticion> valor = leer();
-                return valor ? std::optional(QVariant::fromValue(*valor)) : std::nullopt;
-            },
-            [soltar](const QVariant &) { soltar(); }, adaptar(fabrica));
+            nombre, LeerPeticion<Peticion> {std::move(leer)},
+            [soltar](const QVariant &) { soltar(); },
+            FabricarPeticion<Peticion> {std::move(fabrica)});
         Hoja *registro = &hoja;
         connect(emisor, senal, this, [this, registro] { mostrar(*registro); });
         mostrar(hoja);
@@ -115,22 +114,29 @@ private:
         QPropertyNotifier aviso;
     };
 
+    // A request read as the identity of the sheet to show.
     template<typename Peticion>
-    static std::function<std::optional<QVariant>()> lector(QBindable<std::optional<Peticion>> campo)
+    struct LeerPeticion
     {
-        return [campo]() -> std::optional<QVariant> {
-            const std::optional<Peticion> valor = campo.value();
+        std::function<std::optional<Peticion>()> leer;
+
+        std::optional<QVariant> operator()() const
+        {
+            const std::optional<Peticion> valor = leer();
             return valor ? std::optional(QVariant::fromValue(*valor)) : std::nullopt;
-        };
-    }
+        }
+    };
+    // A request's factory given the identity the host keeps.
     template<typename Peticion>
-    static std::function<QWidget *(QWidget *, const QVariant &)>
-    adaptar(FabricaPeticion<Peticion> fabrica)
+    struct FabricarPeticion
     {
-        return [fabrica](QWidget *padre, const QVariant &valor) {
+        FabricaPeticion<Peticion> fabrica;
+
+        QWidget *operator()(QWidget *padre, const QVariant &valor) const
+        {
             return fabrica(padre, valor.value<Peticion>());
-        };
-    }
+        }
+    };
     template<typename T>
     void observar(Hoja &hoja, QBindable<T> campo)
     {

@@ -8,6 +8,7 @@
 #include "comun/Error.h"
 #include "comun/Numeros.h"
 #include "editor/AccionesEditor.h"
+#include "editor/ComandosEditor.h"
 #include "editor/Avisos.h"
 #include "editor/HistorialFoco.h"
 #include "escenas/IndiceEscenas.h"
@@ -118,6 +119,7 @@ ControlEditor::ControlEditor(QObject *padre)
         .setShortcuts(QKeySequence::Undo);
     m_acciones->comando(QStringLiteral("rehacer"), [this] { HistorialFoco::rehacer(this); })
         .setShortcuts(QKeySequence::Redo);
+    ComandosEditor::registrar(*this);
     // The rows of each pagination are the production model's rows: every production window
     // reads eighths and numbers from there.
     connect(this, &ControlEditor::filasEscenasCambiadas, this, [this] {

@@ -3,10 +3,10 @@
 
 #include "EditorNativo.h"
 
-#include "ajustes/VistaConfiguracion.h"
-#include "ajustes/VistaEncabezados.h"
-#include "ajustes/VistaMarcaAgua.h"
-#include "almacen/VistaCompartir.h"
+#include "ajustes/HojasAjustes.h"
+#include "almacen/HojasAlmacen.h"
+#include "calendario/HojasCalendario.h"
+#include "desglose/HojasDesglose.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
@@ -18,32 +18,29 @@
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroBusqueda.h"
-#include "editor/HojaPendiente.h"
-#include "editor/HojasProyecto.h"
 #include "editor/PreferenciasEditor.h"
+#include "escenas/HojasEscenas.h"
 #include "escenas/PanelIndiceEscenas.h"
 #include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
+#include "escritura/HojasEscritura.h"
 #include "escritura/LecturaVozAlta.h"
 #include "escritura/PanelLectura.h"
 #include "escritura/RelojSprint.h"
 #include "escritura/SprintFlotante.h"
-#include "escritura/TarjetaSprint.h"
-#include "escritura/VistaInicioSprint.h"
-#include "escritura/VistaRevisarOrtografia.h"
-#include "estadisticas/VistaEstadisticas.h"
-#include "estadisticas/VistaEstructuras.h"
+#include "estadisticas/HojasEstadisticas.h"
+#include "impresion/HojasImpresion.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
+#include "notas/HojasNotas.h"
 #include "notas/PanelNotas.h"
 #include "notas/PanelRevisiones.h"
-#include "notas/VistaAgregarNota.h"
-#include "notas/VistaModoRevision.h"
-#include "notas/VistaVerNota.h"
-#include "personajes/VistaPersonajes.h"
+#include "personajes/HojasPersonajes.h"
+#include "reportes/HojasReportes.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
+#include "tiras/HojasTiras.h"
 
 #include <QAction>
 #include <QEnterEvent>
@@ -392,90 +389,24 @@ void EditorNativo::registrarHojas()
 {
     AnfitrionHojas &h = *hojas_;
     ControlEditor &c = *control_;
-    AccionesEditor &a = c.acciones();
-    auto pendiente = [](const QString &herramienta) {
-        return [herramienta](QWidget *padre) {
-            return new HojaPendiente(herramienta, padre);
-        };
-    };
+    SesionGuion &sesion = *sesion_;
 
-    // The sheets over the pages.
-    if (EscrituraGuion *escritura = sesion_->escritura()) {
-        QPointer<EscrituraGuion> e(escritura);
-        h.bandera(
-            QStringLiteral("inicioSprint"), escritura, &EscrituraGuion::inicioAbiertoCambiado,
-            [e] { return e && e->inicioAbierto(); },
-            [e] {
-                if (e)
-                    e->setInicioAbierto(false);
-            },
-            [e](QWidget *padre) { return new VistaInicioSprint(*e, padre); });
-        // One card per ended sprint: the same sprint changing keeps its card.
-        h.peticion<QString>(
-            QStringLiteral("tarjetaSprint"), escritura, &EscrituraGuion::tarjetaCambiada,
-            [e]() -> std::optional<QString> {
-                if (!e || !e->tarjeta())
-                    return std::nullopt;
-                return e->tarjeta()->id;
-            },
-            [e] {
-                // However the card closes, the ended sprint is seen and goes.
-                if (e && e->tarjeta())
-                    e->cerrarTarjeta();
-            },
-            [e](QWidget *padre, const QString &) {
-                return new TarjetaSprint(*e, *e->tarjeta(), padre);
-            });
-    }
-    h.hoja(a.hoja(QStringLiteral("encabezados")),
-           [sesion = sesion_](QWidget *padre) { return new VistaEncabezados(*sesion, padre); });
-    h.hoja(a.hoja(QStringLiteral("atajos")), [](QWidget *padre) { return new VistaAtajos(padre); });
-    HojasProyecto::registrar(h, *sesion_, c);
-    h.hoja(a.hoja(QStringLiteral("marcaAgua")),
-           [sesion = sesion_](QWidget *padre) { return new VistaMarcaAgua(*sesion, padre); });
-    h.hoja(a.hoja(QStringLiteral("configuracion")),
-           [sesion = sesion_, control = control_](QWidget *padre) {
-               return new VistaConfiguracion(*sesion, *control, padre);
-           });
-    h.hoja(a.hoja(QStringLiteral("revisarOrtografia")),
-           [control = QPointer<ControlEditor>(control_)](QWidget *padre) -> QWidget * {
-               if (!control)
-                   return new HojaPendiente(tr("Revisar ortografía"), padre);
-               return new VistaRevisarOrtografia(*control->corrector, padre);
-           });
-    h.peticion<NotaPendiente>(QStringLiteral("notaNueva"),
-                              QBindable<std::optional<NotaPendiente>>(&c.notaNueva),
-                              [control = &c](QWidget *padre, const NotaPendiente &nota) {
-                                  return new VistaAgregarNota(
-                                      nota,
-                                      [control, nota](const QString &contenido) {
-                                          control->guardarNota(nota, contenido);
-                                      },
-                                      control->usuario.has_value(), padre);
-                              });
-    h.peticion<NotaAbierta>(QStringLiteral("notaAbierta"),
-                            QBindable<std::optional<NotaAbierta>>(&c.notaAbierta),
-                            [control = &c](QWidget *padre, const NotaAbierta &abierta) {
-                                return new VistaVerNota(abierta, *control, padre);
-                            });
-
-    // The sheets over the row.
+    // The window's own sheets: the keyboard shortcuts, and the focus-mode options over the row.
+    h.hoja(c.acciones().hoja(QStringLiteral("atajos")),
+           [](QWidget *padre) { return new VistaAtajos(padre); });
     h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
               [&c](QWidget *padre) { return new AvisoEnfoque(c, padre); });
-    h.hoja(a.hoja(QStringLiteral("personajes")),
-           [sesion = sesion_, control = control_](QWidget *padre) {
-               return new VistaPersonajes(*sesion, *control, padre);
-           });
-    h.hoja(a.hoja(QStringLiteral("estructuras")),
-           [sesion = sesion_](QWidget *padre) { return new VistaEstructuras(*sesion, padre); });
-    h.hoja(a.hoja(QStringLiteral("estadisticas")),
-           [sesion = sesion_, control = control_](QWidget *padre) {
-               return new VistaEstadisticas(*sesion, *control, padre);
-           });
-    h.hoja(a.hoja(QStringLiteral("compartir")),
-           [sesion = sesion_](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
-    h.hoja(a.hoja(QStringLiteral("modoRevision")),
-           [sesion = sesion_, control = control_](QWidget *padre) {
-               return new VistaModoRevision(*sesion, *control, padre);
-           });
+    // Every other area registers its own sheets and what makes them.
+    HojasEscritura::registrar(h, sesion, c);
+    HojasAjustes::registrar(h, sesion, c);
+    HojasDesglose::registrar(h, sesion, c);
+    HojasNotas::registrar(h, sesion, c);
+    HojasEscenas::registrar(h, sesion, c);
+    HojasImpresion::registrar(h, sesion, c);
+    HojasTiras::registrar(h, sesion, c);
+    HojasCalendario::registrar(h, sesion, c);
+    HojasReportes::registrar(h, sesion, c);
+    HojasPersonajes::registrar(h, sesion, c);
+    HojasEstadisticas::registrar(h, sesion, c);
+    HojasAlmacen::registrar(h, sesion, c);
 }

@@ -1,6 +1,7 @@
 #include "HistorialFoco.h"
 
 #include "editor/ControlEditor.h"
+#include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
 #include <QAbstractSpinBox>
@@ -58,6 +59,10 @@ void historia(ControlEditor *control, bool rehacer)
     }
     if (control->alDeshacer)
         control->alDeshacer(rehacer);
+    // A controller without the editor bridge (a board over its session alone) goes back in the
+    // session's history.
+    else if (control->sesion)
+        control->sesion->cambiarHistorial(rehacer);
 }
 
 } // namespace

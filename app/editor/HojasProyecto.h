@@ -6,20 +6,10 @@
 #include <QList>
 #include <QString>
 
-class AnfitrionHojas;
-class ControlEditor;
-class SesionGuion;
-
-// The sheets of an editor window's production and project tools: spelling settings and the
-// personal dictionary, project details, the breakdown tools, the notes PDF, locations, scene
-// groups, sides, the stripboards, the shooting calendar, the day-out-of-days chart and the
-// reports. Each follows its sheet action in the window's `AccionesEditor`, or a request field of
-// the controller; whoever checks the action or files the request opens the tool. The tools that
-// this version does not have yet open a sheet that says so.
+// What the project sheets of an editor window share. Each area registers its own sheets with the
+// window's sheet host (`HojasTiras::registrar`, `HojasDesglose::registrar`, ...), as
+// `EditorNativo::registrarHojas` asks them to.
 namespace HojasProyecto {
-
-// Registers the seventeen sheets with the window's sheet host.
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
 
 // Scene number by scene id, from scene rows; when two rows share an id the first one's number
 // stands.

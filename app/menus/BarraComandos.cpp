@@ -2,10 +2,12 @@
 
 #include "aplicacion/Actualizaciones.h"
 #include "aplicacion/ReportePendiente.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/HistorialFoco.h"
 #include "menus/AvisoAtajos.h"
 #include "menus/Comandos.h"
+#include "menus/EjecutarMenu.h"
 #include "menus/ElementosMenuEditor.h"
 #include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
@@ -27,13 +29,6 @@
 
 namespace {
 
-using Caso = AccionNativa::Caso;
-
-void ejecutar(Caso caso, ControlEditor *control, const EjecutarMenu::AbrirVentana &abrirVentana)
-{
-    EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(caso), control, abrirVentana);
-}
-
 QAction *accion(QMenu &menu, const QString &titulo, const char *nombre,
                 const QKeySequence &atajo = {})
 {
@@ -49,15 +44,17 @@ BarraComandos::BarraComandos(QMainWindow &ventana, Aplicacion aplicacion)
     : QObject(&ventana)
     , m_ventana(&ventana)
     , m_aplicacion(std::move(aplicacion))
+    , m_generales(new AccionesEditor(this))
 {
+    m_generales->setObjectName(QStringLiteral("accionesGenerales"));
+    EjecutarMenu::registrarGenerales(*m_generales, m_aplicacion.abrirVentana);
     crearArchivo();
     crearEdicion();
     QMenu *ayuda = crearAyuda();
     // The editor's five menus after Edit; the web app's own menus take the same place while a
     // web host is in front.
     QMenuBar &barra = *ventana.menuBar();
-    m_menusEditor
-        = new MenusDelEditorNativo(barra, ayuda->menuAction(), m_aplicacion.abrirVentana, &barra);
+    m_menusEditor = new MenusDelEditorNativo(barra, ayuda->menuAction(), m_generales, &barra);
     m_menusWeb = new MenusDeLaVistaWeb(barra, ayuda->menuAction(), &barra);
     crearVista();
     avisarAtajos();
@@ -195,8 +192,10 @@ void BarraComandos::crearArchivo()
     connect(&archivo, &QMenu::aboutToShow, this, &BarraComandos::actualizar);
 
     m_nuevoGuion = accion(archivo, tr("Nuevo guion"), "nuevoGuion", Qt::CTRL | Qt::Key_N);
+    // The bar's own items for registered commands say which, as the editor tables' items do.
+    m_nuevoGuion->setProperty("accion", QStringLiteral("nuevoGuion"));
     connect(m_nuevoGuion, &QAction::triggered, this,
-            [this] { ejecutar(Caso::nuevoGuion, nullptr, m_aplicacion.abrirVentana); });
+            [this] { m_generales->elegir(QStringLiteral("nuevoGuion")); });
 
     QMenu *abrir = archivo.addMenu(tr("Abrir"));
     abrir->setObjectName(QStringLiteral("menuAbrir"));
@@ -212,15 +211,19 @@ void BarraComandos::crearArchivo()
     }
 
     QAction *guiones = accion(archivo, tr("Guiones"), "guiones", Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    guiones->setProperty("accion", QStringLiteral("guiones"));
     connect(guiones, &QAction::triggered, this, [this] {
-        ejecutar(Caso::guiones, nullptr, m_aplicacion.abrirVentana);
+        m_generales->elegir(QStringLiteral("guiones"));
         m_aplicacion.abrirVentana(QStringLiteral("principal"));
     });
     archivo.addSeparator();
 
     m_guardar = accion(archivo, tr("Guardar"), "guardar", Qt::CTRL | Qt::Key_S);
-    connect(m_guardar, &QAction::triggered, this,
-            [this] { ejecutar(Caso::guardar, m_control, m_aplicacion.abrirVentana); });
+    m_guardar->setProperty("accion", QStringLiteral("guardar"));
+    connect(m_guardar, &QAction::triggered, this, [this] {
+        if (m_control)
+            m_control->acciones().elegir(QStringLiteral("guardar"));
+    });
     m_sesion = accion(archivo, tr("Iniciar sesión…"), "sesion");
     connect(m_sesion, &QAction::triggered, this, [] {
         if (Cuenta::shared().conSesion())
@@ -230,8 +233,8 @@ void BarraComandos::crearArchivo()
     });
     // The editor's file entries go between "Guardar" and the account's entry; only one of the
     // two groups shows at a time.
-    m_archivoEditor = new ElementosMenuEditor(archivo, MenusEditor::archivo(),
-                                              m_aplicacion.abrirVentana, m_sesion);
+    m_archivoEditor
+        = new ElementosMenuEditor(archivo, MenusEditor::archivo(), m_generales, m_sesion);
     archivo.addSeparator();
 
     QAction *ajustes = accion(archivo, tr("Ajustes…"), "ajustes", Qt::CTRL | Qt::Key_Comma);
@@ -253,8 +256,7 @@ void BarraComandos::crearEdicion()
     connect(m_deshacer, &QAction::triggered, this, [] { HistorialFoco::deshacer(nullptr); });
     m_rehacer = accion(edicion, tr("Rehacer"), "rehacer", Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     connect(m_rehacer, &QAction::triggered, this, [] { HistorialFoco::rehacer(nullptr); });
-    m_edicionEditor
-        = new ElementosMenuEditor(edicion, MenusEditor::edicion(), m_aplicacion.abrirVentana);
+    m_edicionEditor = new ElementosMenuEditor(edicion, MenusEditor::edicion(), m_generales);
 }
 
 QMenu *BarraComandos::crearAyuda()

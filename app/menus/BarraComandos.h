@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AccionesEditor;
 class ControlEditor;
 class ElementosMenuEditor;
 class MenusDeLaVistaWeb;
@@ -85,6 +86,9 @@ private:
 
     QPointer<QMainWindow> m_ventana;
     Aplicacion m_aplicacion;
+    // The commands that need no editor window ("nuevoGuion", "guiones", "modoNoche",
+    // "barraMinutos"), object name "accionesGenerales".
+    AccionesEditor *m_generales;
     QPointer<ControlEditor> m_control;
     QList<QMetaObject::Connection> m_conexionesEnfoque;
 

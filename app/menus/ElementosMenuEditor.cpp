@@ -3,6 +3,7 @@
 #include "aplicacion/RefrescoMenus.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
+#include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"
 #include "menus/MotivosMenu.h"
 #include "menus/TeclasAtajo.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-using Caso = AccionNativa::Caso;
-
 // A title marked for translation; it is translated where it is shown.
 QString fuente(const char *texto)
 {
@@ -25,41 +24,26 @@ QString fuente(const char *texto)
 // The entries a local script shows disabled: they need the service.
 bool necesitaElServicio(const ElementoMenuEditor::Tipo &tipo)
 {
-    if (tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada)
-        return QStringList {QStringLiteral("revisionesAnteriores"), QStringLiteral("compartir"),
-                            QStringLiteral("estructuras")}
-            .contains(tipo.id());
-    const AccionNativa &accion = tipo.accionNativa();
-    switch (accion.caso()) {
-    case Caso::archivo:
-        return accion.clave() == u"compartidos";
-    case Caso::sprint:
-    case Caso::modoRevision:
-    case Caso::corvalis:
-    case Caso::traducir:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The name the reasons know an entry by: the registered action's, or the command's.
-QString nombre(const ElementoMenuEditor::Tipo &tipo)
-{
-    return tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada ? tipo.id()
-                                                                     : tipo.accionNativa().nombre();
+    return tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada
+        && QStringList {QStringLiteral("revisionesAnteriores"),
+                        QStringLiteral("compartir"),
+                        QStringLiteral("estructuras"),
+                        QStringLiteral("archivo.compartidos"),
+                        QStringLiteral("sprint"),
+                        QStringLiteral("alternarRevision"),
+                        QStringLiteral("corvalis"),
+                        QStringLiteral("traducir")}
+               .contains(tipo.id());
 }
 
 // Only the file actions depend on the user's role; hidden entries leave no gap.
-bool mostrado(const AccionNativa &accion, const ElementosMenuEditor::Contexto &c)
+bool mostrado(const QString &nombre, const ElementosMenuEditor::Contexto &c)
 {
-    if (accion.caso() != Caso::archivo)
-        return true;
-    if (accion.clave() == u"papelera")
+    if (nombre == u"archivo.papelera")
         return !c.hayControl || c.esDueno;
-    if (accion.clave() == u"renombrar")
+    if (nombre == u"archivo.renombrar")
         return !(c.hayControl && c.haySesion && c.soloLectura);
-    if (accion.clave() == u"compartidos")
+    if (nombre == u"archivo.compartidos")
         return c.hayControl && !c.esDueno;
     return true;
 }
@@ -69,35 +53,20 @@ bool mostrado(const AccionNativa &accion, const ElementosMenuEditor::Contexto &c
 QString titulo(const ElementoMenuEditor &elemento, const ElementosMenuEditor::Contexto &c)
 {
     const bool conSesion = c.hayControl && c.haySesion;
-    if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada) {
-        return elemento.tipo.id() == u"indiceEscenas" && c.hayControl && c.indiceMostrado
-            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar índice de escenas"))
-            : elemento.titulo;
-    }
-    switch (elemento.tipo.accionNativa().caso()) {
-    case Caso::barraFormato:
-        return c.hayControl && c.mostrarBarraFormato
-            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar la barra de formato"))
-            : elemento.titulo;
-    case Caso::marcador:
-        return c.hayControl && c.hayMarcadorEnCursor
-            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Eliminar marcador de escena"))
-            : elemento.titulo;
-    case Caso::notasVisibles:
-        return conSesion && !c.notasVisibles
-            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar notas"))
-            : elemento.titulo;
-    case Caso::barraMinutos:
-        return !c.barraMinutos
-            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar barra de minutos estimados"))
-            : elemento.titulo;
-    case Caso::modoRevision:
-        return conSesion && c.revisionActiva
-            ? fuente(QT_TRANSLATE_NOOP("MenusEditor", "Salir del modo revisión"))
-            : elemento.titulo;
-    default:
-        return elemento.titulo;
-    }
+    const QString &nombre = elemento.tipo.id();
+    if (nombre == u"indiceEscenas" && c.hayControl && c.indiceMostrado)
+        return fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar índice de escenas"));
+    if (nombre == u"barraFormato" && c.hayControl && c.mostrarBarraFormato)
+        return fuente(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar la barra de formato"));
+    if (nombre == u"marcador" && c.hayControl && c.hayMarcadorEnCursor)
+        return fuente(QT_TRANSLATE_NOOP("MenusEditor", "Eliminar marcador de escena"));
+    if (nombre == u"notasVisibles" && conSesion && !c.notasVisibles)
+        return fuente(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar notas"));
+    if (nombre == u"barraMinutos" && !c.barraMinutos)
+        return fuente(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar barra de minutos estimados"));
+    if (nombre == u"alternarRevision" && conSesion && c.revisionActiva)
+        return fuente(QT_TRANSLATE_NOOP("MenusEditor", "Salir del modo revisión"));
+    return elemento.titulo;
 }
 
 // Every menu shortcut needs Command or Control; one without is no shortcut at all.
@@ -152,33 +121,26 @@ ElementosMenuEditor::Item ElementosMenuEditor::item(const ElementoMenuEditor &el
         resultado.motivo = MotivosMenu::soloWeb();
         return resultado;
     case ElementoMenuEditor::Tipo::Caso::registrada:
+        resultado.mostrado = mostrado(elemento.tipo.id(), contexto);
         resultado.titulo = titulo(elemento, contexto);
         resultado.atajo = atajo(elemento);
         break;
-    case ElementoMenuEditor::Tipo::Caso::accion: {
-        const AccionNativa &accion = elemento.tipo.accionNativa();
-        resultado.mostrado = mostrado(accion, contexto);
-        resultado.titulo = titulo(elemento, contexto);
-        resultado.atajo = atajo(elemento);
-        break;
-    }
     }
     resultado.habilitado = !(contexto.hayControl && contexto.haySesion && contexto.esLocal
                              && necesitaElServicio(elemento.tipo));
     if (!resultado.habilitado) {
-        const bool quitarCompartido = elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::accion
-            && elemento.tipo.accionNativa() == AccionNativa::archivo(QStringLiteral("compartidos"));
-        resultado.motivo = quitarCompartido ? MotivosMenu::noEstaEnCompartidos()
-                                            : MotivosMenu::sinServicio(nombre(elemento.tipo));
+        resultado.motivo = elemento.tipo.id() == u"archivo.compartidos"
+            ? MotivosMenu::noEstaEnCompartidos()
+            : MotivosMenu::sinServicio(elemento.tipo.id());
     }
     return resultado;
 }
 
 ElementosMenuEditor::ElementosMenuEditor(QMenu &menu,
                                          const std::vector<ElementoMenuEditor> &elementos,
-                                         EjecutarMenu::AbrirVentana abrirVentana, QAction *antes)
+                                         AccionesEditor *generales, QAction *antes)
     : QObject(&menu)
-    , m_abrirVentana(std::move(abrirVentana))
+    , m_generales(generales)
 {
     MotivosMenu::mostrarMotivos(menu);
     agregar(menu, elementos, antes, true);
@@ -211,7 +173,6 @@ void ElementosMenuEditor::agregar(QMenu &menu, const std::vector<ElementoMenuEdi
         }
         case ElementoMenuEditor::Tipo::Caso::web:
         case ElementoMenuEditor::Tipo::Caso::registrada:
-        case ElementoMenuEditor::Tipo::Caso::accion:
             accion = new QAction(&menu);
             // Which of the window's actions the item stands for, for whoever walks the menus.
             if (elemento.tipo.caso() == ElementoMenuEditor::Tipo::Caso::registrada)
@@ -318,23 +279,18 @@ void ElementosMenuEditor::actualizar()
 
 QString ElementosMenuEditor::faltante(const ElementoMenuEditor::Tipo &tipo) const
 {
-    switch (tipo.caso()) {
-    case ElementoMenuEditor::Tipo::Caso::accion:
-        return EjecutarMenu::disponible(tipo.accionNativa())
-            ? QString()
-            : MotivosMenu::noDisponible(tipo.accionNativa());
-    case ElementoMenuEditor::Tipo::Caso::registrada:
-        return m_control ? m_control->acciones().motivo(tipo.id()) : QString();
-    default:
+    if (tipo.caso() != ElementoMenuEditor::Tipo::Caso::registrada)
         return QString();
-    }
+    if (m_control && m_control->acciones().accion(tipo.id()))
+        return m_control->acciones().motivo(tipo.id());
+    return m_generales ? m_generales->motivo(tipo.id()) : QString();
 }
 
 QAction *ElementosMenuEditor::registrada(const ElementoMenuEditor::Tipo &tipo) const
 {
-    if (!m_control || tipo.caso() != ElementoMenuEditor::Tipo::Caso::registrada)
+    if (tipo.caso() != ElementoMenuEditor::Tipo::Caso::registrada)
         return nullptr;
-    return m_control->acciones().accion(tipo.id());
+    return EjecutarMenu::accion(tipo.id(), m_control, m_generales);
 }
 
 void ElementosMenuEditor::elegir(const ElementoMenuEditor &elemento)
@@ -343,5 +299,5 @@ void ElementosMenuEditor::elegir(const ElementoMenuEditor &elemento)
     const Item calculado = item(elemento, Contexto::de(m_control));
     if (!calculado.mostrado || !calculado.habilitado || !faltante(elemento.tipo).isEmpty())
         return;
-    EjecutarMenu::ejecutar(elemento.tipo, m_control, m_abrirVentana);
+    EjecutarMenu::ejecutar(elemento.tipo, m_control, m_generales);
 }

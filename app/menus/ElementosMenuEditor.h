@@ -1,7 +1,6 @@
 #pragma once
 
-#include "menus/AccionNativa.h"
-#include "menus/EjecutarMenu.h"
+#include "menus/ElementoMenuEditor.h"
 #include "web/Atajo.h"
 
 #include <QList>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class AccionesEditor;
 class ControlEditor;
 class QAction;
 class QMenu;
@@ -21,15 +21,14 @@ class SesionGuion;
 // The menu items of a list of editor menu entries, in a `QMenu` of the caller's: file entries
 // that do not fit the user's role are hidden, six titles follow the editor's state, the entries
 // that need the service are disabled for a local script, and so is what this build cannot do
-// yet (`EjecutarMenu::disponible` for a command, the registering area's reason for a registered
-// action); a disabled item says why in its tooltip and status tip. A chosen entry goes to
-// `EjecutarMenu::ejecutar`.
+// yet (the reason the registering area gives its action); a disabled item says why in its tooltip
+// and status tip. A chosen entry goes to `EjecutarMenu::ejecutar`.
 //
-// An entry that names a registered action (a sheet, a panel, undo, redo) is an item that stands
-// for the controller's action of that name in the menu, as an action manager's proxy does for
-// the action of the context in front: choosing the item chooses the action
-// (`AccionesEditor::elegir`), and the item's text, state and reason are written on the action
-// too, so the window's registry holds them.
+// An entry names a registered action (a command, a sheet, a panel): its item stands for the
+// controller's action of that name, or the application's in `generales` when the window has none
+// (`EjecutarMenu::accion`), as an action manager's proxy does for the action of the context in
+// front: choosing the item chooses the action (`AccionesEditor::elegir`), and the item's text,
+// state and reason are written on the action too, so the registry holds them.
 //
 // The items are made once and kept up to date in place: on a new menu signature
 // (`RefrescoMenus`), a switch of "barraMinutos", a change of the controller's toggles or of its
@@ -77,9 +76,10 @@ public:
     static Item item(const ElementoMenuEditor &elemento, const Contexto &contexto);
 
     // Adds one item per entry to `menu`, before `antes` (at the end when null); submenus become
-    // submenus of `menu`. The entries must outlive this object (the tables do).
+    // submenus of `menu`. The entries must outlive this object (the tables do), and `generales`,
+    // the application's commands that need no window (may be null), too.
     ElementosMenuEditor(QMenu &menu, const std::vector<ElementoMenuEditor> &elementos,
-                        EjecutarMenu::AbrirVentana abrirVentana, QAction *antes = nullptr);
+                        AccionesEditor *generales, QAction *antes = nullptr);
     ~ElementosMenuEditor() override;
 
     ControlEditor *control() const;
@@ -110,13 +110,13 @@ private:
                  bool primerNivel);
     void elegir(const ElementoMenuEditor &elemento);
     void seguirSesion(SesionGuion *sesion);
-    // Why the entry cannot act at all in this build: the dispatcher's refusal for a command, the
-    // registering area's reason for a registered action. Empty when it can.
+    // Why the entry cannot act at all in this build: the reason the registering area gives its
+    // action. Empty when it can.
     QString faltante(const ElementoMenuEditor::Tipo &tipo) const;
-    // The controller's action that a registered entry stands for, or null.
+    // The action that a registered entry stands for, the window's or the application's, or null.
     QAction *registrada(const ElementoMenuEditor::Tipo &tipo) const;
 
-    EjecutarMenu::AbrirVentana m_abrirVentana;
+    QPointer<AccionesEditor> m_generales;
     QPointer<ControlEditor> m_control;
     QPointer<SesionGuion> m_sesion;
     QList<QMetaObject::Connection> m_conexionesControl;

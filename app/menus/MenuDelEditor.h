@@ -1,9 +1,8 @@
 #pragma once
 
-#include "menus/EjecutarMenu.h"
-
 #include <QMenu>
 
+class AccionesEditor;
 class ControlEditor;
 class ElementosMenuEditor;
 
@@ -15,7 +14,7 @@ class MenuDelEditor : public QMenu
     Q_OBJECT
 
 public:
-    MenuDelEditor(int indice, EjecutarMenu::AbrirVentana abrirVentana, QWidget *padre = nullptr);
+    MenuDelEditor(int indice, AccionesEditor *generales, QWidget *padre = nullptr);
 
     int indice() const { return m_indice; }
     void setControl(ControlEditor *control);

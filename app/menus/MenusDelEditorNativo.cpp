@@ -7,13 +7,13 @@
 #include <QMenuBar>
 
 MenusDelEditorNativo::MenusDelEditorNativo(QMenuBar &barra, QAction *antes,
-                                           EjecutarMenu::AbrirVentana abrirVentana, QObject *padre)
+                                           AccionesEditor *generales, QObject *padre)
     : QObject(padre)
     , m_barra(&barra)
     , m_antes(antes)
 {
     for (std::size_t i = 0; i < MenusEditor::menus().size(); ++i)
-        m_menus.append(new MenuDelEditor(int(i), abrirVentana, &barra));
+        m_menus.append(new MenuDelEditor(int(i), generales, &barra));
 }
 
 MenusDelEditorNativo::~MenusDelEditorNativo()

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "menus/EjecutarMenu.h"
-
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
+class AccionesEditor;
 class ControlEditor;
 class MenuDelEditor;
 class QAction;
@@ -18,7 +17,7 @@ class MenusDelEditorNativo : public QObject
     Q_OBJECT
 
 public:
-    MenusDelEditorNativo(QMenuBar &barra, QAction *antes, EjecutarMenu::AbrirVentana abrirVentana,
+    MenusDelEditorNativo(QMenuBar &barra, QAction *antes, AccionesEditor *generales,
                          QObject *padre = nullptr);
     ~MenusDelEditorNativo() override;
 

@@ -6,7 +6,6 @@ namespace MenusEditor {
 
 namespace {
 
-using Caso = AccionNativa::Caso;
 using Tipo = ElementoMenuEditor::Tipo;
 
 // Titles are marked for translation where they are written and translated where they are shown.
@@ -15,17 +14,7 @@ QString titulo(const char *fuente)
     return QString::fromUtf8(fuente);
 }
 
-ElementoMenuEditor accion(const QString &titulo, const AccionNativa &accion,
-                          std::optional<QString> atajo = std::nullopt)
-{
-    ElementoMenuEditor elemento;
-    elemento.titulo = titulo;
-    elemento.tipo = Tipo::accion(accion);
-    elemento.atajo = std::move(atajo);
-    return elemento;
-}
-
-// An entry that shows the window's action registered as `nombre`.
+// An entry that shows the action registered as `nombre`: the window's, or the application's.
 ElementoMenuEditor registrada(const QString &titulo, const char *nombre,
                               std::optional<QString> atajo = std::nullopt)
 {
@@ -54,47 +43,41 @@ ElementoMenuEditor separador()
 const std::vector<ElementoMenuEditor> &archivo()
 {
     static const std::vector<ElementoMenuEditor> tabla {
-        accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Abrir (.guion)")),
-               AccionNativa::archivo(QStringLiteral("guion"))),
-        submenu(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Importar")),
-                {
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Archivo .fdx")),
-                           AccionNativa::archivo(QStringLiteral("fdx"))),
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Archivo .fountain")),
-                           AccionNativa::archivo(QStringLiteral("fountain"))),
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Archivo .pdf")),
-                           AccionNativa::archivo(QStringLiteral("pdf"))),
-                }),
-        submenu(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Exportar")),
-                {
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .GUION")),
-                           AccionNativa::exportar(QStringLiteral("guion"))),
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como PDF")),
-                           AccionNativa::exportar(QStringLiteral("pdf"))),
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "PDF subrayado")),
-                           AccionNativa::exportar(QStringLiteral("pdf-subrayado"))),
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .FDX")),
-                           AccionNativa::exportar(QStringLiteral("fdx"))),
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .fountain")),
-                           AccionNativa::exportar(QStringLiteral("fountain"))),
-                    accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .docx")),
-                           AccionNativa::exportar(QStringLiteral("docx"))),
-                    separador(),
-                    registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Notas…")), "notasPdf"),
-                    registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Reportes y Strips…")),
-                               "reportes"),
-                }),
-        accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Imprimir")), Caso::imprimir,
-               QStringLiteral("cmd+p")),
-        accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Renombrar…")),
-               AccionNativa::archivo(QStringLiteral("renombrar"))),
-        accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Duplicar guion")),
-               AccionNativa::archivo(QStringLiteral("duplicar"))),
+        registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Abrir (.guion)")), "archivo.guion"),
+        submenu(
+            titulo(QT_TRANSLATE_NOOP("MenusEditor", "Importar")),
+            {
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Archivo .fdx")), "archivo.fdx"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Archivo .fountain")),
+                           "archivo.fountain"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Archivo .pdf")), "archivo.pdf"),
+            }),
+        submenu(
+            titulo(QT_TRANSLATE_NOOP("MenusEditor", "Exportar")),
+            {
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .GUION")),
+                           "exportar.guion"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como PDF")), "exportar.pdf"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "PDF subrayado")),
+                           "exportar.pdf-subrayado"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .FDX")), "exportar.fdx"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .fountain")),
+                           "exportar.fountain"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Como .docx")), "exportar.docx"),
+                separador(),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Notas…")), "notasPdf"),
+                registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Reportes y Strips…")),
+                           "reportes"),
+            }),
+        registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Imprimir")), "imprimir",
+                   QStringLiteral("cmd+p")),
+        registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Renombrar…")), "archivo.renombrar"),
+        registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Duplicar guion")), "archivo.duplicar"),
         separador(),
-        accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Enviar guion a la papelera")),
-               AccionNativa::archivo(QStringLiteral("papelera"))),
-        accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Quitar de Compartidos conmigo")),
-               AccionNativa::archivo(QStringLiteral("compartidos"))),
+        registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Enviar guion a la papelera")),
+                   "archivo.papelera"),
+        registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Quitar de Compartidos conmigo")),
+                   "archivo.compartidos"),
     };
     return tabla;
 }
@@ -107,8 +90,8 @@ const std::vector<ElementoMenuEditor> &edicion()
         registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Rehacer")), "rehacer",
                    QStringLiteral("cmd+shift+z")),
         separador(),
-        accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Buscar y reemplazar...")), Caso::buscar,
-               QStringLiteral("cmd+f")),
+        registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Buscar y reemplazar...")), "buscar",
+                   QStringLiteral("cmd+f")),
     };
     return tabla;
 }
@@ -118,25 +101,26 @@ const std::vector<Menu> &menus()
     static const std::vector<Menu> tabla {
         {titulo(QT_TRANSLATE_NOOP("MenusEditor", "Insertar")),
          {
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Salto de página")),
-                    Caso::saltoDePagina, QStringLiteral("cmd+enter")),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Diálogo dual")), Caso::dialogoDual),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Insertar marcador de escena")),
-                    Caso::marcador),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Añadir nota")), Caso::nota,
-                    QStringLiteral("cmd+shift+n")),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Añadir elemento…")),
-                    Caso::anadirElemento, QStringLiteral("cmd+shift+a")),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Salto de página")),
+                        "saltoDePagina", QStringLiteral("cmd+enter")),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Diálogo dual")), "dialogoDual"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Insertar marcador de escena")),
+                        "marcador"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Añadir nota")), "nota",
+                        QStringLiteral("cmd+shift+n")),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Añadir elemento…")),
+                        "anadirElemento", QStringLiteral("cmd+shift+a")),
          }},
         {titulo(QT_TRANSLATE_NOOP("MenusEditor", "Documento")),
          {
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Editar portada")), "portada"),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Marca de agua...")), "marcaAgua"),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar barra de minutos estimados")),
-                    Caso::barraMinutos),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar notas")), Caso::notasVisibles),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Modo noche")), Caso::modoNoche),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Modo enfoque")), Caso::modoEnfoque),
+             registrada(
+                 titulo(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar barra de minutos estimados")),
+                 "barraMinutos"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Ocultar notas")), "notasVisibles"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Modo noche")), "modoNoche"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Modo enfoque")), "modoEnfoque"),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Encabezados y pies de página")),
                         "encabezados"),
              separador(),
@@ -146,8 +130,8 @@ const std::vector<Menu> &menus()
          }},
         {titulo(QT_TRANSLATE_NOOP("MenusEditor", "Formato y Herramientas")),
          {
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar la barra de formato")),
-                    Caso::barraFormato),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar la barra de formato")),
+                        "barraFormato"),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Mostrar índice de escenas")),
                         "indiceEscenas", QStringLiteral("cmd+shift+i")),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Estructuras narrativas…")),
@@ -182,22 +166,23 @@ const std::vector<Menu> &menus()
              separador(),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Estadísticas…")), "estadisticas",
                         QStringLiteral("cmd+shift+e")),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Leer en voz alta…")),
-                    Caso::leerEnVozAlta, QStringLiteral("cmd+shift+l")),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Sprint de escritura…")), Caso::sprint,
-                    QStringLiteral("ctrl+alt+s")),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Leer en voz alta…")),
+                        "leerEnVozAlta", QStringLiteral("cmd+shift+l")),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Sprint de escritura…")), "sprint",
+                        QStringLiteral("ctrl+alt+s")),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Sides…")), "sides"),
          }},
         {titulo(QT_TRANSLATE_NOOP("MenusEditor", "Proyecto")),
          {
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Compartir…")), "compartir"),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Editar número de escena")),
-                    Caso::numeroEscena),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Omitir escena")), Caso::omitirEscena),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Editar número de escena")),
+                        "numeroEscena"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Omitir escena")), "omitirEscena"),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Notas")), "panelNotas"),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Escenas agrupadas")),
                         "escenasAgrupadas"),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Modo revisión")), Caso::modoRevision),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Modo revisión")),
+                        "alternarRevision"),
              registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Ver revisiones anteriores")),
                         "revisionesAnteriores"),
              separador(),
@@ -206,16 +191,16 @@ const std::vector<Menu> &menus()
          }},
         {titulo(QT_TRANSLATE_NOOP("MenusEditor", "Nexvia")),
          {
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Corvalis")), Caso::corvalis),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Corvalis")), "corvalis"),
              separador(),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Desglosar automáticamente")),
-                    Caso::desglosarIa),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Revisar desglose")),
-                    Caso::revisarDesgloseIa),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Agendar strips en el calendario")),
-                    Caso::agendarStrips),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Desglosar automáticamente")),
+                        "desglosarIa"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Revisar desglose")),
+                        "revisarDesgloseIa"),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Agendar strips en el calendario")),
+                        "agendarStrips"),
              separador(),
-             accion(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Traducir guion")), Caso::traducir),
+             registrada(titulo(QT_TRANSLATE_NOOP("MenusEditor", "Traducir guion")), "traducir"),
          }},
     };
     return tabla;

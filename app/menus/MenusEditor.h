@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menus/AccionNativa.h"
+#include "menus/ElementoMenuEditor.h"
 
 #include <QString>
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-using Caso = AccionNativa::Caso;
-
 QString tr(const char *texto)
 {
     return QCoreApplication::translate("MotivosMenu", texto);
@@ -100,7 +98,7 @@ QString sinServicio(const QString &nombre)
         {QStringLiteral("sprint"),
          QT_TRANSLATE_NOOP("MotivosMenu",
                            "Sube el guion a Tavorline para hacer sprints de escritura.")},
-        {QStringLiteral("modoRevision"),
+        {QStringLiteral("alternarRevision"),
          QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar el modo revisión.")},
         {QStringLiteral("revisionesAnteriores"),
          QT_TRANSLATE_NOOP("MotivosMenu",
@@ -125,22 +123,17 @@ QString noEstaEnCompartidos()
     return tr("Un guion de este equipo no está en «Compartidos conmigo».");
 }
 
-QString noDisponible(const AccionNativa &accion)
+QString noDisponible(const QString &nombre)
 {
-    switch (accion.caso()) {
-    case Caso::corvalis:
+    if (nombre == u"corvalis")
         return tr("Corvalis todavía no está en esta versión de la aplicación.");
-    case Caso::traducir:
-    case Caso::desglosarIa:
-    case Caso::revisarDesgloseIa:
-    case Caso::sugerenciasIa:
+    if (nombre == u"traducir" || nombre == u"desglosarIa" || nombre == u"revisarDesgloseIa"
+        || nombre == u"sugerenciasIa")
         return tr("Este asistente de Nexvia todavía no está en esta versión de la aplicación.");
-    case Caso::exportar:
+    if (nombre.startsWith(u"exportar."))
         return tr("Este formato todavía no se puede exportar desde esta versión de la "
                   "aplicación.");
-    default:
-        return tr("Todavía no está en esta versión de la aplicación.");
-    }
+    return tr("Todavía no está en esta versión de la aplicación.");
 }
 
 QString soloWeb()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "menus/AccionNativa.h"
-
 #include <QString>
 
 class QAction;
@@ -12,12 +10,13 @@ class QMenu;
 namespace MotivosMenu {
 
 // Why an entry that needs the service does nothing for a script kept on this computer; `nombre`
-// is the registered action's name or the command's (`AccionNativa::nombre`).
+// is the registered action's name.
 QString sinServicio(const QString &nombre);
 // Why "Quitar de Compartidos conmigo" does nothing for a script kept on this computer.
 QString noEstaEnCompartidos();
-// Why this build cannot perform the action (`EjecutarMenu::disponible` is false).
-QString noDisponible(const AccionNativa &accion);
+// Why this build cannot perform the command registered as `nombre` ("corvalis",
+// "exportar.<formato>"): the reason its area gives it with `AccionesEditor::ponerMotivo`.
+QString noDisponible(const QString &nombre);
 // Why a web entry of the editor's tables is disabled in the native editor.
 QString soloWeb();
 // Why an entry the web app declared inactive is disabled.

@@ -133,7 +133,6 @@ void TiraStrip::construir()
                                            " padding: 2px 5px; }"));
     m_editor->hide();
     m_editor->installEventFilter(this);
-    connect(m_editor, &QLineEdit::returnPressed, this, &TiraStrip::guardarResumen);
     vc->addWidget(m_resumen);
     vc->addWidget(m_editor);
     fila->addWidget(centro, 1);
@@ -327,6 +326,15 @@ bool TiraStrip::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == m_resumen && evento->type() == QEvent::MouseButtonPress) {
         editarResumen();
         return true;
+    }
+    // Return keeps the summary and goes no further: a line edit lets Return on to its parent,
+    // and on the strip it would open the scene's breakdown sheet over the board.
+    if (objeto == m_editor && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            guardarResumen();
+            return true;
+        }
     }
     if (objeto == m_editor && evento->type() == QEvent::FocusOut)
         guardarResumen();

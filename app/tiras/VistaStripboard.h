@@ -26,9 +26,6 @@ public:
     // The row made for a scene; rows are made as they scroll into view.
     TiraStrip *tira(const QString &escenaId) const;
 
-protected:
-    void keyPressEvent(QKeyEvent *evento) override;
-
 private:
     void construir();
     void mostrar() override;

@@ -584,9 +584,10 @@ private Q_SLOTS:
         }
     }
 
-    // Every action the editor window registers is in the bar's menus (or reached through the one
-    // entry named here), says why when it is disabled, and opening each sheet from its entry
-    // shows that sheet over the window; closing the sheet unchecks the action.
+    // Every action the editor window registers, and every command of the application's, is in
+    // the bar's menus (or reached through the one entry named here), says why when it is
+    // disabled, and opening each sheet from its entry shows that sheet over the window; closing
+    // the sheet unchecks the action.
     void cadaAccionRegistradaEstaEnLosMenusYAbreSuHoja()
     {
         VentanaPrincipal &ventana = lanzar();
@@ -616,8 +617,12 @@ private Q_SLOTS:
         QStringList sinEntrada;
         QStringList sinMotivo;
         QStringList abiertas;
+        // The window's actions, and the application's commands that need no window.
+        const auto *generales = ventana.findChild<AccionesEditor *>(u"accionesGenerales"_s);
+        QVERIFY(generales);
         QVERIFY(acciones.todas().size() > 25);
-        for (QAction *accion : acciones.todas()) {
+        QVERIFY(generales->accion(u"nuevoGuion"));
+        for (QAction *accion : acciones.todas() + generales->todas()) {
             const QString nombre = accion->objectName();
             QAction *item = items.value(nombre);
             if (!item && porOtraEntrada.contains(nombre))
@@ -643,6 +648,14 @@ private Q_SLOTS:
             QTRY_VERIFY2(hoja.isNull() || !hoja->isVisible(), qPrintable(nombre));
         }
         QVERIFY2(sinEntrada.isEmpty(), qPrintable(sinEntrada.join(u", ")));
+        // And the other way: every item names an action that the window or the application
+        // registered, so none opens a sheet nobody shows.
+        QStringList sinAccion;
+        for (auto item = items.cbegin(); item != items.cend(); ++item) {
+            if (!acciones.accion(item.key()) && !generales->accion(item.key()))
+                sinAccion.append(item.key());
+        }
+        QVERIFY2(sinAccion.isEmpty(), qPrintable(sinAccion.join(u", ")));
         QVERIFY2(sinMotivo.isEmpty(), qPrintable(sinMotivo.join(u", ")));
         for (const QString &hoja : {u"calendario"_s, u"notasPdf"_s, u"atajos"_s, u"compartir"_s,
                                     u"modoRevision"_s, u"dayOutOfDays"_s})

@@ -17,6 +17,7 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -33,27 +34,36 @@
 #include <functional>
 
 using E = EntornoSesion;
-using Caso = AccionNativa::Caso;
 using Tipo = ElementoMenuEditor::Tipo;
 
 namespace {
 
-void ejecutar(const AccionNativa &accion, ControlEditor *control,
+// Chooses the entry that names `nombre`, for `control`'s window or with none: the window's
+// action, or the application's commands that need no window, registered afresh with
+// `abrirVentana`.
+void ejecutar(const char *nombre, ControlEditor *control,
               const EjecutarMenu::AbrirVentana &abrirVentana = {})
 {
-    EjecutarMenu::ejecutar(Tipo::accion(accion), control, abrirVentana);
+    AccionesEditor generales;
+    EjecutarMenu::registrarGenerales(generales, abrirVentana);
+    EjecutarMenu::ejecutar(Tipo::registrada(QString::fromLatin1(nombre)), control, &generales);
 }
 
 // An entry that names the window's registered action `nombre`.
 void elegir(const char *nombre, ControlEditor *control)
 {
-    EjecutarMenu::ejecutar(Tipo::registrada(QString::fromLatin1(nombre)), control, {});
+    EjecutarMenu::ejecutar(Tipo::registrada(QString::fromLatin1(nombre)), control, nullptr);
 }
 
-// A row's name: the command's, or the registered action's.
-QString nombreDe(const Tipo &tipo)
+// The names of the commands (neither sheets nor panels) registered in `acciones`.
+QStringList comandos(const AccionesEditor &acciones)
 {
-    return tipo.caso() == Tipo::Caso::registrada ? tipo.id() : tipo.accionNativa().nombre();
+    QStringList nombres;
+    for (const QAction *accion : acciones.todas()) {
+        if (!accion->isCheckable())
+            nombres.append(accion->objectName());
+    }
+    return nombres;
 }
 
 QStringList parrafos(const VistaGuion &vista)
@@ -223,8 +233,8 @@ QList<Fila> tabla()
 {
     const QList<int> encabezado {0, 0, 0};
     const QList<int> accion {1, 0, 0};
-    auto bandera = [&](Caso caso, const char *nombre) {
-        return Fila {Tipo::accion(caso),
+    auto bandera = [&](const char *comando, const char *nombre) {
+        return Fila {Tipo::registrada(QString::fromLatin1(comando)),
                      accion,
                      {QStringLiteral("bandera:") + QLatin1String(nombre)},
                      {"true"},
@@ -239,25 +249,29 @@ QList<Fila> tabla()
                      {"true"}};
     };
     return {
-        {Tipo::accion(Caso::guardar), accion, {"guardados"}, {"1"}, {"2"}},
-        {Tipo::accion(Caso::guiones), accion, {"guion"}, {"-"}, {"-"}},
-        {Tipo::accion(Caso::saltoDePagina), accion, {"salto"}, {"true"}, {"true"}},
-        {Tipo::accion(Caso::barraFormato),
+        {Tipo::registrada(QStringLiteral("guardar")), accion, {"guardados"}, {"1"}, {"2"}},
+        {Tipo::registrada(QStringLiteral("guiones")), accion, {"guion"}, {"-"}, {"-"}},
+        {Tipo::registrada(QStringLiteral("saltoDePagina")), accion, {"salto"}, {"true"}, {"true"}},
+        {Tipo::registrada(QStringLiteral("barraFormato")),
          accion,
          {"bandera:mostrarBarraFormato", "ajuste:mostrarBarraFormato"},
          {"true", "true"},
          {"false", "false"}},
-        {Tipo::accion(Caso::omitirEscena), accion, {"omitida"}, {"true"}, {"true"}},
-        {Tipo::accion(Caso::marcador), accion, {"marcador"}, {"true"}, {"false"}},
-        {Tipo::accion(Caso::numeroEscena), encabezado, {"numero"}, {"7"}, {"7"}},
-        {Tipo::accion(Caso::nota), {1, 0, 3}, {"nota"}, {"Ana"}, {"Ana"}},
+        {Tipo::registrada(QStringLiteral("omitirEscena")), accion, {"omitida"}, {"true"}, {"true"}},
+        {Tipo::registrada(QStringLiteral("marcador")), accion, {"marcador"}, {"true"}, {"false"}},
+        {Tipo::registrada(QStringLiteral("numeroEscena")), encabezado, {"numero"}, {"7"}, {"7"}},
+        {Tipo::registrada(QStringLiteral("nota")), {1, 0, 3}, {"nota"}, {"Ana"}, {"Ana"}},
         {Tipo::registrada(QStringLiteral("panelNotas")),
          accion,
          {"bandera:panelNotas"},
          {"true"},
          {"false"}},
         hoja("detallesProyecto"),
-        {Tipo::accion(Caso::modoNoche), accion, {"ajuste:modoNoche"}, {"true"}, {"false"}},
+        {Tipo::registrada(QStringLiteral("modoNoche")),
+         accion,
+         {"ajuste:modoNoche"},
+         {"true"},
+         {"false"}},
         hoja("configuracion"),
         hoja("encabezados"),
         hoja("marcaAgua"),
@@ -266,22 +280,34 @@ QList<Fila> tabla()
          {"bandera:indiceEscenas", "ajuste:panelEscenasAbierto"},
          {"true", "true"},
          {"false", "false"}},
-        {Tipo::accion(Caso::barraMinutos), accion, {"ajuste:barraMinutos"}, {"false"}, {"true"}},
+        {Tipo::registrada(QStringLiteral("barraMinutos")),
+         accion,
+         {"ajuste:barraMinutos"},
+         {"false"},
+         {"true"}},
         hoja("portada"),
-        {Tipo::accion(Caso::notasVisibles), accion, {"notasVisibles"}, {"false"}, {"true"}},
+        {Tipo::registrada(QStringLiteral("notasVisibles")),
+         accion,
+         {"notasVisibles"},
+         {"false"},
+         {"true"}},
         hoja("atajos"),
-        bandera(Caso::modoRevision, "modoRevision"),
+        bandera("alternarRevision", "modoRevision"),
         hoja("revisionesAnteriores"),
         hoja("compartir"),
         hoja("estadisticas"),
         hoja("estructuras"),
         hoja("personajes"),
-        bandera(Caso::buscar, "busquedaAbierta"),
+        bandera("buscar", "busquedaAbierta"),
         hoja("reportes"),
         hoja("revisarOrtografia"),
         hoja("configOrtografia"),
         hoja("diccionarioPersonal"),
-        {Tipo::accion(Caso::anadirElemento), {1, 0, 3}, {"peticionElemento"}, {"Ana"}, {"Ana"}},
+        {Tipo::registrada(QStringLiteral("anadirElemento")),
+         {1, 0, 3},
+         {"peticionElemento"},
+         {"Ana"},
+         {"Ana"}},
         hoja("elementos"),
         hoja("escenasAgrupadas"),
         hoja("sides"),
@@ -292,13 +318,23 @@ QList<Fila> tabla()
     };
 }
 
-// The available actions that their own tests cover: they need focus, the stand-in or an alert.
-const QList<Caso> conPruebaPropia {Caso::nuevoGuion,    Caso::imprimir, Caso::dialogoDual,
-                                   Caso::modoEnfoque, // focus mode: tst_ModoEnfoque
-                                   Caso::archivo, // the File actions: tst_ArchivoGuion
-                                   Caso::sprint, // writing sprints: tst_VistasSprint
-                                   Caso::leerEnVozAlta, // reading aloud: tst_PanelLectura
-                                   Caso::agendarStrips}; // scheduling: tst_AgendaDesdeElMenu
+// The available commands that their own tests cover: they need focus, the stand-in or an alert.
+bool conPruebaPropia(const QString &nombre)
+{
+    static const QStringList
+        nombres {
+            QStringLiteral("nuevoGuion"),    QStringLiteral("imprimir"),
+            QStringLiteral("dialogoDual"),   QStringLiteral("deshacer"),
+            QStringLiteral("rehacer"), // undo and redo: deshacer() below
+            QStringLiteral("modoEnfoque"), // focus mode: tst_ModoEnfoque
+            QStringLiteral("sprint"), // writing sprints: tst_VistasSprint
+            QStringLiteral("leerEnVozAlta"), // reading aloud: tst_PanelLectura
+            QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
+        };
+    // The File actions (tst_ArchivoGuion) and the exports (tst_Exportar, tst_PdfGuion).
+    return nombres.contains(nombre) || nombre.startsWith(u"archivo.")
+        || nombre.startsWith(u"exportar.");
+}
 
 QMessageBox *alertaVisible()
 {
@@ -366,7 +402,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("fila");
         const QList<Fila> filas = tabla();
         for (qsizetype i = 0; i < filas.size(); ++i)
-            QTest::newRow(qPrintable(nombreDe(filas.at(i).accion))) << int(i);
+            QTest::newRow(qPrintable(filas.at(i).accion.id())) << int(i);
     }
     void cadaAccionDisponible()
     {
@@ -401,31 +437,42 @@ private Q_SLOTS:
                 lista.append(lector.leer(lectura));
             return lista;
         };
-        EjecutarMenu::ejecutar(datos.accion, &control, {});
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
+        EjecutarMenu::ejecutar(datos.accion, &control, &generales);
         QTRY_COMPARE(leidas(), datos.primera);
-        EjecutarMenu::ejecutar(datos.accion, &control, {});
+        EjecutarMenu::ejecutar(datos.accion, &control, &generales);
         QTRY_COMPARE(leidas(), datos.segunda);
         QCOMPARE(alertas, QStringList());
-        QCOMPARE(preguntas.size(), nombreDe(datos.accion) == u"numeroEscena" ? 2 : 0);
+        QCOMPARE(preguntas.size(), datos.accion.id() == u"numeroEscena" ? 2 : 0);
     }
 
-    // The table above and the tests of their own together cover exactly the available actions.
+    // The table above and the tests of their own together cover exactly the available
+    // commands of a window and of the application.
     void laTablaCubreLasAccionesDisponibles()
     {
+        ControlEditor control;
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
         QStringList disponibles;
-        for (const AccionNativa &accion : AccionNativa::todas()) {
-            if (EjecutarMenu::disponible(accion))
-                disponibles.append(accion.nombre());
+        for (const AccionesEditor *acciones : {&control.acciones(), &generales}) {
+            for (const QString &nombre : comandos(*acciones)) {
+                if (acciones->motivo(nombre).isEmpty() && !disponibles.contains(nombre))
+                    disponibles.append(nombre);
+            }
         }
         QStringList cubiertas;
-        // The registered actions are the window's, not the dispatcher's: the menu walk of
+        // The sheets and panels are the window's, not commands: the menu walk of
         // tst_BarraComandos opens each of them.
         for (const Fila &fila : tabla()) {
-            if (fila.accion.caso() == Tipo::Caso::accion)
-                cubiertas.append(fila.accion.accionNativa().nombre());
+            if (disponibles.contains(fila.accion.id()))
+                cubiertas.append(fila.accion.id());
         }
-        for (Caso caso : conPruebaPropia)
-            cubiertas.append(AccionNativa(caso).nombre());
+        for (const QString &nombre : std::as_const(disponibles)) {
+            if (conPruebaPropia(nombre))
+                cubiertas.append(nombre);
+        }
+        QVERIFY(disponibles.size() > 30);
         disponibles.sort();
         cubiertas.sort();
         QCOMPARE(cubiertas, disponibles);
@@ -440,25 +487,25 @@ private Q_SLOTS:
         QVERIFY(!QApplication::focusWidget()
                 || !qobject_cast<QLineEdit *>(QApplication::focusWidget()));
         const QStringList antes = estado(editor);
-        const QList<Caso> generales {Caso::nuevoGuion, Caso::guiones, Caso::modoNoche,
-                                     Caso::barraMinutos};
-        QList<AccionNativa> acciones = AccionNativa::todas();
-        acciones << AccionNativa::exportar(QStringLiteral("pdf"))
-                 << AccionNativa::archivo(QStringLiteral("duplicar"));
-        for (const AccionNativa &accion : acciones) {
-            if (!generales.contains(accion.caso()))
-                ejecutar(accion, nullptr);
+        const QStringList generales {QStringLiteral("nuevoGuion"), QStringLiteral("guiones"),
+                                     QStringLiteral("modoNoche"), QStringLiteral("barraMinutos")};
+        const QStringList acciones = comandos(editor.control().acciones());
+        QVERIFY(acciones.contains(QStringLiteral("exportar.pdf")));
+        QVERIFY(acciones.contains(QStringLiteral("archivo.duplicar")));
+        for (const QString &accion : acciones) {
+            if (!generales.contains(accion))
+                ejecutar(qPrintable(accion), nullptr);
         }
-        EjecutarMenu::ejecutar(Tipo::separador(), &editor.control(), {});
-        EjecutarMenu::ejecutar(Tipo::submenu({}), &editor.control(), {});
+        EjecutarMenu::ejecutar(Tipo::separador(), &editor.control(), nullptr);
+        EjecutarMenu::ejecutar(Tipo::submenu({}), &editor.control(), nullptr);
         QCOMPARE(estado(editor), antes);
 
-        ejecutar(Caso::modoNoche, nullptr);
-        ejecutar(Caso::barraMinutos, nullptr);
+        ejecutar("modoNoche", nullptr);
+        ejecutar("barraMinutos", nullptr);
         QCOMPARE(QSettings().value("modoNoche").toString(), u"true");
         QCOMPARE(QSettings().value("barraMinutos").toString(), u"false");
-        ejecutar(Caso::modoNoche, nullptr);
-        ejecutar(Caso::barraMinutos, nullptr);
+        ejecutar("modoNoche", nullptr);
+        ejecutar("barraMinutos", nullptr);
         QCOMPARE(QSettings().value("modoNoche").toString(), u"false");
         QCOMPARE(QSettings().value("barraMinutos").toString(), u"true");
     }
@@ -476,7 +523,7 @@ private Q_SLOTS:
                            [&] { orden.append(QStringLiteral("web ") + texto(navegacion.web())); });
         QSignalSpy cambiosWeb(&navegacion, &Navegacion::webCambiado);
 
-        EjecutarMenu::ejecutar(Tipo::web(QStringLiteral("x")), nullptr, {});
+        EjecutarMenu::ejecutar(Tipo::web(QStringLiteral("x")), nullptr, nullptr);
 
         disconnect(pendiente);
         disconnect(web);
@@ -615,7 +662,7 @@ void tst_EjecutarMenu::modoNoche()
     }
     QSignalSpy avisos(&EstiloGuion::avisoModoNoche(), &AvisoModoNoche::cambiado);
 
-    ejecutar(Caso::modoNoche, control);
+    ejecutar("modoNoche", control);
 
     QCOMPARE(QSettings().value("modoNoche").toString(), escrito);
     QCOMPARE(avisos.size(), 1);
@@ -644,7 +691,7 @@ void tst_EjecutarMenu::barraMinutos()
         &EstiloGuion::avisoBarraMinutos(), &AvisoBarraMinutos::cambiado, this,
         [&] { leidoAlAvisar = EstiloGuion::barraMinutos(); }, Qt::SingleShotConnection);
 
-    ejecutar(Caso::barraMinutos, nullptr);
+    ejecutar("barraMinutos", nullptr);
 
     QCOMPARE(QSettings().value("barraMinutos").toString(), escrito);
     QCOMPARE(avisos.size(), 1);
@@ -701,7 +748,7 @@ void tst_EjecutarMenu::nuevoGuion()
     QStringList abiertas;
     const QString antes = Navegacion::shared().guion().value_or(QStringLiteral("-"));
 
-    ejecutar(Caso::nuevoGuion, nullptr, [&abiertas](const QString &id) { abiertas.append(id); });
+    ejecutar("nuevoGuion", nullptr, [&abiertas](const QString &id) { abiertas.append(id); });
 
     if (falla) {
         QTRY_VERIFY(alertaVisible());
@@ -755,7 +802,7 @@ void tst_EjecutarMenu::notasVisibles()
                                    {"estado", 403},
                                    {"cuerpo", QJsonObject {{"message", "sin permiso"}}}});
 
-    ejecutar(Caso::notasVisibles, &editor.control());
+    ejecutar("notasVisibles", &editor.control());
 
     QTRY_COMPARE(m_entorno.peticiones(E::ruta(codigo, "/configuracion"), "PATCH"), 1);
     const QJsonObject cuerpo
@@ -803,7 +850,7 @@ void tst_EjecutarMenu::modoRevision()
     QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
     const QString ruta = E::ruta(codigo, "/modo-revision");
 
-    ejecutar(Caso::modoRevision, &editor.control());
+    ejecutar("alternarRevision", &editor.control());
 
     QCOMPARE(editor.control().acciones().abierta(u"modoRevision"), hoja);
     if (peticiones > 0) {
@@ -847,7 +894,7 @@ void tst_EjecutarMenu::imprimirAbreElDialogoSobreLaVentana()
     EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
     QVERIFY(abrirConEscena(editor));
 
-    ejecutar(Caso::imprimir, &editor.control());
+    ejecutar("imprimir", &editor.control());
 
     QPrintDialog *dialogo = nullptr;
     QTRY_VERIFY((dialogo = editor.findChild<QPrintDialog *>()));
@@ -873,7 +920,7 @@ void tst_EjecutarMenu::dialogoDual()
     };
     VistaGuion &vista = editor.editor()->vista();
 
-    ejecutar(Caso::dialogoDual, &control);
+    ejecutar("dialogoDual", &control);
     QCOMPARE(alertas,
              QStringList {QStringLiteral(
                  "Para crear un Diálogo dual, primero pon el cursor en la línea del PRIMER "
@@ -894,7 +941,7 @@ void tst_EjecutarMenu::dialogoDual()
         QTest::keyClick(vista.viewport(), Qt::Key_Up);
     QCOMPARE(vista.cursor().blockNumber(), 2);
 
-    ejecutar(Caso::dialogoDual, &control);
+    ejecutar("dialogoDual", &control);
     QCOMPARE(alertas.size(), 1);
     const auto lados = [&editor] {
         QStringList lista;

@@ -17,7 +17,6 @@
 
 using namespace Qt::StringLiterals;
 using Contexto = ElementosMenuEditor::Contexto;
-using Caso = AccionNativa::Caso;
 using Tipo = ElementoMenuEditor::Tipo;
 
 Q_DECLARE_METATYPE(Contexto)
@@ -75,16 +74,6 @@ QAction *accionTitulada(const QMenu &menu, const QString &titulo)
             return accion;
     }
     return nullptr;
-}
-
-ElementoMenuEditor entrada(const QString &titulo, const AccionNativa &accion,
-                           std::optional<QString> atajo = std::nullopt)
-{
-    ElementoMenuEditor elemento;
-    elemento.titulo = titulo;
-    elemento.tipo = Tipo::accion(accion);
-    elemento.atajo = std::move(atajo);
-    return elemento;
 }
 
 // An entry that stands for the window's registered action `nombre`.
@@ -256,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(bool, conAtajo);
         const ElementosMenuEditor::Item item
-            = ElementosMenuEditor::item(entrada(u"X"_s, Caso::imprimir, texto), Contexto());
+            = ElementosMenuEditor::item(registrada(u"X"_s, u"imprimir"_s, texto), Contexto());
         QCOMPARE(item.atajo.has_value(), conAtajo);
         if (conAtajo)
             QCOMPARE(item.atajo, Atajo::desdeTexto(texto));
@@ -278,20 +267,19 @@ private Q_SLOTS:
     {
         const std::vector<ElementoMenuEditor> elementos {
             registrada(u"Deshacer"_s, u"deshacer"_s, u"cmd+z"_s),
-            entrada(u"Buscar y reemplazar..."_s, Caso::buscar, u"cmd+f"_s),
+            registrada(u"Buscar y reemplazar..."_s, u"buscar"_s, u"cmd+f"_s),
             ElementoMenuEditor {
                 QUuid::createUuid(), u"Dentro"_s,
                 Tipo::submenu({
                     registrada(u"Compartir…"_s, u"compartir"_s),
-                    entrada(u"Quitar de Compartidos conmigo"_s,
-                            AccionNativa::archivo(u"compartidos"_s)),
-                    entrada(u"Enviar guion a la papelera"_s, AccionNativa::archivo(u"papelera"_s)),
+                    registrada(u"Quitar de Compartidos conmigo"_s, u"archivo.compartidos"_s),
+                    registrada(u"Enviar guion a la papelera"_s, u"archivo.papelera"_s),
                     registrada(u"Mostrar índice de escenas"_s, u"indiceEscenas"_s),
                 }),
                 std::nullopt},
         };
         QMenu menu;
-        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, {});
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, nullptr);
         QAction *deshacer = accionTitulada(menu, u"Deshacer"_s);
         QAction *buscar = accionTitulada(menu, u"Buscar y reemplazar..."_s);
         QAction *compartir = accionTitulada(menu, u"Compartir…"_s);
@@ -307,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(papelera->isVisible());
         // A registered action can always act as far as the menu knows; its area says otherwise.
         QVERIFY(deshacer->isEnabled());
-        QCOMPARE(buscar->isEnabled(), EjecutarMenu::disponible(Caso::buscar));
+        QCOMPARE(buscar->isEnabled(), ControlEditor().acciones().motivo(u"buscar").isEmpty());
         QVERIFY(compartir->isEnabled());
 
         // A local script that is not the user's: inside the submenu too.
@@ -339,13 +327,68 @@ private Q_SLOTS:
         QVERIFY(deshacer->isVisible());
     }
 
+    // What the window's area says it cannot do disables the entry with that reason, in the
+    // item and on the window's action alike, and choosing it does nothing; the application's
+    // commands stand in while no window is in front.
+    void elMotivoDeUnComandoEsElDeSuArea_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("corvalis")
+            << u"corvalis"_s << u"Corvalis todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("traducir")
+            << u"traducir"_s
+            << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("desglosar")
+            << u"desglosarIa"_s
+            << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("buscar") << u"buscar"_s << QString();
+        QTest::newRow("modo noche") << u"modoNoche"_s << QString();
+    }
+    void elMotivoDeUnComandoEsElDeSuArea()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QString, motivo);
+        const std::vector<ElementoMenuEditor> elementos {registrada(u"Entrada"_s, nombre)};
+        QMenu menu;
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, &generales);
+        QAction *item = menu.actions().first();
+        ControlEditor control;
+        elementosMenu->setControl(&control);
+        QAction *deLaVentana = control.acciones().accion(nombre);
+        QVERIFY(deLaVentana);
+        QCOMPARE(item->isEnabled(), motivo.isEmpty());
+        QCOMPARE(item->statusTip(), motivo);
+        // Without a tooltip of its own an action's tooltip is its text.
+        QCOMPARE(item->toolTip(), motivo.isEmpty() ? item->text() : motivo);
+        QCOMPARE(deLaVentana->isEnabled(), motivo.isEmpty());
+        QCOMPARE(deLaVentana->statusTip(), motivo);
+        QCOMPARE(control.acciones().motivo(nombre), motivo);
+        QSignalSpy elegida(deLaVentana, &QAction::triggered);
+        item->trigger();
+        QCOMPARE(elegida.size(), motivo.isEmpty() ? 1 : 0);
+
+        // Without a window, night mode is the application's command.
+        if (nombre == u"modoNoche") {
+            elementosMenu->setControl(nullptr);
+            const bool antes = QSettings().value(u"modoNoche"_s).toBool();
+            item->trigger();
+            QCOMPARE(QSettings().value(u"modoNoche"_s).toBool(), !antes);
+            QCOMPARE(elegida.size(), 1);
+        }
+    }
+
     // Switching the minutes bar renames its entry through the notice, without a signature.
     void laBarraDeMinutosRenombraSuEntrada()
     {
         QMenu menu;
         const std::vector<ElementoMenuEditor> elementos {
-            entrada(u"Ocultar barra de minutos estimados"_s, Caso::barraMinutos)};
-        new ElementosMenuEditor(menu, elementos, {});
+            registrada(u"Ocultar barra de minutos estimados"_s, u"barraMinutos"_s)};
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
+        new ElementosMenuEditor(menu, elementos, &generales);
         QAction *barra = menu.actions().first();
         QCOMPARE(barra->text(), u"Ocultar barra de minutos estimados"_s);
         barra->trigger();
@@ -363,7 +406,7 @@ private Q_SLOTS:
         const std::vector<ElementoMenuEditor> elementos {
             registrada(u"Compartir…"_s, u"compartir"_s)};
         QMenu menu;
-        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, {});
+        auto *elementosMenu = new ElementosMenuEditor(menu, elementos, nullptr);
         ControlEditor control;
         elementosMenu->setControl(&control);
         QAction *compartir = menu.actions().first();

@@ -4,9 +4,12 @@
 #include "GuionImpreso.h"
 #include "LimiteTamano.h"
 
+#include "editor/AccionesEditor.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
 #include "lectores/LectorGuion.h"
-#include "menus/EjecutarMenu.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QTest>
 
@@ -164,8 +167,8 @@ private Q_SLOTS:
         QVERIFY(!eligio);
     }
 
-    // What the menus offer: the PDF and its underlined variant, the core's formats and printing;
-    // the notes PDF waits for its part.
+    // What the menus offer, as the editor window registers it: the PDF and its underlined
+    // variant, the core's formats, and the notes PDF through its sheet.
     void disponibilidadEnLosMenus_data()
     {
         QTest::addColumn<QString>("formato");
@@ -182,7 +185,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, formato);
         QFETCH(bool, disponible);
-        QCOMPARE(EjecutarMenu::disponible(AccionNativa::exportar(formato)), disponible);
+        EditorNativo *editor
+            = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("Menú"), {{}, 1}));
+        QVERIFY(editor);
+        const QString nombre = formato == u"notas" ? QStringLiteral("notasPdf")
+                                                   : QStringLiteral("exportar.") + formato;
+        const QAction *accion = editor->control().acciones().accion(nombre);
+        QCOMPARE(accion && accion->isEnabled()
+                     && editor->control().acciones().motivo(nombre).isEmpty(),
+                 disponible);
     }
 
     // Each format on a disk that fills up partway: the earlier file stays, the alert names the

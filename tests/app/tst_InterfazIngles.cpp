@@ -98,9 +98,9 @@ QStringList textosDe(const QWidget &raiz)
     return textos;
 }
 
-void ejecutar(AccionNativa::Caso caso, ControlEditor &control)
+void ejecutar(const QString &nombre, ControlEditor &control)
 {
-    EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(caso), &control, {});
+    EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(nombre), &control, nullptr);
 }
 
 QStringList enEspanol(const QStringList &textos, const QSet<QString> &espanoles)
@@ -210,7 +210,7 @@ private Q_SLOTS:
         }});
         VistaGuion &vista = m_editor->editor()->vista();
         vista.setFocus();
-        ejecutar(AccionNativa::Caso::anadirElemento, m_editor->control());
+        ejecutar(u"anadirElemento"_s, m_editor->control());
         QTRY_VERIFY(!textos.isEmpty());
         QVERIFY2(textos.contains(u"Select some text in the script before adding an element."_s),
                  qPrintable(textos.join(u" | ")));

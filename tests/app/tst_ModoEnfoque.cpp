@@ -8,8 +8,8 @@
 #include "editor/EditorNativo.h"
 #include "editor/OpcionesEnfoque.h"
 #include "editor/PrefsEnfoque.h"
-#include "menus/AccionNativa.h"
 #include "menus/EjecutarMenu.h"
+#include "menus/ElementoMenuEditor.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
@@ -179,9 +179,8 @@ private Q_SLOTS:
         editor->showMaximized();
         QTRY_VERIFY(editor->isMaximized());
 
-        EjecutarMenu::ejecutar(
-            ElementoMenuEditor::Tipo::accion(AccionNativa(AccionNativa::Caso::modoEnfoque)),
-            &control, {});
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("modoEnfoque")),
+                               &control, {});
         QVERIFY(control.avisoEnfoque);
         QVERIFY(!control.enfoque);
 
@@ -245,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         const auto modoEnfoque
-            = ElementoMenuEditor::Tipo::accion(AccionNativa(AccionNativa::Caso::modoEnfoque));
+            = ElementoMenuEditor::Tipo::registrada(QStringLiteral("modoEnfoque"));
 
         EjecutarMenu::ejecutar(modoEnfoque, &control, {});
         AvisoEnfoque *aviso = nullptr;

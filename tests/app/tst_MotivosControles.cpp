@@ -29,8 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Caso = AccionNativa::Caso;
-
 // The controls a person works with. The line edit inside a spin box or a combo box is part of
 // that control, and a view's scroll bars are not controls of the script.
 bool esControl(const QWidget &widget)
@@ -141,8 +139,8 @@ class tst_MotivosControles : public QObject
     QWidget *abrir(const QString &que)
     {
         ControlEditor &c = control();
-        const auto accion = [&c](Caso caso) {
-            EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(caso), &c, {});
+        const auto accion = [&c](const QString &nombre) {
+            EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(nombre), &c, nullptr);
         };
         // Sheets opened as their menu entry opens them: the row and the sheet's action.
         const QHash<QString, QString> desdeMenu {
@@ -170,7 +168,7 @@ class tst_MotivosControles : public QObject
         };
         if (que == u"ventana") {
             // The find bar, with a text it finds: its arrows wait for a match, not for a role.
-            accion(Caso::buscar);
+            accion(u"buscar"_s);
             auto *buscar = m_guion->editor->findChild<QLineEdit *>(u"campoBusqueda"_s);
             if (!buscar)
                 return nullptr;

@@ -8,6 +8,7 @@
 
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
@@ -19,6 +20,7 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -297,9 +299,10 @@ private Q_SLOTS:
         EditorNativo *editor = abrir(
             m_entorno.crearGuion({"INT. CASA - DIA", "Paso01 sigue adelante."}, {{"titulo", ""}}));
         QVERIFY(editor);
-        QVERIFY(EjecutarMenu::disponible(AccionNativa::Caso::imprimir));
-        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::accion(AccionNativa::Caso::imprimir),
-                               &editor->control(), {});
+        const QAction *imprimir = editor->control().acciones().accion(u"imprimir");
+        QVERIFY(imprimir && imprimir->isEnabled());
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("imprimir")),
+                               &editor->control(), nullptr);
         QPrintDialog *dialogo = nullptr;
         QTRY_VERIFY((dialogo = m_ventana.ventana->findChild<QPrintDialog *>()));
         QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
@@ -596,7 +599,8 @@ private Q_SLOTS:
             propuesto = nombre;
             return std::optional<QString>(destino);
         };
-        QVERIFY(EjecutarMenu::disponible(AccionNativa::exportar(QStringLiteral("pdf-subrayado"))));
+        const QAction *subrayado = editor->control().acciones().accion(u"exportar.pdf-subrayado");
+        QVERIFY(subrayado && subrayado->isEnabled());
         editor->control().alExportar(QStringLiteral("pdf-subrayado"));
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(propuesto, u"sub2-subrayado.pdf");
@@ -724,8 +728,8 @@ private Q_SLOTS:
     // left edge, in the PDF drawn from the editor's own sheets.
     void laSangriaDeUnaAccionLlegaAlPdf()
     {
-        const QString codigo = escribirGuion(m_entorno.locales.path(), QStringLiteral("Tarjeta"),
-                                             {QString(), 1});
+        const QString codigo
+            = escribirGuion(m_entorno.locales.path(), QStringLiteral("Tarjeta"), {QString(), 1});
         EditorNativo *editor = abrir(codigo);
         QVERIFY(editor);
         const QString fuente

@@ -278,6 +278,10 @@ private Q_SLOTS:
                         {}, [](CalendarioRodaje &c) { c.mover({u"e00000000"_s}, u"2025-11-04"_s); })
                     .ejecutado);
         QTRY_COMPARE(fecha(), u"2025-11-04"_s);
+        // Ctrl+Z is the window's undo action, live in the sheet in front; the offscreen platform
+        // needs asking to put it in front.
+        vista.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &vista);
         QTest::keyClick(&vista, Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(fecha(), QString());
         QTest::keyClick(&vista, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -437,6 +441,10 @@ private Q_SLOTS:
         QTest::mouseClick(hoja->findChild<QPushButton *>(u"confirmar"_s), Qt::LeftButton);
         QTRY_VERIFY(hoja.isNull());
         QCOMPARE(fechas(*sesion), u"s1=2025-03-04 s2=2025-03-04"_s);
+        // Ctrl+Z is the window's undo action, live in the sheet in front; the offscreen platform
+        // needs asking to put it in front.
+        vista.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &vista);
         QTest::keyClick(&vista, Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(fechas(*sesion), u"s1= s2="_s);
     }

@@ -118,8 +118,12 @@ private Q_SLOTS:
         // Over the month grid, not over the unscheduled column.
         // Once the rebuilt window is laid out; the grid and the column are looked up each time,
         // as a rebuild replaces them.
-        const auto mes = [&vista] { return vista.findChild<MesCalendario *>(u"mes"_s); };
-        const auto columna = [&vista] { return vista.findChild<PorAsignar *>(u"porAsignar"_s); };
+        const auto mes = [&vista] {
+            return vista.findChild<MesCalendario *>(u"mes"_s);
+        };
+        const auto columna = [&vista] {
+            return vista.findChild<PorAsignar *>(u"porAsignar"_s);
+        };
         QTRY_VERIFY(mes() && columna() && columna()->isVisible());
         QTRY_VERIFY(contorno->objetivo() && contorno->objetivo() == mes());
         QTRY_COMPARE(contorno->geometry(),
@@ -173,7 +177,10 @@ private Q_SLOTS:
         QVERIFY(vista.editable());
         QTRY_VERIFY(!barra->isVisible() && !contorno->isVisible());
 
-        // One undo takes the whole schedule back.
+        // One undo takes the whole schedule back. Ctrl+Z is the window's undo action, live in the
+        // sheet in front; the offscreen platform needs asking to put it in front.
+        vista.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &vista);
         QTest::keyClick(&vista, Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(fechas(*sesion), u"s1=2025-03-05 s2= s3="_s);
     }

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -33,6 +34,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -518,6 +520,69 @@ private Q_SLOTS:
         QTest::keyClick(vista->tira(u"eb"_s), Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY(resumen().isUndefined());
         QTRY_VERIFY(!vista->tira(u"eb"_s)->strip().escena.resto.contains(u"resumen"));
+    }
+
+    // Ctrl+Z and Ctrl+Shift+Z typed on a focused strip are the window's undo and redo actions,
+    // once each: of two summaries written with the keys only the last goes back, and comes again.
+    void lasTeclasDeUnaTiraDeshacenUnaSolaVez()
+    {
+        VistaStripboard *vista = abrir();
+        QVERIFY(vista);
+        AccionesEditor &acciones = m_editor->control().acciones();
+        QSignalSpy deshechos(acciones.accion(u"deshacer"), &QAction::triggered);
+        QSignalSpy rehechos(acciones.accion(u"rehacer"), &QAction::triggered);
+        const auto resumen = [this](const QString &id) {
+            for (const Renglon &r : m_editor->sesion().renglones()) {
+                if (r.id == id)
+                    return r.resto.value(u"resumen");
+            }
+            return QJsonValue(QJsonValue::Undefined);
+        };
+        // F2 on a strip edits its summary; Return keeps what the field holds then.
+        const auto escribir = [vista](const QString &id, const QString &texto) {
+            TiraStrip *tira = vista->tira(id);
+            tira->setFocus();
+            QTest::keyClick(tira, Qt::Key_F2);
+            auto *campo = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (!campo)
+                return QString();
+            QTest::keyClicks(campo, texto);
+            const QString escrito = campo->text();
+            QTest::keyClick(campo, Qt::Key_Return);
+            return escrito;
+        };
+        QCOMPARE(escribir(u"eb"_s, u"Llueve"_s), u"Llueve"_s);
+        QTRY_COMPARE(resumen(u"eb"_s), QJsonValue(u"Llueve"_s));
+        // The Return that keeps a summary opens nothing over the board.
+        QCOMPARE(vista->hoja(), nullptr);
+        QTRY_VERIFY(vista->tira(u"ea"_s));
+        const QString deAna = escribir(u"ea"_s, u" y sale"_s);
+        QVERIFY(deAna.endsWith(u" y sale"_s));
+        QTRY_COMPARE(resumen(u"ea"_s), QJsonValue(deAna));
+        QCOMPARE(vista->hoja(), nullptr);
+        // The board is the window in front, as the desktop makes an opened sheet; the offscreen
+        // platform needs asking.
+        vista->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), vista);
+        QTRY_VERIFY(vista->tira(u"eb"_s));
+        TiraStrip *tira = vista->tira(u"eb"_s);
+        tira->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), tira);
+
+        QTest::keyClick(tira, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(deshechos.size(), 1);
+        QTRY_COMPARE(resumen(u"ea"_s), QJsonValue(u"Entra Ana"_s));
+        QCOMPARE(resumen(u"eb"_s), QJsonValue(u"Llueve"_s));
+
+        QTRY_VERIFY(vista->tira(u"eb"_s));
+        tira = vista->tira(u"eb"_s);
+        tira->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), tira);
+        QTest::keyClick(tira, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(rehechos.size(), 1);
+        QCOMPARE(deshechos.size(), 1);
+        QTRY_COMPARE(resumen(u"ea"_s), QJsonValue(deAna));
+        QCOMPARE(resumen(u"eb"_s), QJsonValue(u"Llueve"_s));
     }
 
     void nombres_data()

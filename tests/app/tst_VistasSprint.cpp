@@ -99,9 +99,8 @@ private Q_SLOTS:
         QTRY_COMPARE(escritura->prefsMinutos(), 30);
         QVERIFY(!relojBarra(*editor)->isVisible());
 
-        EjecutarMenu::ejecutar(
-            ElementoMenuEditor::Tipo::accion(AccionNativa(AccionNativa::Caso::sprint)),
-            &editor->control(), {});
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("sprint")),
+                               &editor->control(), {});
         QPointer<QDialog> hoja = editor->hojas().mostrada("inicioSprint");
         QVERIFY(hoja);
         QTRY_VERIFY(hoja->isVisible());
@@ -136,9 +135,8 @@ private Q_SLOTS:
         QCOMPARE(ultimasPrefs(m_entorno.servicio).value("modo").toString(), u"anclado");
 
         // The menu command now pauses: the clock turns grey and offers to resume.
-        EjecutarMenu::ejecutar(
-            ElementoMenuEditor::Tipo::accion(AccionNativa(AccionNativa::Caso::sprint)),
-            &editor->control(), {});
+        EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(QStringLiteral("sprint")),
+                               &editor->control(), {});
         QVERIFY(escritura->sprint()->pausaDesde);
         QCOMPARE(reloj->findChild<QToolButton *>("pausa")->toolTip(), u"Reanudar el sprint");
         QVERIFY(!etiqueta(reloj, "icono")->isVisible());

@@ -1,0 +1,42 @@
+#include "HojasAjustes.h"
+
+#include "ajustes/VistaConfiguracion.h"
+#include "ajustes/VistaDetallesProyecto.h"
+#include "ajustes/VistaEncabezados.h"
+#include "ajustes/VistaMarcaAgua.h"
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "sesion/SesionGuion.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasAjustes {
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    AccionesEditor &acciones = control.acciones();
+    anfitrion.hoja(
+        acciones.hoja(QStringLiteral("encabezados")),
+        [sesion = &sesion](QWidget *padre) { return new VistaEncabezados(*sesion, padre); });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("marcaAgua")), [sesion = &sesion](QWidget *padre) {
+        return new VistaMarcaAgua(*sesion, padre);
+    });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("configuracion")),
+                   [sesion = &sesion, control = &control](QWidget *padre) {
+                       return new VistaConfiguracion(*sesion, *control, padre);
+                   });
+    QPointer<SesionGuion> sesionDebil(&sesion);
+    anfitrion.hoja(
+        acciones.hoja(QStringLiteral("detallesProyecto")),
+        [sesionDebil](QWidget *padre) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Detalles del proyecto"), padre);
+            return new VistaDetallesProyecto(*sesionDebil, padre);
+        });
+}
+
+} // namespace HojasAjustes

@@ -1,0 +1,21 @@
+#include "HojasAlmacen.h"
+
+#include "almacen/VistaCompartir.h"
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "sesion/SesionGuion.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasAlmacen {
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    anfitrion.hoja(
+        control.acciones().hoja(QStringLiteral("compartir")),
+        [sesion = &sesion](QWidget *padre) { return new VistaCompartir(*sesion, padre); });
+}
+
+} // namespace HojasAlmacen

@@ -1,0 +1,72 @@
+#include "HojasDesglose.h"
+
+#include "desglose/VistaAnadirElemento.h"
+#include "desglose/VistaEditarElemento.h"
+#include "desglose/VistaElementos.h"
+#include "desglose/VistaHojaBreakdown.h"
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "sesion/SesionGuion.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasDesglose {
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    AccionesEditor &acciones = control.acciones();
+    QPointer<SesionGuion> sesionDebil(&sesion);
+    QPointer<ControlEditor> controlDebil(&control);
+    anfitrion.peticion<PeticionElemento>(
+        QStringLiteral("peticionElemento"),
+        QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),
+        [controlDebil](QWidget *padre, const PeticionElemento &peticion) -> QWidget * {
+            if (!controlDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Añadir elemento de desglose"),
+                    padre);
+            return new VistaAnadirElemento(peticion, *controlDebil, padre);
+        });
+    anfitrion.peticion<ElementoEditando>(
+        QStringLiteral("elementoEditando"),
+        QBindable<std::optional<ElementoEditando>>(&control.elementoEditando),
+        [sesionDebil](QWidget *padre, const ElementoEditando &editando) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Editar elemento de desglose"),
+                    padre);
+            return new VistaEditarElemento(editando, *sesionDebil, padre);
+        });
+    anfitrion.peticion<HojaPedida>(
+        QStringLiteral("hojaBreakdown"),
+        QBindable<std::optional<HojaPedida>>(&control.hojaBreakdown),
+        [sesionDebil, controlDebil](QWidget *padre, const HojaPedida &pedida) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Hoja de desglose"), padre);
+            return new VistaHojaBreakdown(pedida.escenaId, *sesionDebil, *controlDebil, padre);
+        });
+    anfitrion.hoja(
+        acciones.hoja(QStringLiteral("elementos")),
+        [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Elementos del proyecto"), padre);
+            return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
+        });
+    // The locations window is not in this build: its entry stays disabled and says so, and the
+    // sheet that names the tool stands for it if something opens it all the same.
+    anfitrion.hoja(acciones.hoja(QStringLiteral("locaciones")), [](QWidget *padre) {
+        return new HojaPendiente(QCoreApplication::translate("HojasProyecto", "Locaciones"), padre);
+    });
+    acciones.ponerMotivo(
+        QStringLiteral("locaciones"),
+        QCoreApplication::translate(
+            "MotivosMenu",
+            "La ventana de locaciones todavía no está en esta versión de la aplicación."));
+}
+
+} // namespace HojasDesglose

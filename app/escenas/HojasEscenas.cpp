@@ -1,0 +1,44 @@
+#include "HojasEscenas.h"
+
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "editor/HojasProyecto.h"
+#include "escenas/VistaElegirEscenasGrupo.h"
+#include "escenas/VistaEscenasAgrupadas.h"
+#include "sesion/SesionGuion.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasEscenas {
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    QPointer<SesionGuion> sesionDebil(&sesion);
+    QPointer<ControlEditor> controlDebil(&control);
+    anfitrion.hoja(control.acciones().hoja(QStringLiteral("escenasAgrupadas")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(
+                               QCoreApplication::translate("HojasProyecto", "Grupos de escenas"),
+                               padre);
+                       return new VistaEscenasAgrupadas(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.peticion<EdicionGrupo>(
+        QStringLiteral("edicionGrupo"),
+        QBindable<std::optional<EdicionGrupo>>(&control.edicionGrupo),
+        [sesionDebil, controlDebil](QWidget *padre, const EdicionGrupo &edicion) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Elegir escenas del grupo"),
+                    padre);
+            // The rows as laid out at this moment.
+            return new VistaElegirEscenasGrupo(
+                edicion, *sesionDebil, *controlDebil,
+                HojasProyecto::numerosEscenas(controlDebil->filasActuales()), padre);
+        });
+}
+
+} // namespace HojasEscenas

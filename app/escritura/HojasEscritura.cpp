@@ -1,0 +1,80 @@
+#include "HojasEscritura.h"
+
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "escritura/CorrectorGuion.h"
+#include "escritura/EscrituraGuion.h"
+#include "escritura/TarjetaSprint.h"
+#include "escritura/VistaConfigOrtografia.h"
+#include "escritura/VistaDiccionarioPersonal.h"
+#include "escritura/VistaInicioSprint.h"
+#include "escritura/VistaRevisarOrtografia.h"
+#include "sesion/SesionGuion.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasEscritura {
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    AccionesEditor &acciones = control.acciones();
+    if (EscrituraGuion *escritura = sesion.escritura()) {
+        QPointer<EscrituraGuion> e(escritura);
+        anfitrion.bandera(
+            QStringLiteral("inicioSprint"), escritura, &EscrituraGuion::inicioAbiertoCambiado,
+            [e] { return e && e->inicioAbierto(); },
+            [e] {
+                if (e)
+                    e->setInicioAbierto(false);
+            },
+            [e](QWidget *padre) { return new VistaInicioSprint(*e, padre); });
+        // One card per ended sprint: the same sprint changing keeps its card.
+        anfitrion.peticion<QString>(
+            QStringLiteral("tarjetaSprint"), escritura, &EscrituraGuion::tarjetaCambiada,
+            [e]() -> std::optional<QString> {
+                if (!e || !e->tarjeta())
+                    return std::nullopt;
+                return e->tarjeta()->id;
+            },
+            [e] {
+                // However the card closes, the ended sprint is seen and goes.
+                if (e && e->tarjeta())
+                    e->cerrarTarjeta();
+            },
+            [e](QWidget *padre, const QString &) {
+                return new TarjetaSprint(*e, *e->tarjeta(), padre);
+            });
+    }
+    QPointer<SesionGuion> sesionDebil(&sesion);
+    QPointer<ControlEditor> controlDebil(&control);
+    anfitrion.hoja(
+        acciones.hoja(QStringLiteral("configOrtografia")),
+        [sesionDebil](QWidget *padre) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Configuración de ortografía"),
+                    padre);
+            return new VistaConfigOrtografia(*sesionDebil, padre);
+        });
+    anfitrion.hoja(
+        acciones.hoja(QStringLiteral("diccionarioPersonal")),
+        [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Diccionario personal"), padre);
+            return new VistaDiccionarioPersonal(*sesionDebil, *controlDebil->corrector, padre);
+        });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("revisarOrtografia")),
+                   [controlDebil](QWidget *padre) -> QWidget * {
+                       if (!controlDebil)
+                           return new HojaPendiente(
+                               QCoreApplication::translate("EditorNativo", "Revisar ortografía"),
+                               padre);
+                       return new VistaRevisarOrtografia(*controlDebil->corrector, padre);
+                   });
+}
+
+} // namespace HojasEscritura

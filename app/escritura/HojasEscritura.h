@@ -1,0 +1,15 @@
+#pragma once
+
+class AnfitrionHojas;
+class ControlEditor;
+class SesionGuion;
+
+// The writing sheets of an editor window: starting a writing sprint and the card of an
+// ended one, checking the spelling, its settings and the personal dictionary.
+namespace HojasEscritura {
+
+// Registers these sheets with the window's sheet host; each follows its sheet action in the
+// window's `AccionesEditor` or a request field of `control`.
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
+
+} // namespace HojasEscritura

@@ -1,0 +1,27 @@
+#include "HojasEstadisticas.h"
+
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "estadisticas/VistaEstadisticas.h"
+#include "estadisticas/VistaEstructuras.h"
+#include "sesion/SesionGuion.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasEstadisticas {
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    AccionesEditor &acciones = control.acciones();
+    anfitrion.hoja(
+        acciones.hoja(QStringLiteral("estructuras")),
+        [sesion = &sesion](QWidget *padre) { return new VistaEstructuras(*sesion, padre); });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("estadisticas")),
+                   [sesion = &sesion, control = &control](QWidget *padre) {
+                       return new VistaEstadisticas(*sesion, *control, padre);
+                   });
+}
+
+} // namespace HojasEstadisticas

@@ -1,0 +1,49 @@
+#include "HojasTiras.h"
+
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
+#include "editor/ControlEditor.h"
+#include "editor/HojaPendiente.h"
+#include "sesion/SesionGuion.h"
+#include "tiras/VistaDayOutOfDays.h"
+#include "tiras/VistaStripboard.h"
+#include "tiras/VistaStripboardCalendario.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace HojasTiras {
+
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+{
+    AccionesEditor &acciones = control.acciones();
+    QPointer<SesionGuion> sesionDebil(&sesion);
+    QPointer<ControlEditor> controlDebil(&control);
+    anfitrion.hoja(acciones.hoja(QStringLiteral("stripboard")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(
+                               QCoreApplication::translate("HojasProyecto", "Stripboard General"),
+                               padre);
+                       return new VistaStripboard(*sesionDebil, *controlDebil, padre);
+                   });
+    anfitrion.hoja(
+        acciones.hoja(QStringLiteral("stripboardCalendario")),
+        [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasProyecto", "Stripboard del calendario"),
+                    padre);
+            return new VistaStripboardCalendario(*sesionDebil, *controlDebil, padre);
+        });
+    anfitrion.hoja(acciones.hoja(QStringLiteral("dayOutOfDays")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil || !controlDebil)
+                           return new HojaPendiente(
+                               QCoreApplication::translate("HojasProyecto", "Day out of days"),
+                               padre);
+                       return new VistaDayOutOfDays(*sesionDebil, *controlDebil, padre);
+                   });
+}
+
+} // namespace HojasTiras
