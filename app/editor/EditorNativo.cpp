@@ -12,7 +12,7 @@
 #include "impresion/EditorPortada.h"
 #include "plataforma/ColoresWeb.h"
 #include "sesion/SesionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>

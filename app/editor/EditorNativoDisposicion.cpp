@@ -42,7 +42,7 @@
 #include "notas/VistaVerNota.h"
 #include "personajes/VistaPersonajes.h"
 #include "sesion/SesionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
 #include "editor/DeslizadorAmbar.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

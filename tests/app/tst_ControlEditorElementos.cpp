@@ -2,8 +2,8 @@
 
 #include "EntornoSesion.h"
 
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QFile>

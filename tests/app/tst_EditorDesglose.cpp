@@ -1,4 +1,4 @@
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 
 #include "EntornoSesion.h"
 

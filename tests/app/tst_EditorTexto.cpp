@@ -1,11 +1,11 @@
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "editor/ControlEditor.h"
 #include "lectores/LectorGuion.h"
-#include "texto/CoordinadorEditor.h"
+#include "editor/CoordinadorEditor.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"

@@ -4,7 +4,7 @@
 
 #include "editor/ControlEditor.h"
 #include "notas/DibujoNotas.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 

@@ -5,8 +5,8 @@
 
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 
 #include <QApplication>
 #include <QClipboard>

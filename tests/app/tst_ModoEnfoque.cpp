@@ -11,7 +11,7 @@
 #include "menus/AccionNativa.h"
 #include "menus/EjecutarMenu.h"
 #include "texto/DisposicionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "editor/EditorNativo.h"
 #include "impresion/Sides.h"
 #include "plataforma/UbicacionMac.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"

@@ -4,7 +4,7 @@
 #include "LineasPrueba.h"
 
 #include "editor/ControlEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 
 #include <QAction>

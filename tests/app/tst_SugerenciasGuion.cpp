@@ -4,8 +4,8 @@
 #include "LineasPrueba.h"
 
 #include "editor/ControlEditor.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -8,7 +8,7 @@
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "plataforma/GuardarPdf.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QCheckBox>

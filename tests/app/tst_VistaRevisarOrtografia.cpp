@@ -14,7 +14,7 @@
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/CajaSugerencias.h"
 #include "texto/DisposicionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
