@@ -56,15 +56,6 @@ QString escenasNombradas(const QStringList &ids, const QHash<QString, QString> &
 
 } // namespace
 
-QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas)
-{
-    QHash<QString, QString> numeros;
-    for (const FilaEscena &fila : filas)
-        if (!numeros.contains(fila.id))
-            numeros.insert(fila.id, fila.numero);
-    return numeros;
-}
-
 void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
 {
     QPointer<ControlEditor> controlDebil(&control);

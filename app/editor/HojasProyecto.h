@@ -1,11 +1,5 @@
 #pragma once
 
-#include "produccion/FilaEscena.h"
-
-#include <QHash>
-#include <QList>
-#include <QString>
-
 class AnfitrionHojas;
 class ControlEditor;
 class SesionGuion;
@@ -20,9 +14,5 @@ namespace HojasProyecto {
 
 // Registers the seventeen sheets with the window's sheet host.
 void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
-
-// Scene number by scene id, from scene rows; when two rows share an id the first one's number
-// stands.
-QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas);
 
 } // namespace HojasProyecto

@@ -23,6 +23,7 @@
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/VistaEstadisticas.h"
+#include "produccion/FilaEscena.h"
 #include "reportes/VistaReportes.h"
 #include "tiras/VistaDayOutOfDays.h"
 
@@ -388,7 +389,7 @@ private Q_SLOTS:
     void elegirEscenasUsaElPrimerNumeroDeCadaEscena()
     {
         const QList<FilaEscena> filas {fila("a", "1"), fila("a", "9"), fila("b", "2")};
-        const QHash<QString, QString> numeros = HojasProyecto::numerosEscenas(filas);
+        const QHash<QString, QString> numeros = numerosEscenas(filas);
         QCOMPARE(numeros.value("a"), u"1");
         QCOMPARE(numeros.value("b"), u"2");
         QCOMPARE(numeros.size(), 2);
