@@ -9,11 +9,6 @@
 #include "Busqueda.h"
 #include "ControlEditor.h"
 #include "CoordinadorEditor.h"
-#include "texto/DisposicionGuion.h"
-#include "texto/EstiloGuion.h"
-#include "texto/Lienzo.h"
-#include "texto/SugerenciasGuion.h"
-#include "texto/VistaGuion.h"
 #include "escenas/GruposEscenas.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/CorrectorGuion.h"
@@ -22,6 +17,11 @@
 #include "notas/DibujoNotas.h"
 #include "notas/MarcasRevision.h"
 #include "sesion/SesionGuion.h"
+#include "texto/DisposicionGuion.h"
+#include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
+#include "texto/SugerenciasGuion.h"
+#include "texto/VistaGuion.h"
 
 #include "comun/Error.h"
 #include "modelo/NumeracionEscenas.h"
@@ -114,6 +114,89 @@ QCoro::Task<> limpiarMarca(QPointer<SesionGuion> sesion, RevisionGuion::Marca ma
         co_await sesion->limpiarRevision(std::move(marca));
 }
 
+// The sheets' own drawings: the watermark and the header and footer cells, and the scene-group
+// bands.
+class DibujoHojaEditor : public Lienzo::DibujoHoja
+{
+public:
+    void marcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja, bool noche) override
+    {
+        EncabezadosPagina::dibujarMarcaAgua(pintor, texto, hoja, noche);
+    }
+    void encabezados(QPainter &pintor, int pagina, const QJsonObject &configuracion,
+                     const Lienzo::DatosDocumento &datos, const QRectF &hoja, bool noche) override
+    {
+        EncabezadosPagina::dibujar(
+            pintor, EncabezadosPagina::casillas(pagina, configuracion, datos), hoja, noche);
+    }
+    void grupos(QPainter &pintor, const QList<GruposEscenas::Tramo> &tramos, qreal origenVista,
+                const QRectF &hoja) override
+    {
+        GruposEscenas::dibujar(pintor, tramos, origenVista, hoja);
+    }
+};
+
+// What the sheets show of the session's lines, read on every drawing pass; nothing once the
+// session is gone.
+class DatosSesion : public Lienzo::Datos
+{
+public:
+    DatosSesion(SesionGuion &sesion, ControlEditor &control)
+        : m_sesion(&sesion)
+        , m_control(&control)
+    { }
+
+    QList<Lienzo::NotasDeRenglon> notas() const override
+    {
+        QList<Lienzo::NotasDeRenglon> lista;
+        if (!m_sesion)
+            return lista;
+        for (const Renglon &renglon : m_sesion->renglones()) {
+            QList<QJsonObject> notas;
+            for (const QJsonValue &nota : renglon.resto.value(u"notas").toArray()) {
+                if (nota.isObject())
+                    notas.append(nota.toObject());
+            }
+            if (!notas.isEmpty())
+                lista.append({renglon.id, notas});
+        }
+        return lista;
+    }
+    QList<ItemPropuesta> propuestas() const override
+    {
+        return m_sesion ? ItemPropuesta::lista(m_sesion->renglones()) : QList<ItemPropuesta>();
+    }
+    Lienzo::DatosEscena escena(const QString &id) const override
+    {
+        const Renglon *renglon = m_sesion ? renglonCon(m_sesion->renglones(), id) : nullptr;
+        if (!renglon)
+            return {};
+        const QJsonValue marcador = renglon->resto.value(u"marcador");
+        return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
+    }
+    Lienzo::DatosDocumento documento() const override
+    {
+        Lienzo::DatosDocumento datos;
+        if (m_sesion) {
+            datos.titulo = m_sesion->titulo();
+            datos.autor = m_sesion->autor();
+            datos.version = m_sesion->numeroTratamiento();
+        }
+        datos.fecha = fechaDeHoy();
+        return datos;
+    }
+    std::unique_ptr<QMenu> menuPropuesta(const QString &renglonId,
+                                         const std::optional<QString> &propuestaId) override
+    {
+        return m_control ? m_control->menuPropuesta(renglonId, propuestaId)
+                         : std::make_unique<QMenu>();
+    }
+
+private:
+    QPointer<SesionGuion> m_sesion;
+    QPointer<ControlEditor> m_control;
+};
+
 } // namespace
 
 EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
@@ -130,7 +213,13 @@ EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *p
     programarActualizacion();
 }
 
-EditorTexto::~EditorTexto() = default;
+EditorTexto::~EditorTexto()
+{
+    // The canvas stands until the children go, after the drawings it reads.
+    m_lienzo->ponerDibujoHoja(nullptr);
+    m_lienzo->ponerDibujoTarjetas(nullptr);
+    m_lienzo->ponerDatos(nullptr);
+}
 
 void EditorTexto::construir()
 {
@@ -155,16 +244,12 @@ void EditorTexto::construir()
     m_lienzo = new Lienzo(*m_vista);
     m_lienzo->configuracion = sesion.configuracion();
     m_vista->ponerConfiguracion(sesion.configuracion());
-    m_lienzo->control = &control;
-    DibujoNotas::instalar(m_lienzo->dibujo);
-    m_lienzo->dibujo.grupos = &GruposEscenas::dibujar;
-    m_lienzo->dibujo.marcaAgua = &EncabezadosPagina::dibujarMarcaAgua;
-    m_lienzo->dibujo.encabezados
-        = [](QPainter &pintor, int pagina, const QJsonObject &configuracion,
-             const Lienzo::DatosDocumento &datos, const QRectF &hoja, bool noche) {
-              EncabezadosPagina::dibujar(
-                  pintor, EncabezadosPagina::casillas(pagina, configuracion, datos), hoja, noche);
-          };
+    m_dibujoHoja = std::make_unique<DibujoHojaEditor>();
+    m_dibujoTarjetas = std::make_unique<DibujoNotas::Tarjetas>(&control);
+    m_datosLienzo = std::make_unique<DatosSesion>(sesion, control);
+    m_lienzo->ponerDibujoHoja(m_dibujoHoja.get());
+    m_lienzo->ponerDibujoTarjetas(m_dibujoTarjetas.get());
+    m_lienzo->ponerDatos(m_datosLienzo.get());
     control.usarSesion(sesion);
 
     // 7-8. Who writes new proposals, and whether this user owns the script.
@@ -269,34 +354,6 @@ void EditorTexto::instalarLlamadas()
             control->busqueda->textoCambiado();
     };
 
-    m_lienzo->datosDocumento = [sesion] {
-        Lienzo::DatosDocumento datos;
-        if (sesion) {
-            datos.titulo = sesion->titulo();
-            datos.autor = sesion->autor();
-            datos.version = sesion->numeroTratamiento();
-        }
-        datos.fecha = fechaDeHoy();
-        return datos;
-    };
-    m_lienzo->notas = [sesion] {
-        QList<Lienzo::NotasDeRenglon> lista;
-        if (!sesion)
-            return lista;
-        for (const Renglon &renglon : sesion->renglones()) {
-            QList<QJsonObject> notas;
-            for (const QJsonValue &nota : renglon.resto.value(u"notas").toArray()) {
-                if (nota.isObject())
-                    notas.append(nota.toObject());
-            }
-            if (!notas.isEmpty())
-                lista.append({renglon.id, notas});
-        }
-        return lista;
-    };
-    m_lienzo->propuestas = [sesion] {
-        return sesion ? ItemPropuesta::lista(sesion->renglones()) : QList<ItemPropuesta>();
-    };
     m_control->alResolverPropuesta
         = [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
                    bool aceptar) {
@@ -307,20 +364,17 @@ void EditorTexto::instalarLlamadas()
         if (sesion)
             sesion->resolverTodas(aceptar);
     };
-    m_lienzo->alQuitarMarcador = [control](const QString &id) {
+    connect(m_lienzo, &Lienzo::notaElegida, this,
+            [control](const QString &notaId, const QString &renglonId) {
+                if (control)
+                    control->notaAbierta = NotaAbierta {notaId, renglonId};
+            });
+    connect(m_lienzo, &Lienzo::quitarMarcadorPedido, this, [control](const QString &id) {
         if (control && control->alCambiarRenglon)
             control->alCambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
-    };
-    m_lienzo->alLimpiarRevision = [sesion](const Lienzo::MarcaRevision &marca) {
-        limpiarMarca(sesion, marca);
-    };
-    m_lienzo->datosEscena = [sesion](const QString &id) -> Lienzo::DatosEscena {
-        const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
-        if (!renglon)
-            return {};
-        const QJsonValue marcador = renglon->resto.value(u"marcador");
-        return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
-    };
+    });
+    connect(m_lienzo, &Lienzo::limpiarRevisionPedida, this,
+            [sesion](const Lienzo::MarcaRevision &marca) { limpiarMarca(sesion, marca); });
 
     connect(m_vista, &VistaGuion::textoModificado, this, [coordinador, vista, control] {
         if (coordinador)

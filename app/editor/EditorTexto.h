@@ -3,15 +3,17 @@
 #include "modelo/Renglon.h"
 #include "produccion/Desglose.h"
 
+#include "texto/Lienzo.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ControlEditor;
 class CoordinadorEditor;
-class Lienzo;
 class SesionGuion;
 class VistaGuion;
 
@@ -78,6 +80,10 @@ private:
     VistaGuion *m_vista = nullptr;
     Lienzo *m_lienzo = nullptr;
     CoordinadorEditor *m_coordinador = nullptr;
+    // What the canvas draws and reads, handed to it in `construir`.
+    std::unique_ptr<Lienzo::DibujoHoja> m_dibujoHoja;
+    std::unique_ptr<Lienzo::DibujoTarjetas> m_dibujoTarjetas;
+    std::unique_ptr<Lienzo::Datos> m_datosLienzo;
     QStringList m_sugerenciasIa;
     bool m_actualizacionPedida = false;
 };

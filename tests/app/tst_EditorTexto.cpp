@@ -4,8 +4,8 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "editor/ControlEditor.h"
-#include "lectores/LectorGuion.h"
 #include "editor/CoordinadorEditor.h"
+#include "lectores/LectorGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -336,8 +336,8 @@ private Q_SLOTS:
         QCOMPARE(paginas.sesion->renglones().at(1).resto.value("marcador"), QJsonValue(true));
         QCOMPARE(paginas.control.renglon(id)->texto(), u"Ana entra.z");
         QCOMPARE(paginas.control.renglon("e-ninguno"), std::nullopt);
-        QCOMPARE(paginas.editor->lienzo().datosEscena(id).marcador, true);
-        paginas.editor->lienzo().alQuitarMarcador(id);
+        QCOMPARE(paginas.editor->lienzo().datos()->escena(id).marcador, true);
+        Q_EMIT paginas.editor->lienzo().quitarMarcadorPedido(id);
         QVERIFY(!paginas.sesion->renglones().at(1).resto.contains("marcador"));
         const int versiones = paginas.sesion->versionRemota();
         paginas.control.alCambiarRenglon("e-ninguno", [](Renglon &r) { r.tipo = "action"; });
