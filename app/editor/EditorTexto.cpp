@@ -391,28 +391,26 @@ void EditorTexto::instalarLlamadas()
     });
     // A long paste is no writing: the count closes before it and starts again after it, each
     // time on the text as handed back.
-    m_vista->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
-        const QPointer<EscrituraGuion> escritura = sesion ? sesion->escritura() : nullptr;
-        if (!escritura || !escritura->activa()) {
-            pegar();
+    connect(m_vista, &VistaGuion::pegadoLargoEmpieza, this, [this, vaciar] {
+        m_escrituraEnPegado = m_sesion ? m_sesion->escritura() : nullptr;
+        if (!m_escrituraEnPegado || !m_escrituraEnPegado->activa()) {
+            m_escrituraEnPegado = nullptr;
             return;
         }
         vaciar();
-        escritura->confirmar(false);
-        pegar();
+        m_escrituraEnPegado->confirmar(false);
+    });
+    connect(m_vista, &VistaGuion::pegadoLargoTermina, this, [this, vaciar] {
+        if (!m_escrituraEnPegado)
+            return;
         vaciar();
-        if (escritura)
-            escritura->adoptar();
-    };
-    // Focus mode's hooks: the dimming and the centred line follow the caret, Esc leaves.
-    m_vista->actualizarAtenuado = [vista](bool todo) {
-        if (vista)
-            vista->refrescarAtenuado(todo);
-    };
-    m_vista->centrarRenglon = [vista] {
-        if (vista)
-            vista->centrarEnVista();
-    };
+        if (m_escrituraEnPegado)
+            m_escrituraEnPegado->adoptar();
+        m_escrituraEnPegado = nullptr;
+    });
+    // Focus mode: the dimming and the centred line follow the caret, Esc leaves.
+    connect(m_vista, &VistaGuion::atenuadoPedido, m_vista, &VistaGuion::refrescarAtenuado);
+    connect(m_vista, &VistaGuion::centradoPedido, m_vista, &VistaGuion::centrarEnVista);
     // Reading aloud: the caret follows the line being read, and a reading starts at the caret's
     // line.
     LecturaVozAlta &lectura = *m_control->lectura;
@@ -434,10 +432,10 @@ void EditorTexto::instalarLlamadas()
         return id.isEmpty() ? std::nullopt : std::optional(id);
     };
     // Ctrl+Alt+H hides the running sprint, and brings a hidden one back.
-    m_vista->alOcultarSprint = [sesion] {
+    connect(m_vista, &VistaGuion::ocultarSprintPedido, this, [sesion] {
         if (sesion && sesion->escritura())
             sesion->escritura()->alternarOculto();
-    };
+    });
     m_vista->alEscape = [control] {
         if (!control || !control->enfoque)
             return false;
@@ -456,29 +454,21 @@ void EditorTexto::instalarLlamadas()
     m_vista->accionesGrupo = [control](const QString &escenaId, QMenu *menu) {
         return control ? control->accionesGrupo(escenaId, menu) : QList<QAction *>();
     };
-    m_vista->anadirElemento = [control] {
-        if (control)
-            control->anadirElemento();
-    };
-    m_vista->quitarElemento = [control](const QString &itemId, const QString &escenaId) {
-        if (control)
-            control->quitarElemento(itemId, escenaId);
-    };
-    m_vista->editarElemento = [control](const QString &itemId, const QString &escenaId) {
-        if (control)
-            control->editarElemento(itemId, escenaId);
-    };
+    connect(m_vista, &VistaGuion::anadirElementoPedido, m_control,
+            qOverload<>(&ControlEditor::anadirElemento));
+    connect(m_vista, &VistaGuion::quitarElementoPedido, m_control, &ControlEditor::quitarElemento);
+    connect(m_vista, &VistaGuion::editarElementoPedido, m_control, &ControlEditor::editarElemento);
     m_vista->accionesConsultor = [control](const QString &seleccion, bool editable, QMenu *menu) {
         return control ? control->accionesConsultor(seleccion, editable, menu) : QList<QAction *>();
     };
-    m_vista->deshacer = [control](bool rehacer) {
+    connect(m_vista, &VistaGuion::deshacerPedido, this, [control](bool rehacer) {
         if (control && control->alDeshacer)
             control->alDeshacer(rehacer);
-    };
-    m_vista->alRehacer = [control] {
+    });
+    connect(m_vista, &VistaGuion::rehacerPedido, this, [control] {
         if (control && control->alDeshacer)
             control->alDeshacer(true);
-    };
+    });
     m_control->alDeshacer = [vaciar, sesion, vista](bool rehacer) {
         vaciar();
         if (!sesion)

@@ -14,6 +14,7 @@
 
 class ControlEditor;
 class CoordinadorEditor;
+class EscrituraGuion;
 class SesionGuion;
 class VistaGuion;
 
@@ -85,5 +86,7 @@ private:
     std::unique_ptr<Lienzo::DibujoTarjetas> m_dibujoTarjetas;
     std::unique_ptr<Lienzo::Datos> m_datosLienzo;
     QStringList m_sugerenciasIa;
+    // The writing tracker a long paste paused, until the paste has gone in.
+    QPointer<EscrituraGuion> m_escrituraEnPegado;
     bool m_actualizacionPedida = false;
 };

@@ -117,14 +117,14 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
 
 bool TextoGuion::esAtajoDeLaVista(QKeyEvent *evento) const
 {
-    // Each shortcut is the view's only while its callback is installed; otherwise the key goes
+    // Each shortcut is the view's only while someone listens to its request; otherwise the key goes
     // on to the window. Escape with no popup shown is taken only in focus mode, to
     // leave it.
     switch (atajoDe(evento)) {
     case Atajo::sprint:
-        return vista_.alOcultarSprint != nullptr;
+        return vista_.escuchado(&VistaGuion::ocultarSprintPedido);
     case Atajo::rehacer:
-        return vista_.alRehacer != nullptr;
+        return vista_.escuchado(&VistaGuion::rehacerPedido);
     case Atajo::escape:
         return vista_.cajaMostrada() || (vista_.enfoqueActivo && vista_.alEscape);
     case Atajo::ninguno:

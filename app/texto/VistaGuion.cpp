@@ -563,10 +563,10 @@ void VistaGuion::textoCambiado()
     if (!aceptando && !evaluacionAplazada_ && evaluarSugerencias)
         evaluarSugerencias();
     revisarFinalVacio();
-    if (atenuarEnfoque_ && actualizarAtenuado)
-        actualizarAtenuado(false);
-    if (renglonCentrado && centrarRenglon)
-        centrarRenglon();
+    if (atenuarEnfoque_)
+        Q_EMIT atenuadoPedido(false);
+    if (renglonCentrado)
+        Q_EMIT centradoPedido();
     seguirCursor();
 }
 

@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QHash>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSet>
 #include <QTextCursor>
@@ -134,9 +135,11 @@ public:
     std::optional<Rango> rangoResaltadoEnfoque() const;
     // The rest of focus mode on the view (VistaGuionEnfoque.cpp). `enfoqueActivo` lets Esc reach
     // `alEscape`. `refrescarAtenuado` takes the bright range again and, unless `todo`, lays out
-    // only the paragraphs of the old and the new range. `centrarEnVista` adds or removes half a
-    // view of room above and below the sheets and, while `renglonCentrado`, scrolls the caret's
-    // line to the middle when it is over 2 pt away. `mostrarCursor` scrolls the caret into view.
+    // only the paragraphs of the old and the new range; the view asks for it through
+    // `atenuadoPedido` when the caret leaves its paragraph or the text changes under dimming.
+    // `centrarEnVista` adds or removes half a view of room above and below the sheets and, while
+    // `renglonCentrado`, scrolls the caret's line to the middle when it is over 2 pt away.
+    // `mostrarCursor` scrolls the caret into view.
     bool enfoqueActivo = false;
     void refrescarAtenuado(bool todo);
     void centrarEnVista();
@@ -236,12 +239,19 @@ public:
     // Right and Delete (or Left) do not cross into the next (previous) line.
     bool alFinalDelRenglon() const;
     bool alInicioDelRenglon() const;
-    // Shortcuts of the view, each true when a callback took it: Ctrl+Alt+H hides or shows the
-    // writing sprint, Ctrl+Y and Ctrl+Shift+Z redo in the script's history, Escape closes the
-    // popup or asks `alEscape`.
+    // Shortcuts of the view, each true when someone listens to its request: Ctrl+Alt+H hides or
+    // shows the writing sprint (`ocultarSprintPedido`), Ctrl+Y and Ctrl+Shift+Z redo in the
+    // script's history (`rehacerPedido`), Escape closes the popup or asks `alEscape`.
     bool ocultarSprint();
     bool rehacer();
     bool cancelar();
+    // Whether anyone listens to one of the view's requests (the signals from
+    // `ocultarSprintPedido` on).
+    template<typename... Argumentos>
+    bool escuchado(void (VistaGuion::*senal)(Argumentos...)) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(senal));
+    }
     // Up (-1) and Down (+1) move the popup's highlight, with wrap-around, while it is shown.
     bool moverResaltado(int paso);
     // After the caret or the selection moved; `terminada` is false while the mouse still selects.
@@ -276,9 +286,6 @@ public:
     // True while a suggestion is being applied: autocompletion is not evaluated again.
     bool aceptando = false;
 
-    std::function<void()> alOcultarSprint;
-    std::function<void()> alRehacer;
-
     // Operations of autocompletion, suggestion mode and focus mode that the keys call; each is
     // inert until its part installs it. Unset in suggestion mode, Enter and Tab do nothing and
     // Backspace at the start of a line does nothing.
@@ -287,8 +294,6 @@ public:
     std::function<void()> enterSugiriendo;
     std::function<void()> tabSugiriendo;
     std::function<bool()> borrarAlInicioSugiriendo;
-    std::function<void(bool todo)> actualizarAtenuado;
-    std::function<void()> centrarRenglon;
 
     // The paragraph before the empty last one, and the space before that the empty line's type
     // asks for; nothing unless the text ends with a break. The empty last block is laid out with
@@ -407,9 +412,6 @@ public:
     void pegarTexto(const QString &texto);
     static QList<ParrafoPegado> parrafosPegados(const QString &texto);
     static QString tipoPegado(const ParrafoPegado &parrafo, const std::optional<QString> &anterior);
-    // Runs a paste of more than 200 words, which the writing tracker must not count as written;
-    // unset, such a paste runs directly.
-    std::function<void(const std::function<void()> &pegar)> alPegarMucho;
 
     // Autocompletion (VistaGuionSugerencias.cpp).
     // [sugerencias-publico]
@@ -501,11 +503,6 @@ public:
         std::function<void(const QString &)> alAceptarEnGuion;
     };
     Corrector *corrector = nullptr;
-    // What the menu offers of the breakdown, each only while installed: removing and editing
-    // the element under the pointer (its item and scene ids) and adding the selection as one.
-    std::function<void(const QString &itemId, const QString &escenaId)> quitarElemento;
-    std::function<void(const QString &itemId, const QString &escenaId)> editarElemento;
-    std::function<void()> anadirElemento;
     // The scene-group items for a click on the heading of scene `escenaId` (none when its scene
     // takes none), made children of `menu`; installed while the scene groups are.
     std::function<QList<QAction *>(const QString &escenaId, QMenu *menu)> accionesGrupo;
@@ -527,8 +524,6 @@ public:
         virtual void quitarSugerencias(const QStringList &ids, bool rechazo) = 0;
     };
     Asistente *asistente = nullptr;
-    // Undo (false) and redo (true) in the script's history, for the menu's two items.
-    std::function<void(bool rehacer)> deshacer;
     // The menu for a click at a text position (-1 for none), cleaned.
     std::unique_ptr<QMenu> menuPropio(int posicion);
     // Our standard menu: Deshacer, Rehacer, Cortar, Copiar, Pegar, Seleccionar todo and "Formato".
@@ -557,6 +552,28 @@ Q_SIGNALS:
     void avisoPedido(const QString &texto);
     // The caret's element type, whenever it may have changed.
     void tipoCambiado(const QString &tipo);
+
+    // Requests of the keys and the menu, each answered by whoever listens; a shortcut or a menu
+    // item whose request nobody listens to is left to the window, or not offered.
+    // Ctrl+Alt+H: hide the running writing sprint, or bring a hidden one back.
+    void ocultarSprintPedido();
+    // Ctrl+Y and Ctrl+Shift+Z: redo in the script's history.
+    void rehacerPedido();
+    // The menu's "Deshacer" (false) and "Rehacer" (true) in the script's history.
+    void deshacerPedido(bool rehacer);
+    // The breakdown items of the menu: removing and editing the element under the pointer (its
+    // item and scene ids), and adding the selection as one.
+    void quitarElementoPedido(const QString &itemId, const QString &escenaId);
+    void editarElementoPedido(const QString &itemId, const QString &escenaId);
+    void anadirElementoPedido();
+    // Focus mode: the dimmed range should be taken again (all of the text when `todo`), and the
+    // caret's line centred again (see `renglonCentrado`).
+    void atenuadoPedido(bool todo);
+    void centradoPedido();
+    // A paste of more than 200 words, which the writing tracker must not count as written, is
+    // about to go in, and has gone in.
+    void pegadoLargoEmpieza();
+    void pegadoLargoTermina();
 
 private:
     // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.

@@ -84,19 +84,20 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
     menu->setToolTipsVisible(true);
     QPointer<VistaGuion> yo(this);
     QAction *atras = menu->addAction(tr("Deshacer"), this, [yo] {
-        if (yo && yo->deshacer)
-            yo->deshacer(false);
+        if (yo)
+            Q_EMIT yo->deshacerPedido(false);
     });
     QAction *adelante = menu->addAction(tr("Rehacer"), this, [yo] {
-        if (yo && yo->deshacer)
-            yo->deshacer(true);
+        if (yo)
+            Q_EMIT yo->deshacerPedido(true);
     });
     menu->addSeparator();
     QAction *cortarSeleccion = menu->addAction(tr("Cortar"), this, [this] { cortar(); });
     menu->addAction(tr("Copiar"), this, [this] { copiar(); })->setEnabled(haySeleccion);
     QAction *pegarAqui = menu->addAction(tr("Pegar"), this, [this] { pegar(); });
-    atras->setEnabled(editable_ && deshacer);
-    adelante->setEnabled(editable_ && deshacer);
+    const bool historial = escuchado(&VistaGuion::deshacerPedido);
+    atras->setEnabled(editable_ && historial);
+    adelante->setEnabled(editable_ && historial);
     cortarSeleccion->setEnabled(haySeleccion && editable_);
     pegarAqui->setEnabled(editable_);
     if (!editable_) {
@@ -181,18 +182,18 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
             return menu;
         }
     }
-    if (marca && (quitarElemento || editarElemento)) {
+    const bool quitar = escuchado(&VistaGuion::quitarElementoPedido);
+    const bool editar = escuchado(&VistaGuion::editarElementoPedido);
+    if (marca && (quitar || editar)) {
         auto menu = std::make_unique<QMenu>(this);
-        const auto quitar = quitarElemento;
-        const auto editar = editarElemento;
         const QString item = marca->itemId;
         const QString escena = marca->escenaId;
         if (quitar)
             menu->addAction(tr("Quitar elemento"), this,
-                            [quitar, item, escena] { quitar(item, escena); });
+                            [this, item, escena] { Q_EMIT quitarElementoPedido(item, escena); });
         if (editar)
             menu->addAction(tr("Editar elemento"), this,
-                            [editar, item, escena] { editar(item, escena); });
+                            [this, item, escena] { Q_EMIT editarElementoPedido(item, escena); });
         limpiarMenu(menu.get());
         return menu;
     }
@@ -220,10 +221,9 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
     if (haySeleccion) {
         std::unique_ptr<QMenu> menu = menuEstandar();
         QList<QAction *> acciones;
-        if (editable_ && anadirElemento) {
+        if (editable_ && escuchado(&VistaGuion::anadirElementoPedido)) {
             auto *anadir = new QAction(tr("Añadir elemento"), menu.get());
-            const auto llamada = anadirElemento;
-            connect(anadir, &QAction::triggered, this, [llamada] { llamada(); });
+            connect(anadir, &QAction::triggered, this, &VistaGuion::anadirElementoPedido);
             acciones.append(anadir);
         }
         if (accionesConsultor)

@@ -83,19 +83,21 @@ int contarPalabras(const QString &texto)
     }));
 }
 
-// Paste and drop share the road: a long paste goes through the bridge, which keeps the pasted
-// words out of the writing count.
+// Paste and drop share the road: a long paste is announced before and after, so the bridge can
+// keep the pasted words out of the writing count.
 void pegarEnVista(VistaGuion &vista, const QString &texto)
 {
-    if (contarPalabras(texto) > palabrasDePegadoLargo && vista.alPegarMucho) {
-        const QPointer<VistaGuion> debil(&vista);
-        vista.alPegarMucho([debil, texto] {
-            if (debil)
-                debil->pegarTexto(texto);
-        });
+    if (contarPalabras(texto) <= palabrasDePegadoLargo) {
+        vista.pegarTexto(texto);
         return;
     }
+    const QPointer<VistaGuion> debil(&vista);
+    Q_EMIT vista.pegadoLargoEmpieza();
+    if (!debil)
+        return;
     vista.pegarTexto(texto);
+    if (debil)
+        Q_EMIT vista.pegadoLargoTermina();
 }
 
 } // namespace

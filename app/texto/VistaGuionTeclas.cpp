@@ -467,17 +467,17 @@ bool VistaGuion::alInicioDelRenglon() const
 
 bool VistaGuion::ocultarSprint()
 {
-    if (!alOcultarSprint)
+    if (!escuchado(&VistaGuion::ocultarSprintPedido))
         return false;
-    alOcultarSprint();
+    Q_EMIT ocultarSprintPedido();
     return true;
 }
 
 bool VistaGuion::rehacer()
 {
-    if (!alRehacer)
+    if (!escuchado(&VistaGuion::rehacerPedido))
         return false;
-    alRehacer();
+    Q_EMIT rehacerPedido();
     return true;
 }
 
@@ -525,9 +525,9 @@ void VistaGuion::seleccionCambiada(bool terminada)
     if (inicio != inicioParrafoCursor_) {
         inicioParrafoCursor_ = inicio;
         cerrarCaja();
-        if (atenuarEnfoque_ && actualizarAtenuado)
-            actualizarAtenuado(false);
+        if (atenuarEnfoque_)
+            Q_EMIT atenuadoPedido(false);
     }
-    if (renglonCentrado && terminada && centrarRenglon)
-        centrarRenglon();
+    if (renglonCentrado && terminada)
+        Q_EMIT centradoPedido();
 }

@@ -154,15 +154,13 @@ private Q_SLOTS:
         mesa.buscado = QStringLiteral("mesa");
         vista.ponerMarcasDesglose({{idAccion, {mesa}}});
         QStringList quitados;
-        vista.quitarElemento = [&quitados](const QString &item, const QString &) {
-            quitados.append(item);
-        };
-        vista.editarElemento = [](const QString &, const QString &) {
-        };
-        vista.anadirElemento = [] {
-        };
-        vista.deshacer = [](bool) {
-        };
+        QObject::connect(
+            &vista, &VistaGuion::quitarElementoPedido,
+            [&quitados](const QString &item, const QString &) { quitados.append(item); });
+        QObject::connect(&vista, &VistaGuion::editarElementoPedido,
+                         [](const QString &, const QString &) {});
+        QObject::connect(&vista, &VistaGuion::anadirElementoPedido, [] {});
+        QObject::connect(&vista, &VistaGuion::deshacerPedido, [](bool) {});
         CorrectorPrueba corrector;
         if (conCorrector)
             vista.corrector = &corrector;
@@ -250,10 +248,10 @@ private Q_SLOTS:
         jarro.buscado = QStringLiteral("jarrro");
         jarro.sugerencia = true;
         vista.ponerMarcasDesglose({{idAccion, {jarro}}});
-        vista.quitarElemento = [](const QString &, const QString &) {
-        };
-        vista.editarElemento = [](const QString &, const QString &) {
-        };
+        QObject::connect(&vista, &VistaGuion::quitarElementoPedido,
+                         [](const QString &, const QString &) {});
+        QObject::connect(&vista, &VistaGuion::editarElementoPedido,
+                         [](const QString &, const QString &) {});
         AsistentePrueba asistente;
         asistente.pendiente = pendiente;
         vista.asistente = &asistente;

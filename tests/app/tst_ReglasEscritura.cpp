@@ -443,12 +443,8 @@ private Q_SLOTS:
         int sprint = 0;
         int rehechos = 0;
         if (conLlamada) {
-            vista.alOcultarSprint = [&sprint] {
-                ++sprint;
-            };
-            vista.alRehacer = [&rehechos] {
-                ++rehechos;
-            };
+            QObject::connect(&vista, &VistaGuion::ocultarSprintPedido, [&sprint] { ++sprint; });
+            QObject::connect(&vista, &VistaGuion::rehacerPedido, [&rehechos] { ++rehechos; });
         }
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, 0, 2);
