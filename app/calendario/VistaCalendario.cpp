@@ -323,9 +323,7 @@ void VistaCalendario::keyPressEvent(QKeyEvent *evento)
     // the editor answers them.
     const bool deshacer = evento->matches(QKeySequence::Undo);
     if (deshacer || evento->matches(QKeySequence::Redo)) {
-        if (m_control && m_control->alDeshacer)
-            m_control->alDeshacer(!deshacer);
-        else
+        if (!m_control || !m_control->deshacer(!deshacer))
             m_sesion.cambiarHistorial(!deshacer);
         return;
     }

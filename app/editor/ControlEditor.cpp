@@ -147,6 +147,24 @@ ControlEditor::ControlEditor(QObject *padre)
 
 ControlEditor::~ControlEditor() = default;
 
+void ControlEditor::vaciar()
+{
+    Q_EMIT vaciadoPedido();
+}
+
+bool ControlEditor::deshacer(bool rehacer)
+{
+    if (!escuchado(&ControlEditor::deshacerPedido))
+        return false;
+    Q_EMIT deshacerPedido(rehacer);
+    return true;
+}
+
+void ControlEditor::cambiarRenglon(const QString &renglonId, const CambioRenglon &cambio)
+{
+    Q_EMIT cambioRenglonPedido(renglonId, cambio);
+}
+
 void ControlEditor::ponerZoom(double zoom)
 {
     const bool cambia = zoom != m_zoom;
@@ -284,19 +302,17 @@ std::unique_ptr<QMenu> ControlEditor::menuPropuesta(const QString &elementoId,
     const std::optional<qint64> yo
         = sesion->usuario() ? std::optional<qint64>(sesion->usuario()->id) : std::nullopt;
     auto resolver = [this, elementoId, propuestaId](bool aceptar) -> std::function<void()> {
-        if (!alResolverPropuesta)
+        if (!escuchado(&ControlEditor::resolverPropuestaPedido))
             return {};
         return [this, elementoId, propuestaId, aceptar] {
-            if (alResolverPropuesta)
-                alResolverPropuesta(elementoId, propuestaId, aceptar);
+            Q_EMIT resolverPropuestaPedido(elementoId, propuestaId, aceptar);
         };
     };
     auto resolverTodas = [this](bool aceptar) -> std::function<void()> {
-        if (!alResolverTodas)
+        if (!escuchado(&ControlEditor::resolverTodasPedido))
             return {};
         return [this, aceptar] {
-            if (alResolverTodas)
-                alResolverTodas(aceptar);
+            Q_EMIT resolverTodasPedido(aceptar);
         };
     };
     for (const OpcionPropuesta opcion :
@@ -369,9 +385,9 @@ void ControlEditor::guardarNota(const NotaPendiente &nota, const QString &conten
 
 void ControlEditor::cambiarNotas(const QString &renglonId, const CambioNotas &cambio)
 {
-    if (!alCambiarRenglon)
+    if (!escuchado(&ControlEditor::cambioRenglonPedido))
         return;
-    alCambiarRenglon(renglonId, [&cambio](Renglon &linea) {
+    cambiarRenglon(renglonId, [&cambio](Renglon &linea) {
         QList<QJsonObject> notas;
         for (const QJsonValue &nota : linea.resto.value(u"notas").toArray()) {
             if (nota.isObject())
@@ -392,9 +408,9 @@ void ControlEditor::alternarMarcador()
         alertar(tr("Coloca el cursor dentro de una escena antes de insertar un marcador."));
         return;
     }
-    if (!alCambiarRenglon)
+    if (!escuchado(&ControlEditor::cambioRenglonPedido))
         return;
-    alCambiarRenglon(escena->id, [](Renglon &linea) {
+    cambiarRenglon(escena->id, [](Renglon &linea) {
         if (verdadero(linea.resto, QStringLiteral("marcador")))
             linea.resto.remove(QStringLiteral("marcador"));
         else
@@ -427,10 +443,10 @@ void ControlEditor::editarNumeroEscena()
     }
     // 3-4. Ask for the new one; a blank answer clears it.
     const std::optional<QString> respuesta = pedir(tr("Número de escena:"), actual);
-    if (!respuesta || !alCambiarRenglon)
+    if (!respuesta || !escuchado(&ControlEditor::cambioRenglonPedido))
         return;
     const QString numero = recortarBlancos(*respuesta);
-    alCambiarRenglon(escena->id, [numero](Renglon &linea) {
+    cambiarRenglon(escena->id, [numero](Renglon &linea) {
         linea.resto.insert(QStringLiteral("numero_escena"),
                            numero.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(numero));
     });
@@ -443,8 +459,7 @@ QList<FilaEscena> ControlEditor::filasActuales()
             sesion->produccion().setFilas(filasEscenas.value());
         return filasEscenas.value();
     }
-    if (alVaciar)
-        alVaciar();
+    vaciar();
     // Flushing may end the session.
     if (!sesion)
         return filasEscenas.value();

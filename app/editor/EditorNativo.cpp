@@ -7,12 +7,12 @@
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
+#include "editor/EditorTexto.h"
 #include "editor/LlaveControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "impresion/EditorPortada.h"
 #include "plataforma/ColoresWeb.h"
 #include "sesion/SesionGuion.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -297,8 +297,7 @@ void EditorNativo::cerrar()
     // Where the writer stood stays behind for the home window; a script that never finished
     // opening leaves the summary it had.
     if (sesion_->estado().caso == SesionGuion::Estado::Caso::listo) {
-        if (control_->alVaciar)
-            control_->alVaciar();
+        control_->vaciar();
         if (const std::optional<ResumenGuion> resumen = control_->resumen())
             resumen->guardar(sesion_->codigo());
     }

@@ -324,7 +324,7 @@ void EditorTexto::instalarLlamadas()
         if (control)
             control->avisar(texto);
     });
-    m_control->alVaciar = vaciar;
+    connect(m_control, &ControlEditor::vaciadoPedido, this, vaciar);
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
     // PDF has its own sheet, which the window shows while its action is checked.
     m_control->alExportar = [sesion, control](const QString &formato) {
@@ -344,34 +344,35 @@ void EditorTexto::instalarLlamadas()
             ArchivoGuion::ejecutar(accion, *sesion);
     };
     m_sesion->setVaciarEditor(vaciar);
-    m_control->alMostrar = [vista, control](const QList<Renglon> &renglones) {
-        if (!vista)
-            return;
-        vista->mostrar(renglones);
-        vista->programarPaginacion();
-        // The text shown again skips the change callback: the matches follow it here.
-        if (control)
-            control->busqueda->textoCambiado();
-    };
+    connect(m_control, &ControlEditor::mostrarPedido, this,
+            [vista, control](const QList<Renglon> &renglones) {
+                if (!vista)
+                    return;
+                vista->mostrar(renglones);
+                vista->programarPaginacion();
+                // The text shown again skips the change callback: the matches follow it here.
+                if (control)
+                    control->busqueda->textoCambiado();
+            });
 
-    m_control->alResolverPropuesta
-        = [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
-                   bool aceptar) {
-              if (sesion)
-                  sesion->resolverPropuesta(elementoId, propuestaId, aceptar);
-          };
-    m_control->alResolverTodas = [sesion](bool aceptar) {
+    connect(m_control, &ControlEditor::resolverPropuestaPedido, this,
+            [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
+                     bool aceptar) {
+                if (sesion)
+                    sesion->resolverPropuesta(elementoId, propuestaId, aceptar);
+            });
+    connect(m_control, &ControlEditor::resolverTodasPedido, this, [sesion](bool aceptar) {
         if (sesion)
             sesion->resolverTodas(aceptar);
-    };
+    });
     connect(m_lienzo, &Lienzo::notaElegida, this,
             [control](const QString &notaId, const QString &renglonId) {
                 if (control)
                     control->notaAbierta = NotaAbierta {notaId, renglonId};
             });
     connect(m_lienzo, &Lienzo::quitarMarcadorPedido, this, [control](const QString &id) {
-        if (control && control->alCambiarRenglon)
-            control->alCambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
+        if (control)
+            control->cambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
     });
     connect(m_lienzo, &Lienzo::limpiarRevisionPedida, this,
             [sesion](const Lienzo::MarcaRevision &marca) { limpiarMarca(sesion, marca); });
@@ -462,38 +463,40 @@ void EditorTexto::instalarLlamadas()
         return control ? control->accionesConsultor(seleccion, editable, menu) : QList<QAction *>();
     };
     connect(m_vista, &VistaGuion::deshacerPedido, this, [control](bool rehacer) {
-        if (control && control->alDeshacer)
-            control->alDeshacer(rehacer);
+        if (control)
+            control->deshacer(rehacer);
     });
     connect(m_vista, &VistaGuion::rehacerPedido, this, [control] {
-        if (control && control->alDeshacer)
-            control->alDeshacer(true);
+        if (control)
+            control->deshacer(true);
     });
-    m_control->alDeshacer = [vaciar, sesion, vista](bool rehacer) {
+    connect(m_control, &ControlEditor::deshacerPedido, this, [vaciar, sesion, vista](bool rehacer) {
         vaciar();
         if (!sesion)
             return;
         const QList<Renglon> antes = sesion->renglones();
         sesion->cambiarHistorial(rehacer);
-        // The caret goes to what the history changed, however far away, and stays in view.
+        // The caret goes to what the history changed, however far away, and stays in
+        // view.
         if (const auto donde = primerCambio(antes, sesion->renglones()); donde && vista)
             vista->caretTras(donde->first, donde->second);
-    };
-    m_control->alCambiarRenglon
-        = [vaciar, sesion, lienzo](const QString &id, const ControlEditor::CambioRenglon &cambio) {
-              vaciar();
-              if (!sesion)
-                  return;
-              QList<Renglon> renglones = sesion->renglones();
-              const auto it = std::find_if(renglones.begin(), renglones.end(),
-                                           [&id](const Renglon &r) { return r.id == id; });
-              if (it == renglones.end())
-                  return;
-              cambio(*it);
-              sesion->editar(renglones);
-              if (lienzo)
-                  lienzo->update();
-          };
+    });
+    connect(
+        m_control, &ControlEditor::cambioRenglonPedido, this,
+        [vaciar, sesion, lienzo](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+            vaciar();
+            if (!sesion)
+                return;
+            QList<Renglon> renglones = sesion->renglones();
+            const auto it = std::find_if(renglones.begin(), renglones.end(),
+                                         [&id](const Renglon &r) { return r.id == id; });
+            if (it == renglones.end())
+                return;
+            cambio(*it);
+            sesion->editar(renglones);
+            if (lienzo)
+                lienzo->update();
+        });
     m_control->calcularFilas = IndiceEscenas::filasDeVista;
     m_control->renglon = [sesion](const QString &id) -> std::optional<Renglon> {
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;

@@ -56,8 +56,7 @@ void historia(ControlEditor *control, bool rehacer)
         historiaDelCampo(campo, rehacer);
         return;
     }
-    if (control->alDeshacer)
-        control->alDeshacer(rehacer);
+    control->deshacer(rehacer);
 }
 
 } // namespace

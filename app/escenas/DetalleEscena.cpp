@@ -346,9 +346,9 @@ void DetalleEscena::guardar()
     const QString resumen = m_resumen->toPlainText();
     const bool cambiaDia = m_editadoDia && atributoTexto(linea, u"scriptDay") != dia;
     const bool cambiaResumen = m_editadoResumen && atributoTexto(linea, u"resumen") != resumen;
-    if ((!cambiaDia && !cambiaResumen) || !m_control->alCambiarRenglon)
+    if (!cambiaDia && !cambiaResumen)
         return;
-    m_control->alCambiarRenglon(m_fila.id, [=](Renglon &renglon) {
+    m_control->cambiarRenglon(m_fila.id, [=](Renglon &renglon) {
         if (cambiaDia) {
             if (dia.isEmpty())
                 renglon.resto.remove(u"scriptDay");

@@ -119,8 +119,8 @@ void VistaStripboard::keyPressEvent(QKeyEvent *evento)
     // The window's undo and redo actions answer on the board; a key that reaches the board
     // unclaimed while a strip has the focus goes the same way.
     if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
-        if (m_control && m_control->alDeshacer)
-            m_control->alDeshacer(evento->matches(QKeySequence::Redo));
+        if (m_control)
+            m_control->deshacer(evento->matches(QKeySequence::Redo));
         return;
     }
     QDialog::keyPressEvent(evento);

@@ -55,16 +55,16 @@ struct Editor
             }
             return std::nullopt;
         };
-        control.alCambiarRenglon
-            = [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
-                  for (Renglon &r : renglones) {
-                      if (r.id == id) {
-                          cambio(r);
-                          ++cambios;
-                          return;
-                      }
-                  }
-              };
+        QObject::connect(&control, &ControlEditor::cambioRenglonPedido,
+                         [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+                             for (Renglon &r : renglones) {
+                                 if (r.id == id) {
+                                     cambio(r);
+                                     ++cambios;
+                                     return;
+                                 }
+                             }
+                         });
     }
 
     const Renglon &linea(const QString &id) const

@@ -863,9 +863,9 @@ private Q_SLOTS:
         QCOMPARE(control.tipoActual.value(), QStringLiteral("scene_heading"));
 
         // Undone in the session, the change comes back with the redo keys.
-        control.alVaciar();
+        control.vaciar();
         QCOMPARE(sesion->renglones().at(1).tipo, QStringLiteral("character"));
-        control.alDeshacer(false);
+        control.deshacer(false);
         QCOMPARE(sesion->renglones().at(1).tipo, QStringLiteral("action"));
         QTest::keySequence(&vista, QKeySequence(atajo));
         QCOMPARE(sesion->renglones().at(1).tipo, QStringLiteral("character"));

@@ -45,13 +45,13 @@ struct Guion
                 return std::nullopt;
             return renglon;
         };
-        control.alCambiarRenglon
-            = [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
-                  if (id == renglon.id) {
-                      cambio(renglon);
-                      ++escrituras;
-                  }
-              };
+        QObject::connect(&control, &ControlEditor::cambioRenglonPedido,
+                         [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+                             if (id == renglon.id) {
+                                 cambio(renglon);
+                                 ++escrituras;
+                             }
+                         });
         if (conUsuario)
             control.usuario = Usuario {
                 usuario, usuario == 7 ? u"Ana Prado"_s : u"Luis Vega"_s, {}, std::nullopt};
