@@ -86,11 +86,11 @@ public:
     QTextCursor cursor() const;
     void ponerCursor(const QTextCursor &cursor);
 
-    bool editable() const { return editable_; }
+    bool editable() const { return m_editable; }
     void ponerEditable(bool editable);
 
     // 0.15 to 2.5; the pages show at zoom × 4/3 of their size in points (96/72).
-    qreal zoom() const { return zoom_; }
+    qreal zoom() const { return m_zoom; }
     void ponerZoom(qreal zoom);
 
     // The page canvas, once it stands behind the text: it then sizes the scene, draws the sheets
@@ -127,8 +127,8 @@ public:
     // inside the bright range (`rangoResaltadoEnfoque`, taken when the mode changes) is shown at
     // a quarter of its alpha. The same mode again refreshes nothing.
     void ponerAtenuarEnfoque(const std::optional<QString> &modo);
-    const std::optional<QString> &atenuarEnfoque() const { return atenuarEnfoque_; }
-    const std::optional<Rango> &resaltadoEnfoque() const { return resaltadoEnfoque_; }
+    const std::optional<QString> &atenuarEnfoque() const { return m_atenuarEnfoque; }
+    const std::optional<Rango> &resaltadoEnfoque() const { return m_resaltadoEnfoque; }
     // The range kept bright: the caret's scene (from its heading, or the text's start, to the
     // next heading) for "escena", the caret's paragraph otherwise; nothing with no mode or no
     // text.
@@ -163,15 +163,15 @@ public:
     bool paginasEnOrden() const;
     // Called once a change of [inicio, inicio + largo) is accepted, before it is made.
     void correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo);
-    const QMap<int, Paginacion::Corte> &cortes() const { return paginacion_->cortes(); }
+    const QMap<int, Paginacion::Corte> &cortes() const { return m_paginacion->cortes(); }
     const QList<Paginacion::Continuacion> &continuaciones() const
     {
-        return paginacion_->continuaciones();
+        return m_paginacion->continuaciones();
     }
     // Top of every scene heading, in text order; top and start of every line by id.
-    const QList<Paginacion::Escena> &escenas() const { return paginacion_->escenas(); }
-    const QHash<QString, qreal> &posiciones() const { return paginacion_->posiciones(); }
-    const QHash<QString, int> &inicios() const { return paginacion_->inicios(); }
+    const QList<Paginacion::Escena> &escenas() const { return m_paginacion->escenas(); }
+    const QHash<QString, qreal> &posiciones() const { return m_paginacion->posiciones(); }
+    const QHash<QString, int> &inicios() const { return m_paginacion->inicios(); }
 
     // Editing operations, each through the gate.
     bool reemplazar(QTextCursor rango, const QString &texto);
@@ -210,7 +210,6 @@ public:
 
     // Typing rules: Enter, Tab, Backspace, dialogue breaks, element types, forced page breaks
     // (VistaGuionTeclas.cpp).
-    // [teclas-publico]
     // The paragraph that holds a position: from its block's start up to the start of the next
     // block. The empty last paragraph has no characters; the last one with text has no break.
     Rango parrafoEn(int posicion) const;
@@ -307,11 +306,10 @@ public:
     };
     const std::optional<AntesDelFinal> &parrafoAntesDelFinal() const
     {
-        return parrafoAntesDelFinal_;
+        return m_parrafoAntesDelFinal;
     }
 
     // Omitted scenes and the refusals of the edit gate (VistaGuionOmitidas.cpp).
-    // [omitidas-publico]
     // Omits (true) or restores (false) the scene whose heading stands at or above `posicion`, or
     // above the caret when none is given. Above the first heading an alert asks the user to put
     // the caret inside a scene, and nothing changes.
@@ -320,13 +318,13 @@ public:
     void actualizarOmitidas();
     // The block ranges of the omitted headings, in text order, and the start of every paragraph
     // they hide (the rest of each omitted scene).
-    const QList<Rango> &omitidas() const { return omitidas_; }
-    const QSet<int> &ocultos() const { return ocultos_; }
+    const QList<Rango> &omitidas() const { return m_omitidas; }
+    const QSet<int> &ocultos() const { return m_ocultos; }
     // True when the paragraphs of [inicio, inicio + largo) include an omitted heading or a hidden
     // paragraph, or when the range removes the break in front of an omitted heading.
     bool tocaOmitida(int inicio, int largo) const;
     // True while `omitirEscena` sets or clears a mark; the gate then lets that change through.
-    bool cambiandoOmision() const { return cambiandoOmision_; }
+    bool cambiandoOmision() const { return m_cambiandoOmision; }
 
     // The edit gate: asked before any change of the characters of [inicio, inicio + largo), with
     // the text that replaces them (nothing for a change of formats only). It refuses, with the
@@ -349,7 +347,6 @@ public:
     std::function<void(const QString &)> alertar;
 
     // Dual dialogue (VistaGuionDual.cpp).
-    // [dual-publico]
     // The two facts of a pair on a paragraph; each empty when absent.
     struct Dual
     {
@@ -388,7 +385,6 @@ public:
     std::optional<QString> columnaDual(int inicio) const;
 
     // Capitals at sentence starts and classified paste (VistaGuionPegado.cpp).
-    // [pegado-publico]
     // One paragraph of pasted text: trimmed and never empty; `trasBlanco` when it is the first or
     // a blank line came before it.
     struct ParrafoPegado
@@ -414,7 +410,6 @@ public:
     static QString tipoPegado(const ParrafoPegado &parrafo, const std::optional<QString> &anterior);
 
     // Autocompletion (VistaGuionSugerencias.cpp).
-    // [sugerencias-publico]
     static const QStringList prefijosEscena;
     static const QStringList momentosBase;
     static const QStringList momentosTodos;
@@ -432,10 +427,9 @@ public:
     // The caret's paragraph without its break.
     QString textoDelParrafo() const;
     // The list the view shows under the caret's line.
-    CajaSugerencias *cajaSugerencias() const { return cajaSugerencias_; }
+    CajaSugerencias *cajaSugerencias() const { return m_cajaSugerencias; }
 
     // Decorations of the text (VistaGuionFondo.cpp).
-    // [fondo-publico]
     struct ResaltadoBusqueda
     {
         Rango rango;
@@ -445,7 +439,7 @@ public:
     };
     // Find highlights, painted behind the text.
     void ponerResaltadosBusqueda(const QList<ResaltadoBusqueda> &resaltados);
-    const QList<ResaltadoBusqueda> &resaltadosBusqueda() const { return resaltadosBusqueda_; }
+    const QList<ResaltadoBusqueda> &resaltadosBusqueda() const { return m_resaltadosBusqueda; }
     // What is drawn behind the text, in text-column coordinates, inside `visible`: find
     // highlights, omitted scene labels, continuation labels, breakdown underlines and, on screen
     // around the caret, the current paragraph's band with the hint of an empty element. The text
@@ -459,7 +453,7 @@ public:
 
     // Breakdown marks by line id. Setting them lays out again only the lines whose list changed.
     void ponerMarcasDesglose(const Desglose::Marcas &marcas);
-    const Desglose::Marcas &marcasDesglose() const { return marcasDesglose_; }
+    const Desglose::Marcas &marcasDesglose() const { return m_marcasDesglose; }
     // The innermost mark under a position, the earliest among equals.
     std::optional<Desglose::Marca> marcaDesglose(int posicion) const;
     // How a mark shows inside its paragraph.
@@ -480,7 +474,6 @@ public:
 
     // Find and replace, and the text's own context menu (VistaGuionReemplazo.cpp,
     // VistaGuionMenu.cpp).
-    // [reemplazo-publico]
     // Replaces every range (ascending, not overlapping) with `texto` as one change of the view:
     // the gate is asked for every range before any changes, and one refusal changes nothing.
     // Each new piece takes the character format of its range's first character. True when done.
@@ -582,8 +575,7 @@ private:
     QTextBlock bloqueDe(const QString &id) const;
     void ajustarEscena();
 
-    // Typing rules (private part).
-    // [teclas-privado]
+    // Typing rules, private part (VistaGuionTeclas.cpp).
     int posicionCursor() const;
     // Enter's rules; true when a paragraph break went in.
     bool enter();
@@ -594,27 +586,24 @@ private:
     // After a join: the line keeps the upper line's format and the bold of its type.
     void unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &arriba,
                          const QString &tipoAbajo);
-    std::optional<AntesDelFinal> parrafoAntesDelFinal_;
-    int inicioParrafoCursor_ = -1;
+    std::optional<AntesDelFinal> m_parrafoAntesDelFinal;
+    int m_inicioParrafoCursor = -1;
 
-    // Omitted scenes (private part).
-    // [omitidas-privado]
+    // Omitted scenes, private part (VistaGuionOmitidas.cpp).
     bool tocaSugerencia(int inicio, int largo) const;
-    bool cambiandoOmision_ = false;
+    bool m_cambiandoOmision = false;
 
-    // Autocompletion (private part).
-    // [sugerencias-privado]
+    // Autocompletion, private part (VistaGuionSugerencias.cpp).
     void instalarSugerencias();
     void evaluarAhora();
     void aceptarAhora();
     void mostrarSugerencias(const QStringList &entradas,
                             const std::function<QString(const QString &)> &aceptacion);
-    CajaSugerencias *cajaSugerencias_ = nullptr;
+    CajaSugerencias *m_cajaSugerencias = nullptr;
     // Set while a change of type tells its change: it evaluates the popup itself, once.
-    bool evaluacionAplazada_ = false;
+    bool m_evaluacionAplazada = false;
 
-    // Decorations (private part).
-    // [fondo-privado]
+    // Decorations, private part (VistaGuionFondo.cpp).
     // The frame of the paragraph that holds the range's start (its last line for a caret at the
     // very end), and the vertical extents of its groups of lines.
     std::optional<QRectF> marco(const Rango &rango) const;
@@ -622,28 +611,28 @@ private:
     void pintarSubrayados(QPainter *pintor, const QRectF &visible) const;
     void pintarCursor(QPainter *pintor) const;
     QList<Desglose::Marca> marcasDe(const QTextBlock &bloque) const;
-    QList<ResaltadoBusqueda> resaltadosBusqueda_;
-    Desglose::Marcas marcasDesglose_;
+    QList<ResaltadoBusqueda> m_resaltadosBusqueda;
+    Desglose::Marcas m_marcasDesglose;
     EstiloGuion::ModoPintura m_modoPintura;
     QPointer<QObject> m_objetoCaja;
     Caja *m_caja = nullptr;
 
-    QTextDocument *documento_;
-    DisposicionGuion *disposicion_;
-    TextoGuion *texto_;
-    QVariantAnimation *desplazamiento_;
-    Paginacion *paginacion_;
-    bool editable_ = true;
-    qreal zoom_ = 1;
-    std::optional<QString> atenuarEnfoque_;
-    std::optional<Rango> resaltadoEnfoque_;
-    QPointer<Lienzo> lienzo_;
-    bool siguiendoCursor_ = false;
-    std::optional<QPair<QString, int>> caretTrasMostrar_;
+    QTextDocument *m_documento;
+    DisposicionGuion *m_disposicion;
+    TextoGuion *m_texto;
+    QVariantAnimation *m_desplazamiento;
+    Paginacion *m_paginacion;
+    bool m_editable = true;
+    qreal m_zoom = 1;
+    std::optional<QString> m_atenuarEnfoque;
+    std::optional<Rango> m_resaltadoEnfoque;
+    QPointer<Lienzo> m_lienzo;
+    bool m_siguiendoCursor = false;
+    std::optional<QPair<QString, int>> m_caretTrasMostrar;
     void asegurarCursorVisible();
-    QList<Rango> omitidas_;
-    QSet<int> ocultos_;
+    QList<Rango> m_omitidas;
+    QSet<int> m_ocultos;
     // Edit positions (contents changes) gathered until the next hand-back.
     void anotarCambio(int posicion, int quitados, int agregados);
-    ZonasEditadas zonasEditadas_;
+    ZonasEditadas m_zonasEditadas;
 };

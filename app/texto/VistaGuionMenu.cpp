@@ -96,11 +96,11 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
     menu->addAction(tr("Copiar"), this, [this] { copiar(); })->setEnabled(haySeleccion);
     QAction *pegarAqui = menu->addAction(tr("Pegar"), this, [this] { pegar(); });
     const bool historial = escuchado(&VistaGuion::deshacerPedido);
-    atras->setEnabled(editable_ && historial);
-    adelante->setEnabled(editable_ && historial);
-    cortarSeleccion->setEnabled(haySeleccion && editable_);
-    pegarAqui->setEnabled(editable_);
-    if (!editable_) {
+    atras->setEnabled(m_editable && historial);
+    adelante->setEnabled(m_editable && historial);
+    cortarSeleccion->setEnabled(haySeleccion && m_editable);
+    pegarAqui->setEnabled(m_editable);
+    if (!m_editable) {
         // A reader sees why the items that would change the script do nothing.
         const QString motivo = tr("Sólo quien puede editar el guion puede cambiar esto.");
         for (QAction *cambio : {atras, adelante, cortarSeleccion, pegarAqui}) {
@@ -109,11 +109,11 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
         }
     }
     menu->addAction(tr("Seleccionar todo"), this, [this] {
-        QTextCursor todo(documento_);
+        QTextCursor todo(m_documento);
         todo.select(QTextCursor::Document);
         ponerCursor(todo);
     });
-    if (editable_) {
+    if (m_editable) {
         menu->addSeparator();
         QMenu *formato = menu->addMenu(tr("Formato"));
         formato->addAction(tr("Negrita"), this,
@@ -167,14 +167,14 @@ std::unique_ptr<QMenu> VistaGuion::menuSugerencia(const QString &id, const QJson
 
 std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
 {
-    const int largoTexto = documento_->characterCount() - 1;
+    const int largoTexto = m_documento->characterCount() - 1;
     const bool hallada = posicion >= 0 && posicion <= largoTexto;
     const bool haySeleccion = cursor().hasSelection();
 
     // A breakdown element, or the assistant's suggestion of one, under the pointer, with nothing
     // selected.
     const std::optional<Desglose::Marca> marca
-        = !haySeleccion && editable_ && hallada ? marcaDesglose(posicion) : std::nullopt;
+        = !haySeleccion && m_editable && hallada ? marcaDesglose(posicion) : std::nullopt;
     if (marca && marca->sugerencia && asistente) {
         if (const std::optional<QJsonObject> sugerida = asistente->sugerencia(marca->itemId)) {
             std::unique_ptr<QMenu> menu = menuSugerencia(marca->itemId, *sugerida);
@@ -199,8 +199,8 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
     }
 
     // The scene group of a heading under the pointer.
-    if (!haySeleccion && editable_ && hallada && posicion < largoTexto && accionesGrupo) {
-        const QTextBlock bloque = documento_->findBlock(posicion);
+    if (!haySeleccion && m_editable && hallada && posicion < largoTexto && accionesGrupo) {
+        const QTextBlock bloque = m_documento->findBlock(posicion);
         const QString id = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonId);
         const QString tipo = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonTipo);
         if (!id.isEmpty() && tipo == u"scene_heading") {
@@ -221,15 +221,15 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
     if (haySeleccion) {
         std::unique_ptr<QMenu> menu = menuEstandar();
         QList<QAction *> acciones;
-        if (editable_ && escuchado(&VistaGuion::anadirElementoPedido)) {
+        if (m_editable && escuchado(&VistaGuion::anadirElementoPedido)) {
             auto *anadir = new QAction(tr("Añadir elemento"), menu.get());
             connect(anadir, &QAction::triggered, this, &VistaGuion::anadirElementoPedido);
             acciones.append(anadir);
         }
         if (accionesConsultor)
             acciones
-                += accionesConsultor(cursor().selection().toPlainText(), editable_, menu.get());
-        if (editable_ || !acciones.isEmpty()) {
+                += accionesConsultor(cursor().selection().toPlainText(), m_editable, menu.get());
+        if (m_editable || !acciones.isEmpty()) {
             QAction *primera = menu->actions().value(0);
             menu->insertActions(primera, acciones);
             if (!acciones.isEmpty())
@@ -240,8 +240,8 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
     }
 
     // A misspelled word under the pointer.
-    if (corrector && editable_ && hallada && posicion < largoTexto) {
-        QTextCursor palabra(documento_);
+    if (corrector && m_editable && hallada && posicion < largoTexto) {
+        QTextCursor palabra(m_documento);
         palabra.setPosition(posicion);
         palabra.select(QTextCursor::WordUnderCursor);
         static const QRegularExpression bordes(QStringLiteral("^[\\s\\p{P}]+|[\\s\\p{P}]+$"));

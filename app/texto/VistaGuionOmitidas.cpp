@@ -37,16 +37,16 @@ class Cambiando
 {
 public:
     explicit Cambiando(bool &bandera)
-        : bandera_(bandera)
+        : m_bandera(bandera)
     {
-        bandera_ = true;
+        m_bandera = true;
     }
-    ~Cambiando() { bandera_ = false; }
+    ~Cambiando() { m_bandera = false; }
     Cambiando(const Cambiando &) = delete;
     Cambiando &operator=(const Cambiando &) = delete;
 
 private:
-    bool &bandera_;
+    bool &m_bandera;
 };
 
 } // namespace
@@ -54,13 +54,13 @@ private:
 void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
 {
     // 1. Nothing to do in a read-only view or an empty text.
-    if (!editable_ || documento_->isEmpty())
+    if (!m_editable || m_documento->isEmpty())
         return;
 
     // 2. Walk up from the position, clamped to the last character, to the scene's heading.
-    const int ultimo = documento_->characterCount() - 2;
+    const int ultimo = m_documento->characterCount() - 2;
     const int desde = std::clamp(posicion.value_or(cursor().position()), 0, ultimo);
-    QTextBlock titulo = documento_->findBlock(desde);
+    QTextBlock titulo = m_documento->findBlock(desde);
     while (titulo.isValid() && textoDe(titulo.blockFormat(), renglonTipo) != encabezado)
         titulo = titulo.previous();
     if (!titulo.isValid()) {
@@ -76,8 +76,8 @@ void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
 
     // 3-4. The mark is a change of formats only, and asks the gate like any other change.
     const int inicio = titulo.position();
-    const int largo = std::min(titulo.length(), documento_->characterCount() - 1 - inicio);
-    const Cambiando cambiando(cambiandoOmision_); // 6. cleared on return
+    const int largo = std::min(titulo.length(), m_documento->characterCount() - 1 - inicio);
+    const Cambiando cambiando(m_cambiandoOmision); // 6. cleared on return
     if (!permitirCambio(inicio, largo, std::nullopt))
         return;
 
@@ -87,7 +87,7 @@ void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
     marca.setProperty(omitida, omitir);
     QTextCursor escritor(titulo);
     escritor.mergeBlockFormat(marca);
-    QTextCursor cursor(documento_);
+    QTextCursor cursor(m_documento);
     cursor.setPosition(omitir ? inicio : inicio + titulo.length() - 1);
     ponerCursor(cursor);
     textoCambiado(); // which recomputes the omitted scenes
@@ -100,7 +100,7 @@ void VistaGuion::actualizarOmitidas()
     QList<Rango> nuevasOmitidas;
     QSet<int> nuevosOcultos;
     bool dentro = false;
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
         const QTextBlockFormat formato = bloque.blockFormat();
         if (textoDe(formato, renglonTipo) == encabezado) {
             dentro = verdadero(formato, omitida);
@@ -112,22 +112,22 @@ void VistaGuion::actualizarOmitidas()
     }
 
     // 4. Nothing changed.
-    if (nuevasOmitidas == omitidas_ && nuevosOcultos == ocultos_)
+    if (nuevasOmitidas == m_omitidas && nuevosOcultos == m_ocultos)
         return;
 
     // 5. Lay out again the paragraphs that were or are now omitted or hidden.
     QList<int> cambiados;
-    for (const Rango &rango : std::as_const(omitidas_))
+    for (const Rango &rango : std::as_const(m_omitidas))
         cambiados.append(rango.inicio);
     for (const Rango &rango : std::as_const(nuevasOmitidas))
         cambiados.append(rango.inicio);
-    cambiados += QList<int>(ocultos_.cbegin(), ocultos_.cend());
+    cambiados += QList<int>(m_ocultos.cbegin(), m_ocultos.cend());
     cambiados += QList<int>(nuevosOcultos.cbegin(), nuevosOcultos.cend());
-    omitidas_ = nuevasOmitidas;
-    ocultos_ = nuevosOcultos;
+    m_omitidas = nuevasOmitidas;
+    m_ocultos = nuevosOcultos;
     // A hidden block takes no room in the layout at all.
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
-        const bool visible = !ocultos_.contains(bloque.position());
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
+        const bool visible = !m_ocultos.contains(bloque.position());
         if (bloque.isVisible() != visible)
             bloque.setVisible(visible);
     }
@@ -137,18 +137,18 @@ void VistaGuion::actualizarOmitidas()
 bool VistaGuion::tocaOmitida(int inicio, int largo) const
 {
     // 1.
-    if (omitidas_.isEmpty())
+    if (m_omitidas.isEmpty())
         return false;
 
     // 2-4. The paragraphs touched are whole blocks, so touching a heading's range means
     // holding its block.
-    const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
+    const Parrafos parrafos = parrafosDe(*m_documento, inicio, largo);
     const auto esOmitida = [this](int posicion) {
-        return std::any_of(omitidas_.cbegin(), omitidas_.cend(),
+        return std::any_of(m_omitidas.cbegin(), m_omitidas.cend(),
                            [posicion](const Rango &rango) { return rango.inicio == posicion; });
     };
     for (QTextBlock bloque = parrafos.primero; bloque.isValid(); bloque = bloque.next()) {
-        if (esOmitida(bloque.position()) || ocultos_.contains(bloque.position()))
+        if (esOmitida(bloque.position()) || m_ocultos.contains(bloque.position()))
             return true;
         if (bloque == parrafos.ultimo)
             break;
@@ -163,11 +163,11 @@ bool VistaGuion::tocaOmitida(int inicio, int largo) const
 bool VistaGuion::tocaSugerencia(int inicio, int largo) const
 {
     // 1.
-    if (documento_->isEmpty())
+    if (m_documento->isEmpty())
         return false;
 
     // 2-3. A run with a proposal, or a proposed new paragraph, anywhere in the paragraphs.
-    const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
+    const Parrafos parrafos = parrafosDe(*m_documento, inicio, largo);
     for (QTextBlock bloque = parrafos.primero; bloque.isValid(); bloque = bloque.next()) {
         if (verdadero(bloque.blockFormat(), propuestaNueva))
             return true;
@@ -184,11 +184,11 @@ bool VistaGuion::tocaSugerencia(int inicio, int largo) const
 bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo)
 {
     // A read-only view is never edited; there is nothing to announce.
-    if (!editable_)
+    if (!m_editable)
         return false;
 
     // 1. Omitted scenes are left alone until restored.
-    if (!cambiandoOmision_ && tocaOmitida(inicio, largo)) {
+    if (!m_cambiandoOmision && tocaOmitida(inicio, largo)) {
         sonarPitido();
         return false;
     }

@@ -149,7 +149,7 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
     static const QStringList conMayusculas {accion, QStringLiteral("dialogue"),
                                             QStringLiteral("general")};
     const QString parentetico = QStringLiteral("parenthetical");
-    const QTextBlock deCaret = documento_->findBlock(rango.selectionStart());
+    const QTextBlock deCaret = m_documento->findBlock(rango.selectionStart());
     // A speech line that opens with "(" is a parenthetical: it takes that type before the
     // character goes in, so that nothing capitalises what it says.
     if (texto.startsWith(u'(') && deCaret.length() <= 1 && tipoEnCursor() == u"dialogue")
@@ -168,7 +168,7 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
         return;
     }
     const int posicion = rango.selectionStart();
-    const QTextBlock bloque = documento_->findBlock(posicion);
+    const QTextBlock bloque = m_documento->findBlock(posicion);
     QString antes = bloque.text().left(std::max(posicion - bloque.position(), 0));
     antes = antes.mid(antes.lastIndexOf(QChar::LineSeparator) + 1);
     reemplazar(rango, conMayuscula(texto, antes).value_or(texto));
@@ -176,7 +176,7 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
 
 void VistaGuion::pegar(QClipboard::Mode modo)
 {
-    if (!editable_)
+    if (!m_editable)
         return;
     const QString texto = QApplication::clipboard()->text(modo);
     if (texto.isEmpty())
@@ -186,10 +186,10 @@ void VistaGuion::pegar(QClipboard::Mode modo)
 
 void VistaGuion::soltar(const QString &texto, int posicion)
 {
-    if (!editable_ || texto.isEmpty())
+    if (!m_editable || texto.isEmpty())
         return;
-    QTextCursor punto(documento_);
-    punto.setPosition(std::clamp(posicion, 0, documento_->characterCount() - 1));
+    QTextCursor punto(m_documento);
+    punto.setPosition(std::clamp(posicion, 0, m_documento->characterCount() - 1));
     ponerCursor(punto);
     pegarEnVista(*this, texto);
 }
@@ -207,7 +207,7 @@ void VistaGuion::pegarTexto(const QString &texto)
         return;
     }
 
-    const QTextBlock bloque = documento_->findBlock(posicionCursor());
+    const QTextBlock bloque = m_documento->findBlock(posicionCursor());
     if (parrafos.size() < 2 || bloque.blockFormat().hasProperty(grupoDual)) {
         const bool varios
             = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return esSaltoDeLinea(c); });
@@ -231,10 +231,10 @@ void VistaGuion::pegarTexto(const QString &texto)
     escritor.beginEditBlock();
     // A paragraph break copies the block format: every pasted line starts as the caret's line.
     escritor.insertText(junto);
-    QString anterior = textoDe(documento_->findBlock(w).blockFormat(), renglonTipo);
+    QString anterior = textoDe(m_documento->findBlock(w).blockFormat(), renglonTipo);
     if (anterior.isEmpty())
         anterior = accion;
-    QTextBlock actual = documento_->findBlock(w);
+    QTextBlock actual = m_documento->findBlock(w);
     for (int i = 0; i < parrafos.size() && actual.isValid(); ++i, actual = actual.next()) {
         const Rango parrafo = parrafoEn(actual.position());
         if (i == 0) {
@@ -257,8 +257,8 @@ void VistaGuion::pegarTexto(const QString &texto)
     }
     escritor.endEditBlock();
 
-    QTextCursor despues(documento_);
-    despues.setPosition(std::min(inicio + int(junto.size()), documento_->characterCount() - 1));
+    QTextCursor despues(m_documento);
+    despues.setPosition(std::min(inicio + int(junto.size()), m_documento->characterCount() - 1));
     ponerCursor(despues);
     revisarFinalVacio();
     textoCambiado();

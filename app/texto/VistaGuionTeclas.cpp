@@ -66,13 +66,13 @@ void quitarMarcas(const QTextBlock &bloque)
 
 int VistaGuion::posicionCursor() const
 {
-    return std::clamp(cursor().selectionStart(), 0, documento_->characterCount() - 1);
+    return std::clamp(cursor().selectionStart(), 0, m_documento->characterCount() - 1);
 }
 
 VistaGuion::Rango VistaGuion::parrafoEn(int posicion) const
 {
     const QTextBlock bloque
-        = documento_->findBlock(std::clamp(posicion, 0, documento_->characterCount() - 1));
+        = m_documento->findBlock(std::clamp(posicion, 0, m_documento->characterCount() - 1));
     // The last block's length counts the document's closing character, which is no text.
     return {bloque.position(), bloque.length() - (bloque.next().isValid() ? 0 : 1)};
 }
@@ -80,14 +80,14 @@ VistaGuion::Rango VistaGuion::parrafoEn(int posicion) const
 QString VistaGuion::tipoEnCursor() const
 {
     const QString tipo
-        = textoDe(documento_->findBlock(posicionCursor()).blockFormat(), renglonTipo);
+        = textoDe(m_documento->findBlock(posicionCursor()).blockFormat(), renglonTipo);
     return tipo.isEmpty() ? accion : tipo;
 }
 
 QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
 {
-    const int inicio = std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1);
-    const QTextBlock bloque = documento_->findBlock(inicio);
+    const int inicio = std::clamp(parrafo.inicio, 0, m_documento->characterCount() - 1);
+    const QTextBlock bloque = m_documento->findBlock(inicio);
     // 1-2. The paragraph's own value; on the empty last paragraph that is what typing takes.
     QVariant valor;
     if (!esDeTramo(clave))
@@ -101,7 +101,7 @@ QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
     // 3. Else the value just before it.
     if (!esDeTramo(clave))
         return bloque.previous().blockFormat().property(clave);
-    QTextCursor antes(documento_);
+    QTextCursor antes(m_documento);
     antes.setPosition(inicio - 1);
     return antes.charFormat().property(clave);
 }
@@ -110,7 +110,7 @@ void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango
 {
     // 1. The empty last paragraph is a block like any other: its format is the empty last line.
     const QTextBlock bloque
-        = documento_->findBlock(std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1));
+        = m_documento->findBlock(std::clamp(parrafo.inicio, 0, m_documento->characterCount() - 1));
     const bool gruesa = negrita().contains(tipo);
 
     // 2. The type's paragraph format, without space before at the top of the script.
@@ -149,18 +149,18 @@ void VistaGuion::cambiarTipo(const QString &tipo)
                "tipo o dar formato lo hace un editor en modo edición."));
         return;
     }
-    if (!editable_)
+    if (!m_editable)
         return;
 
     // 3.
     const Rango parrafo = parrafoEn(posicionCursor());
-    const QString id = textoDe(documento_->findBlock(parrafo.inicio).blockFormat(), renglonId);
+    const QString id = textoDe(m_documento->findBlock(parrafo.inicio).blockFormat(), renglonId);
     aplicarTipo(tipo, id.isEmpty() ? Renglon::nuevoId() : id, parrafo);
 
     // 4. A change of formats only: it asks no gate, but it is an edit of the script. The popup
     // is evaluated once, after the new type is told.
     {
-        const QScopedValueRollback<bool> sinEvaluar(evaluacionAplazada_, true);
+        const QScopedValueRollback<bool> sinEvaluar(m_evaluacionAplazada, true);
         textoCambiado();
     }
     Q_EMIT tipoCambiado(tipo);
@@ -172,33 +172,33 @@ void VistaGuion::revisarFinalVacio()
 {
     // The empty last block is laid out with its own type's space before, so unlike a text view
     // that has no paragraph there, nothing needs laying out again when this changes.
-    const QTextBlock ultimo = documento_->lastBlock();
+    const QTextBlock ultimo = m_documento->lastBlock();
     if (tieneTexto(ultimo) || !ultimo.previous().isValid()) {
-        parrafoAntesDelFinal_.reset();
+        m_parrafoAntesDelFinal.reset();
         return;
     }
     QString tipo = textoDe(ultimo.blockFormat(), renglonTipo);
     if (tipo.isEmpty())
         tipo = accion;
-    parrafoAntesDelFinal_
+    m_parrafoAntesDelFinal
         = AntesDelFinal {ultimo.previous().position(), parrafo(tipo, false).topMargin()};
 }
 
 void VistaGuion::insertarSaltoDePagina()
 {
     // 1.
-    if (!editable_)
+    if (!m_editable)
         return;
 
     // 2-3. At the start of a line with text the mark goes on that line; anywhere else Enter
     // opens the line that takes it. When Enter opens nothing, nothing is marked.
     const bool seleccion = cursor().hasSelection();
-    QTextBlock bloque = documento_->findBlock(posicionCursor());
+    QTextBlock bloque = m_documento->findBlock(posicionCursor());
     const bool alInicio = !seleccion && posicionCursor() == bloque.position() && tieneTexto(bloque);
     if (!alInicio) {
         if (!enter())
             return;
-        bloque = documento_->findBlock(posicionCursor());
+        bloque = m_documento->findBlock(posicionCursor());
     }
 
     // 4. On the empty last line the mark is what typing there takes, as on any other line.
@@ -250,7 +250,7 @@ bool VistaGuion::enter()
 
     // 3.
     const QTextCursor seleccion = cursor();
-    const QTextBlock parrafo = documento_->findBlock(posicionCursor());
+    const QTextBlock parrafo = m_documento->findBlock(posicionCursor());
     const QTextBlockFormat formato = parrafo.blockFormat();
     const QString tipo = tipoEnCursor();
     const QString id = textoDe(formato, renglonId);
@@ -333,7 +333,7 @@ void VistaGuion::insertarParentetico()
         quitarMarcas(cursor.block());
     });
     // A new, empty parenthetical opens inside its parentheses, as it is shown and printed.
-    if (!hecho || tieneTexto(documento_->findBlock(posicionCursor())))
+    if (!hecho || tieneTexto(m_documento->findBlock(posicionCursor())))
         return;
     insertarTexto(QStringLiteral("()"));
     QTextCursor dentro = cursor();
@@ -345,7 +345,7 @@ void VistaGuion::borrarAtras()
 {
     const QTextCursor seleccion = cursor();
     const int posicion = posicionCursor();
-    const QTextBlock parrafo = documento_->findBlock(posicion);
+    const QTextBlock parrafo = m_documento->findBlock(posicion);
     const bool alInicio = !seleccion.hasSelection() && posicion == parrafo.position();
 
     // 1. Without its own Backspace, suggestion mode joins no lines.
@@ -374,7 +374,7 @@ void VistaGuion::borrarAtras()
     if (tieneTexto(parrafo)) {
         // 5. A forced page break goes before the line does (a read-only view keeps it).
         if (verdadero(formato, saltoForzado)) {
-            if (!editable_)
+            if (!m_editable)
                 return;
             QTextBlockFormat sinSalto = formato;
             sinSalto.clearProperty(saltoForzado);
@@ -406,7 +406,7 @@ void VistaGuion::borrarAtras()
     // 8. The break before the caret goes, and the joined line is the upper one.
     const QTextBlockFormat arriba = previo.blockFormat();
     const QString tipoAbajo = textoDe(formato, renglonTipo);
-    QTextCursor salto(documento_);
+    QTextCursor salto(m_documento);
     salto.setPosition(posicion - 1);
     salto.setPosition(posicion, QTextCursor::KeepAnchor);
     editar(salto, QString(),
@@ -435,7 +435,7 @@ void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &ar
     const bool gruesaArriba = negrita().contains(tipoArriba);
     if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba
         && gruesaArriba != negrita().contains(tipoAbajo)) {
-        QTextCursor resto(documento_);
+        QTextCursor resto(m_documento);
         resto.setPosition(cursor.position());
         resto.setPosition(fin, QTextCursor::KeepAnchor);
         ponerNegrita(resto, gruesaArriba);
@@ -517,15 +517,15 @@ bool VistaGuion::moverResaltado(int paso)
 void VistaGuion::seleccionCambiada(bool terminada)
 {
     // 1. The caret's paragraph as it was last told here.
-    const int inicio = documento_->findBlock(posicionCursor()).position();
+    const int inicio = m_documento->findBlock(posicionCursor()).position();
     // 3-5. The text item repaints the caret and the selection itself; the band over the caret's
     // paragraph and its hint go with the caret.
-    texto_->update();
+    m_texto->update();
     Q_EMIT tipoCambiado(tipoEnCursor());
-    if (inicio != inicioParrafoCursor_) {
-        inicioParrafoCursor_ = inicio;
+    if (inicio != m_inicioParrafoCursor) {
+        m_inicioParrafoCursor = inicio;
         cerrarCaja();
-        if (atenuarEnfoque_)
+        if (m_atenuarEnfoque)
             Q_EMIT atenuadoPedido(false);
     }
     if (renglonCentrado && terminada)
