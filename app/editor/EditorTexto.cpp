@@ -197,6 +197,29 @@ private:
     QPointer<ControlEditor> m_control;
 };
 
+// The scene-group and consultant items of the text menu, from the controller while it stands.
+class AccionesDelControl : public VistaGuion::AccionesMenu
+{
+public:
+    explicit AccionesDelControl(ControlEditor &control)
+        : m_control(&control)
+    { }
+
+    QList<QAction *> accionesGrupo(const QString &escenaId, QMenu *menu) override
+    {
+        return m_control ? m_control->accionesGrupo(escenaId, menu) : QList<QAction *>();
+    }
+    QList<QAction *> accionesConsultor(const QString &seleccion, bool editable,
+                                       QMenu *menu) override
+    {
+        return m_control ? m_control->accionesConsultor(seleccion, editable, menu)
+                         : QList<QAction *>();
+    }
+
+private:
+    QPointer<ControlEditor> m_control;
+};
+
 } // namespace
 
 EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
@@ -215,6 +238,7 @@ EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *p
 
 EditorTexto::~EditorTexto()
 {
+    m_vista->accionesMenu = nullptr;
     // The canvas stands until the children go, after the drawings it reads.
     m_lienzo->ponerDibujoHoja(nullptr);
     m_lienzo->ponerDibujoTarjetas(nullptr);
@@ -308,7 +332,7 @@ void EditorTexto::instalarLlamadas()
     };
 
     // The author of someone else's pending change of a line.
-    m_vista->propuestaAjena = [sesion](const QString &id) -> std::optional<QString> {
+    m_vista->ponerAutorAjeno([sesion](const QString &id) -> std::optional<QString> {
         if (!sesion)
             return std::nullopt;
         const Renglon *renglon = renglonCon(sesion->renglones(), id);
@@ -319,7 +343,7 @@ void EditorTexto::instalarLlamadas()
             return std::nullopt;
         const QJsonValue nombre = propuesta.value(u"autorNombre");
         return nombre.isString() ? nombre.toString() : EditorTexto::tr("otra persona");
-    };
+    });
     connect(m_vista, &VistaGuion::avisoPedido, this, [control](const QString &texto) {
         if (control)
             control->avisar(texto);
@@ -437,12 +461,12 @@ void EditorTexto::instalarLlamadas()
         if (sesion && sesion->escritura())
             sesion->escritura()->alternarOculto();
     });
-    m_vista->alEscape = [control] {
+    m_vista->ponerAlEscape([control] {
         if (!control || !control->enfoque)
             return false;
         control->salirEnfoque();
         return true;
-    };
+    });
     connect(m_vista, &VistaGuion::paginado, this, &EditorTexto::alPaginar);
     connect(m_vista, &VistaGuion::tipoCambiado, this, [control](const QString &tipo) {
         if (control)
@@ -452,16 +476,12 @@ void EditorTexto::instalarLlamadas()
     // element button names it from the start.
     if (control)
         control->tipoActual = m_vista->tipoEnCursor();
-    m_vista->accionesGrupo = [control](const QString &escenaId, QMenu *menu) {
-        return control ? control->accionesGrupo(escenaId, menu) : QList<QAction *>();
-    };
     connect(m_vista, &VistaGuion::anadirElementoPedido, m_control,
             qOverload<>(&ControlEditor::anadirElemento));
     connect(m_vista, &VistaGuion::quitarElementoPedido, m_control, &ControlEditor::quitarElemento);
     connect(m_vista, &VistaGuion::editarElementoPedido, m_control, &ControlEditor::editarElemento);
-    m_vista->accionesConsultor = [control](const QString &seleccion, bool editable, QMenu *menu) {
-        return control ? control->accionesConsultor(seleccion, editable, menu) : QList<QAction *>();
-    };
+    m_accionesMenu = std::make_unique<AccionesDelControl>(*m_control);
+    m_vista->accionesMenu = m_accionesMenu.get();
     connect(m_vista, &VistaGuion::deshacerPedido, this, [control](bool rehacer) {
         if (control)
             control->deshacer(rehacer);

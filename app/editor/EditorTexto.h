@@ -4,6 +4,7 @@
 #include "produccion/Desglose.h"
 
 #include "texto/Lienzo.h"
+#include "texto/VistaGuion.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -16,7 +17,6 @@ class ControlEditor;
 class CoordinadorEditor;
 class EscrituraGuion;
 class SesionGuion;
-class VistaGuion;
 
 // Where the editor window shows the script: the text view (a scroll area over its own scene)
 // with the page canvas behind the text, tied to the window's session and controller.
@@ -85,6 +85,8 @@ private:
     std::unique_ptr<Lienzo::DibujoHoja> m_dibujoHoja;
     std::unique_ptr<Lienzo::DibujoTarjetas> m_dibujoTarjetas;
     std::unique_ptr<Lienzo::Datos> m_datosLienzo;
+    // The menu items of the controller, handed to the text view.
+    std::unique_ptr<VistaGuion::AccionesMenu> m_accionesMenu;
     QStringList m_sugerenciasIa;
     // The writing tracker a long paste paused, until the paste has gone in.
     QPointer<EscrituraGuion> m_escrituraEnPegado;

@@ -126,7 +126,7 @@ bool TextoGuion::esAtajoDeLaVista(QKeyEvent *evento) const
     case Atajo::rehacer:
         return m_vista.escuchado(&VistaGuion::rehacerPedido);
     case Atajo::escape:
-        return m_vista.cajaMostrada() || (m_vista.enfoqueActivo && m_vista.alEscape);
+        return m_vista.cajaMostrada() || (m_vista.enfoqueActivo && m_vista.escapeAtendido());
     case Atajo::ninguno:
         break;
     }

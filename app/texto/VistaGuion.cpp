@@ -398,8 +398,8 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
         ? marcasDe(bloque)
         : QList<Desglose::Marca>();
     const bool conMarcas = !marcas.isEmpty();
-    const bool conSugerencias = sugerencias != nullptr;
-    const bool conOrtografia = ortografia != nullptr && !m_modoPintura.imprimiendo && !esOmitida
+    const bool conSugerencias = m_sugerencias != nullptr;
+    const bool conOrtografia = m_ortografia != nullptr && !m_modoPintura.imprimiendo && !esOmitida
         && !m_ocultos.contains(bloque.position());
     if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias
         && !conOrtografia)
@@ -443,9 +443,9 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
     }
     // Proposal colours go over night mode's light text; dimming, last, goes over them.
     QList<QTextLayout::FormatRange> propuestas
-        = conSugerencias ? sugerencias(bloque) : QList<QTextLayout::FormatRange>();
+        = conSugerencias ? m_sugerencias(bloque) : QList<QTextLayout::FormatRange>();
     if (conOrtografia)
-        propuestas.append(ortografia(bloque));
+        propuestas.append(m_ortografia(bloque));
     if (atenuar && !(m_resaltadoEnfoque && m_resaltadoEnfoque->contiene(inicio))) {
         formatos.append(propuestas);
         for (auto it = bloque.begin(); !it.atEnd(); ++it) {
@@ -560,8 +560,8 @@ void VistaGuion::textoCambiado()
     actualizarOmitidas();
     editado = true;
     Q_EMIT textoModificado();
-    if (!aceptando && !m_evaluacionAplazada && evaluarSugerencias)
-        evaluarSugerencias();
+    if (!aceptando && !m_evaluacionAplazada && m_evaluarSugerencias)
+        m_evaluarSugerencias();
     revisarFinalVacio();
     if (m_atenuarEnfoque)
         Q_EMIT atenuadoPedido(false);
@@ -619,4 +619,34 @@ void VistaGuion::cortar()
         return;
     copiar();
     reemplazar(cursor(), QString());
+}
+
+void VistaGuion::ponerSugerencias(Decoracion decoracion)
+{
+    m_sugerencias = std::move(decoracion);
+}
+
+void VistaGuion::ponerOrtografia(Decoracion decoracion)
+{
+    m_ortografia = std::move(decoracion);
+}
+
+void VistaGuion::ponerAlEscape(Salida salida)
+{
+    m_alEscape = std::move(salida);
+}
+
+void VistaGuion::ponerAutorAjeno(AutorAjeno autor)
+{
+    m_autorAjeno = std::move(autor);
+}
+
+std::optional<QString> VistaGuion::propuestaAjena(const QString &renglonId) const
+{
+    return m_autorAjeno ? m_autorAjeno(renglonId) : std::nullopt;
+}
+
+void VistaGuion::ponerModoSugerencia(std::unique_ptr<ModoSugerencia> modo)
+{
+    m_modoSugerencia = std::move(modo);
 }

@@ -46,6 +46,9 @@ struct ConfiguracionGuion;
 class VistaGuion : public QGraphicsView
 {
     Q_OBJECT
+    // Each stands in for the view's own autocompletion to see what the keys ask of it.
+    friend class tst_Autocompletado;
+    friend class tst_ReglasEscritura;
 
 public:
     struct Rango
@@ -191,19 +194,28 @@ public:
     bool sugiriendo = false;
     std::optional<QString> textoMas = QStringLiteral("(MORE)");
     std::optional<QString> textoContd = QStringLiteral("(CONT'D)");
-    Decoracion sugerencias;
-    // The spelling underlines, installed by the spell checker: shown on screen only, never
-    // printed, and never on an omitted heading or the hidden body of its scene.
-    Decoracion ortografia;
-    // Hooks of focus mode and suggestion mode, each inert until its part installs or sets it:
-    // Esc asks `alEscape` first (true consumes the key); `renglonCentrado` keeps the caret's line
-    // centred; `aplicandoSugerencia` lets a proposal's own edits through the gate; the author of
-    // new proposals; the name of whoever else proposed a change of a line, if anyone did.
-    std::function<bool()> alEscape;
+    // How proposals show, installed by suggestion mode.
+    void ponerSugerencias(Decoracion decoracion);
+    // The spelling underlines, installed by the spell checker (none to take them away): shown on
+    // screen only, never printed, and never on an omitted heading or the hidden body of its
+    // scene.
+    void ponerOrtografia(Decoracion decoracion);
+    const Decoracion &ortografia() const { return m_ortografia; }
+    // Parts of focus mode and suggestion mode, each inert until its part installs or sets it:
+    // Esc asks the focus-mode exit first (true consumes the key); `renglonCentrado` keeps the
+    // caret's line centred; `aplicandoSugerencia` lets a proposal's own edits through the gate;
+    // the author of new proposals; who else proposed a change of a line, if anyone did.
+    using Salida = std::function<bool()>;
+    void ponerAlEscape(Salida salida);
+    bool escapeAtendido() const { return bool(m_alEscape); }
     bool renglonCentrado = false;
     bool aplicandoSugerencia = false;
     std::optional<QPair<qint64, QString>> autorSugerencias;
-    std::function<std::optional<QString>(const QString &)> propuestaAjena;
+    using AutorAjeno = std::function<std::optional<QString>(const QString &renglonId)>;
+    void ponerAutorAjeno(AutorAjeno autor);
+    // The name of whoever else proposed a change of that line; nothing when nobody else did or
+    // nobody told the view.
+    std::optional<QString> propuestaAjena(const QString &renglonId) const;
     // Proposed new lines last shown without an id of their own: each entry under the fresh id
     // its paragraph was given, so that reading back keeps its author and date.
     QHash<QString, QJsonObject> nuevasSinId;
@@ -280,19 +292,8 @@ public:
     bool cajaMostrada() const;
     // Hides the popup and forgets the pending acceptance.
     void cerrarCaja();
-    // The acceptance pending while the popup is shown: the chosen entry to the line's new text.
-    std::function<QString(const QString &)> aceptar;
     // True while a suggestion is being applied: autocompletion is not evaluated again.
     bool aceptando = false;
-
-    // Operations of autocompletion, suggestion mode and focus mode that the keys call; each is
-    // inert until its part installs it. Unset in suggestion mode, Enter and Tab do nothing and
-    // Backspace at the start of a line does nothing.
-    std::function<void()> aceptarSugerencia;
-    std::function<void()> evaluarSugerencias;
-    std::function<void()> enterSugiriendo;
-    std::function<void()> tabSugiriendo;
-    std::function<bool()> borrarAlInicioSugiriendo;
 
     // The paragraph before the empty last one, and the space before that the empty line's type
     // asks for; nothing unless the text ends with a break. The empty last block is laid out with
@@ -329,22 +330,33 @@ public:
     // The edit gate: asked before any change of the characters of [inicio, inicio + largo), with
     // the text that replaces them (nothing for a change of formats only). It refuses, with the
     // system beep, changes that touch an omitted scene and, outside suggestion mode, changes of a
-    // line that carries a proposal; in suggestion mode `interceptarSugerencia` decides. An accepted
-    // change of characters moves pagination's speech splits along with it.
+    // line that carries a proposal; in suggestion mode `ModoSugerencia::interceptar` decides. An
+    // accepted change of characters moves pagination's speech splits along with it.
     bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
-    // The system beep of a refusal (`pitar` when set).
+    // The system beep of a refusal (`pitidoPedido` instead, while someone listens).
     void sonarPitido();
+    // The modal alert (`alertaPedida` instead, while someone listens).
+    void mostrarAlerta(const QString &mensaje);
 
-    // Suggestion mode's gate, installed by suggestion mode: it turns a change into a proposal or
-    // refuses it, and returns true only to let the change itself through. Unset, the gate allows.
-    std::function<bool(int inicio, int largo, const std::optional<QString> &reemplazo)>
-        interceptarSugerencia;
-    // The system beep and the modal alert, when something other than QApplication::beep and a
-    // QMessageBox should sound or show them.
-    std::function<void()> pitar;
-    std::function<void(const QString &)> alertar;
+    // Suggestion mode's part in the edit gate and in Backspace, installed by suggestion mode and
+    // owned by the view. With none, the gate allows every change and Backspace at the start of a
+    // line does nothing.
+    class ModoSugerencia
+    {
+    public:
+        virtual ~ModoSugerencia() = default;
+        // Turns a change into a proposal or refuses it; true only to let the change itself
+        // through.
+        virtual bool interceptar(int inicio, int largo, const std::optional<QString> &reemplazo)
+            = 0;
+        // Backspace while suggesting, `alInicio` when the caret stands at the start of its line
+        // with nothing selected; true when it took the key.
+        virtual bool borrar(bool alInicio) = 0;
+    };
+    void ponerModoSugerencia(std::unique_ptr<ModoSugerencia> modo);
+    ModoSugerencia *modoSugerencia() const { return m_modoSugerencia.get(); }
 
     // Dual dialogue (VistaGuionDual.cpp).
     // The two facts of a pair on a paragraph; each empty when absent.
@@ -492,17 +504,26 @@ public:
         virtual QStringList sugerencias(const QString &palabra, int hasta) const = 0;
         virtual void aceptar(const QString &palabra) = 0;
         // Told the word in lower case after "Añadir al diccionario" and after "Omitir".
-        std::function<void(const QString &)> alAgregarAlDiccionario;
-        std::function<void(const QString &)> alAceptarEnGuion;
+        virtual void agregarAlDiccionario(const QString &) { }
+        virtual void aceptarEnGuion(const QString &) { }
     };
     Corrector *corrector = nullptr;
-    // The scene-group items for a click on the heading of scene `escenaId` (none when its scene
-    // takes none), made children of `menu`; installed while the scene groups are.
-    std::function<QList<QAction *>(const QString &escenaId, QMenu *menu)> accionesGrupo;
-    // The consultant's items for a selection whose text is `seleccion` (none when the script
-    // takes none), made children of `menu`; `editable` says whether the text view is.
-    std::function<QList<QAction *>(const QString &seleccion, bool editable, QMenu *menu)>
-        accionesConsultor;
+    // Items that other parts of the editor add to the menu; installed by the editor bridge, none
+    // until then.
+    class AccionesMenu
+    {
+    public:
+        virtual ~AccionesMenu() = default;
+        // The scene-group items for a click on the heading of scene `escenaId` (none when its
+        // scene takes none), made children of `menu`.
+        virtual QList<QAction *> accionesGrupo(const QString &escenaId, QMenu *menu) = 0;
+        // The consultant's items for a selection whose text is `seleccion` (none when the script
+        // takes none), made children of `menu`; `editable` says whether the text view is.
+        virtual QList<QAction *> accionesConsultor(const QString &seleccion, bool editable,
+                                                   QMenu *menu)
+            = 0;
+    };
+    AccionesMenu *accionesMenu = nullptr;
     // The assistant's pending breakdown suggestions as the menu sees them; installed by the
     // assistant, none until then, when a suggestion's mark gets the element items.
     class Asistente
@@ -567,6 +588,13 @@ Q_SIGNALS:
     // about to go in, and has gone in.
     void pegadoLargoEmpieza();
     void pegadoLargoTermina();
+    // Suggestion mode's Enter and Tab; while nobody listens they do nothing when suggesting.
+    void enterSugiriendoPedido();
+    void tabSugiriendoPedido();
+    // A refusal's beep and a modal alert, for whoever sounds or shows them in place of
+    // QApplication::beep and a QMessageBox.
+    void pitidoPedido();
+    void alertaPedida(const QString &mensaje);
 
 private:
     // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.
@@ -593,7 +621,12 @@ private:
     bool tocaSugerencia(int inicio, int largo) const;
     bool m_cambiandoOmision = false;
 
-    // Autocompletion, private part (VistaGuionSugerencias.cpp).
+    // Autocompletion, private part (VistaGuionSugerencias.cpp). `m_aceptar` is the acceptance
+    // pending while the popup is shown: the chosen entry to the line's new text. The keys call
+    // the two operations, which stand in for `evaluarAhora` and `aceptarAhora`.
+    std::function<QString(const QString &)> m_aceptar;
+    std::function<void()> m_evaluarSugerencias;
+    std::function<void()> m_aceptarSugerencia;
     void instalarSugerencias();
     void evaluarAhora();
     void aceptarAhora();
@@ -614,6 +647,11 @@ private:
     QList<ResaltadoBusqueda> m_resaltadosBusqueda;
     Desglose::Marcas m_marcasDesglose;
     EstiloGuion::ModoPintura m_modoPintura;
+    Decoracion m_sugerencias;
+    Decoracion m_ortografia;
+    Salida m_alEscape;
+    AutorAjeno m_autorAjeno;
+    std::unique_ptr<ModoSugerencia> m_modoSugerencia;
     QPointer<QObject> m_objetoCaja;
     Caja *m_caja = nullptr;
 

@@ -199,13 +199,13 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
     }
 
     // The scene group of a heading under the pointer.
-    if (!haySeleccion && m_editable && hallada && posicion < largoTexto && accionesGrupo) {
+    if (!haySeleccion && m_editable && hallada && posicion < largoTexto && accionesMenu) {
         const QTextBlock bloque = m_documento->findBlock(posicion);
         const QString id = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonId);
         const QString tipo = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonTipo);
         if (!id.isEmpty() && tipo == u"scene_heading") {
             std::unique_ptr<QMenu> menu = menuEstandar();
-            const QList<QAction *> acciones = accionesGrupo(id, menu.get());
+            const QList<QAction *> acciones = accionesMenu->accionesGrupo(id, menu.get());
             if (!acciones.isEmpty()) {
                 QAction *primera = menu->actions().value(0);
                 menu->insertActions(primera, acciones);
@@ -226,9 +226,9 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
             connect(anadir, &QAction::triggered, this, &VistaGuion::anadirElementoPedido);
             acciones.append(anadir);
         }
-        if (accionesConsultor)
-            acciones
-                += accionesConsultor(cursor().selection().toPlainText(), m_editable, menu.get());
+        if (accionesMenu)
+            acciones += accionesMenu->accionesConsultor(cursor().selection().toPlainText(),
+                                                        m_editable, menu.get());
         if (m_editable || !acciones.isEmpty()) {
             QAction *primera = menu->actions().value(0);
             menu->insertActions(primera, acciones);
@@ -269,8 +269,7 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
                     if (!yo || yo->corrector != revisor)
                         return;
                     revisor->aceptar(texto);
-                    if (revisor->alAgregarAlDiccionario)
-                        revisor->alAgregarAlDiccionario(texto.toLower());
+                    revisor->agregarAlDiccionario(texto.toLower());
                 },
                 menu.get()));
             menu->addAction(new ElementoOrtografia(
@@ -279,8 +278,7 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
                     if (!yo || yo->corrector != revisor)
                         return;
                     revisor->aceptar(texto);
-                    if (revisor->alAceptarEnGuion)
-                        revisor->alAceptarEnGuion(texto.toLower());
+                    revisor->aceptarEnGuion(texto.toLower());
                 },
                 menu.get()));
             limpiarMenu(menu.get());

@@ -64,13 +64,7 @@ void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
     while (titulo.isValid() && textoDe(titulo.blockFormat(), renglonTipo) != encabezado)
         titulo = titulo.previous();
     if (!titulo.isValid()) {
-        const QString aviso = tr("Pon el cursor dentro de una escena primero.");
-        if (alertar) {
-            alertar(aviso);
-        } else {
-            QMessageBox alerta(QMessageBox::Warning, QString(), aviso, QMessageBox::Ok, this);
-            alerta.exec();
-        }
+        mostrarAlerta(tr("Pon el cursor dentro de una escena primero."));
         return;
     }
 
@@ -197,7 +191,7 @@ bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QStri
     // pending proposal waits until the proposal is accepted or rejected.
     if (!aplicandoSugerencia) {
         if (sugiriendo) {
-            if (interceptarSugerencia && !interceptarSugerencia(inicio, largo, reemplazo))
+            if (m_modoSugerencia && !m_modoSugerencia->interceptar(inicio, largo, reemplazo))
                 return false;
         } else if (tocaSugerencia(inicio, largo)) {
             sonarPitido();
@@ -215,8 +209,18 @@ bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QStri
 
 void VistaGuion::sonarPitido()
 {
-    if (pitar)
-        pitar();
+    if (escuchado(&VistaGuion::pitidoPedido))
+        Q_EMIT pitidoPedido();
     else
         QApplication::beep();
+}
+
+void VistaGuion::mostrarAlerta(const QString &mensaje)
+{
+    if (escuchado(&VistaGuion::alertaPedida)) {
+        Q_EMIT alertaPedida(mensaje);
+        return;
+    }
+    QMessageBox alerta(QMessageBox::Warning, QString(), mensaje, QMessageBox::Ok, this);
+    alerta.exec();
 }

@@ -32,8 +32,8 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
     QList<Rango> aceptados;
     for (qsizetype i = rangos.size() - 1; i >= 0; --i) {
         const Rango &rango = rangos[i];
-        if (sugiriendo && !aplicandoSugerencia && interceptarSugerencia
-            && !interceptarSugerencia(rango.inicio, rango.largo, texto))
+        if (sugiriendo && !aplicandoSugerencia && m_modoSugerencia
+            && !m_modoSugerencia->interceptar(rango.inicio, rango.largo, texto))
             continue;
         aceptados.append(rango);
     }

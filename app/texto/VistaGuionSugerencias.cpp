@@ -78,10 +78,10 @@ void VistaGuion::instalarSugerencias()
 {
     m_cajaSugerencias = new CajaSugerencias(m_texto);
     ponerCaja(m_cajaSugerencias);
-    evaluarSugerencias = [this] {
+    m_evaluarSugerencias = [this] {
         evaluarAhora();
     };
-    aceptarSugerencia = [this] {
+    m_aceptarSugerencia = [this] {
         aceptarAhora();
     };
     const QPointer<VistaGuion> vista(this);
@@ -204,7 +204,7 @@ void VistaGuion::mostrarSugerencias(const QStringList &entradas,
     const std::optional<QRectF> cuadro = marco(parrafo);
     if (!cuadro)
         return;
-    aceptar = aceptacion;
+    m_aceptar = aceptacion;
     m_cajaSugerencias->mostrar(entradas);
     const qreal sangria = EstiloGuion::parrafo(tipoEnCursor(), true).leftMargin();
     m_cajaSugerencias->setPos(cuadro->left() + sangria, cuadro->bottom() + 4);
@@ -214,12 +214,12 @@ void VistaGuion::mostrarSugerencias(const QStringList &entradas,
 void VistaGuion::aceptarAhora()
 {
     const int fila = m_cajaSugerencias->resaltada();
-    if (!aceptar || fila < 0 || fila >= m_cajaSugerencias->opciones().size()) {
+    if (!m_aceptar || fila < 0 || fila >= m_cajaSugerencias->opciones().size()) {
         cerrarCaja();
         return;
     }
     const QTextBlock bloque = m_documento->findBlock(posicionCursor());
-    const QString nuevo = aceptar(m_cajaSugerencias->opciones().at(fila));
+    const QString nuevo = m_aceptar(m_cajaSugerencias->opciones().at(fila));
     cerrarCaja();
 
     QTextCursor linea(bloque);

@@ -164,8 +164,8 @@ void VistaGuion::cambiarTipo(const QString &tipo)
         textoCambiado();
     }
     Q_EMIT tipoCambiado(tipo);
-    if (!aceptando && evaluarSugerencias)
-        evaluarSugerencias();
+    if (!aceptando && m_evaluarSugerencias)
+        m_evaluarSugerencias();
 }
 
 void VistaGuion::revisarFinalVacio()
@@ -238,13 +238,12 @@ bool VistaGuion::enter()
 {
     // 1-2.
     if (sugiriendo && !cajaMostrada()) {
-        if (enterSugiriendo)
-            enterSugiriendo();
+        Q_EMIT enterSugiriendoPedido();
         return false;
     }
     if (cajaMostrada()) {
-        if (aceptarSugerencia)
-            aceptarSugerencia();
+        if (m_aceptarSugerencia)
+            m_aceptarSugerencia();
         return false;
     }
 
@@ -284,8 +283,8 @@ bool VistaGuion::enter()
 
     // 8.
     Q_EMIT tipoCambiado(tipoEnCursor());
-    if (evaluarSugerencias)
-        evaluarSugerencias();
+    if (m_evaluarSugerencias)
+        m_evaluarSugerencias();
     revisarFinalVacio();
     return true;
 }
@@ -295,13 +294,12 @@ void VistaGuion::tabular(bool atras)
     // Tab and Shift+Tab do the same; a tab never enters the script's text.
     Q_UNUSED(atras);
     if (cajaMostrada()) {
-        if (aceptarSugerencia)
-            aceptarSugerencia();
+        if (m_aceptarSugerencia)
+            m_aceptarSugerencia();
         return;
     }
     if (sugiriendo) {
-        if (tabSugiriendo)
-            tabSugiriendo();
+        Q_EMIT tabSugiriendoPedido();
         return;
     }
     if (tipoEnCursor() == accion)
@@ -350,7 +348,7 @@ void VistaGuion::borrarAtras()
 
     // 1. Without its own Backspace, suggestion mode joins no lines.
     if (sugiriendo) {
-        if (borrarAlInicioSugiriendo ? borrarAlInicioSugiriendo() : alInicio)
+        if (m_modoSugerencia ? m_modoSugerencia->borrar(alInicio) : alInicio)
             return;
     }
 
@@ -487,7 +485,7 @@ bool VistaGuion::cancelar()
         cerrarCaja();
         return true;
     }
-    return alEscape && alEscape();
+    return m_alEscape && m_alEscape();
 }
 
 bool VistaGuion::cajaMostrada() const
@@ -500,7 +498,7 @@ void VistaGuion::cerrarCaja()
 {
     if (cajaMostrada())
         caja()->ocultar();
-    aceptar = nullptr;
+    m_aceptar = nullptr;
 }
 
 bool VistaGuion::moverResaltado(int paso)

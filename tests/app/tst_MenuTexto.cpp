@@ -77,6 +77,12 @@ public:
     }
     QStringList sugerencias(const QString &, int) const override { return {}; }
     void aceptar(const QString &palabra) override { aceptadas.append(palabra); }
+    std::function<void(const QString &)> alAgregar;
+    void agregarAlDiccionario(const QString &palabra) override
+    {
+        if (alAgregar)
+            alAgregar(palabra);
+    }
 };
 
 // An assistant with one pending suggestion, "sug-1", that records what it is told.
@@ -189,7 +195,7 @@ private Q_SLOTS:
         }
         if (esperado.first() == u"Añadir al diccionario") {
             QString agregada;
-            corrector.alAgregarAlDiccionario = [&agregada](const QString &p) {
+            corrector.alAgregar = [&agregada](const QString &p) {
                 agregada = p;
             };
             menu->actions().first()->trigger();
