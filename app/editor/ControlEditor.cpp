@@ -147,6 +147,27 @@ ControlEditor::ControlEditor(QObject *padre)
 
 ControlEditor::~ControlEditor() = default;
 
+void ControlEditor::ponerLectorRenglon(LectorRenglon lector)
+{
+    m_lectorRenglon = std::move(lector);
+}
+
+std::optional<Renglon> ControlEditor::renglon(const QString &renglonId) const
+{
+    return m_lectorRenglon ? m_lectorRenglon(renglonId) : std::nullopt;
+}
+
+void ControlEditor::ponerCalculoFilas(CalculoFilas calculo)
+{
+    m_calculoFilas = std::move(calculo);
+}
+
+QList<FilaEscena> ControlEditor::calcularFilas(const VistaGuion &vista,
+                                               const QList<Renglon> &renglones) const
+{
+    return m_calculoFilas ? m_calculoFilas(vista, renglones) : QList<FilaEscena>();
+}
+
 void ControlEditor::vaciar()
 {
     Q_EMIT vaciadoPedido();
@@ -421,7 +442,7 @@ void ControlEditor::alternarMarcador()
 bool ControlEditor::hayMarcadorEnCursor() const
 {
     const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
-    if (!escena || !renglon)
+    if (!escena || !leeRenglones())
         return false;
     const std::optional<Renglon> linea = renglon(escena->id);
     return linea && verdadero(linea->resto, QStringLiteral("marcador"));
@@ -437,7 +458,7 @@ void ControlEditor::editarNumeroEscena()
     }
     // 2. The number the scene has now.
     QString actual;
-    if (renglon) {
+    if (leeRenglones()) {
         if (const std::optional<Renglon> linea = renglon(escena->id))
             actual = NumeracionEscenas::numero(*linea).value_or(QString());
     }
@@ -454,7 +475,7 @@ void ControlEditor::editarNumeroEscena()
 
 QList<FilaEscena> ControlEditor::filasActuales()
 {
-    if (!vista || !sesion || !calcularFilas) {
+    if (!vista || !sesion || !m_calculoFilas) {
         if (sesion)
             sesion->produccion().setFilas(filasEscenas.value());
         return filasEscenas.value();
@@ -463,14 +484,14 @@ QList<FilaEscena> ControlEditor::filasActuales()
     // Flushing may end the session.
     if (!sesion)
         return filasEscenas.value();
-    QList<FilaEscena> filas = calcularFilas(*vista, sesion->renglones());
+    QList<FilaEscena> filas = m_calculoFilas(*vista, sesion->renglones());
     sesion->produccion().setFilas(filas);
     return filas;
 }
 
 std::optional<QList<QJsonObject>> ControlEditor::filasIndice()
 {
-    if (!vista || !sesion || !calcularFilas)
+    if (!vista || !sesion || !m_calculoFilas)
         return std::nullopt;
     QList<QJsonObject> registros;
     for (const FilaEscena &fila : filasActuales()) {

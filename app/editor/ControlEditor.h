@@ -271,7 +271,12 @@ public:
     QPointer<QAbstractScrollArea> desplazable;
     bool aplicandoZoom = false;
     std::function<void()> alGuardar;
-    std::function<std::optional<Renglon>(const QString &renglonId)> renglon;
+    // The session's line with that id, read through the bridge; nothing before the bridge is
+    // installed or without such a line.
+    using LectorRenglon = std::function<std::optional<Renglon>(const QString &renglonId)>;
+    void ponerLectorRenglon(LectorRenglon lector);
+    std::optional<Renglon> renglon(const QString &renglonId) const;
+    bool leeRenglones() const { return bool(m_lectorRenglon); }
     std::function<void(const QString &formato)> alExportar;
     std::function<void(const QString &accion)> alArchivo;
     bool esDueno = true;
@@ -294,7 +299,12 @@ public:
 
     // Scene rows of the current layout from the text view and the lines (the scene index
     // installs it); without it `filasActuales` gives the stored rows.
-    std::function<QList<FilaEscena>(const VistaGuion &, const QList<Renglon> &)> calcularFilas;
+    using CalculoFilas
+        = std::function<QList<FilaEscena>(const VistaGuion &, const QList<Renglon> &)>;
+    void ponerCalculoFilas(CalculoFilas calculo);
+    bool calculaFilas() const { return bool(m_calculoFilas); }
+    // The rows by the installed calculation; none without one.
+    QList<FilaEscena> calcularFilas(const VistaGuion &vista, const QList<Renglon> &renglones) const;
 
     // The modal alert with one button and the one-line prompt; replaced only where no user can
     // answer them.
@@ -423,6 +433,8 @@ private:
     QCoro::Task<> enviarPrefsEnfoque();
 
     AccionesEditor *m_acciones;
+    LectorRenglon m_lectorRenglon;
+    CalculoFilas m_calculoFilas;
     quint64 m_pedidoRevision = 0;
     // Focus mode: the window it took to full screen and the state that window had before, the
     // save waiting to go out and whether one is on its way, and whether the load succeeded.

@@ -204,7 +204,7 @@ void EditorNativo::construirEditor()
     // pages were laid out again for the same keystrokes: they are brought up to date then too.
     connect(m_sesion, &SesionGuion::renglonesCambiados, indice, [this] {
         ControlEditor &c = *m_control;
-        if (!c.acciones().abierta(u"indiceEscenas") || !c.vista || !c.calcularFilas)
+        if (!c.acciones().abierta(u"indiceEscenas") || !c.vista || !c.calculaFilas())
             return;
         const QList<FilaEscena> filas = c.calcularFilas(*c.vista, m_sesion->renglones());
         if (filas != c.filasEscenas.value())

@@ -517,11 +517,11 @@ void EditorTexto::instalarLlamadas()
             if (lienzo)
                 lienzo->update();
         });
-    m_control->calcularFilas = IndiceEscenas::filasDeVista;
-    m_control->renglon = [sesion](const QString &id) -> std::optional<Renglon> {
+    m_control->ponerCalculoFilas(IndiceEscenas::filasDeVista);
+    m_control->ponerLectorRenglon([sesion](const QString &id) -> std::optional<Renglon> {
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
         return renglon ? std::optional<Renglon>(*renglon) : std::nullopt;
-    };
+    });
     m_control->alGuardar = [vaciar, sesion] {
         vaciar();
         // Detached: the session holds itself weakly across the flush.
@@ -722,7 +722,7 @@ void EditorTexto::alPaginar(int hojas)
     ponerMarcasRevision();
     ponerTramosGrupos(hojas);
     // 3. Scene rows are worked out only while the scene panel shows them.
-    if (control.acciones().abierta(u"indiceEscenas") && control.calcularFilas) {
+    if (control.acciones().abierta(u"indiceEscenas") && control.calculaFilas()) {
         const QList<FilaEscena> filas = control.calcularFilas(*m_vista, m_sesion->renglones());
         if (filas != control.filasEscenas.value())
             control.filasEscenas = filas;

@@ -351,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         // The rows of the moment come from these, not from the script's own layout.
-        control.calcularFilas = nullptr;
+        control.ponerCalculoFilas(nullptr);
         control.filasEscenas = QList<FilaEscena> {fila("a", "1"), fila("b", "2")};
 
         control.hojaBreakdown = HojaPedida {QUuid::createUuid(), "a"};
@@ -397,7 +397,7 @@ private Q_SLOTS:
         EditorNativo *editor = abrir("Grupos");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
-        control.calcularFilas = nullptr;
+        control.ponerCalculoFilas(nullptr);
         control.filasEscenas = filas;
         control.edicionGrupo = EdicionGrupo {QUuid::createUuid(), std::nullopt, {"a", "b"}};
         QDialog *hoja = editor->hojas().mostrada("edicionGrupo");
