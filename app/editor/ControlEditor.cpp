@@ -7,6 +7,7 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "comun/Numeros.h"
+#include "comun/ValorAjuste.h"
 #include "editor/AccionesEditor.h"
 #include "editor/Avisos.h"
 #include "editor/HistorialFoco.h"
@@ -58,15 +59,7 @@ std::optional<double> real(const QVariant &valor)
 
 std::optional<bool> booleano(const QVariant &valor)
 {
-    if (valor.typeId() == QMetaType::Bool)
-        return valor.toBool();
-    if (valor.typeId() != QMetaType::QString)
-        return std::nullopt;
-    if (valor.toString() == QLatin1String("true"))
-        return true;
-    if (valor.toString() == QLatin1String("false"))
-        return false;
-    return std::nullopt;
+    return ValorAjuste::booleano(valor);
 }
 
 double limitarZoom(double porcentaje)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "escenas/GruposEscenas.h"
-#include "notas/ItemPropuesta.h"
 #include "sesion/ConfiguracionGuion.h"
+#include "sesion/ItemPropuesta.h"
 #include "sesion/MarcaRevision.h"
+#include "texto/GruposEscenas.h"
 
 #include <QColor>
 #include <QGraphicsObject>

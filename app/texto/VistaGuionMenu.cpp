@@ -1,7 +1,7 @@
 #include "EstiloGuion.h"
 #include "VistaGuion.h"
 
-#include "escritura/ElementoOrtografia.h"
+#include "texto/ElementoOrtografia.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

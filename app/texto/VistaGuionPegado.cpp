@@ -1,7 +1,8 @@
 #include "VistaGuion.h"
 
 #include "EstiloGuion.h"
-#include "editor/ControlEditor.h"
+
+#include "comun/ValorAjuste.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -104,7 +105,7 @@ void pegarEnVista(VistaGuion &vista, const QString &texto)
 
 bool VistaGuion::mayusculaInicial()
 {
-    return ControlEditor::ajusteBooleano(QSettings().value(QStringLiteral("mayusculaInicial")))
+    return ValorAjuste::booleano(QSettings().value(QStringLiteral("mayusculaInicial")))
         .value_or(true);
 }
 
