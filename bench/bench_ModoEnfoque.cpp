@@ -20,10 +20,10 @@ struct VistaAtenuada
 
     VistaAtenuada()
     {
-        vista.actualizarAtenuado = [this](bool todo) {
+        QObject::connect(&vista, &VistaGuion::atenuadoPedido, [this](bool todo) {
             ++refrescos;
             vista.refrescarAtenuado(todo);
-        };
+        });
         vista.mostrar(guion120());
         vista.ponerAtenuarEnfoque(QStringLiteral("escena"));
         vista.disposicion()->asegurar();

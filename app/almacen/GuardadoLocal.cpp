@@ -1,6 +1,8 @@
 #include "GuardadoLocal.h"
 
 #include "almacen/Archivos.h"
+#include "colaboracion/DocumentoNucleo.h"
+#include "colaboracion/NucleoColaboracion.h"
 #include "comun/PapeleraSegura.h"
 
 #include <QCollator>
@@ -369,6 +371,24 @@ QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
         throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
                                .arg(QDir::toNativeSeparators(destino), error.descripcion()));
     }
+}
+
+QString rescatar(NucleoColaboracion &nucleo, const QString &estado, const QStringList &pendientes,
+                 const QJsonObject &datos)
+{
+    const DocumentoNucleo temporal(nucleo, nucleo.abrir(estado, pendientes));
+    const QString texto
+        = nucleo.exportar(temporal, QStringLiteral("guion"),
+                          QJsonDocument(datos).toJson(QJsonDocument::Compact), true);
+    const QString titulo = datos.value(QStringLiteral("titulo")).toString();
+    const QString ruta
+        = nuevo(QString(), titulo + QStringLiteral(" (sin enviar)")).mid(prefijoId.size());
+    if (const std::optional<QString> fallo = Archivos::guardarAtomico(ruta, texto.toUtf8())) {
+        // The new script would stand empty under a title that says the work is in it.
+        QFile::remove(ruta);
+        throw ErrorArchivo(*fallo);
+    }
+    return ruta;
 }
 
 QList<GuionResumen> listar()

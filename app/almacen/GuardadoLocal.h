@@ -7,9 +7,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+
+class NucleoColaboracion;
+class QJsonObject;
 
 // The local scripts: ".guion" files in a folder tree whose root the user chooses, and the local
 // trash ".Papelera" in that root, where a script waits 30 days before it goes to the desktop's
@@ -62,6 +66,12 @@ QString relativa(const QString &carpeta);
 // Writes a new minimal script into the folder (created when missing) under a free name made from
 // the title, "Sin título" when it is absent or empty, and returns its id.
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo = std::nullopt);
+// Keeps a document state with its unsent updates as a new script titled "<titulo> (sin enviar)"
+// at the top of the root, and answers its file's path. `datos` is the export's metadata
+// ("titulo", and "autor" and "config" when known). Throws when the core or the disk fails;
+// nothing is left behind then.
+QString rescatar(NucleoColaboracion &nucleo, const QString &estado, const QStringList &pendientes,
+                 const QJsonObject &datos);
 // Every script under the root, hidden files and folders skipped, in walking order.
 QList<GuionResumen> listar();
 // The folder tree under a folder, in the file browser's order (digits compared as numbers).

@@ -1,8 +1,8 @@
 #include "Sincronizacion.h"
 
-#include "almacen/ColaColaboracion.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/GuionesAbiertos.h"
+#include "colaboracion/ColaColaboracion.h"
 #include "colaboracion/DocumentoNucleo.h"
 #include "colaboracion/ErrorJS.h"
 #include "colaboracion/NucleoColaboracion.h"
@@ -86,7 +86,7 @@ std::optional<QString> rescatar(const CopiaLocal &copia, NucleoColaboracion &nuc
     if (const QJsonValue config = registro.value(QStringLiteral("configuracion"));
         config.isObject())
         datos.insert(QStringLiteral("config"), config);
-    return ColaColaboracion::rescatar(nucleo, copia.estado, copia.pendientes, datos);
+    return GuardadoLocal::rescatar(nucleo, copia.estado, copia.pendientes, datos);
 }
 
 // Merging another writer's formatted text can make the document tidy its formatting in a change

@@ -7,6 +7,7 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "comun/Numeros.h"
+#include "comun/ValorAjuste.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ComandosEditor.h"
 #include "editor/Avisos.h"
@@ -59,15 +60,7 @@ std::optional<double> real(const QVariant &valor)
 
 std::optional<bool> booleano(const QVariant &valor)
 {
-    if (valor.typeId() == QMetaType::Bool)
-        return valor.toBool();
-    if (valor.typeId() != QMetaType::QString)
-        return std::nullopt;
-    if (valor.toString() == QLatin1String("true"))
-        return true;
-    if (valor.toString() == QLatin1String("false"))
-        return false;
-    return std::nullopt;
+    return ValorAjuste::booleano(valor);
 }
 
 double limitarZoom(double porcentaje)
@@ -148,6 +141,45 @@ ControlEditor::ControlEditor(QObject *padre)
 }
 
 ControlEditor::~ControlEditor() = default;
+
+void ControlEditor::ponerLectorRenglon(LectorRenglon lector)
+{
+    m_lectorRenglon = std::move(lector);
+}
+
+std::optional<Renglon> ControlEditor::renglon(const QString &renglonId) const
+{
+    return m_lectorRenglon ? m_lectorRenglon(renglonId) : std::nullopt;
+}
+
+void ControlEditor::ponerCalculoFilas(CalculoFilas calculo)
+{
+    m_calculoFilas = std::move(calculo);
+}
+
+QList<FilaEscena> ControlEditor::calcularFilas(const VistaGuion &vista,
+                                               const QList<Renglon> &renglones) const
+{
+    return m_calculoFilas ? m_calculoFilas(vista, renglones) : QList<FilaEscena>();
+}
+
+void ControlEditor::vaciar()
+{
+    Q_EMIT vaciadoPedido();
+}
+
+bool ControlEditor::deshacer(bool rehacer)
+{
+    if (!escuchado(&ControlEditor::deshacerPedido))
+        return false;
+    Q_EMIT deshacerPedido(rehacer);
+    return true;
+}
+
+void ControlEditor::cambiarRenglon(const QString &renglonId, const CambioRenglon &cambio)
+{
+    Q_EMIT cambioRenglonPedido(renglonId, cambio);
+}
 
 void ControlEditor::ponerZoom(double zoom)
 {
@@ -286,19 +318,17 @@ std::unique_ptr<QMenu> ControlEditor::menuPropuesta(const QString &elementoId,
     const std::optional<qint64> yo
         = sesion->usuario() ? std::optional<qint64>(sesion->usuario()->id) : std::nullopt;
     auto resolver = [this, elementoId, propuestaId](bool aceptar) -> std::function<void()> {
-        if (!alResolverPropuesta)
+        if (!escuchado(&ControlEditor::resolverPropuestaPedido))
             return {};
         return [this, elementoId, propuestaId, aceptar] {
-            if (alResolverPropuesta)
-                alResolverPropuesta(elementoId, propuestaId, aceptar);
+            Q_EMIT resolverPropuestaPedido(elementoId, propuestaId, aceptar);
         };
     };
     auto resolverTodas = [this](bool aceptar) -> std::function<void()> {
-        if (!alResolverTodas)
+        if (!escuchado(&ControlEditor::resolverTodasPedido))
             return {};
         return [this, aceptar] {
-            if (alResolverTodas)
-                alResolverTodas(aceptar);
+            Q_EMIT resolverTodasPedido(aceptar);
         };
     };
     for (const OpcionPropuesta opcion :
@@ -371,9 +401,9 @@ void ControlEditor::guardarNota(const NotaPendiente &nota, const QString &conten
 
 void ControlEditor::cambiarNotas(const QString &renglonId, const CambioNotas &cambio)
 {
-    if (!alCambiarRenglon)
+    if (!escuchado(&ControlEditor::cambioRenglonPedido))
         return;
-    alCambiarRenglon(renglonId, [&cambio](Renglon &linea) {
+    cambiarRenglon(renglonId, [&cambio](Renglon &linea) {
         QList<QJsonObject> notas;
         for (const QJsonValue &nota : linea.resto.value(u"notas").toArray()) {
             if (nota.isObject())
@@ -394,9 +424,9 @@ void ControlEditor::alternarMarcador()
         alertar(tr("Coloca el cursor dentro de una escena antes de insertar un marcador."));
         return;
     }
-    if (!alCambiarRenglon)
+    if (!escuchado(&ControlEditor::cambioRenglonPedido))
         return;
-    alCambiarRenglon(escena->id, [](Renglon &linea) {
+    cambiarRenglon(escena->id, [](Renglon &linea) {
         if (verdadero(linea.resto, QStringLiteral("marcador")))
             linea.resto.remove(QStringLiteral("marcador"));
         else
@@ -407,7 +437,7 @@ void ControlEditor::alternarMarcador()
 bool ControlEditor::hayMarcadorEnCursor() const
 {
     const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
-    if (!escena || !renglon)
+    if (!escena || !leeRenglones())
         return false;
     const std::optional<Renglon> linea = renglon(escena->id);
     return linea && verdadero(linea->resto, QStringLiteral("marcador"));
@@ -423,16 +453,16 @@ void ControlEditor::editarNumeroEscena()
     }
     // 2. The number the scene has now.
     QString actual;
-    if (renglon) {
+    if (leeRenglones()) {
         if (const std::optional<Renglon> linea = renglon(escena->id))
             actual = NumeracionEscenas::numero(*linea).value_or(QString());
     }
     // 3-4. Ask for the new one; a blank answer clears it.
     const std::optional<QString> respuesta = pedir(tr("Número de escena:"), actual);
-    if (!respuesta || !alCambiarRenglon)
+    if (!respuesta || !escuchado(&ControlEditor::cambioRenglonPedido))
         return;
     const QString numero = recortarBlancos(*respuesta);
-    alCambiarRenglon(escena->id, [numero](Renglon &linea) {
+    cambiarRenglon(escena->id, [numero](Renglon &linea) {
         linea.resto.insert(QStringLiteral("numero_escena"),
                            numero.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(numero));
     });
@@ -440,24 +470,23 @@ void ControlEditor::editarNumeroEscena()
 
 QList<FilaEscena> ControlEditor::filasActuales()
 {
-    if (!vista || !sesion || !calcularFilas) {
+    if (!vista || !sesion || !m_calculoFilas) {
         if (sesion)
             sesion->produccion().setFilas(filasEscenas.value());
         return filasEscenas.value();
     }
-    if (alVaciar)
-        alVaciar();
+    vaciar();
     // Flushing may end the session.
     if (!sesion)
         return filasEscenas.value();
-    QList<FilaEscena> filas = calcularFilas(*vista, sesion->renglones());
+    QList<FilaEscena> filas = m_calculoFilas(*vista, sesion->renglones());
     sesion->produccion().setFilas(filas);
     return filas;
 }
 
 std::optional<QList<QJsonObject>> ControlEditor::filasIndice()
 {
-    if (!vista || !sesion || !calcularFilas)
+    if (!vista || !sesion || !m_calculoFilas)
         return std::nullopt;
     QList<QJsonObject> registros;
     for (const FilaEscena &fila : filasActuales()) {

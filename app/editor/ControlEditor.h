@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
@@ -142,7 +143,42 @@ Q_SIGNALS:
     void notaNuevaCambiada();
     void notaAbiertaCambiada();
 
+    // Requests that the editor bridge carries out on the text view and the session; whatever
+    // asks for one while nobody listens gets nothing done.
+    // Show these lines in the text view (an earlier revision, or the session's again).
+    void mostrarPedido(const QList<Renglon> &renglones);
+    // Hand the text typed so far to the session now (see `vaciar`).
+    void vaciadoPedido();
+    // Undo (false) or redo (true) in the script's history (see `deshacer`).
+    void deshacerPedido(bool rehacer);
+    // Change one line of the session in place (see `cambiarRenglon`).
+    void cambioRenglonPedido(const QString &renglonId, const ControlEditor::CambioRenglon &cambio);
+    // Resolve one tracked change, or all of them; a proposal menu offers its items disabled
+    // while nobody listens.
+    void resolverPropuestaPedido(const QString &elementoId,
+                                 const std::optional<QString> &propuestaId, bool aceptar);
+    void resolverTodasPedido(bool aceptar);
+    // The consultant's entry points: asking about a selected text (its first 6,000 characters)
+    // in the scene of the caret, and rewriting a passage ("reescribir", "desarrollar" or
+    // "condensar"). Their menu items stay disabled while nobody listens.
+    void preguntaCorvalisPedida(const QString &texto, const std::optional<QString> &escenaId);
+    void reescrituraCorvalisPedida(const QString &modo, const QJsonObject &pasaje);
+
 public:
+    // Whether anyone listens to one of the requests above.
+    template<typename... Argumentos>
+    bool escuchado(void (ControlEditor::*senal)(Argumentos...)) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(senal));
+    }
+    // The text typed so far goes to the session now.
+    void vaciar();
+    // Undo or redo in the script's history; false when nobody listens, and nothing happened.
+    bool deshacer(bool rehacer);
+    // Changes one line of the session in place: the typed text is handed over first, and a line
+    // that is not there changes nothing.
+    void cambiarRenglon(const QString &renglonId, const CambioRenglon &cambio);
+
     // Caret, pages and words.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, QString, tipoActual,
                                          QStringLiteral("action"),
@@ -193,8 +229,6 @@ public:
     // Binds the window to its open session, and starts reading the account's focus-mode options
     // in the background; the defaults stand until they arrive.
     void usarSesion(SesionGuion &abierta);
-    std::function<void(const QList<Renglon> &)> alMostrar;
-    std::function<void()> alVaciar;
 
     // Focus mode.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, enfoque, &ControlEditor::enfoqueCambiado)
@@ -237,9 +271,12 @@ public:
     QPointer<QAbstractScrollArea> desplazable;
     bool aplicandoZoom = false;
     std::function<void()> alGuardar;
-    std::function<void(bool rehacer)> alDeshacer;
-    std::function<void(const QString &renglonId, const CambioRenglon &)> alCambiarRenglon;
-    std::function<std::optional<Renglon>(const QString &renglonId)> renglon;
+    // The session's line with that id, read through the bridge; nothing before the bridge is
+    // installed or without such a line.
+    using LectorRenglon = std::function<std::optional<Renglon>(const QString &renglonId)>;
+    void ponerLectorRenglon(LectorRenglon lector);
+    std::optional<Renglon> renglon(const QString &renglonId) const;
+    bool leeRenglones() const { return bool(m_lectorRenglon); }
     std::function<void(const QString &formato)> alExportar;
     std::function<void(const QString &accion)> alArchivo;
     bool esDueno = true;
@@ -260,15 +297,14 @@ public:
     QString nombreDueno;
     std::optional<qint64> idDueno;
 
-    // Resolving proposals through the session, installed by the bridge; a proposal menu offers
-    // its items disabled while they are missing.
-    std::function<void(const QString &elementoId, const std::optional<QString> &propuestaId,
-                       bool aceptar)>
-        alResolverPropuesta;
-    std::function<void(bool aceptar)> alResolverTodas;
     // Scene rows of the current layout from the text view and the lines (the scene index
     // installs it); without it `filasActuales` gives the stored rows.
-    std::function<QList<FilaEscena>(const VistaGuion &, const QList<Renglon> &)> calcularFilas;
+    using CalculoFilas
+        = std::function<QList<FilaEscena>(const VistaGuion &, const QList<Renglon> &)>;
+    void ponerCalculoFilas(CalculoFilas calculo);
+    bool calculaFilas() const { return bool(m_calculoFilas); }
+    // The rows by the installed calculation; none without one.
+    QList<FilaEscena> calcularFilas(const VistaGuion &vista, const QList<Renglon> &renglones) const;
 
     // The modal alert with one button and the one-line prompt; replaced only where no user can
     // answer them.
@@ -338,12 +374,6 @@ public:
     // "Preguntar al Corvalis", then the "Corvalis" rewrite submenu while the text is editable and
     // the selection makes a passage. Each is disabled until its hook is installed.
     QList<QAction *> accionesConsultor(const QString &seleccion, bool editable, QMenu *menu);
-    // The consultant's entry points, installed by it: asking about a selected text (its first
-    // 6,000 characters) in the scene of the caret, and rewriting a passage ("reescribir",
-    // "desarrollar" or "condensar"). None until the consultant is part of the build.
-    std::function<void(const QString &texto, const std::optional<QString> &escenaId)>
-        preguntarCorvalis;
-    std::function<void(const QString &modo, const QJsonObject &pasaje)> reescribirCorvalis;
     void agregarNota();
     void guardarNota(const NotaPendiente &nota, const QString &contenido);
     void cambiarNotas(const QString &renglonId, const CambioNotas &cambio);
@@ -403,6 +433,8 @@ private:
     QCoro::Task<> enviarPrefsEnfoque();
 
     AccionesEditor *m_acciones;
+    LectorRenglon m_lectorRenglon;
+    CalculoFilas m_calculoFilas;
     quint64 m_pedidoRevision = 0;
     // Focus mode: the window it took to full screen and the state that window had before, the
     // save waiting to go out and whether one is on its way, and whether the load succeeded.

@@ -102,8 +102,7 @@ void ControlEditor::aplicarEnfoque()
             lienzo->update();
         }
     }
-    if (vista->centrarRenglon)
-        vista->centrarRenglon();
+    Q_EMIT vista->centradoPedido();
 }
 
 void ControlEditor::guardarPrefsEnfoque(PrefsEnfoque prefs)

@@ -158,12 +158,13 @@ QList<QAction *> ControlEditor::accionesConsultor(const QString &seleccion, bool
     auto *preguntar = new QAction(tr("Preguntar al Corvalis"), menu);
     const QString texto = Grafemas::primeros(seleccion, largoPregunta);
     const std::optional<QString> escena = escenaDelCursor();
-    preguntar->setEnabled(bool(preguntarCorvalis));
-    if (!preguntarCorvalis)
+    const bool pregunta = escuchado(&ControlEditor::preguntaCorvalisPedida);
+    preguntar->setEnabled(pregunta);
+    if (!pregunta)
         preguntar->setToolTip(noEsta);
     connect(preguntar, &QAction::triggered, this, [yo, texto, escena] {
-        if (yo && yo->preguntarCorvalis)
-            yo->preguntarCorvalis(texto, escena);
+        if (yo)
+            Q_EMIT yo->preguntaCorvalisPedida(texto, escena);
     });
     acciones.append(preguntar);
 
@@ -183,12 +184,13 @@ QList<QAction *> ControlEditor::accionesConsultor(const QString &seleccion, bool
     for (const auto &[titulo, clave] : modos) {
         QAction *accion = corvalis->addAction(tr(titulo));
         const QString modo = QString::fromLatin1(clave);
-        accion->setEnabled(bool(reescribirCorvalis));
-        if (!reescribirCorvalis)
+        const bool reescritura = escuchado(&ControlEditor::reescrituraCorvalisPedida);
+        accion->setEnabled(reescritura);
+        if (!reescritura)
             accion->setToolTip(noEsta);
         connect(accion, &QAction::triggered, this, [yo, modo, pasaje] {
-            if (yo && yo->reescribirCorvalis)
-                yo->reescribirCorvalis(modo, *pasaje);
+            if (yo)
+                Q_EMIT yo->reescrituraCorvalisPedida(modo, *pasaje);
         });
     }
     acciones.append(corvalis->menuAction());

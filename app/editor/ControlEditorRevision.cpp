@@ -17,11 +17,9 @@ QCoro::Task<> ControlEditor::ver(RevisionAnterior revision)
     // Another revision was asked for, or the current version, while this one was on its way.
     if (!yo || pedido != m_pedidoRevision || !renglones)
         co_return;
-    if (alVaciar)
-        alVaciar();
+    vaciar();
     vistaRevision = revision;
-    if (alMostrar)
-        alMostrar(*renglones);
+    Q_EMIT mostrarPedido(*renglones);
 }
 
 void ControlEditor::volverAVersionActual()
@@ -30,6 +28,5 @@ void ControlEditor::volverAVersionActual()
     if (!vistaRevision.value() || !sesion)
         return;
     vistaRevision = std::nullopt;
-    if (alMostrar)
-        alMostrar(sesion->renglones());
+    Q_EMIT mostrarPedido(sesion->renglones());
 }

@@ -7,12 +7,12 @@
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
+#include "editor/EditorTexto.h"
 #include "editor/LlaveControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "impresion/EditorPortada.h"
 #include "plataforma/ColoresWeb.h"
 #include "sesion/SesionGuion.h"
-#include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -112,52 +112,52 @@ QWidget *pantallaError(QLabel *mensaje)
 
 EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     : QWidget(padre)
-    , sesion_(new SesionGuion(codigo, this))
-    , control_(new ControlEditor(this))
-    , hojas_(new AnfitrionHojas(this))
-    , estados_(new QStackedLayout(this))
-    , cargando_(pantallaCargando())
-    , mensajeError_(new QLabel)
+    , m_sesion(new SesionGuion(codigo, this))
+    , m_control(new ControlEditor(this))
+    , m_hojas(new AnfitrionHojas(this))
+    , m_estados(new QStackedLayout(this))
+    , m_cargando(pantallaCargando())
+    , m_mensajeError(new QLabel)
 {
     setObjectName(QStringLiteral("editorNativo"));
     setPalette(paletaClara());
-    estados_->setContentsMargins(0, 0, 0, 0);
-    error_ = pantallaError(mensajeError_);
-    estados_->addWidget(cargando_);
-    estados_->addWidget(error_);
+    m_estados->setContentsMargins(0, 0, 0, 0);
+    m_error = pantallaError(m_mensajeError);
+    m_estados->addWidget(m_cargando);
+    m_estados->addWidget(m_error);
 
     // The title page lies over the whole window in every state, the loading and error ones too.
-    portada_ = new QWidget(this);
-    portada_->setObjectName(QStringLiteral("portada"));
-    auto *centro = new QVBoxLayout(portada_);
+    m_portada = new QWidget(this);
+    m_portada->setObjectName(QStringLiteral("portada"));
+    auto *centro = new QVBoxLayout(m_portada);
     centro->setContentsMargins(0, 0, 0, 0);
-    portada_->hide();
-    connect(&control_->acciones().hoja(QStringLiteral("portada")), &QAction::toggled, this,
+    m_portada->hide();
+    connect(&m_control->acciones().hoja(QStringLiteral("portada")), &QAction::toggled, this,
             &EditorNativo::colocarPortada);
 
-    connect(sesion_, &SesionGuion::estadoCambiado, this, &EditorNativo::mostrarEstado);
-    connect(sesion_, &SesionGuion::avisoCambiado, this, &EditorNativo::mostrarAviso);
-    connect(sesion_, &SesionGuion::tituloCambiado, this, &EditorNativo::actualizarTitulo);
-    connect(sesion_, &SesionGuion::alFrentePedido, this, [this] {
+    connect(m_sesion, &SesionGuion::estadoCambiado, this, &EditorNativo::mostrarEstado);
+    connect(m_sesion, &SesionGuion::avisoCambiado, this, &EditorNativo::mostrarAviso);
+    connect(m_sesion, &SesionGuion::tituloCambiado, this, &EditorNativo::actualizarTitulo);
+    connect(m_sesion, &SesionGuion::alFrentePedido, this, [this] {
         QWidget *ventana = window();
         ventana->show();
         ventana->raise();
         ventana->activateWindow();
     });
-    connect(sesion_, &SesionGuion::codigoCambiado, this, [this] {
-        if (editor_)
+    connect(m_sesion, &SesionGuion::codigoCambiado, this, [this] {
+        if (m_editor)
             tareaCodigo();
     });
     // Every value of the menu signature.
     for (auto senal : {&SesionGuion::colorRevisionCambiado, &SesionGuion::revisionPausadaCambiada,
                        &SesionGuion::configuracionCambiada})
-        connect(sesion_, senal, this, &EditorNativo::publicarFirma);
-    connect(control_, &ControlEditor::mostrarBarraFormatoCambiado, this,
+        connect(m_sesion, senal, this, &EditorNativo::publicarFirma);
+    connect(m_control, &ControlEditor::mostrarBarraFormatoCambiado, this,
             &EditorNativo::publicarFirma);
     for (const char *panel : {"indiceEscenas", "panelNotas"})
-        connect(&control_->acciones().panel(QString::fromLatin1(panel)), &QAction::toggled, this,
+        connect(&m_control->acciones().panel(QString::fromLatin1(panel)), &QAction::toggled, this,
                 &EditorNativo::publicarFirma);
-    if (EscrituraGuion *escritura = sesion_->escritura()) {
+    if (EscrituraGuion *escritura = m_sesion->escritura()) {
         connect(escritura, &EscrituraGuion::sprintCambiado, this, &EditorNativo::publicarFirma);
         connect(escritura, &EscrituraGuion::prefsCambiadas, this, &EditorNativo::publicarFirma);
     }
@@ -168,12 +168,12 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
 EditorNativo::~EditorNativo()
 {
     // The sheets watch the controller's fields: they go before the controller does.
-    delete hojas_;
-    hojas_ = nullptr;
-    LlaveControlEditor::shared().retirar(control_);
+    delete m_hojas;
+    m_hojas = nullptr;
+    LlaveControlEditor::shared().retirar(m_control);
     // The session and the pages are children of this window and still stand here, so the last
     // keystroke reaches the session before it closes. A window on its way out shows no alert.
-    disconnect(sesion_, nullptr, this, nullptr);
+    disconnect(m_sesion, nullptr, this, nullptr);
     cerrar();
 }
 
@@ -181,18 +181,18 @@ void EditorNativo::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     publicarControl();
-    firma_.clear();
+    m_firma.clear();
     publicarFirma();
-    if (abierto_)
+    if (m_abierto)
         return;
-    abierto_ = true;
+    m_abierto = true;
     abrir();
 }
 
 void EditorNativo::hideEvent(QHideEvent *evento)
 {
     QWidget::hideEvent(evento);
-    LlaveControlEditor::shared().retirar(control_);
+    LlaveControlEditor::shared().retirar(m_control);
 }
 
 void EditorNativo::resizeEvent(QResizeEvent *evento)
@@ -215,39 +215,39 @@ void EditorNativo::publicarControl()
         return;
     LlaveControlEditor &llave = LlaveControlEditor::shared();
     if (esDeLaVentana(QApplication::activeWindow(), window()))
-        llave.publicar(control_);
+        llave.publicar(m_control);
     else
-        llave.retirar(control_);
+        llave.retirar(m_control);
 }
 
 // A new title page editor every time its action is checked, so it starts from the stored settings.
 void EditorNativo::colocarPortada()
 {
-    portada_->setGeometry(rect());
-    const bool abierta = control_->acciones().abierta(u"portada");
-    if (abierta && !editorPortada_) {
-        QPointer<ControlEditor> control(control_);
-        editorPortada_ = new EditorPortada(*sesion_, [control] {
+    m_portada->setGeometry(rect());
+    const bool abierta = m_control->acciones().abierta(u"portada");
+    if (abierta && !m_editorPortada) {
+        QPointer<ControlEditor> control(m_control);
+        m_editorPortada = new EditorPortada(*m_sesion, [control] {
             if (control)
                 control->acciones().cerrar(QStringLiteral("portada"));
         });
-        portada_->layout()->addWidget(editorPortada_);
-    } else if (!abierta && editorPortada_) {
+        m_portada->layout()->addWidget(m_editorPortada);
+    } else if (!abierta && m_editorPortada) {
         // Later, not now: the editor may be closing from inside one of its own buttons.
-        editorPortada_->hide();
-        editorPortada_->deleteLater();
-        editorPortada_ = nullptr;
+        m_editorPortada->hide();
+        m_editorPortada->deleteLater();
+        m_editorPortada = nullptr;
     }
-    portada_->setVisible(abierta);
-    portada_->raise();
+    m_portada->setVisible(abierta);
+    m_portada->raise();
 }
 
 QCoro::Task<> EditorNativo::abrir()
 {
     QPointer<EditorNativo> yo(this);
     // 1. It never fails: it ends ready or with the message to show.
-    co_await sesion_->abrir();
-    if (!yo || cerrado_)
+    co_await m_sesion->abrir();
+    if (!yo || m_cerrado)
         co_return;
     // 2-4. Whatever state the opening ended in.
     co_await importarPendiente();
@@ -260,29 +260,29 @@ QCoro::Task<> EditorNativo::importarPendiente()
     if (!pendiente)
         co_return;
     // A pending import for another script waits for that script's window.
-    if (navegacion.guion() != sesion_->codigo())
+    if (navegacion.guion() != m_sesion->codigo())
         co_return;
     // Cleared before the first wait, so the import runs once. Neither import throws: the
     // session reports its problems itself.
     navegacion.setImportarAlAbrir(std::nullopt);
     const QString ruta = pendiente->url.toLocalFile();
     if (pendiente->formato == u"pdf")
-        co_await sesion_->importarPdf(ruta);
+        co_await m_sesion->importarPdf(ruta);
     else
-        co_await sesion_->importar(pendiente->formato, ruta);
+        co_await m_sesion->importar(pendiente->formato, ruta);
 }
 
 QCoro::Task<> EditorNativo::tareaCodigo()
 {
     // A run for a new code makes the one before it stop after its next wait.
-    ++generacionCodigo_;
+    ++m_generacionCodigo;
     // A local script has no sharing, assistant or consultant state to load.
-    if (sesion_->esLocal())
+    if (m_sesion->esLocal())
         co_return;
     // Whether other people work on the script, which the status bar's switch follows, then the
     // assistant's consent. The consultant's state loads after them once that part arrives;
     // nothing of the window is used after these waits yet.
-    const QPointer<SesionGuion> sesion(sesion_);
+    const QPointer<SesionGuion> sesion(m_sesion);
     co_await sesion->leerCompartido();
     if (sesion)
         co_await sesion->nexvia().cargar(sesion);
@@ -290,82 +290,81 @@ QCoro::Task<> EditorNativo::tareaCodigo()
 
 void EditorNativo::cerrar()
 {
-    if (cerrado_)
+    if (m_cerrado)
         return;
-    cerrado_ = true;
-    ++generacionCodigo_;
+    m_cerrado = true;
+    ++m_generacionCodigo;
     // Where the writer stood stays behind for the home window; a script that never finished
     // opening leaves the summary it had.
-    if (sesion_->estado().caso == SesionGuion::Estado::Caso::listo) {
-        if (control_->alVaciar)
-            control_->alVaciar();
-        if (const std::optional<ResumenGuion> resumen = control_->resumen())
-            resumen->guardar(sesion_->codigo());
+    if (m_sesion->estado().caso == SesionGuion::Estado::Caso::listo) {
+        m_control->vaciar();
+        if (const std::optional<ResumenGuion> resumen = m_control->resumen())
+            resumen->guardar(m_sesion->codigo());
     }
     // The session hands the pending text back through the pages before it writes and closes.
-    sesion_->cerrar();
+    m_sesion->cerrar();
 }
 
 void EditorNativo::mostrarEstado()
 {
-    const SesionGuion::Estado &estado = sesion_->estado();
+    const SesionGuion::Estado &estado = m_sesion->estado();
     switch (estado.caso) {
     case SesionGuion::Estado::Caso::cargando:
-        estados_->setCurrentWidget(cargando_);
+        m_estados->setCurrentWidget(m_cargando);
         colocarPortada();
         return;
     case SesionGuion::Estado::Caso::error:
-        mensajeError_->setText(estado.texto);
-        estados_->setCurrentWidget(error_);
+        m_mensajeError->setText(estado.texto);
+        m_estados->setCurrentWidget(m_error);
         colocarPortada();
         return;
     case SesionGuion::Estado::Caso::listo:
         break;
     }
-    if (!editor_) {
+    if (!m_editor) {
         construirEditor();
-        estados_->addWidget(areaEditor_);
-        estados_->setCurrentWidget(areaEditor_);
+        m_estados->addWidget(m_areaEditor);
+        m_estados->setCurrentWidget(m_areaEditor);
         colocarPortada();
-        editor_->vista().setFocus();
+        m_editor->vista().setFocus();
         tareaCodigo();
         return;
     }
-    estados_->setCurrentWidget(areaEditor_);
+    m_estados->setCurrentWidget(m_areaEditor);
     colocarPortada();
 }
 
 void EditorNativo::mostrarAviso()
 {
-    const std::optional<QString> &aviso = sesion_->aviso();
+    const std::optional<QString> &aviso = m_sesion->aviso();
     if (!aviso) {
-        if (alerta_)
-            alerta_->close();
+        if (m_alerta)
+            m_alerta->close();
         return;
     }
-    if (alerta_) {
-        alerta_->setText(*aviso);
+    if (m_alerta) {
+        m_alerta->setText(*aviso);
         return;
     }
     // Window-modal and not blocking: the session keeps working while the user reads.
-    alerta_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavorline"), *aviso,
-                              QMessageBox::NoButton, this);
-    alerta_->setObjectName(QStringLiteral("aviso"));
-    alerta_->setPalette(palette());
-    alerta_->addButton(tr("Aceptar"), QMessageBox::AcceptRole);
-    alerta_->setAttribute(Qt::WA_DeleteOnClose);
+    m_alerta = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavorline"), *aviso,
+                               QMessageBox::NoButton, this);
+    m_alerta->setObjectName(QStringLiteral("aviso"));
+    m_alerta->setPalette(palette());
+    m_alerta->addButton(tr("Aceptar"), QMessageBox::AcceptRole);
+    m_alerta->setAttribute(Qt::WA_DeleteOnClose);
     // However it closes, the notice has been seen.
-    QPointer<SesionGuion> sesion(sesion_);
-    connect(alerta_, &QMessageBox::finished, this, [sesion] {
+    QPointer<SesionGuion> sesion(m_sesion);
+    connect(m_alerta, &QMessageBox::finished, this, [sesion] {
         if (sesion)
             sesion->setAviso(std::nullopt);
     });
-    alerta_->open();
+    m_alerta->open();
 }
 
 void EditorNativo::actualizarTitulo()
 {
-    const QString &titulo = sesion_->titulo();
+    const QString &titulo = m_sesion->titulo();
     setWindowTitle(titulo.isEmpty() ? QStringLiteral("Tavorline Dravelin")
                                     : tr("%1 | Tavorline Dravelin").arg(titulo));
 }
@@ -375,15 +374,15 @@ QString EditorNativo::firmaMenus() const
     auto texto = [](bool valor) {
         return valor ? QStringLiteral("true") : QStringLiteral("false");
     };
-    const EscrituraGuion *escritura = sesion_->escritura();
+    const EscrituraGuion *escritura = m_sesion->escritura();
     const std::optional<Sprint> sprint = escritura ? escritura->sprint() : std::nullopt;
     return QStringList {
-        sesion_->colorRevision().value_or(QStringLiteral("-")),
-        texto(sesion_->revisionPausada()),
-        texto(sesion_->configuracion().notasVisibles),
-        texto(control_->acciones().abierta(u"indiceEscenas")),
-        texto(control_->mostrarBarraFormato()),
-        texto(control_->acciones().abierta(u"panelNotas")),
+        m_sesion->colorRevision().value_or(QStringLiteral("-")),
+        texto(m_sesion->revisionPausada()),
+        texto(m_sesion->configuracion().notasVisibles),
+        texto(m_control->acciones().abierta(u"indiceEscenas")),
+        texto(m_control->mostrarBarraFormato()),
+        texto(m_control->acciones().abierta(u"panelNotas")),
         texto(sprint && sprint->pausaDesde),
         texto(sprint && sprint->oculto),
         texto(sprint && !sprint->terminadoEn),
@@ -400,9 +399,9 @@ void EditorNativo::publicarFirma()
     if (!isVisible())
         return;
     const QString firma = firmaMenus();
-    const bool primera = firma_.isEmpty();
-    if (!primera && firma == firma_)
+    const bool primera = m_firma.isEmpty();
+    if (!primera && firma == m_firma)
         return;
-    firma_ = firma;
+    m_firma = firma;
     RefrescoMenus::shared().setFirma(firma);
 }

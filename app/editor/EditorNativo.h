@@ -41,12 +41,12 @@ public:
     // Runs the closing action if it has not run yet.
     ~EditorNativo() override;
 
-    SesionGuion &sesion() const { return *sesion_; }
-    ControlEditor &control() const { return *control_; }
+    SesionGuion &sesion() const { return *m_sesion; }
+    ControlEditor &control() const { return *m_control; }
     // The pages, once the script is open; nothing before.
-    EditorTexto *editor() const { return editor_; }
+    EditorTexto *editor() const { return m_editor; }
     // The window's sheets.
-    AnfitrionHojas &hojas() const { return *hojas_; }
+    AnfitrionHojas &hojas() const { return *m_hojas; }
 
     // The closing action: hands the last typed text to the session, stores where the writer
     // stood (`ResumenGuion`) when the script had opened, and closes the session. Runs once;
@@ -86,50 +86,50 @@ private:
     void colocarPortada();
     void alEntrarFranja();
 
-    SesionGuion *sesion_;
-    ControlEditor *control_;
-    AnfitrionHojas *hojas_;
-    QStackedLayout *estados_;
-    QWidget *cargando_;
-    QWidget *error_;
-    QLabel *mensajeError_;
-    QWidget *portada_;
-    QPointer<EditorPortada> editorPortada_;
-    EditorTexto *editor_ = nullptr;
-    QPointer<QMessageBox> alerta_;
-    bool abierto_ = false;
-    bool cerrado_ = false;
+    SesionGuion *m_sesion;
+    ControlEditor *m_control;
+    AnfitrionHojas *m_hojas;
+    QStackedLayout *m_estados;
+    QWidget *m_cargando;
+    QWidget *m_error;
+    QLabel *m_mensajeError;
+    QWidget *m_portada;
+    QPointer<EditorPortada> m_editorPortada;
+    EditorTexto *m_editor = nullptr;
+    QPointer<QMessageBox> m_alerta;
+    bool m_abierto = false;
+    bool m_cerrado = false;
     // A new run of the script-code task makes the one before it stop at its next step.
-    quint64 generacionCodigo_ = 0;
+    quint64 m_generacionCodigo = 0;
 
     // The editor layout, built once the script is ready.
-    QWidget *areaEditor_ = nullptr;
-    QWidget *barras_ = nullptr;
-    QWidget *barraNegra_ = nullptr;
-    QWidget *barraHerramientas_ = nullptr;
-    QWidget *barraDuracion_ = nullptr;
-    AnimacionBarras *animacionBarras_ = nullptr;
+    QWidget *m_areaEditor = nullptr;
+    QWidget *m_barras = nullptr;
+    QWidget *m_barraNegra = nullptr;
+    QWidget *m_barraHerramientas = nullptr;
+    QWidget *m_barraDuracion = nullptr;
+    AnimacionBarras *m_animacionBarras = nullptr;
     // The next arrangement of the bars slides them: the status bar's chevron asked for it.
-    bool animarBarras_ = false;
-    QWidget *fila_ = nullptr;
-    QBoxLayout *disposicionFila_ = nullptr;
-    QWidget *indice_ = nullptr;
-    QWidget *revisiones_ = nullptr;
-    QWidget *notas_ = nullptr;
-    QWidget *consultor_ = nullptr;
-    QWidget *divisorIndice_ = nullptr;
-    QWidget *divisorRevisiones_ = nullptr;
-    QWidget *divisorNotas_ = nullptr;
-    QWidget *divisorConsultor_ = nullptr;
+    bool m_animarBarras = false;
+    QWidget *m_fila = nullptr;
+    QBoxLayout *m_disposicionFila = nullptr;
+    QWidget *m_indice = nullptr;
+    QWidget *m_revisiones = nullptr;
+    QWidget *m_notas = nullptr;
+    QWidget *m_consultor = nullptr;
+    QWidget *m_divisorIndice = nullptr;
+    QWidget *m_divisorRevisiones = nullptr;
+    QWidget *m_divisorNotas = nullptr;
+    QWidget *m_divisorConsultor = nullptr;
     // Overlays, bottom to top.
-    SprintFlotante *sprintFlotante_ = nullptr;
-    QWidget *cuadroBusqueda_ = nullptr;
-    QWidget *franjaEnfoque_ = nullptr;
-    QWidget *relojSprint_ = nullptr;
-    QWidget *panelLectura_ = nullptr;
-    CapsulaAviso *capsula_ = nullptr;
-    QWidget *avisoTraduccion_ = nullptr;
-    QWidget *avisoListoIa_ = nullptr;
-    QWidget *tarjetaPdf_ = nullptr;
-    QString firma_;
+    SprintFlotante *m_sprintFlotante = nullptr;
+    QWidget *m_cuadroBusqueda = nullptr;
+    QWidget *m_franjaEnfoque = nullptr;
+    QWidget *m_relojSprint = nullptr;
+    QWidget *m_panelLectura = nullptr;
+    CapsulaAviso *m_capsula = nullptr;
+    QWidget *m_avisoTraduccion = nullptr;
+    QWidget *m_avisoListoIa = nullptr;
+    QWidget *m_tarjetaPdf = nullptr;
+    QString m_firma;
 };

@@ -38,7 +38,7 @@
 #include "personajes/HojasPersonajes.h"
 #include "reportes/HojasReportes.h"
 #include "sesion/SesionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 #include "tiras/HojasTiras.h"
 
@@ -158,97 +158,97 @@ void colocar(QWidget *capa, const QRect &area, Qt::Alignment alineacion, QMargin
 
 void EditorNativo::construirEditor()
 {
-    areaEditor_ = new QWidget;
-    areaEditor_->setObjectName(QStringLiteral("editor"));
-    auto *pila = new QVBoxLayout(areaEditor_);
+    m_areaEditor = new QWidget;
+    m_areaEditor->setObjectName(QStringLiteral("editor"));
+    auto *pila = new QVBoxLayout(m_areaEditor);
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(0);
 
     // The revision banner decides itself whether it shows anything.
-    pila->addWidget(new AvisoRevision(*sesion_, *control_));
+    pila->addWidget(new AvisoRevision(*m_sesion, *m_control));
 
-    barras_ = new QWidget;
-    barras_->setObjectName(QStringLiteral("barras"));
-    auto *columnaBarras = new QVBoxLayout(barras_);
+    m_barras = new QWidget;
+    m_barras->setObjectName(QStringLiteral("barras"));
+    auto *columnaBarras = new QVBoxLayout(m_barras);
     columnaBarras->setContentsMargins(0, 0, 0, 0);
     columnaBarras->setSpacing(0);
-    auto *barraNegra = new BarraNegra(*sesion_, *control_);
+    auto *barraNegra = new BarraNegra(*m_sesion, *m_control);
     // The chevron's flip slides the bars; a change from elsewhere (the menus) does not.
-    connect(barraNegra, &BarraNegra::alternandoBarras, this, [this] { animarBarras_ = true; });
-    barraNegra_ = barraNegra;
-    barraHerramientas_ = new BarraHerramientas(*sesion_, *control_);
-    barraDuracion_ = new BarraDuracion(*sesion_, *control_);
-    animacionBarras_ = new AnimacionBarras(this);
-    columnaBarras->addWidget(barraNegra_);
-    columnaBarras->addWidget(barraHerramientas_);
-    columnaBarras->addWidget(barraDuracion_);
-    barras_->installEventFilter(this);
-    pila->addWidget(barras_);
+    connect(barraNegra, &BarraNegra::alternandoBarras, this, [this] { m_animarBarras = true; });
+    m_barraNegra = barraNegra;
+    m_barraHerramientas = new BarraHerramientas(*m_sesion, *m_control);
+    m_barraDuracion = new BarraDuracion(*m_sesion, *m_control);
+    m_animacionBarras = new AnimacionBarras(this);
+    columnaBarras->addWidget(m_barraNegra);
+    columnaBarras->addWidget(m_barraHerramientas);
+    columnaBarras->addWidget(m_barraDuracion);
+    m_barras->installEventFilter(this);
+    pila->addWidget(m_barras);
 
-    fila_ = new QWidget;
-    fila_->setObjectName(QStringLiteral("fila"));
-    disposicionFila_ = new QHBoxLayout(fila_);
-    disposicionFila_->setContentsMargins(0, 0, 0, 0);
-    disposicionFila_->setSpacing(0);
-    fila_->installEventFilter(this);
-    pila->addWidget(fila_, 1);
+    m_fila = new QWidget;
+    m_fila->setObjectName(QStringLiteral("fila"));
+    m_disposicionFila = new QHBoxLayout(m_fila);
+    m_disposicionFila->setContentsMargins(0, 0, 0, 0);
+    m_disposicionFila->setSpacing(0);
+    m_fila->installEventFilter(this);
+    pila->addWidget(m_fila, 1);
 
     auto *indice
-        = new PanelIndiceEscenas(*control_, sesion_->configuracion().coloresTipoEscena, fila_);
-    connect(sesion_, &SesionGuion::configuracionCambiada, indice,
-            [indice, this] { indice->ponerColores(sesion_->configuracion().coloresTipoEscena); });
+        = new PanelIndiceEscenas(*m_control, m_sesion->configuracion().coloresTipoEscena, m_fila);
+    connect(m_sesion, &SesionGuion::configuracionCambiada, indice,
+            [indice, this] { indice->ponerColores(m_sesion->configuracion().coloresTipoEscena); });
     // Rows read the heading texts from the session, whose lines reach it a moment after the
     // pages were laid out again for the same keystrokes: they are brought up to date then too.
-    connect(sesion_, &SesionGuion::renglonesCambiados, indice, [this] {
-        ControlEditor &c = *control_;
-        if (!c.acciones().abierta(u"indiceEscenas") || !c.vista || !c.calcularFilas)
+    connect(m_sesion, &SesionGuion::renglonesCambiados, indice, [this] {
+        ControlEditor &c = *m_control;
+        if (!c.acciones().abierta(u"indiceEscenas") || !c.vista || !c.calculaFilas())
             return;
-        const QList<FilaEscena> filas = c.calcularFilas(*c.vista, sesion_->renglones());
+        const QList<FilaEscena> filas = c.calcularFilas(*c.vista, m_sesion->renglones());
         if (filas != c.filasEscenas.value())
             c.filasEscenas = filas;
     });
-    indice_ = indice;
-    editor_ = new EditorTexto(*sesion_, *control_, fila_);
-    editor_->installEventFilter(this);
-    revisiones_ = new PanelRevisiones(*sesion_, *control_, fila_);
-    notas_ = new PanelNotas(*sesion_, *control_, fila_);
-    consultor_ = ranura(QStringLiteral("panelConsultor"), fila_);
-    divisorIndice_ = divisor(QStringLiteral("divisorIndice"), fila_);
-    divisorRevisiones_ = divisor(QStringLiteral("divisorRevisiones"), fila_);
-    divisorNotas_ = divisor(QStringLiteral("divisorNotas"), fila_);
-    divisorConsultor_ = divisor(QStringLiteral("divisorConsultor"), fila_);
+    m_indice = indice;
+    m_editor = new EditorTexto(*m_sesion, *m_control, m_fila);
+    m_editor->installEventFilter(this);
+    m_revisiones = new PanelRevisiones(*m_sesion, *m_control, m_fila);
+    m_notas = new PanelNotas(*m_sesion, *m_control, m_fila);
+    m_consultor = ranura(QStringLiteral("panelConsultor"), m_fila);
+    m_divisorIndice = divisor(QStringLiteral("divisorIndice"), m_fila);
+    m_divisorRevisiones = divisor(QStringLiteral("divisorRevisiones"), m_fila);
+    m_divisorNotas = divisor(QStringLiteral("divisorNotas"), m_fila);
+    m_divisorConsultor = divisor(QStringLiteral("divisorConsultor"), m_fila);
 
     // Overlays of the pages, then of the row, each later one above the earlier ones.
-    sprintFlotante_ = new SprintFlotante(sesion_->escritura(), editor_);
-    auto *cuadroBusqueda = new CuadroBusqueda(*control_->busqueda, fila_);
-    cuadroBusqueda->ponerSoloLectura(sesion_->soloLectura());
-    connect(sesion_, &SesionGuion::soloLecturaCambiado, cuadroBusqueda,
-            [this, cuadroBusqueda] { cuadroBusqueda->ponerSoloLectura(sesion_->soloLectura()); });
-    cuadroBusqueda_ = cuadroBusqueda;
-    franjaEnfoque_ = new FranjaEnfoque([this] { alEntrarFranja(); }, fila_);
-    relojSprint_ = ranura(QStringLiteral("relojSprint"), fila_);
+    m_sprintFlotante = new SprintFlotante(m_sesion->escritura(), m_editor);
+    auto *cuadroBusqueda = new CuadroBusqueda(*m_control->busqueda, m_fila);
+    cuadroBusqueda->ponerSoloLectura(m_sesion->soloLectura());
+    connect(m_sesion, &SesionGuion::soloLecturaCambiado, cuadroBusqueda,
+            [this, cuadroBusqueda] { cuadroBusqueda->ponerSoloLectura(m_sesion->soloLectura()); });
+    m_cuadroBusqueda = cuadroBusqueda;
+    m_franjaEnfoque = new FranjaEnfoque([this] { alEntrarFranja(); }, m_fila);
+    m_relojSprint = ranura(QStringLiteral("relojSprint"), m_fila);
     // In focus mode the clock stands for the sprint whatever its display.
-    relojSprint_->layout()->addWidget(new RelojSprint(sesion_->escritura(), true));
-    panelLectura_ = ranura(QStringLiteral("panelLectura"), fila_);
-    LecturaVozAlta *lectura = control_->lectura;
-    panelLectura_->layout()->addWidget(new PanelLectura(*lectura));
+    m_relojSprint->layout()->addWidget(new RelojSprint(m_sesion->escritura(), true));
+    m_panelLectura = ranura(QStringLiteral("panelLectura"), m_fila);
+    LecturaVozAlta *lectura = m_control->lectura;
+    m_panelLectura->layout()->addWidget(new PanelLectura(*lectura));
     // The panel is shown while the engine is open; its size follows its content.
-    connect(lectura, &LecturaVozAlta::estadoCambiado, panelLectura_, [this, lectura] {
-        panelLectura_->setVisible(lectura->abierta());
+    connect(lectura, &LecturaVozAlta::estadoCambiado, m_panelLectura, [this, lectura] {
+        m_panelLectura->setVisible(lectura->abierta());
         colocarCapas();
     });
-    connect(lectura, &LecturaVozAlta::repartoCambiado, panelLectura_, [this] { colocarCapas(); });
-    capsula_ = new CapsulaAviso(fila_);
-    avisoTraduccion_ = ranura(QStringLiteral("avisoTraduccion"), fila_);
-    avisoListoIa_ = ranura(QStringLiteral("avisoListoIa"), fila_);
-    tarjetaPdf_ = tarjetaImportacion(fila_);
+    connect(lectura, &LecturaVozAlta::repartoCambiado, m_panelLectura, [this] { colocarCapas(); });
+    m_capsula = new CapsulaAviso(m_fila);
+    m_avisoTraduccion = ranura(QStringLiteral("avisoTraduccion"), m_fila);
+    m_avisoListoIa = ranura(QStringLiteral("avisoListoIa"), m_fila);
+    m_tarjetaPdf = tarjetaImportacion(m_fila);
 
     observarDisposicion();
     ordenarBarras();
     ordenarFila();
     registrarHojas();
-    capsula_->mostrar(control_->avisoBreve.value());
-    mostrarImportacion(tarjetaPdf_, *sesion_);
+    m_capsula->mostrar(m_control->avisoBreve.value());
+    mostrarImportacion(m_tarjetaPdf, *m_sesion);
 }
 
 void EditorNativo::observarDisposicion()
@@ -260,29 +260,29 @@ void EditorNativo::observarDisposicion()
             &EditorNativo::ordenarBarras);
     connect(&preferencias, &PreferenciasEditor::panelEscenasDerechaCambiado, this,
             &EditorNativo::ordenarFila);
-    connect(control_, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarBarras);
-    connect(control_, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarFila);
-    connect(control_, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
-    connect(control_, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
+    connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarBarras);
+    connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarFila);
+    connect(m_control, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
+    connect(m_control, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
     // The notes panel comes and goes from its menu entry; the revisions panel is only opened
     // there, and closes from its own button.
-    AccionesEditor &acciones = control_->acciones();
+    AccionesEditor &acciones = m_control->acciones();
     for (QAction *panel : {&acciones.hoja(QStringLiteral("revisionesAnteriores")),
                            &acciones.panel(QStringLiteral("panelNotas"))})
         connect(panel, &QAction::toggled, this, &EditorNativo::ordenarFila);
     connect(&acciones.panel(QStringLiteral("indiceEscenas")), &QAction::toggled, this, [this] {
         ordenarFila();
         // The index shows scene rows from the layout: opening it asks for one pagination.
-        if (control_->acciones().abierta(u"indiceEscenas") && control_->vista)
-            control_->vista->programarPaginacion();
+        if (m_control->acciones().abierta(u"indiceEscenas") && m_control->vista)
+            m_control->vista->programarPaginacion();
     });
-    connect(control_, &ControlEditor::avisoBreveCambiado, this, [this] {
-        capsula_->mostrar(control_->avisoBreve.value());
+    connect(m_control, &ControlEditor::avisoBreveCambiado, this, [this] {
+        m_capsula->mostrar(m_control->avisoBreve.value());
         colocarCapas();
     });
     for (auto senal : {&SesionGuion::importandoPdfCambiado, &SesionGuion::importandoCambiado}) {
-        connect(sesion_, senal, this, [this] {
-            mostrarImportacion(tarjetaPdf_, *sesion_);
+        connect(m_sesion, senal, this, [this] {
+            mostrarImportacion(m_tarjetaPdf, *m_sesion);
             colocarCapas();
         });
     }
@@ -291,13 +291,13 @@ void EditorNativo::observarDisposicion()
 void EditorNativo::ordenarBarras()
 {
     const PreferenciasEditor &preferencias = PreferenciasEditor::shared();
-    const bool enfoque = control_->enfoque;
-    const bool conBarras = !enfoque || control_->menusEnfoque;
-    barras_->setVisible(conBarras);
-    const bool animado = std::exchange(animarBarras_, false) && barras_->isVisible();
-    animacionBarras_->ordenar(
-        {{barraHerramientas_, !preferencias.barrasOcultas()},
-         {barraDuracion_, !preferencias.barrasOcultas() && preferencias.barraMinutos()}},
+    const bool enfoque = m_control->enfoque;
+    const bool conBarras = !enfoque || m_control->menusEnfoque;
+    m_barras->setVisible(conBarras);
+    const bool animado = std::exchange(m_animarBarras, false) && m_barras->isVisible();
+    m_animacionBarras->ordenar(
+        {{m_barraHerramientas, !preferencias.barrasOcultas()},
+         {m_barraDuracion, !preferencias.barrasOcultas() && preferencias.barraMinutos()}},
         animado);
     colocarCapas();
 }
@@ -305,30 +305,30 @@ void EditorNativo::ordenarBarras()
 void EditorNativo::ordenarFila()
 {
     // Focus mode leaves the pages alone; the index comes back as it was when it ends.
-    const bool indice = control_->acciones().abierta(u"indiceEscenas") && !control_->enfoque;
+    const bool indice = m_control->acciones().abierta(u"indiceEscenas") && !m_control->enfoque;
     const bool derecha = PreferenciasEditor::shared().panelEscenasDerecha();
     // Left to right; the pages take the width the side items leave.
     QList<QWidget *> visibles;
     if (indice && !derecha)
-        visibles << indice_ << divisorIndice_;
-    visibles << editor_;
+        visibles << m_indice << m_divisorIndice;
+    visibles << m_editor;
     if (indice && derecha)
-        visibles << divisorIndice_ << indice_;
-    if (control_->acciones().abierta(u"revisionesAnteriores"))
-        visibles << divisorRevisiones_ << revisiones_;
-    if (control_->acciones().abierta(u"panelNotas"))
-        visibles << divisorNotas_ << notas_;
+        visibles << m_divisorIndice << m_indice;
+    if (m_control->acciones().abierta(u"revisionesAnteriores"))
+        visibles << m_divisorRevisiones << m_revisiones;
+    if (m_control->acciones().abierta(u"panelNotas"))
+        visibles << m_divisorNotas << m_notas;
     // The consultant's panel and its divider arrive with the consultant.
 
-    while (disposicionFila_->count() > 0)
-        delete disposicionFila_->takeAt(0);
-    for (QWidget *lado : {indice_, divisorIndice_, divisorRevisiones_, revisiones_, divisorNotas_,
-                          notas_, divisorConsultor_, consultor_}) {
+    while (m_disposicionFila->count() > 0)
+        delete m_disposicionFila->takeAt(0);
+    for (QWidget *lado : {m_indice, m_divisorIndice, m_divisorRevisiones, m_revisiones,
+                          m_divisorNotas, m_notas, m_divisorConsultor, m_consultor}) {
         if (!visibles.contains(lado))
             lado->hide();
     }
     for (QWidget *elemento : std::as_const(visibles)) {
-        disposicionFila_->addWidget(elemento, elemento == editor_ ? 1 : 0);
+        m_disposicionFila->addWidget(elemento, elemento == m_editor ? 1 : 0);
         elemento->show();
     }
     colocarCapas();
@@ -336,34 +336,34 @@ void EditorNativo::ordenarFila()
 
 void EditorNativo::colocarCapas()
 {
-    if (!fila_)
+    if (!m_fila)
         return;
-    const QRect fila = fila_->rect();
-    const QRect paginas = editor_->geometry();
+    const QRect fila = m_fila->rect();
+    const QRect paginas = m_editor->geometry();
 
     // Over the pages: the floating sprint covers the text area itself, outside focus mode.
-    const bool enfoque = control_->enfoque;
-    sprintFlotante_->permitir(!enfoque);
-    colocar(cuadroBusqueda_, paginas, Qt::AlignTop | Qt::AlignRight, {0, 12, 24, 0});
+    const bool enfoque = m_control->enfoque;
+    m_sprintFlotante->permitir(!enfoque);
+    colocar(m_cuadroBusqueda, paginas, Qt::AlignTop | Qt::AlignRight, {0, 12, 24, 0});
 
     // Over the row.
-    franjaEnfoque_->setGeometry(0, 0, fila.width(), altoFranja);
-    franjaEnfoque_->setVisible(enfoque && !control_->menusEnfoque);
-    franjaEnfoque_->raise();
-    relojSprint_->setVisible(enfoque && control_->prefsEnfoque.value().mostrarSprint);
-    colocar(relojSprint_, fila, Qt::AlignBottom | Qt::AlignRight, {16, 16, 16, 16});
-    colocar(panelLectura_, fila, Qt::AlignBottom | Qt::AlignRight, {20, 20, 20, 20});
-    colocar(capsula_, fila, Qt::AlignBottom | Qt::AlignHCenter, {0, 0, 0, 24});
-    colocar(avisoTraduccion_, fila, Qt::AlignBottom | Qt::AlignLeft, {});
-    colocar(avisoListoIa_, fila, Qt::AlignBottom | Qt::AlignHCenter, {});
-    colocar(tarjetaPdf_, fila, Qt::AlignCenter, {});
+    m_franjaEnfoque->setGeometry(0, 0, fila.width(), altoFranja);
+    m_franjaEnfoque->setVisible(enfoque && !m_control->menusEnfoque);
+    m_franjaEnfoque->raise();
+    m_relojSprint->setVisible(enfoque && m_control->prefsEnfoque.value().mostrarSprint);
+    colocar(m_relojSprint, fila, Qt::AlignBottom | Qt::AlignRight, {16, 16, 16, 16});
+    colocar(m_panelLectura, fila, Qt::AlignBottom | Qt::AlignRight, {20, 20, 20, 20});
+    colocar(m_capsula, fila, Qt::AlignBottom | Qt::AlignHCenter, {0, 0, 0, 24});
+    colocar(m_avisoTraduccion, fila, Qt::AlignBottom | Qt::AlignLeft, {});
+    colocar(m_avisoListoIa, fila, Qt::AlignBottom | Qt::AlignHCenter, {});
+    colocar(m_tarjetaPdf, fila, Qt::AlignCenter, {});
 }
 
 void EditorNativo::alEntrarFranja()
 {
     // Leaving the strip before the wait is over does not stop it.
-    QPointer<ControlEditor> control(control_);
-    QTimer::singleShot(esperaMenusEnfoque, control_, [control] {
+    QPointer<ControlEditor> control(m_control);
+    QTimer::singleShot(esperaMenusEnfoque, m_control, [control] {
         if (control && control->enfoque)
             control->menusEnfoque = true;
     });
@@ -371,25 +371,25 @@ void EditorNativo::alEntrarFranja()
 
 bool EditorNativo::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if ((objeto == fila_ || objeto == editor_)
+    if ((objeto == m_fila || objeto == m_editor)
         && (evento->type() == QEvent::Resize || evento->type() == QEvent::Move)) {
-        if (objeto == fila_ && isVisible())
-            control_->anchoEditor = fila_->width();
+        if (objeto == m_fila && isVisible())
+            m_control->anchoEditor = m_fila->width();
         colocarCapas();
-    } else if (objeto == fila_ && evento->type() == QEvent::Show) {
-        control_->anchoEditor = fila_->width();
-    } else if (objeto == barras_ && evento->type() == QEvent::Leave && control_->enfoque) {
+    } else if (objeto == m_fila && evento->type() == QEvent::Show) {
+        m_control->anchoEditor = m_fila->width();
+    } else if (objeto == m_barras && evento->type() == QEvent::Leave && m_control->enfoque) {
         // In focus mode the bars stay only while the pointer is over them.
-        control_->menusEnfoque = false;
+        m_control->menusEnfoque = false;
     }
     return QWidget::eventFilter(objeto, evento);
 }
 
 void EditorNativo::registrarHojas()
 {
-    AnfitrionHojas &h = *hojas_;
-    ControlEditor &c = *control_;
-    SesionGuion &sesion = *sesion_;
+    AnfitrionHojas &h = *m_hojas;
+    ControlEditor &c = *m_control;
+    SesionGuion &sesion = *m_sesion;
 
     // The window's own sheets: the keyboard shortcuts, and the focus-mode options over the row.
     h.hoja(c.acciones().hoja(QStringLiteral("atajos")),

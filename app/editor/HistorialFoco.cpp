@@ -57,11 +57,9 @@ void historia(ControlEditor *control, bool rehacer)
         historiaDelCampo(campo, rehacer);
         return;
     }
-    if (control->alDeshacer)
-        control->alDeshacer(rehacer);
     // A controller without the editor bridge (a board over its session alone) goes back in the
     // session's history.
-    else if (control->sesion)
+    if (!control->deshacer(rehacer) && control->sesion)
         control->sesion->cambiarHistorial(rehacer);
 }
 

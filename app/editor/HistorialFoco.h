@@ -6,7 +6,7 @@ class ControlEditor;
 // focus decides what goes back. A text field outside the script view (a sheet's or a bar's line
 // edit, a spin box, a text edit) undoes its own typing; anything else (the script view, a board's
 // strip, a button, no focus at all) goes back in the script's history through the controller's
-// `alDeshacer`, or its session's history when no editor bridge installed one. With no controller
+// `deshacer` request, or its session's history when no editor bridge answers it. With no controller
 // only a focused text field has anything to undo.
 namespace HistorialFoco {
 

@@ -153,8 +153,7 @@ void DetalleEscena::construir()
     pila->setSpacing(12);
     pila->setAlignment(Qt::AlignTop);
 
-    const std::optional<Renglon> linea
-        = m_control && m_control->renglon ? m_control->renglon(m_fila.id) : std::nullopt;
+    const std::optional<Renglon> linea = m_control ? m_control->renglon(m_fila.id) : std::nullopt;
     const QPointer<SesionGuion> sesion = m_control ? m_control->sesion : nullptr;
     const QList<QJsonObject> catalogo = sesion ? sesion->catalogoDesglose() : QList<QJsonObject>();
 
@@ -303,8 +302,7 @@ void DetalleEscena::construir()
 void DetalleEscena::seguirLinea()
 {
     // A heading deleted while its detail shows leaves nothing to edit there.
-    const std::optional<Renglon> linea
-        = m_control && m_control->renglon ? m_control->renglon(m_fila.id) : std::nullopt;
+    const std::optional<Renglon> linea = m_control ? m_control->renglon(m_fila.id) : std::nullopt;
     m_conLinea->setVisible(linea.has_value());
     if (m_restantes)
         m_restantes->setVisible(linea.has_value());
@@ -337,7 +335,7 @@ void DetalleEscena::programar()
 
 void DetalleEscena::guardar()
 {
-    if (!m_control || !m_control->renglon || (!m_editadoDia && !m_editadoResumen))
+    if (!m_control || !m_control->leeRenglones() || (!m_editadoDia && !m_editadoResumen))
         return;
     const std::optional<Renglon> linea = m_control->renglon(m_fila.id);
     if (!linea)
@@ -346,9 +344,9 @@ void DetalleEscena::guardar()
     const QString resumen = m_resumen->toPlainText();
     const bool cambiaDia = m_editadoDia && atributoTexto(linea, u"scriptDay") != dia;
     const bool cambiaResumen = m_editadoResumen && atributoTexto(linea, u"resumen") != resumen;
-    if ((!cambiaDia && !cambiaResumen) || !m_control->alCambiarRenglon)
+    if (!cambiaDia && !cambiaResumen)
         return;
-    m_control->alCambiarRenglon(m_fila.id, [=](Renglon &renglon) {
+    m_control->cambiarRenglon(m_fila.id, [=](Renglon &renglon) {
         if (cambiaDia) {
             if (dia.isEmpty())
                 renglon.resto.remove(u"scriptDay");

@@ -4,7 +4,7 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
-#include "editor/HojasProyecto.h"
+#include "produccion/FilaEscena.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "sesion/SesionGuion.h"
@@ -37,7 +37,7 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
             // The rows as laid out at this moment.
             return new VistaElegirEscenasGrupo(
                 edicion, *sesionDebil, *controlDebil,
-                HojasProyecto::numerosEscenas(controlDebil->filasActuales()), padre);
+                numerosEscenas(controlDebil->filasActuales()), padre);
         });
 }
 

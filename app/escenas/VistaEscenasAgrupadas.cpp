@@ -3,7 +3,6 @@
 #include "VistaElegirEscenasGrupo.h"
 #include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojasProyecto.h"
 #include "produccion/CalendarioRodaje.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -404,7 +403,7 @@ QHash<QString, QString> VistaEscenasAgrupadas::numeros() const
 {
     if (!control_)
         return {};
-    return HojasProyecto::numerosEscenas(control_->filasActuales());
+    return numerosEscenas(control_->filasActuales());
 }
 
 void VistaEscenasAgrupadas::editarCalendario(const std::function<void(CalendarioRodaje &)> &cambio)

@@ -72,7 +72,7 @@ CorrectorGuion::CorrectorGuion(ServicioOrtografia &servicio, QObject *parent)
 CorrectorGuion::~CorrectorGuion()
 {
     if (m_vista) {
-        m_vista->ortografia = nullptr;
+        m_vista->ponerOrtografia(nullptr);
         if (m_vista->corrector == this)
             m_vista->corrector = nullptr;
     }
@@ -126,7 +126,7 @@ QList<CorrectorGuion::Rango> CorrectorGuion::palabras(const QString &texto)
 void CorrectorGuion::setVista(VistaGuion *vista)
 {
     if (m_vista && m_vista != vista) {
-        m_vista->ortografia = nullptr;
+        m_vista->ponerOrtografia(nullptr);
         if (m_vista->corrector == this)
             m_vista->corrector = nullptr;
     }
@@ -148,17 +148,7 @@ void CorrectorGuion::vincular(SesionGuion &sesion, VistaGuion &vista)
         subrayadoGuion = configuracion.subrayadoOrtografia;
     };
     leerAjustes();
-    alAgregarAlDiccionario = [debil](const QString &palabra) {
-        if (debil)
-            debil->agregarAlDiccionario(palabra);
-    };
-    alAceptarEnGuion = [debil](const QString &palabra) {
-        // Queued: the session's request runs on its own, and whoever chose the item returns.
-        QTimer::singleShot(0, debil, [debil, palabra] {
-            if (debil)
-                debil->aceptarEnGuion(palabra);
-        });
-    };
+    m_sesion = &sesion;
     const QPointer<CorrectorGuion> yo(this);
     sesion.setAvisoOrtografia([yo](const QStringList &palabras) {
         if (yo)
@@ -205,11 +195,9 @@ void CorrectorGuion::aplicar()
     m_porParrafo.clear();
     m_subrayando = subrayado && !idiomas.isEmpty();
     if (m_subrayando)
-        m_vista->ortografia = [this](const QTextBlock &bloque) {
-            return decorar(bloque);
-        };
+        m_vista->ponerOrtografia([this](const QTextBlock &bloque) { return decorar(bloque); });
     else
-        m_vista->ortografia = nullptr;
+        m_vista->ponerOrtografia(nullptr);
     m_vista->refrescarTodo();
     Q_EMIT aplicado();
 }
@@ -323,4 +311,20 @@ QStringList CorrectorGuion::sugerencias(const Rango &para, int hasta) const
     if (para.inicio < 0 || para.inicio + para.largo > texto.size())
         return {};
     return sugerencias(texto.mid(para.inicio, para.largo), hasta);
+}
+
+void CorrectorGuion::agregarAlDiccionario(const QString &palabra)
+{
+    if (m_sesion)
+        m_sesion->agregarAlDiccionario(palabra);
+}
+
+void CorrectorGuion::aceptarEnGuion(const QString &palabra)
+{
+    // Queued: the session's request runs on its own, and whoever chose the item returns.
+    const QPointer<SesionGuion> sesion = m_sesion;
+    QTimer::singleShot(0, sesion, [sesion, palabra] {
+        if (sesion)
+            sesion->aceptarEnGuion(palabra);
+    });
 }

@@ -71,6 +71,10 @@ public:
     // Trims and lower-cases each word, accepts the non-empty ones, and applies.
     void aceptar(const QStringList &palabras);
     void aceptar(const QString &palabra) override { aceptar(QStringList {palabra}); }
+    // Into the personal dictionary of the session it is tied to, and accepted in its script for
+    // everyone; nothing before `vincular`.
+    void agregarAlDiccionario(const QString &palabra) override;
+    void aceptarEnGuion(const QString &palabra) override;
     // Forgets an accepted word (a removal from the personal dictionary), then applies.
     void olvidar(const QString &palabra);
 
@@ -101,6 +105,7 @@ private:
 
     ServicioOrtografia &m_servicio;
     QPointer<VistaGuion> m_vista;
+    QPointer<SesionGuion> m_sesion;
     QSet<QString> m_aceptadas;
     QSet<QString> m_ignoradas;
     QStringList m_activos;

@@ -131,8 +131,7 @@ void VistaDiccionarioPersonal::agregar()
     if (!palabra.isEmpty() && m_sesion && !m_sesion->diccionario().contains(palabra)) {
         if (m_corrector) {
             m_corrector->aceptar(palabra);
-            if (m_corrector->alAgregarAlDiccionario)
-                m_corrector->alAgregarAlDiccionario(palabra);
+            m_corrector->agregarAlDiccionario(palabra);
         } else {
             m_sesion->agregarAlDiccionario(palabra);
         }

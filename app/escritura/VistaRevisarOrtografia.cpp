@@ -281,8 +281,7 @@ void VistaRevisarOrtografia::ignorar()
     if (m_corrector && actual()) {
         const QString palabra = m_palabra;
         m_corrector->aceptar(palabra);
-        if (m_corrector->alAceptarEnGuion)
-            m_corrector->alAceptarEnGuion(palabra.toLower());
+        m_corrector->aceptarEnGuion(palabra.toLower());
     }
     recalcular();
 }
@@ -292,8 +291,7 @@ void VistaRevisarOrtografia::agregar()
     if (m_corrector && actual()) {
         const QString palabra = m_palabra;
         m_corrector->aceptar(palabra);
-        if (m_corrector->alAgregarAlDiccionario)
-            m_corrector->alAgregarAlDiccionario(palabra.toLower());
+        m_corrector->agregarAlDiccionario(palabra.toLower());
     }
     recalcular();
 }

@@ -88,8 +88,7 @@ std::unique_ptr<Hojas> Hojas::preparar(ControlEditor &control,
     if (!vista || !lienzo)
         return nullptr;
     // The session holds the text as typed before anything is drawn from it.
-    if (control.alVaciar)
-        control.alVaciar();
+    control.vaciar();
     return std::unique_ptr<Hojas>(new Hojas(*vista, *lienzo, sides, lineas));
 }
 
@@ -210,8 +209,8 @@ std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEdito
 std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control)
 {
     // The text as typed reaches the session's lines before the marks are computed from them.
-    if (control.vista && control.alVaciar)
-        control.alVaciar();
+    if (control.vista)
+        control.vaciar();
     return crearSubrayado(
         sesion, control,
         Desglose::marcas(sesion.renglones(), sesion.configuracion().coloresDesglose));

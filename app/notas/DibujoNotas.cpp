@@ -307,19 +307,24 @@ void icono(QPainter &pintor, const QRectF &marco)
     pintor.restore();
 }
 
-void instalar(Lienzo::Dibujo &dibujo)
+Tarjetas::Tarjetas(const ControlEditor *control)
+    : m_control(control)
+{ }
+
+QRectF Tarjetas::tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en)
 {
-    dibujo.tarjeta
-        = [](QPainter &pintor, const QJsonObject &nota, const QPointF &en, ControlEditor *control) {
-              return tarjeta(pintor, nota, en, control);
-          };
-    dibujo.tarjetaPropuesta = [](QPainter &pintor, const ItemPropuesta &item, const QPointF &en,
-                                 ControlEditor *control) {
-        return tarjetaPropuesta(pintor, item, en, control);
-    };
-    dibujo.icono = [](QPainter &pintor, const QRectF &marco) {
-        icono(pintor, marco);
-    };
+    return DibujoNotas::tarjeta(pintor, nota, en, m_control.data());
+}
+
+QRectF Tarjetas::tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &propuesta,
+                                  const QPointF &en)
+{
+    return DibujoNotas::tarjetaPropuesta(pintor, propuesta, en, m_control.data());
+}
+
+void Tarjetas::icono(QPainter &pintor, const QRectF &marco)
+{
+    DibujoNotas::icono(pintor, marco);
 }
 
 } // namespace DibujoNotas

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "notas/ItemPropuesta.h"
+#include "sesion/ItemPropuesta.h"
 #include "texto/Lienzo.h"
 
 #include <QJsonObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 
 class ControlEditor;
@@ -44,7 +45,20 @@ QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &item, const QPoin
 // A blue speech bubble filling `marco`.
 void icono(QPainter &pintor, const QRectF &marco);
 
-// Puts the cards and the icon into the canvas's drawings.
-void instalar(Lienzo::Dibujo &dibujo);
+// The cards and the icon above, as the canvas draws its card column. The owner's name and id
+// come from `control` while it stands.
+class Tarjetas : public Lienzo::DibujoTarjetas
+{
+public:
+    explicit Tarjetas(const ControlEditor *control = nullptr);
+
+    QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en) override;
+    QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &propuesta,
+                            const QPointF &en) override;
+    void icono(QPainter &pintor, const QRectF &marco) override;
+
+private:
+    QPointer<const ControlEditor> m_control;
+};
 
 } // namespace DibujoNotas

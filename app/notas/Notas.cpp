@@ -2,6 +2,7 @@
 
 #include "comun/Grafemas.h"
 #include "editor/ControlEditor.h"
+#include "modelo/FechaRegistro.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 #include "texto/EstiloGuion.h"
@@ -138,7 +139,7 @@ std::optional<QString> fecha(const QJsonObject &nota)
 
 QString sello(const QDateTime &momento)
 {
-    return momento.toUTC().toString(Qt::ISODateWithMs);
+    return FechaRegistro::sello(momento);
 }
 
 QString haceCuanto(const std::optional<QString> &fecha, const QDateTime &ahora)

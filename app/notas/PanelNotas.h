@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notas/ItemPropuesta.h"
+#include "sesion/ItemPropuesta.h"
 
 #include <QJsonObject>
 #include <QList>

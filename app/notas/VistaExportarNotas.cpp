@@ -3,11 +3,11 @@
 
 #include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojasProyecto.h"
 #include "escenas/IndiceEscenas.h"
 #include "notas/Notas.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
+#include "plataforma/VistaPrevia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
@@ -81,20 +81,6 @@ void marcar(QButtonGroup *grupo, const QString &valor, const QString &porDefecto
 }
 
 } // namespace
-
-QString VistaExportarNotas::carpetaVistaPrevia()
-{
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (cache.isEmpty())
-        return {};
-    const QString carpeta = QDir(cache).filePath(QStringLiteral("vista-previa"));
-    // Nobody else may create or swap a file in here before the viewer reads it.
-    if (!QDir().mkpath(carpeta) || QFileInfo(carpeta).isSymLink()
-        || !QFile::setPermissions(
-            carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return {};
-    return carpeta;
-}
 
 VistaExportarNotas::VistaExportarNotas(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
     : QDialog(padre)
@@ -232,7 +218,7 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
     QHash<QString, QString> numeros;
     QHash<QString, qreal> posiciones;
     if (control && control->vista) {
-        numeros = HojasProyecto::numerosEscenas(control->filasActuales());
+        numeros = numerosEscenas(control->filasActuales());
         posiciones = control->vista->posiciones();
     }
     const auto pagina = [posiciones](const QString &id) -> std::optional<qint64> {
@@ -271,7 +257,7 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
     QString escrito;
     if (ver) {
         // The preview, replacing the earlier one of that name.
-        const QString carpeta = carpetaVistaPrevia();
+        const QString carpeta = VistaPrevia::carpeta();
         const QString ruta = QDir(carpeta).filePath(nombre);
         const std::optional<QString> fallo = carpeta.isEmpty()
             ? tr("No hay una carpeta donde escribir la vista previa.")

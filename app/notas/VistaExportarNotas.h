@@ -29,10 +29,6 @@ public:
     // Builds the PDF and previews it (`ver`) or saves it.
     QCoro::Task<> exportar(bool ver);
 
-    // This user's own folder for previews (mode 0700), under the application's cache; empty when
-    // it cannot be made.
-    static QString carpetaVistaPrevia();
-
 Q_SIGNALS:
     // After each export, with the file written (empty when none was).
     void exportado(const QString &ruta);

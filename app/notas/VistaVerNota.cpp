@@ -154,7 +154,7 @@ VistaVerNota::VistaVerNota(const NotaAbierta &abierta, ControlEditor &control, Q
 
 std::optional<QJsonObject> VistaVerNota::nota() const
 {
-    if (!m_control.renglon)
+    if (!m_control.leeRenglones())
         return std::nullopt;
     const std::optional<Renglon> linea = m_control.renglon(m_abierta.renglonId);
     if (!linea)

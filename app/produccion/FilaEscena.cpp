@@ -105,3 +105,12 @@ QString FilaEscena::octavosTexto(qint64 octavos)
         return QString::number(paginas);
     return QStringLiteral("%1 %2/8").arg(paginas).arg(resto);
 }
+
+QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas)
+{
+    QHash<QString, QString> numeros;
+    for (const FilaEscena &fila : filas)
+        if (!numeros.contains(fila.id))
+            numeros.insert(fila.id, fila.numero);
+    return numeros;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 // One scene of the laid-out script as the scene index shows it: the most shared record of the
@@ -39,3 +41,7 @@ struct FilaEscena
     // «3/8», «2», «1 5/8».
     static QString octavosTexto(qint64 octavos);
 };
+
+// Scene number by scene id, from scene rows; when two rows share an id the first one's number
+// stands.
+QHash<QString, QString> numerosEscenas(const QList<FilaEscena> &filas);

@@ -3,11 +3,12 @@
 #include "reportes/LogoDocumento.h"
 
 #include "comun/GuardadoSeguro.h"
+#include "comun/NombreArchivo.h"
 #include "editor/ControlEditor.h"
-#include "notas/VistaExportarNotas.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
 #include "plataforma/Iconos.h"
+#include "plataforma/VistaPrevia.h"
 #include "produccion/ReportesDatos.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/DisenoReporte.h"
@@ -27,7 +28,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
@@ -179,28 +179,6 @@ ReportesDatos VistaReportes::datos() const
                          colores, titulo);
 }
 
-QByteArray VistaReportes::csv(const PdfReporte::Tabla &tabla)
-{
-    return CsvReporte::bytes(tabla);
-}
-
-QString VistaReportes::slug(const QString &texto)
-{
-    QString plano;
-    for (const QChar c : texto.normalized(QString::NormalizationForm_D)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plano.append(c);
-    }
-    plano = plano.toCaseFolded().toLower();
-    static const QRegularExpression otros(QStringLiteral("[^a-z0-9]+"));
-    plano.replace(otros, QStringLiteral("-"));
-    while (plano.startsWith(u'-'))
-        plano.remove(0, 1);
-    while (plano.endsWith(u'-'))
-        plano.chop(1);
-    return plano.isEmpty() ? QStringLiteral("guion") : plano;
-}
-
 void VistaReportes::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
@@ -252,7 +230,7 @@ void VistaReportes::rehacerFilas()
             agregarFila(
                 ExportacionDood::etiquetaVisible(etiqueta), true, false, {},
                 [this, etiqueta](bool ver) { exportarDood(etiqueta, ver); },
-                QStringLiteral("dood-") + slug(etiqueta));
+                QStringLiteral("dood-") + NombreArchivo::slug(etiqueta));
         }
     } else {
         agregarFila(
@@ -363,10 +341,10 @@ QCoro::Task<> VistaReportes::exportar(Reporte reporte, bool ver)
     if (!m_sesion || m_trabajando)
         co_return;
     const ReportesDatos d = datos();
-    const QString nombre = slug(d.titulo()) + u'-' + Reportes::sufijo(reporte);
+    const QString nombre = NombreArchivo::slug(d.titulo()) + u'-' + Reportes::sufijo(reporte);
     if (csv() && reporte != Reporte::stripboardVertical) {
         if (const std::optional<PdfReporte::Tabla> tabla = Reportes::tabla(reporte, d)) {
-            entregar(csv(*tabla), nombre + QStringLiteral(".csv"), Tipo::csv, ver);
+            entregar(CsvReporte::bytes(*tabla), nombre + QStringLiteral(".csv"), Tipo::csv, ver);
             co_return;
         }
     }
@@ -380,7 +358,7 @@ QCoro::Task<> VistaReportes::exportarTodos(bool ver)
         co_return;
     const ReportesDatos d = datos();
     co_await pdf(Reportes::documentoTodos(d),
-                 slug(d.titulo()) + QStringLiteral("-todos-los-reportes.pdf"), ver);
+                 NombreArchivo::slug(d.titulo()) + QStringLiteral("-todos-los-reportes.pdf"), ver);
 }
 
 QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
@@ -388,7 +366,8 @@ QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
     if (!m_sesion || m_trabajando)
         co_return;
     const ReportesDatos d = datos();
-    const QString nombre = slug(d.titulo()) + QStringLiteral("-day-out-of-days-") + slug(etiqueta);
+    const QString nombre = NombreArchivo::slug(d.titulo()) + QStringLiteral("-day-out-of-days-")
+        + NombreArchivo::slug(etiqueta);
     if (csv()) {
         entregar(ExportacionDood::csv(etiqueta, d), nombre + QStringLiteral(".csv"), Tipo::csv,
                  ver);
@@ -428,7 +407,7 @@ void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tip
         return;
     }
     // The user's own preview folder: the file may hold the cast's phones and mails.
-    const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+    const QString carpeta = VistaPrevia::carpeta();
     const QString ruta = QDir(carpeta).filePath(nombre);
     const std::optional<QString> fallo = carpeta.isEmpty()
         ? tr("No hay una carpeta donde escribir la vista previa.")

@@ -49,12 +49,6 @@ public:
     QCoro::Task<> pdf(PdfReporte::Documento documento, QString nombre, bool ver);
     void entregar(const QByteArray &bytes, const QString &nombre, Tipo tipo, bool ver);
 
-    // A report table as the CSV file the window writes.
-    static QByteArray csv(const PdfReporte::Tabla &tabla);
-    // A text as the start of a file name: without accents, lower case, runs of anything but a-z
-    // and 0-9 as one "-"; "guion" when nothing is left.
-    static QString slug(const QString &texto);
-
 Q_SIGNALS:
     // After each delivery, with the file written (empty when none was).
     void entregado(const QString &ruta);

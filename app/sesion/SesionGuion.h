@@ -1,7 +1,7 @@
 #pragma once
 
-#include "almacen/ColaColaboracion.h"
 #include "almacen/GuionesAbiertos.h"
+#include "colaboracion/ColaColaboracion.h"
 #include "colaboracion/DocumentoNucleo.h"
 #include "modelo/Renglon.h"
 #include "modelo/ZonaEditada.h"

@@ -3,8 +3,9 @@
 
 #include "SesionGuion.h"
 
-#include "almacen/ColaColaboracion.h"
 #include "almacen/EnVivoGuion.h"
+#include "almacen/GuardadoLocal.h"
+#include "colaboracion/ColaColaboracion.h"
 #include "escritura/EscrituraGuion.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -336,8 +337,7 @@ std::optional<QString> SesionGuion::rescatar(const QString &estado, const QStrin
                              {QStringLiteral("autor"), m_autor},
                              {QStringLiteral("config"), m_datosConfiguracion}};
     try {
-        return QFileInfo(ColaColaboracion::rescatar(*n, estado, pendientes, datos))
-            .completeBaseName();
+        return QFileInfo(GuardadoLocal::rescatar(*n, estado, pendientes, datos)).completeBaseName();
     } catch (const Error &error) {
         // The caller's notice tells the user where the work stayed instead.
         qCWarning(registro) << "rescate:" << error.descripcion();

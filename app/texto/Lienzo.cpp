@@ -3,13 +3,13 @@
 #include "DisposicionGuion.h"
 #include "EstiloGuion.h"
 #include "VistaGuion.h"
-#include "editor/ControlEditor.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -112,26 +113,26 @@ bool verdadero(const QJsonObject &datos, const QString &clave)
 } // namespace
 
 Lienzo::Lienzo(VistaGuion &vista)
-    : vista_(vista)
-    , ancho_(anchoMinimo)
-    , alto_(altoHoja + 2 * margen)
+    : m_vista(vista)
+    , m_ancho(anchoMinimo)
+    , m_alto(altoHoja + 2 * margen)
 {
     setZValue(-1);
     // The exposed rectangle tells which sheets to draw again.
     setFlag(ItemUsesExtendedStyleOption);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
-    vista_.scene()->addItem(this);
+    m_vista.scene()->addItem(this);
     // A click on the canvas must not take the caret's focus away from the text.
-    vista_.scene()->setStickyFocus(true);
-    vista_.ponerLienzo(this);
-    vista_.viewport()->installEventFilter(this);
+    m_vista.scene()->setStickyFocus(true);
+    m_vista.ponerLienzo(this);
+    m_vista.viewport()->installEventFilter(this);
     // The sheets follow the laid-out text until pagination reports its own count.
-    DisposicionGuion *disposicion = vista_.disposicion();
+    DisposicionGuion *disposicion = m_vista.disposicion();
     connect(disposicion, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this, disposicion] { ponerHojas(disposicion->pageCount()); });
     connect(&avisoModoNoche(), &AvisoModoNoche::cambiado, this, [this] { update(); });
     ponerHojas(disposicion->pageCount());
-    cambiarTamano(ancho_, alto_);
+    cambiarTamano(m_ancho, m_alto);
     ajustarAncho();
 }
 
@@ -142,20 +143,20 @@ Lienzo::~Lienzo() = default;
 void Lienzo::ponerHojas(int hojas)
 {
     hojas = std::max(1, hojas);
-    if (hojas == hojas_)
+    if (hojas == m_hojas)
         return;
-    hojas_ = hojas;
-    const qreal alto = 2 * margen + pasoHoja * hojas_ - espacioEntreHojas;
-    if (alto != alto_)
-        cambiarTamano(ancho_, alto);
+    m_hojas = hojas;
+    const qreal alto = 2 * margen + pasoHoja * m_hojas - espacioEntreHojas;
+    if (alto != m_alto)
+        cambiarTamano(m_ancho, alto);
     update();
 }
 
 void Lienzo::ponerNotasVisibles(bool visibles)
 {
-    if (visibles == notasVisibles_)
+    if (visibles == m_notasVisibles)
         return;
-    notasVisibles_ = visibles;
+    m_notasVisibles = visibles;
     ajustarAncho();
     disponer();
     update();
@@ -163,9 +164,9 @@ void Lienzo::ponerNotasVisibles(bool visibles)
 
 void Lienzo::ponerHayPropuestas(bool hay)
 {
-    if (hay == hayPropuestas_)
+    if (hay == m_hayPropuestas)
         return;
-    hayPropuestas_ = hay;
+    m_hayPropuestas = hay;
     ajustarAncho();
     disponer();
     update();
@@ -173,20 +174,20 @@ void Lienzo::ponerHayPropuestas(bool hay)
 
 qreal Lienzo::xHoja() const
 {
-    qreal x = std::round((ancho_ - anchoHoja) / 2);
+    qreal x = std::round((m_ancho - anchoHoja) / 2);
     if (columnaTarjetas())
-        x = std::min(x, ancho_ - anchoHoja - extraTarjetas - margen);
+        x = std::min(x, m_ancho - anchoHoja - extraTarjetas - margen);
     return std::max(x, margen);
 }
 
 void Lienzo::ajustarAncho()
 {
-    const qreal escala = vista_.transform().m11() > 0 ? vista_.transform().m11() : 1;
-    const qreal visible = vista_.viewport()->width() / escala;
+    const qreal escala = m_vista.transform().m11() > 0 ? m_vista.transform().m11() : 1;
+    const qreal visible = m_vista.viewport()->width() / escala;
     const qreal deseado = std::max(visible, anchoMinimo + (columnaTarjetas() ? extraTarjetas : 0));
-    if (std::abs(deseado - ancho_) <= 0.5)
+    if (std::abs(deseado - m_ancho) <= 0.5)
         return;
-    cambiarTamano(deseado, alto_);
+    cambiarTamano(deseado, m_alto);
 }
 
 QSet<int> Lienzo::paginasConCambios() const
@@ -199,40 +200,40 @@ QSet<int> Lienzo::paginasConCambios() const
 
 QRectF Lienzo::boundingRect() const
 {
-    return QRectF(0, 0, ancho_, alto_);
+    return QRectF(0, 0, m_ancho, m_alto);
 }
 
 void Lienzo::cambiarTamano(qreal ancho, qreal alto)
 {
     prepareGeometryChange();
-    ancho_ = ancho;
-    alto_ = alto;
-    vista_.scene()->setSceneRect(
-        boundingRect().adjusted(0, -holguraVertical_, 0, holguraVertical_));
+    m_ancho = ancho;
+    m_alto = alto;
+    m_vista.scene()->setSceneRect(
+        boundingRect().adjusted(0, -m_holguraVertical, 0, m_holguraVertical));
     disponer();
 }
 
 void Lienzo::ponerHolguraVertical(qreal holgura)
 {
-    if (qFuzzyCompare(holgura + 1, holguraVertical_ + 1))
+    if (qFuzzyCompare(holgura + 1, m_holguraVertical + 1))
         return;
-    holguraVertical_ = holgura;
-    vista_.scene()->setSceneRect(boundingRect().adjusted(0, -holgura, 0, holgura));
+    m_holguraVertical = holgura;
+    m_vista.scene()->setSceneRect(boundingRect().adjusted(0, -holgura, 0, holgura));
 }
 
 void Lienzo::disponer()
 {
-    vista_.ponerOrigenTexto(QPointF(xHoja() + margenIzquierdo, margen + margenSuperior));
+    m_vista.ponerOrigenTexto(QPointF(xHoja() + margenIzquierdo, margen + margenSuperior));
 }
 
 qreal Lienzo::arribaTexto() const
 {
-    return vista_.origenTexto().y();
+    return m_vista.origenTexto().y();
 }
 
 bool Lienzo::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == vista_.viewport() && evento->type() == QEvent::Resize)
+    if (objeto == m_vista.viewport() && evento->type() == QEvent::Resize)
         ajustarAncho();
     return QGraphicsObject::eventFilter(objeto, evento);
 }
@@ -244,14 +245,14 @@ void Lienzo::paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion, QWi
 
 void Lienzo::pintar(QPainter &pintor, const QRectF &sucio)
 {
-    const bool imprimiendo = vista_.modoPintura().imprimiendo;
+    const bool imprimiendo = m_vista.modoPintura().imprimiendo;
     pintor.save();
     // 1. The zone, only where something has to be drawn again.
     if (!imprimiendo)
         pintor.fillRect(sucio, modoNoche() ? zonaNoche() : zonaDia());
     // 3. Only the sheets that meet the dirty area, grown enough for the shadow.
     const QRectF alcance = sucio.adjusted(-40, -40, 40, 40);
-    for (int k = 0; k < hojas_; ++k) {
+    for (int k = 0; k < m_hojas; ++k) {
         const QRectF hoja(xHoja(), margen + pasoHoja * k, anchoHoja, altoHoja);
         if (hoja.intersects(alcance))
             dibujarHoja(pintor, k, hoja);
@@ -264,8 +265,8 @@ void Lienzo::pintar(QPainter &pintor, const QRectF &sucio)
 
 void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
 {
-    const bool imprimiendo = vista_.modoPintura().imprimiendo;
-    const bool noche = modoNoche(vista_.modoPintura());
+    const bool imprimiendo = m_vista.modoPintura().imprimiendo;
+    const bool noche = modoNoche(m_vista.modoPintura());
     // 1. The paper: tinted for the revision where this sheet changed, else white or night.
     if (!imprimiendo)
         dibujarSombra(pintor, hoja);
@@ -286,11 +287,11 @@ void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
     else if (datosConfiguracion.value(u"marca_agua_texto").isString()
              && verdadero(datosConfiguracion, QStringLiteral("marca_agua_activa")))
         marca = datosConfiguracion.value(u"marca_agua_texto").toString();
-    if (marca && dibujo.marcaAgua)
-        dibujo.marcaAgua(pintor, *marca, hoja, noche);
+    if (marca && m_dibujoHoja)
+        m_dibujoHoja->marcaAgua(pintor, *marca, hoja, noche);
     // 4. Scene-group bands.
-    if (!imprimiendo && dibujo.grupos)
-        dibujo.grupos(pintor, tramosGrupos, arribaTexto(), hoja);
+    if (!imprimiendo && m_dibujoHoja)
+        m_dibujoHoja->grupos(pintor, tramosGrupos, arribaTexto(), hoja);
     // 5. Scene numbers and bookmarks.
     dibujarEscenas(pintor, hoja);
     // 6. Header and footer, or the sides header.
@@ -302,7 +303,7 @@ void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
 void Lienzo::dibujarEncabezado(QPainter &pintor, int k, const QRectF &hoja)
 {
     if (sides) {
-        pintor.setPen(colorDeTextos(vista_.modoPintura()));
+        pintor.setPen(colorDeTextos(m_vista.modoPintura()));
         pintor.setFont(fuenteSides());
         escribir(pintor, sides->encabezado, hoja.topLeft() + QPointF(margenIzquierdo, 30));
         const QJsonValue numero = datosConfiguracion.value(u"mostrar_numero_pagina");
@@ -313,22 +314,23 @@ void Lienzo::dibujarEncabezado(QPainter &pintor, int k, const QRectF &hoja)
                              QPointF(hoja.left() + 583, hoja.top() + 27));
         return;
     }
-    if (!dibujo.encabezados)
+    if (!m_dibujoHoja)
         return;
-    DatosDocumento datos = datosDocumento ? datosDocumento() : DatosDocumento();
+    DatosDocumento datos = m_datos ? m_datos->documento() : DatosDocumento();
     if (colorRevision && paginasConCambios().contains(k))
         datos.revision = encabezadoRevision;
-    dibujo.encabezados(pintor, k, datosConfiguracion, datos, hoja, modoNoche(vista_.modoPintura()));
+    m_dibujoHoja->encabezados(pintor, k, datosConfiguracion, datos, hoja,
+                              modoNoche(m_vista.modoPintura()));
 }
 
 void Lienzo::dibujarAsteriscos(QPainter &pintor, const QRectF &hoja)
 {
-    const bool imprimiendo = vista_.modoPintura().imprimiendo;
+    const bool imprimiendo = m_vista.modoPintura().imprimiendo;
     // Only this sheet's asterisks are drawn again, so only they leave the click list.
     if (!imprimiendo)
         asteriscos.removeIf([&](const Asterisco &a) { return a.marco.intersects(hoja); });
     pintor.setFont(enPuntos(fuente()));
-    pintor.setPen(colorDeTextos(vista_.modoPintura()));
+    pintor.setPen(colorDeTextos(m_vista.modoPintura()));
     const qreal arriba = arribaTexto();
     for (const MarcaRevision &marca : marcasRevision) {
         const qreal y = marca.y + arriba;
@@ -343,22 +345,22 @@ void Lienzo::dibujarAsteriscos(QPainter &pintor, const QRectF &hoja)
 
 void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
 {
-    const bool imprimiendo = vista_.modoPintura().imprimiendo;
+    const bool imprimiendo = m_vista.modoPintura().imprimiendo;
     // A printed sheet leaves the click lists of the screen alone.
     if (!imprimiendo)
         marcadores.removeIf([&](const Marcador &m) { return m.marco.intersects(hoja); });
     pintor.setFont(negrita(fuente()));
-    pintor.setPen(colorDeTextos(vista_.modoPintura()));
+    pintor.setPen(colorDeTextos(m_vista.modoPintura()));
     const qreal arriba = arribaTexto();
     const bool izquierda = configuracion.posicionNumeros != QLatin1String("derecha");
     const bool derecha = configuracion.posicionNumeros != QLatin1String("izquierda");
     int cuenta = 0;
-    for (const Paginacion::Escena &escena : vista_.escenas()) {
+    for (const Paginacion::Escena &escena : m_vista.escenas()) {
         ++cuenta;
         const qreal y = escena.y + arriba;
         if (y < hoja.top() || y >= hoja.bottom())
             continue;
-        const DatosEscena datos = datosEscena ? datosEscena(escena.id) : DatosEscena();
+        const DatosEscena datos = m_datos ? m_datos->escena(escena.id) : DatosEscena();
         if (configuracion.mostrarNumeros) {
             const QString etiqueta = datos.numero.value_or(QString::number(cuenta));
             if (izquierda)
@@ -381,7 +383,7 @@ void Lienzo::dibujarNotas(QPainter &pintor)
     if (ocultarNotas)
         return;
     const qreal arriba = arribaTexto();
-    const QHash<QString, qreal> &posiciones = vista_.posiciones();
+    const QHash<QString, qreal> &posiciones = m_vista.posiciones();
 
     // 2. Open notes, numbered per line, on lines that have a place.
     struct ItemNota
@@ -392,8 +394,8 @@ void Lienzo::dibujarNotas(QPainter &pintor)
         int k;
     };
     QList<ItemNota> itemsNotas;
-    if (notas) {
-        for (const NotasDeRenglon &renglon : notas()) {
+    if (m_datos) {
+        for (const NotasDeRenglon &renglon : m_datos->notas()) {
             const auto posicion = posiciones.constFind(renglon.renglonId);
             int k = 0;
             for (const QJsonObject &nota : renglon.notas) {
@@ -407,8 +409,8 @@ void Lienzo::dibujarNotas(QPainter &pintor)
     }
     // 3. Proposals with a place.
     QList<QPair<ItemPropuesta, qreal>> itemsPropuestas;
-    if (propuestas) {
-        for (const ItemPropuesta &propuesta : propuestas()) {
+    if (m_datos) {
+        for (const ItemPropuesta &propuesta : m_datos->propuestas()) {
             const QString clave = propuesta.propuestaId.value_or(propuesta.elementoId);
             const auto posicion = posiciones.constFind(clave);
             if (posicion != posiciones.constEnd())
@@ -426,20 +428,20 @@ void Lienzo::dibujarNotas(QPainter &pintor)
         bool sinAccion = false;
     };
     QList<ItemTarjeta> cartas;
-    if (notasVisibles_ && dibujo.tarjeta) {
+    DibujoTarjetas *dibujo = m_dibujoTarjetas;
+    if (m_notasVisibles && dibujo) {
         for (const ItemNota &item : itemsNotas) {
             cartas.append({item.y, item.renglonId, item.nota.value(u"id").toString(),
                            [&, nota = item.nota](const QPointF &en) {
-                               return dibujo.tarjeta(pintor, nota, en, control.data());
+                               return dibujo->tarjeta(pintor, nota, en);
                            }});
         }
     }
-    if (dibujo.tarjetaPropuesta) {
+    if (dibujo) {
         for (const auto &[propuesta, y] : itemsPropuestas) {
             cartas.append({y, propuesta.elementoId, propuesta.clave(),
                            [&, propuesta](const QPointF &en) {
-                               return dibujo.tarjetaPropuesta(pintor, propuesta, en,
-                                                              control.data());
+                               return dibujo->tarjetaPropuesta(pintor, propuesta, en);
                            },
                            !propuesta.resoluble()});
         }
@@ -458,12 +460,12 @@ void Lienzo::dibujarNotas(QPainter &pintor)
     }
 
     // 6. Without cards, a small icon per open note, stacked 12 pt per note of the line.
-    if (notasVisibles_ || !dibujo.icono)
+    if (m_notasVisibles || !dibujo)
         return;
     for (const ItemNota &item : itemsNotas) {
         const QRectF marco(xHoja() + anchoHoja - 25.2 - 10.5, item.y + 12 * item.k, 10.5, 10.5);
         pintor.save();
-        dibujo.icono(pintor, marco);
+        dibujo->icono(pintor, marco);
         pintor.restore();
         tarjetas.append({item.renglonId, item.nota.value(u"id").toString(), marco});
     }
@@ -475,15 +477,12 @@ std::unique_ptr<QMenu> Lienzo::menuEn(const QPointF &punto)
     for (const Asterisco &asterisco : std::as_const(asteriscos)) {
         if (!asterisco.marco.adjusted(-4, -3, 4, 3).contains(punto))
             continue;
-        if (!alLimpiarRevision)
+        if (!isSignalConnected(QMetaMethod::fromSignal(&Lienzo::limpiarRevisionPedida)))
             break;
         auto menu = std::make_unique<QMenu>();
         const MarcaRevision marca = asterisco.marca;
         connect(menu->addAction(tr("Limpiar revisión en la línea")), &QAction::triggered, this,
-                [this, marca] {
-                    if (alLimpiarRevision)
-                        alLimpiarRevision(marca);
-                });
+                [this, marca] { Q_EMIT limpiarRevisionPedida(marca); });
         return menu;
     }
     // 2. A proposal card: its menu.
@@ -495,7 +494,7 @@ std::unique_ptr<QMenu> Lienzo::menuEn(const QPointF &punto)
         const QString resto = tarjeta.notaId.mid(prefijoPropuesta.size());
         const std::optional<QString> propuestaId
             = resto.isEmpty() ? std::nullopt : std::optional<QString>(resto);
-        return control ? control->menuPropuesta(tarjeta.renglonId, propuestaId)
+        return m_datos ? m_datos->menuPropuesta(tarjeta.renglonId, propuestaId)
                        : std::make_unique<QMenu>();
     }
     // 3. A bookmark: removing it.
@@ -504,10 +503,8 @@ std::unique_ptr<QMenu> Lienzo::menuEn(const QPointF &punto)
             continue;
         auto menu = std::make_unique<QMenu>();
         const QString id = marcador.id;
-        connect(menu->addAction(tr("Eliminar marcador")), &QAction::triggered, this, [this, id] {
-            if (alQuitarMarcador)
-                alQuitarMarcador(id);
-        });
+        connect(menu->addAction(tr("Eliminar marcador")), &QAction::triggered, this,
+                [this, id] { Q_EMIT quitarMarcadorPedido(id); });
         return menu;
     }
     return nullptr;
@@ -528,10 +525,10 @@ void Lienzo::mousePressEvent(QGraphicsSceneMouseEvent *evento)
     for (const Tarjeta &tarjeta : std::as_const(tarjetas)) {
         if (!tarjeta.marco.adjusted(-2, -2, 2, 2).contains(punto))
             continue;
-        if (control && !tarjeta.notaId.startsWith(prefijoPropuesta))
-            control->notaAbierta = NotaAbierta {tarjeta.notaId, tarjeta.renglonId};
+        if (!tarjeta.notaId.startsWith(prefijoPropuesta))
+            Q_EMIT notaElegida(tarjeta.notaId, tarjeta.renglonId);
         return;
     }
     // A click on an asterisk without a clearing action falls through to the text, as any other.
-    vista_.setFocus(Qt::MouseFocusReason);
+    m_vista.setFocus(Qt::MouseFocusReason);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "escenas/GruposEscenas.h"
-#include "notas/ItemPropuesta.h"
 #include "sesion/ConfiguracionGuion.h"
+#include "sesion/ItemPropuesta.h"
 #include "sesion/MarcaRevision.h"
+#include "texto/GruposEscenas.h"
 
 #include <QColor>
 #include <QGraphicsObject>
@@ -14,10 +14,9 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
-class ControlEditor;
 class QMenu;
 class VistaGuion;
 
@@ -31,9 +30,12 @@ class VistaGuion;
 // of the text column, which starts at the top-left corner of the first sheet's text area, so text
 // y coordinates are sheet coordinates.
 //
-// What other parts of the editor draw on a sheet (headers, watermark, group bands, cards) goes
-// through `Dibujo`; a drawing that is not installed draws nothing, and a card that is not drawn
-// cannot be clicked.
+// What other parts of the editor draw on a sheet (headers, watermark, group bands) and beside it
+// (the cards) comes from two drawing interfaces, `DibujoHoja` and `DibujoTarjetas`, and what the
+// sheets show of the script (notes, proposals, scene numbers, the header values) from `Datos`;
+// the editor implements them and hands them over. A drawing that is not handed over draws
+// nothing, and a card that is not drawn cannot be clicked. Clicks that ask for a change of the
+// script leave as signals.
 class Lienzo : public QGraphicsObject
 {
     Q_OBJECT
@@ -96,42 +98,73 @@ public:
         QRectF marco;
     };
 
-    // Drawings that other parts of the editor put on the canvas. Each gets the painter in canvas
-    // points; the card drawings answer the frame they drew, which stacks the column.
-    struct Dibujo
+    // What the editor draws on every sheet, in canvas points. The watermark and the header and
+    // footer get the drawing's night mode, always off for print.
+    class DibujoHoja
     {
-        // These two get the drawing's night mode, always off for print.
-        std::function<void(QPainter &, const QString &texto, const QRectF &hoja, bool noche)>
-            marcaAgua;
+    public:
+        virtual ~DibujoHoja() = default;
+        virtual void marcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja,
+                               bool noche)
+            = 0;
         // Header and footer cells of sheet `pagina` (from 0), from the script settings.
-        std::function<void(QPainter &, int pagina, const QJsonObject &configuracion,
-                           const DatosDocumento &datos, const QRectF &hoja, bool noche)>
-            encabezados;
-        std::function<void(QPainter &, const QList<GruposEscenas::Tramo> &, qreal origenVista,
-                           const QRectF &hoja)>
-            grupos;
-        std::function<QRectF(QPainter &, const QJsonObject &nota, const QPointF &en,
-                             ControlEditor *control)>
-            tarjeta;
-        std::function<QRectF(QPainter &, const ItemPropuesta &propuesta, const QPointF &en,
-                             ControlEditor *control)>
-            tarjetaPropuesta;
-        std::function<void(QPainter &, const QRectF &marco)> icono;
+        virtual void encabezados(QPainter &pintor, int pagina, const QJsonObject &configuracion,
+                                 const DatosDocumento &datos, const QRectF &hoja, bool noche)
+            = 0;
+        virtual void grupos(QPainter &pintor, const QList<GruposEscenas::Tramo> &tramos,
+                            qreal origenVista, const QRectF &hoja)
+            = 0;
+    };
+    // How the card column looks, in canvas points: the card drawings answer the frame they drew,
+    // which stacks the column.
+    class DibujoTarjetas
+    {
+    public:
+        virtual ~DibujoTarjetas() = default;
+        virtual QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en) = 0;
+        virtual QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &propuesta,
+                                        const QPointF &en)
+            = 0;
+        virtual void icono(QPainter &pintor, const QRectF &marco) = 0;
+    };
+    // What the sheets and the card column show of the script, read on every drawing pass, and
+    // the menu of a proposal card.
+    class Datos
+    {
+    public:
+        virtual ~Datos() = default;
+        virtual QList<NotasDeRenglon> notas() const = 0;
+        virtual QList<ItemPropuesta> propuestas() const = 0;
+        virtual DatosEscena escena(const QString &id) const = 0;
+        virtual DatosDocumento documento() const = 0;
+        // Built but not shown; an empty menu when the proposal offers nothing.
+        virtual std::unique_ptr<QMenu> menuPropuesta(const QString &renglonId,
+                                                     const std::optional<QString> &propuestaId)
+            = 0;
     };
 
     // Joins the text view's scene below its text and takes over the sheets.
     explicit Lienzo(VistaGuion &vista);
     ~Lienzo() override;
 
-    VistaGuion &vista() const { return vista_; }
+    VistaGuion &vista() const { return m_vista; }
 
-    int hojas() const { return hojas_; }
+    // The drawings and the data the canvas reads; none until handed over. The canvas does not
+    // own them: whoever hands one over keeps it alive while the canvas stands, or takes it back.
+    void ponerDibujoHoja(DibujoHoja *dibujo) { m_dibujoHoja = dibujo; }
+    DibujoHoja *dibujoHoja() const { return m_dibujoHoja; }
+    void ponerDibujoTarjetas(DibujoTarjetas *dibujo) { m_dibujoTarjetas = dibujo; }
+    DibujoTarjetas *dibujoTarjetas() const { return m_dibujoTarjetas; }
+    void ponerDatos(Datos *datos) { m_datos = datos; }
+    Datos *datos() const { return m_datos; }
+
+    int hojas() const { return m_hojas; }
     void ponerHojas(int hojas);
-    bool notasVisibles() const { return notasVisibles_; }
+    bool notasVisibles() const { return m_notasVisibles; }
     void ponerNotasVisibles(bool visibles);
     // Room in the scene above the first sheet and below the last (focus mode's centred line).
     void ponerHolguraVertical(qreal holgura);
-    bool hayPropuestas() const { return hayPropuestas_; }
+    bool hayPropuestas() const { return m_hayPropuestas; }
     void ponerHayPropuestas(bool hay);
 
     // Left edge of the sheets.
@@ -153,26 +186,27 @@ public:
     void pintar(QPainter &pintor, const QRectF &area);
 
     std::optional<Sides> sides;
-    std::function<QList<ItemPropuesta>()> propuestas;
-    std::function<QList<NotasDeRenglon>()> notas;
-    QPointer<ControlEditor> control;
     QList<Tarjeta> tarjetas;
     // Focus mode hides every card and note icon; the caller asks for the redraw.
     bool ocultarNotas = false;
-    std::function<void(const QString &)> alQuitarMarcador;
     QList<Marcador> marcadores;
-    std::function<DatosEscena(const QString &)> datosEscena;
     ConfiguracionGuion configuracion;
     QJsonObject datosConfiguracion;
-    std::function<DatosDocumento()> datosDocumento;
     QList<GruposEscenas::Tramo> tramosGrupos;
     QList<MarcaRevision> marcasRevision;
-    std::function<void(const MarcaRevision &)> alLimpiarRevision;
     QList<Asterisco> asteriscos;
     std::optional<QColor> colorRevision;
     bool revisionActiva = false;
     std::optional<QString> encabezadoRevision;
-    Dibujo dibujo;
+
+Q_SIGNALS:
+    // A click on a note card or icon: open the thread.
+    void notaElegida(const QString &notaId, const QString &renglonId);
+    // The bookmark menu's "Eliminar marcador" on the heading line `id`.
+    void quitarMarcadorPedido(const QString &id);
+    // The asterisk menu's "Limpiar revisión en la línea"; the menu is offered only while
+    // something listens.
+    void limpiarRevisionPedida(const Lienzo::MarcaRevision &marca);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *evento) override;
@@ -186,14 +220,17 @@ private:
     void dibujarNotas(QPainter &pintor);
     void disponer();
     void cambiarTamano(qreal ancho, qreal alto);
-    bool columnaTarjetas() const { return notasVisibles_ || hayPropuestas_; }
+    bool columnaTarjetas() const { return m_notasVisibles || m_hayPropuestas; }
     qreal arribaTexto() const;
 
-    VistaGuion &vista_;
-    int hojas_ = 1;
-    bool notasVisibles_ = false;
-    bool hayPropuestas_ = false;
-    qreal ancho_;
-    qreal alto_;
-    qreal holguraVertical_ = 0;
+    VistaGuion &m_vista;
+    DibujoHoja *m_dibujoHoja = nullptr;
+    DibujoTarjetas *m_dibujoTarjetas = nullptr;
+    Datos *m_datos = nullptr;
+    int m_hojas = 1;
+    bool m_notasVisibles = false;
+    bool m_hayPropuestas = false;
+    qreal m_ancho;
+    qreal m_alto;
+    qreal m_holguraVertical = 0;
 };

@@ -1,8 +1,7 @@
 #include "SugerenciasGuion.h"
 
-#include "notas/Notas.h"
-
 #include "comun/Error.h"
+#include "modelo/FechaRegistro.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -55,7 +54,7 @@ QString conSaltos(QString texto)
 
 QString ahora()
 {
-    return Notas::sello(QDateTime::currentDateTimeUtc());
+    return FechaRegistro::sello(QDateTime::currentDateTimeUtc());
 }
 
 bool reconstruyen(const QList<Pieza> &piezas, const QString &original, const QString &propuesto)

@@ -40,8 +40,6 @@ void avisar(VistaGuion &vista, const QString &texto)
 // Someone else's proposal on the paragraph's line, by that writer's name.
 std::optional<QString> ajena(const VistaGuion &vista, const QTextBlock &bloque)
 {
-    if (!vista.propuestaAjena)
-        return std::nullopt;
     return vista.propuestaAjena(textoDe(bloque.blockFormat(), renglonId));
 }
 
@@ -347,24 +345,37 @@ bool borrarAlInicioSugiriendo(VistaGuion &vista)
     return true;
 }
 
+namespace {
+
+// The gate and Backspace of suggestion mode; the view owns it, so the view outlives it.
+class ModoDeLaVista : public VistaGuion::ModoSugerencia
+{
+public:
+    explicit ModoDeLaVista(VistaGuion &vista)
+        : m_vista(vista)
+    { }
+
+    bool interceptar(int inicio, int largo, const std::optional<QString> &reemplazo) override
+    {
+        return interceptarSugerencia(m_vista, inicio, largo, reemplazo);
+    }
+    // The mode reads the caret itself.
+    bool borrar(bool) override { return borrarAlInicioSugiriendo(m_vista); }
+
+private:
+    VistaGuion &m_vista;
+};
+
+} // namespace
+
 void instalar(VistaGuion &vista)
 {
-    // The view owns these hooks: the pointer lives as long as they do.
+    vista.ponerModoSugerencia(std::make_unique<ModoDeLaVista>(vista));
     VistaGuion *v = &vista;
-    vista.interceptarSugerencia
-        = [v](int inicio, int largo, const std::optional<QString> &reemplazo) {
-              return interceptarSugerencia(*v, inicio, largo, reemplazo);
-          };
-    vista.enterSugiriendo = [v] {
-        enterSugiriendo(*v);
-    };
-    vista.tabSugiriendo = [v] {
-        tabSugiriendo(*v);
-    };
-    vista.borrarAlInicioSugiriendo = [v] {
-        return borrarAlInicioSugiriendo(*v);
-    };
-    vista.sugerencias = pintarSugerencias;
+    QObject::connect(&vista, &VistaGuion::enterSugiriendoPedido, &vista,
+                     [v] { enterSugiriendo(*v); });
+    QObject::connect(&vista, &VistaGuion::tabSugiriendoPedido, &vista, [v] { tabSugiriendo(*v); });
+    vista.ponerSugerencias(pintarSugerencias);
 }
 
 } // namespace SugerenciasGuion

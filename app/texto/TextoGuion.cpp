@@ -65,7 +65,7 @@ Atajo atajoDe(const QKeyEvent *evento)
 } // namespace
 
 TextoGuion::TextoGuion(VistaGuion &vista)
-    : vista_(vista)
+    : m_vista(vista)
 {
     setDocument(vista.documento());
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -79,7 +79,7 @@ void TextoGuion::paint(QPainter *pintor, const QStyleOptionGraphicsItem *opcion,
     // The base class outlines a focused item; the page is its own frame.
     QStyleOptionGraphicsItem sinMarco(*opcion);
     sinMarco.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    vista_.pintarFondo(pintor, opcion->exposedRect);
+    m_vista.pintarFondo(pintor, opcion->exposedRect);
     QGraphicsTextItem::paint(pintor, &sinMarco, widget);
 }
 
@@ -117,16 +117,16 @@ bool TextoGuion::esTeclaDeEdicion(QKeyEvent *evento) const
 
 bool TextoGuion::esAtajoDeLaVista(QKeyEvent *evento) const
 {
-    // Each shortcut is the view's only while its callback is installed; otherwise the key goes
+    // Each shortcut is the view's only while someone listens to its request; otherwise the key goes
     // on to the window. Escape with no popup shown is taken only in focus mode, to
     // leave it.
     switch (atajoDe(evento)) {
     case Atajo::sprint:
-        return vista_.alOcultarSprint != nullptr;
+        return m_vista.escuchado(&VistaGuion::ocultarSprintPedido);
     case Atajo::rehacer:
-        return vista_.alRehacer != nullptr;
+        return m_vista.escuchado(&VistaGuion::rehacerPedido);
     case Atajo::escape:
-        return vista_.cajaMostrada() || (vista_.enfoqueActivo && vista_.alEscape);
+        return m_vista.cajaMostrada() || (m_vista.enfoqueActivo && m_vista.escapeAtendido());
     case Atajo::ninguno:
         break;
     }
@@ -144,7 +144,7 @@ bool TextoGuion::sceneEvent(QEvent *evento)
         }
     }
     if (evento->type() == QEvent::FocusOut)
-        vista_.cerrarCaja();
+        m_vista.cerrarCaja();
     // The base class hands Tab straight to its text control, past keyPressEvent.
     if (evento->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(evento);
@@ -162,8 +162,8 @@ bool TextoGuion::sceneEvent(QEvent *evento)
     const QEvent::Type tipo = evento->type();
     const bool soltado = tipo == QEvent::GraphicsSceneMouseRelease;
     if (soltado || despues.position() != antes.position() || despues.anchor() != antes.anchor())
-        vista_.seleccionCambiada(tipo != QEvent::GraphicsSceneMousePress
-                                 && tipo != QEvent::GraphicsSceneMouseMove);
+        m_vista.seleccionCambiada(tipo != QEvent::GraphicsSceneMousePress
+                                  && tipo != QEvent::GraphicsSceneMouseMove);
     return atendido;
 }
 
@@ -173,29 +173,29 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
     const bool solo = modificadores == Qt::NoModifier;
     const int tecla = evento->key();
 
-    if (vista_.atajoDeFormato(evento)) {
+    if (m_vista.atajoDeFormato(evento)) {
         evento->accept();
         return;
     }
     // The view's shortcuts; Escape that nobody took goes on to the window.
     if (esAtajoDeLaVista(evento)) {
         const Atajo atajo = atajoDe(evento);
-        const bool tomado = atajo == Atajo::sprint ? vista_.ocultarSprint()
-            : atajo == Atajo::rehacer              ? vista_.rehacer()
-                                                   : vista_.cancelar();
+        const bool tomado = atajo == Atajo::sprint ? m_vista.ocultarSprint()
+            : atajo == Atajo::rehacer              ? m_vista.rehacer()
+                                                   : m_vista.cancelar();
         evento->setAccepted(tomado);
         return;
     }
     // Up and Down move through the popup while it is shown; Left, Right and Delete stop at the
     // ends of the line.
     if (solo && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)
-        && vista_.moverResaltado(tecla == Qt::Key_Up ? -1 : 1)) {
+        && m_vista.moverResaltado(tecla == Qt::Key_Up ? -1 : 1)) {
         evento->accept();
         return;
     }
     if (solo
-        && ((tecla == Qt::Key_Left && vista_.alInicioDelRenglon())
-            || (tecla == Qt::Key_Right && vista_.alFinalDelRenglon()))) {
+        && ((tecla == Qt::Key_Left && m_vista.alInicioDelRenglon())
+            || (tecla == Qt::Key_Right && m_vista.alFinalDelRenglon()))) {
         evento->accept();
         return;
     }
@@ -211,37 +211,37 @@ void TextoGuion::keyPressEvent(QKeyEvent *evento)
         // Return: Enter's rules. Shift: a parenthetical split off a speech. Alt: a break inside
         // the speech.
         if (solo)
-            vista_.insertarParrafo();
+            m_vista.insertarParrafo();
         else if (modificadores == Qt::ShiftModifier)
-            vista_.insertarParentetico();
+            m_vista.insertarParentetico();
         else if (modificadores == Qt::AltModifier)
-            vista_.insertarSaltoDeLinea();
+            m_vista.insertarSaltoDeLinea();
         return;
     }
     if (evento->matches(QKeySequence::Copy))
-        vista_.copiar();
+        m_vista.copiar();
     else if (evento->matches(QKeySequence::Cut))
-        vista_.cortar();
+        m_vista.cortar();
     else if (evento->matches(QKeySequence::Paste))
-        vista_.pegar();
+        m_vista.pegar();
     else if (evento->matches(QKeySequence::DeleteStartOfWord))
-        vista_.borrar(QTextCursor::PreviousWord);
+        m_vista.borrar(QTextCursor::PreviousWord);
     else if (evento->matches(QKeySequence::DeleteEndOfWord))
-        vista_.borrar(QTextCursor::NextWord);
+        m_vista.borrar(QTextCursor::NextWord);
     else if (evento->matches(QKeySequence::DeleteEndOfLine))
-        vista_.borrar(QTextCursor::EndOfLine);
+        m_vista.borrar(QTextCursor::EndOfLine);
     else if (evento->matches(QKeySequence::DeleteCompleteLine))
         borrarParrafo();
     else if (evento->matches(QKeySequence::InsertLineSeparator))
-        vista_.insertarSaltoDeLinea();
+        m_vista.insertarSaltoDeLinea();
     else if (tecla == Qt::Key_Backspace)
-        vista_.borrarAtras();
+        m_vista.borrarAtras();
     else if (tecla == Qt::Key_Delete || evento->matches(QKeySequence::Delete))
-        vista_.borrarAdelante();
+        m_vista.borrarAdelante();
     else if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
-        vista_.tabular(tecla == Qt::Key_Backtab);
+        m_vista.tabular(tecla == Qt::Key_Backtab);
     else
-        vista_.escribir(vista_.cursor(), evento->text());
+        m_vista.escribir(m_vista.cursor(), evento->text());
 }
 
 void TextoGuion::borrarParrafo()
@@ -250,7 +250,7 @@ void TextoGuion::borrarParrafo()
     rango.movePosition(QTextCursor::StartOfBlock);
     rango.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     if (rango.hasSelection())
-        vista_.reemplazar(rango, QString());
+        m_vista.reemplazar(rango, QString());
 }
 
 void TextoGuion::salirDeOcultos(int antes)
@@ -281,7 +281,7 @@ void TextoGuion::salirDeOcultos(int antes)
 
 void TextoGuion::inputMethodEvent(QInputMethodEvent *evento)
 {
-    if (!vista_.editable()) {
+    if (!m_vista.editable()) {
         evento->ignore();
         return;
     }
@@ -296,9 +296,9 @@ void TextoGuion::inputMethodEvent(QInputMethodEvent *evento)
             rango.setPosition(desde + evento->replacementLength(), QTextCursor::KeepAnchor);
         }
         if (componiendo)
-            vista_.reemplazar(rango, evento->commitString());
+            m_vista.reemplazar(rango, evento->commitString());
         else
-            vista_.escribir(rango, evento->commitString());
+            m_vista.escribir(rango, evento->commitString());
     }
     // The composition in progress is shown inside the caret's paragraph without being text yet.
     const QTextCursor cursor = textCursor();
@@ -317,7 +317,7 @@ void TextoGuion::inputMethodEvent(QInputMethodEvent *evento)
 QVariant TextoGuion::inputMethodQuery(Qt::InputMethodQuery consulta) const
 {
     if (consulta == Qt::ImEnabled)
-        return vista_.editable();
+        return m_vista.editable();
     return QGraphicsTextItem::inputMethodQuery(consulta);
 }
 
@@ -342,14 +342,14 @@ void TextoGuion::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *evento)
     // A double click on an omitted heading restores its scene instead of selecting a word.
     if (evento->button() == Qt::LeftButton) {
         const int posicion = posicionEn(evento->pos());
-        const auto &omitidas = vista_.omitidas();
+        const auto &omitidas = m_vista.omitidas();
         const auto titulo
             = std::find_if(omitidas.cbegin(), omitidas.cend(), [posicion](const auto &rango) {
                   return rango.contiene(posicion) || rango.inicio == posicion;
               });
         if (posicion >= 0 && titulo != omitidas.cend()) {
             evento->accept();
-            vista_.omitirEscena(false, titulo->inicio);
+            m_vista.omitirEscena(false, titulo->inicio);
             return;
         }
     }
@@ -363,7 +363,7 @@ void TextoGuion::mouseReleaseEvent(QGraphicsSceneMouseEvent *evento)
         QTextCursor cursor(document());
         cursor.setPosition(std::max(posicionEn(evento->pos()), 0));
         setTextCursor(cursor);
-        vista_.pegar(QClipboard::Selection);
+        m_vista.pegar(QClipboard::Selection);
         return;
     }
     QGraphicsTextItem::mouseReleaseEvent(evento);
@@ -371,12 +371,12 @@ void TextoGuion::mouseReleaseEvent(QGraphicsSceneMouseEvent *evento)
 
 void TextoGuion::dragEnterEvent(QGraphicsSceneDragDropEvent *evento)
 {
-    evento->setAccepted(vista_.editable() && evento->mimeData()->hasText());
+    evento->setAccepted(m_vista.editable() && evento->mimeData()->hasText());
 }
 
 void TextoGuion::dragMoveEvent(QGraphicsSceneDragDropEvent *evento)
 {
-    if (!vista_.editable() || !evento->mimeData()->hasText()) {
+    if (!m_vista.editable() || !evento->mimeData()->hasText()) {
         evento->ignore();
         return;
     }
@@ -389,20 +389,20 @@ void TextoGuion::dragMoveEvent(QGraphicsSceneDragDropEvent *evento)
 
 void TextoGuion::dropEvent(QGraphicsSceneDragDropEvent *evento)
 {
-    if (!vista_.editable() || !evento->mimeData()->hasText()) {
+    if (!m_vista.editable() || !evento->mimeData()->hasText()) {
         evento->ignore();
         return;
     }
     evento->setDropAction(Qt::CopyAction);
     evento->accept();
-    vista_.soltar(evento->mimeData()->text(), std::max(posicionEn(evento->pos()), 0));
+    m_vista.soltar(evento->mimeData()->text(), std::max(posicionEn(evento->pos()), 0));
 }
 
 void TextoGuion::contextMenuEvent(QGraphicsSceneContextMenuEvent *evento)
 {
     // The view decides what the click offers: an element, a selection, a misspelling or ours.
     // Closing the menu deletes it.
-    QMenu *menu = vista_.menuPropio(posicionEn(evento->pos())).release();
+    QMenu *menu = m_vista.menuPropio(posicionEn(evento->pos())).release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(evento->screenPos());
     evento->accept();

@@ -43,5 +43,5 @@ private:
     // Moves the caret out of a hidden paragraph it was walked into from `antes`.
     void salirDeOcultos(int antes);
 
-    VistaGuion &vista_;
+    VistaGuion &m_vista;
 };

@@ -50,40 +50,40 @@ QColor colorDe(const QTextCharFormat &formato)
 
 VistaGuion::VistaGuion(QWidget *padre)
     : QGraphicsView(padre)
-    , documento_(new QTextDocument(this))
-    , disposicion_(new DisposicionGuion(documento_))
-    , desplazamiento_(new QVariantAnimation(this))
-    , paginacion_(new Paginacion(*this))
+    , m_documento(new QTextDocument(this))
+    , m_disposicion(new DisposicionGuion(m_documento))
+    , m_desplazamiento(new QVariantAnimation(this))
+    , m_paginacion(new Paginacion(*this))
 {
     // Undo belongs to the script session; the text keeps no history of its own.
-    documento_->setUndoRedoEnabled(false);
-    documento_->setUseDesignMetrics(true);
-    documento_->setDocumentMargin(0);
-    documento_->setTextWidth(anchoColumna);
-    documento_->setDefaultFont(fuente());
-    documento_->setDocumentLayout(disposicion_);
-    disposicion_->ponerDecorador(
+    m_documento->setUndoRedoEnabled(false);
+    m_documento->setUseDesignMetrics(true);
+    m_documento->setDocumentMargin(0);
+    m_documento->setTextWidth(anchoColumna);
+    m_documento->setDefaultFont(fuente());
+    m_documento->setDocumentLayout(m_disposicion);
+    m_disposicion->ponerDecorador(
         [this](const QTextBlock &bloque) { return parrafoMostrado(bloque); });
 
     setScene(new QGraphicsScene(this));
-    texto_ = new TextoGuion(*this);
-    scene()->addItem(texto_);
+    m_texto = new TextoGuion(*this);
+    scene()->addItem(m_texto);
     instalarSugerencias();
-    texto_->setPos(margenEscena + margenIzquierdo, margenEscena + margenSuperior);
-    connect(disposicion_, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+    m_texto->setPos(margenEscena + margenIzquierdo, margenEscena + margenSuperior);
+    connect(m_disposicion, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &VistaGuion::ajustarEscena);
     ajustarEscena();
-    connect(documento_, &QTextDocument::contentsChange, this, &VistaGuion::anotarCambio);
+    connect(m_documento, &QTextDocument::contentsChange, this, &VistaGuion::anotarCambio);
 
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     // Scrolling by hand lets the caret go out of view; the next edit brings it back.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-            [this] { siguiendoCursor_ = false; });
+            [this] { m_siguiendoCursor = false; });
     connect(this, &VistaGuion::paginado, this, [this] { asegurarCursorVisible(); });
-    desplazamiento_->setDuration(250);
-    connect(desplazamiento_, &QVariantAnimation::valueChanged, this,
+    m_desplazamiento->setDuration(250);
+    connect(m_desplazamiento, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &valor) { verticalScrollBar()->setValue(valor.toInt()); });
     ponerZoom(1);
 }
@@ -92,70 +92,70 @@ VistaGuion::~VistaGuion()
 {
     // The viewport outlives this body and still sends events while the base classes take it
     // down; the canvas's filter must not see them through a view that is no longer whole.
-    if (lienzo_)
-        viewport()->removeEventFilter(lienzo_);
+    if (m_lienzo)
+        viewport()->removeEventFilter(m_lienzo);
     // The popup goes with the text item that holds it.
     m_objetoCaja = nullptr;
     m_caja = nullptr;
     // The text item and its control go before the document they show.
-    delete texto_;
+    delete m_texto;
 }
 
 QTextDocument *VistaGuion::documento() const
 {
-    return documento_;
+    return m_documento;
 }
 
 DisposicionGuion *VistaGuion::disposicion() const
 {
-    return disposicion_;
+    return m_disposicion;
 }
 
 QTextCursor VistaGuion::cursor() const
 {
-    return texto_->textCursor();
+    return m_texto->textCursor();
 }
 
 void VistaGuion::ponerCursor(const QTextCursor &cursor)
 {
-    texto_->setTextCursor(cursor);
+    m_texto->setTextCursor(cursor);
     seleccionCambiada(true);
 }
 
 void VistaGuion::ponerEditable(bool editable)
 {
-    editable_ = editable;
+    m_editable = editable;
 }
 
 void VistaGuion::ponerZoom(qreal zoom)
 {
-    zoom_ = std::clamp(zoom, 0.15, 2.5);
-    const qreal aumento = zoom_ * 96.0 / 72.0;
+    m_zoom = std::clamp(zoom, 0.15, 2.5);
+    const qreal aumento = m_zoom * 96.0 / 72.0;
     setTransform(QTransform::fromScale(aumento, aumento));
-    if (lienzo_)
-        lienzo_->ajustarAncho();
+    if (m_lienzo)
+        m_lienzo->ajustarAncho();
 }
 
 void VistaGuion::ponerLienzo(Lienzo *lienzo)
 {
-    lienzo_ = lienzo;
+    m_lienzo = lienzo;
     ajustarEscena();
     viewport()->update();
 }
 
 Lienzo *VistaGuion::lienzo() const
 {
-    return lienzo_;
+    return m_lienzo;
 }
 
 QPointF VistaGuion::origenTexto() const
 {
-    return texto_->pos();
+    return m_texto->pos();
 }
 
 void VistaGuion::ponerOrigenTexto(const QPointF &origen)
 {
-    texto_->setPos(origen);
+    m_texto->setPos(origen);
 }
 
 void VistaGuion::ponerConfiguracion(const ConfiguracionGuion &configuracion)
@@ -166,9 +166,9 @@ void VistaGuion::ponerConfiguracion(const ConfiguracionGuion &configuracion)
 
 void VistaGuion::ajustarEscena()
 {
-    if (lienzo_)
+    if (m_lienzo)
         return; // the canvas sizes the scene
-    const int hojas = disposicion_->pageCount();
+    const int hojas = m_disposicion->pageCount();
     scene()->setSceneRect(0, 0, anchoHoja + 2 * margenEscena,
                           2 * margenEscena + hojas * pasoHoja - espacioEntreHojas);
 }
@@ -179,9 +179,9 @@ void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
     const bool imprimiendo = m_modoPintura.imprimiendo;
     const bool noche = modoNoche(m_modoPintura);
     pintor->fillRect(area, noche ? zonaNoche() : zonaDia());
-    if (lienzo_)
+    if (m_lienzo)
         return;
-    const int hojas = disposicion_->pageCount();
+    const int hojas = m_disposicion->pageCount();
     for (int k = 0; k < hojas; ++k) {
         const QRectF hoja(margenEscena, margenEscena + k * pasoHoja, anchoHoja, altoHoja);
         if (!hoja.intersects(area))
@@ -197,7 +197,7 @@ void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
 void VistaGuion::focusInEvent(QFocusEvent *evento)
 {
     QGraphicsView::focusInEvent(evento);
-    scene()->setFocusItem(texto_);
+    scene()->setFocusItem(m_texto);
 }
 
 // The band over the caret's paragraph shows only while the view has the focus of the active
@@ -205,26 +205,26 @@ void VistaGuion::focusInEvent(QFocusEvent *evento)
 void VistaGuion::focusOutEvent(QFocusEvent *evento)
 {
     QGraphicsView::focusOutEvent(evento);
-    texto_->update();
+    m_texto->update();
 }
 
 void VistaGuion::changeEvent(QEvent *evento)
 {
     QGraphicsView::changeEvent(evento);
     if (evento->type() == QEvent::ActivationChange)
-        texto_->update();
+        m_texto->update();
 }
 
 void VistaGuion::mostrar(const QList<Renglon> &renglones)
 {
     // 1. The caret is remembered by its line's id and its offset inside the line.
     const int posicionAnterior = cursor().position();
-    const QTextBlock bloqueAnterior = documento_->findBlock(posicionAnterior);
+    const QTextBlock bloqueAnterior = m_documento->findBlock(posicionAnterior);
     const QString idRecordado = textoDe(bloqueAnterior.blockFormat(), renglonId);
     const int desplazamiento = posicionAnterior - bloqueAnterior.position();
 
     // 2-3. The text is rebuilt in one edit, one block per line.
-    QTextCursor escritor(documento_);
+    QTextCursor escritor(m_documento);
     escritor.beginEditBlock();
     escritor.select(QTextCursor::Document);
     escritor.removeSelectedText();
@@ -277,31 +277,31 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     actualizarOmitidas();
 
     // 5. The caret goes back to its line, or stays where it was.
-    int destino = std::min(posicionAnterior, documento_->characterCount() - 1);
+    int destino = std::min(posicionAnterior, m_documento->characterCount() - 1);
     if (!idRecordado.isEmpty()) {
         if (const QTextBlock bloque = bloqueDe(idRecordado); bloque.isValid())
             destino = bloque.position() + std::clamp(desplazamiento, 0, bloque.length() - 1);
     }
-    if (const auto tras = std::exchange(caretTrasMostrar_, std::nullopt)) {
+    if (const auto tras = std::exchange(m_caretTrasMostrar, std::nullopt)) {
         if (const QTextBlock bloque = bloqueDe(tras->first); bloque.isValid())
             destino = bloque.position() + std::clamp(tras->second, 0, bloque.length() - 1);
     }
-    QTextCursor nuevo(documento_);
+    QTextCursor nuevo(m_documento);
     nuevo.setPosition(std::max(destino, 0));
     ponerCursor(nuevo);
     asegurarCursorVisible();
     // Rebuilding is nobody's typing.
-    zonasEditadas_.clear();
+    m_zonasEditadas.clear();
 }
 
 QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 {
-    return LecturaRenglones::leer(*documento_, anteriores, autorSugerencias, nuevasSinId);
+    return LecturaRenglones::leer(*m_documento, anteriores, autorSugerencias, nuevasSinId);
 }
 
 ZonasEditadas VistaGuion::tomarZonasEditadas()
 {
-    ZonasEditadas zonas = std::exchange(zonasEditadas_, {});
+    ZonasEditadas zonas = std::exchange(m_zonasEditadas, {});
     zonas.removeIf([](ZonasEditadas::iterator linea) { return linea->isEmpty(); });
     return zonas;
 }
@@ -310,21 +310,21 @@ ZonasEditadas VistaGuion::tomarZonasEditadas()
 // wrote, each with the number of the line's earlier characters it replaced.
 void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
 {
-    const QTextBlock bloque = documento_->findBlock(posicion);
+    const QTextBlock bloque = m_documento->findBlock(posicion);
     const QString id = textoDe(bloque.blockFormat(), renglonId);
     if (id.isEmpty())
         return;
     // An empty list marks a line whose places are lost until the hand-back.
-    const auto anterior = zonasEditadas_.constFind(id);
-    if (documento_->findBlock(posicion + agregados) != bloque) {
+    const auto anterior = m_zonasEditadas.constFind(id);
+    if (m_documento->findBlock(posicion + agregados) != bloque) {
         // Text that now spans lines (a paste, a paragraph break): no single place to give, and
         // the line's later edits would be placed against a text the core never had.
-        zonasEditadas_.insert(id, {});
+        m_zonasEditadas.insert(id, {});
         return;
     }
-    if (anterior != zonasEditadas_.cend() && anterior->isEmpty())
+    if (anterior != m_zonasEditadas.cend() && anterior->isEmpty())
         return;
-    ZonaEditada &zona = zonasEditadas_[id];
+    ZonaEditada &zona = m_zonasEditadas[id];
     Zonas::anotar(zona, posicion - bloque.position(), quitados, agregados);
 }
 
@@ -345,27 +345,27 @@ void VistaGuion::limpiarFormato()
 
 void VistaGuion::programarPaginacion()
 {
-    paginacion_->programar();
+    m_paginacion->programar();
 }
 
 int VistaGuion::repaginar()
 {
-    return paginacion_->repaginar();
+    return m_paginacion->repaginar();
 }
 
 bool VistaGuion::paginasEnOrden() const
 {
-    return paginacion_->enOrden();
+    return m_paginacion->enOrden();
 }
 
 void VistaGuion::correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo)
 {
-    paginacion_->correrCortes(inicio, largo, reemplazo);
+    m_paginacion->correrCortes(inicio, largo, reemplazo);
 }
 
 QTextBlock VistaGuion::bloqueDe(const QString &id) const
 {
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
         if (textoDe(bloque.blockFormat(), renglonId) == id)
             return bloque;
     }
@@ -374,7 +374,7 @@ QTextBlock VistaGuion::bloqueDe(const QString &id) const
 
 std::optional<VistaGuion::FinalVacio> VistaGuion::finalVacio() const
 {
-    const QTextBlock ultimo = documento_->lastBlock();
+    const QTextBlock ultimo = m_documento->lastBlock();
     if (ultimo.length() > 1)
         return std::nullopt;
     const QString id = textoDe(ultimo.blockFormat(), renglonId);
@@ -392,15 +392,15 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
     const bool esOmitida = verdadero(formato, omitida);
     const bool capitales = mayusculas().contains(tipo);
     const bool noche = modoNoche(m_modoPintura);
-    const bool atenuar = atenuarEnfoque_.has_value();
+    const bool atenuar = m_atenuarEnfoque.has_value();
     const QList<Desglose::Marca> marcas
         = !m_modoPintura.imprimiendo || m_modoPintura.conSubrayadoDesglose
         ? marcasDe(bloque)
         : QList<Desglose::Marca>();
     const bool conMarcas = !marcas.isEmpty();
-    const bool conSugerencias = sugerencias != nullptr;
-    const bool conOrtografia = ortografia != nullptr && !m_modoPintura.imprimiendo && !esOmitida
-        && !ocultos_.contains(bloque.position());
+    const bool conSugerencias = m_sugerencias != nullptr;
+    const bool conOrtografia = m_ortografia != nullptr && !m_modoPintura.imprimiendo && !esOmitida
+        && !m_ocultos.contains(bloque.position());
     if (!esOmitida && !capitales && !noche && !atenuar && !conMarcas && !conSugerencias
         && !conOrtografia)
         return {};
@@ -443,10 +443,10 @@ QList<QTextLayout::FormatRange> VistaGuion::parrafoMostrado(const QTextBlock &bl
     }
     // Proposal colours go over night mode's light text; dimming, last, goes over them.
     QList<QTextLayout::FormatRange> propuestas
-        = conSugerencias ? sugerencias(bloque) : QList<QTextLayout::FormatRange>();
+        = conSugerencias ? m_sugerencias(bloque) : QList<QTextLayout::FormatRange>();
     if (conOrtografia)
-        propuestas.append(ortografia(bloque));
-    if (atenuar && !(resaltadoEnfoque_ && resaltadoEnfoque_->contiene(inicio))) {
+        propuestas.append(m_ortografia(bloque));
+    if (atenuar && !(m_resaltadoEnfoque && m_resaltadoEnfoque->contiene(inicio))) {
         formatos.append(propuestas);
         for (auto it = bloque.begin(); !it.atEnd(); ++it) {
             const QTextFragment pedazo = it.fragment();
@@ -477,17 +477,17 @@ void VistaGuion::refrescar(const QList<int> &posiciones)
 {
     if (posiciones.isEmpty())
         return;
-    const int largo = documento_->characterCount();
+    const int largo = m_documento->characterCount();
     for (const int posicion : posiciones) {
         if (posicion >= 0 && posicion < largo)
-            disposicion_->invalidar(documento_->findBlock(posicion));
+            m_disposicion->invalidar(m_documento->findBlock(posicion));
     }
     viewport()->update();
 }
 
 void VistaGuion::refrescarTodo()
 {
-    disposicion_->invalidarTodo();
+    m_disposicion->invalidarTodo();
     viewport()->update();
 }
 
@@ -496,18 +496,18 @@ void VistaGuion::ir(const QString &id)
     const QTextBlock bloque = bloqueDe(id);
     if (!bloque.isValid())
         return;
-    QTextCursor cursor(documento_);
+    QTextCursor cursor(m_documento);
     cursor.setPosition(bloque.position());
     ponerCursor(cursor);
     setFocus();
-    texto_->setFocus();
+    m_texto->setFocus();
 
-    const auto marco = disposicion_->marcoRenglon(bloque.position());
+    const auto marco = m_disposicion->marcoRenglon(bloque.position());
     if (!marco) {
-        texto_->ensureVisible();
+        m_texto->ensureVisible();
         return;
     }
-    desplazarHasta(texto_->mapToScene(marco->topLeft()).y() - 24);
+    desplazarHasta(m_texto->mapToScene(marco->topLeft()).y() - 24);
 }
 
 void VistaGuion::irAHoja(int hoja)
@@ -520,29 +520,29 @@ void VistaGuion::irAHoja(int hoja)
 
 void VistaGuion::desplazarHasta(qreal arribaEscena)
 {
-    siguiendoCursor_ = false;
+    m_siguiendoCursor = false;
     const qreal arribaVisible = mapToScene(viewport()->rect().topLeft()).y();
     QScrollBar *barra = verticalScrollBar();
     const int actual = barra->value();
     const int objetivo
         = std::clamp(actual + qRound((arribaEscena - arribaVisible) * transform().m22()),
                      barra->minimum(), barra->maximum());
-    desplazamiento_->stop();
+    m_desplazamiento->stop();
     if (!isVisible()) {
         barra->setValue(objetivo);
         return;
     }
-    desplazamiento_->setStartValue(actual);
-    desplazamiento_->setEndValue(objetivo);
-    desplazamiento_->start();
+    m_desplazamiento->setStartValue(actual);
+    m_desplazamiento->setEndValue(objetivo);
+    m_desplazamiento->start();
 }
 
 std::optional<VistaGuion::Escena> VistaGuion::escenaEnCursor() const
 {
-    if (documento_->isEmpty())
+    if (m_documento->isEmpty())
         return std::nullopt;
-    const int posicion = std::min(cursor().position(), documento_->characterCount() - 1);
-    const QTextBlock delCursor = documento_->findBlock(posicion);
+    const int posicion = std::min(cursor().position(), m_documento->characterCount() - 1);
+    const QTextBlock delCursor = m_documento->findBlock(posicion);
     for (QTextBlock bloque = delCursor; bloque.isValid(); bloque = bloque.previous()) {
         const QTextBlockFormat formato = bloque.blockFormat();
         if (textoDe(formato, renglonTipo) != QLatin1String("scene_heading"))
@@ -560,13 +560,13 @@ void VistaGuion::textoCambiado()
     actualizarOmitidas();
     editado = true;
     Q_EMIT textoModificado();
-    if (!aceptando && !evaluacionAplazada_ && evaluarSugerencias)
-        evaluarSugerencias();
+    if (!aceptando && !m_evaluacionAplazada && m_evaluarSugerencias)
+        m_evaluarSugerencias();
     revisarFinalVacio();
-    if (atenuarEnfoque_ && actualizarAtenuado)
-        actualizarAtenuado(false);
-    if (renglonCentrado && centrarRenglon)
-        centrarRenglon();
+    if (m_atenuarEnfoque)
+        Q_EMIT atenuadoPedido(false);
+    if (renglonCentrado)
+        Q_EMIT centradoPedido();
     seguirCursor();
 }
 
@@ -615,8 +615,38 @@ void VistaGuion::copiar(QClipboard::Mode modo)
 
 void VistaGuion::cortar()
 {
-    if (!cursor().hasSelection() || !editable_)
+    if (!cursor().hasSelection() || !m_editable)
         return;
     copiar();
     reemplazar(cursor(), QString());
+}
+
+void VistaGuion::ponerSugerencias(Decoracion decoracion)
+{
+    m_sugerencias = std::move(decoracion);
+}
+
+void VistaGuion::ponerOrtografia(Decoracion decoracion)
+{
+    m_ortografia = std::move(decoracion);
+}
+
+void VistaGuion::ponerAlEscape(Salida salida)
+{
+    m_alEscape = std::move(salida);
+}
+
+void VistaGuion::ponerAutorAjeno(AutorAjeno autor)
+{
+    m_autorAjeno = std::move(autor);
+}
+
+std::optional<QString> VistaGuion::propuestaAjena(const QString &renglonId) const
+{
+    return m_autorAjeno ? m_autorAjeno(renglonId) : std::nullopt;
+}
+
+void VistaGuion::ponerModoSugerencia(std::unique_ptr<ModoSugerencia> modo)
+{
+    m_modoSugerencia = std::move(modo);
 }

@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QHash>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSet>
 #include <QTextCursor>
@@ -45,6 +46,9 @@ struct ConfiguracionGuion;
 class VistaGuion : public QGraphicsView
 {
     Q_OBJECT
+    // Each stands in for the view's own autocompletion to see what the keys ask of it.
+    friend class tst_Autocompletado;
+    friend class tst_ReglasEscritura;
 
 public:
     struct Rango
@@ -85,11 +89,11 @@ public:
     QTextCursor cursor() const;
     void ponerCursor(const QTextCursor &cursor);
 
-    bool editable() const { return editable_; }
+    bool editable() const { return m_editable; }
     void ponerEditable(bool editable);
 
     // 0.15 to 2.5; the pages show at zoom × 4/3 of their size in points (96/72).
-    qreal zoom() const { return zoom_; }
+    qreal zoom() const { return m_zoom; }
     void ponerZoom(qreal zoom);
 
     // The page canvas, once it stands behind the text: it then sizes the scene, draws the sheets
@@ -126,17 +130,19 @@ public:
     // inside the bright range (`rangoResaltadoEnfoque`, taken when the mode changes) is shown at
     // a quarter of its alpha. The same mode again refreshes nothing.
     void ponerAtenuarEnfoque(const std::optional<QString> &modo);
-    const std::optional<QString> &atenuarEnfoque() const { return atenuarEnfoque_; }
-    const std::optional<Rango> &resaltadoEnfoque() const { return resaltadoEnfoque_; }
+    const std::optional<QString> &atenuarEnfoque() const { return m_atenuarEnfoque; }
+    const std::optional<Rango> &resaltadoEnfoque() const { return m_resaltadoEnfoque; }
     // The range kept bright: the caret's scene (from its heading, or the text's start, to the
     // next heading) for "escena", the caret's paragraph otherwise; nothing with no mode or no
     // text.
     std::optional<Rango> rangoResaltadoEnfoque() const;
     // The rest of focus mode on the view (VistaGuionEnfoque.cpp). `enfoqueActivo` lets Esc reach
     // `alEscape`. `refrescarAtenuado` takes the bright range again and, unless `todo`, lays out
-    // only the paragraphs of the old and the new range. `centrarEnVista` adds or removes half a
-    // view of room above and below the sheets and, while `renglonCentrado`, scrolls the caret's
-    // line to the middle when it is over 2 pt away. `mostrarCursor` scrolls the caret into view.
+    // only the paragraphs of the old and the new range; the view asks for it through
+    // `atenuadoPedido` when the caret leaves its paragraph or the text changes under dimming.
+    // `centrarEnVista` adds or removes half a view of room above and below the sheets and, while
+    // `renglonCentrado`, scrolls the caret's line to the middle when it is over 2 pt away.
+    // `mostrarCursor` scrolls the caret into view.
     bool enfoqueActivo = false;
     void refrescarAtenuado(bool todo);
     void centrarEnVista();
@@ -160,15 +166,15 @@ public:
     bool paginasEnOrden() const;
     // Called once a change of [inicio, inicio + largo) is accepted, before it is made.
     void correrCortes(int inicio, int largo, const std::optional<QString> &reemplazo);
-    const QMap<int, Paginacion::Corte> &cortes() const { return paginacion_->cortes(); }
+    const QMap<int, Paginacion::Corte> &cortes() const { return m_paginacion->cortes(); }
     const QList<Paginacion::Continuacion> &continuaciones() const
     {
-        return paginacion_->continuaciones();
+        return m_paginacion->continuaciones();
     }
     // Top of every scene heading, in text order; top and start of every line by id.
-    const QList<Paginacion::Escena> &escenas() const { return paginacion_->escenas(); }
-    const QHash<QString, qreal> &posiciones() const { return paginacion_->posiciones(); }
-    const QHash<QString, int> &inicios() const { return paginacion_->inicios(); }
+    const QList<Paginacion::Escena> &escenas() const { return m_paginacion->escenas(); }
+    const QHash<QString, qreal> &posiciones() const { return m_paginacion->posiciones(); }
+    const QHash<QString, int> &inicios() const { return m_paginacion->inicios(); }
 
     // Editing operations, each through the gate.
     bool reemplazar(QTextCursor rango, const QString &texto);
@@ -188,26 +194,34 @@ public:
     bool sugiriendo = false;
     std::optional<QString> textoMas = QStringLiteral("(MORE)");
     std::optional<QString> textoContd = QStringLiteral("(CONT'D)");
-    Decoracion sugerencias;
-    // The spelling underlines, installed by the spell checker: shown on screen only, never
-    // printed, and never on an omitted heading or the hidden body of its scene.
-    Decoracion ortografia;
-    // Hooks of focus mode and suggestion mode, each inert until its part installs or sets it:
-    // Esc asks `alEscape` first (true consumes the key); `renglonCentrado` keeps the caret's line
-    // centred; `aplicandoSugerencia` lets a proposal's own edits through the gate; the author of
-    // new proposals; the name of whoever else proposed a change of a line, if anyone did.
-    std::function<bool()> alEscape;
+    // How proposals show, installed by suggestion mode.
+    void ponerSugerencias(Decoracion decoracion);
+    // The spelling underlines, installed by the spell checker (none to take them away): shown on
+    // screen only, never printed, and never on an omitted heading or the hidden body of its
+    // scene.
+    void ponerOrtografia(Decoracion decoracion);
+    const Decoracion &ortografia() const { return m_ortografia; }
+    // Parts of focus mode and suggestion mode, each inert until its part installs or sets it:
+    // Esc asks the focus-mode exit first (true consumes the key); `renglonCentrado` keeps the
+    // caret's line centred; `aplicandoSugerencia` lets a proposal's own edits through the gate;
+    // the author of new proposals; who else proposed a change of a line, if anyone did.
+    using Salida = std::function<bool()>;
+    void ponerAlEscape(Salida salida);
+    bool escapeAtendido() const { return bool(m_alEscape); }
     bool renglonCentrado = false;
     bool aplicandoSugerencia = false;
     std::optional<QPair<qint64, QString>> autorSugerencias;
-    std::function<std::optional<QString>(const QString &)> propuestaAjena;
+    using AutorAjeno = std::function<std::optional<QString>(const QString &renglonId)>;
+    void ponerAutorAjeno(AutorAjeno autor);
+    // The name of whoever else proposed a change of that line; nothing when nobody else did or
+    // nobody told the view.
+    std::optional<QString> propuestaAjena(const QString &renglonId) const;
     // Proposed new lines last shown without an id of their own: each entry under the fresh id
     // its paragraph was given, so that reading back keeps its author and date.
     QHash<QString, QJsonObject> nuevasSinId;
 
     // Typing rules: Enter, Tab, Backspace, dialogue breaks, element types, forced page breaks
     // (VistaGuionTeclas.cpp).
-    // [teclas-publico]
     // The paragraph that holds a position: from its block's start up to the start of the next
     // block. The empty last paragraph has no characters; the last one with text has no break.
     Rango parrafoEn(int posicion) const;
@@ -236,12 +250,19 @@ public:
     // Right and Delete (or Left) do not cross into the next (previous) line.
     bool alFinalDelRenglon() const;
     bool alInicioDelRenglon() const;
-    // Shortcuts of the view, each true when a callback took it: Ctrl+Alt+H hides or shows the
-    // writing sprint, Ctrl+Y and Ctrl+Shift+Z redo in the script's history, Escape closes the
-    // popup or asks `alEscape`.
+    // Shortcuts of the view, each true when someone listens to its request: Ctrl+Alt+H hides or
+    // shows the writing sprint (`ocultarSprintPedido`), Ctrl+Y and Ctrl+Shift+Z redo in the
+    // script's history (`rehacerPedido`), Escape closes the popup or asks `alEscape`.
     bool ocultarSprint();
     bool rehacer();
     bool cancelar();
+    // Whether anyone listens to one of the view's requests (the signals from
+    // `ocultarSprintPedido` on).
+    template<typename... Argumentos>
+    bool escuchado(void (VistaGuion::*senal)(Argumentos...)) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(senal));
+    }
     // Up (-1) and Down (+1) move the popup's highlight, with wrap-around, while it is shown.
     bool moverResaltado(int paso);
     // After the caret or the selection moved; `terminada` is false while the mouse still selects.
@@ -271,24 +292,8 @@ public:
     bool cajaMostrada() const;
     // Hides the popup and forgets the pending acceptance.
     void cerrarCaja();
-    // The acceptance pending while the popup is shown: the chosen entry to the line's new text.
-    std::function<QString(const QString &)> aceptar;
     // True while a suggestion is being applied: autocompletion is not evaluated again.
     bool aceptando = false;
-
-    std::function<void()> alOcultarSprint;
-    std::function<void()> alRehacer;
-
-    // Operations of autocompletion, suggestion mode and focus mode that the keys call; each is
-    // inert until its part installs it. Unset in suggestion mode, Enter and Tab do nothing and
-    // Backspace at the start of a line does nothing.
-    std::function<void()> aceptarSugerencia;
-    std::function<void()> evaluarSugerencias;
-    std::function<void()> enterSugiriendo;
-    std::function<void()> tabSugiriendo;
-    std::function<bool()> borrarAlInicioSugiriendo;
-    std::function<void(bool todo)> actualizarAtenuado;
-    std::function<void()> centrarRenglon;
 
     // The paragraph before the empty last one, and the space before that the empty line's type
     // asks for; nothing unless the text ends with a break. The empty last block is laid out with
@@ -302,11 +307,10 @@ public:
     };
     const std::optional<AntesDelFinal> &parrafoAntesDelFinal() const
     {
-        return parrafoAntesDelFinal_;
+        return m_parrafoAntesDelFinal;
     }
 
     // Omitted scenes and the refusals of the edit gate (VistaGuionOmitidas.cpp).
-    // [omitidas-publico]
     // Omits (true) or restores (false) the scene whose heading stands at or above `posicion`, or
     // above the caret when none is given. Above the first heading an alert asks the user to put
     // the caret inside a scene, and nothing changes.
@@ -315,36 +319,46 @@ public:
     void actualizarOmitidas();
     // The block ranges of the omitted headings, in text order, and the start of every paragraph
     // they hide (the rest of each omitted scene).
-    const QList<Rango> &omitidas() const { return omitidas_; }
-    const QSet<int> &ocultos() const { return ocultos_; }
+    const QList<Rango> &omitidas() const { return m_omitidas; }
+    const QSet<int> &ocultos() const { return m_ocultos; }
     // True when the paragraphs of [inicio, inicio + largo) include an omitted heading or a hidden
     // paragraph, or when the range removes the break in front of an omitted heading.
     bool tocaOmitida(int inicio, int largo) const;
     // True while `omitirEscena` sets or clears a mark; the gate then lets that change through.
-    bool cambiandoOmision() const { return cambiandoOmision_; }
+    bool cambiandoOmision() const { return m_cambiandoOmision; }
 
     // The edit gate: asked before any change of the characters of [inicio, inicio + largo), with
     // the text that replaces them (nothing for a change of formats only). It refuses, with the
     // system beep, changes that touch an omitted scene and, outside suggestion mode, changes of a
-    // line that carries a proposal; in suggestion mode `interceptarSugerencia` decides. An accepted
-    // change of characters moves pagination's speech splits along with it.
+    // line that carries a proposal; in suggestion mode `ModoSugerencia::interceptar` decides. An
+    // accepted change of characters moves pagination's speech splits along with it.
     bool permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo);
     // Tells the rest of the editor that the text changed (marks it edited).
     void textoCambiado();
-    // The system beep of a refusal (`pitar` when set).
+    // The system beep of a refusal (`pitidoPedido` instead, while someone listens).
     void sonarPitido();
+    // The modal alert (`alertaPedida` instead, while someone listens).
+    void mostrarAlerta(const QString &mensaje);
 
-    // Suggestion mode's gate, installed by suggestion mode: it turns a change into a proposal or
-    // refuses it, and returns true only to let the change itself through. Unset, the gate allows.
-    std::function<bool(int inicio, int largo, const std::optional<QString> &reemplazo)>
-        interceptarSugerencia;
-    // The system beep and the modal alert, when something other than QApplication::beep and a
-    // QMessageBox should sound or show them.
-    std::function<void()> pitar;
-    std::function<void(const QString &)> alertar;
+    // Suggestion mode's part in the edit gate and in Backspace, installed by suggestion mode and
+    // owned by the view. With none, the gate allows every change and Backspace at the start of a
+    // line does nothing.
+    class ModoSugerencia
+    {
+    public:
+        virtual ~ModoSugerencia() = default;
+        // Turns a change into a proposal or refuses it; true only to let the change itself
+        // through.
+        virtual bool interceptar(int inicio, int largo, const std::optional<QString> &reemplazo)
+            = 0;
+        // Backspace while suggesting, `alInicio` when the caret stands at the start of its line
+        // with nothing selected; true when it took the key.
+        virtual bool borrar(bool alInicio) = 0;
+    };
+    void ponerModoSugerencia(std::unique_ptr<ModoSugerencia> modo);
+    ModoSugerencia *modoSugerencia() const { return m_modoSugerencia.get(); }
 
     // Dual dialogue (VistaGuionDual.cpp).
-    // [dual-publico]
     // The two facts of a pair on a paragraph; each empty when absent.
     struct Dual
     {
@@ -383,7 +397,6 @@ public:
     std::optional<QString> columnaDual(int inicio) const;
 
     // Capitals at sentence starts and classified paste (VistaGuionPegado.cpp).
-    // [pegado-publico]
     // One paragraph of pasted text: trimmed and never empty; `trasBlanco` when it is the first or
     // a blank line came before it.
     struct ParrafoPegado
@@ -407,12 +420,8 @@ public:
     void pegarTexto(const QString &texto);
     static QList<ParrafoPegado> parrafosPegados(const QString &texto);
     static QString tipoPegado(const ParrafoPegado &parrafo, const std::optional<QString> &anterior);
-    // Runs a paste of more than 200 words, which the writing tracker must not count as written;
-    // unset, such a paste runs directly.
-    std::function<void(const std::function<void()> &pegar)> alPegarMucho;
 
     // Autocompletion (VistaGuionSugerencias.cpp).
-    // [sugerencias-publico]
     static const QStringList prefijosEscena;
     static const QStringList momentosBase;
     static const QStringList momentosTodos;
@@ -430,10 +439,9 @@ public:
     // The caret's paragraph without its break.
     QString textoDelParrafo() const;
     // The list the view shows under the caret's line.
-    CajaSugerencias *cajaSugerencias() const { return cajaSugerencias_; }
+    CajaSugerencias *cajaSugerencias() const { return m_cajaSugerencias; }
 
     // Decorations of the text (VistaGuionFondo.cpp).
-    // [fondo-publico]
     struct ResaltadoBusqueda
     {
         Rango rango;
@@ -443,7 +451,7 @@ public:
     };
     // Find highlights, painted behind the text.
     void ponerResaltadosBusqueda(const QList<ResaltadoBusqueda> &resaltados);
-    const QList<ResaltadoBusqueda> &resaltadosBusqueda() const { return resaltadosBusqueda_; }
+    const QList<ResaltadoBusqueda> &resaltadosBusqueda() const { return m_resaltadosBusqueda; }
     // What is drawn behind the text, in text-column coordinates, inside `visible`: find
     // highlights, omitted scene labels, continuation labels, breakdown underlines and, on screen
     // around the caret, the current paragraph's band with the hint of an empty element. The text
@@ -457,7 +465,7 @@ public:
 
     // Breakdown marks by line id. Setting them lays out again only the lines whose list changed.
     void ponerMarcasDesglose(const Desglose::Marcas &marcas);
-    const Desglose::Marcas &marcasDesglose() const { return marcasDesglose_; }
+    const Desglose::Marcas &marcasDesglose() const { return m_marcasDesglose; }
     // The innermost mark under a position, the earliest among equals.
     std::optional<Desglose::Marca> marcaDesglose(int posicion) const;
     // How a mark shows inside its paragraph.
@@ -478,7 +486,6 @@ public:
 
     // Find and replace, and the text's own context menu (VistaGuionReemplazo.cpp,
     // VistaGuionMenu.cpp).
-    // [reemplazo-publico]
     // Replaces every range (ascending, not overlapping) with `texto` as one change of the view:
     // the gate is asked for every range before any changes, and one refusal changes nothing.
     // Each new piece takes the character format of its range's first character. True when done.
@@ -497,22 +504,26 @@ public:
         virtual QStringList sugerencias(const QString &palabra, int hasta) const = 0;
         virtual void aceptar(const QString &palabra) = 0;
         // Told the word in lower case after "Añadir al diccionario" and after "Omitir".
-        std::function<void(const QString &)> alAgregarAlDiccionario;
-        std::function<void(const QString &)> alAceptarEnGuion;
+        virtual void agregarAlDiccionario(const QString &) { }
+        virtual void aceptarEnGuion(const QString &) { }
     };
     Corrector *corrector = nullptr;
-    // What the menu offers of the breakdown, each only while installed: removing and editing
-    // the element under the pointer (its item and scene ids) and adding the selection as one.
-    std::function<void(const QString &itemId, const QString &escenaId)> quitarElemento;
-    std::function<void(const QString &itemId, const QString &escenaId)> editarElemento;
-    std::function<void()> anadirElemento;
-    // The scene-group items for a click on the heading of scene `escenaId` (none when its scene
-    // takes none), made children of `menu`; installed while the scene groups are.
-    std::function<QList<QAction *>(const QString &escenaId, QMenu *menu)> accionesGrupo;
-    // The consultant's items for a selection whose text is `seleccion` (none when the script
-    // takes none), made children of `menu`; `editable` says whether the text view is.
-    std::function<QList<QAction *>(const QString &seleccion, bool editable, QMenu *menu)>
-        accionesConsultor;
+    // Items that other parts of the editor add to the menu; installed by the editor bridge, none
+    // until then.
+    class AccionesMenu
+    {
+    public:
+        virtual ~AccionesMenu() = default;
+        // The scene-group items for a click on the heading of scene `escenaId` (none when its
+        // scene takes none), made children of `menu`.
+        virtual QList<QAction *> accionesGrupo(const QString &escenaId, QMenu *menu) = 0;
+        // The consultant's items for a selection whose text is `seleccion` (none when the script
+        // takes none), made children of `menu`; `editable` says whether the text view is.
+        virtual QList<QAction *> accionesConsultor(const QString &seleccion, bool editable,
+                                                   QMenu *menu)
+            = 0;
+    };
+    AccionesMenu *accionesMenu = nullptr;
     // The assistant's pending breakdown suggestions as the menu sees them; installed by the
     // assistant, none until then, when a suggestion's mark gets the element items.
     class Asistente
@@ -527,8 +538,6 @@ public:
         virtual void quitarSugerencias(const QStringList &ids, bool rechazo) = 0;
     };
     Asistente *asistente = nullptr;
-    // Undo (false) and redo (true) in the script's history, for the menu's two items.
-    std::function<void(bool rehacer)> deshacer;
     // The menu for a click at a text position (-1 for none), cleaned.
     std::unique_ptr<QMenu> menuPropio(int posicion);
     // Our standard menu: Deshacer, Rehacer, Cortar, Copiar, Pegar, Seleccionar todo and "Formato".
@@ -558,6 +567,35 @@ Q_SIGNALS:
     // The caret's element type, whenever it may have changed.
     void tipoCambiado(const QString &tipo);
 
+    // Requests of the keys and the menu, each answered by whoever listens; a shortcut or a menu
+    // item whose request nobody listens to is left to the window, or not offered.
+    // Ctrl+Alt+H: hide the running writing sprint, or bring a hidden one back.
+    void ocultarSprintPedido();
+    // Ctrl+Y and Ctrl+Shift+Z: redo in the script's history.
+    void rehacerPedido();
+    // The menu's "Deshacer" (false) and "Rehacer" (true) in the script's history.
+    void deshacerPedido(bool rehacer);
+    // The breakdown items of the menu: removing and editing the element under the pointer (its
+    // item and scene ids), and adding the selection as one.
+    void quitarElementoPedido(const QString &itemId, const QString &escenaId);
+    void editarElementoPedido(const QString &itemId, const QString &escenaId);
+    void anadirElementoPedido();
+    // Focus mode: the dimmed range should be taken again (all of the text when `todo`), and the
+    // caret's line centred again (see `renglonCentrado`).
+    void atenuadoPedido(bool todo);
+    void centradoPedido();
+    // A paste of more than 200 words, which the writing tracker must not count as written, is
+    // about to go in, and has gone in.
+    void pegadoLargoEmpieza();
+    void pegadoLargoTermina();
+    // Suggestion mode's Enter and Tab; while nobody listens they do nothing when suggesting.
+    void enterSugiriendoPedido();
+    void tabSugiriendoPedido();
+    // A refusal's beep and a modal alert, for whoever sounds or shows them in place of
+    // QApplication::beep and a QMessageBox.
+    void pitidoPedido();
+    void alertaPedida(const QString &mensaje);
+
 private:
     // Scrolls, animated while shown, so that scene y `arribaEscena` is at the top of the view.
     void desplazarHasta(qreal arribaEscena);
@@ -565,8 +603,7 @@ private:
     QTextBlock bloqueDe(const QString &id) const;
     void ajustarEscena();
 
-    // Typing rules (private part).
-    // [teclas-privado]
+    // Typing rules, private part (VistaGuionTeclas.cpp).
     int posicionCursor() const;
     // Enter's rules; true when a paragraph break went in.
     bool enter();
@@ -577,27 +614,29 @@ private:
     // After a join: the line keeps the upper line's format and the bold of its type.
     void unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &arriba,
                          const QString &tipoAbajo);
-    std::optional<AntesDelFinal> parrafoAntesDelFinal_;
-    int inicioParrafoCursor_ = -1;
+    std::optional<AntesDelFinal> m_parrafoAntesDelFinal;
+    int m_inicioParrafoCursor = -1;
 
-    // Omitted scenes (private part).
-    // [omitidas-privado]
+    // Omitted scenes, private part (VistaGuionOmitidas.cpp).
     bool tocaSugerencia(int inicio, int largo) const;
-    bool cambiandoOmision_ = false;
+    bool m_cambiandoOmision = false;
 
-    // Autocompletion (private part).
-    // [sugerencias-privado]
+    // Autocompletion, private part (VistaGuionSugerencias.cpp). `m_aceptar` is the acceptance
+    // pending while the popup is shown: the chosen entry to the line's new text. The keys call
+    // the two operations, which stand in for `evaluarAhora` and `aceptarAhora`.
+    std::function<QString(const QString &)> m_aceptar;
+    std::function<void()> m_evaluarSugerencias;
+    std::function<void()> m_aceptarSugerencia;
     void instalarSugerencias();
     void evaluarAhora();
     void aceptarAhora();
     void mostrarSugerencias(const QStringList &entradas,
                             const std::function<QString(const QString &)> &aceptacion);
-    CajaSugerencias *cajaSugerencias_ = nullptr;
+    CajaSugerencias *m_cajaSugerencias = nullptr;
     // Set while a change of type tells its change: it evaluates the popup itself, once.
-    bool evaluacionAplazada_ = false;
+    bool m_evaluacionAplazada = false;
 
-    // Decorations (private part).
-    // [fondo-privado]
+    // Decorations, private part (VistaGuionFondo.cpp).
     // The frame of the paragraph that holds the range's start (its last line for a caret at the
     // very end), and the vertical extents of its groups of lines.
     std::optional<QRectF> marco(const Rango &rango) const;
@@ -605,28 +644,33 @@ private:
     void pintarSubrayados(QPainter *pintor, const QRectF &visible) const;
     void pintarCursor(QPainter *pintor) const;
     QList<Desglose::Marca> marcasDe(const QTextBlock &bloque) const;
-    QList<ResaltadoBusqueda> resaltadosBusqueda_;
-    Desglose::Marcas marcasDesglose_;
+    QList<ResaltadoBusqueda> m_resaltadosBusqueda;
+    Desglose::Marcas m_marcasDesglose;
     EstiloGuion::ModoPintura m_modoPintura;
+    Decoracion m_sugerencias;
+    Decoracion m_ortografia;
+    Salida m_alEscape;
+    AutorAjeno m_autorAjeno;
+    std::unique_ptr<ModoSugerencia> m_modoSugerencia;
     QPointer<QObject> m_objetoCaja;
     Caja *m_caja = nullptr;
 
-    QTextDocument *documento_;
-    DisposicionGuion *disposicion_;
-    TextoGuion *texto_;
-    QVariantAnimation *desplazamiento_;
-    Paginacion *paginacion_;
-    bool editable_ = true;
-    qreal zoom_ = 1;
-    std::optional<QString> atenuarEnfoque_;
-    std::optional<Rango> resaltadoEnfoque_;
-    QPointer<Lienzo> lienzo_;
-    bool siguiendoCursor_ = false;
-    std::optional<QPair<QString, int>> caretTrasMostrar_;
+    QTextDocument *m_documento;
+    DisposicionGuion *m_disposicion;
+    TextoGuion *m_texto;
+    QVariantAnimation *m_desplazamiento;
+    Paginacion *m_paginacion;
+    bool m_editable = true;
+    qreal m_zoom = 1;
+    std::optional<QString> m_atenuarEnfoque;
+    std::optional<Rango> m_resaltadoEnfoque;
+    QPointer<Lienzo> m_lienzo;
+    bool m_siguiendoCursor = false;
+    std::optional<QPair<QString, int>> m_caretTrasMostrar;
     void asegurarCursorVisible();
-    QList<Rango> omitidas_;
-    QSet<int> ocultos_;
+    QList<Rango> m_omitidas;
+    QSet<int> m_ocultos;
     // Edit positions (contents changes) gathered until the next hand-back.
     void anotarCambio(int posicion, int quitados, int agregados);
-    ZonasEditadas zonasEditadas_;
+    ZonasEditadas m_zonasEditadas;
 };

@@ -57,19 +57,19 @@ QList<QTextBlock> bloquesEn(const QTextDocument &documento, const VistaGuion::Ra
 
 std::optional<QString> VistaGuion::alternarDialogoDual()
 {
-    if (!editable_)
+    if (!m_editable)
         return std::nullopt;
 
     // The caret's paragraph, the end of the text standing for the last one.
-    const int largoTexto = documento_->characterCount() - 1;
+    const int largoTexto = m_documento->characterCount() - 1;
     const QTextBlock delCursor
-        = documento_->findBlock(std::min(cursor().selectionStart(), largoTexto));
+        = m_documento->findBlock(std::min(cursor().selectionStart(), largoTexto));
     const Dual actual = dual(rangoDelTexto(delCursor));
 
     // Dissolving works from any paragraph of the pair, left or right.
     if (actual.grupo) {
         QList<CambioDual> cambios;
-        for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+        for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
             if (textoDe(bloque.blockFormat(), grupoDual) == *actual.grupo)
                 cambios.append({rangoDelTexto(bloque), std::nullopt});
         }
@@ -118,7 +118,7 @@ std::optional<QString> VistaGuion::alternarDialogoDual()
 VistaGuion::Dual VistaGuion::dual(const Rango &parrafo) const
 {
     const QTextBlock bloque
-        = documento_->findBlock(std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1));
+        = m_documento->findBlock(std::clamp(parrafo.inicio, 0, m_documento->characterCount() - 1));
     const auto texto = [&bloque](Clave clave) -> std::optional<QString> {
         const QVariant valor = bloque.blockFormat().property(clave);
         if (valor.typeId() != QMetaType::QString)
@@ -131,7 +131,7 @@ VistaGuion::Dual VistaGuion::dual(const Rango &parrafo) const
 void VistaGuion::quitarDual(const Rango &rango)
 {
     // The empty last paragraph is a block too: what typing there takes is its block format.
-    for (const QTextBlock &bloque : bloquesEn(*documento_, rango)) {
+    for (const QTextBlock &bloque : bloquesEn(*m_documento, rango)) {
         QTextBlockFormat formato = bloque.blockFormat();
         if (!formato.hasProperty(grupoDual) && !formato.hasProperty(ladoDual))
             continue;
@@ -151,7 +151,7 @@ void VistaGuion::cambiarDual(const QList<CambioDual> &cambios)
             return;
     }
     // The marks go in as one edit block, so the document is laid out once for all of them.
-    QTextCursor escritor(documento_);
+    QTextCursor escritor(m_documento);
     escritor.beginEditBlock();
     for (const CambioDual &cambio : cambios) {
         if (!cambio.pareja) {
@@ -161,7 +161,7 @@ void VistaGuion::cambiarDual(const QList<CambioDual> &cambios)
         QTextBlockFormat marca;
         marca.setProperty(grupoDual, cambio.pareja->grupo);
         marca.setProperty(ladoDual, cambio.pareja->lado);
-        for (const QTextBlock &bloque : bloquesEn(*documento_, cambio.rango))
+        for (const QTextBlock &bloque : bloquesEn(*m_documento, cambio.rango))
             QTextCursor(bloque).mergeBlockFormat(marca);
     }
     escritor.endEditBlock();
@@ -179,12 +179,12 @@ QMap<int, Paginacion::BloqueDual> VistaGuion::bloquesDuales() const
         QString lado;
     };
     QMap<int, Paginacion::BloqueDual> bloques;
-    if (documento_->characterCount() <= 1)
+    if (m_documento->characterCount() <= 1)
         return bloques;
     // The dual marks of every paragraph; without any there is nothing to lay out.
     std::vector<Datos> parrafos;
     bool alguno = false;
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
         const QTextBlockFormat formato = bloque.blockFormat();
         Datos datos {bloque.position(), tipoDe(bloque), textoDe(formato, grupoDual),
                      textoDe(formato, ladoDual)};
@@ -222,10 +222,10 @@ QMap<int, Paginacion::BloqueDual> VistaGuion::bloquesDuales() const
 
 std::optional<QString> VistaGuion::columnaDual(int inicio) const
 {
-    const QTextBlock bloque = documento_->findBlock(inicio);
+    const QTextBlock bloque = m_documento->findBlock(inicio);
     if (!bloque.isValid() || bloque.position() != inicio)
         return std::nullopt;
-    const QString columna = disposicion_->ajuste(bloque).columna;
+    const QString columna = m_disposicion->ajuste(bloque).columna;
     if (columna.isEmpty())
         return std::nullopt;
     return columna;

@@ -42,28 +42,28 @@ void agregarParrafos(const QTextDocument &documento, const VistaGuion::Rango &ra
 
 void VistaGuion::ponerAtenuarEnfoque(const std::optional<QString> &modo)
 {
-    if (modo == atenuarEnfoque_)
+    if (modo == m_atenuarEnfoque)
         return;
-    atenuarEnfoque_ = modo;
-    resaltadoEnfoque_ = rangoResaltadoEnfoque();
+    m_atenuarEnfoque = modo;
+    m_resaltadoEnfoque = rangoResaltadoEnfoque();
     refrescarTodo();
     programarPaginacion();
 }
 
 std::optional<VistaGuion::Rango> VistaGuion::rangoResaltadoEnfoque() const
 {
-    if (!atenuarEnfoque_ || documento_->isEmpty())
+    if (!m_atenuarEnfoque || m_documento->isEmpty())
         return std::nullopt;
     // At the very end the caret's paragraph is the one holding the last character.
-    const int largoTexto = documento_->characterCount() - 1;
+    const int largoTexto = m_documento->characterCount() - 1;
     const int posicion = std::clamp(cursor().selectionStart(), 0, largoTexto - 1);
-    if (*atenuarEnfoque_ != QLatin1String("escena"))
+    if (*m_atenuarEnfoque != QLatin1String("escena"))
         return parrafoEn(posicion);
-    QTextBlock inicio = documento_->findBlock(posicion);
+    QTextBlock inicio = m_documento->findBlock(posicion);
     while (inicio.isValid() && !esEncabezado(inicio))
         inicio = inicio.previous();
     const int desde = inicio.isValid() ? inicio.position() : 0;
-    QTextBlock fin = documento_->findBlock(posicion).next();
+    QTextBlock fin = m_documento->findBlock(posicion).next();
     while (fin.isValid() && fin.position() < largoTexto && !esEncabezado(fin))
         fin = fin.next();
     const int hasta = fin.isValid() ? std::min(fin.position(), largoTexto) : largoTexto;
@@ -73,10 +73,10 @@ std::optional<VistaGuion::Rango> VistaGuion::rangoResaltadoEnfoque() const
 void VistaGuion::refrescarAtenuado(bool todo)
 {
     const std::optional<Rango> nuevo = rangoResaltadoEnfoque();
-    const std::optional<Rango> viejo = resaltadoEnfoque_;
+    const std::optional<Rango> viejo = m_resaltadoEnfoque;
     if (!todo && nuevo == viejo)
         return;
-    resaltadoEnfoque_ = nuevo;
+    m_resaltadoEnfoque = nuevo;
     if (todo || !nuevo || !viejo) {
         refrescarTodo();
         programarPaginacion();
@@ -84,11 +84,11 @@ void VistaGuion::refrescarAtenuado(bool todo)
     }
     // Dimming changes colours only: the paragraphs keep their lines, so the pages stand.
     QList<int> posiciones;
-    agregarParrafos(*documento_, *viejo, posiciones);
-    agregarParrafos(*documento_, *nuevo, posiciones);
+    agregarParrafos(*m_documento, *viejo, posiciones);
+    agregarParrafos(*m_documento, *nuevo, posiciones);
     bool movio = false;
     for (const int posicion : std::as_const(posiciones))
-        movio = disposicion_->redecorar(documento_->findBlock(posicion)) || movio;
+        movio = m_disposicion->redecorar(m_documento->findBlock(posicion)) || movio;
     viewport()->update();
     if (movio)
         programarPaginacion();
@@ -99,14 +99,14 @@ void VistaGuion::centrarEnVista()
     // Half a view of room above the first sheet and below the last lets the first and the last
     // lines reach the middle too.
     const qreal mitad = viewport()->height() / 2.0 / std::max(transform().m22(), 0.01);
-    if (lienzo_)
-        lienzo_->ponerHolguraVertical(renglonCentrado ? mitad : 0);
+    if (m_lienzo)
+        m_lienzo->ponerHolguraVertical(renglonCentrado ? mitad : 0);
     if (!renglonCentrado || !isVisible())
         return;
-    const std::optional<QRectF> marco = disposicion_->marcoRenglon(cursor().selectionStart());
+    const std::optional<QRectF> marco = m_disposicion->marcoRenglon(cursor().selectionStart());
     if (!marco)
         return;
-    const qreal centroRenglon = mapFromScene(texto_->mapToScene(marco->center())).y();
+    const qreal centroRenglon = mapFromScene(m_texto->mapToScene(marco->center())).y();
     const qreal diferencia = centroRenglon - viewport()->height() / 2.0;
     if (std::abs(diferencia) / std::max(transform().m22(), 0.01) <= 2)
         return;
@@ -118,32 +118,32 @@ void VistaGuion::mostrarCursor()
 {
     // Only the caret's line: the text item is as tall as the script, and asking for all of it
     // would scroll to its top.
-    const std::optional<QRectF> marco = disposicion_->marcoRenglon(cursor().selectionStart());
+    const std::optional<QRectF> marco = m_disposicion->marcoRenglon(cursor().selectionStart());
     if (marco)
-        ensureVisible(texto_->mapRectToScene(*marco));
+        ensureVisible(m_texto->mapRectToScene(*marco));
 }
 
 void VistaGuion::seguirCursor()
 {
-    siguiendoCursor_ = true;
+    m_siguiendoCursor = true;
     asegurarCursorVisible();
 }
 
 void VistaGuion::caretTras(const QString &id, int desplazamiento)
 {
-    caretTrasMostrar_ = {id, desplazamiento};
-    siguiendoCursor_ = true;
+    m_caretTrasMostrar = {id, desplazamiento};
+    m_siguiendoCursor = true;
 }
 
 void VistaGuion::asegurarCursorVisible()
 {
-    if (!siguiendoCursor_ || renglonCentrado)
+    if (!m_siguiendoCursor || renglonCentrado)
         return;
-    const std::optional<QRectF> marco = disposicion_->marcoRenglon(cursor().position());
+    const std::optional<QRectF> marco = m_disposicion->marcoRenglon(cursor().position());
     if (!marco)
         return;
     // Only vertically, and with a line of room, so the caret never sits on the view's edge.
-    const QRectF enEscena = texto_->mapRectToScene(*marco);
+    const QRectF enEscena = m_texto->mapRectToScene(*marco);
     const qreal arriba = mapToScene(viewport()->rect().topLeft()).y();
     const qreal abajo = mapToScene(viewport()->rect().bottomLeft()).y();
     const qreal margen = EstiloGuion::altoRenglon;
@@ -154,7 +154,7 @@ void VistaGuion::asegurarCursorVisible()
         mover = enEscena.top() - margen - arriba;
     if (mover == 0)
         return;
-    desplazamiento_->stop();
+    m_desplazamiento->stop();
     QScrollBar *barra = verticalScrollBar();
     barra->setValue(barra->value() + qRound(mover * transform().m22()));
 }

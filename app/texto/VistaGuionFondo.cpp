@@ -93,21 +93,21 @@ void porRenglones(const QTextBlock &bloque, int desde, int hasta, Pintar pintar)
 
 void VistaGuion::ponerResaltadosBusqueda(const QList<ResaltadoBusqueda> &resaltados)
 {
-    if (resaltados == resaltadosBusqueda_)
+    if (resaltados == m_resaltadosBusqueda)
         return;
-    resaltadosBusqueda_ = resaltados;
-    texto_->update();
+    m_resaltadosBusqueda = resaltados;
+    m_texto->update();
 }
 
 std::optional<QRectF> VistaGuion::marco(const Rango &rango) const
 {
     // The empty last paragraph is a block of its own, so a caret at the very end of the text
     // stands in it and takes its line.
-    const int largoTexto = documento_->characterCount() - 1;
-    const QTextBlock bloque = documento_->findBlock(std::clamp(rango.inicio, 0, largoTexto));
+    const int largoTexto = m_documento->characterCount() - 1;
+    const QTextBlock bloque = m_documento->findBlock(std::clamp(rango.inicio, 0, largoTexto));
     if (!bloque.isValid() || !bloque.isVisible())
         return std::nullopt;
-    const QRectF caja = disposicion_->blockBoundingRect(bloque);
+    const QRectF caja = m_disposicion->blockBoundingRect(bloque);
     return QRectF(0, caja.top(), anchoColumna, std::max(caja.height(), altoRenglon));
 }
 
@@ -115,10 +115,10 @@ std::optional<QList<QRectF>> VistaGuion::bloquesDeLineas(const Rango &rango) con
 {
     if (rango.largo <= 0)
         return std::nullopt;
-    const QTextBlock bloque = documento_->findBlock(rango.inicio);
+    const QTextBlock bloque = m_documento->findBlock(rango.inicio);
     if (!bloque.isValid() || !bloque.isVisible())
         return std::nullopt;
-    disposicion_->asegurar();
+    m_disposicion->asegurar();
     const QTextLayout *disposicion = bloque.layout();
     QList<QRectF> grupos;
     for (int i = 0; i < disposicion->lineCount(); ++i) {
@@ -134,20 +134,20 @@ std::optional<QList<QRectF>> VistaGuion::bloquesDeLineas(const Rango &rango) con
 
 void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
 {
-    disposicion_->asegurar();
+    m_disposicion->asegurar();
     pintor->save();
     pintor->setRenderHint(QPainter::Antialiasing);
-    const int largoTexto = documento_->characterCount() - 1;
+    const int largoTexto = m_documento->characterCount() - 1;
 
     const bool imprimiendo = m_modoPintura.imprimiendo;
 
     // 1. Find highlights, filled line by line.
     if (!imprimiendo) {
-        for (const ResaltadoBusqueda &resaltado : resaltadosBusqueda_) {
+        for (const ResaltadoBusqueda &resaltado : m_resaltadosBusqueda) {
             const int desde = std::clamp(resaltado.rango.inicio, 0, largoTexto);
             const int hasta
                 = std::clamp(resaltado.rango.inicio + resaltado.rango.largo, 0, largoTexto);
-            for (QTextBlock bloque = documento_->findBlock(desde);
+            for (QTextBlock bloque = m_documento->findBlock(desde);
                  bloque.isValid() && bloque.position() < hasta; bloque = bloque.next()) {
                 if (!bloque.isVisible())
                     continue;
@@ -164,7 +164,7 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
     const QColor tinta = colorDelTexto(m_modoPintura);
     QFont gruesa = enPuntos(fuente());
     gruesa.setBold(true);
-    for (const Rango &rango : omitidas_) {
+    for (const Rango &rango : m_omitidas) {
         const auto cuadro = marco(rango);
         if (!cuadro || !cuadro->intersects(visible))
             continue;
@@ -206,10 +206,10 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
 void VistaGuion::pintarCursor(QPainter *pintor) const
 {
     const QWidget *ventana = window();
-    if (m_modoPintura.imprimiendo || !hasFocus() || !texto_->hasFocus()
+    if (m_modoPintura.imprimiendo || !hasFocus() || !m_texto->hasFocus()
         || !ventana->isActiveWindow() || cursor().hasSelection())
         return;
-    const int largoTexto = documento_->characterCount() - 1;
+    const int largoTexto = m_documento->characterCount() - 1;
     const Rango delCursor = parrafoEn(std::min(cursor().position(), largoTexto));
     const auto cuadro = marco(delCursor);
     if (!cuadro)
@@ -236,7 +236,7 @@ void VistaGuion::pintarCursor(QPainter *pintor) const
     }
 
     // 4.2. What to type in an empty element.
-    const QTextBlock bloque = documento_->findBlock(delCursor.inicio);
+    const QTextBlock bloque = m_documento->findBlock(delCursor.inicio);
     const bool vacio = bloque.length() <= 1;
     const auto ayuda = ayudas().constFind(tipo);
     if (!vacio || ayuda == ayudas().cend())
@@ -252,17 +252,17 @@ void VistaGuion::pintarCursor(QPainter *pintor) const
 
 void VistaGuion::pintarSubrayados(QPainter *pintor, const QRectF &visible) const
 {
-    if (marcasDesglose_.isEmpty())
+    if (m_marcasDesglose.isEmpty())
         return;
     // From a sheet above the visible area (a right column is drawn above its place in the flow)
     // to a sheet below it.
     const qreal margen = Paginacion::paso;
-    const int desde = disposicion_->hitTest(QPointF(0, visible.top() - margen), Qt::FuzzyHit);
-    for (QTextBlock bloque = documento_->findBlock(std::max(desde, 0)); bloque.isValid();
+    const int desde = m_disposicion->hitTest(QPointF(0, visible.top() - margen), Qt::FuzzyHit);
+    for (QTextBlock bloque = m_documento->findBlock(std::max(desde, 0)); bloque.isValid();
          bloque = bloque.next()) {
         if (!bloque.isVisible())
             continue;
-        const QRectF caja = disposicion_->blockBoundingRect(bloque);
+        const QRectF caja = m_disposicion->blockBoundingRect(bloque);
         if (caja.top() > visible.bottom() + margen)
             break;
         if (caja.bottom() < visible.top() || caja.top() > visible.bottom())
@@ -310,43 +310,43 @@ QList<VistaGuion::TrazoDesglose> VistaGuion::subrayarDesglose(const QString &tex
 
 QList<Desglose::Marca> VistaGuion::marcasDe(const QTextBlock &bloque) const
 {
-    if (marcasDesglose_.isEmpty())
+    if (m_marcasDesglose.isEmpty())
         return {};
-    return marcasDesglose_.value(textoDe(bloque.blockFormat(), renglonId));
+    return m_marcasDesglose.value(textoDe(bloque.blockFormat(), renglonId));
 }
 
 void VistaGuion::ponerMarcasDesglose(const Desglose::Marcas &marcas)
 {
-    if (marcas == marcasDesglose_)
+    if (marcas == m_marcasDesglose)
         return;
     QSet<QString> cambiados;
     for (auto it = marcas.cbegin(); it != marcas.cend(); ++it) {
-        if (marcasDesglose_.value(it.key()) != it.value() || !marcasDesglose_.contains(it.key()))
+        if (m_marcasDesglose.value(it.key()) != it.value() || !m_marcasDesglose.contains(it.key()))
             cambiados.insert(it.key());
     }
-    for (auto it = marcasDesglose_.cbegin(); it != marcasDesglose_.cend(); ++it) {
+    for (auto it = m_marcasDesglose.cbegin(); it != m_marcasDesglose.cend(); ++it) {
         if (!marcas.contains(it.key()))
             cambiados.insert(it.key());
     }
-    marcasDesglose_ = marcas;
+    m_marcasDesglose = marcas;
     // The paragraphs are found from their blocks: pagination's starts lag an edit behind.
     QList<int> posiciones;
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
         if (cambiados.contains(textoDe(bloque.blockFormat(), renglonId)))
             posiciones.append(bloque.position());
     }
     refrescar(posiciones);
-    texto_->update();
+    m_texto->update();
     programarPaginacion();
 }
 
 std::optional<Desglose::Marca> VistaGuion::marcaDesglose(int posicion) const
 {
-    if (posicion < 0 || posicion >= documento_->characterCount() - 1)
+    if (posicion < 0 || posicion >= m_documento->characterCount() - 1)
         return std::nullopt;
-    const QTextBlock bloque = documento_->findBlock(posicion);
-    const auto lista = marcasDesglose_.constFind(textoDe(bloque.blockFormat(), renglonId));
-    if (lista == marcasDesglose_.cend())
+    const QTextBlock bloque = m_documento->findBlock(posicion);
+    const auto lista = m_marcasDesglose.constFind(textoDe(bloque.blockFormat(), renglonId));
+    if (lista == m_marcasDesglose.cend())
         return std::nullopt;
     const int offset = posicion - bloque.position();
     std::optional<Desglose::Marca> elegida;

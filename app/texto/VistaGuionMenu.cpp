@@ -1,7 +1,7 @@
 #include "EstiloGuion.h"
 #include "VistaGuion.h"
 
-#include "escritura/ElementoOrtografia.h"
+#include "texto/ElementoOrtografia.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -84,22 +84,23 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
     menu->setToolTipsVisible(true);
     QPointer<VistaGuion> yo(this);
     QAction *atras = menu->addAction(tr("Deshacer"), this, [yo] {
-        if (yo && yo->deshacer)
-            yo->deshacer(false);
+        if (yo)
+            Q_EMIT yo->deshacerPedido(false);
     });
     QAction *adelante = menu->addAction(tr("Rehacer"), this, [yo] {
-        if (yo && yo->deshacer)
-            yo->deshacer(true);
+        if (yo)
+            Q_EMIT yo->deshacerPedido(true);
     });
     menu->addSeparator();
     QAction *cortarSeleccion = menu->addAction(tr("Cortar"), this, [this] { cortar(); });
     menu->addAction(tr("Copiar"), this, [this] { copiar(); })->setEnabled(haySeleccion);
     QAction *pegarAqui = menu->addAction(tr("Pegar"), this, [this] { pegar(); });
-    atras->setEnabled(editable_ && deshacer);
-    adelante->setEnabled(editable_ && deshacer);
-    cortarSeleccion->setEnabled(haySeleccion && editable_);
-    pegarAqui->setEnabled(editable_);
-    if (!editable_) {
+    const bool historial = escuchado(&VistaGuion::deshacerPedido);
+    atras->setEnabled(m_editable && historial);
+    adelante->setEnabled(m_editable && historial);
+    cortarSeleccion->setEnabled(haySeleccion && m_editable);
+    pegarAqui->setEnabled(m_editable);
+    if (!m_editable) {
         // A reader sees why the items that would change the script do nothing.
         const QString motivo = tr("Sólo quien puede editar el guion puede cambiar esto.");
         for (QAction *cambio : {atras, adelante, cortarSeleccion, pegarAqui}) {
@@ -108,11 +109,11 @@ std::unique_ptr<QMenu> VistaGuion::menuEstandar()
         }
     }
     menu->addAction(tr("Seleccionar todo"), this, [this] {
-        QTextCursor todo(documento_);
+        QTextCursor todo(m_documento);
         todo.select(QTextCursor::Document);
         ponerCursor(todo);
     });
-    if (editable_) {
+    if (m_editable) {
         menu->addSeparator();
         QMenu *formato = menu->addMenu(tr("Formato"));
         formato->addAction(tr("Negrita"), this,
@@ -166,14 +167,14 @@ std::unique_ptr<QMenu> VistaGuion::menuSugerencia(const QString &id, const QJson
 
 std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
 {
-    const int largoTexto = documento_->characterCount() - 1;
+    const int largoTexto = m_documento->characterCount() - 1;
     const bool hallada = posicion >= 0 && posicion <= largoTexto;
     const bool haySeleccion = cursor().hasSelection();
 
     // A breakdown element, or the assistant's suggestion of one, under the pointer, with nothing
     // selected.
     const std::optional<Desglose::Marca> marca
-        = !haySeleccion && editable_ && hallada ? marcaDesglose(posicion) : std::nullopt;
+        = !haySeleccion && m_editable && hallada ? marcaDesglose(posicion) : std::nullopt;
     if (marca && marca->sugerencia && asistente) {
         if (const std::optional<QJsonObject> sugerida = asistente->sugerencia(marca->itemId)) {
             std::unique_ptr<QMenu> menu = menuSugerencia(marca->itemId, *sugerida);
@@ -181,30 +182,30 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
             return menu;
         }
     }
-    if (marca && (quitarElemento || editarElemento)) {
+    const bool quitar = escuchado(&VistaGuion::quitarElementoPedido);
+    const bool editar = escuchado(&VistaGuion::editarElementoPedido);
+    if (marca && (quitar || editar)) {
         auto menu = std::make_unique<QMenu>(this);
-        const auto quitar = quitarElemento;
-        const auto editar = editarElemento;
         const QString item = marca->itemId;
         const QString escena = marca->escenaId;
         if (quitar)
             menu->addAction(tr("Quitar elemento"), this,
-                            [quitar, item, escena] { quitar(item, escena); });
+                            [this, item, escena] { Q_EMIT quitarElementoPedido(item, escena); });
         if (editar)
             menu->addAction(tr("Editar elemento"), this,
-                            [editar, item, escena] { editar(item, escena); });
+                            [this, item, escena] { Q_EMIT editarElementoPedido(item, escena); });
         limpiarMenu(menu.get());
         return menu;
     }
 
     // The scene group of a heading under the pointer.
-    if (!haySeleccion && editable_ && hallada && posicion < largoTexto && accionesGrupo) {
-        const QTextBlock bloque = documento_->findBlock(posicion);
+    if (!haySeleccion && m_editable && hallada && posicion < largoTexto && accionesMenu) {
+        const QTextBlock bloque = m_documento->findBlock(posicion);
         const QString id = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonId);
         const QString tipo = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonTipo);
         if (!id.isEmpty() && tipo == u"scene_heading") {
             std::unique_ptr<QMenu> menu = menuEstandar();
-            const QList<QAction *> acciones = accionesGrupo(id, menu.get());
+            const QList<QAction *> acciones = accionesMenu->accionesGrupo(id, menu.get());
             if (!acciones.isEmpty()) {
                 QAction *primera = menu->actions().value(0);
                 menu->insertActions(primera, acciones);
@@ -220,16 +221,15 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
     if (haySeleccion) {
         std::unique_ptr<QMenu> menu = menuEstandar();
         QList<QAction *> acciones;
-        if (editable_ && anadirElemento) {
+        if (m_editable && escuchado(&VistaGuion::anadirElementoPedido)) {
             auto *anadir = new QAction(tr("Añadir elemento"), menu.get());
-            const auto llamada = anadirElemento;
-            connect(anadir, &QAction::triggered, this, [llamada] { llamada(); });
+            connect(anadir, &QAction::triggered, this, &VistaGuion::anadirElementoPedido);
             acciones.append(anadir);
         }
-        if (accionesConsultor)
-            acciones
-                += accionesConsultor(cursor().selection().toPlainText(), editable_, menu.get());
-        if (editable_ || !acciones.isEmpty()) {
+        if (accionesMenu)
+            acciones += accionesMenu->accionesConsultor(cursor().selection().toPlainText(),
+                                                        m_editable, menu.get());
+        if (m_editable || !acciones.isEmpty()) {
             QAction *primera = menu->actions().value(0);
             menu->insertActions(primera, acciones);
             if (!acciones.isEmpty())
@@ -240,8 +240,8 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
     }
 
     // A misspelled word under the pointer.
-    if (corrector && editable_ && hallada && posicion < largoTexto) {
-        QTextCursor palabra(documento_);
+    if (corrector && m_editable && hallada && posicion < largoTexto) {
+        QTextCursor palabra(m_documento);
         palabra.setPosition(posicion);
         palabra.select(QTextCursor::WordUnderCursor);
         static const QRegularExpression bordes(QStringLiteral("^[\\s\\p{P}]+|[\\s\\p{P}]+$"));
@@ -269,8 +269,7 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
                     if (!yo || yo->corrector != revisor)
                         return;
                     revisor->aceptar(texto);
-                    if (revisor->alAgregarAlDiccionario)
-                        revisor->alAgregarAlDiccionario(texto.toLower());
+                    revisor->agregarAlDiccionario(texto.toLower());
                 },
                 menu.get()));
             menu->addAction(new ElementoOrtografia(
@@ -279,8 +278,7 @@ std::unique_ptr<QMenu> VistaGuion::menuPropio(int posicion)
                     if (!yo || yo->corrector != revisor)
                         return;
                     revisor->aceptar(texto);
-                    if (revisor->alAceptarEnGuion)
-                        revisor->alAceptarEnGuion(texto.toLower());
+                    revisor->aceptarEnGuion(texto.toLower());
                 },
                 menu.get()));
             limpiarMenu(menu.get());

@@ -37,16 +37,16 @@ class Cambiando
 {
 public:
     explicit Cambiando(bool &bandera)
-        : bandera_(bandera)
+        : m_bandera(bandera)
     {
-        bandera_ = true;
+        m_bandera = true;
     }
-    ~Cambiando() { bandera_ = false; }
+    ~Cambiando() { m_bandera = false; }
     Cambiando(const Cambiando &) = delete;
     Cambiando &operator=(const Cambiando &) = delete;
 
 private:
-    bool &bandera_;
+    bool &m_bandera;
 };
 
 } // namespace
@@ -54,30 +54,24 @@ private:
 void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
 {
     // Nothing to do in a read-only view or an empty text.
-    if (!editable_ || documento_->isEmpty())
+    if (!m_editable || m_documento->isEmpty())
         return;
 
     // Walk up from the position, clamped to the last character, to the scene's heading.
-    const int ultimo = documento_->characterCount() - 2;
+    const int ultimo = m_documento->characterCount() - 2;
     const int desde = std::clamp(posicion.value_or(cursor().position()), 0, ultimo);
-    QTextBlock titulo = documento_->findBlock(desde);
+    QTextBlock titulo = m_documento->findBlock(desde);
     while (titulo.isValid() && textoDe(titulo.blockFormat(), renglonTipo) != encabezado)
         titulo = titulo.previous();
     if (!titulo.isValid()) {
-        const QString aviso = tr("Pon el cursor dentro de una escena primero.");
-        if (alertar) {
-            alertar(aviso);
-        } else {
-            QMessageBox alerta(QMessageBox::Warning, QString(), aviso, QMessageBox::Ok, this);
-            alerta.exec();
-        }
+        mostrarAlerta(tr("Pon el cursor dentro de una escena primero."));
         return;
     }
 
     // The mark is a change of formats only, and asks the gate like any other change.
     const int inicio = titulo.position();
-    const int largo = std::min(titulo.length(), documento_->characterCount() - 1 - inicio);
-    const Cambiando cambiando(cambiandoOmision_); // 6. cleared on return
+    const int largo = std::min(titulo.length(), m_documento->characterCount() - 1 - inicio);
+    const Cambiando cambiando(m_cambiandoOmision); // 6. cleared on return
     if (!permitirCambio(inicio, largo, std::nullopt))
         return;
 
@@ -87,7 +81,7 @@ void VistaGuion::omitirEscena(bool omitir, std::optional<int> posicion)
     marca.setProperty(omitida, omitir);
     QTextCursor escritor(titulo);
     escritor.mergeBlockFormat(marca);
-    QTextCursor cursor(documento_);
+    QTextCursor cursor(m_documento);
     cursor.setPosition(omitir ? inicio : inicio + titulo.length() - 1);
     ponerCursor(cursor);
     textoCambiado(); // which recomputes the omitted scenes
@@ -100,7 +94,7 @@ void VistaGuion::actualizarOmitidas()
     QList<Rango> nuevasOmitidas;
     QSet<int> nuevosOcultos;
     bool dentro = false;
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
         const QTextBlockFormat formato = bloque.blockFormat();
         if (textoDe(formato, renglonTipo) == encabezado) {
             dentro = verdadero(formato, omitida);
@@ -111,22 +105,22 @@ void VistaGuion::actualizarOmitidas()
         }
     }
 
-    if (nuevasOmitidas == omitidas_ && nuevosOcultos == ocultos_)
+    if (nuevasOmitidas == m_omitidas && nuevosOcultos == m_ocultos)
         return;
 
     // Lay out again the paragraphs that were or are now omitted or hidden.
     QList<int> cambiados;
-    for (const Rango &rango : std::as_const(omitidas_))
+    for (const Rango &rango : std::as_const(m_omitidas))
         cambiados.append(rango.inicio);
     for (const Rango &rango : std::as_const(nuevasOmitidas))
         cambiados.append(rango.inicio);
-    cambiados += QList<int>(ocultos_.cbegin(), ocultos_.cend());
+    cambiados += QList<int>(m_ocultos.cbegin(), m_ocultos.cend());
     cambiados += QList<int>(nuevosOcultos.cbegin(), nuevosOcultos.cend());
-    omitidas_ = nuevasOmitidas;
-    ocultos_ = nuevosOcultos;
+    m_omitidas = nuevasOmitidas;
+    m_ocultos = nuevosOcultos;
     // A hidden block takes no room in the layout at all.
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
-        const bool visible = !ocultos_.contains(bloque.position());
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
+        const bool visible = !m_ocultos.contains(bloque.position());
         if (bloque.isVisible() != visible)
             bloque.setVisible(visible);
     }
@@ -135,18 +129,18 @@ void VistaGuion::actualizarOmitidas()
 
 bool VistaGuion::tocaOmitida(int inicio, int largo) const
 {
-    if (omitidas_.isEmpty())
+    if (m_omitidas.isEmpty())
         return false;
 
     // The paragraphs touched are whole blocks, so touching a heading's range means
     // holding its block.
-    const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
+    const Parrafos parrafos = parrafosDe(*m_documento, inicio, largo);
     const auto esOmitida = [this](int posicion) {
-        return std::any_of(omitidas_.cbegin(), omitidas_.cend(),
+        return std::any_of(m_omitidas.cbegin(), m_omitidas.cend(),
                            [posicion](const Rango &rango) { return rango.inicio == posicion; });
     };
     for (QTextBlock bloque = parrafos.primero; bloque.isValid(); bloque = bloque.next()) {
-        if (esOmitida(bloque.position()) || ocultos_.contains(bloque.position()))
+        if (esOmitida(bloque.position()) || m_ocultos.contains(bloque.position()))
             return true;
         if (bloque == parrafos.ultimo)
             break;
@@ -160,11 +154,11 @@ bool VistaGuion::tocaOmitida(int inicio, int largo) const
 
 bool VistaGuion::tocaSugerencia(int inicio, int largo) const
 {
-    if (documento_->isEmpty())
+    if (m_documento->isEmpty())
         return false;
 
     // A run with a proposal, or a proposed new paragraph, anywhere in the paragraphs.
-    const Parrafos parrafos = parrafosDe(*documento_, inicio, largo);
+    const Parrafos parrafos = parrafosDe(*m_documento, inicio, largo);
     for (QTextBlock bloque = parrafos.primero; bloque.isValid(); bloque = bloque.next()) {
         if (verdadero(bloque.blockFormat(), propuestaNueva))
             return true;
@@ -181,11 +175,11 @@ bool VistaGuion::tocaSugerencia(int inicio, int largo) const
 bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QString> &reemplazo)
 {
     // A read-only view is never edited; there is nothing to announce.
-    if (!editable_)
+    if (!m_editable)
         return false;
 
     // Omitted scenes are left alone until restored.
-    if (!cambiandoOmision_ && tocaOmitida(inicio, largo)) {
+    if (!m_cambiandoOmision && tocaOmitida(inicio, largo)) {
         sonarPitido();
         return false;
     }
@@ -194,7 +188,7 @@ bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QStri
     // pending proposal waits until the proposal is accepted or rejected.
     if (!aplicandoSugerencia) {
         if (sugiriendo) {
-            if (interceptarSugerencia && !interceptarSugerencia(inicio, largo, reemplazo))
+            if (m_modoSugerencia && !m_modoSugerencia->interceptar(inicio, largo, reemplazo))
                 return false;
         } else if (tocaSugerencia(inicio, largo)) {
             sonarPitido();
@@ -212,8 +206,18 @@ bool VistaGuion::permitirCambio(int inicio, int largo, const std::optional<QStri
 
 void VistaGuion::sonarPitido()
 {
-    if (pitar)
-        pitar();
+    if (escuchado(&VistaGuion::pitidoPedido))
+        Q_EMIT pitidoPedido();
     else
         QApplication::beep();
+}
+
+void VistaGuion::mostrarAlerta(const QString &mensaje)
+{
+    if (escuchado(&VistaGuion::alertaPedida)) {
+        Q_EMIT alertaPedida(mensaje);
+        return;
+    }
+    QMessageBox alerta(QMessageBox::Warning, QString(), mensaje, QMessageBox::Ok, this);
+    alerta.exec();
 }

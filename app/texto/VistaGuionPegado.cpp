@@ -1,7 +1,8 @@
 #include "VistaGuion.h"
 
 #include "EstiloGuion.h"
-#include "editor/ControlEditor.h"
+
+#include "comun/ValorAjuste.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -83,26 +84,28 @@ int contarPalabras(const QString &texto)
     }));
 }
 
-// Paste and drop share the road: a long paste goes through the bridge, which keeps the pasted
-// words out of the writing count.
+// Paste and drop share the road: a long paste is announced before and after, so the bridge can
+// keep the pasted words out of the writing count.
 void pegarEnVista(VistaGuion &vista, const QString &texto)
 {
-    if (contarPalabras(texto) > palabrasDePegadoLargo && vista.alPegarMucho) {
-        const QPointer<VistaGuion> debil(&vista);
-        vista.alPegarMucho([debil, texto] {
-            if (debil)
-                debil->pegarTexto(texto);
-        });
+    if (contarPalabras(texto) <= palabrasDePegadoLargo) {
+        vista.pegarTexto(texto);
         return;
     }
+    const QPointer<VistaGuion> debil(&vista);
+    Q_EMIT vista.pegadoLargoEmpieza();
+    if (!debil)
+        return;
     vista.pegarTexto(texto);
+    if (debil)
+        Q_EMIT vista.pegadoLargoTermina();
 }
 
 } // namespace
 
 bool VistaGuion::mayusculaInicial()
 {
-    return ControlEditor::ajusteBooleano(QSettings().value(QStringLiteral("mayusculaInicial")))
+    return ValorAjuste::booleano(QSettings().value(QStringLiteral("mayusculaInicial")))
         .value_or(true);
 }
 
@@ -147,7 +150,7 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
     static const QStringList conMayusculas {accion, QStringLiteral("dialogue"),
                                             QStringLiteral("general")};
     const QString parentetico = QStringLiteral("parenthetical");
-    const QTextBlock deCaret = documento_->findBlock(rango.selectionStart());
+    const QTextBlock deCaret = m_documento->findBlock(rango.selectionStart());
     // A speech line that opens with "(" is a parenthetical: it takes that type before the
     // character goes in, so that nothing capitalises what it says.
     if (texto.startsWith(u'(') && deCaret.length() <= 1 && tipoEnCursor() == u"dialogue")
@@ -166,7 +169,7 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
         return;
     }
     const int posicion = rango.selectionStart();
-    const QTextBlock bloque = documento_->findBlock(posicion);
+    const QTextBlock bloque = m_documento->findBlock(posicion);
     QString antes = bloque.text().left(std::max(posicion - bloque.position(), 0));
     antes = antes.mid(antes.lastIndexOf(QChar::LineSeparator) + 1);
     reemplazar(rango, conMayuscula(texto, antes).value_or(texto));
@@ -174,7 +177,7 @@ void VistaGuion::escribir(QTextCursor rango, const QString &texto)
 
 void VistaGuion::pegar(QClipboard::Mode modo)
 {
-    if (!editable_)
+    if (!m_editable)
         return;
     const QString texto = QApplication::clipboard()->text(modo);
     if (texto.isEmpty())
@@ -184,10 +187,10 @@ void VistaGuion::pegar(QClipboard::Mode modo)
 
 void VistaGuion::soltar(const QString &texto, int posicion)
 {
-    if (!editable_ || texto.isEmpty())
+    if (!m_editable || texto.isEmpty())
         return;
-    QTextCursor punto(documento_);
-    punto.setPosition(std::clamp(posicion, 0, documento_->characterCount() - 1));
+    QTextCursor punto(m_documento);
+    punto.setPosition(std::clamp(posicion, 0, m_documento->characterCount() - 1));
     ponerCursor(punto);
     pegarEnVista(*this, texto);
 }
@@ -205,7 +208,7 @@ void VistaGuion::pegarTexto(const QString &texto)
         return;
     }
 
-    const QTextBlock bloque = documento_->findBlock(posicionCursor());
+    const QTextBlock bloque = m_documento->findBlock(posicionCursor());
     if (parrafos.size() < 2 || bloque.blockFormat().hasProperty(grupoDual)) {
         const bool varios
             = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return esSaltoDeLinea(c); });
@@ -229,10 +232,10 @@ void VistaGuion::pegarTexto(const QString &texto)
     escritor.beginEditBlock();
     // A paragraph break copies the block format: every pasted line starts as the caret's line.
     escritor.insertText(junto);
-    QString anterior = textoDe(documento_->findBlock(w).blockFormat(), renglonTipo);
+    QString anterior = textoDe(m_documento->findBlock(w).blockFormat(), renglonTipo);
     if (anterior.isEmpty())
         anterior = accion;
-    QTextBlock actual = documento_->findBlock(w);
+    QTextBlock actual = m_documento->findBlock(w);
     for (int i = 0; i < parrafos.size() && actual.isValid(); ++i, actual = actual.next()) {
         const Rango parrafo = parrafoEn(actual.position());
         if (i == 0) {
@@ -255,8 +258,8 @@ void VistaGuion::pegarTexto(const QString &texto)
     }
     escritor.endEditBlock();
 
-    QTextCursor despues(documento_);
-    despues.setPosition(std::min(inicio + int(junto.size()), documento_->characterCount() - 1));
+    QTextCursor despues(m_documento);
+    despues.setPosition(std::min(inicio + int(junto.size()), m_documento->characterCount() - 1));
     ponerCursor(despues);
     revisarFinalVacio();
     textoCambiado();

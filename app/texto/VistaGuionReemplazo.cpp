@@ -7,16 +7,16 @@
 
 bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
 {
-    if (rangos.isEmpty() || !editable_)
+    if (rangos.isEmpty() || !m_editable)
         return false;
 
     // One gate for the whole change: every range is asked before any is touched, and a single
     // refusal beeps once and leaves the text as it was.
-    const int fin = documento_->characterCount() - 1;
+    const int fin = m_documento->characterCount() - 1;
     for (const Rango &rango : rangos) {
         if (rango.inicio < 0 || rango.largo < 0 || rango.inicio + rango.largo > fin)
             return false;
-        if (!cambiandoOmision_ && tocaOmitida(rango.inicio, rango.largo)) {
+        if (!m_cambiandoOmision && tocaOmitida(rango.inicio, rango.largo)) {
             sonarPitido();
             return false;
         }
@@ -32,8 +32,8 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
     QList<Rango> aceptados;
     for (qsizetype i = rangos.size() - 1; i >= 0; --i) {
         const Rango &rango = rangos[i];
-        if (sugiriendo && !aplicandoSugerencia && interceptarSugerencia
-            && !interceptarSugerencia(rango.inicio, rango.largo, texto))
+        if (sugiriendo && !aplicandoSugerencia && m_modoSugerencia
+            && !m_modoSugerencia->interceptar(rango.inicio, rango.largo, texto))
             continue;
         aceptados.append(rango);
     }
@@ -42,15 +42,15 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
 
     // Last range first, so the earlier ones stay where they were; pagination's splits move with
     // each range as it is replaced.
-    QTextCursor edicion(documento_);
+    QTextCursor edicion(m_documento);
     edicion.beginEditBlock();
     for (const Rango &rango : std::as_const(aceptados)) {
         correrCortes(rango.inicio, rango.largo, texto);
-        QTextCursor primero(documento_);
+        QTextCursor primero(m_documento);
         primero.setPosition(rango.inicio);
         primero.setPosition(rango.inicio + 1, QTextCursor::KeepAnchor);
         const QTextCharFormat formato = primero.charFormat();
-        QTextCursor tramo(documento_);
+        QTextCursor tramo(m_documento);
         tramo.setPosition(rango.inicio);
         tramo.setPosition(rango.inicio + rango.largo, QTextCursor::KeepAnchor);
         tramo.insertText(texto, formato);
@@ -66,8 +66,8 @@ bool VistaGuion::reemplazar(const QList<Rango> &rangos, const QString &texto)
 
 void VistaGuion::mostrarRango(const Rango &rango)
 {
-    const std::optional<QRectF> marco = disposicion_->marcoRenglon(rango.inicio);
+    const std::optional<QRectF> marco = m_disposicion->marcoRenglon(rango.inicio);
     if (!marco)
         return;
-    ensureVisible(texto_->mapRectToScene(*marco), 24, 24);
+    ensureVisible(m_texto->mapRectToScene(*marco), 24, 24);
 }

@@ -76,16 +76,16 @@ const QStringList VistaGuion::etiquetasPersonaje {
 
 void VistaGuion::instalarSugerencias()
 {
-    cajaSugerencias_ = new CajaSugerencias(texto_);
-    ponerCaja(cajaSugerencias_);
-    evaluarSugerencias = [this] {
+    m_cajaSugerencias = new CajaSugerencias(m_texto);
+    ponerCaja(m_cajaSugerencias);
+    m_evaluarSugerencias = [this] {
         evaluarAhora();
     };
-    aceptarSugerencia = [this] {
+    m_aceptarSugerencia = [this] {
         aceptarAhora();
     };
     const QPointer<VistaGuion> vista(this);
-    cajaSugerencias_->alElegir = [vista](int) {
+    m_cajaSugerencias->alElegir = [vista](int) {
         if (vista)
             vista->aceptarAhora();
     };
@@ -93,7 +93,7 @@ void VistaGuion::instalarSugerencias()
 
 QString VistaGuion::textoDelParrafo() const
 {
-    return documento_->findBlock(posicionCursor()).text();
+    return m_documento->findBlock(posicionCursor()).text();
 }
 
 std::optional<QString> VistaGuion::ubicacion(const QString &encabezado)
@@ -113,7 +113,7 @@ std::optional<QString> VistaGuion::ubicacion(const QString &encabezado)
 VistaGuion::Memoria VistaGuion::memoria() const
 {
     Memoria memoria;
-    for (QTextBlock bloque = documento_->begin(); bloque.isValid(); bloque = bloque.next()) {
+    for (QTextBlock bloque = m_documento->begin(); bloque.isValid(); bloque = bloque.next()) {
         const QString texto = bloque.text();
         if (texto.isEmpty())
             continue;
@@ -204,22 +204,22 @@ void VistaGuion::mostrarSugerencias(const QStringList &entradas,
     const std::optional<QRectF> cuadro = marco(parrafo);
     if (!cuadro)
         return;
-    aceptar = aceptacion;
-    cajaSugerencias_->mostrar(entradas);
+    m_aceptar = aceptacion;
+    m_cajaSugerencias->mostrar(entradas);
     const qreal sangria = EstiloGuion::parrafo(tipoEnCursor(), true).leftMargin();
-    cajaSugerencias_->setPos(cuadro->left() + sangria, cuadro->bottom() + 4);
-    cajaSugerencias_->show();
+    m_cajaSugerencias->setPos(cuadro->left() + sangria, cuadro->bottom() + 4);
+    m_cajaSugerencias->show();
 }
 
 void VistaGuion::aceptarAhora()
 {
-    const int fila = cajaSugerencias_->resaltada();
-    if (!aceptar || fila < 0 || fila >= cajaSugerencias_->opciones().size()) {
+    const int fila = m_cajaSugerencias->resaltada();
+    if (!m_aceptar || fila < 0 || fila >= m_cajaSugerencias->opciones().size()) {
         cerrarCaja();
         return;
     }
-    const QTextBlock bloque = documento_->findBlock(posicionCursor());
-    const QString nuevo = aceptar(cajaSugerencias_->opciones().at(fila));
+    const QTextBlock bloque = m_documento->findBlock(posicionCursor());
+    const QString nuevo = m_aceptar(m_cajaSugerencias->opciones().at(fila));
     cerrarCaja();
 
     QTextCursor linea(bloque);

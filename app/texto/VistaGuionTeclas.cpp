@@ -66,13 +66,13 @@ void quitarMarcas(const QTextBlock &bloque)
 
 int VistaGuion::posicionCursor() const
 {
-    return std::clamp(cursor().selectionStart(), 0, documento_->characterCount() - 1);
+    return std::clamp(cursor().selectionStart(), 0, m_documento->characterCount() - 1);
 }
 
 VistaGuion::Rango VistaGuion::parrafoEn(int posicion) const
 {
     const QTextBlock bloque
-        = documento_->findBlock(std::clamp(posicion, 0, documento_->characterCount() - 1));
+        = m_documento->findBlock(std::clamp(posicion, 0, m_documento->characterCount() - 1));
     // The last block's length counts the document's closing character, which is no text.
     return {bloque.position(), bloque.length() - (bloque.next().isValid() ? 0 : 1)};
 }
@@ -80,14 +80,14 @@ VistaGuion::Rango VistaGuion::parrafoEn(int posicion) const
 QString VistaGuion::tipoEnCursor() const
 {
     const QString tipo
-        = textoDe(documento_->findBlock(posicionCursor()).blockFormat(), renglonTipo);
+        = textoDe(m_documento->findBlock(posicionCursor()).blockFormat(), renglonTipo);
     return tipo.isEmpty() ? accion : tipo;
 }
 
 QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
 {
-    const int inicio = std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1);
-    const QTextBlock bloque = documento_->findBlock(inicio);
+    const int inicio = std::clamp(parrafo.inicio, 0, m_documento->characterCount() - 1);
+    const QTextBlock bloque = m_documento->findBlock(inicio);
     // The paragraph's own value; on the empty last paragraph that is what typing takes.
     QVariant valor;
     if (!esDeTramo(clave))
@@ -101,7 +101,7 @@ QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
     // Else the value just before it.
     if (!esDeTramo(clave))
         return bloque.previous().blockFormat().property(clave);
-    QTextCursor antes(documento_);
+    QTextCursor antes(m_documento);
     antes.setPosition(inicio - 1);
     return antes.charFormat().property(clave);
 }
@@ -110,7 +110,7 @@ void VistaGuion::aplicarTipo(const QString &tipo, const QString &id, const Rango
 {
     // The empty last paragraph is a block like any other: its format is the empty last line.
     const QTextBlock bloque
-        = documento_->findBlock(std::clamp(parrafo.inicio, 0, documento_->characterCount() - 1));
+        = m_documento->findBlock(std::clamp(parrafo.inicio, 0, m_documento->characterCount() - 1));
     const bool gruesa = negrita().contains(tipo);
 
     // The type's paragraph format, without space before at the top of the script.
@@ -149,55 +149,55 @@ void VistaGuion::cambiarTipo(const QString &tipo)
                "tipo o dar formato lo hace un editor en modo edición."));
         return;
     }
-    if (!editable_)
+    if (!m_editable)
         return;
 
     // The line keeps its id; a paragraph without one gets a new id with its new type.
     const Rango parrafo = parrafoEn(posicionCursor());
-    const QString id = textoDe(documento_->findBlock(parrafo.inicio).blockFormat(), renglonId);
+    const QString id = textoDe(m_documento->findBlock(parrafo.inicio).blockFormat(), renglonId);
     aplicarTipo(tipo, id.isEmpty() ? Renglon::nuevoId() : id, parrafo);
 
     // A change of formats only: it asks no gate, but it is an edit of the script. The popup
     // is evaluated once, after the new type is told.
     {
-        const QScopedValueRollback<bool> sinEvaluar(evaluacionAplazada_, true);
+        const QScopedValueRollback<bool> sinEvaluar(m_evaluacionAplazada, true);
         textoCambiado();
     }
     Q_EMIT tipoCambiado(tipo);
-    if (!aceptando && evaluarSugerencias)
-        evaluarSugerencias();
+    if (!aceptando && m_evaluarSugerencias)
+        m_evaluarSugerencias();
 }
 
 void VistaGuion::revisarFinalVacio()
 {
     // The empty last block is laid out with its own type's space before, so unlike a text view
     // that has no paragraph there, nothing needs laying out again when this changes.
-    const QTextBlock ultimo = documento_->lastBlock();
+    const QTextBlock ultimo = m_documento->lastBlock();
     if (tieneTexto(ultimo) || !ultimo.previous().isValid()) {
-        parrafoAntesDelFinal_.reset();
+        m_parrafoAntesDelFinal.reset();
         return;
     }
     QString tipo = textoDe(ultimo.blockFormat(), renglonTipo);
     if (tipo.isEmpty())
         tipo = accion;
-    parrafoAntesDelFinal_
+    m_parrafoAntesDelFinal
         = AntesDelFinal {ultimo.previous().position(), parrafo(tipo, false).topMargin()};
 }
 
 void VistaGuion::insertarSaltoDePagina()
 {
-    if (!editable_)
+    if (!m_editable)
         return;
 
     // At the start of a line with text the mark goes on that line; anywhere else Enter
     // opens the line that takes it. When Enter opens nothing, nothing is marked.
     const bool seleccion = cursor().hasSelection();
-    QTextBlock bloque = documento_->findBlock(posicionCursor());
+    QTextBlock bloque = m_documento->findBlock(posicionCursor());
     const bool alInicio = !seleccion && posicionCursor() == bloque.position() && tieneTexto(bloque);
     if (!alInicio) {
         if (!enter())
             return;
-        bloque = documento_->findBlock(posicionCursor());
+        bloque = m_documento->findBlock(posicionCursor());
     }
 
     // On the empty last line the mark is what typing there takes, as on any other line.
@@ -238,19 +238,18 @@ bool VistaGuion::enter()
     // With the completion list shown, Enter takes its highlighted entry; in suggestion mode it
     // proposes the new line instead of making it.
     if (sugiriendo && !cajaMostrada()) {
-        if (enterSugiriendo)
-            enterSugiriendo();
+        Q_EMIT enterSugiriendoPedido();
         return false;
     }
     if (cajaMostrada()) {
-        if (aceptarSugerencia)
-            aceptarSugerencia();
+        if (m_aceptarSugerencia)
+            m_aceptarSugerencia();
         return false;
     }
 
     // The caret's line before the break: its type, id and dual-dialogue side.
     const QTextCursor seleccion = cursor();
-    const QTextBlock parrafo = documento_->findBlock(posicionCursor());
+    const QTextBlock parrafo = m_documento->findBlock(posicionCursor());
     const QTextBlockFormat formato = parrafo.blockFormat();
     const QString tipo = tipoEnCursor();
     const QString id = textoDe(formato, renglonId);
@@ -285,8 +284,8 @@ bool VistaGuion::enter()
     // The caret stands on the lower line: the type shown, the completion list and the space
     // kept before the empty last line follow it.
     Q_EMIT tipoCambiado(tipoEnCursor());
-    if (evaluarSugerencias)
-        evaluarSugerencias();
+    if (m_evaluarSugerencias)
+        m_evaluarSugerencias();
     revisarFinalVacio();
     return true;
 }
@@ -296,13 +295,12 @@ void VistaGuion::tabular(bool atras)
     // Tab and Shift+Tab do the same; a tab never enters the script's text.
     Q_UNUSED(atras);
     if (cajaMostrada()) {
-        if (aceptarSugerencia)
-            aceptarSugerencia();
+        if (m_aceptarSugerencia)
+            m_aceptarSugerencia();
         return;
     }
     if (sugiriendo) {
-        if (tabSugiriendo)
-            tabSugiriendo();
+        Q_EMIT tabSugiriendoPedido();
         return;
     }
     if (tipoEnCursor() == accion)
@@ -334,7 +332,7 @@ void VistaGuion::insertarParentetico()
         quitarMarcas(cursor.block());
     });
     // A new, empty parenthetical opens inside its parentheses, as it is shown and printed.
-    if (!hecho || tieneTexto(documento_->findBlock(posicionCursor())))
+    if (!hecho || tieneTexto(m_documento->findBlock(posicionCursor())))
         return;
     insertarTexto(QStringLiteral("()"));
     QTextCursor dentro = cursor();
@@ -346,12 +344,12 @@ void VistaGuion::borrarAtras()
 {
     const QTextCursor seleccion = cursor();
     const int posicion = posicionCursor();
-    const QTextBlock parrafo = documento_->findBlock(posicion);
+    const QTextBlock parrafo = m_documento->findBlock(posicion);
     const bool alInicio = !seleccion.hasSelection() && posicion == parrafo.position();
 
     // Without its own Backspace, suggestion mode joins no lines.
     if (sugiriendo) {
-        if (borrarAlInicioSugiriendo ? borrarAlInicioSugiriendo() : alInicio)
+        if (m_modoSugerencia ? m_modoSugerencia->borrar(alInicio) : alInicio)
             return;
     }
 
@@ -375,7 +373,7 @@ void VistaGuion::borrarAtras()
     if (tieneTexto(parrafo)) {
         // A forced page break goes before the line does (a read-only view keeps it).
         if (verdadero(formato, saltoForzado)) {
-            if (!editable_)
+            if (!m_editable)
                 return;
             QTextBlockFormat sinSalto = formato;
             sinSalto.clearProperty(saltoForzado);
@@ -407,7 +405,7 @@ void VistaGuion::borrarAtras()
     // The break before the caret goes, and the joined line is the upper one.
     const QTextBlockFormat arriba = previo.blockFormat();
     const QString tipoAbajo = textoDe(formato, renglonTipo);
-    QTextCursor salto(documento_);
+    QTextCursor salto(m_documento);
     salto.setPosition(posicion - 1);
     salto.setPosition(posicion, QTextCursor::KeepAnchor);
     editar(salto, QString(),
@@ -436,7 +434,7 @@ void VistaGuion::unificarParrafo(QTextCursor &cursor, const QTextBlockFormat &ar
     const bool gruesaArriba = negrita().contains(tipoArriba);
     if (conTextoDeAbajo && !tipoAbajo.isEmpty() && tipoAbajo != tipoArriba
         && gruesaArriba != negrita().contains(tipoAbajo)) {
-        QTextCursor resto(documento_);
+        QTextCursor resto(m_documento);
         resto.setPosition(cursor.position());
         resto.setPosition(fin, QTextCursor::KeepAnchor);
         ponerNegrita(resto, gruesaArriba);
@@ -468,17 +466,17 @@ bool VistaGuion::alInicioDelRenglon() const
 
 bool VistaGuion::ocultarSprint()
 {
-    if (!alOcultarSprint)
+    if (!escuchado(&VistaGuion::ocultarSprintPedido))
         return false;
-    alOcultarSprint();
+    Q_EMIT ocultarSprintPedido();
     return true;
 }
 
 bool VistaGuion::rehacer()
 {
-    if (!alRehacer)
+    if (!escuchado(&VistaGuion::rehacerPedido))
         return false;
-    alRehacer();
+    Q_EMIT rehacerPedido();
     return true;
 }
 
@@ -488,7 +486,7 @@ bool VistaGuion::cancelar()
         cerrarCaja();
         return true;
     }
-    return alEscape && alEscape();
+    return m_alEscape && m_alEscape();
 }
 
 bool VistaGuion::cajaMostrada() const
@@ -501,7 +499,7 @@ void VistaGuion::cerrarCaja()
 {
     if (cajaMostrada())
         caja()->ocultar();
-    aceptar = nullptr;
+    m_aceptar = nullptr;
 }
 
 bool VistaGuion::moverResaltado(int paso)
@@ -518,17 +516,17 @@ bool VistaGuion::moverResaltado(int paso)
 void VistaGuion::seleccionCambiada(bool terminada)
 {
     // The caret's paragraph as it was last told here.
-    const int inicio = documento_->findBlock(posicionCursor()).position();
+    const int inicio = m_documento->findBlock(posicionCursor()).position();
     // The text item repaints the caret and the selection itself; the band over the caret's
     // paragraph and its hint go with the caret.
-    texto_->update();
+    m_texto->update();
     Q_EMIT tipoCambiado(tipoEnCursor());
-    if (inicio != inicioParrafoCursor_) {
-        inicioParrafoCursor_ = inicio;
+    if (inicio != m_inicioParrafoCursor) {
+        m_inicioParrafoCursor = inicio;
         cerrarCaja();
-        if (atenuarEnfoque_ && actualizarAtenuado)
-            actualizarAtenuado(false);
+        if (m_atenuarEnfoque)
+            Q_EMIT atenuadoPedido(false);
     }
-    if (renglonCentrado && terminada && centrarRenglon)
-        centrarRenglon();
+    if (renglonCentrado && terminada)
+        Q_EMIT centradoPedido();
 }

@@ -1,12 +1,12 @@
 #include "ExportarStripboard.h"
 #include "reportes/LogoDocumento.h"
 
+#include "comun/NombreArchivo.h"
 #include "plataforma/Escritorio.h"
 #include "produccion/ReportesDatos.h"
 #include "reportes/CsvReporte.h"
 #include "reportes/ReporteDocumento.h"
 #include "reportes/ReporteTablas.h"
-#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ QString titulo(const QString &tituloGuion)
 QString raiz(const QString &titulo)
 {
     // The reports window's rule, so a board's file sits beside the reports' under the same stem.
-    return VistaReportes::slug(titulo);
+    return NombreArchivo::slug(titulo);
 }
 
 PdfReporte::Tabla tabla(const QList<Strip> &strips)
@@ -106,7 +106,7 @@ QCoro::Task<> general(QPointer<SesionGuion> sesion, QList<Strip> strips)
         ruta = *ruta + u'.' + tipo;
     QByteArray bytes;
     if (tipo == u"csv") {
-        bytes = VistaReportes::csv(t);
+        bytes = CsvReporte::bytes(t);
     } else {
         PdfReporte::Documento documento;
         documento.tituloGuion = tituloExportado;

@@ -4,6 +4,7 @@
 #include "reportes/LogoDocumento.h"
 
 #include "comun/Error.h"
+#include "comun/NombreArchivo.h"
 #include "editor/ControlEditor.h"
 #include "editor/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
@@ -11,7 +12,6 @@
 #include "plataforma/GuardarPdf.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/Desglose.h"
-#include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/TablaDayOutOfDays.h"
 
@@ -289,6 +289,6 @@ void VistaDayOutOfDays::exportarPdf()
     const PdfReporte::Documento documento = DayOutOfDays::documento(
         m_etiqueta, nombre, titulo, calendario(), m_sesion->catalogoDesglose(), unidad);
     guardarPdf(m_sesion, documento,
-               VistaReportes::slug(titulo) + QStringLiteral("-day-out-of-days-")
-                   + VistaReportes::slug(m_etiqueta) + QStringLiteral(".pdf"));
+               NombreArchivo::slug(titulo) + QStringLiteral("-day-out-of-days-")
+                   + NombreArchivo::slug(m_etiqueta) + QStringLiteral(".pdf"));
 }

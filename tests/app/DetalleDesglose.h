@@ -7,7 +7,7 @@
 
 #include "editor/ControlEditor.h"
 #include "escenas/DetalleEscena.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "inicio/Biblioteca.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QFile>

@@ -236,7 +236,7 @@ private Q_SLOTS:
 
         ponerCursor(vista, 2, 0);
         QVERIFY(!vista.cajaMostrada());
-        QVERIFY(!vista.aceptar);
+        QVERIFY(!vista.m_aceptar);
     }
 
     void medidasDeLaCaja()

@@ -18,7 +18,7 @@
 #include "inicio/Biblioteca.h"
 #include "menus/Comandos.h"
 #include "notas/VistaExportarNotas.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "editor/EditorNativo.h"
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "estadisticas/PistaDuracion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"

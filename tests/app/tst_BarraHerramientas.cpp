@@ -8,7 +8,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
 #include "editor/DeslizadorAmbar.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
         elegirEnMenu(tipo, "Personaje");
         QTRY_COMPARE(control.tipoActual.value(), "character");
         QCOMPARE(tipo->text(), "Personaje");
-        control.alVaciar();
+        control.vaciar();
         const QList<Renglon> renglones = editor->sesion().renglones();
         QCOMPARE(renglones.size(), 2);
         QCOMPARE(renglones.at(1).tipo, "character");

@@ -9,7 +9,7 @@
 #include "editor/EditorNativo.h"
 #include "editor/PreferenciasEditor.h"
 #include "notas/Notas.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QElapsedTimer>

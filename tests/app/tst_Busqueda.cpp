@@ -3,8 +3,8 @@
 #include "EntornoSesion.h"
 
 #include "editor/ControlEditor.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QSignalSpy>
@@ -280,9 +280,7 @@ private Q_SLOTS:
         Paginas p(E::abrir(m_entorno.crearGuion(
             {"INT. CASA - DIA", "Una casa.", "EXT. CALLE - NOCHE", "Otra casa."})));
         int pitidos = 0;
-        p.vista().pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&p.vista(), &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         p.vista().omitirEscena(true, p.inicio(3));
         const QStringList antes = p.parrafos();
         p.busqueda().abrir();

@@ -1,4 +1,4 @@
-#include "almacen/ColaColaboracion.h"
+#include "colaboracion/ColaColaboracion.h"
 
 #include <QTest>
 

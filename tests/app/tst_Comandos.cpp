@@ -8,7 +8,7 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QDir>

@@ -48,23 +48,23 @@ struct Editor
         control.alertar = [this](const QString &mensaje) {
             alertas.append(mensaje);
         };
-        control.renglon = [this](const QString &id) -> std::optional<Renglon> {
+        control.ponerLectorRenglon([this](const QString &id) -> std::optional<Renglon> {
             for (const Renglon &r : std::as_const(renglones)) {
                 if (r.id == id)
                     return r;
             }
             return std::nullopt;
-        };
-        control.alCambiarRenglon
-            = [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
-                  for (Renglon &r : renglones) {
-                      if (r.id == id) {
-                          cambio(r);
-                          ++cambios;
-                          return;
-                      }
-                  }
-              };
+        });
+        QObject::connect(&control, &ControlEditor::cambioRenglonPedido,
+                         [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+                             for (Renglon &r : renglones) {
+                                 if (r.id == id) {
+                                     cambio(r);
+                                     ++cambios;
+                                     return;
+                                 }
+                             }
+                         });
     }
 
     const Renglon &linea(const QString &id) const

@@ -2,8 +2,8 @@
 
 #include "EntornoSesion.h"
 
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QFile>
@@ -378,17 +378,18 @@ private Q_SLOTS:
         Paginas p(E::abrir(m_entorno.crearGuion({"INT. CASA - DIA", largo})));
         QString preguntado;
         std::optional<QString> escenaPreguntada;
-        p.control.preguntarCorvalis
-            = [&](const QString &texto, const std::optional<QString> &escena) {
-                  preguntado = texto;
-                  escenaPreguntada = escena;
-              };
+        QObject::connect(&p.control, &ControlEditor::preguntaCorvalisPedida,
+                         [&](const QString &texto, const std::optional<QString> &escena) {
+                             preguntado = texto;
+                             escenaPreguntada = escena;
+                         });
         QStringList modos;
         QList<QJsonObject> pasajes;
-        p.control.reescribirCorvalis = [&](const QString &modo, const QJsonObject &pasaje) {
-            modos.append(modo);
-            pasajes.append(pasaje);
-        };
+        QObject::connect(&p.control, &ControlEditor::reescrituraCorvalisPedida,
+                         [&](const QString &modo, const QJsonObject &pasaje) {
+                             modos.append(modo);
+                             pasajes.append(pasaje);
+                         });
         p.seleccionar(1, 0, int(largo.size()));
         std::unique_ptr<QMenu> menu(p.vista().menuPropio(p.vista().cursor().position()));
         QAction *preguntar = titulada(*menu, QStringLiteral("Preguntar al Corvalis"));

@@ -248,14 +248,14 @@ private Q_SLOTS:
         corrector.idiomas = {};
         corrector.aplicar();
         QVERIFY(!corrector.subrayando());
-        QVERIFY(!vista.ortografia);
+        QVERIFY(!vista.ortografia());
         QVERIFY(corrector.errores().isEmpty());
         QVERIFY(!corrector.esError(u"cassa"_s));
         // The underline switch off: still checked on demand, not drawn.
         corrector.idiomas = {u"es-mx"_s};
         corrector.subrayado = false;
         corrector.aplicar();
-        QVERIFY(!vista.ortografia);
+        QVERIFY(!vista.ortografia());
         QCOMPARE(textos(vista, corrector.errores()), (QStringList {u"teh"_s, u"cassa"_s}));
     }
 
@@ -332,7 +332,7 @@ private Q_SLOTS:
 
         // "Omitir" in the first window: the script keeps the word, and the relay tells the rest.
         correctorPrimera.aceptar(u"teh"_s);
-        correctorPrimera.alAceptarEnGuion(u"teh"_s);
+        correctorPrimera.aceptarEnGuion(u"teh"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!correctorSegunda.esError(u"teh"_s), 10000);
         QVERIFY(subrayadas(vistaSegunda).isEmpty());
     }
@@ -364,9 +364,9 @@ private Q_SLOTS:
                                    {"cuerpo", QJsonObject {{"message", "No"}}}});
         corrector.aceptar(u"teh"_s);
         if (ruta == u"yo/diccionario")
-            corrector.alAgregarAlDiccionario(u"teh"_s);
+            corrector.agregarAlDiccionario(u"teh"_s);
         else
-            corrector.alAceptarEnGuion(u"teh"_s);
+            corrector.aceptarEnGuion(u"teh"_s);
         QTRY_VERIFY_WITH_TIMEOUT(sesion->aviso().has_value(), 10000);
         QVERIFY2(sesion->aviso()->startsWith(aviso), qPrintable(*sesion->aviso()));
         // The word stays accepted in this window.
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(!corrector.subrayado);
         QVERIFY(!corrector.subrayadoGuion);
         QVERIFY(!corrector.subrayando());
-        QVERIFY(!vista.ortografia);
+        QVERIFY(!vista.ortografia());
     }
 };
 

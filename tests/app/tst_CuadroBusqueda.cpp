@@ -9,7 +9,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "servicio/Llavero.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QLabel>

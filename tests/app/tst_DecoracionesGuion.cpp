@@ -415,10 +415,10 @@ private Q_SLOTS:
             renglones.append(renglon(i, QStringLiteral("action"), frase));
         // Every paragraph laid out asks the view's decorations, suggestions among them.
         QList<int> dispuestos;
-        vista.sugerencias = [&dispuestos](const QTextBlock &bloque) {
+        vista.ponerSugerencias([&dispuestos](const QTextBlock &bloque) {
             dispuestos.append(bloque.blockNumber());
             return QList<QTextLayout::FormatRange>();
-        };
+        });
         vista.mostrar(renglones);
         const Desglose::Marca revolver
             = marca(frase, QStringLiteral("revólver"), QStringLiteral("#9333ea"), 0);

@@ -319,9 +319,7 @@ private Q_SLOTS:
         propuesta.mergeCharFormat(marca);
         QVERIFY(mostrarYEnfocar(vista));
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         QStringList avisos;
         QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
                          [&avisos](const QString &aviso) { avisos.append(aviso); });
@@ -346,9 +344,7 @@ private Q_SLOTS:
         vista.mostrar(renglones);
         QVERIFY(vista.ocultos().contains(vista.documento()->findBlockByNumber(1).position()));
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         vista.ponerCursor(QTextCursor(vista.documento()->findBlockByNumber(1)));
 
         QCOMPARE(vista.alternarDialogoDual(), std::nullopt);

@@ -1,3 +1,5 @@
+#include "LienzoPrueba.h"
+
 #include "editor/ControlEditor.h"
 #include "notas/DibujoNotas.h"
 #include "texto/Lienzo.h"
@@ -60,10 +62,13 @@ qreal altoLinea()
 
 struct Ventana
 {
+    // Declared first: the canvas reads them until the window takes it down.
+    ControlEditor control;
+    DibujoNotas::Tarjetas tarjetas {&control};
+    DatosLienzoPrueba datos;
     QWidget ventana;
     VistaGuion *vista = new VistaGuion(&ventana);
     Lienzo *lienzo = nullptr;
-    ControlEditor control;
 
     Ventana()
     {
@@ -71,11 +76,16 @@ struct Ventana
         disposicion->addWidget(vista);
         ventana.resize(1400, 800);
         lienzo = new Lienzo(*vista);
-        lienzo->control = &control;
-        DibujoNotas::instalar(lienzo->dibujo);
+        lienzo->ponerDibujoTarjetas(&tarjetas);
+        lienzo->ponerDatos(&datos);
+        // As the editor bridge does: a click on a note opens its thread.
+        QObject::connect(lienzo, &Lienzo::notaElegida, &control,
+                         [this](const QString &notaId, const QString &renglonId) {
+                             control.notaAbierta = NotaAbierta {notaId, renglonId};
+                         });
         vista->mostrar(escena());
         vista->repaginar();
-        lienzo->notas = [] {
+        datos.notasDe = [] {
             return QList<Lienzo::NotasDeRenglon> {{accion, notasDeLaLinea()}};
         };
     }

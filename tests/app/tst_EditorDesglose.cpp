@@ -1,4 +1,4 @@
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 
 #include "EntornoSesion.h"
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         // The catalogue keeps the item.
         QCOMPARE(paginas.sesion->catalogoDesglose().size(), 1);
 
-        paginas.control.alDeshacer(false);
+        paginas.control.deshacer(false);
         QCOMPARE(paginas.elementosDe("h2").size(), 1);
         QCOMPARE(paginas.elementosDe("h2").at(0).toObject().value("id").toString(), itemId);
         QTRY_COMPARE(paginas.vista().marcasDesglose(), marcas);

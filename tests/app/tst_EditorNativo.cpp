@@ -15,7 +15,7 @@
 #include "impresion/TextoPortada.h"
 #include "lectores/LectorGuion.h"
 #include "plataforma/ColoresWeb.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>

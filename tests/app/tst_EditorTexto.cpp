@@ -1,11 +1,11 @@
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "editor/ControlEditor.h"
+#include "editor/CoordinadorEditor.h"
 #include "lectores/LectorGuion.h"
-#include "texto/CoordinadorEditor.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -330,21 +330,21 @@ private Q_SLOTS:
         QTest::keyClick(paginas.vista().viewport(), Qt::Key_Z);
 
         // A change of one line sees the keystroke typed just before it.
-        paginas.control.alCambiarRenglon(id, [](Renglon &r) { r.resto.insert("marcador", true); });
+        paginas.control.cambiarRenglon(id, [](Renglon &r) { r.resto.insert("marcador", true); });
         QVERIFY(!paginas.editor->coordinador().hayPendiente());
         QCOMPARE(paginas.sesion->renglones().at(1).texto(), u"Ana entra.z");
         QCOMPARE(paginas.sesion->renglones().at(1).resto.value("marcador"), QJsonValue(true));
         QCOMPARE(paginas.control.renglon(id)->texto(), u"Ana entra.z");
         QCOMPARE(paginas.control.renglon("e-ninguno"), std::nullopt);
-        QCOMPARE(paginas.editor->lienzo().datosEscena(id).marcador, true);
-        paginas.editor->lienzo().alQuitarMarcador(id);
+        QCOMPARE(paginas.editor->lienzo().datos()->escena(id).marcador, true);
+        Q_EMIT paginas.editor->lienzo().quitarMarcadorPedido(id);
         QVERIFY(!paginas.sesion->renglones().at(1).resto.contains("marcador"));
         const int versiones = paginas.sesion->versionRemota();
-        paginas.control.alCambiarRenglon("e-ninguno", [](Renglon &r) { r.tipo = "action"; });
+        paginas.control.cambiarRenglon("e-ninguno", [](Renglon &r) { r.tipo = "action"; });
         QCOMPARE(paginas.sesion->versionRemota(), versiones);
 
         // Showing other lines (a previous revision) goes straight to the view.
-        paginas.control.alMostrar({Renglon("e1", "action", {Tramo {"Antes.", {}}})});
+        Q_EMIT paginas.control.mostrarPedido({Renglon("e1", "action", {Tramo {"Antes.", {}}})});
         QCOMPARE(paginas.parrafos(), QStringList {"Antes."});
     }
 

@@ -13,7 +13,7 @@
 #include "editor/HistorialFoco.h"
 #include "menus/VistaAtajos.h"
 #include "servicio/ErrorAPI.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -1,3 +1,5 @@
+#include "ModoSugerenciaPrueba.h"
+
 #include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -236,9 +238,7 @@ private Q_SLOTS:
         const QList<Renglon> renglones = dosEscenas();
         vista.mostrar(renglones);
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         int cambios = 0;
         QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
         const Foto antes = foto(vista);
@@ -322,9 +322,8 @@ private Q_SLOTS:
         VistaGuion vista;
         vista.mostrar(dosEscenas());
         QStringList alertas;
-        vista.alertar = [&alertas](const QString &texto) {
-            alertas.append(texto);
-        };
+        QObject::connect(&vista, &VistaGuion::alertaPedida,
+                         [&alertas](const QString &texto) { alertas.append(texto); });
         int cambios = 0;
         QObject::connect(&vista, &VistaGuion::textoModificado, &vista, [&cambios] { ++cambios; });
         const Foto antes = foto(vista);
@@ -368,9 +367,8 @@ private Q_SLOTS:
         vista.mostrar(dosEscenas());
         vista.ponerEditable(false);
         int alertas = 0;
-        vista.alertar = [&alertas](const QString &) {
-            ++alertas;
-        };
+        QObject::connect(&vista, &VistaGuion::alertaPedida,
+                         [&alertas](const QString &) { ++alertas; });
         const Foto antes = foto(vista);
         ponerCursor(vista, 0, 0);
         vista.omitirEscena(true);
@@ -413,9 +411,7 @@ private Q_SLOTS:
         vista.mostrar(dosEscenas(conOmision()));
         QVERIFY(mostrarActiva(vista));
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         QStringList avisos;
         QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
                          [&avisos](const QString &texto) { avisos.append(texto); });
@@ -443,9 +439,7 @@ private Q_SLOTS:
         vista.mostrar(dosEscenas({}, conOmision()));
         QVERIFY(mostrarActiva(vista));
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         ponerCursor(vista, 4, bloque(vista, 4).length() - 1);
         QTest::keyClicks(vista.viewport(), QStringLiteral("xy"));
         QCOMPARE(bloque(vista, 4).text(), QStringLiteral("No alcanza.xy"));
@@ -496,9 +490,7 @@ private Q_SLOTS:
         vista.mostrar(renglones);
         QVERIFY(mostrarActiva(vista));
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         ponerCursor(vista, 6, 0);
         const QPoint enEncabezado = puntoDe(vista, 1, 4);
 
@@ -585,19 +577,20 @@ private Q_SLOTS:
         vista.sugiriendo = sugiriendo;
         vista.aplicandoSugerencia = aplicando;
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         QStringList avisos;
         QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
                          [&avisos](const QString &texto) { avisos.append(texto); });
         QList<std::tuple<int, int, std::optional<QString>>> interceptadas;
-        if (intercepcion >= 0)
-            vista.interceptarSugerencia
+        if (intercepcion >= 0) {
+            auto modo = std::make_unique<ModoSugerenciaPrueba>();
+            modo->interceptarDe
                 = [&](int inicio, int largo, const std::optional<QString> &reemplazo) {
                       interceptadas.append({inicio, largo, reemplazo});
                       return intercepcion == 1;
                   };
+            vista.ponerModoSugerencia(std::move(modo));
+        }
         const Foto antes = foto(vista);
 
         // The caret stands after the proposed run, in the same line.
@@ -628,11 +621,12 @@ private Q_SLOTS:
         vista.mostrar(dosEscenas());
         vista.sugiriendo = true;
         QList<std::tuple<int, int, bool, bool>> preguntas; // start, length, text?, changing mark?
-        vista.interceptarSugerencia = [&](int inicio, int largo,
-                                          const std::optional<QString> &reemplazo) {
+        auto modo = std::make_unique<ModoSugerenciaPrueba>();
+        modo->interceptarDe = [&](int inicio, int largo, const std::optional<QString> &reemplazo) {
             preguntas.append({inicio, largo, reemplazo.has_value(), vista.cambiandoOmision()});
             return deja;
         };
+        vista.ponerModoSugerencia(std::move(modo));
         ponerCursor(vista, 2, 3);
         vista.omitirEscena(true);
         const QTextBlock encabezado = bloque(vista, 1);
@@ -655,9 +649,7 @@ private Q_SLOTS:
         propuesta.setProperty(propuestaTramo, QStringLiteral("p1"));
         marcador.mergeCharFormat(propuesta);
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         QStringList avisos;
         QObject::connect(&vista, &VistaGuion::avisoPedido, &vista,
                          [&avisos](const QString &texto) { avisos.append(texto); });

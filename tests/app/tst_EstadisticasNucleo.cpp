@@ -9,7 +9,7 @@
 #include "editor/EditorNativo.h"
 #include "escenas/IndiceEscenas.h"
 #include "produccion/FilaEscena.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QJsonArray>

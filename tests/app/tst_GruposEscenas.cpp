@@ -1,4 +1,4 @@
-#include "escenas/GruposEscenas.h"
+#include "texto/GruposEscenas.h"
 
 #include <QApplication>
 #include <QImage>

@@ -23,6 +23,7 @@
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/VistaEstadisticas.h"
+#include "produccion/FilaEscena.h"
 #include "reportes/VistaReportes.h"
 #include "tiras/VistaDayOutOfDays.h"
 
@@ -350,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         // The rows of the moment come from these, not from the script's own layout.
-        control.calcularFilas = nullptr;
+        control.ponerCalculoFilas(nullptr);
         control.filasEscenas = QList<FilaEscena> {fila("a", "1"), fila("b", "2")};
 
         control.hojaBreakdown = HojaPedida {QUuid::createUuid(), "a"};
@@ -388,7 +389,7 @@ private Q_SLOTS:
     void elegirEscenasUsaElPrimerNumeroDeCadaEscena()
     {
         const QList<FilaEscena> filas {fila("a", "1"), fila("a", "9"), fila("b", "2")};
-        const QHash<QString, QString> numeros = HojasProyecto::numerosEscenas(filas);
+        const QHash<QString, QString> numeros = numerosEscenas(filas);
         QCOMPARE(numeros.value("a"), u"1");
         QCOMPARE(numeros.value("b"), u"2");
         QCOMPARE(numeros.size(), 2);
@@ -396,7 +397,7 @@ private Q_SLOTS:
         EditorNativo *editor = abrir("Grupos");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
-        control.calcularFilas = nullptr;
+        control.ponerCalculoFilas(nullptr);
         control.filasEscenas = filas;
         control.edicionGrupo = EdicionGrupo {QUuid::createUuid(), std::nullopt, {"a", "b"}};
         QDialog *hoja = editor->hojas().mostrada("edicionGrupo");

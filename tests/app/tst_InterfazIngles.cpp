@@ -12,7 +12,7 @@
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
 #include "servicio/Llavero.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAbstractButton>

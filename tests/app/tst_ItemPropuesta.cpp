@@ -1,10 +1,10 @@
-#include "notas/ItemPropuesta.h"
+#include "sesion/ItemPropuesta.h"
 
 #include "EntornoSesion.h"
 
 #include "editor/ControlEditor.h"
+#include "editor/EditorTexto.h"
 #include "notas/DibujoNotas.h"
-#include "texto/EditorTexto.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 

@@ -1,3 +1,5 @@
+#include "LienzoPrueba.h"
+
 #include "editor/ControlEditor.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
@@ -55,6 +57,9 @@ QRectF tarjetaFija(QPainter &pintor, const QPointF &en)
 // The window of the test: the text view and a field that can take the focus away from it.
 struct Ventana
 {
+    // Declared first: the canvas reads them until the window takes it down.
+    DibujoLienzoPrueba dibujo;
+    DatosLienzoPrueba datos;
     QWidget ventana;
     QLineEdit *campo = new QLineEdit(&ventana);
     VistaGuion *vista = new VistaGuion(&ventana);
@@ -67,6 +72,9 @@ struct Ventana
         disposicion->addWidget(vista);
         ventana.resize(tamano);
         lienzo = new Lienzo(*vista); // the scene owns it
+        lienzo->ponerDibujoHoja(&dibujo);
+        lienzo->ponerDibujoTarjetas(&dibujo);
+        lienzo->ponerDatos(&datos);
     }
 };
 
@@ -238,23 +246,22 @@ private Q_SLOTS:
         Ventana v;
         v.vista->mostrar(escena());
         v.vista->repaginar();
-        v.lienzo->notas = [] {
+        v.datos.notasDe = [] {
             return QList<Lienzo::NotasDeRenglon> {
                 {accion, {nota("n1"), nota("vieja", true), nota("n2")}},
                 {QStringLiteral("sin-sitio"), {nota("n3")}}};
         };
-        v.lienzo->propuestas = [] {
+        v.datos.propuestasDe = [] {
             return QList<Lienzo::ItemPropuesta> {{accion, std::nullopt, {}, QString()}};
         };
-        v.lienzo->dibujo.tarjeta
-            = [](QPainter &p, const QJsonObject &, const QPointF &en, ControlEditor *) {
+        v.dibujo.tarjetaDe = [](QPainter &p, const QJsonObject &, const QPointF &en) {
+            return tarjetaFija(p, en);
+        };
+        v.dibujo.tarjetaPropuestaDe
+            = [](QPainter &p, const Lienzo::ItemPropuesta &, const QPointF &en) {
                   return tarjetaFija(p, en);
               };
-        v.lienzo->dibujo.tarjetaPropuesta
-            = [](QPainter &p, const Lienzo::ItemPropuesta &, const QPointF &en, ControlEditor *) {
-                  return tarjetaFija(p, en);
-              };
-        v.lienzo->dibujo.icono = [](QPainter &p, const QRectF &marco) {
+        v.dibujo.iconoDe = [](QPainter &p, const QRectF &marco) {
             p.fillRect(marco, Qt::blue);
         };
         v.lienzo->ponerNotasVisibles(true);
@@ -295,37 +302,41 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&v.ventana));
         v.vista->mostrar(escena());
         v.vista->repaginar();
-        v.lienzo->control = &control;
-        v.lienzo->notas = [] {
+        v.datos.menuPropuestaDe
+            = [&control](const QString &renglonId, const std::optional<QString> &propuestaId) {
+                  return control.menuPropuesta(renglonId, propuestaId);
+              };
+        QObject::connect(v.lienzo, &Lienzo::notaElegida, &control,
+                         [&control](const QString &notaId, const QString &renglonId) {
+                             control.notaAbierta = NotaAbierta {notaId, renglonId};
+                         });
+        v.datos.notasDe = [] {
             return QList<Lienzo::NotasDeRenglon> {{accion, {nota("n1")}}};
         };
-        v.lienzo->propuestas = [] {
+        v.datos.propuestasDe = [] {
             return QList<Lienzo::ItemPropuesta> {
                 {QStringLiteral("e00000004"), QStringLiteral("e00000004"), {}, QString()}};
         };
-        v.lienzo->dibujo.tarjeta
-            = [](QPainter &p, const QJsonObject &, const QPointF &en, ControlEditor *) {
-                  return tarjetaFija(p, en);
-              };
-        v.lienzo->dibujo.tarjetaPropuesta
-            = [](QPainter &p, const Lienzo::ItemPropuesta &, const QPointF &en, ControlEditor *) {
+        v.dibujo.tarjetaDe = [](QPainter &p, const QJsonObject &, const QPointF &en) {
+            return tarjetaFija(p, en);
+        };
+        v.dibujo.tarjetaPropuestaDe
+            = [](QPainter &p, const Lienzo::ItemPropuesta &, const QPointF &en) {
                   return tarjetaFija(p, en);
               };
         v.lienzo->ponerNotasVisibles(true);
-        v.lienzo->datosEscena = [](const QString &id) {
+        v.datos.escenaDe = [](const QString &id) {
             return Lienzo::DatosEscena {std::nullopt, id == encabezado};
         };
         QList<Lienzo::MarcaRevision> limpiadas;
-        v.lienzo->alLimpiarRevision = [&](const Lienzo::MarcaRevision &m) {
-            limpiadas.append(m);
-        };
+        QObject::connect(v.lienzo, &Lienzo::limpiarRevisionPedida,
+                         [&](const Lienzo::MarcaRevision &m) { limpiadas.append(m); });
         const Lienzo::MarcaRevision marca {v.vista->posiciones().value(accion),
                                            {{accion, QStringLiteral("cambio"), 0, 4}}};
         v.lienzo->marcasRevision = {marca};
         QStringList quitados;
-        v.lienzo->alQuitarMarcador = [&](const QString &id) {
-            quitados.append(id);
-        };
+        QObject::connect(v.lienzo, &Lienzo::quitarMarcadorPedido,
+                         [&](const QString &id) { quitados.append(id); });
         pintar(*v.lienzo);
         QCOMPARE(v.lienzo->asteriscos.size(), 1);
         QCOMPARE(v.lienzo->marcadores.size(), 1);
@@ -402,12 +413,11 @@ private Q_SLOTS:
         Ventana v;
         v.lienzo->ponerHojas(2);
         QList<QPair<int, std::optional<QString>>> encabezados;
-        v.lienzo->dibujo.encabezados
-            = [&](QPainter &, int pagina, const QJsonObject &, const Lienzo::DatosDocumento &datos,
-                  const QRectF &, bool) {
-                  encabezados.append({pagina, datos.revision});
-              };
-        v.lienzo->datosDocumento = [] {
+        v.dibujo.encabezadosDe = [&](QPainter &, int pagina, const QJsonObject &,
+                                     const Lienzo::DatosDocumento &datos, const QRectF &, bool) {
+            encabezados.append({pagina, datos.revision});
+        };
+        v.datos.documentoDe = [] {
             Lienzo::DatosDocumento datos;
             datos.titulo = QStringLiteral("Monedas");
             return datos;
@@ -437,19 +447,18 @@ private Q_SLOTS:
         v.vista->mostrar(escena());
         v.vista->repaginar();
         int bandas = 0;
-        v.lienzo->dibujo.grupos
+        v.dibujo.gruposDe
             = [&](QPainter &, const QList<GruposEscenas::Tramo> &, qreal, const QRectF &) {
                   ++bandas;
               };
-        v.lienzo->dibujo.tarjeta
-            = [](QPainter &p, const QJsonObject &, const QPointF &en, ControlEditor *) {
-                  return tarjetaFija(p, en);
-              };
-        v.lienzo->notas = [] {
+        v.dibujo.tarjetaDe = [](QPainter &p, const QJsonObject &, const QPointF &en) {
+            return tarjetaFija(p, en);
+        };
+        v.datos.notasDe = [] {
             return QList<Lienzo::NotasDeRenglon> {{accion, {nota("n1")}}};
         };
         v.lienzo->ponerNotasVisibles(true);
-        v.lienzo->datosEscena = [](const QString &) {
+        v.datos.escenaDe = [](const QString &) {
             return Lienzo::DatosEscena {{}, true};
         };
         pintar(*v.lienzo);

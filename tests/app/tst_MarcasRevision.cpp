@@ -6,7 +6,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "texto/DisposicionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 

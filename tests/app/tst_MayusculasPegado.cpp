@@ -2,11 +2,12 @@
 
 #include "EntornoSesion.h"
 #include "LineasPrueba.h"
+#include "ModoSugerenciaPrueba.h"
 
 #include "editor/ControlEditor.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "escritura/EscrituraGuion.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -310,9 +311,7 @@ private Q_SLOTS:
         vista.mostrar(mostrados);
         QVERIFY(mostrarYEnfocar(vista, vista));
         int pitidos = 0;
-        vista.pitar = [&pitidos] {
-            ++pitidos;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitidos] { ++pitidos; });
         ponerCursor(vista, 0, 3);
         vista.omitirEscena(true);
         const QList<Renglon> omitidos = vista.leerRenglones(mostrados);
@@ -333,10 +332,12 @@ private Q_SLOTS:
         QVERIFY(mostrarYEnfocar(vista, vista));
         vista.sugiriendo = true;
         QList<QString> propuestos;
-        vista.interceptarSugerencia = [&](int, int, const std::optional<QString> &reemplazo) {
+        auto modo = std::make_unique<ModoSugerenciaPrueba>();
+        modo->interceptarDe = [&](int, int, const std::optional<QString> &reemplazo) {
             propuestos.append(reemplazo.value_or(QString()));
             return true;
         };
+        vista.ponerModoSugerencia(std::move(modo));
         ponerCursor(vista, 0, 4);
         QApplication::clipboard()->setText(QStringLiteral("uno\n\ndos\ntres"));
         QTest::keySequence(&vista, QKeySequence::Paste);

@@ -5,7 +5,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/ElementosMenuEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 
 #include <QAction>
 #include <QTest>

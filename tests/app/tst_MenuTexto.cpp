@@ -77,6 +77,12 @@ public:
     }
     QStringList sugerencias(const QString &, int) const override { return {}; }
     void aceptar(const QString &palabra) override { aceptadas.append(palabra); }
+    std::function<void(const QString &)> alAgregar;
+    void agregarAlDiccionario(const QString &palabra) override
+    {
+        if (alAgregar)
+            alAgregar(palabra);
+    }
 };
 
 // An assistant with one pending suggestion, "sug-1", that records what it is told.
@@ -154,15 +160,13 @@ private Q_SLOTS:
         mesa.buscado = QStringLiteral("mesa");
         vista.ponerMarcasDesglose({{idAccion, {mesa}}});
         QStringList quitados;
-        vista.quitarElemento = [&quitados](const QString &item, const QString &) {
-            quitados.append(item);
-        };
-        vista.editarElemento = [](const QString &, const QString &) {
-        };
-        vista.anadirElemento = [] {
-        };
-        vista.deshacer = [](bool) {
-        };
+        QObject::connect(
+            &vista, &VistaGuion::quitarElementoPedido,
+            [&quitados](const QString &item, const QString &) { quitados.append(item); });
+        QObject::connect(&vista, &VistaGuion::editarElementoPedido,
+                         [](const QString &, const QString &) {});
+        QObject::connect(&vista, &VistaGuion::anadirElementoPedido, [] {});
+        QObject::connect(&vista, &VistaGuion::deshacerPedido, [](bool) {});
         CorrectorPrueba corrector;
         if (conCorrector)
             vista.corrector = &corrector;
@@ -191,7 +195,7 @@ private Q_SLOTS:
         }
         if (esperado.first() == u"Añadir al diccionario") {
             QString agregada;
-            corrector.alAgregarAlDiccionario = [&agregada](const QString &p) {
+            corrector.alAgregar = [&agregada](const QString &p) {
                 agregada = p;
             };
             menu->actions().first()->trigger();
@@ -250,10 +254,10 @@ private Q_SLOTS:
         jarro.buscado = QStringLiteral("jarrro");
         jarro.sugerencia = true;
         vista.ponerMarcasDesglose({{idAccion, {jarro}}});
-        vista.quitarElemento = [](const QString &, const QString &) {
-        };
-        vista.editarElemento = [](const QString &, const QString &) {
-        };
+        QObject::connect(&vista, &VistaGuion::quitarElementoPedido,
+                         [](const QString &, const QString &) {});
+        QObject::connect(&vista, &VistaGuion::editarElementoPedido,
+                         [](const QString &, const QString &) {});
         AsistentePrueba asistente;
         asistente.pendiente = pendiente;
         vista.asistente = &asistente;

@@ -12,7 +12,7 @@
 #include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
 #include "servicio/Llavero.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

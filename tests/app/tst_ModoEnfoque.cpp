@@ -11,7 +11,7 @@
 #include "menus/EjecutarMenu.h"
 #include "menus/ElementoMenuEditor.h"
 #include "texto/DisposicionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>

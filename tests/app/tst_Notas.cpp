@@ -281,11 +281,11 @@ private Q_SLOTS:
         Renglon linea(u"e00000001"_s, u"action"_s, {Tramo {u"Hola."_s, {}}}, std::nullopt,
                       json(resto));
         ControlEditor control;
-        control.alCambiarRenglon
-            = [&linea](const QString &id, const ControlEditor::CambioRenglon &cambio) {
-                  if (id == linea.id)
-                      cambio(linea);
-              };
+        QObject::connect(&control, &ControlEditor::cambioRenglonPedido,
+                         [&linea](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+                             if (id == linea.id)
+                                 cambio(linea);
+                         });
         qsizetype vistas = -1;
         control.cambiarNotas(linea.id, [&vistas](QList<QJsonObject> &notas) {
             vistas = notas.size();

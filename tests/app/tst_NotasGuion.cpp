@@ -9,7 +9,7 @@
 #include "notas/Notas.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 

@@ -13,7 +13,7 @@
 #include "editor/EditorNativo.h"
 #include "escritura/LecturaVozAlta.h"
 #include "servicio/Llavero.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QLabel>

@@ -15,7 +15,7 @@
 #include "plataforma/UbicacionMac.h"
 #include "produccion/Desglose.h"
 #include "texto/DisposicionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"

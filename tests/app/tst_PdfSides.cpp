@@ -6,9 +6,9 @@
 
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "impresion/Sides.h"
 #include "plataforma/UbicacionMac.h"
-#include "texto/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -280,14 +280,41 @@ private Q_SLOTS:
         QVERIFY(editor);
         QTRY_VERIFY(editor->control().hojas.value() >= 3);
         Lienzo &lienzo = editor->editor()->lienzo();
-        QVERIFY(lienzo.dibujo.marcaAgua);
-        const auto propia = lienzo.dibujo.marcaAgua;
+        QVERIFY(lienzo.dibujoHoja());
         QStringList dibujadas;
-        lienzo.dibujo.marcaAgua
-            = [&](QPainter &pintor, const QString &texto, const QRectF &hoja, bool noche) {
-                  dibujadas.append(texto);
-                  propia(pintor, texto, hoja, noche);
-              };
+        // The editor's own drawings, with each watermark written down on its way, in place
+        // while the test runs.
+        struct Espia : Lienzo::DibujoHoja
+        {
+            Lienzo &lienzo;
+            Lienzo::DibujoHoja &propia;
+            QStringList &dibujadas;
+            Espia(Lienzo &lienzo, QStringList &dibujadas)
+                : lienzo(lienzo)
+                , propia(*lienzo.dibujoHoja())
+                , dibujadas(dibujadas)
+            {
+                lienzo.ponerDibujoHoja(this);
+            }
+            ~Espia() override { lienzo.ponerDibujoHoja(&propia); }
+            void marcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja,
+                           bool noche) override
+            {
+                dibujadas.append(texto);
+                propia.marcaAgua(pintor, texto, hoja, noche);
+            }
+            void encabezados(QPainter &pintor, int pagina, const QJsonObject &configuracion,
+                             const Lienzo::DatosDocumento &datos, const QRectF &hoja,
+                             bool noche) override
+            {
+                propia.encabezados(pintor, pagina, configuracion, datos, hoja, noche);
+            }
+            void grupos(QPainter &pintor, const QList<GruposEscenas::Tramo> &tramos,
+                        qreal origenVista, const QRectF &hoja) override
+            {
+                propia.grupos(pintor, tramos, origenVista, hoja);
+            }
+        } espia(lienzo, dibujadas);
         const QList<Sides::Escena> escenas = Sides::escenas(editor->sesion().renglones(), {}, {});
         PdfGuion::OpcionesSides opciones;
         opciones.escenas = {escenas.at(1).id};
@@ -315,7 +342,6 @@ private Q_SLOTS:
         QVERIFY(PdfGuion::crear(editor->sesion(), editor->control()));
         dibujadas.removeDuplicates();
         QCOMPARE(dibujadas, datos.isEmpty() ? QStringList() : QStringList {u"GUIONMARCA"_s});
-        lienzo.dibujo.marcaAgua = propia;
     }
 };
 

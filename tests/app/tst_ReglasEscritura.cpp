@@ -2,9 +2,10 @@
 
 #include "EntornoSesion.h"
 #include "LineasPrueba.h"
+#include "ModoSugerenciaPrueba.h"
 
 #include "editor/ControlEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 
 #include <QAction>
@@ -443,12 +444,8 @@ private Q_SLOTS:
         int sprint = 0;
         int rehechos = 0;
         if (conLlamada) {
-            vista.alOcultarSprint = [&sprint] {
-                ++sprint;
-            };
-            vista.alRehacer = [&rehechos] {
-                ++rehechos;
-            };
+            QObject::connect(&vista, &VistaGuion::ocultarSprintPedido, [&sprint] { ++sprint; });
+            QObject::connect(&vista, &VistaGuion::rehacerPedido, [&rehechos] { ++rehechos; });
         }
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, 0, 2);
@@ -502,16 +499,16 @@ private Q_SLOTS:
         vista->mostrar(renglonesDe({"e1|action|Uno."}));
         if (conCaja)
             vista->ponerCaja(&caja);
-        vista->aceptar = [](const QString &texto) {
+        vista->m_aceptar = [](const QString &texto) {
             return texto;
         };
         int preguntado = 0;
         // The view hands Esc to `alEscape` only in focus mode.
         vista->enfoqueActivo = true;
-        vista->alEscape = [&preguntado, respuesta] {
+        vista->ponerAlEscape([&preguntado, respuesta] {
             ++preguntado;
             return respuesta;
-        };
+        });
         ventana.resize(900, 700);
         ventana.show();
         ventana.activateWindow();
@@ -523,7 +520,7 @@ private Q_SLOTS:
         QCOMPARE(preguntado, preguntas);
         QCOMPARE(ventana.escapes, llegaALaVentana ? 1 : 0);
         QVERIFY(!caja.visible || !conCaja);
-        QCOMPARE(vista->aceptar == nullptr, conCaja);
+        QCOMPARE(vista->m_aceptar == nullptr, conCaja);
     }
 
     // Ctrl+Return is the menu's page break: the view leaves it to the window's action, and
@@ -605,7 +602,7 @@ private Q_SLOTS:
         caja.fila = filaInicial;
         vista.ponerCaja(&caja);
         int aceptado = 0;
-        vista.aceptarSugerencia = [&aceptado] {
+        vista.m_aceptarSugerencia = [&aceptado] {
             ++aceptado;
         };
 
@@ -670,21 +667,19 @@ private Q_SLOTS:
         vista.sugiriendo = true;
         QStringList llamados;
         if (conGanchos) {
-            vista.enterSugiriendo = [&llamados] {
-                llamados.append(QStringLiteral("enter"));
-            };
-            vista.tabSugiriendo = [&llamados] {
-                llamados.append(QStringLiteral("tab"));
-            };
-            vista.borrarAlInicioSugiriendo = [&llamados] {
+            QObject::connect(&vista, &VistaGuion::enterSugiriendoPedido,
+                             [&llamados] { llamados.append(QStringLiteral("enter")); });
+            QObject::connect(&vista, &VistaGuion::tabSugiriendoPedido,
+                             [&llamados] { llamados.append(QStringLiteral("tab")); });
+            auto modo = std::make_unique<ModoSugerenciaPrueba>();
+            modo->borrarDe = [&llamados] {
                 llamados.append(QStringLiteral("borrar"));
                 return true;
             };
+            vista.ponerModoSugerencia(std::move(modo));
         }
         int pitado = 0;
-        vista.pitar = [&pitado] {
-            ++pitado;
-        };
+        QObject::connect(&vista, &VistaGuion::pitidoPedido, [&pitado] { ++pitado; });
         QVERIFY(mostrarYEnfocar(vista));
         ponerCursor(vista, bloque, bloque == 0 ? 4 : 0);
 
@@ -737,7 +732,7 @@ private Q_SLOTS:
         QObject::connect(&vista, &VistaGuion::tipoCambiado, &vista,
                          [&tipos](const QString &tipo) { tipos.append(tipo); });
         int evaluadas = 0;
-        vista.evaluarSugerencias = [&evaluadas] {
+        vista.m_evaluarSugerencias = [&evaluadas] {
             ++evaluadas;
         };
 
@@ -867,9 +862,9 @@ private Q_SLOTS:
         QCOMPARE(control.tipoActual.value(), QStringLiteral("scene_heading"));
 
         // Undone in the session, the change comes back with the redo keys.
-        control.alVaciar();
+        control.vaciar();
         QCOMPARE(sesion->renglones().at(1).tipo, QStringLiteral("character"));
-        control.alDeshacer(false);
+        control.deshacer(false);
         QCOMPARE(sesion->renglones().at(1).tipo, QStringLiteral("action"));
         QTest::keySequence(&vista, QKeySequence(atajo));
         QCOMPARE(sesion->renglones().at(1).tipo, QStringLiteral("character"));

@@ -5,7 +5,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "inicio/Biblioteca.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QJsonDocument>

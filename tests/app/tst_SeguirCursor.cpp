@@ -9,7 +9,7 @@
 #include "editor/EditorNativo.h"
 #include "servicio/Llavero.h"
 #include "texto/DisposicionGuion.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -4,8 +4,8 @@
 #include "LineasPrueba.h"
 
 #include "editor/ControlEditor.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
@@ -101,9 +101,7 @@ struct Paginas
     {
         editor->resize(900, 700);
         editor->show();
-        vista().pitar = [this] {
-            ++pitidos;
-        };
+        QObject::connect(&vista(), &VistaGuion::pitidoPedido, [this] { ++pitidos; });
         // Every notice of the view, also one that repeats the one still shown.
         QObject::connect(&vista(), &VistaGuion::avisoPedido, &vista(),
                          [this](const QString &texto) { avisos.append(texto); });

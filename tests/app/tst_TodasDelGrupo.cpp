@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!m_g->tieneLista(8));
         QCOMPARE(m_g->elementos(3), tercera);
         QCOMPARE(m_g->sesion().catalogoDesglose().size(), 1);
-        m_g->control().alDeshacer(false);
+        m_g->control().deshacer(false);
         QCOMPARE(m_g->elementos(5).size(), 1);
         QCOMPARE(m_g->elementos(8).size(), 1);
     }
@@ -177,7 +177,7 @@ private Q_SLOTS:
                      itemId);
         }
         QCOMPARE(m_g->elementos(4).size(), 0);
-        m_g->control().alDeshacer(false);
+        m_g->control().deshacer(false);
         for (int escena : {3, 5, 8})
             QVERIFY(!m_g->tieneLista(escena));
     }

@@ -3,8 +3,8 @@
 #include "EntornoSesion.h"
 
 #include "editor/ControlEditor.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAbstractButton>

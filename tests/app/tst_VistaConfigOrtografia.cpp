@@ -48,10 +48,10 @@ QStringList palabras(VistaDiccionarioPersonal &hoja)
 
 bool subrayada(VistaGuion &vista, const QString &palabra)
 {
-    if (!vista.ortografia)
+    if (!vista.ortografia())
         return false;
     for (QTextBlock bloque = vista.documento()->begin(); bloque.isValid(); bloque = bloque.next())
-        for (const QTextLayout::FormatRange &rango : vista.ortografia(bloque))
+        for (const QTextLayout::FormatRange &rango : vista.ortografia()(bloque))
             if (bloque.text().mid(rango.start, rango.length) == palabra)
                 return true;
     return false;

@@ -14,7 +14,7 @@
 #include "menus/EjecutarMenu.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/Desglose.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -3,10 +3,10 @@
 #include "EntornoSesion.h"
 
 #include "editor/ControlEditor.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "escenas/IndiceEscenas.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -52,7 +52,7 @@ struct Editor
         control.alertar = [this](const QString &mensaje) {
             alertas.append(mensaje);
         };
-        control.calcularFilas = &IndiceEscenas::filasDeVista;
+        control.ponerCalculoFilas(&IndiceEscenas::filasDeVista);
         editor->resize(1000, 800);
         editor->show();
         editor->actualizar();

@@ -16,7 +16,7 @@
 #include "estadisticas/EditorEstructura.h"
 #include "estadisticas/PistaDuracion.h"
 #include "menus/MenuDelEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 
 #include <QAbstractItemView>
 #include <QAction>

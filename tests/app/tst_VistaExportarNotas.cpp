@@ -7,8 +7,9 @@
 
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
+#include "editor/EditorTexto.h"
 #include "plataforma/GuardarPdf.h"
-#include "texto/EditorTexto.h"
+#include "plataforma/VistaPrevia.h"
 #include "texto/VistaGuion.h"
 
 #include <QCheckBox>
@@ -295,7 +296,7 @@ private Q_SLOTS:
             QVERIFY(!hoja.isVisible());
         }
         QCOMPARE(m_escritorio.abiertas().size(), 2);
-        const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+        const QString carpeta = VistaPrevia::carpeta();
         QCOMPARE(QDir(carpeta).entryList(QDir::Files),
                  QStringList {e.sesion->nombreArchivo() + "-notas.pdf"});
         QCOMPARE(m_escritorio.abiertas().last().toLocalFile(),
@@ -349,7 +350,7 @@ private Q_SLOTS:
     void unDiscoLlenoDejaLaVistaPreviaAnterior()
     {
         Editor e(E::abrir(crear(tresNotas())));
-        const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+        const QString carpeta = VistaPrevia::carpeta();
         const QString nombre = e.sesion->nombreArchivo() + "-notas.pdf";
         const QString ruta = QDir(carpeta).filePath(nombre);
         {

@@ -92,7 +92,7 @@ private Q_SLOTS:
         const QList<FilaEscena> todas = c.filasActuales();
         QCOMPARE(todas.size(), 8);
         // The rows of the moment come from these, not from the script's own layout.
-        c.calcularFilas = nullptr;
+        c.ponerCalculoFilas(nullptr);
         QList<FilaEscena> filas;
         for (const FilaEscena &fila : todas) {
             if (fila.id != HojaGrupo::id(5))

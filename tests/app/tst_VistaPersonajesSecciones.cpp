@@ -13,8 +13,8 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "personajes/CampoFicha.h"
-#include "texto/CoordinadorEditor.h"
-#include "texto/EditorTexto.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAbstractItemView>

@@ -14,10 +14,12 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "comun/NombreArchivo.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"
+#include "plataforma/VistaPrevia.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/DayOutOfDays.h"
 #include "reportes/DisenoReporte.h"
@@ -252,7 +254,7 @@ private Q_SLOTS:
         const QString ruta = entregado.first().first().toString();
         QCOMPARE(QFileInfo(ruta).fileName(), u"el-ultimo-dia-hojas-breakdown.pdf"_s);
         QCOMPARE(QFileInfo(ruta).absolutePath(),
-                 QFileInfo(VistaExportarNotas::carpetaVistaPrevia()).absoluteFilePath());
+                 QFileInfo(VistaPrevia::carpeta()).absoluteFilePath());
         QCOMPARE(QFileInfo(QFileInfo(ruta).absolutePath()).permissions()
                      & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
@@ -588,7 +590,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, texto);
         QFETCH(QString, slug);
-        QCOMPARE(VistaReportes::slug(texto), slug);
+        QCOMPARE(NombreArchivo::slug(texto), slug);
     }
 
     // A preview written on a disk that fills up partway: the earlier preview stays, nothing is
@@ -606,7 +608,7 @@ private Q_SLOTS:
         QVERIFY(vista);
         configurar({{"formato_exportacion_reportes", formato}});
         const QString nombre = u"el-ultimo-dia-cast-list."_s + formato;
-        const QString carpeta = VistaExportarNotas::carpetaVistaPrevia();
+        const QString carpeta = VistaPrevia::carpeta();
         const QString ruta = QDir(carpeta).filePath(nombre);
         {
             QFile anterior(ruta);

@@ -9,12 +9,12 @@
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "escritura/CorrectorGuion.h"
 #include "menus/EjecutarMenu.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/CajaSugerencias.h"
 #include "texto/DisposicionGuion.h"
-#include "texto/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QApplication>
@@ -74,7 +74,7 @@ class tst_VistaRevisarOrtografia : public QObject
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClicks(vista.viewport(), accion);
         // The typing reaches the script's history as its own step.
-        editor.control().alVaciar();
+        editor.control().vaciar();
         Tareas::esperar(editor.sesion().cambiarConfiguracion(
             {{u"ortografia_idiomas"_s, QJsonArray::fromStringList(idiomas)}}));
         ServicioOrtografia::shared().esperar(editor.control().corrector->activos());
@@ -202,10 +202,10 @@ private Q_SLOTS:
         QCOMPARE(cuenta(hoja), u"1 de 1"_s);
         // Another writer's edit rebuilds the text under the sheet: a new line before the word.
         EditorNativo &editor = *ventana.editor;
-        editor.control().alVaciar();
+        editor.control().vaciar();
         QList<Renglon> renglones = editor.sesion().renglones();
         renglones.insert(1, Renglon(u"nuevo"_s, u"action"_s, {Tramo {u"Llega Ana."_s, {}}}));
-        editor.control().alMostrar(renglones);
+        Q_EMIT editor.control().mostrarPedido(renglones);
         VistaGuion &vista = editor.editor()->vista();
         QCOMPARE(parrafos(vista).value(1), u"Llega Ana."_s);
 
@@ -221,11 +221,11 @@ private Q_SLOTS:
         Ventana ventana = abrir(u"Una cassa roja."_s);
         QVERIFY(ventana.hoja);
         EditorNativo &editor = *ventana.editor;
-        editor.control().alVaciar();
+        editor.control().vaciar();
         // Another writer fixed the word and wrote on: what stands there now is not the word shown.
         QList<Renglon> renglones = editor.sesion().renglones();
         renglones[1] = Renglon(renglones[1].id, u"action"_s, {Tramo {u"Una casa verde."_s, {}}});
-        editor.control().alMostrar(renglones);
+        Q_EMIT editor.control().mostrarPedido(renglones);
         ventana.hoja->findChild<QLineEdit *>(u"reemplazo"_s)->setText(u"casa"_s);
         pulsar(*ventana.hoja, u"cambiar"_s);
         VistaGuion &vista = editor.editor()->vista();

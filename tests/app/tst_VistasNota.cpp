@@ -40,18 +40,18 @@ struct Guion
         renglon.resto.insert(
             u"notas"_s,
             QJsonArray {nota(u"propia"_s, 7, u"Mía."_s), nota(u"ajena"_s, 8, u"Suya."_s)});
-        control.renglon = [this](const QString &id) -> std::optional<Renglon> {
+        control.ponerLectorRenglon([this](const QString &id) -> std::optional<Renglon> {
             if (id != renglon.id)
                 return std::nullopt;
             return renglon;
-        };
-        control.alCambiarRenglon
-            = [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
-                  if (id == renglon.id) {
-                      cambio(renglon);
-                      ++escrituras;
-                  }
-              };
+        });
+        QObject::connect(&control, &ControlEditor::cambioRenglonPedido,
+                         [this](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+                             if (id == renglon.id) {
+                                 cambio(renglon);
+                                 ++escrituras;
+                             }
+                         });
         if (conUsuario)
             control.usuario = Usuario {
                 usuario, usuario == 7 ? u"Ana Prado"_s : u"Luis Vega"_s, {}, std::nullopt};

@@ -11,7 +11,7 @@
 #include "escritura/RelojSprint.h"
 #include "escritura/TarjetaSprint.h"
 #include "menus/EjecutarMenu.h"
-#include "texto/EditorTexto.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QCheckBox>

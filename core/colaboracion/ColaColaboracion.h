@@ -13,8 +13,6 @@
 #include <memory>
 #include <optional>
 
-class NucleoColaboracion;
-
 // The collaboration queue of one cloud script: the core updates the service has not accepted yet,
 // oldest first, the id of the last service update the document holds (`base`) and the shared
 // document's generation. The script session and the sync engine each keep their script's queue
@@ -90,12 +88,6 @@ public:
     // Whoever may take the script out only as the service's watermarked PDF, by the script's
     // settings and the user's role, has nothing to rescue.
     static bool soloPdfPorMarca(const QJsonObject &configuracion, const QString &rol);
-    // Keeps a document state with its unsent updates as a new local script titled
-    // "<titulo> (sin enviar)" at the top of the local scripts folder, and answers its file's
-    // path. `datos` is the export's metadata ("titulo", and "autor" and "config" when known).
-    // Throws when the core or the disk fails; nothing is left behind then.
-    static QString rescatar(NucleoColaboracion &nucleo, const QString &estado,
-                            const QStringList &pendientes, const QJsonObject &datos);
 
 private:
     QStringList m_porEnviar;

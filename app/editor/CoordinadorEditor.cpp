@@ -1,6 +1,6 @@
 #include "CoordinadorEditor.h"
 
-#include "editor/ControlEditor.h"
+#include "ControlEditor.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -1,22 +1,8 @@
 #include "ColaColaboracion.h"
 
-#include "almacen/Archivos.h"
-#include "almacen/ErrorArchivo.h"
-#include "almacen/GuardadoLocal.h"
-
-#include "colaboracion/DocumentoNucleo.h"
-#include "colaboracion/NucleoColaboracion.h"
-
-#include <QFile>
-#include <QJsonDocument>
+#include <QJsonValue>
 
 #include <algorithm>
-
-namespace {
-
-const QString prefijoArchivo = QStringLiteral("archivo:");
-
-} // namespace
 
 ColaColaboracion::ColaColaboracion(QStringList porEnviar, std::optional<qint64> base,
                                    std::optional<QString> generacion)
@@ -114,22 +100,4 @@ bool ColaColaboracion::soloPdfPorMarca(const QJsonObject &configuracion, const Q
 {
     const QJsonValue marca = configuracion.value(QStringLiteral("marca_forense"));
     return marca.isBool() && marca.toBool() && rol != u"propietario";
-}
-
-QString ColaColaboracion::rescatar(NucleoColaboracion &nucleo, const QString &estado,
-                                   const QStringList &pendientes, const QJsonObject &datos)
-{
-    const DocumentoNucleo temporal(nucleo, nucleo.abrir(estado, pendientes));
-    const QString texto
-        = nucleo.exportar(temporal, QStringLiteral("guion"),
-                          QJsonDocument(datos).toJson(QJsonDocument::Compact), true);
-    const QString titulo = datos.value(QStringLiteral("titulo")).toString();
-    const QString ruta = GuardadoLocal::nuevo(QString(), titulo + QStringLiteral(" (sin enviar)"))
-                             .mid(prefijoArchivo.size());
-    if (const std::optional<QString> fallo = Archivos::guardarAtomico(ruta, texto.toUtf8())) {
-        // The new script would stand empty under a title that says the work is in it.
-        QFile::remove(ruta);
-        throw ErrorArchivo(*fallo);
-    }
-    return ruta;
 }

@@ -5,16 +5,10 @@
 #include "impresion/Exportar.h"
 #include "impresion/PdfGuion.h"
 
+#include "AccionesEditor.h"
+#include "Busqueda.h"
+#include "ControlEditor.h"
 #include "CoordinadorEditor.h"
-#include "DisposicionGuion.h"
-#include "EstiloGuion.h"
-#include "Lienzo.h"
-#include "SugerenciasGuion.h"
-#include "VistaGuion.h"
-#include "editor/AccionesEditor.h"
-#include "editor/Busqueda.h"
-#include "editor/ControlEditor.h"
-#include "escenas/GruposEscenas.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
@@ -22,6 +16,12 @@
 #include "notas/DibujoNotas.h"
 #include "notas/MarcasRevision.h"
 #include "sesion/SesionGuion.h"
+#include "texto/DisposicionGuion.h"
+#include "texto/EstiloGuion.h"
+#include "texto/GruposEscenas.h"
+#include "texto/Lienzo.h"
+#include "texto/SugerenciasGuion.h"
+#include "texto/VistaGuion.h"
 
 #include "comun/Error.h"
 #include "modelo/NumeracionEscenas.h"
@@ -114,6 +114,112 @@ QCoro::Task<> limpiarMarca(QPointer<SesionGuion> sesion, RevisionGuion::Marca ma
         co_await sesion->limpiarRevision(std::move(marca));
 }
 
+// The sheets' own drawings: the watermark and the header and footer cells, and the scene-group
+// bands.
+class DibujoHojaEditor : public Lienzo::DibujoHoja
+{
+public:
+    void marcaAgua(QPainter &pintor, const QString &texto, const QRectF &hoja, bool noche) override
+    {
+        EncabezadosPagina::dibujarMarcaAgua(pintor, texto, hoja, noche);
+    }
+    void encabezados(QPainter &pintor, int pagina, const QJsonObject &configuracion,
+                     const Lienzo::DatosDocumento &datos, const QRectF &hoja, bool noche) override
+    {
+        EncabezadosPagina::dibujar(
+            pintor, EncabezadosPagina::casillas(pagina, configuracion, datos), hoja, noche);
+    }
+    void grupos(QPainter &pintor, const QList<GruposEscenas::Tramo> &tramos, qreal origenVista,
+                const QRectF &hoja) override
+    {
+        GruposEscenas::dibujar(pintor, tramos, origenVista, hoja);
+    }
+};
+
+// What the sheets show of the session's lines, read on every drawing pass; nothing once the
+// session is gone.
+class DatosSesion : public Lienzo::Datos
+{
+public:
+    DatosSesion(SesionGuion &sesion, ControlEditor &control)
+        : m_sesion(&sesion)
+        , m_control(&control)
+    { }
+
+    QList<Lienzo::NotasDeRenglon> notas() const override
+    {
+        QList<Lienzo::NotasDeRenglon> lista;
+        if (!m_sesion)
+            return lista;
+        for (const Renglon &renglon : m_sesion->renglones()) {
+            QList<QJsonObject> notas;
+            for (const QJsonValue &nota : renglon.resto.value(u"notas").toArray()) {
+                if (nota.isObject())
+                    notas.append(nota.toObject());
+            }
+            if (!notas.isEmpty())
+                lista.append({renglon.id, notas});
+        }
+        return lista;
+    }
+    QList<ItemPropuesta> propuestas() const override
+    {
+        return m_sesion ? ItemPropuesta::lista(m_sesion->renglones()) : QList<ItemPropuesta>();
+    }
+    Lienzo::DatosEscena escena(const QString &id) const override
+    {
+        const Renglon *renglon = m_sesion ? renglonCon(m_sesion->renglones(), id) : nullptr;
+        if (!renglon)
+            return {};
+        const QJsonValue marcador = renglon->resto.value(u"marcador");
+        return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
+    }
+    Lienzo::DatosDocumento documento() const override
+    {
+        Lienzo::DatosDocumento datos;
+        if (m_sesion) {
+            datos.titulo = m_sesion->titulo();
+            datos.autor = m_sesion->autor();
+            datos.version = m_sesion->numeroTratamiento();
+        }
+        datos.fecha = fechaDeHoy();
+        return datos;
+    }
+    std::unique_ptr<QMenu> menuPropuesta(const QString &renglonId,
+                                         const std::optional<QString> &propuestaId) override
+    {
+        return m_control ? m_control->menuPropuesta(renglonId, propuestaId)
+                         : std::make_unique<QMenu>();
+    }
+
+private:
+    QPointer<SesionGuion> m_sesion;
+    QPointer<ControlEditor> m_control;
+};
+
+// The scene-group and consultant items of the text menu, from the controller while it stands.
+class AccionesDelControl : public VistaGuion::AccionesMenu
+{
+public:
+    explicit AccionesDelControl(ControlEditor &control)
+        : m_control(&control)
+    { }
+
+    QList<QAction *> accionesGrupo(const QString &escenaId, QMenu *menu) override
+    {
+        return m_control ? m_control->accionesGrupo(escenaId, menu) : QList<QAction *>();
+    }
+    QList<QAction *> accionesConsultor(const QString &seleccion, bool editable,
+                                       QMenu *menu) override
+    {
+        return m_control ? m_control->accionesConsultor(seleccion, editable, menu)
+                         : QList<QAction *>();
+    }
+
+private:
+    QPointer<ControlEditor> m_control;
+};
+
 } // namespace
 
 EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
@@ -130,7 +236,14 @@ EditorTexto::EditorTexto(SesionGuion &sesion, ControlEditor &control, QWidget *p
     programarActualizacion();
 }
 
-EditorTexto::~EditorTexto() = default;
+EditorTexto::~EditorTexto()
+{
+    m_vista->accionesMenu = nullptr;
+    // The canvas stands until the children go, after the drawings it reads.
+    m_lienzo->ponerDibujoHoja(nullptr);
+    m_lienzo->ponerDibujoTarjetas(nullptr);
+    m_lienzo->ponerDatos(nullptr);
+}
 
 void EditorTexto::construir()
 {
@@ -155,16 +268,12 @@ void EditorTexto::construir()
     m_lienzo = new Lienzo(*m_vista);
     m_lienzo->configuracion = sesion.configuracion();
     m_vista->ponerConfiguracion(sesion.configuracion());
-    m_lienzo->control = &control;
-    DibujoNotas::instalar(m_lienzo->dibujo);
-    m_lienzo->dibujo.grupos = &GruposEscenas::dibujar;
-    m_lienzo->dibujo.marcaAgua = &EncabezadosPagina::dibujarMarcaAgua;
-    m_lienzo->dibujo.encabezados
-        = [](QPainter &pintor, int pagina, const QJsonObject &configuracion,
-             const Lienzo::DatosDocumento &datos, const QRectF &hoja, bool noche) {
-              EncabezadosPagina::dibujar(
-                  pintor, EncabezadosPagina::casillas(pagina, configuracion, datos), hoja, noche);
-          };
+    m_dibujoHoja = std::make_unique<DibujoHojaEditor>();
+    m_dibujoTarjetas = std::make_unique<DibujoNotas::Tarjetas>(&control);
+    m_datosLienzo = std::make_unique<DatosSesion>(sesion, control);
+    m_lienzo->ponerDibujoHoja(m_dibujoHoja.get());
+    m_lienzo->ponerDibujoTarjetas(m_dibujoTarjetas.get());
+    m_lienzo->ponerDatos(m_datosLienzo.get());
     control.usarSesion(sesion);
 
     // 7-8. Who writes new proposals, and whether this user owns the script.
@@ -223,7 +332,7 @@ void EditorTexto::instalarLlamadas()
     };
 
     // The author of someone else's pending change of a line.
-    m_vista->propuestaAjena = [sesion](const QString &id) -> std::optional<QString> {
+    m_vista->ponerAutorAjeno([sesion](const QString &id) -> std::optional<QString> {
         if (!sesion)
             return std::nullopt;
         const Renglon *renglon = renglonCon(sesion->renglones(), id);
@@ -234,12 +343,12 @@ void EditorTexto::instalarLlamadas()
             return std::nullopt;
         const QJsonValue nombre = propuesta.value(u"autorNombre");
         return nombre.isString() ? nombre.toString() : EditorTexto::tr("otra persona");
-    };
+    });
     connect(m_vista, &VistaGuion::avisoPedido, this, [control](const QString &texto) {
         if (control)
             control->avisar(texto);
     });
-    m_control->alVaciar = vaciar;
+    connect(m_control, &ControlEditor::vaciadoPedido, this, vaciar);
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
     // PDF has its own sheet, which the window shows while its action is checked.
     m_control->alExportar = [sesion, control](const QString &formato) {
@@ -259,68 +368,38 @@ void EditorTexto::instalarLlamadas()
             ArchivoGuion::ejecutar(accion, *sesion);
     };
     m_sesion->setVaciarEditor(vaciar);
-    m_control->alMostrar = [vista, control](const QList<Renglon> &renglones) {
-        if (!vista)
-            return;
-        vista->mostrar(renglones);
-        vista->programarPaginacion();
-        // The text shown again skips the change callback: the matches follow it here.
-        if (control)
-            control->busqueda->textoCambiado();
-    };
+    connect(m_control, &ControlEditor::mostrarPedido, this,
+            [vista, control](const QList<Renglon> &renglones) {
+                if (!vista)
+                    return;
+                vista->mostrar(renglones);
+                vista->programarPaginacion();
+                // The text shown again skips the change callback: the matches follow it here.
+                if (control)
+                    control->busqueda->textoCambiado();
+            });
 
-    m_lienzo->datosDocumento = [sesion] {
-        Lienzo::DatosDocumento datos;
-        if (sesion) {
-            datos.titulo = sesion->titulo();
-            datos.autor = sesion->autor();
-            datos.version = sesion->numeroTratamiento();
-        }
-        datos.fecha = fechaDeHoy();
-        return datos;
-    };
-    m_lienzo->notas = [sesion] {
-        QList<Lienzo::NotasDeRenglon> lista;
-        if (!sesion)
-            return lista;
-        for (const Renglon &renglon : sesion->renglones()) {
-            QList<QJsonObject> notas;
-            for (const QJsonValue &nota : renglon.resto.value(u"notas").toArray()) {
-                if (nota.isObject())
-                    notas.append(nota.toObject());
-            }
-            if (!notas.isEmpty())
-                lista.append({renglon.id, notas});
-        }
-        return lista;
-    };
-    m_lienzo->propuestas = [sesion] {
-        return sesion ? ItemPropuesta::lista(sesion->renglones()) : QList<ItemPropuesta>();
-    };
-    m_control->alResolverPropuesta
-        = [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
-                   bool aceptar) {
-              if (sesion)
-                  sesion->resolverPropuesta(elementoId, propuestaId, aceptar);
-          };
-    m_control->alResolverTodas = [sesion](bool aceptar) {
+    connect(m_control, &ControlEditor::resolverPropuestaPedido, this,
+            [sesion](const QString &elementoId, const std::optional<QString> &propuestaId,
+                     bool aceptar) {
+                if (sesion)
+                    sesion->resolverPropuesta(elementoId, propuestaId, aceptar);
+            });
+    connect(m_control, &ControlEditor::resolverTodasPedido, this, [sesion](bool aceptar) {
         if (sesion)
             sesion->resolverTodas(aceptar);
-    };
-    m_lienzo->alQuitarMarcador = [control](const QString &id) {
-        if (control && control->alCambiarRenglon)
-            control->alCambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
-    };
-    m_lienzo->alLimpiarRevision = [sesion](const Lienzo::MarcaRevision &marca) {
-        limpiarMarca(sesion, marca);
-    };
-    m_lienzo->datosEscena = [sesion](const QString &id) -> Lienzo::DatosEscena {
-        const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
-        if (!renglon)
-            return {};
-        const QJsonValue marcador = renglon->resto.value(u"marcador");
-        return {NumeracionEscenas::numero(*renglon), marcador.isBool() && marcador.toBool()};
-    };
+    });
+    connect(m_lienzo, &Lienzo::notaElegida, this,
+            [control](const QString &notaId, const QString &renglonId) {
+                if (control)
+                    control->notaAbierta = NotaAbierta {notaId, renglonId};
+            });
+    connect(m_lienzo, &Lienzo::quitarMarcadorPedido, this, [control](const QString &id) {
+        if (control)
+            control->cambiarRenglon(id, [](Renglon &r) { r.resto.remove(u"marcador"); });
+    });
+    connect(m_lienzo, &Lienzo::limpiarRevisionPedida, this,
+            [sesion](const Lienzo::MarcaRevision &marca) { limpiarMarca(sesion, marca); });
 
     connect(m_vista, &VistaGuion::textoModificado, this, [coordinador, vista, control] {
         if (coordinador)
@@ -337,28 +416,26 @@ void EditorTexto::instalarLlamadas()
     });
     // A long paste is no writing: the count closes before it and starts again after it, each
     // time on the text as handed back.
-    m_vista->alPegarMucho = [vaciar, sesion](const std::function<void()> &pegar) {
-        const QPointer<EscrituraGuion> escritura = sesion ? sesion->escritura() : nullptr;
-        if (!escritura || !escritura->activa()) {
-            pegar();
+    connect(m_vista, &VistaGuion::pegadoLargoEmpieza, this, [this, vaciar] {
+        m_escrituraEnPegado = m_sesion ? m_sesion->escritura() : nullptr;
+        if (!m_escrituraEnPegado || !m_escrituraEnPegado->activa()) {
+            m_escrituraEnPegado = nullptr;
             return;
         }
         vaciar();
-        escritura->confirmar(false);
-        pegar();
+        m_escrituraEnPegado->confirmar(false);
+    });
+    connect(m_vista, &VistaGuion::pegadoLargoTermina, this, [this, vaciar] {
+        if (!m_escrituraEnPegado)
+            return;
         vaciar();
-        if (escritura)
-            escritura->adoptar();
-    };
-    // Focus mode's hooks: the dimming and the centred line follow the caret, Esc leaves.
-    m_vista->actualizarAtenuado = [vista](bool todo) {
-        if (vista)
-            vista->refrescarAtenuado(todo);
-    };
-    m_vista->centrarRenglon = [vista] {
-        if (vista)
-            vista->centrarEnVista();
-    };
+        if (m_escrituraEnPegado)
+            m_escrituraEnPegado->adoptar();
+        m_escrituraEnPegado = nullptr;
+    });
+    // Focus mode: the dimming and the centred line follow the caret, Esc leaves.
+    connect(m_vista, &VistaGuion::atenuadoPedido, m_vista, &VistaGuion::refrescarAtenuado);
+    connect(m_vista, &VistaGuion::centradoPedido, m_vista, &VistaGuion::centrarEnVista);
     // Reading aloud: the caret follows the line being read, and a reading starts at the caret's
     // line.
     LecturaVozAlta &lectura = *m_control->lectura;
@@ -380,16 +457,16 @@ void EditorTexto::instalarLlamadas()
         return id.isEmpty() ? std::nullopt : std::optional(id);
     };
     // Ctrl+Alt+H hides the running sprint, and brings a hidden one back.
-    m_vista->alOcultarSprint = [sesion] {
+    connect(m_vista, &VistaGuion::ocultarSprintPedido, this, [sesion] {
         if (sesion && sesion->escritura())
             sesion->escritura()->alternarOculto();
-    };
-    m_vista->alEscape = [control] {
+    });
+    m_vista->ponerAlEscape([control] {
         if (!control || !control->enfoque)
             return false;
         control->salirEnfoque();
         return true;
-    };
+    });
     connect(m_vista, &VistaGuion::paginado, this, &EditorTexto::alPaginar);
     connect(m_vista, &VistaGuion::tipoCambiado, this, [control](const QString &tipo) {
         if (control)
@@ -399,62 +476,52 @@ void EditorTexto::instalarLlamadas()
     // element button names it from the start.
     if (control)
         control->tipoActual = m_vista->tipoEnCursor();
-    m_vista->accionesGrupo = [control](const QString &escenaId, QMenu *menu) {
-        return control ? control->accionesGrupo(escenaId, menu) : QList<QAction *>();
-    };
-    m_vista->anadirElemento = [control] {
+    connect(m_vista, &VistaGuion::anadirElementoPedido, m_control,
+            qOverload<>(&ControlEditor::anadirElemento));
+    connect(m_vista, &VistaGuion::quitarElementoPedido, m_control, &ControlEditor::quitarElemento);
+    connect(m_vista, &VistaGuion::editarElementoPedido, m_control, &ControlEditor::editarElemento);
+    m_accionesMenu = std::make_unique<AccionesDelControl>(*m_control);
+    m_vista->accionesMenu = m_accionesMenu.get();
+    connect(m_vista, &VistaGuion::deshacerPedido, this, [control](bool rehacer) {
         if (control)
-            control->anadirElemento();
-    };
-    m_vista->quitarElemento = [control](const QString &itemId, const QString &escenaId) {
+            control->deshacer(rehacer);
+    });
+    connect(m_vista, &VistaGuion::rehacerPedido, this, [control] {
         if (control)
-            control->quitarElemento(itemId, escenaId);
-    };
-    m_vista->editarElemento = [control](const QString &itemId, const QString &escenaId) {
-        if (control)
-            control->editarElemento(itemId, escenaId);
-    };
-    m_vista->accionesConsultor = [control](const QString &seleccion, bool editable, QMenu *menu) {
-        return control ? control->accionesConsultor(seleccion, editable, menu) : QList<QAction *>();
-    };
-    m_vista->deshacer = [control](bool rehacer) {
-        if (control && control->alDeshacer)
-            control->alDeshacer(rehacer);
-    };
-    m_vista->alRehacer = [control] {
-        if (control && control->alDeshacer)
-            control->alDeshacer(true);
-    };
-    m_control->alDeshacer = [vaciar, sesion, vista](bool rehacer) {
+            control->deshacer(true);
+    });
+    connect(m_control, &ControlEditor::deshacerPedido, this, [vaciar, sesion, vista](bool rehacer) {
         vaciar();
         if (!sesion)
             return;
         const QList<Renglon> antes = sesion->renglones();
         sesion->cambiarHistorial(rehacer);
-        // The caret goes to what the history changed, however far away, and stays in view.
+        // The caret goes to what the history changed, however far away, and stays in
+        // view.
         if (const auto donde = primerCambio(antes, sesion->renglones()); donde && vista)
             vista->caretTras(donde->first, donde->second);
-    };
-    m_control->alCambiarRenglon
-        = [vaciar, sesion, lienzo](const QString &id, const ControlEditor::CambioRenglon &cambio) {
-              vaciar();
-              if (!sesion)
-                  return;
-              QList<Renglon> renglones = sesion->renglones();
-              const auto it = std::find_if(renglones.begin(), renglones.end(),
-                                           [&id](const Renglon &r) { return r.id == id; });
-              if (it == renglones.end())
-                  return;
-              cambio(*it);
-              sesion->editar(renglones);
-              if (lienzo)
-                  lienzo->update();
-          };
-    m_control->calcularFilas = IndiceEscenas::filasDeVista;
-    m_control->renglon = [sesion](const QString &id) -> std::optional<Renglon> {
+    });
+    connect(
+        m_control, &ControlEditor::cambioRenglonPedido, this,
+        [vaciar, sesion, lienzo](const QString &id, const ControlEditor::CambioRenglon &cambio) {
+            vaciar();
+            if (!sesion)
+                return;
+            QList<Renglon> renglones = sesion->renglones();
+            const auto it = std::find_if(renglones.begin(), renglones.end(),
+                                         [&id](const Renglon &r) { return r.id == id; });
+            if (it == renglones.end())
+                return;
+            cambio(*it);
+            sesion->editar(renglones);
+            if (lienzo)
+                lienzo->update();
+        });
+    m_control->ponerCalculoFilas(IndiceEscenas::filasDeVista);
+    m_control->ponerLectorRenglon([sesion](const QString &id) -> std::optional<Renglon> {
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
         return renglon ? std::optional<Renglon>(*renglon) : std::nullopt;
-    };
+    });
     m_control->alGuardar = [vaciar, sesion] {
         vaciar();
         // Detached: the session holds itself weakly across the flush.
@@ -655,7 +722,7 @@ void EditorTexto::alPaginar(int hojas)
     ponerMarcasRevision();
     ponerTramosGrupos(hojas);
     // 3. Scene rows are worked out only while the scene panel shows them.
-    if (control.acciones().abierta(u"indiceEscenas") && control.calcularFilas) {
+    if (control.acciones().abierta(u"indiceEscenas") && control.calculaFilas()) {
         const QList<FilaEscena> filas = control.calcularFilas(*m_vista, m_sesion->renglones());
         if (filas != control.filasEscenas.value())
             control.filasEscenas = filas;

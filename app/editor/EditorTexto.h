@@ -3,17 +3,20 @@
 #include "modelo/Renglon.h"
 #include "produccion/Desglose.h"
 
+#include "texto/Lienzo.h"
+#include "texto/VistaGuion.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ControlEditor;
 class CoordinadorEditor;
-class Lienzo;
+class EscrituraGuion;
 class SesionGuion;
-class VistaGuion;
 
 // Where the editor window shows the script: the text view (a scroll area over its own scene)
 // with the page canvas behind the text, tied to the window's session and controller.
@@ -78,6 +81,14 @@ private:
     VistaGuion *m_vista = nullptr;
     Lienzo *m_lienzo = nullptr;
     CoordinadorEditor *m_coordinador = nullptr;
+    // What the canvas draws and reads, handed to it in `construir`.
+    std::unique_ptr<Lienzo::DibujoHoja> m_dibujoHoja;
+    std::unique_ptr<Lienzo::DibujoTarjetas> m_dibujoTarjetas;
+    std::unique_ptr<Lienzo::Datos> m_datosLienzo;
+    // The menu items of the controller, handed to the text view.
+    std::unique_ptr<VistaGuion::AccionesMenu> m_accionesMenu;
     QStringList m_sugerenciasIa;
+    // The writing tracker a long paste paused, until the paste has gone in.
+    QPointer<EscrituraGuion> m_escrituraEnPegado;
     bool m_actualizacionPedida = false;
 };
