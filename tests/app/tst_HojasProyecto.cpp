@@ -1,4 +1,3 @@
-#include "editor/HojasProyecto.h"
 
 #include "EntornoSesion.h"
 #include "Tareas.h"
