@@ -7,7 +7,9 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "editor/PreferenciasEditor.h"
+#include "texto/VistaGuion.h"
 
 #include <QSettings>
 #include <QTest>
@@ -40,6 +42,24 @@ inline void olvidarPreferencias()
                               "panelEscenasAbierto", "mostrarBarraFormato"})
         QSettings().remove(QLatin1String(clave));
     PreferenciasEditor::shared().releer();
+}
+
+// Shows `editor` as the active window and gives its text view the keyboard focus; the view, or
+// nothing when the window, its pages or the focus do not come.
+inline VistaGuion *enfocarTexto(EditorNativo &editor)
+{
+    editor.resize(1100, 800);
+    editor.show();
+    editor.activateWindow();
+    if (!QTest::qWaitForWindowActive(&editor))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return editor.editor() != nullptr; }, 10000))
+        return nullptr;
+    VistaGuion &vista = editor.editor()->vista();
+    vista.setFocus();
+    if (!QTest::qWaitFor([&] { return vista.hasFocus(); }))
+        return nullptr;
+    return &vista;
 }
 
 } // namespace VentanaEditor

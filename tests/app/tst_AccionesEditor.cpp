@@ -1,6 +1,7 @@
 #include "editor/AccionesEditor.h"
 
 #include "EntornoSesion.h"
+#include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
@@ -29,17 +30,10 @@ const QStringList escena {u"INT. CASA - DIA"_s, u"Ana entra."_s};
 // the scene once this is true, and `antes` its lines as they were before the typing.
 bool abrirConEscena(EditorNativo &editor, QStringList *antes = nullptr)
 {
-    editor.resize(1100, 800);
-    editor.show();
-    editor.activateWindow();
-    if (!QTest::qWaitForWindowActive(&editor))
+    VistaGuion *enfocada = VentanaEditor::enfocarTexto(editor);
+    if (!enfocada)
         return false;
-    if (!QTest::qWaitFor([&] { return editor.editor() != nullptr; }, 10000))
-        return false;
-    VistaGuion &vista = editor.editor()->vista();
-    vista.setFocus();
-    if (!QTest::qWaitFor([&] { return vista.hasFocus(); }))
-        return false;
+    VistaGuion &vista = *enfocada;
     if (antes)
         *antes = E::textos(editor.sesion().renglones());
     QTest::keyClicks(vista.viewport(), escena.at(0));

@@ -1,6 +1,7 @@
 #include "menus/EjecutarMenu.h"
 
 #include "EntornoSesion.h"
+#include "VentanaEditor.h"
 
 #include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
@@ -90,17 +91,10 @@ const QStringList escena {"INT. CASA - DIA", "Ana entra."};
 // keys; the session has the scene once this is true.
 bool abrirConEscena(EditorNativo &editor)
 {
-    editor.resize(1100, 800);
-    editor.show();
-    editor.activateWindow();
-    if (!QTest::qWaitForWindowActive(&editor))
+    VistaGuion *enfocada = VentanaEditor::enfocarTexto(editor);
+    if (!enfocada)
         return false;
-    if (!QTest::qWaitFor([&] { return editor.editor() != nullptr; }, 10000))
-        return false;
-    VistaGuion &vista = editor.editor()->vista();
-    vista.setFocus();
-    if (!QTest::qWaitFor([&] { return vista.hasFocus(); }))
-        return false;
+    VistaGuion &vista = *enfocada;
     QTest::keyClicks(vista.viewport(), escena.at(0));
     QTest::keyClick(vista.viewport(), Qt::Key_Return);
     QTest::keyClicks(vista.viewport(), escena.at(1));
