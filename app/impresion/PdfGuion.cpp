@@ -73,7 +73,9 @@ Hojas::Hojas(VistaGuion &vista, Lienzo &lienzo, const std::optional<OpcionesSide
         m_escenaDe = Sides::escenaDe(lineas);
         m_hablantes = Sides::hablantes(lineas);
     }
-    vista.refrescarTodo();
+    // The editor's own layout serves: only the paragraphs that look different on paper (the
+    // screen's spelling marks, night colours) are laid out again.
+    vista.redecorarTodo();
     m_cuantas = vista.repaginar();
     lienzo.ponerHojas(m_cuantas);
     vista.disposicion()->asegurar();
@@ -102,7 +104,7 @@ Hojas::~Hojas()
         m_lienzo->update();
     }
     if (m_vista) {
-        m_vista->refrescarTodo();
+        m_vista->redecorarTodo();
         m_vista->programarPaginacion();
     }
 }
