@@ -17,6 +17,10 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace PdfGuion {
 
 namespace {
@@ -54,6 +58,33 @@ qint64 numeroDelTrailer(const QByteArray &trailer, const char *clave)
     const QRegularExpressionMatch encontrado = patron.match(QString::fromLatin1(trailer));
     return encontrado.hasMatch() ? encontrado.captured(1).toLongLong() : -1;
 }
+
+// Qt's PDF engine compresses each finished page through two scratch buffers of 10 MB. Under
+// glibc's adaptive thresholds they come from the top of the heap and go back to the system after
+// every page, so each page paid for fresh page faults and a TLB flush on every thread, more than
+// the compression itself. While a document is drawn the thresholds are pinned so the buffers are
+// reused; afterwards they go back to glibc's defaults and the spare heap is returned.
+class MontonDeUnDocumento
+{
+public:
+    MontonDeUnDocumento()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~MontonDeUnDocumento()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    MontonDeUnDocumento(const MontonDeUnDocumento &) = delete;
+    MontonDeUnDocumento &operator=(const MontonDeUnDocumento &) = delete;
+};
 
 } // namespace
 
@@ -142,6 +173,7 @@ bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevic
     const std::unique_ptr<Hojas> hojas = Hojas::preparar(control, sides, sesion.renglones());
     if (!hojas)
         return false;
+    const MontonDeUnDocumento monton;
     QPainter pintor;
     if (!pintor.begin(&destino))
         return false;
