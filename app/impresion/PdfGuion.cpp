@@ -201,6 +201,9 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
     if (!control.vista || !control.vista->lienzo())
         return std::nullopt;
     QByteArray bytes;
+    // Room for the whole file up front (a sheet takes 2–3 kB): the writer appends it a chunk of
+    // compressed page at a time, and a growing array would be moved and copied on the way.
+    bytes.reserve(qsizetype(control.vista->lienzo()->hojas() + 1) * 4096);
     QBuffer destino(&bytes);
     if (!destino.open(QIODevice::WriteOnly))
         return std::nullopt;
@@ -214,6 +217,7 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
             return std::nullopt;
     }
     destino.close();
+    bytes.squeeze();
     return conAutor(bytes, sesion.autor());
 }
 
