@@ -31,9 +31,10 @@ const QList<Renglon> &guion230()
     return renglones;
 }
 
-// The whole script PDF from the editor's sheets: the printing pass (layout of every paragraph
-// and a repagination), the title page and every sheet drawn into a PDF writer, the author added,
-// and the editor put back for the screen.
+// The whole script PDF from the editor's sheets: the printing pass (the paragraphs that print
+// differently laid out again, and a repagination), the title page and every sheet drawn into a
+// PDF writer, the author added, and the editor put back for the screen. The editor's layout is
+// already there, as it is when a user exports an open script.
 void pdfGuion(benchmark::State &estado, const QList<Renglon> &renglones)
 {
     if (renglones.isEmpty()) {

@@ -17,6 +17,10 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace PdfGuion {
 
 namespace {
@@ -55,6 +59,33 @@ qint64 numeroDelTrailer(const QByteArray &trailer, const char *clave)
     return encontrado.hasMatch() ? encontrado.captured(1).toLongLong() : -1;
 }
 
+// Qt's PDF engine compresses each finished page through two scratch buffers of 10 MB. Under
+// glibc's adaptive thresholds they come from the top of the heap and go back to the system after
+// every page, so each page paid for fresh page faults and a TLB flush on every thread, more than
+// the compression itself. While a document is drawn the thresholds are pinned so the buffers are
+// reused; afterwards they go back to glibc's defaults and the spare heap is returned.
+class MontonDeUnDocumento
+{
+public:
+    MontonDeUnDocumento()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~MontonDeUnDocumento()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    MontonDeUnDocumento(const MontonDeUnDocumento &) = delete;
+    MontonDeUnDocumento &operator=(const MontonDeUnDocumento &) = delete;
+};
+
 } // namespace
 
 Hojas::Hojas(VistaGuion &vista, Lienzo &lienzo, const std::optional<OpcionesSides> &sides,
@@ -73,7 +104,9 @@ Hojas::Hojas(VistaGuion &vista, Lienzo &lienzo, const std::optional<OpcionesSide
         m_escenaDe = Sides::escenaDe(lineas);
         m_hablantes = Sides::hablantes(lineas);
     }
-    vista.refrescarTodo();
+    // The editor's own layout serves: only the paragraphs that look different on paper (the
+    // screen's spelling marks, night colours) are laid out again.
+    vista.redecorarTodo();
     m_cuantas = vista.repaginar();
     lienzo.ponerHojas(m_cuantas);
     vista.disposicion()->asegurar();
@@ -101,7 +134,7 @@ Hojas::~Hojas()
         m_lienzo->update();
     }
     if (m_vista) {
-        m_vista->refrescarTodo();
+        m_vista->redecorarTodo();
         m_vista->programarPaginacion();
     }
 }
@@ -139,6 +172,7 @@ bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevic
     const std::unique_ptr<Hojas> hojas = Hojas::preparar(control, sides, sesion.renglones());
     if (!hojas)
         return false;
+    const MontonDeUnDocumento monton;
     QPainter pintor;
     if (!pintor.begin(&destino))
         return false;
@@ -166,6 +200,9 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
     if (!control.vista || !control.vista->lienzo())
         return std::nullopt;
     QByteArray bytes;
+    // Room for the whole file up front (a sheet takes 2–3 kB): the writer appends it a chunk of
+    // compressed page at a time, and a growing array would be moved and copied on the way.
+    bytes.reserve(qsizetype(control.vista->lienzo()->hojas() + 1) * 4096);
     QBuffer destino(&bytes);
     if (!destino.open(QIODevice::WriteOnly))
         return std::nullopt;
@@ -179,6 +216,7 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
             return std::nullopt;
     }
     destino.close();
+    bytes.squeeze();
     return conAutor(bytes, sesion.autor());
 }
 

@@ -42,10 +42,10 @@ struct OpcionesSides
 };
 
 // The editor's sheets laid out for paper for as long as this object lives: the text view's
-// pending typing handed to the session, the printing flag on, every paragraph laid out again and
-// the sheets counted afresh. Its end puts everything back on every path (flag off, the canvas's
-// sides header gone, paragraphs refreshed, a repagination for the screen scheduled), whether the
-// drawing finished, failed or threw.
+// pending typing handed to the session, the printing flag on, the paragraphs that look different
+// on paper laid out again and the sheets counted afresh. Its end puts everything back on every
+// path (flag off, the canvas's sides header gone, paragraphs redecorated, a repagination for the
+// screen scheduled), whether the drawing finished, failed or threw.
 class Hojas
 {
 public:

@@ -61,6 +61,29 @@ void DisposicionGuion::invalidarTodo()
     Q_EMIT update();
 }
 
+void DisposicionGuion::redecorarTodo()
+{
+    if (!decorador_)
+        return;
+    int primera = -1;
+    int numero = 0;
+    for (QTextBlock bloque = document()->begin(); bloque.isValid();
+         bloque = bloque.next(), ++numero) {
+        QTextLayout *disposicion = bloque.layout();
+        // A paragraph without lines is decorated when it is laid out.
+        if (disposicion->lineCount() == 0 || disposicion->formats() == decorador_(bloque))
+            continue;
+        disposicion->clearLayout();
+        if (primera < 0)
+            primera = numero;
+    }
+    if (primera < 0)
+        return;
+    marcarDesde(primera);
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update();
+}
+
 DisposicionGuion::Ajuste DisposicionGuion::ajuste(const QTextBlock &bloque) const
 {
     if (const auto *datos = dynamic_cast<const DatosBloque *>(bloque.userData()))
@@ -238,6 +261,9 @@ void DisposicionGuion::disponer(QTextBlock bloque, bool &decorado) const
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     opcion.setUseDesignMetrics(true);
     disposicion->setTextOption(opcion);
+    // The shaped glyphs outlive the layout: without them every drawing of the paragraph, on
+    // screen or on a PDF page, would shape its text again.
+    disposicion->setCacheEnabled(true);
 
     const int corte = corteValido(bloque, a.corte) ? a.corte : -1;
     qreal y = 0;

@@ -63,6 +63,10 @@ public:
     // walk down the script is spared; true when it did move them.
     bool redecorar(const QTextBlock &bloque);
     void invalidarTodo();
+    // For a change of how the whole text looks (printing, night mode): decorates every laid-out
+    // paragraph again and lays out only those whose display formats changed; the others keep
+    // their lines, which a fresh layout would give them again.
+    void redecorarTodo();
     // Lays out whatever is pending now.
     void asegurar() const;
 

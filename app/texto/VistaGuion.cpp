@@ -491,6 +491,12 @@ void VistaGuion::refrescarTodo()
     viewport()->update();
 }
 
+void VistaGuion::redecorarTodo()
+{
+    disposicion_->redecorarTodo();
+    viewport()->update();
+}
+
 void VistaGuion::ir(const QString &id)
 {
     const QTextBlock bloque = bloqueDe(id);

@@ -117,6 +117,9 @@ public:
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);
     void refrescarTodo();
+    // The same for a change of how the whole text looks (printing on or off): only the
+    // paragraphs whose display formats change are laid out again.
+    void redecorarTodo();
     // Caret to the start of the line, focus, and the line 24 pt under the top of the view.
     void ir(const QString &id);
     // Scrolls so that the top of sheet `hoja` (from 0) stands at the top of the view.

@@ -579,6 +579,57 @@ private Q_SLOTS:
         QCOMPARE(vista.documento()->toPlainText(), QStringLiteral("rojo llano\notro"));
     }
 
+    // Switching to print and back lays out again only the paragraphs whose display formats
+    // change; the others keep the lines they have.
+    void redecorarSoloRehaceLoQueCambia()
+    {
+        QSettings().setValue(QStringLiteral("modoNoche"), true);
+        Q_EMIT avisoModoNoche().cambiado();
+        VistaGuion vista;
+        // Night mode lightens text of the default colour; red text keeps its own colour.
+        vista.mostrar(
+            {renglon(QStringLiteral("e1"), QStringLiteral("action"), QStringLiteral("llano")),
+             Renglon(QStringLiteral("e2"), QStringLiteral("action"),
+                     {Tramo {QStringLiteral("rojo"),
+                             {{QStringLiteral("color"), QStringLiteral("#ff0000")}}}})});
+        vista.refrescarTodo();
+        vista.disposicion()->asegurar();
+        const QTextBlock llano = vista.documento()->firstBlock();
+        const QTextBlock rojo = llano.next();
+        const auto desplazar = [](const QTextBlock &bloque) {
+            QTextLine linea = bloque.layout()->lineAt(0);
+            linea.setPosition(linea.position() + QPointF(5, 0));
+            return linea.x();
+        };
+        const auto colores = [](const QTextBlock &bloque) {
+            QList<QColor> lista;
+            for (const auto &f : bloque.layout()->formats())
+                lista.append(f.format.foreground().color());
+            return lista;
+        };
+        QCOMPARE(colores(llano), QList<QColor>({textoNoche()}));
+
+        // A moved line shows whether its paragraph was laid out again.
+        const qreal xLlano = desplazar(llano);
+        const qreal xRojo = desplazar(rojo);
+        vista.ponerModoPintura({true, false});
+        vista.redecorarTodo();
+        vista.disposicion()->asegurar();
+        QVERIFY(colores(llano).isEmpty());
+        QCOMPARE(llano.layout()->lineAt(0).x(), xLlano - 5);
+        QCOMPARE(rojo.layout()->lineAt(0).x(), xRojo);
+
+        vista.ponerModoPintura({});
+        vista.redecorarTodo();
+        vista.disposicion()->asegurar();
+        const QList<QColor> deVuelta = colores(llano);
+        const qreal xRojoDeVuelta = rojo.layout()->lineAt(0).x();
+        QSettings().remove(QStringLiteral("modoNoche"));
+        Q_EMIT avisoModoNoche().cambiado();
+        QCOMPARE(deVuelta, QList<QColor>({textoNoche()}));
+        QCOMPARE(xRojoDeVuelta, xRojo);
+    }
+
     void corteYColumnasSonAjustesDeLaDisposicion()
     {
         VistaGuion vista;
