@@ -493,7 +493,7 @@ void VistaGuion::refrescarTodo()
 
 void VistaGuion::redecorarTodo()
 {
-    disposicion_->redecorarTodo();
+    m_disposicion->redecorarTodo();
     viewport()->update();
 }
 
