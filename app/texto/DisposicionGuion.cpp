@@ -261,9 +261,6 @@ void DisposicionGuion::disponer(QTextBlock bloque, bool &decorado) const
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     opcion.setUseDesignMetrics(true);
     disposicion->setTextOption(opcion);
-    // The shaped glyphs outlive the layout: without them every drawing of the paragraph, on
-    // screen or on a PDF page, would shape its text again.
-    disposicion->setCacheEnabled(true);
 
     const int corte = corteValido(bloque, a.corte) ? a.corte : -1;
     qreal y = 0;
