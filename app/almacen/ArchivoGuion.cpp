@@ -2,8 +2,8 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
-#include "editor/Avisos.h"
 #include "inicio/Biblioteca.h"
+#include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
 
 #include "comun/Error.h"

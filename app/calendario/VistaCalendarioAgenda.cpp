@@ -10,8 +10,8 @@
 #include "agenda/PropuestaMostrada.h"
 #include "agenda/VistaOpcionesAgenda.h"
 #include "editor/AccionesEditor.h"
-#include "editor/Avisos.h"
 #include "editor/ControlEditor.h"
+#include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
 
 #include <QKeyEvent>

@@ -6,6 +6,7 @@
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "estadisticas/PistaDuracion.h"
 #include "plataforma/ColorCss.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -162,7 +163,7 @@ void BarraDuracion::pedirObjetivo()
     if (m_sesion.soloLectura())
         return;
     const std::optional<int> actual = m_sesion.duracionMinutos();
-    const std::optional<QString> respuesta = m_control.pedir(
+    const std::optional<QString> respuesta = Escritorio::actual().pedirTexto(
         tr("Duración aproximada (minutos):"), actual ? QString::number(*actual) : QString());
     if (!respuesta)
         return;

@@ -1,13 +1,14 @@
 #include "ComandosEditor.h"
 
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "editor/AccionesEditor.h"
 #include "editor/Busqueda.h"
+#include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "impresion/PdfGuion.h"
 #include "menus/MotivosMenu.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -55,23 +56,16 @@ QCoro::Task<> salirDeRevision(QPointer<SesionGuion> sesion)
 void registrarArchivo(ControlEditor &c)
 {
     AccionesEditor &acciones = c.acciones();
-    acciones.comando(QStringLiteral("guardar"), [&c] {
-        if (c.alGuardar)
-            c.alGuardar();
-    });
+    acciones.comando(QStringLiteral("guardar"), [&c] { c.guardar(); });
     for (const char *nombre : formatosExportados) {
         const QString formato = QString::fromLatin1(nombre);
-        acciones.comando(QStringLiteral("exportar.") + formato, [&c, formato] {
-            if (c.alExportar)
-                c.alExportar(formato);
-        });
+        acciones.comando(QStringLiteral("exportar.") + formato,
+                         [&c, formato] { c.exportar(formato); });
     }
     for (const char *nombre : accionesArchivo) {
         const QString accion = QString::fromLatin1(nombre);
-        acciones.comando(QStringLiteral("archivo.") + accion, [&c, accion] {
-            if (c.alArchivo)
-                c.alArchivo(accion);
-        });
+        acciones.comando(QStringLiteral("archivo.") + accion,
+                         [&c, accion] { c.ejecutarArchivo(accion); });
     }
     acciones.comando(QStringLiteral("imprimir"), [&c] {
         if (c.sesion)
@@ -91,8 +85,8 @@ void registrarEscritura(ControlEditor &c)
         if (!c.vista)
             return;
         // Why no pair was made goes to the window's modal alert.
-        if (const auto mensaje = c.vista->alternarDialogoDual(); mensaje && c.alertar)
-            c.alertar(*mensaje);
+        if (const auto mensaje = c.vista->alternarDialogoDual())
+            Escritorio::actual().alertar(*mensaje);
     });
     acciones.comando(QStringLiteral("marcador"), [&c] { c.alternarMarcador(); });
     acciones.comando(QStringLiteral("nota"), [&c] { c.agregarNota(); });

@@ -10,23 +10,21 @@
 #include "comun/ValorAjuste.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ComandosEditor.h"
-#include "editor/Avisos.h"
 #include "editor/HistorialFoco.h"
 #include "escenas/IndiceEscenas.h"
 #include "escritura/CorrectorGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "modelo/NumeracionEscenas.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
@@ -127,14 +125,6 @@ ControlEditor::ControlEditor(QObject *padre)
             [](bool abierto) { QSettings().setValue(clavePanelEscenas, abierto); });
     m_mostrarBarraFormato = booleano(ajustes.value(claveBarraFormato)).value_or(false);
 
-    alertar = [](const QString &mensaje) {
-        QMessageBox alerta(QApplication::activeWindow());
-        alerta.setWindowModality(Qt::ApplicationModal);
-        alerta.setText(mensaje);
-        alerta.exec();
-    };
-    pedir = &Avisos::pedir;
-
     m_tareaAviso.setSingleShot(true);
     m_tareaAviso.setTimerType(Qt::PreciseTimer);
     connect(&m_tareaAviso, &QTimer::timeout, this, [this] { avisoBreve = std::nullopt; });
@@ -166,6 +156,30 @@ QList<FilaEscena> ControlEditor::calcularFilas(const VistaGuion &vista,
 void ControlEditor::vaciar()
 {
     Q_EMIT vaciadoPedido();
+}
+
+bool ControlEditor::guardar()
+{
+    if (!escuchado(&ControlEditor::guardadoPedido))
+        return false;
+    Q_EMIT guardadoPedido();
+    return true;
+}
+
+bool ControlEditor::exportar(const QString &formato)
+{
+    if (!escuchado(&ControlEditor::exportacionPedida))
+        return false;
+    Q_EMIT exportacionPedida(formato);
+    return true;
+}
+
+bool ControlEditor::ejecutarArchivo(const QString &accion)
+{
+    if (!escuchado(&ControlEditor::archivoPedido))
+        return false;
+    Q_EMIT archivoPedido(accion);
+    return true;
 }
 
 bool ControlEditor::deshacer(bool rehacer)
@@ -380,7 +394,7 @@ void ControlEditor::agregarNota()
         return;
     }
     // 4. Without a selection there is nothing to note.
-    alertar(tr("Selecciona un texto en el guion antes de añadir una nota."));
+    Escritorio::actual().alertar(tr("Selecciona un texto en el guion antes de añadir una nota."));
 }
 
 void ControlEditor::guardarNota(const NotaPendiente &nota, const QString &contenido)
@@ -421,7 +435,8 @@ void ControlEditor::alternarMarcador()
 {
     const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
     if (!escena) {
-        alertar(tr("Coloca el cursor dentro de una escena antes de insertar un marcador."));
+        Escritorio::actual().alertar(
+            tr("Coloca el cursor dentro de una escena antes de insertar un marcador."));
         return;
     }
     if (!escuchado(&ControlEditor::cambioRenglonPedido))
@@ -448,7 +463,7 @@ void ControlEditor::editarNumeroEscena()
     // 1. Only with the caret in a scene heading.
     const auto escena = vista ? vista->escenaEnCursor() : std::nullopt;
     if (!escena || !escena->enEncabezado) {
-        alertar(tr("Pon el cursor en un encabezado de escena primero."));
+        Escritorio::actual().alertar(tr("Pon el cursor en un encabezado de escena primero."));
         return;
     }
     // 2. The number the scene has now.
@@ -458,7 +473,8 @@ void ControlEditor::editarNumeroEscena()
             actual = NumeracionEscenas::numero(*linea).value_or(QString());
     }
     // 3-4. Ask for the new one; a blank answer clears it.
-    const std::optional<QString> respuesta = pedir(tr("Número de escena:"), actual);
+    const std::optional<QString> respuesta
+        = Escritorio::actual().pedirTexto(tr("Número de escena:"), actual);
     if (!respuesta || !escuchado(&ControlEditor::cambioRenglonPedido))
         return;
     const QString numero = recortarBlancos(*respuesta);

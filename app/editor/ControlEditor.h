@@ -151,6 +151,10 @@ Q_SIGNALS:
     void vaciadoPedido();
     // Undo (false) or redo (true) in the script's history (see `deshacer`).
     void deshacerPedido(bool rehacer);
+    // Save the script, export it, or run one of the File actions on it (see `guardar`).
+    void guardadoPedido();
+    void exportacionPedida(const QString &formato);
+    void archivoPedido(const QString &accion);
     // Change one line of the session in place (see `cambiarRenglon`).
     void cambioRenglonPedido(const QString &renglonId, const ControlEditor::CambioRenglon &cambio);
     // Resolve one tracked change, or all of them; a proposal menu offers its items disabled
@@ -175,6 +179,12 @@ public:
     void vaciar();
     // Undo or redo in the script's history; false when nobody listens, and nothing happened.
     bool deshacer(bool rehacer);
+    // The script is saved now, exported as `formato` ("pdf", "pdf-subrayado", "notas" or one of
+    // the core's formats such as "fdx"), or one of the File actions (such as "duplicar") runs on
+    // it; each is false when nobody listens, and nothing happened.
+    bool guardar();
+    bool exportar(const QString &formato);
+    bool ejecutarArchivo(const QString &accion);
     // Changes one line of the session in place: the typed text is handed over first, and a line
     // that is not there changes nothing.
     void cambiarRenglon(const QString &renglonId, const CambioRenglon &cambio);
@@ -270,15 +280,12 @@ public:
     // magnification from `zoom` (so that change is not carried back).
     QPointer<QAbstractScrollArea> desplazable;
     bool aplicandoZoom = false;
-    std::function<void()> alGuardar;
     // The session's line with that id, read through the bridge; nothing before the bridge is
     // installed or without such a line.
     using LectorRenglon = std::function<std::optional<Renglon>(const QString &renglonId)>;
     void ponerLectorRenglon(LectorRenglon lector);
     std::optional<Renglon> renglon(const QString &renglonId) const;
     bool leeRenglones() const { return bool(m_lectorRenglon); }
-    std::function<void(const QString &formato)> alExportar;
-    std::function<void(const QString &accion)> alArchivo;
     bool esDueno = true;
     QPointer<EscrituraGuion> escritura;
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, sugiriendo, &ControlEditor::sugiriendoCambiado)
@@ -306,17 +313,6 @@ public:
     // The rows by the installed calculation; none without one.
     QList<FilaEscena> calcularFilas(const VistaGuion &vista, const QList<Renglon> &renglones) const;
 
-    // The modal alert with one button and the one-line prompt; replaced only where no user can
-    // answer them.
-    std::function<void(const QString &mensaje)> alertar;
-    std::function<std::optional<QString>(const QString &titulo, const QString &valor)> pedir;
-    // The save panel (proposing the file name `nombre`, with `filtro` as its only file type,
-    // none for any file; the chosen path, nothing when cancelled) and a modal question with
-    // several buttons (the index of the one chosen). Unset, the exports show the real dialogs on
-    // the editor's window.
-    std::function<std::optional<QString>(const QString &nombre, const QString &filtro)>
-        elegirDestino;
-    std::function<int(const QString &mensaje, const QStringList &botones)> preguntar;
     // How long a brief notice stays.
     std::chrono::milliseconds esperaAviso {4000};
 

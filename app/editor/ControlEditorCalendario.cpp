@@ -1,6 +1,7 @@
 #include "ControlEditor.h"
 
 #include "comun/Error.h"
+#include "plataforma/Escritorio.h"
 #include "produccion/CalendarioRodaje.h"
 #include "sesion/SesionGuion.h"
 
@@ -24,8 +25,9 @@ QCoro::Task<> guardarConfiguracion(QPointer<ControlEditor> control, QPointer<Ses
     } catch (const std::exception &error) {
         fallo = QString::fromUtf8(error.what());
     }
-    if (fallo && control && control->alertar)
-        control->alertar(*fallo);
+    // Once the editor window is gone, so is the reason to say it.
+    if (fallo && control)
+        Escritorio::actual().alertar(*fallo);
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 #include "ControlEditor.h"
 
+#include "plataforma/Escritorio.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -29,27 +27,6 @@ qsizetype indiceDe(const QString &id, const QList<Renglon> &renglones)
     return -1;
 }
 
-// The modal question with its buttons; the index of the one chosen, the last one when the alert
-// is closed otherwise.
-int preguntarConDetalle(ControlEditor &control, const QString &mensaje, const QString &detalle,
-                        const QStringList &botones)
-{
-    if (control.preguntar)
-        return control.preguntar(mensaje + QStringLiteral("\n\n") + detalle, botones);
-    QMessageBox alerta(QApplication::activeWindow());
-    alerta.setWindowModality(Qt::ApplicationModal);
-    alerta.setText(mensaje);
-    alerta.setInformativeText(detalle);
-    QList<QAbstractButton *> creados;
-    for (const QString &boton : botones)
-        creados.append(alerta.addButton(boton, QMessageBox::AcceptRole));
-    if (!creados.isEmpty())
-        alerta.setDefaultButton(qobject_cast<QPushButton *>(creados.first()));
-    alerta.exec();
-    const qsizetype elegido = creados.indexOf(alerta.clickedButton());
-    return elegido < 0 ? int(botones.size()) - 1 : int(elegido);
-}
-
 } // namespace
 
 void ControlEditor::anadirElemento()
@@ -64,15 +41,13 @@ void ControlEditor::anadirElemento()
     QTextDocument *documento = vista->documento();
     const int inicio = seleccion.selectionStart();
     if (texto.isEmpty() || inicio >= documento->characterCount() - 1) {
-        if (alertar)
-            alertar(sinTexto);
+        Escritorio::actual().alertar(sinTexto);
         return;
     }
     const QString renglonId
         = EstiloGuion::textoDe(documento->findBlock(inicio).blockFormat(), EstiloGuion::renglonId);
     if (renglonId.isEmpty()) {
-        if (alertar)
-            alertar(sinTexto);
+        Escritorio::actual().alertar(sinTexto);
         return;
     }
     // Only where the selection starts decides the scene.
@@ -88,9 +63,9 @@ void ControlEditor::anadirElemento()
         }
     }
     if (!hallado || !escena) {
-        if (alertar)
-            alertar(tr("Este texto no pertenece a ninguna escena todavía — agrega un encabezado "
-                       "de escena antes de usar \"Añadir elemento\"."));
+        Escritorio::actual().alertar(
+            tr("Este texto no pertenece a ninguna escena todavía — agrega un encabezado "
+               "de escena antes de usar \"Añadir elemento\"."));
         return;
     }
     peticionElemento = PeticionElemento {QUuid::createUuid(), texto, *escena};
@@ -153,16 +128,16 @@ void ControlEditor::anadirElemento(const PeticionElemento &peticion, const QStri
     }
     if (yaEsta) {
         asociar();
-        if (!asociado && alertar) {
+        if (!asociado) {
             const QString nombre
                 = Desglose::comoTexto(igual->value(u"nombre")).value_or(peticion.texto);
-            alertar(tr("\"%1\" ya está agregado a esta escena.").arg(nombre));
+            Escritorio::actual().alertar(tr("\"%1\" ya está agregado a esta escena.").arg(nombre));
         }
         return;
     }
 
-    const int respuesta = preguntarConDetalle(
-        *this, tr("¿Es el mismo elemento?"),
+    const int respuesta = Escritorio::actual().preguntar(
+        tr("¿Es el mismo elemento?"),
         tr("Ya existe \"%1\" en %2. ¿Es el mismo elemento (se agregará también a esta escena) o "
            "uno distinto que sólo coincide en el nombre?")
             .arg(peticion.texto, nombreCategoria),

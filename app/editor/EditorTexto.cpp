@@ -351,22 +351,24 @@ void EditorTexto::instalarLlamadas()
     connect(m_control, &ControlEditor::vaciadoPedido, this, vaciar);
     // "pdf" is drawn from these very sheets; the other words are the core's formats. The notes
     // PDF has its own sheet, which the window shows while its action is checked.
-    m_control->alExportar = [sesion, control](const QString &formato) {
-        if (!sesion || !control)
-            return;
-        if (formato == u"pdf" || formato == u"pdf-subrayado")
-            PdfGuion::exportar(*sesion, *control, formato == u"pdf-subrayado");
-        else if (formato == u"notas")
-            control->acciones().abrir(QStringLiteral("notasPdf"));
-        else
-            Exportar::guardar(*sesion, *control, formato);
-    };
+    connect(m_control, &ControlEditor::exportacionPedida, this,
+            [sesion, control](const QString &formato) {
+                if (!sesion || !control)
+                    return;
+                if (formato == u"pdf" || formato == u"pdf-subrayado")
+                    PdfGuion::exportar(*sesion, *control, formato == u"pdf-subrayado");
+                else if (formato == u"notas")
+                    control->acciones().abrir(QStringLiteral("notasPdf"));
+                else
+                    Exportar::guardar(*sesion, *control, formato);
+            });
     // The File actions work on the text as typed so far.
-    m_control->alArchivo = [vaciar, sesion](const QString &accion) {
-        vaciar();
-        if (sesion)
-            ArchivoGuion::ejecutar(accion, *sesion);
-    };
+    connect(m_control, &ControlEditor::archivoPedido, this,
+            [vaciar, sesion](const QString &accion) {
+                vaciar();
+                if (sesion)
+                    ArchivoGuion::ejecutar(accion, *sesion);
+            });
     m_sesion->setVaciarEditor(vaciar);
     connect(m_control, &ControlEditor::mostrarPedido, this,
             [vista, control](const QList<Renglon> &renglones) {
@@ -522,12 +524,12 @@ void EditorTexto::instalarLlamadas()
         const Renglon *renglon = sesion ? renglonCon(sesion->renglones(), id) : nullptr;
         return renglon ? std::optional<Renglon>(*renglon) : std::nullopt;
     });
-    m_control->alGuardar = [vaciar, sesion] {
+    connect(m_control, &ControlEditor::guardadoPedido, this, [vaciar, sesion] {
         vaciar();
         // Detached: the session holds itself weakly across the flush.
         if (sesion)
             sesion->volcar();
-    };
+    });
 }
 
 void EditorTexto::observar()

@@ -2,9 +2,9 @@
 
 #include "aplicacion/MotivosControles.h"
 #include "comun/Error.h"
-#include "editor/Avisos.h"
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "estadisticas/EditorEstructura.h"
+#include "plataforma/Avisos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"

@@ -21,6 +21,6 @@ void guardar(SesionGuion &sesion, ControlEditor &control, const QString &formato
 bool guardarBytes(ControlEditor &control, const QString &nombre, const QByteArray &bytes);
 
 // The alert of an export that failed, with its reason.
-void alertarFallo(ControlEditor &control, const QString &motivo);
+void alertarFallo(const QString &motivo);
 
 } // namespace Exportar

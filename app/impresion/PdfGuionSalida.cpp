@@ -6,6 +6,7 @@
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
 #include "impresion/Exportar.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/UbicacionMac.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -48,10 +49,11 @@ bool delServicio(const SesionGuion &sesion)
     return marcaForense(sesion) && !sesion.esLocal();
 }
 
-void alertar(ControlEditor *control, const QString &mensaje)
+// Nothing once the editor window is gone: the alert would stand over whatever window is left.
+void alertar(const ControlEditor *control, const QString &mensaje)
 {
-    if (control && control->alertar)
-        control->alertar(mensaje);
+    if (control)
+        Escritorio::actual().alertar(mensaje);
 }
 
 // The service's marked PDF, asked with the machine's position when it is found within 6 s.

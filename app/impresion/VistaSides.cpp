@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -463,10 +462,7 @@ void VistaSides::actualizar()
 
 void VistaSides::alertar(const QString &mensaje)
 {
-    if (m_control && m_control->alertar)
-        m_control->alertar(mensaje);
-    else
-        QMessageBox::warning(this, tr("Sides"), mensaje);
+    Escritorio::actual().alertar(mensaje);
 }
 
 QCoro::Task<std::optional<QByteArray>> VistaSides::pdfDelServicio()

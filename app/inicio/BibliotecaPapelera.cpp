@@ -3,8 +3,8 @@
 #include "Biblioteca.h"
 
 #include "almacen/CopiaLocal.h"
-#include "editor/Avisos.h"
 #include "inicio/TituloGuion.h"
+#include "plataforma/Avisos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 

@@ -3,8 +3,8 @@
 #include "Inicio.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "editor/Avisos.h"
 #include "inicio/Biblioteca.h"
+#include "plataforma/Avisos.h"
 
 #include <QMenu>
 #include <QTimer>

@@ -1,6 +1,5 @@
 #include "VistaPapelera.h"
 
-#include "editor/Avisos.h"
 #include "inicio/Biblioteca.h"
 #include "inicio/BotonVaciar.h"
 #include "inicio/LetraInicio.h"
@@ -8,6 +7,7 @@
 #include "inicio/TiposInicio.h"
 #include "inicio/TituloGuion.h"
 #include "inicio/Vacio.h"
+#include "plataforma/Avisos.h"
 #include "plataforma/Iconos.h"
 
 #include <QHBoxLayout>

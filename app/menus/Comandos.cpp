@@ -3,9 +3,9 @@
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
 #include "comun/Error.h"
-#include "editor/Avisos.h"
 #include "inicio/Biblioteca.h"
 #include "lectores/Importable.h"
+#include "plataforma/Avisos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 

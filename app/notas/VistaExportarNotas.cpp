@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -245,12 +244,8 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
     if (!yo)
         co_return;
     // The sheet closes (its window may delete it); what follows needs none of it.
-    QPointer<QWidget> ventana = parentWidget();
-    const auto avisar = [control, ventana](const QString &mensaje) {
-        if (control && control->alertar)
-            control->alertar(mensaje);
-        else
-            QMessageBox::warning(ventana, QString(), mensaje);
+    const auto avisar = [](const QString &mensaje) {
+        Escritorio::actual().alertar(mensaje);
     };
     accept();
 

@@ -10,18 +10,17 @@
 #include "VistaPersonajes.h"
 
 #include "editor/ControlEditor.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoroTask>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,14 +41,7 @@ QCoro::Task<> subirFoto(QPointer<SesionGuion> sesion, QPointer<ControlEditor> co
     const std::optional<QString> mensaje = co_await sesion->elegirFotoElemento(id);
     if (!mensaje)
         co_return;
-    if (control && control->alertar) {
-        control->alertar(*mensaje);
-        co_return;
-    }
-    QMessageBox aviso(QApplication::activeWindow());
-    aviso.setIcon(QMessageBox::Warning);
-    aviso.setText(*mensaje);
-    aviso.exec();
+    Escritorio::actual().alertar(*mensaje);
 }
 
 QCoro::Task<> quitarFoto(QPointer<SesionGuion> sesion, QString id)

@@ -10,6 +10,7 @@
 #include "editor/ControlEditor.h"
 #include "estadisticas/BibliotecaEstructuras.h"
 #include "inicio/Plural.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -365,8 +366,8 @@ QCoro::Task<> VistaPersonajes::escribirConfiguracion()
         } catch (const Error &error) {
             fallo = error.descripcion();
         }
-        if (fallo && control && control->alertar)
-            control->alertar(*fallo);
+        if (fallo && control)
+            Escritorio::actual().alertar(*fallo);
     }
     if (yo)
         yo->m_guardandoConfig = false;

@@ -8,7 +8,8 @@
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
 #include "editor/ControlEditor.h"
-#include "editor/Avisos.h"
+#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 
@@ -133,8 +134,8 @@ QCoro::Task<> VistaPersonajes::borrarCampo(ConfigPersonajes::Campo campo)
         fallo = error.descripcion();
     }
     if (fallo) {
-        if (control && control->alertar)
-            control->alertar(*fallo);
+        if (control)
+            Escritorio::actual().alertar(*fallo);
         co_return;
     }
     if (!sesion || conTexto.isEmpty())

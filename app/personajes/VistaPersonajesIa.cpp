@@ -9,6 +9,7 @@
 #include "asistente/Nexvia.h"
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -107,8 +108,8 @@ QCoro::Task<> VistaPersonajes::consentirIa()
         fallo = error.descripcion();
     }
     if (fallo) {
-        if (control && control->alertar)
-            control->alertar(*fallo);
+        if (control)
+            Escritorio::actual().alertar(*fallo);
         // The tick goes back to what the assistant holds.
         if (yo)
             Q_EMIT yo->m_e.cambiado();

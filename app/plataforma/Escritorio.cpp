@@ -1,5 +1,6 @@
 #include "Escritorio.h"
 
+#include "plataforma/Avisos.h"
 #include "plataforma/SonidoSprint.h"
 
 #include "comun/GuardadoSeguro.h"
@@ -56,6 +57,17 @@ public:
         aviso.setIcon(QMessageBox::Warning);
         aviso.setText(mensaje);
         aviso.exec();
+    }
+
+    std::optional<QString> pedirTexto(const QString &titulo, const QString &valor) override
+    {
+        return Avisos::pedir(titulo, valor);
+    }
+
+    int preguntar(const QString &mensaje, const QString &detalle,
+                  const QStringList &botones) override
+    {
+        return Avisos::elegir(mensaje, detalle, botones);
     }
 
     void sonar() override { SonidoSprint::sonar(); }

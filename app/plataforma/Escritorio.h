@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -10,7 +11,8 @@ class QUrl;
 class QWidget;
 
 // What the application asks of the desktop: file panels, writing a chosen file, opening a file or
-// an address in another program, an alert, the sprint's chime and the time of day. Windows call
+// an address in another program, an alert, a one-line prompt, a question with several answers,
+// the sprint's chime and the time of day. Windows call
 // `Escritorio::actual()` at the moment they need one of these; the system's own implementation
 // answers unless a `Reemplazo` has put another in, which is how tests answer a modal panel
 // without a user.
@@ -64,6 +66,15 @@ public:
     virtual bool abrir(const QUrl &url) = 0;
     // A modal warning with `mensaje` over the active window.
     virtual void alertar(const QString &mensaje) = 0;
+    // The one-line prompt titled `titulo` with `valor` in its field: the text as typed when the
+    // user accepts, nothing when cancelled.
+    virtual std::optional<QString> pedirTexto(const QString &titulo, const QString &valor) = 0;
+    // A modal question: `mensaje`, `detalle` below it (none when empty) and one button per title
+    // in `botones`, the first one the default. The index of the button chosen; the last one when
+    // the question is closed otherwise, so the last button is the one that changes nothing.
+    virtual int preguntar(const QString &mensaje, const QString &detalle,
+                          const QStringList &botones)
+        = 0;
     // The chime at the end of a writing sprint.
     virtual void sonar() = 0;
     // The local date and time.

@@ -25,7 +25,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -330,10 +329,7 @@ void VistaReportes::setTrabajando(bool trabajando)
 
 void VistaReportes::avisar(const QString &mensaje)
 {
-    if (m_control && m_control->alertar)
-        m_control->alertar(mensaje);
-    else
-        QMessageBox::warning(this, QString(), mensaje);
+    Escritorio::actual().alertar(mensaje);
 }
 
 QCoro::Task<> VistaReportes::exportar(Reporte reporte, bool ver)

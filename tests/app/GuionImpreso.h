@@ -1,7 +1,9 @@
 #pragma once
 
 // What the printing and export suites share: a local ".guion" of numbered action lines written
-// to disk, and the main window opened on a script with its alerts collected.
+// to disk, and the main window opened on a script over a desktop of the test.
+
+#include "EscritorioPrueba.h"
 
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
@@ -68,11 +70,12 @@ inline QByteArray leer(const QString &ruta)
     return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
 }
 
-// The main window showing one script; every alert of its editor lands in `alertas`.
+// The main window showing one script, and the desktop of the test it runs on: every alert lands
+// in `escritorio.alertas()`, and the suite answers its panels and questions there.
 struct Ventana
 {
+    EscritorioPrueba escritorio;
     std::unique_ptr<VentanaPrincipal> ventana;
-    QStringList alertas;
 
     // Opens the script and waits for its sheets; nothing when they do not stand.
     EditorNativo *abrir(const QString &codigo)
@@ -85,9 +88,6 @@ struct Ventana
         auto *editor = qobject_cast<EditorNativo *>(ventana->centralWidget());
         if (!editor || !QTest::qWaitFor([editor] { return editor->editor() != nullptr; }, 10000))
             return nullptr;
-        editor->control().alertar = [this](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
         return editor;
     }
 
@@ -95,7 +95,8 @@ struct Ventana
     {
         Navegacion::shared().setGuion(std::nullopt);
         ventana.reset();
-        alertas.clear();
+        // The answers may hold the test's locals: they go with the window.
+        escritorio.reiniciar();
     }
 };
 

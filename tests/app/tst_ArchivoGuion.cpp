@@ -9,8 +9,8 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "inicio/Biblioteca.h"
 #include "editor/EditorTexto.h"
+#include "inicio/Biblioteca.h"
 #include "texto/VistaGuion.h"
 
 #include <QFile>
@@ -34,12 +34,11 @@ QString rutaDe(const QString &codigo)
     return codigo.mid(prefijo.size());
 }
 
-// Runs a File action the way the menus do: through the controller's hook that the text bridge
-// installs.
+// Runs a File action the way the menus do: through the controller's request, which the text
+// bridge carries out.
 void ejecutar(EditorNativo &editor, const QString &accion)
 {
-    QVERIFY(editor.control().alArchivo);
-    editor.control().alArchivo(accion);
+    QVERIFY(editor.control().ejecutarArchivo(accion));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "editor/Avisos.h"
+#include "plataforma/Avisos.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,3 +1,5 @@
+#include "EscritorioPrueba.h"
+
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "texto/Lienzo.h"
@@ -38,16 +40,13 @@ struct Editor
         renglon(encabezado, QStringLiteral("scene_heading"), QStringLiteral("INT. COCINA - NOCHE"),
                 {{QStringLiteral("numero_escena"), QStringLiteral("12A")}}),
         renglon(accion, QStringLiteral("action"), QStringLiteral("Marta   cuenta monedas."))};
-    QStringList alertas;
+    EscritorioPrueba escritorio;
     int cambios = 0;
 
     Editor()
     {
         vista.mostrar(renglones);
         control.vista = &vista;
-        control.alertar = [this](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
         control.ponerLectorRenglon([this](const QString &id) -> std::optional<Renglon> {
             for (const Renglon &r : std::as_const(renglones)) {
                 if (r.id == id)
@@ -336,7 +335,7 @@ private Q_SLOTS:
         e.control.permisosNotas.puedeComentar = puedeComentar;
         e.cursorEn(bloque, columna, largo);
         e.control.agregarNota();
-        QCOMPARE(e.alertas.size(), alertas);
+        QCOMPARE(e.escritorio.alertas().size(), alertas);
         if (texto.isEmpty()) {
             QVERIFY(!e.control.notaNueva.value());
             return;
@@ -394,12 +393,12 @@ private Q_SLOTS:
         QVERIFY(e.control.hayMarcadorEnCursor());
         e.control.alternarMarcador();
         QVERIFY(!e.linea(encabezado).resto.contains(u"marcador"));
-        QVERIFY(e.alertas.isEmpty());
+        QVERIFY(e.escritorio.alertas().isEmpty());
 
         // Before the first scene heading there is nothing to mark.
         e.cursorEn(0, 1);
         e.control.alternarMarcador();
-        QCOMPARE(e.alertas,
+        QCOMPARE(e.escritorio.alertas(),
                  QStringList {QStringLiteral(
                      "Coloca el cursor dentro de una escena antes de insertar un marcador.")});
     }
@@ -420,10 +419,10 @@ private Q_SLOTS:
         QFETCH(QJsonValue, guardado);
         Editor e;
         QString preguntado;
-        e.control.pedir = [&](const QString &titulo, const QString &valor) {
-            preguntado = titulo + u'|' + valor;
+        e.escritorio.escribirSiempre([&](const EscritorioPrueba::Pregunta &pedido) {
+            preguntado = pedido.mensaje + u'|' + pedido.detalle;
             return respuesta;
-        };
+        });
         e.cursorEn(1, 2);
         e.control.editarNumeroEscena();
         QCOMPARE(preguntado, QStringLiteral("Número de escena:|12A"));
@@ -435,14 +434,14 @@ private Q_SLOTS:
     {
         Editor e;
         bool preguntado = false;
-        e.control.pedir = [&](const QString &, const QString &) {
+        e.escritorio.escribirSiempre([&](const EscritorioPrueba::Pregunta &) {
             preguntado = true;
             return std::optional<QString>();
-        };
+        });
         e.cursorEn(2, 2);
         e.control.editarNumeroEscena();
         QVERIFY(!preguntado);
-        QCOMPARE(e.alertas,
+        QCOMPARE(e.escritorio.alertas(),
                  QStringList {QStringLiteral("Pon el cursor en un encabezado de escena primero.")});
     }
 

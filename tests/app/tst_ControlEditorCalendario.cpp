@@ -1,6 +1,7 @@
 #include "editor/ControlEditor.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "almacen/EnVivoGuion.h"
 #include "produccion/CalendarioRodaje.h"
@@ -18,20 +19,16 @@ namespace {
 
 const QString dia = QStringLiteral("2025-03-05");
 
-// A session and the controller that edits it, with the alerts it showed.
+// A session and the controller that edits it.
 struct Ventana
 {
     std::unique_ptr<SesionGuion> sesion;
     ControlEditor control;
-    QStringList alertas;
 
     explicit Ventana(std::unique_ptr<SesionGuion> abierta)
         : sesion(std::move(abierta))
     {
         control.sesion = sesion.get();
-        control.alertar = [this](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
     }
 
     QJsonValue fechaDe(const QString &id) const
@@ -114,6 +111,7 @@ private Q_SLOTS:
     // own way, both end with both, and A's undo takes back only A's move.
     void dosSesionesJuntanSusCambios()
     {
+        EscritorioPrueba escritorio;
         const QString codigo = crearGuion();
         Ventana a(E::abrir(codigo, E::rapidas));
         Ventana b(E::abrir(codigo, E::rapidas));
@@ -142,13 +140,14 @@ private Q_SLOTS:
         QCOMPARE(a.fechaDe("e5"), QJsonValue(QJsonValue::Undefined));
         QCOMPARE(a.banners(), QStringList {"bnuevo"});
         QTRY_COMPARE_WITH_TIMEOUT(b.fechaDe("e5"), QJsonValue(QJsonValue::Undefined), 60000);
-        QVERIFY(a.alertas.isEmpty() && b.alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
     }
 
     // The service refuses the arrays: an alert with its text, the banners as they were, and the
     // lines of the same change still applied.
     void unaConfiguracionRechazadaAlertaYConservaLasLineas()
     {
+        EscritorioPrueba escritorio;
         const QString codigo = crearGuion();
         Ventana a(E::abrir(codigo));
         m_entorno.servicio.fallar({{"metodo", "PATCH"},
@@ -161,9 +160,9 @@ private Q_SLOTS:
                   c.guardarBanner(nuevoBanner());
               });
         QVERIFY(hecho.ejecutado && hecho.conConfiguracion);
-        QTRY_COMPARE_WITH_TIMEOUT(a.alertas.size(), 1, 30000);
-        QVERIFY2(a.alertas.first().startsWith(QStringLiteral("Error 500: ")),
-                 qPrintable(a.alertas.first()));
+        QTRY_COMPARE_WITH_TIMEOUT(escritorio.alertas().size(), 1, 30000);
+        QVERIFY2(escritorio.alertas().first().startsWith(QStringLiteral("Error 500: ")),
+                 qPrintable(escritorio.alertas().first()));
         QCOMPARE(a.banners(), QStringList());
         QCOMPARE(a.fechaDe("e5"), QJsonValue(dia));
     }
@@ -172,6 +171,7 @@ private Q_SLOTS:
     // learns it did not run, so it shows nothing.
     void unLectorNoCambiaNada()
     {
+        EscritorioPrueba escritorio;
         const QString codigo
             = crearGuion({{"dueno", m_entorno.beto.id},
                           {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "lector"}}}});
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!corrio);
         QCOMPARE(a.sesion->renglones(), antes);
         QCOMPARE(cambiosDeConfiguracion(codigo).size(), 0);
-        QVERIFY(a.alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
     }
 
     void sinSesionNoCorre()

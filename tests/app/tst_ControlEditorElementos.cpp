@@ -1,6 +1,7 @@
 #include "editor/ControlEditor.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorTexto.h"
@@ -21,19 +22,15 @@ namespace {
 
 struct Paginas
 {
+    EscritorioPrueba escritorio;
     std::unique_ptr<SesionGuion> sesion;
     ControlEditor control;
     std::unique_ptr<EditorTexto> editor;
-    QStringList alertas;
 
     explicit Paginas(std::unique_ptr<SesionGuion> abierta)
         : sesion(std::move(abierta))
         , editor(std::make_unique<EditorTexto>(*sesion, control))
-    {
-        control.alertar = [this](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
-    }
+    { }
 
     VistaGuion &vista() const { return editor->vista(); }
 
@@ -158,12 +155,12 @@ private Q_SLOTS:
         p.seleccionar(bloque, desde, hasta);
         p.control.anadirElemento();
         if (alerta.isEmpty()) {
-            QVERIFY(p.alertas.isEmpty());
+            QVERIFY(p.escritorio.alertas().isEmpty());
             QVERIFY(p.control.peticionElemento.value());
             QCOMPARE(p.control.peticionElemento.value()->texto, texto);
             QCOMPARE(p.control.peticionElemento.value()->escenaId, p.sesion->renglones().at(0).id);
         } else {
-            QCOMPARE(p.alertas, QStringList {alerta});
+            QCOMPARE(p.escritorio.alertas(), QStringList {alerta});
             QVERIFY(!p.control.peticionElemento.value());
         }
     }

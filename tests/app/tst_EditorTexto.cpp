@@ -368,7 +368,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(paginas.sesion->enviando(), 10000);
         QTest::keyClick(paginas.vista().viewport(), Qt::Key_Y);
         QVERIFY(paginas.editor->coordinador().hayPendiente());
-        paginas.control.alGuardar();
+        QVERIFY(paginas.control.guardar());
 
         QTRY_COMPARE_WITH_TIMEOUT(m_entorno.peticiones(rutaGuardar, "POST"), 1, 15000);
         QVERIFY(E::quieta(*paginas.sesion));

@@ -1,6 +1,7 @@
 #include "menus/EjecutarMenu.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "VentanaEditor.h"
 
 #include "almacen/ErrorArchivo.h"
@@ -11,10 +12,10 @@
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "editor/HistorialFoco.h"
 #include "menus/VistaAtajos.h"
 #include "servicio/ErrorAPI.h"
-#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
@@ -315,16 +316,15 @@ QList<Fila> tabla()
 // The available commands that their own tests cover: they need focus, the stand-in or an alert.
 bool conPruebaPropia(const QString &nombre)
 {
-    static const QStringList
-        nombres {
-            QStringLiteral("nuevoGuion"),    QStringLiteral("imprimir"),
-            QStringLiteral("dialogoDual"),   QStringLiteral("deshacer"),
-            QStringLiteral("rehacer"), // undo and redo: deshacer() below
-            QStringLiteral("modoEnfoque"), // focus mode: tst_ModoEnfoque
-            QStringLiteral("sprint"), // writing sprints: tst_VistasSprint
-            QStringLiteral("leerEnVozAlta"), // reading aloud: tst_PanelLectura
-            QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
-        };
+    static const QStringList nombres {
+        QStringLiteral("nuevoGuion"),    QStringLiteral("imprimir"),
+        QStringLiteral("dialogoDual"),   QStringLiteral("deshacer"),
+        QStringLiteral("rehacer"), // undo and redo: deshacer() below
+        QStringLiteral("modoEnfoque"), // focus mode: tst_ModoEnfoque
+        QStringLiteral("sprint"), // writing sprints: tst_VistasSprint
+        QStringLiteral("leerEnVozAlta"), // reading aloud: tst_PanelLectura
+        QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
+    };
     // The File actions (tst_ArchivoGuion) and the exports (tst_Exportar, tst_PdfGuion).
     return nombres.contains(nombre) || nombre.startsWith(u"archivo.")
         || nombre.startsWith(u"exportar.");
@@ -403,24 +403,16 @@ private Q_SLOTS:
         QFETCH(int, fila);
         const Fila datos = tabla().at(fila);
         const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Casa"));
+        EscritorioPrueba escritorio;
+        escritorio.escribirSiempre([](const EscritorioPrueba::Pregunta &) {
+            return std::optional<QString>(QStringLiteral("7"));
+        });
         EditorNativo editor(codigo);
         QVERIFY(abrirConEscena(editor));
         ControlEditor &control = editor.control();
         Lector lector {editor};
-        const auto guardar = control.alGuardar;
-        control.alGuardar = [&lector, guardar] {
-            ++lector.guardados;
-            guardar();
-        };
-        QStringList preguntas;
-        control.pedir = [&preguntas](const QString &titulo, const QString &) {
-            preguntas.append(titulo);
-            return std::optional<QString>(QStringLiteral("7"));
-        };
-        QStringList alertas;
-        control.alertar = [&alertas](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
+        QObject::connect(&control, &ControlEditor::guardadoPedido, &control,
+                         [&lector] { ++lector.guardados; });
         Navegacion::shared().setGuion(codigo);
         seleccionar(editor.editor()->vista(), datos.cursor.at(0), datos.cursor.at(1),
                     datos.cursor.at(2));
@@ -437,8 +429,8 @@ private Q_SLOTS:
         QTRY_COMPARE(leidas(), datos.primera);
         EjecutarMenu::ejecutar(datos.accion, &control, &generales);
         QTRY_COMPARE(leidas(), datos.segunda);
-        QCOMPARE(alertas, QStringList());
-        QCOMPARE(preguntas.size(), datos.accion.id() == u"numeroEscena" ? 2 : 0);
+        QCOMPARE(escritorio.alertas(), QStringList());
+        QCOMPARE(escritorio.pedidosDeTexto().size(), datos.accion.id() == u"numeroEscena" ? 2 : 0);
     }
 
     // The table above and the tests of their own together cover exactly the available
@@ -905,17 +897,14 @@ void tst_EjecutarMenu::imprimirAbreElDialogoSobreLaVentana()
 // first of two character cues typed with the keys it makes the pair, which reaches the session.
 void tst_EjecutarMenu::dialogoDual()
 {
+    EscritorioPrueba escritorio;
     EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
     QVERIFY(abrirConEscena(editor));
     ControlEditor &control = editor.control();
-    QStringList alertas;
-    control.alertar = [&alertas](const QString &mensaje) {
-        alertas.append(mensaje);
-    };
     VistaGuion &vista = editor.editor()->vista();
 
     ejecutar("dialogoDual", &control);
-    QCOMPARE(alertas,
+    QCOMPARE(escritorio.alertas(),
              QStringList {QStringLiteral(
                  "Para crear un Diálogo dual, primero pon el cursor en la línea del PRIMER "
                  "Personaje de los dos que van a hablar al mismo tiempo.")});
@@ -936,7 +925,7 @@ void tst_EjecutarMenu::dialogoDual()
     QCOMPARE(vista.cursor().blockNumber(), 2);
 
     ejecutar("dialogoDual", &control);
-    QCOMPARE(alertas.size(), 1);
+    QCOMPARE(escritorio.alertas().size(), 1);
     const auto lados = [&editor] {
         QStringList lista;
         for (const Renglon &r : editor.sesion().renglones())

@@ -1,6 +1,7 @@
 #include "impresion/Exportar.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionImpreso.h"
 #include "LimiteTamano.h"
 
@@ -24,7 +25,7 @@ class tst_Exportar : public QObject
     EntornoSesion m_entorno;
     Ventana m_ventana;
     QTemporaryDir m_salida;
-    QStringList &m_alertas = m_ventana.alertas;
+    const QStringList &m_alertas = m_ventana.escritorio.alertas();
 
     EditorNativo *abrir(const QString &codigo) { return m_ventana.abrir(codigo); }
 
@@ -51,11 +52,11 @@ private Q_SLOTS:
         QString propuesto;
         const QString destino = m_salida.filePath(QStringLiteral("salida.") + formato);
         QFile::remove(destino);
-        editor->control().elegirDestino = [&](const QString &nombre, const QString &) {
-            propuesto = nombre;
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &pedido) {
+            propuesto = pedido.nombre;
             return std::optional<QString>(destino);
-        };
-        editor->control().alExportar(formato);
+        });
+        editor->control().exportar(formato);
         QCOMPARE(propuesto, QStringLiteral("rio.") + formato);
         QVERIFY(m_alertas.isEmpty());
         const QByteArray escrito = leer(destino);
@@ -74,31 +75,31 @@ private Q_SLOTS:
         ControlEditor &control = editor->control();
         QStringList preguntado;
         int respuesta = 2;
-        control.preguntar = [&](const QString &mensaje, const QStringList &botones) {
-            preguntado = QStringList {mensaje} + botones;
+        m_ventana.escritorio.elegirSiempre([&](const EscritorioPrueba::Pregunta &pregunta) {
+            preguntado = QStringList {pregunta.mensaje} + pregunta.botones;
             return respuesta;
-        };
+        });
         int paneles = 0;
         const QString destino = m_salida.filePath(QStringLiteral("solo.guion"));
-        control.elegirDestino = [&](const QString &, const QString &) {
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &) {
             ++paneles;
             return std::optional<QString>(destino);
-        };
+        });
 
-        control.alExportar(QStringLiteral("guion"));
+        control.exportar(QStringLiteral("guion"));
         QCOMPARE(preguntado,
                  QStringList({"¿Qué quieres exportar?", "Completo", "Sólo el guion", "Cancelar"}));
         QCOMPARE(paneles, 0);
 
         respuesta = 1;
-        control.alExportar(QStringLiteral("guion"));
+        control.exportar(QStringLiteral("guion"));
         QCOMPARE(paneles, 1);
         const QJsonObject solo = LectorGuion::leer(leer(destino));
         QCOMPARE(solo.value("contenido").toArray().size(), 4);
         QVERIFY(solo.value("catalogo").toArray().isEmpty());
 
         respuesta = 0;
-        control.alExportar(QStringLiteral("guion"));
+        control.exportar(QStringLiteral("guion"));
         QCOMPARE(LectorGuion::leer(leer(destino)).value("catalogo").toArray().size(), 1);
     }
 
@@ -115,19 +116,18 @@ private Q_SLOTS:
         QVERIFY(archivo.open(QIODevice::WriteOnly));
         archivo.write("antes");
         archivo.close();
-        control.elegirDestino = [&](const QString &, const QString &) {
-            return std::optional<QString>(anterior);
-        };
-        control.alExportar(QStringLiteral("xyz"));
+        m_ventana.escritorio.responderSiempre(
+            [&](const Escritorio::Pedido &) { return std::optional<QString>(anterior); });
+        control.exportar(QStringLiteral("xyz"));
         QCOMPARE(m_alertas.size(), 1);
         QVERIFY(m_alertas.constFirst().startsWith(u"No se pudo exportar: "));
         QCOMPARE(leer(anterior), QByteArray("antes"));
 
         // A folder that cannot be written: here a "folder" that is a file.
-        control.elegirDestino = [&](const QString &, const QString &) {
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &) {
             return std::optional<QString>(anterior + QStringLiteral("/dentro.fountain"));
-        };
-        control.alExportar(QStringLiteral("fountain"));
+        });
+        control.exportar(QStringLiteral("fountain"));
         QCOMPARE(m_alertas.size(), 2);
         QVERIFY(m_alertas.at(1).startsWith(u"No se pudo exportar: "));
         QCOMPARE(leer(anterior), QByteArray("antes"));
@@ -155,11 +155,11 @@ private Q_SLOTS:
         QVERIFY(editor);
         QVERIFY(editor->sesion().soloPdfPorMarca());
         bool eligio = false;
-        editor->control().elegirDestino = [&](const QString &, const QString &) {
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &) {
             eligio = true;
             return std::optional<QString>();
-        };
-        editor->control().alExportar(formato);
+        });
+        editor->control().exportar(formato);
         QTRY_COMPARE(m_alertas.size(), 1);
         QCOMPARE(m_alertas.constFirst(),
                  u"Este guion lleva una marca de agua forense: sólo se "
@@ -213,14 +213,13 @@ private Q_SLOTS:
             QVERIFY(anterior.open(QIODevice::WriteOnly));
             anterior.write("antes");
         }
-        editor->control().elegirDestino = [&](const QString &, const QString &) {
-            return std::optional<QString>(destino);
-        };
+        m_ventana.escritorio.responderSiempre(
+            [&](const Escritorio::Pedido &) { return std::optional<QString>(destino); });
         const QByteArray completo = editor->sesion().exportar(formato, true);
         QVERIFY(completo.size() > 40);
         {
             LimiteTamano lleno(completo.size() / 2);
-            editor->control().alExportar(formato);
+            editor->control().exportar(formato);
         }
         QCOMPARE(m_alertas,
                  QStringList {

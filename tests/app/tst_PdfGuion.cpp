@@ -11,11 +11,11 @@
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "menus/EjecutarMenu.h"
 #include "plataforma/UbicacionMac.h"
 #include "produccion/Desglose.h"
 #include "texto/DisposicionGuion.h"
-#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -87,7 +87,7 @@ class tst_PdfGuion : public QObject
     EntornoSesion m_entorno;
     GuionImpreso::Ventana m_ventana;
     QTemporaryDir m_salida;
-    QStringList &m_alertas = m_ventana.alertas;
+    const QStringList &m_alertas = m_ventana.escritorio.alertas();
 
     EditorNativo *abrir(const QString &codigo) { return m_ventana.abrir(codigo); }
 
@@ -228,10 +228,10 @@ private Q_SLOTS:
         QVERIFY(!PdfGuion::crear(sesion, control));
         QVERIFY(VistaGuion().modoPintura() == EstiloGuion::ModoPintura());
         bool eligio = false;
-        control.elegirDestino = [&](const QString &, const QString &) {
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &) {
             eligio = true;
             return std::optional<QString>();
-        };
+        });
         PdfGuion::exportar(sesion, control, false);
         PdfGuion::imprimir(sesion, control);
         QCoreApplication::processEvents();
@@ -251,13 +251,12 @@ private Q_SLOTS:
         QString propuesto;
         QString filtro;
         const QString destino = m_salida.filePath(QStringLiteral("elegido.pdf"));
-        editor->control().elegirDestino = [&](const QString &nombre, const QString &tipos) {
-            propuesto = nombre;
-            filtro = tipos;
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &pedido) {
+            propuesto = pedido.nombre;
+            filtro = pedido.filtro;
             return std::optional<QString>(destino);
-        };
-        QVERIFY(editor->control().alExportar);
-        editor->control().alExportar(QStringLiteral("pdf"));
+        });
+        QVERIFY(editor->control().exportar(QStringLiteral("pdf")));
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(propuesto, u"el-y-ella.pdf");
         QCOMPARE(filtro, u"Documento PDF (*.pdf)");
@@ -336,9 +335,8 @@ private Q_SLOTS:
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         QString destino = m_salida.filePath(QStringLiteral("nube.pdf"));
-        control.elegirDestino = [&](const QString &, const QString &) {
-            return std::optional<QString>(destino);
-        };
+        m_ventana.escritorio.responderSiempre(
+            [&](const Escritorio::Pedido &) { return std::optional<QString>(destino); });
         int busquedas = 0;
         UbicacionMac::reemplazar(
             [&](std::chrono::milliseconds tope) -> QCoro::Task<std::optional<Ubicacion>> {
@@ -347,7 +345,7 @@ private Q_SLOTS:
                     co_return std::nullopt;
                 co_return Ubicacion {40.4168, -3.7038, 12.6};
             });
-        control.alExportar(QStringLiteral("pdf"));
+        control.exportar(QStringLiteral("pdf"));
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(leer(destino), QByteArray("%PDF-1.4 del servicio"));
         QCOMPARE(busquedas, 1);
@@ -366,7 +364,7 @@ private Q_SLOTS:
                 co_return std::nullopt;
             });
         destino = m_salida.filePath(QStringLiteral("nube2.pdf"));
-        control.alExportar(QStringLiteral("pdf"));
+        control.exportar(QStringLiteral("pdf"));
         QTRY_VERIFY(QFile::exists(destino));
         peticiones = m_entorno.servicio.peticiones(ruta, QStringLiteral("GET"));
         QCOMPARE(peticiones.size(), 2);
@@ -377,7 +375,7 @@ private Q_SLOTS:
                      .contains("x-tavorline-ubicacion"));
 
         destino = m_salida.filePath(QStringLiteral("nube.fdx"));
-        control.alExportar(QStringLiteral("fdx"));
+        control.exportar(QStringLiteral("fdx"));
         QVERIFY(QFile::exists(destino));
         QVERIFY(m_alertas.isEmpty());
     }
@@ -399,10 +397,9 @@ private Q_SLOTS:
             });
         m_entorno.servicio.borrarPeticiones();
         const QString destino = m_salida.filePath(QStringLiteral("local-marcado.pdf"));
-        editor->control().elegirDestino = [&](const QString &, const QString &) {
-            return std::optional<QString>(destino);
-        };
-        editor->control().alExportar(QStringLiteral("pdf"));
+        m_ventana.escritorio.responderSiempre(
+            [&](const Escritorio::Pedido &) { return std::optional<QString>(destino); });
+        editor->control().exportar(QStringLiteral("pdf"));
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(PdfPrueba(leer(destino)).paginas(), 2);
         QCOMPARE(busquedas, 0);
@@ -427,11 +424,11 @@ private Q_SLOTS:
         EditorNativo *editor = abrir(codigo);
         QVERIFY(editor);
         bool eligio = false;
-        editor->control().elegirDestino = [&](const QString &, const QString &) {
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &) {
             eligio = true;
             return std::optional<QString>();
-        };
-        editor->control().alExportar(QStringLiteral("pdf"));
+        });
+        editor->control().exportar(QStringLiteral("pdf"));
         QTRY_COMPARE(m_alertas.size(), 1);
         QCOMPARE(m_alertas.constFirst(),
                  u"Este guion lleva una marca de agua forense: el PDF lo hace Tavorline y hace "
@@ -595,13 +592,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!editor->sesion().catalogoDesglose().isEmpty());
         QString propuesto;
         const QString destino = m_salida.filePath(QStringLiteral("subrayado.pdf"));
-        editor->control().elegirDestino = [&](const QString &nombre, const QString &) {
-            propuesto = nombre;
+        m_ventana.escritorio.responderSiempre([&](const Escritorio::Pedido &pedido) {
+            propuesto = pedido.nombre;
             return std::optional<QString>(destino);
-        };
+        });
         const QAction *subrayado = editor->control().acciones().accion(u"exportar.pdf-subrayado");
         QVERIFY(subrayado && subrayado->isEnabled());
-        editor->control().alExportar(QStringLiteral("pdf-subrayado"));
+        editor->control().exportar(QStringLiteral("pdf-subrayado"));
         QTRY_VERIFY(QFile::exists(destino));
         QCOMPARE(propuesto, u"sub2-subrayado.pdf");
         QVERIFY(m_alertas.isEmpty());

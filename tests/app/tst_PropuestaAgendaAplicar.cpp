@@ -1,6 +1,7 @@
 #include "produccion/PropuestaAgenda.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "ProduccionPrueba.h"
 
 #include "comun/JsonIgual.h"
@@ -347,12 +348,9 @@ private Q_SLOTS:
         QVERIFY(iguales(primera, segunda));
         QVERIFY(primera.renglones != antes);
 
+        EscritorioPrueba escritorio;
         ControlEditor control;
         control.sesion = sesion.get();
-        QStringList alertas;
-        control.alertar = [&alertas](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
         QJsonObject cambios;
         const ControlEditor::ResultadoCalendario hecho
             = control.cambiarCalendario(octavos, [&](CalendarioRodaje &c) {
@@ -379,7 +377,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             sesion->datosConfiguracion().value(u"calendario_banners"_s).toArray().size(),
             primera.banners.size(), 10000);
-        QVERIFY(alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
 
         sesion->cambiarHistorial(false);
         QCOMPARE(atributos(sesion->renglones()), atributos(antes));

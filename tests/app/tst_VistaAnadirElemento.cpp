@@ -1,6 +1,7 @@
 #include "desglose/VistaAnadirElemento.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "editor/ControlEditor.h"
 #include "editor/CoordinadorEditor.h"
@@ -28,10 +29,11 @@ const QString sinEscena = u"Este texto no pertenece a ninguna escena todavía �
 // An editor over a real session, with the alerts and questions answered by the test.
 struct Paginas
 {
+    EscritorioPrueba escritorio;
     std::unique_ptr<SesionGuion> sesion;
     ControlEditor control;
     std::unique_ptr<EditorTexto> editor;
-    QStringList alertas;
+    // Each question as one text: its message, a blank line and its detail.
     QStringList preguntas;
     // The button each question gets, by index; "Cancelar" when none is left.
     QList<int> respuestas;
@@ -40,13 +42,10 @@ struct Paginas
         : sesion(std::move(abierta))
         , editor(std::make_unique<EditorTexto>(*sesion, control))
     {
-        control.alertar = [this](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
-        control.preguntar = [this](const QString &mensaje, const QStringList &botones) {
-            preguntas.append(mensaje);
-            return respuestas.isEmpty() ? int(botones.size()) - 1 : respuestas.takeFirst();
-        };
+        escritorio.elegirSiempre([this](const EscritorioPrueba::Pregunta &pregunta) {
+            preguntas.append(pregunta.mensaje + u"\n\n" + pregunta.detalle);
+            return respuestas.isEmpty() ? int(pregunta.botones.size()) - 1 : respuestas.takeFirst();
+        });
     }
 
     VistaGuion &vista() const { return editor->vista(); }
@@ -138,13 +137,13 @@ private Q_SLOTS:
         p->seleccionar(bloque, desde, hasta);
         p->control.anadirElemento();
         if (alerta.isEmpty()) {
-            QVERIFY(p->alertas.isEmpty());
+            QVERIFY(p->escritorio.alertas().isEmpty());
             const std::optional<PeticionElemento> peticion = p->control.peticionElemento.value();
             QVERIFY(peticion);
             QCOMPARE(peticion->texto, texto);
             QCOMPARE(peticion->escenaId, p->sesion->renglones().at(0).id);
         } else {
-            QCOMPARE(p->alertas, QStringList {alerta});
+            QCOMPARE(p->escritorio.alertas(), QStringList {alerta});
             QVERIFY(!p->control.peticionElemento.value());
         }
     }
@@ -159,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(p->sesion->renglones().at(0).tipo, u"action"_s);
         p->seleccionar(0, 4, 8);
         p->control.anadirElemento();
-        QCOMPARE(p->alertas, QStringList {sinEscena});
+        QCOMPARE(p->escritorio.alertas(), QStringList {sinEscena});
         QVERIFY(!p->control.peticionElemento.value());
     }
 
@@ -177,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(p.sesion->soloLectura());
         p.seleccionar(1, 8, 15);
         p.control.anadirElemento();
-        QVERIFY(p.alertas.isEmpty());
+        QVERIFY(p.escritorio.alertas().isEmpty());
         QVERIFY(!p.control.peticionElemento.value());
         const int version = p.sesion->versionDesglose();
         p.control.anadirElemento(p.peticion(u"Mesa"_s), u"Props"_s);
@@ -219,7 +218,8 @@ private Q_SLOTS:
         p->control.anadirElemento(p->peticion(u"PISTOLA"_s), u"Props"_s);
         const int version = p->sesion->versionDesglose();
         p->control.anadirElemento(p->peticion(u"pistola"_s), u"Props"_s);
-        QCOMPARE(p->alertas, QStringList {u"\"Pistola\" ya está agregado a esta escena."_s});
+        QCOMPARE(p->escritorio.alertas(),
+                 QStringList {u"\"Pistola\" ya está agregado a esta escena."_s});
         QCOMPARE(p->sesion->versionDesglose(), version);
         QCOMPARE(p->preguntas.size(), 1);
     }
@@ -237,7 +237,7 @@ private Q_SLOTS:
             return true;
         });
         p->control.anadirElemento(p->peticion(u"PISTOLA"_s), u"Props"_s);
-        QVERIFY(p->alertas.isEmpty());
+        QVERIFY(p->escritorio.alertas().isEmpty());
         QVERIFY(p->preguntas.isEmpty());
         QCOMPARE(p->elementos().size(), 1);
         QCOMPARE(p->elementos().at(0).toObject().value("textos"),
@@ -284,10 +284,10 @@ private Q_SLOTS:
         vista->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<VistaAnadirElemento> debil(vista);
         bool abiertaAlPreguntar = true;
-        p->control.preguntar = [&](const QString &, const QStringList &) {
+        p->escritorio.elegirSiempre([&](const EscritorioPrueba::Pregunta &) {
             abiertaAlPreguntar = debil && debil->isVisible();
             return 0;
-        };
+        });
         vista->open();
         QVERIFY(QTest::qWaitForWindowExposed(vista));
         QCOMPARE(vista->width(), 420);

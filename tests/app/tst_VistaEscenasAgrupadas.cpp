@@ -1,6 +1,7 @@
 #include "escenas/VistaEscenasAgrupadas.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "editor/ControlEditor.h"
 #include "editor/CoordinadorEditor.h"
@@ -40,18 +41,15 @@ QJsonObject cuerpoDe(const QJsonValue &peticion)
 // A session with its editor, as the editor window joins them.
 struct Editor
 {
+    EscritorioPrueba escritorio;
     std::unique_ptr<SesionGuion> sesion;
     ControlEditor control;
     std::unique_ptr<EditorTexto> editor;
-    QStringList alertas;
 
     explicit Editor(std::unique_ptr<SesionGuion> abierta)
         : sesion(std::move(abierta))
         , editor(std::make_unique<EditorTexto>(*sesion, control))
     {
-        control.alertar = [this](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
         control.ponerCalculoFilas(&IndiceEscenas::filasDeVista);
         editor->resize(1000, 800);
         editor->show();
@@ -223,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(cambiosDeConfiguracion(codigo).first().toObject().keys(),
                  QStringList {"grupos_escenas"});
         QTRY_COMPARE(e.sesion->datosConfiguracion().value("grupos_escenas").toArray().size(), 1);
-        QVERIFY(e.alertas.isEmpty());
+        QVERIFY(e.escritorio.alertas().isEmpty());
 
         // Bands in the group's colour beside both headings, none beside the other scene.
         const QColor azul("#93c5fd");
@@ -302,7 +300,7 @@ private Q_SLOTS:
                          .value("nombre")
                          .toString(),
                      u"Casa de Ana");
-        QVERIFY(e.alertas.isEmpty());
+        QVERIFY(e.escritorio.alertas().isEmpty());
 
         // Ungrouping removes the spans and the card.
         clic(hijo<QPushButton>(*tarjeta, "desagrupar"));

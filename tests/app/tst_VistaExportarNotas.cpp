@@ -34,15 +34,11 @@ struct Editor
     std::unique_ptr<SesionGuion> sesion;
     ControlEditor control;
     std::unique_ptr<EditorTexto> editor;
-    QStringList alertas;
 
     explicit Editor(std::unique_ptr<SesionGuion> abierta)
         : sesion(std::move(abierta))
         , editor(std::make_unique<EditorTexto>(*sesion, control))
     {
-        control.alertar = [this](const QString &mensaje) {
-            alertas.append(mensaje);
-        };
         editor->resize(1000, 800);
         editor->show();
         editor->actualizar();
@@ -226,7 +222,7 @@ private Q_SLOTS:
             e, [](VistaExportarNotas &hoja) { clic(hoja.findChild<QPushButton *>("persona")); }));
         const QString textoPersona = todo(porPersona);
         QVERIFY2(textoPersona.contains(u"Esc. 12A · pág. 2"), qPrintable(textoPersona));
-        QVERIFY(e.alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
     }
 
     void lasCuentasDeLaHoja_data()
@@ -326,7 +322,9 @@ private Q_SLOTS:
         m_escritorio.setAbre(true);
         const QString ruta = hecho.first().first().toString();
         QVERIFY(QFileInfo::exists(ruta));
-        QCOMPARE(e.alertas, QStringList {"No hay una aplicación para abrir " + ruta + "."});
+        QCOMPARE(m_escritorio.alertas(),
+                 QStringList {"No hay una aplicación para abrir " + ruta + "."});
+        m_escritorio.olvidarAlertas();
         QVERIFY(hoja.findChild<QPushButton *>("ver")->isEnabled());
     }
 
@@ -371,9 +369,10 @@ private Q_SLOTS:
             QVERIFY(!hecho.isEmpty() || hecho.wait(10000));
         }
         QCOMPARE(hecho.first().first().toString(), QString());
-        QCOMPARE(e.alertas,
+        QCOMPARE(m_escritorio.alertas(),
                  QStringList {"No se pudo guardar «" + nombre
                               + "»: El archivo es más grande de lo que el disco permite."});
+        m_escritorio.olvidarAlertas();
         QVERIFY(m_escritorio.abiertas().isEmpty());
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::ReadOnly));

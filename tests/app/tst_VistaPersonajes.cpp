@@ -97,7 +97,7 @@ class tst_VistaPersonajes : public QObject
 
     EntornoSesion m_entorno;
     std::unique_ptr<EditorNativo> m_editor;
-    QStringList m_alertas;
+    EscritorioPrueba m_escritorio;
 
     QString crear(const QStringList &lineas, const QJsonArray &catalogo = {},
                   QJsonObject extra = {})
@@ -128,9 +128,6 @@ class tst_VistaPersonajes : public QObject
         };
         if (!QTest::qWaitFor(conFilas, 10000))
             return nullptr;
-        m_editor->control().alertar = [this](const QString &mensaje) {
-            m_alertas.append(mensaje);
-        };
         m_editor->control().acciones().abrir(QStringLiteral("personajes"));
         auto *hoja = qobject_cast<VistaPersonajes *>(
             m_editor->hojas().mostrada(QStringLiteral("personajes")));
@@ -221,7 +218,7 @@ private Q_SLOTS:
     void init()
     {
         m_entorno.reiniciar();
-        m_alertas.clear();
+        m_escritorio.reiniciar();
         QDir(FotosLocales::carpeta()).removeRecursively();
     }
     void cleanup()
@@ -421,7 +418,7 @@ private Q_SLOTS:
                  QJsonValue(false));
         QCOMPARE(guardadoEnElServicio(codigo), QJsonValue(segundo));
         QTRY_VERIFY(!hoja->m_guardandoConfig);
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
         // The refresh reads the stored setup back through the core.
         QTRY_COMPARE(hoja->m_e.config.campos.at(0).visible, false);
         QCOMPARE(hoja->m_e.config.secciones.value("voz"), false);
@@ -440,8 +437,8 @@ private Q_SLOTS:
         hoja->cambiarConfig([](ConfigPersonajes &c) { c.secciones["arco"] = false; });
         QTRY_COMPARE_WITH_TIMEOUT(cambiosDeConfiguracion(codigo).size(), 2, 10000);
         QTRY_VERIFY(!hoja->m_guardandoConfig);
-        QCOMPARE(m_alertas.size(), 1);
-        QVERIFY(!m_alertas.first().isEmpty());
+        QCOMPARE(m_escritorio.alertas().size(), 1);
+        QVERIFY(!m_escritorio.alertas().first().isEmpty());
         const QJsonObject guardado = guardadoEnElServicio(codigo).toObject();
         QCOMPARE(guardado.value("secciones").toObject(),
                  (QJsonObject {{"arco", false}, {"relaciones", true}, {"voz", false}}));
@@ -579,7 +576,7 @@ private Q_SLOTS:
                                   (QStringList {"Subir foto", "Ver en Elementos"}), 10000);
         QTRY_COMPARE(
             m_entorno.servicio.peticiones(E::ruta(codigo, "/elementos/foto"), "DELETE").size(), 1);
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
     }
 
     void laListaYLaCabezaMuestranLaFotoDelReparto()
@@ -648,7 +645,7 @@ private Q_SLOTS:
         // Nothing of a local script goes to the service.
         QCOMPARE(m_entorno.servicio.peticiones("elementos").size(), 0);
         QCOMPARE(m_entorno.servicio.peticiones("archivos").size(), 0);
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(escritorio.alertas().isEmpty());
 
         QTest::mouseClick(hoja->m_desplazable->widget()->findChild<QPushButton *>("quitarFoto"),
                           Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
@@ -96,7 +97,7 @@ class tst_VistaPersonajesCampos : public QObject
 
     EntornoSesion m_entorno;
     std::unique_ptr<EditorNativo> m_editor;
-    QStringList m_alertas;
+    EscritorioPrueba m_escritorio;
 
     QString crear(const QJsonArray &campos, const QJsonArray &catalogo = {})
     {
@@ -118,9 +119,6 @@ class tst_VistaPersonajesCampos : public QObject
         m_editor = std::make_unique<EditorNativo>(codigo);
         m_editor->resize(1100, 750);
         m_editor->show();
-        m_editor->control().alertar = [this](const QString &m) {
-            m_alertas.append(m);
-        };
         const auto listo = [this] {
             if (!m_editor->editor())
                 return false;
@@ -186,7 +184,7 @@ private Q_SLOTS:
     void init()
     {
         m_entorno.reiniciar();
-        m_alertas.clear();
+        m_escritorio.reiniciar();
     }
     void cleanup()
     {
@@ -346,7 +344,7 @@ private Q_SLOTS:
                               ->findChild<QWidget *>("fila_pedad01")
                               ->findChild<QPushButton *>("eliminar"),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_alertas.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.alertas().size(), 1, 10000);
         QCOMPARE(alertas.vistas.size(), 1);
         // The refresh that follows the refusal brings the field back, with its texts.
         hoja->refrescar();

@@ -4,6 +4,7 @@
 #include "personajes/VistaPersonajes.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionNotacion.h"
 
 #include "aplicacion/Navegacion.h"
@@ -45,7 +46,7 @@ class tst_VistaPersonajesIa : public QObject
 
     EntornoSesion m_entorno;
     std::unique_ptr<EditorNativo> m_editor;
-    QStringList m_alertas;
+    EscritorioPrueba m_escritorio;
 
     // ANA has "quiere" holding one space and "defecto" hidden and empty; the other base fields
     // are visible and empty.
@@ -77,9 +78,6 @@ class tst_VistaPersonajesIa : public QObject
         m_editor = std::make_unique<EditorNativo>(codigo);
         m_editor->resize(1100, 750);
         m_editor->show();
-        m_editor->control().alertar = [this](const QString &m) {
-            m_alertas.append(m);
-        };
         const auto listo = [this] {
             if (!m_editor->editor())
                 return false;
@@ -148,7 +146,7 @@ private Q_SLOTS:
     void init()
     {
         m_entorno.reiniciar();
-        m_alertas.clear();
+        m_escritorio.reiniciar();
     }
     void cleanup()
     {
@@ -284,8 +282,8 @@ private Q_SLOTS:
         responder(codigo, "/ia/consentimiento", 500, QJsonObject {{"message", "Caído"}});
         QCheckBox *casilla = ficha(*hoja)->findChild<QCheckBox *>("acepto");
         QTest::mouseClick(casilla, Qt::LeftButton, {}, QPoint(8, casilla->height() / 2));
-        QTRY_COMPARE_WITH_TIMEOUT(m_alertas.size(), 1, 10000);
-        QVERIFY(!m_alertas.first().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.alertas().size(), 1, 10000);
+        QVERIFY(!m_escritorio.alertas().first().isEmpty());
         QVERIFY(!m_editor->sesion().nexvia().consentido());
         QVERIFY(hoja->estado().faltaConsentimiento);
         QCOMPARE(hoja->estado().iaError, "Sin permiso");

@@ -98,7 +98,6 @@ class tst_VistaReportes : public QObject
 
     QTemporaryDir m_carpeta;
     // The alerts of the window, through its editor; the save panels' own go to the desktop.
-    QStringList m_alertas;
     // Keeps the viewed files and the save panels' alerts; a save panel is cancelled unless a test
     // answers it.
     EscritorioPrueba m_escritorio;
@@ -129,9 +128,6 @@ class tst_VistaReportes : public QObject
             qWarning("sin editor");
             return nullptr;
         }
-        editor->control().alertar = [this](const QString &mensaje) {
-            m_alertas.append(mensaje);
-        };
         return abrirDesdeElMenu();
     }
 
@@ -206,7 +202,6 @@ private Q_SLOTS:
         QSettings().clear();
         QSettings().setValue(u"carpetaLocal"_s, m_carpeta.filePath(u"guiones"_s));
         Navegacion::shared().setGuion(std::nullopt);
-        m_alertas.clear();
         m_escritorio.reiniciar();
     }
 
@@ -278,16 +273,17 @@ private Q_SLOTS:
         m_escritorio.setAbre(false);
         QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
         m_escritorio.setAbre(true);
-        QCOMPARE(m_alertas.size(), 1);
-        QVERIFY2(m_alertas.takeFirst().contains(u"el-ultimo-dia-hojas-breakdown.pdf"_s),
+        QCOMPARE(m_escritorio.alertas().size(), 1);
+        QVERIFY2(m_escritorio.alertas().first().contains(u"el-ultimo-dia-hojas-breakdown.pdf"_s),
                  "the alert names the file");
+        m_escritorio.olvidarAlertas();
 
         // With a production start the calendar can be exported.
         configurar({{"calendario_fecha_inicio_prod", "2026-03-02"}});
         QTRY_VERIFY(fila(*vista, u"calendario"_s)->isEnabled());
         QCOMPARE(QFileInfo(pulsar(*vista, u"calendario"_s, u"ver"_s)).fileName(),
                  u"el-ultimo-dia-calendario.pdf"_s);
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
     }
 
     void conCsv()
@@ -352,7 +348,6 @@ private Q_SLOTS:
         QVERIFY(pulsar(*vista, u"castList"_s, u"guardar"_s).isEmpty());
         QCOMPARE(m_escritorio.nombres(), QStringList {u"el-ultimo-dia-cast-list.pdf"_s});
         QVERIFY(QDir(destino.path()).isEmpty());
-        QVERIFY(m_alertas.isEmpty());
         QVERIFY(m_escritorio.alertas().isEmpty());
 
         // A place that cannot be written: a folder that is a regular file (a read-only folder
@@ -364,7 +359,6 @@ private Q_SLOTS:
         }
         m_escritorio.responderSiempre(pdfEn(cerrada));
         pulsar(*vista, u"castList"_s, u"guardar"_s);
-        QVERIFY(m_alertas.isEmpty());
         const QStringList alertas = m_escritorio.alertas();
         QCOMPARE(alertas.size(), 1);
         QVERIFY2(alertas.first().startsWith(u"No se pudo exportar: "_s),
@@ -505,7 +499,6 @@ private Q_SLOTS:
         QVERIFY(pulsar(*vista, u"dood-set"_s, u"guardar"_s).isEmpty());
         const QStringList pedidos = m_escritorio.nombres();
         QCOMPARE(pedidos, QStringList {u"el-ultimo-dia-day-out-of-days-set.csv"_s});
-        QVERIFY(m_alertas.isEmpty());
         QVERIFY(m_escritorio.alertas().isEmpty());
         QFile archivo(destino.filePath(pedidos.first()));
         QVERIFY(archivo.open(QIODevice::ReadOnly));
@@ -550,7 +543,7 @@ private Q_SLOTS:
         }
         QVERIFY(!vista->trabajando());
         QVERIFY(fila(*vista, u"dood-set"_s)->isEnabled());
-        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
         const QString ruta = entregado.first().first().toString();
         QCOMPARE(QFileInfo(ruta).fileName(), u"el-ultimo-dia-day-out-of-days-reparto.pdf"_s);
         QCOMPARE(m_escritorio.abiertas(), QList<QUrl> {QUrl::fromLocalFile(ruta)});
@@ -627,7 +620,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(entregado, QString());
-        QCOMPARE(m_alertas,
+        QCOMPARE(m_escritorio.alertas(),
                  QStringList {u"No se pudo guardar «"_s + nombre
                               + u"»: El archivo es más grande de lo que el disco permite."_s});
         QVERIFY(m_escritorio.abiertas().isEmpty());

@@ -118,8 +118,8 @@ class tst_VistaSides : public QObject
     EntornoSesion m_entorno;
     GuionImpreso::Ventana m_ventana;
     QTemporaryDir m_tiempoReal;
-    // Keeps the sides handed to the viewer.
-    EscritorioPrueba m_escritorio;
+    // The window's desktop, which keeps the sides handed to the viewer.
+    EscritorioPrueba &m_escritorio = m_ventana.escritorio;
 
     VistaSides *abrirSides(const QString &nombre, bool vacio)
     {
@@ -352,8 +352,8 @@ private Q_SLOTS:
         m_escritorio.setAbre(false);
         QTest::keyClick(vista, Qt::Key_Return);
         m_escritorio.setAbre(true);
-        QCOMPARE(m_ventana.alertas.size(), 1);
-        QVERIFY(m_ventana.alertas.constFirst().contains(ruta));
+        QCOMPARE(m_escritorio.alertas().size(), 1);
+        QVERIFY(m_escritorio.alertas().constFirst().contains(ruta));
     }
 
     // A cloud script's days come from the service, in its order and with every id it names;
@@ -409,7 +409,7 @@ private Q_SLOTS:
         if (!etiquetas.isEmpty())
             porDia->menu()->actions().constFirst()->trigger();
         QCOMPARE(vista->seleccion(), QSet<QString>(elegidas.cbegin(), elegidas.cend()));
-        QVERIFY(m_ventana.alertas.isEmpty());
+        QVERIFY(m_escritorio.alertas().isEmpty());
     }
 
     // The rows and the selection are there before the service answers; until it does, the day
@@ -509,8 +509,8 @@ private Q_SLOTS:
         m_entorno.servicio.responder(
             {{"metodo", "GET"}, {"ruta", ruta}, {"estado", 200}, {"cuerpo", "<html>Error</html>"}});
         QTest::mouseClick(generar, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_ventana.alertas.size(), 1, 10000);
-        QCOMPARE(m_ventana.alertas.constFirst(), u"No se pudo generar el PDF."_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.alertas().size(), 1, 10000);
+        QCOMPARE(m_escritorio.alertas().constFirst(), u"No se pudo generar el PDF."_s);
         QTRY_VERIFY(generar->isEnabled());
         QCOMPARE(m_escritorio.abiertas().size(), 1);
         QCOMPARE(GuionImpreso::leer(archivo), QByteArray("%PDF-1.4 del servicio"));
@@ -555,9 +555,9 @@ private Q_SLOTS:
         {
             LimiteTamano lleno(100);
             QTest::mouseClick(boton(*vista, u"Generar PDF"_s), Qt::LeftButton);
-            QTRY_COMPARE(m_ventana.alertas.size(), 1);
+            QTRY_COMPARE(m_escritorio.alertas().size(), 1);
         }
-        QCOMPARE(m_ventana.alertas.constFirst(),
+        QCOMPARE(m_escritorio.alertas().constFirst(),
                  u"No se pudo guardar «"_s + nombre
                      + u"»: El archivo es más grande de lo que el disco permite."_s);
         QVERIFY(m_escritorio.abiertas().isEmpty());

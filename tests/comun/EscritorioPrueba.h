@@ -14,13 +14,27 @@
 
 // The desktop of a test: in place of `Escritorio::actual()` from its construction to the end of
 // its scope, then the one it covered is back. It answers file panels as the test says, writes
-// files for real through the guarded writer (`GuardadoSeguro`), and records what the application
-// asked: panels, written paths, opened URLs, alerts and chimes. Nothing modal ever shows.
+// files for real through the guarded writer (`GuardadoSeguro`), answers prompts and questions as
+// the test says, and records what the application asked: panels, written paths, opened URLs,
+// alerts, prompts, questions and chimes. Nothing modal ever shows.
 class EscritorioPrueba : public Escritorio
 {
 public:
     // How a panel is answered once the queued answers have run out.
     using Respuesta = std::function<std::optional<QString>(const Pedido &)>;
+
+    // A prompt or a question as the application put it. For a prompt, `mensaje` is its title,
+    // `detalle` the value its field starts with, and `botones` is empty.
+    struct Pregunta
+    {
+        QString mensaje;
+        QString detalle;
+        QStringList botones;
+    };
+    // How a prompt (the text typed, nothing to cancel) and a question (the index of the button)
+    // are answered once the queued answers have run out.
+    using Escritura = std::function<std::optional<QString>(const Pregunta &)>;
+    using Eleccion = std::function<int(const Pregunta &)>;
 
     EscritorioPrueba() = default;
     EscritorioPrueba(const EscritorioPrueba &) = delete;
@@ -37,6 +51,18 @@ public:
             return carpeta + u'/' + pedido.nombre;
         };
     }
+
+    // The next prompt answers `texto` (nothing: cancelled); answers queue up in order. Without
+    // one, a prompt is cancelled.
+    void escribir(std::optional<QString> texto) { m_textos.append(std::move(texto)); }
+    void escribirSiempre(Escritura escritura) { m_escritura = std::move(escritura); }
+    // The next question answers the button at `indice`; answers queue up in order. Without one,
+    // a question is closed, which chooses its last button.
+    void elegir(int indice) { m_elecciones.append(indice); }
+    void elegirSiempre(Eleccion eleccion) { m_eleccion = std::move(eleccion); }
+    // The prompts and the questions put so far, in order.
+    const QList<Pregunta> &pedidosDeTexto() const { return m_pedidosDeTexto; }
+    const QList<Pregunta> &preguntas() const { return m_preguntas; }
 
     // The save panels shown, in order, and the names they proposed.
     const QList<Pedido> &destinos() const { return m_destinos; }
@@ -74,6 +100,12 @@ public:
         m_abiertas.clear();
         m_abre = true;
         m_alertas.clear();
+        m_textos.clear();
+        m_escritura = nullptr;
+        m_elecciones.clear();
+        m_eleccion = nullptr;
+        m_pedidosDeTexto.clear();
+        m_preguntas.clear();
         m_sonidos = 0;
         m_ahora = QDateTime();
     }
@@ -99,6 +131,23 @@ public:
         return m_abre;
     }
     void alertar(const QString &mensaje) override { m_alertas.append(mensaje); }
+    std::optional<QString> pedirTexto(const QString &titulo, const QString &valor) override
+    {
+        const Pregunta pedido {titulo, valor, {}};
+        m_pedidosDeTexto.append(pedido);
+        if (!m_textos.isEmpty())
+            return m_textos.takeFirst();
+        return m_escritura ? m_escritura(pedido) : std::nullopt;
+    }
+    int preguntar(const QString &mensaje, const QString &detalle,
+                  const QStringList &botones) override
+    {
+        const Pregunta pregunta {mensaje, detalle, botones};
+        m_preguntas.append(pregunta);
+        if (!m_elecciones.isEmpty())
+            return m_elecciones.takeFirst();
+        return m_eleccion ? m_eleccion(pregunta) : int(botones.size()) - 1;
+    }
     void sonar() override { ++m_sonidos; }
     QDateTime ahora() const override
     {
@@ -121,6 +170,12 @@ private:
     QList<QUrl> m_abiertas;
     bool m_abre = true;
     QStringList m_alertas;
+    QList<std::optional<QString>> m_textos;
+    Escritura m_escritura;
+    QList<int> m_elecciones;
+    Eleccion m_eleccion;
+    QList<Pregunta> m_pedidosDeTexto;
+    QList<Pregunta> m_preguntas;
     int m_sonidos = 0;
     QDateTime m_ahora;
     // Last: in place once everything above is ready, and out before any of it goes.

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// The two modal questions asked all over the application. Both block in a modal loop until the
+// The modal questions asked all over the application. Both block in a modal loop until the
 // user answers. Callers pass texts already translated; only the button titles "Aceptar" and
 // "Cancelar" are translated here.
 namespace Avisos {
@@ -16,5 +17,10 @@ bool confirmar(const QString &titulo, const QString &mensaje, const QString &bot
 // The text in the one-line field, exactly as typed, when the user chose "Aceptar"; nothing when
 // the user cancelled.
 std::optional<QString> pedir(const QString &titulo, const QString &valor);
+
+// The alert with `mensaje`, `detalle` below it (none when empty) and one button per title in
+// `botones`, the first one the default: the index of the button chosen, the last one when the
+// alert is closed otherwise.
+int elegir(const QString &mensaje, const QString &detalle, const QStringList &botones);
 
 } // namespace Avisos

@@ -59,4 +59,21 @@ std::optional<QString> pedir(const QString &titulo, const QString &valor)
     return campo->text();
 }
 
+int elegir(const QString &mensaje, const QString &detalle, const QStringList &botones)
+{
+    QMessageBox alerta(QApplication::activeWindow());
+    alerta.setWindowModality(Qt::ApplicationModal);
+    alerta.setText(mensaje);
+    if (!detalle.isEmpty())
+        alerta.setInformativeText(detalle);
+    QList<QAbstractButton *> creados;
+    for (const QString &boton : botones)
+        creados.append(alerta.addButton(boton, QMessageBox::AcceptRole));
+    if (!creados.isEmpty())
+        alerta.setDefaultButton(qobject_cast<QPushButton *>(creados.first()));
+    alerta.exec();
+    const qsizetype elegido = creados.indexOf(alerta.clickedButton());
+    return elegido < 0 ? int(botones.size()) - 1 : int(elegido);
+}
+
 } // namespace Avisos
