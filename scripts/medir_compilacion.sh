@@ -13,14 +13,25 @@ raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 resumir() {
     python3 - "$1/.ninja_log" <<'PY'
 import collections, sys
-pasos = {}
+# One step may write several outputs (a line each, same command hash): it counts once, under its
+# first output; the last run of each step counts.
+por_salida = {}
 for linea in open(sys.argv[1]):
     if linea.startswith('#'):
         continue
-    inicio, fin, _, salida, _ = linea.rstrip('\n').split('\t')
-    pasos[salida] = (int(inicio), int(fin))  # the last run of each output counts
+    inicio, fin, _, salida, orden = linea.rstrip('\n').split('\t')
+    por_salida[salida] = (int(inicio), int(fin), orden)
+pasos = {}
+vistos = set()
+for salida, (inicio, fin, orden) in por_salida.items():
+    if (inicio, fin, orden) in vistos:
+        continue
+    vistos.add((inicio, fin, orden))
+    pasos[salida] = (inicio, fin)
 def clase(salida):
-    if 'autogen' in salida or salida.endswith('.moc') or 'mocs_compilation' in salida and not salida.endswith('.o'):
+    if salida.endswith('mocs_compilation.cpp.o'):
+        return 'objetos de moc'
+    if 'autogen' in salida or salida.endswith('.moc'):
         return 'moc/autogen'
     if salida.endswith('.gch'):
         return 'cabeceras precompiladas'
