@@ -114,12 +114,15 @@ export function escribirEnSuSitio(abierto, cambios, { zonas = null, catalogo = n
   })
 }
 
-// The lines [desde, hasta) replaced by `nuevas`, and lines changed in place (by index), in one
-// transaction.
+// The lines [desde, hasta) replaced by `nuevas` (new lines), and lines changed in place (by
+// index), in one transaction.
 export function escribirTramo(abierto, desde, hasta, nuevas, cambios = new Map()) {
-  const lineas = abierto.elementos().map((registro, i) => cambios.get(i) ?? registro)
-  lineas.splice(desde, hasta - desde, ...nuevas)
-  return abierto.cambiar(ORIGEN_LOCAL, () => abierto.escribirElementos(lineas))
+  const lineas = abierto.elementos().slice()
+  for (const [indice, registro] of cambios) lineas[indice] = registro
+  return abierto.cambiar(ORIGEN_LOCAL, () => {
+    if (cambios.size > 0) abierto.escribirEn(lineas, Array.from(cambios.keys()))
+    abierto.reemplazarLineas(desde, hasta, nuevas)
+  })
 }
 
 export function conNotas(registro, notas) {
