@@ -420,6 +420,41 @@ export class Documento {
     }
   }
 
+  // Replaces the lines at [desde, hasta) of the script order by `nuevas` (ids the document does
+  // not hold), touching only those lines and their entries of the order: `escribirElementos`
+  // would compare every line and rewrite the order from the whole list, which for a new scene in
+  // a long script costs many times the change itself.
+  reemplazarLineas(desde, hasta, nuevas) {
+    this.refrescar()
+    const quitadas = new Set(this.lista.slice(desde, hasta).map((r) => r.id))
+    const fisico = this.orden.toArray()
+    // The new lines go right after the first entry of the line before them: entries between it
+    // and the next line's first entry are moved duplicates or gone lines, which reading skips.
+    let lugar = 0
+    if (desde > 0) {
+      const anterior = fisico.indexOf(this.lista[desde - 1].id)
+      if (anterior < 0) {
+        // A line the order does not hold (no edit leaves one): the whole list is written.
+        const lineas = this.lista.slice()
+        lineas.splice(desde, hasta - desde, ...nuevas)
+        this.escribirElementos(lineas)
+        return
+      }
+      lugar = anterior + 1
+      for (let i = 0; i < anterior; i++) if (quitadas.has(fisico[i])) lugar--
+    }
+    for (let i = fisico.length - 1; i >= 0; i--) {
+      if (!quitadas.has(fisico[i])) continue
+      let inicio = i
+      while (inicio > 0 && quitadas.has(fisico[inicio - 1])) inicio--
+      this.orden.delete(inicio, i - inicio + 1)
+      i = inicio
+    }
+    for (const id of quitadas) this.renglones.delete(id)
+    for (const registro of nuevas) this.crearLinea(registro)
+    if (nuevas.length > 0) this.orden.insert(lugar, nuevas.map((r) => r.id))
+  }
+
   crearLinea(registro) {
     const mapa = new Y.Map()
     this.renglones.set(registro.id, mapa)

@@ -17,6 +17,7 @@ import { esObjeto, leerJson, listaDeObjetos } from './json.js'
 import * as lecturaVoz from './lectura.js'
 import * as reparto from './personajes.js'
 import * as comparacion from './comparacion.js'
+import * as corvalis from './corvalis.js'
 import * as informe from './informePersonajes.js'
 import { textosPortada as textosDePortada } from './portada.js'
 import { revision as operacionRevision } from './revision.js'
@@ -601,16 +602,27 @@ export function vocesLectura(personajes, voces, idioma, previas, soloLocales) {
   return JSON.stringify(lecturaVoz.vocesLectura(personajes, voces, idioma, previas, soloLocales))
 }
 
-// Functions whose answers are fixed together with the tools that read them; until then they say
-// so instead of answering something a tool could take for a result.
-function pendiente(nombre) {
-  return () => {
-    throw new Error(`No implementado: ${nombre}`)
-  }
+// ---- the consultant
+
+export function notasDiagnostico(handle, diagnostico, pregunta) {
+  return JSON.stringify(corvalis.notasDiagnostico(documento(handle), diagnostico, pregunta, idNuevo))
 }
 
-export const accionCorvalis = pendiente('accionCorvalis')
-export const reemplazarConVersion = pendiente('reemplazarConVersion')
-export const notasDiagnostico = pendiente('notasDiagnostico')
-export const notasTemporada = pendiente('notasTemporada')
-export const notasPorRevisar = pendiente('notasPorRevisar')
+export function notasPorRevisar(handle, cambiadas) {
+  return JSON.stringify(corvalis.notasPorRevisar(documento(handle), cambiadas))
+}
+
+export function notasTemporada(handle, temporada, agregar, archivar, prefijo, pregunta) {
+  const abierto = documento(handle)
+  return JSON.stringify(
+    corvalis.notasTemporada(abierto, temporada, agregar, archivar === true, prefijo, pregunta, idNuevo),
+  )
+}
+
+export function accionCorvalis(handle, accion, configuracion) {
+  return JSON.stringify(corvalis.accionCorvalis(documento(handle), accion, configuracion, idNuevo))
+}
+
+export function reemplazarConVersion(handle, reescritura, indice) {
+  return JSON.stringify(corvalis.reemplazarConVersion(documento(handle), reescritura, indice, idNuevo))
+}

@@ -1352,14 +1352,15 @@ private Q_SLOTS:
         QVERIFY(piezas.contains(NucleoColaboracion::Pieza {"igual", " gato "}));
     }
 
-    void lasFuncionesPendientesLoDicen()
+    void unaLlamadaRechazadaLoDiceYNoCambiaNada()
     {
         const int d = abrirCon({linea("l", "uno")});
         try {
-            nucleo().notasPorRevisar(d, {});
+            nucleo().notasDiagnostico(d, QJsonObject {{"resultado", 3}}, QString());
             QFAIL("se esperaba ErrorJS");
         } catch (const ErrorJS &error) {
-            QCOMPARE(error.mensaje(), QStringLiteral("Error: No implementado: notasPorRevisar"));
+            QCOMPARE(error.mensaje(),
+                     QStringLiteral("Error: El resultado del diagnóstico no es un objeto"));
         }
         QCOMPARE(textos(d), QStringList {"uno"});
     }
