@@ -5552,6 +5552,10 @@
         <source>Las revisiones sólo se pueden usar en un guion de Tavorline.</source>
         <translation>Revisions can only be used in a Tavorline script.</translation>
     </message>
+    <message>
+        <source>Las locaciones necesitan un guion en la nube.</source>
+        <translation>Locations need a cloud script.</translation>
+    </message>
 </context>
 <context>
     <name>Sides</name>
