@@ -182,6 +182,14 @@ public:
     // The conflicts of a strip on a date are the production model's
     // (`produccion().conflictos(item, fecha, disponibilidad(), catalogoDesglose())`).
 
+    // A request of the location tools (SesionGuionLocaciones.cpp): the method, the path below
+    // "guiones/<code>/locaciones" (empty for that path itself) and an optional JSON body. The
+    // reply's breakdown sync operations ("sincronizacion") are applied to the script as one
+    // breakdown change before the caller resumes; the reply comes back whole. Throws the client's
+    // errors unchanged, and `Error` without sending anything for a local script.
+    QCoro::Task<QJsonObject> locaciones(QString metodo, QString subruta,
+                                        std::optional<QJsonObject> json = std::nullopt);
+
     // Saving, offline copy, quitting, undo, redo and adopting core changes
     // (SesionGuionGuardado.cpp, SesionGuionHistorial.cpp).
 

@@ -3415,6 +3415,33 @@
     </message>
 </context>
 <context>
+    <name>Locaciones</name>
+    <message>
+        <source>Candidata</source>
+        <translation>Candidate</translation>
+    </message>
+    <message>
+        <source>Visitada</source>
+        <translation>Visited</translation>
+    </message>
+    <message>
+        <source>Seleccionada</source>
+        <translation>Selected</translation>
+    </message>
+    <message>
+        <source>Confirmada</source>
+        <translation>Confirmed</translation>
+    </message>
+    <message>
+        <source>Descartada</source>
+        <translation>Discarded</translation>
+    </message>
+    <message>
+        <source>A esta locación le falta su número en el servicio; vuelve a abrirla.</source>
+        <translation>This location has no number on the service; open it again.</translation>
+    </message>
+</context>
+<context>
     <name>MarcaConflicto</name>
     <message>
         <source>Conflicto de disponibilidad</source>
@@ -5524,6 +5551,10 @@
     <message>
         <source>Las revisiones sólo se pueden usar en un guion de Tavorline.</source>
         <translation>Revisions can only be used in a Tavorline script.</translation>
+    </message>
+    <message>
+        <source>Las locaciones necesitan un guion en la nube.</source>
+        <translation>Locations need a cloud script.</translation>
     </message>
 </context>
 <context>

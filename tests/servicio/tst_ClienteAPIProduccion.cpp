@@ -293,10 +293,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, subruta);
         QFETCH(QString, sufijo);
-        m_servicio.responder({{"metodo", "POST"},
-                              {"ruta", guion(sufijo)},
-                              {"estado", 200},
-                              {"cuerpo", QJsonObject {{"ok", true}}}});
+        // Ahead of the stand-in's own location routes, which would answer the path itself.
+        responderUnaVez("POST", guion(sufijo), 200, QJsonObject {{"ok", true}});
         const QJsonObject cuerpo {{"operaciones", QJsonArray {QJsonObject {{"op", "x"}}}}};
         QCOMPARE(Tareas::esperar(cliente().locaciones("POST", m_codigo, subruta, cuerpo)),
                  (QJsonObject {{"ok", true}}));

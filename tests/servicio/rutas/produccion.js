@@ -1,5 +1,5 @@
 'use strict';
-// Files, images and photos of scripts, private files and the public media they are served
+// Files, images and element photos of scripts, private files and the public media they are served
 // from, report logos, the script's details and its availability. Script routes go through
 // `servicio.rutaGuion` (rutas/guiones.js), which finds the script and checks the caller's rights.
 
@@ -19,7 +19,6 @@ function registrar(servicio) {
     almacen.guionDeArchivo = new Map(); // private path of an element photo -> its script's code
     almacen.siguienteArchivo = 1;
     almacen.logos = new Map(); // user id -> [{id, nombre, url}]
-    almacen.fotosLocacion = []; // {codigo, locacion, foto, video?, tomadaEn?, exif?}
     almacen.disponibilidad = new Map(); // code -> object
     // code -> {retener: bool, soltar: [function]}: replies read on arrival and held back
     almacen.disponibilidadRetenida = new Map();
@@ -31,6 +30,8 @@ function registrar(servicio) {
     ctx.almacen.medios.set(nombre, datos);
     return { nombre, url: `${servicio.base}medios/${nombre}` };
   };
+  // Location photos (rutas/locaciones.js) keep their public copies here too.
+  servicio.guardarMedio = guardarMedio;
   const partes = (ctx) => multiparte.leer(ctx.cabeceras, ctx.cuerpo);
   const escribir = { derecho: 'escribir' };
 
@@ -119,33 +120,6 @@ function registrar(servicio) {
       ctx.almacen.archivos.delete(ruta);
       ctx.almacen.guionDeArchivo.delete(ruta);
       return { estado: 204 };
-    },
-    escribir,
-  );
-
-  servicio.rutaGuion(
-    'POST',
-    'locaciones/:id/fotos',
-    (ctx) => {
-      if (!/^\d+$/.test(ctx.parametros.id)) throw noExiste();
-      const locacion = Number(ctx.parametros.id);
-      const lista = partes(ctx);
-      const foto = { id: ctx.almacen.fotosLocacion.length + 1, locacion };
-      foto.url = guardarMedio(ctx, multiparte.archivo(lista, 'foto').datos).url;
-      const video = lista.find((p) => p.nombre === 'video' && p.archivo !== undefined);
-      if (video) foto.video = guardarMedio(ctx, video.datos, 'mp4').url;
-      const tomadaEn = multiparte.campo(lista, 'tomadaEn');
-      if (tomadaEn !== undefined) foto.tomadaEn = tomadaEn;
-      const exif = multiparte.campo(lista, 'exif');
-      if (exif !== undefined) {
-        try {
-          foto.exif = JSON.parse(exif);
-        } catch {
-          throw new ErrorServicio(422, '"exif" no es JSON.');
-        }
-      }
-      ctx.almacen.fotosLocacion.push({ codigo: ctx.guion.codigo, ...foto });
-      return { estado: 200, cuerpo: { foto } };
     },
     escribir,
   );
