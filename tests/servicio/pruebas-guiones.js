@@ -5,6 +5,7 @@ const { test, describe, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const Y = require('yjs');
 const { iniciar, detener } = require('./servidor.js');
+const { peticiones } = require('./ayudas-pruebas.js');
 
 // A yjs document whose text "t" the tests edit; states and updates travel as Base64.
 function documento(texto = '') {
@@ -32,14 +33,7 @@ describe('guiones del servicio de prueba', () => {
   let ana;
   let beto;
 
-  const gancho = async (metodo, ruta, cuerpo, esperado = 200) => {
-    const respuesta = await fetch(new URL(`prueba/${ruta}`, base), {
-      method: metodo,
-      body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
-    });
-    assert.equal(respuesta.status, esperado, `gancho ${ruta}`);
-    return respuesta.json();
-  };
+  const { gancho } = peticiones(() => base);
   // {estado, cuerpo} of one API request; the body parsed when it is JSON.
   const api = async (usuario, metodo, ruta, cuerpo, cabeceras = {}) => {
     const respuesta = await fetch(new URL(`api/v1/${ruta}`, base), {

@@ -4,27 +4,7 @@
 const { test, describe, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { iniciar, detener } = require('./servidor.js');
-
-const LIMITE = 'Tavorline-00000000-0000-0000-0000-000000000000';
-
-// A multipart body as the client writes it: text fields, then files.
-function cuerpoMultiparte(campos, archivos) {
-  const partes = [];
-  for (const [nombre, valor] of campos)
-    partes.push(Buffer.from(`--${LIMITE}\r\nContent-Disposition: form-data; name="${nombre}"\r\n\r\n${valor}\r\n`));
-  for (const { campo, nombre, datos } of archivos) {
-    partes.push(
-      Buffer.from(
-        `--${LIMITE}\r\nContent-Disposition: form-data; name="${campo}"; filename="${nombre}"\r\n` +
-          'Content-Type: application/octet-stream\r\n\r\n',
-      ),
-      datos,
-      Buffer.from('\r\n'),
-    );
-  }
-  partes.push(Buffer.from(`--${LIMITE}--\r\n`));
-  return Buffer.concat(partes);
-}
+const { LIMITE, cuerpoMultiparte, peticiones } = require('./ayudas-pruebas.js');
 
 describe('las locaciones del servicio de prueba', () => {
   let servidor;
@@ -33,39 +13,14 @@ describe('las locaciones del servicio de prueba', () => {
   let beto;
   let codigo;
 
-  const gancho = async (metodo, ruta, cuerpo, esperado = 200) => {
-    const respuesta = await fetch(new URL(`prueba/${ruta}`, base), {
-      method: metodo,
-      body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
-    });
-    assert.equal(respuesta.status, esperado, `gancho ${ruta}`);
-    return respuesta.json();
-  };
-  // {estado, cuerpo, bytes} of one request; `cuerpo` is parsed when the reply is JSON.
-  const pedir = async (usuario, metodo, ruta, { json, bytes, cabeceras = {} } = {}) => {
-    const headers = { ...cabeceras };
-    if (usuario) headers.authorization = `Bearer ${usuario.token}`;
-    if (json !== undefined) headers['content-type'] = 'application/json';
-    const respuesta = await fetch(new URL(`api/v1/${ruta}`, base), {
-      method: metodo,
-      headers,
-      body: json !== undefined ? JSON.stringify(json) : bytes,
-    });
-    const recibidos = Buffer.from(await respuesta.arrayBuffer());
-    const tipo = respuesta.headers.get('content-type') ?? '';
-    return {
-      estado: respuesta.status,
-      bytes: recibidos,
-      cuerpo: tipo.startsWith('application/json') ? JSON.parse(recibidos.toString('utf8')) : undefined,
-    };
-  };
+  const { gancho, api } = peticiones(() => base);
   // A location request of Ana's (or of `usuario`) on the script, below guiones/{c}/locaciones.
   const locaciones = (metodo, subruta = '', json = undefined, usuario = ana) =>
-    pedir(usuario, metodo, `guiones/${codigo}/locaciones${subruta === '' ? '' : '/' + subruta}`, { json });
+    api(usuario, metodo, `guiones/${codigo}/locaciones${subruta === '' ? '' : '/' + subruta}`, { json });
   const poner = (datos) => gancho('POST', 'locaciones', { codigo, ...datos });
   const encolar = (operaciones) => gancho('POST', 'locaciones/sincronizacion', { codigo, operaciones });
   const subir = (id, campos, archivos, usuario = ana) =>
-    pedir(usuario, 'POST', `guiones/${codigo}/locaciones/${id}/fotos`, {
+    api(usuario, 'POST', `guiones/${codigo}/locaciones/${id}/fotos`, {
       bytes: cuerpoMultiparte(campos, archivos),
       cabeceras: { 'content-type': `multipart/form-data; boundary=${LIMITE}` },
     });
@@ -250,10 +205,10 @@ describe('las locaciones del servicio de prueba', () => {
     const [foto] = registro.fotos;
     assert.equal(foto.tomadaEn, '2025-03-01T10:00');
     assert.deepEqual(foto.exif, { Make: 'X' });
-    assert.deepEqual((await pedir(ana, 'GET', `archivos/${foto.ruta}`)).bytes, imagen);
-    assert.deepEqual((await pedir(beto, 'GET', `archivos/${foto.videoRuta}`)).bytes, video);
+    assert.deepEqual((await api(ana, 'GET', `archivos/${foto.ruta}`)).bytes, imagen);
+    assert.deepEqual((await api(beto, 'GET', `archivos/${foto.videoRuta}`)).bytes, video);
     const carla = await gancho('POST', 'usuarios', { nombre: 'Carla' });
-    assert.equal((await pedir(carla, 'GET', `archivos/${foto.ruta}`)).estado, 404);
+    assert.equal((await api(carla, 'GET', `archivos/${foto.ruta}`)).estado, 404);
 
     // An upload to a number without a record is answered but listed nowhere.
     const suelta = await subir(5, [], [{ campo: 'foto', nombre: 'foto.jpg', datos: imagen }]);
@@ -285,7 +240,7 @@ describe('las locaciones del servicio de prueba', () => {
     const { ruta: privada } = foto;
     assert.equal((await locaciones('DELETE', ruta)).estado, 204);
     assert.deepEqual(orden((await locaciones('GET', '1')).cuerpo), [ids[1], ids[2]]);
-    assert.equal((await pedir(ana, 'GET', `archivos/${privada}`)).estado, 404);
+    assert.equal((await api(ana, 'GET', `archivos/${privada}`)).estado, 404);
   });
 
   test('las operaciones encoladas van en la siguiente respuesta de una petición de locaciones y solo en ella', async () => {
@@ -315,7 +270,7 @@ describe('las locaciones del servicio de prueba', () => {
     // Another script's requests do not see this script's queue.
     await encolar([fusion]);
     const { codigo: otro } = await gancho('POST', 'guiones', { dueno: ana.id });
-    const ajena = await pedir(ana, 'GET', `guiones/${otro}/locaciones`);
+    const ajena = await api(ana, 'GET', `guiones/${otro}/locaciones`);
     assert.equal(ajena.cuerpo.sincronizacion, undefined);
     assert.deepEqual((await locaciones('GET')).cuerpo.sincronizacion, [fusion]);
   });

@@ -9,27 +9,7 @@ const path = require('node:path');
 const { iniciar, detener } = require('./servidor.js');
 const multiparte = require('./multiparte.js');
 const { leerGuion } = require('./guion-xml.js');
-
-const LIMITE = 'Tavorline-00000000-0000-0000-0000-000000000000';
-
-// A multipart body as the client writes it: text fields, then files.
-function cuerpoMultiparte(campos, archivos, limite = LIMITE) {
-  const partes = [];
-  for (const [nombre, valor] of campos)
-    partes.push(Buffer.from(`--${limite}\r\nContent-Disposition: form-data; name="${nombre}"\r\n\r\n${valor}\r\n`));
-  for (const { campo, nombre, datos } of archivos) {
-    partes.push(
-      Buffer.from(
-        `--${limite}\r\nContent-Disposition: form-data; name="${campo}"; filename="${nombre}"\r\n` +
-          'Content-Type: application/octet-stream\r\n\r\n',
-      ),
-      datos,
-      Buffer.from('\r\n'),
-    );
-  }
-  partes.push(Buffer.from(`--${limite}--\r\n`));
-  return Buffer.concat(partes);
-}
+const { LIMITE, cuerpoMultiparte, peticiones } = require('./ayudas-pruebas.js');
 
 describe('la lectura multiparte', () => {
   const cabeceras = { 'content-type': `multipart/form-data; boundary=${LIMITE}` };
@@ -114,34 +94,7 @@ describe('rutas de producción del servicio de prueba', () => {
   let beto;
   let codigo;
 
-  const gancho = async (metodo, ruta, cuerpo, esperado = 200) => {
-    const respuesta = await fetch(new URL(`prueba/${ruta}`, base), {
-      method: metodo,
-      body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
-    });
-    assert.equal(respuesta.status, esperado, `gancho ${ruta}`);
-    return respuesta.json();
-  };
-  // {estado, cuerpo, bytes} of one request; `cuerpo` is parsed when the reply is JSON.
-  const pedir = async (usuario, metodo, ruta, { json, bytes, cabeceras = {} } = {}) => {
-    const headers = { ...cabeceras };
-    if (usuario) headers.authorization = `Bearer ${usuario.token}`;
-    if (json !== undefined) headers['content-type'] = 'application/json';
-    const respuesta = await fetch(new URL(ruta, base), {
-      method: metodo,
-      headers,
-      body: json !== undefined ? JSON.stringify(json) : bytes,
-    });
-    const recibidos = Buffer.from(await respuesta.arrayBuffer());
-    const tipo = respuesta.headers.get('content-type') ?? '';
-    return {
-      estado: respuesta.status,
-      tipo,
-      bytes: recibidos,
-      cuerpo: tipo.startsWith('application/json') ? JSON.parse(recibidos.toString('utf8')) : undefined,
-    };
-  };
-  const api = (usuario, metodo, ruta, opciones) => pedir(usuario, metodo, `api/v1/${ruta}`, opciones);
+  const { gancho, pedir, api } = peticiones(() => base);
   const subir = (usuario, ruta, campos, archivos) =>
     api(usuario, 'POST', ruta, {
       bytes: cuerpoMultiparte(campos, archivos),
