@@ -12,10 +12,9 @@ class QWidget;
 
 // What the application asks of the desktop: file panels, writing a chosen file, opening a file or
 // an address in another program, an alert, a one-line prompt, a question with several answers,
-// the sprint's chime and the time of day. Windows call
-// `Escritorio::actual()` at the moment they need one of these; the system's own implementation
-// answers unless a `Reemplazo` has put another in, which is how tests answer a modal panel
-// without a user.
+// the sprint's chime and the time of day. Windows call `Escritorio::actual()` at the moment they
+// need one of these; the system's own implementation answers unless a `Reemplazo` has put another
+// in, which is how tests answer a modal panel without a user.
 class Escritorio
 {
 public:
