@@ -164,6 +164,10 @@ QString CampoLocacion::texto() const
 
 void CampoLocacion::setValor(const QString &valor)
 {
+    // Only a value that changes is taken: the text the user committed stays while the owner
+    // gives the same value again.
+    if (valor == m_valor)
+        return;
     m_valor = valor;
     if (!enfocado())
         mostrar(valor);
@@ -239,6 +243,8 @@ QString CampoNumero::formatear(double numero, const QLocale &locale)
 
 void CampoNumero::setValor(std::optional<double> valor)
 {
+    if (valor == m_valor)
+        return;
     m_valor = valor;
     if (m_linea->hasFocus())
         return;

@@ -32,7 +32,7 @@ public:
 
     // A new value from the owner. While the user is typing in the field their text wins: the new
     // value shows only once it changes again with the field unfocused, or when the field is shown
-    // anew.
+    // anew. The same value again changes nothing.
     void setValor(const QString &valor);
     QString valor() const { return m_valor; }
     // The text in the field as typed.
@@ -52,6 +52,7 @@ protected:
 
 private:
     friend class tst_CamposLocacion;
+    friend class tst_CostosLocacion;
 
     void enviar();
     void mostrar(const QString &texto);
@@ -88,6 +89,7 @@ protected:
 
 private:
     friend class tst_CamposLocacion;
+    friend class tst_CostosLocacion;
 
     void confirmar();
     void mostrar(std::optional<double> numero);
@@ -118,6 +120,7 @@ Q_SIGNALS:
 
 private:
     friend class tst_CamposLocacion;
+    friend class tst_CostosLocacion;
 
     std::optional<QString> m_valor;
     QTimeEdit *m_selector = nullptr;
