@@ -1,0 +1,184 @@
+#include "plataforma/MapaWeb.h"
+
+#include "servicio/ClienteAPI.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+const QString teselasOsm = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+const QString atribucionOsm = QStringLiteral("© OpenStreetMap");
+
+// The map pages' profile: off the record (no name, so nothing is written to disk), apart from the
+// web app's, and saying which application asks for the tiles, as tile servers require.
+QWebEngineProfile &perfilMapas()
+{
+    static QPointer<QWebEngineProfile> perfil;
+    if (!perfil) {
+        perfil = new QWebEngineProfile(QCoreApplication::instance());
+        perfil->setHttpUserAgent(ClienteAPI::agente());
+        perfil->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        perfil->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    }
+    return *perfil;
+}
+
+} // namespace
+
+// What the page and the widget say to each other over the web channel, as the object "mapa".
+class PuenteMapa : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString teselas READ teselas CONSTANT)
+    Q_PROPERTY(QString atribucion READ atribucion CONSTANT)
+
+public:
+    explicit PuenteMapa(MapaWeb *mapa)
+        : QObject(mapa)
+        , m_mapa(mapa)
+    { }
+
+    QString teselas() const { return MapaWeb::plantillaTeselas(); }
+    QString atribucion() const { return MapaWeb::atribucion(); }
+
+    Q_INVOKABLE void listo() { m_mapa->alEstarListo(); }
+    Q_INVOKABLE void clic(double latitud, double longitud)
+    {
+        const QGeoCoordinate punto(latitud, longitud);
+        if (punto.isValid())
+            Q_EMIT m_mapa->clic(punto);
+    }
+    Q_INVOKABLE void camara(double latitud, double longitud, int zoom, double sur, double oeste,
+                            double norte, double este)
+    {
+        m_mapa->alMoverCamara(
+            QGeoCoordinate(latitud, longitud), zoom,
+            QGeoRectangle(QGeoCoordinate(norte, oeste), QGeoCoordinate(sur, este)));
+    }
+
+Q_SIGNALS:
+    void marcadoresCambiados(const QVariantList &marcadores);
+    void regionPedida(double sur, double oeste, double norte, double este);
+    void automaticoPedido();
+
+private:
+    MapaWeb *m_mapa;
+};
+
+MapaWeb::MapaWeb(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    m_vista = new QWebEngineView(this);
+    auto *pagina = new QWebEnginePage(&perfilMapas(), m_vista);
+    pagina->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    m_vista->setPage(pagina);
+    m_vista->setContextMenuPolicy(Qt::NoContextMenu);
+    m_puente = new PuenteMapa(this);
+    auto *canal = new QWebChannel(pagina);
+    canal->registerObject(QStringLiteral("mapa"), m_puente);
+    pagina->setWebChannel(canal);
+    capa->addWidget(m_vista);
+    m_vista->load(QUrl(QStringLiteral("qrc:/mapas/mapa.html")));
+}
+
+MapaWeb::~MapaWeb() = default;
+
+QString MapaWeb::plantillaTeselas()
+{
+    const QByteArray entorno = qgetenv("TAVORLINE_MAPAS_TESELAS");
+    if (!entorno.isEmpty())
+        return QString::fromUtf8(entorno);
+    return QSettings().value(QStringLiteral("tl.mapas.teselas"), teselasOsm).toString();
+}
+
+QString MapaWeb::atribucion()
+{
+    return QSettings().value(QStringLiteral("tl.mapas.atribucion"), atribucionOsm).toString();
+}
+
+void MapaWeb::setMarcadores(const QList<Marcador> &marcadores)
+{
+    m_marcadores = marcadores;
+    enviarMarcadores();
+}
+
+void MapaWeb::verRegion(const QGeoCoordinate &centro, double metros)
+{
+    const double mitad = metros / 2;
+    const double norte = centro.atDistanceAndAzimuth(mitad, 0).latitude();
+    const double sur = centro.atDistanceAndAzimuth(mitad, 180).latitude();
+    const double este = centro.atDistanceAndAzimuth(mitad, 90).longitude();
+    const double oeste = centro.atDistanceAndAzimuth(mitad, 270).longitude();
+    m_region = QGeoRectangle(QGeoCoordinate(norte, oeste), QGeoCoordinate(sur, este));
+    m_camaraPedida = true;
+    enviarCamara();
+}
+
+void MapaWeb::verAutomatico()
+{
+    m_region.reset();
+    m_camaraPedida = true;
+    enviarCamara();
+}
+
+void MapaWeb::alEstarListo()
+{
+    m_listo = true;
+    enviarMarcadores();
+    if (m_camaraPedida)
+        enviarCamara();
+    Q_EMIT listo();
+}
+
+void MapaWeb::alMoverCamara(const QGeoCoordinate &centro, int zoom, const QGeoRectangle &limites)
+{
+    m_centro = centro;
+    m_zoom = zoom;
+    m_limites = limites;
+    Q_EMIT camaraCambiada();
+}
+
+void MapaWeb::enviarMarcadores()
+{
+    if (!m_listo)
+        return;
+    QVariantList lista;
+    for (const Marcador &marcador : std::as_const(m_marcadores)) {
+        lista.append(QVariantMap {
+            {QStringLiteral("latitud"), marcador.coordenada.latitude()},
+            {QStringLiteral("longitud"), marcador.coordenada.longitude()},
+            {QStringLiteral("titulo"), marcador.titulo},
+            {QStringLiteral("color"),
+             (marcador.color.isValid() ? marcador.color : QColor(220, 38, 38)).name()},
+            {QStringLiteral("simbolo"), marcador.simbolo},
+        });
+    }
+    Q_EMIT m_puente->marcadoresCambiados(lista);
+}
+
+void MapaWeb::enviarCamara()
+{
+    if (!m_listo)
+        return;
+    if (m_region) {
+        Q_EMIT m_puente->regionPedida(
+            m_region->bottomLeft().latitude(), m_region->bottomLeft().longitude(),
+            m_region->topRight().latitude(), m_region->topRight().longitude());
+    } else {
+        Q_EMIT m_puente->automaticoPedido();
+    }
+}
+
+#include "MapaWeb.moc"

@@ -1,0 +1,184 @@
+// The map widget offscreen, with its tiles from the stand-in on loopback: what goes to the
+// network, the markers as the page holds them, the camera on a region, and real clicks and
+// wheel steps reaching the map.
+#include "plataforma/MapaWeb.h"
+
+#include "EntornoWeb.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class tst_MapaWeb : public QObject
+{
+    Q_OBJECT
+
+    EntornoWeb m_entorno;
+    std::unique_ptr<MapaWeb> m_mapa;
+
+    // A map of 600 × 500, shown and ready. At Madrid's latitude a 1,500 m square fits it at
+    // zoom 15 (about 3.6 m a pixel) and not at 16.
+    MapaWeb *mostrar()
+    {
+        m_mapa = std::make_unique<MapaWeb>();
+        m_mapa->resize(600, 500);
+        QSignalSpy listo(m_mapa.get(), &MapaWeb::listo);
+        m_mapa->show();
+        if (!QTest::qWaitForWindowExposed(m_mapa.get()))
+            return nullptr;
+        if (!m_mapa->estaListo() && !listo.wait(30000))
+            return nullptr;
+        return m_mapa.get();
+    }
+
+    QJsonObject estado(MapaWeb &mapa)
+    {
+        return QJsonDocument::fromJson(EntornoWeb::evaluar(*mapa.vista()->page(), u"estadoMapa()"_s)
+                                           .toString()
+                                           .toUtf8())
+            .object();
+    }
+
+    // Asks for a camera and waits until the map reports it.
+    static bool esperarCamara(MapaWeb &mapa, const std::function<void()> &pedir)
+    {
+        QSignalSpy camara(&mapa, &MapaWeb::camaraCambiada);
+        pedir();
+        return camara.wait(20000);
+    }
+
+    static QWidget *superficie(MapaWeb &mapa) { return mapa.vista()->focusProxy(); }
+
+    static const QGeoCoordinate madrid;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString fallo = m_entorno.iniciar(u"tst_MapaWeb"_s);
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    }
+    void init()
+    {
+        m_entorno.reiniciar();
+        QSettings().setValue(
+            u"tl.mapas.teselas"_s,
+            QString(m_entorno.servicio.base().toString() + u"teselas/{z}/{x}/{y}.png"_s));
+    }
+    void cleanup() { m_mapa.reset(); }
+
+    void soloLasTeselasVanALaRed()
+    {
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_entorno.servicio.peticiones(u"teselas/"_s).isEmpty(), 20000);
+        // Leaflet, its style and the page came from the resources: the network saw tiles only.
+        for (const QJsonValue &valor : m_entorno.servicio.peticiones()) {
+            const QJsonObject peticion = valor.toObject();
+            QVERIFY2(peticion.value(u"ruta").toString().startsWith(u"teselas/"),
+                     qPrintable(peticion.value(u"ruta").toString()));
+            const QJsonObject cabeceras = peticion.value(u"cabeceras").toObject();
+            QCOMPARE(cabeceras.value(u"user-agent").toString(), ClienteAPI::agente());
+            QVERIFY(!cabeceras.contains(u"cookie"));
+            QVERIFY(!cabeceras.contains(u"authorization"));
+        }
+        // The world, before anything is asked.
+        QCOMPARE(mapa->zoom(), 2);
+        QCOMPARE(MapaWeb::atribucion(), u"© OpenStreetMap"_s);
+    }
+
+    void losMarcadoresLleganAlMapa()
+    {
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        mapa->setMarcadores(
+            {{madrid, u"Casa"_s, Qt::red, {}},
+             {QGeoCoordinate(40.42, -3.69), u"Hospital"_s, Qt::blue, u"cross.fill"_s}});
+        QTRY_COMPARE(estado(*mapa).value(u"marcadores").toArray().size(), 2);
+        const QJsonArray enMapa = estado(*mapa).value(u"marcadores").toArray();
+        QCOMPARE(enMapa.at(0).toObject().value(u"titulo").toString(), u"Casa"_s);
+        QCOMPARE(enMapa.at(0).toObject().value(u"latitud").toDouble(), madrid.latitude());
+        QCOMPARE(enMapa.at(1).toObject().value(u"titulo").toString(), u"Hospital"_s);
+        QCOMPARE(enMapa.at(1).toObject().value(u"longitud").toDouble(), -3.69);
+
+        // The automatic camera takes in both markers.
+        QVERIFY(esperarCamara(*mapa, [mapa] { mapa->verAutomatico(); }));
+        QVERIFY(mapa->limites().contains(madrid));
+        QVERIFY(mapa->limites().contains(QGeoCoordinate(40.42, -3.69)));
+        mapa->setMarcadores({});
+        QTRY_VERIFY(estado(*mapa).value(u"marcadores").toArray().isEmpty());
+    }
+
+    void unaRegionLlenaLaVista()
+    {
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        QVERIFY(esperarCamara(*mapa, [mapa] { mapa->verRegion(madrid, 1500); }));
+        QCOMPARE(mapa->zoom(), 15);
+        // The square fits, and one zoom step more (half the span) would not hold it.
+        const QGeoRectangle limites = mapa->limites();
+        const double mitad = 750;
+        const QGeoCoordinate norte = madrid.atDistanceAndAzimuth(mitad, 0);
+        const QGeoCoordinate sur = madrid.atDistanceAndAzimuth(mitad, 180);
+        const QGeoCoordinate este = madrid.atDistanceAndAzimuth(mitad, 90);
+        const QGeoCoordinate oeste = madrid.atDistanceAndAzimuth(mitad, 270);
+        for (const QGeoCoordinate &borde : {norte, sur, este, oeste})
+            QVERIFY(limites.contains(borde));
+        const bool sobraAlto = (norte.latitude() - sur.latitude()) > limites.height() / 2;
+        const bool sobraAncho = (este.longitude() - oeste.longitude()) > limites.width() / 2;
+        QVERIFY(sobraAlto || sobraAncho);
+        QVERIFY(std::abs(mapa->centro().latitude() - madrid.latitude()) < 1e-4);
+    }
+
+    void unClicDaElPuntoBajoElCursor()
+    {
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        QVERIFY(esperarCamara(*mapa, [mapa] { mapa->verRegion(madrid, 1500); }));
+        QCOMPARE(mapa->zoom(), 15);
+        QWidget *dentro = superficie(*mapa);
+        QVERIFY(dentro);
+        QSignalSpy clics(mapa, &MapaWeb::clic);
+        const QPoint medio(dentro->width() / 2, dentro->height() / 2);
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, medio);
+        QTRY_COMPARE_WITH_TIMEOUT(clics.size(), 1, 20000);
+        const QGeoCoordinate enMedio = clics.at(0).at(0).value<QGeoCoordinate>();
+        QVERIFY(std::abs(enMedio.latitude() - mapa->centro().latitude()) < 1e-5);
+        QVERIFY(std::abs(enMedio.longitude() - mapa->centro().longitude()) < 1e-5);
+
+        // 128 pixels east at zoom 15: 128 of the 256 × 2^15 pixels round the world.
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, medio + QPoint(128, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(clics.size(), 2, 20000);
+        const QGeoCoordinate alEste = clics.at(1).at(0).value<QGeoCoordinate>();
+        QVERIFY(std::abs(alEste.longitude() - enMedio.longitude() - 0.0054931640625) < 1e-5);
+        QVERIFY(std::abs(alEste.latitude() - enMedio.latitude()) < 1e-5);
+    }
+
+    void laRuedaAcercaElMapa()
+    {
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        QVERIFY(esperarCamara(*mapa, [mapa] { mapa->verRegion(madrid, 1500); }));
+        const int antes = mapa->zoom();
+        QWidget *dentro = superficie(*mapa);
+        QSignalSpy camara(mapa, &MapaWeb::camaraCambiada);
+        const QPointF medio(dentro->width() / 2.0, dentro->height() / 2.0);
+        QWheelEvent rueda(medio, dentro->mapToGlobal(medio), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dentro, &rueda);
+        QTRY_VERIFY_WITH_TIMEOUT(!camara.isEmpty() && mapa->zoom() > antes, 20000);
+    }
+};
+
+const QGeoCoordinate tst_MapaWeb::madrid(40.4168, -3.7038);
+
+PRUEBA_WEB_MAIN(tst_MapaWeb)
+#include "tst_MapaWeb.moc"
