@@ -28,6 +28,7 @@ namespace {
 const QString servicioPublico = QStringLiteral("https://nominatim.openstreetmap.org/");
 // How many places a search asks for.
 constexpr int limiteBusqueda = 10;
+constexpr int limiteCercanos = 50;
 // A reply larger than this is not a list of places.
 constexpr qint64 tamanoMaximo = 4 * 1024 * 1024;
 constexpr int tiempoLimiteMs = 20000;
@@ -163,6 +164,8 @@ std::optional<Lugar> leerLugar(const QJsonValue &valor)
     resultado.ciudad = parte(direccion, {"city", "town", "village", "municipality"});
     resultado.pais = parte(direccion, {"country"});
     resultado.telefono = parte(extras, {"phone", "contact:phone"});
+    resultado.categoria = parte(lugar, {"category"});
+    resultado.tipo = parte(lugar, {"type"});
     resultado.coordenada = QGeoCoordinate(*latitud, *longitud);
     return resultado;
 }
@@ -235,6 +238,39 @@ QCoro::Task<QList<Lugar>> buscar(QString texto, std::optional<QGeoRectangle> reg
     if (!lugares)
         throw ilegible();
     co_return *lugares;
+}
+
+QCoro::Task<QList<Lugar>> cercanos(QGeoCoordinate centro, double radioMetros, QString tipo)
+{
+    // The circle's bounding box, to which the search is bounded.
+    const double norte = centro.atDistanceAndAzimuth(radioMetros, 0).latitude();
+    const double sur = centro.atDistanceAndAzimuth(radioMetros, 180).latitude();
+    const double este = centro.atDistanceAndAzimuth(radioMetros, 90).longitude();
+    const double oeste = centro.atDistanceAndAzimuth(radioMetros, 270).longitude();
+    QUrlQuery consulta;
+    consulta.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(tipo)));
+    consulta.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
+    consulta.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
+    consulta.addQueryItem(QStringLiteral("extratags"), QStringLiteral("1"));
+    consulta.addQueryItem(QStringLiteral("limit"), QString::number(limiteCercanos));
+    consulta.addQueryItem(
+        QStringLiteral("viewbox"),
+        QStringList {decimal(oeste), decimal(norte), decimal(este), decimal(sur)}.join(u','));
+    consulta.addQueryItem(QStringLiteral("bounded"), QStringLiteral("1"));
+    QUrl direccion = base().resolved(QUrl(QStringLiteral("search")));
+    direccion.setQuery(consulta);
+    const std::optional<QList<Lugar>> lugares = leerBusqueda(co_await pedir(direccion));
+    if (!lugares)
+        throw ilegible();
+    // Only places of that kind, and only inside the circle: the box's corners lie outside it.
+    QList<Lugar> dentro;
+    for (const Lugar &lugar : *lugares) {
+        if (lugar.categoria != u"amenity" || lugar.tipo != tipo)
+            continue;
+        if (centro.distanceTo(lugar.coordenada) <= radioMetros)
+            dentro.append(lugar);
+    }
+    co_return dentro;
 }
 
 QCoro::Task<QList<Lugar>> inverso(QGeoCoordinate coordenada)

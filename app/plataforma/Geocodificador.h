@@ -34,6 +34,9 @@ struct Lugar
     std::optional<QString> ciudad;
     std::optional<QString> pais;
     std::optional<QString> telefono;
+    // What kind of place it is, as the service classes it ("amenity" and "hospital").
+    std::optional<QString> categoria;
+    std::optional<QString> tipo;
     // Always a valid coordinate: places without one are left out.
     QGeoCoordinate coordenada;
 
@@ -48,6 +51,10 @@ QCoro::Task<QList<Lugar>> buscar(QString texto, std::optional<QGeoRectangle> reg
 // The places at a point, nearest first; empty when the service knows none there. Throws as
 // `buscar` does.
 QCoro::Task<QList<Lugar>> inverso(QGeoCoordinate coordenada);
+
+// The places of one kind ("hospital") within `radioMetros` in a straight line of `centro`,
+// as the service lists them (at most 50). Throws as `buscar` does.
+QCoro::Task<QList<Lugar>> cercanos(QGeoCoordinate centro, double radioMetros, QString tipo);
 
 // The service's base address, as the setting and the environment say.
 QUrl base();

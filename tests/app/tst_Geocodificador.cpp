@@ -217,6 +217,50 @@ private Q_SLOTS:
         QVERIFY(!Geocodificador::leerInverso(json(QJsonArray {})));
     }
 
+    void losCercanosSonDeEseTipoYDentroDelCirculo()
+    {
+        const QGeoCoordinate centro(19.4326, -99.1332);
+        const auto hospital = [&centro](double metros, double rumbo, const char *categoria,
+                                        const char *tipo, const char *nombre) {
+            const QGeoCoordinate punto = centro.atDistanceAndAzimuth(metros, rumbo);
+            QJsonObject lugar {{"lat", punto.latitude()},
+                               {"lon", punto.longitude()},
+                               {"category", categoria},
+                               {"type", tipo},
+                               {"name", nombre}};
+            return lugar;
+        };
+        responder({{"buscar",
+                    QJsonArray {hospital(4200, 10, "amenity", "hospital", "Cerca"),
+                                hospital(1000, 90, "amenity", "clinic", "Clínica"),
+                                hospital(1000, 90, "building", "hospital", "Edificio"),
+                                // Inside the box's corner, outside the circle.
+                                hospital(30000, 45, "amenity", "hospital", "Esquina"),
+                                hospital(24000, 200, "amenity", "hospital", "Lejos")}}});
+        const QList<Lugar> lugares
+            = Tareas::esperar(Geocodificador::cercanos(centro, 25000, u"hospital"_s));
+        QCOMPARE(lugares.size(), 2);
+        QCOMPARE(lugares.at(0).nombre, std::optional(u"Cerca"_s));
+        QCOMPARE(lugares.at(1).nombre, std::optional(u"Lejos"_s));
+
+        const QUrlQuery pedida = consulta(pedidas().last());
+        QCOMPARE(pedida.queryItemValue(u"q"_s), u"hospital"_s);
+        QCOMPARE(pedida.queryItemValue(u"bounded"_s), u"1"_s);
+        QCOMPARE(pedida.queryItemValue(u"limit"_s), u"50"_s);
+        const QStringList caja
+            = pedida.queryItemValue(u"viewbox"_s, QUrl::FullyDecoded).split(u',');
+        QCOMPARE(caja.size(), 4);
+        // West, north, east, south: 25 km each way.
+        QVERIFY(caja.at(0).toDouble() < centro.longitude()
+                && caja.at(2).toDouble() > centro.longitude());
+        QVERIFY(caja.at(1).toDouble() > centro.latitude()
+                && caja.at(3).toDouble() < centro.latitude());
+        QVERIFY(
+            std::abs(QGeoCoordinate(caja.at(1).toDouble(), centro.longitude()).distanceTo(centro)
+                     - 25000)
+            < 1);
+    }
+
     void laInversaSinLugarNoDaNada()
     {
         QVERIFY(Tareas::esperar(Geocodificador::inverso(QGeoCoordinate(0, 0))).isEmpty());
