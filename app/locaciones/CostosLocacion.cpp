@@ -432,17 +432,7 @@ QList<CostosLocacion::Rango> CostosLocacion::unir(const QList<Rango> &rangos, co
 
 std::optional<double> CostosLocacion::numero(const QJsonValue &valor)
 {
-    if (valor.isDouble())
-        return valor.toDouble();
-    const QString texto = valor.toString();
-    // `toDouble` would take blanks around the number; the stored text must be the number alone.
-    if (texto.isEmpty() || texto.front().isSpace() || texto.back().isSpace())
-        return std::nullopt;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool leido = false;
-    const double numero = c.toDouble(texto, &leido);
-    return leido ? std::optional(numero) : std::nullopt;
+    return Locaciones::decimal(valor);
 }
 
 void CostosLocacion::ponerAviso()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -177,6 +178,21 @@ std::optional<double> numero(const QJsonValue &valor)
     if (!valor.isDouble() || !std::isfinite(valor.toDouble()))
         return std::nullopt;
     return valor.toDouble();
+}
+
+std::optional<double> decimal(const QJsonValue &valor)
+{
+    if (valor.isDouble())
+        return valor.toDouble();
+    const QString texto = valor.toString();
+    // `toDouble` would take blanks around the number; the stored text must be the number alone.
+    if (texto.isEmpty() || texto.front().isSpace() || texto.back().isSpace())
+        return std::nullopt;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool leido = false;
+    const double numero = c.toDouble(texto, &leido);
+    return leido && std::isfinite(numero) ? std::optional(numero) : std::nullopt;
 }
 
 std::optional<qint64> id(const QJsonObject &registro)

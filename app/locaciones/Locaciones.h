@@ -33,6 +33,9 @@ QString nombreEstado(const QString &estado);
 std::optional<qint64> entero(const QJsonValue &valor);
 std::optional<QString> texto(const QJsonValue &valor);
 std::optional<double> numero(const QJsonValue &valor);
+// A number stored as a JSON number or as a text that is exactly a decimal number with a period
+// ("12.5"; not "12,5" nor " 12.5"), as forms and older clients may have written it.
+std::optional<double> decimal(const QJsonValue &valor);
 
 // The "id" of a record or photo, which its sub-paths carry. None when it has no integer id: then
 // no request may name it, since any number put in its place would address another record.
