@@ -925,6 +925,21 @@
     </message>
 </context>
 <context>
+    <name>CampoHora</name>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Borrar la hora</source>
+        <translation>Clear the time</translation>
+    </message>
+    <message>
+        <source>Poner hora</source>
+        <translation>Set a time</translation>
+    </message>
+</context>
+<context>
     <name>CampoNombre</name>
     <message>
         <source>Nombre del guion</source>
@@ -1504,6 +1519,81 @@
     <message>
         <source>No se pudo apartar la copia dañada.</source>
         <translation>Could not set the damaged copy aside.</translation>
+    </message>
+</context>
+<context>
+    <name>CostosLocacion</name>
+    <message>
+        <source>Horario de acceso</source>
+        <translation>Access hours</translation>
+    </message>
+    <message>
+        <source>Horario de montaje</source>
+        <translation>Set-up hours</translation>
+    </message>
+    <message>
+        <source>Horario de rodaje</source>
+        <translation>Shooting hours</translation>
+    </message>
+    <message>
+        <source>Horario de desmontaje</source>
+        <translation>Strike hours</translation>
+    </message>
+    <message>
+        <source>Disponibilidad</source>
+        <translation>Availability</translation>
+    </message>
+    <message>
+        <source>Precio</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>Moneda</source>
+        <translation>Currency</translation>
+    </message>
+    <message>
+        <source>MXN, USD…</source>
+        <translation>MXN, USD…</translation>
+    </message>
+    <message>
+        <source>Unidad</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Por hora</source>
+        <translation>Per hour</translation>
+    </message>
+    <message>
+        <source>Por día</source>
+        <translation>Per day</translation>
+    </message>
+    <message>
+        <source>Por proyecto</source>
+        <translation>Per project</translation>
+    </message>
+    <message>
+        <source>Precio por hora extra</source>
+        <translation>Overtime price per hour</translation>
+    </message>
+    <message>
+        <source>Permiso de filmación requerido</source>
+        <translation>Filming permit required</translation>
+    </message>
+    <message>
+        <source>Haz click en un día para elegir el inicio de un rango, y en otro día para cerrarlo.</source>
+        <translation>Click a day to choose the start of a range, and another day to close it.</translation>
+    </message>
+    <message>
+        <source>Inicio elegido: %1 — haz click en el día final.</source>
+        <translation>Start chosen: %1 — click the last day.</translation>
+    </message>
+    <message>
+        <source>Quitar el rango</source>
+        <translation>Remove the range</translation>
+    </message>
+    <message>
+        <source>Guardado</source>
+        <translation>Saved</translation>
     </message>
 </context>
 <context>
@@ -2481,6 +2571,69 @@
     </message>
 </context>
 <context>
+    <name>ExifFoto</name>
+    <message>
+        <source>Disparó</source>
+        <translation>Fired</translation>
+    </message>
+    <message>
+        <source>No disparó</source>
+        <translation>Did not fire</translation>
+    </message>
+    <message>
+        <source>Cámara</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Lente</source>
+        <translation>Lens</translation>
+    </message>
+    <message>
+        <source>Tomada</source>
+        <translation>Taken</translation>
+    </message>
+    <message>
+        <source>Exposición</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>Apertura</source>
+        <translation>Aperture</translation>
+    </message>
+    <message>
+        <source>Distancia focal</source>
+        <translation>Focal length</translation>
+    </message>
+    <message>
+        <source>Equivalente a 35 mm</source>
+        <translation>35 mm equivalent</translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation>Flash</translation>
+    </message>
+    <message>
+        <source>Tamaño original</source>
+        <translation>Original size</translation>
+    </message>
+    <message>
+        <source>Altitud</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Dirección de la cámara</source>
+        <translation>Camera direction</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Duración del video</source>
+        <translation>Video length</translation>
+    </message>
+</context>
+<context>
     <name>Exportar</name>
     <message>
         <source>No se pudo exportar</source>
@@ -2665,6 +2818,21 @@
     </message>
 </context>
 <context>
+    <name>FechaFoto</name>
+    <message>
+        <source>Fecha y hora en que se tomó la foto</source>
+        <translation>Date and time the photo was taken</translation>
+    </message>
+    <message>
+        <source>Quitar la fecha</source>
+        <translation>Remove the date</translation>
+    </message>
+    <message>
+        <source>Poner fecha y hora</source>
+        <translation>Set date and time</translation>
+    </message>
+</context>
+<context>
     <name>FichaItem</name>
     <message>
         <source>Escenas agrupadas: </source>
@@ -2844,6 +3012,17 @@
     <message>
         <source>sin complicaciones</source>
         <translation>no complications</translation>
+    </message>
+</context>
+<context>
+    <name>Geocodificador</name>
+    <message>
+        <source>El servicio de mapas respondió con un error (%1).</source>
+        <translation>The map service answered with an error (%1).</translation>
+    </message>
+    <message>
+        <source>El servicio de mapas respondió algo que no se puede leer.</source>
+        <translation>The map service answered something that cannot be read.</translation>
     </message>
 </context>
 <context>
@@ -3161,6 +3340,61 @@
     </message>
 </context>
 <context>
+    <name>HospitalCercano</name>
+    <message>
+        <source>Hospital cercano</source>
+        <translation>Nearby hospital</translation>
+    </message>
+    <message>
+        <source>Buscar dirección del hospital…</source>
+        <translation>Search for the hospital&apos;s address…</translation>
+    </message>
+    <message>
+        <source>Buscar</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>📍 Más cercano</source>
+        <translation>📍 Nearest</translation>
+    </message>
+    <message>
+        <source>Con la ubicación de la locación en el mapa (pestaña Info), el más cercano se busca solo.</source>
+        <translation>With the location&apos;s place on the map (Info tab), the nearest is found on its own.</translation>
+    </message>
+    <message>
+        <source>Más cercanos (en línea recta, según el servicio de mapas):</source>
+        <translation>Nearest (in a straight line, according to the map service):</translation>
+    </message>
+    <message>
+        <source>No encontramos esa dirección.</source>
+        <translation>We couldn&apos;t find that address.</translation>
+    </message>
+    <message>
+        <source>No se pudo buscar ahora (el servicio de mapas no respondió). Inténtalo de nuevo en un momento.</source>
+        <translation>The search couldn&apos;t run now (the map service didn&apos;t answer). Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>No encontramos hospitales registrados cerca de esta ubicación.</source>
+        <translation>We found no hospitals listed near this location.</translation>
+    </message>
+    <message>
+        <source>Tel. </source>
+        <translation>Tel. </translation>
+    </message>
+    <message>
+        <source>Buscando…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>Buscar el hospital más cercano a la ubicación de la locación</source>
+        <translation>Find the hospital nearest to the location&apos;s place</translation>
+    </message>
+    <message>
+        <source>Pon primero la ubicación de la locación en el mapa (pestaña Info)</source>
+        <translation>First put the location&apos;s place on the map (Info tab)</translation>
+    </message>
+</context>
+<context>
     <name>Importable</name>
     <message>
         <source>«%1» está vacío: no hay ningún guion que importar.</source>
@@ -3439,6 +3673,33 @@
     <message>
         <source>A esta locación le falta su número en el servicio; vuelve a abrirla.</source>
         <translation>This location has no number on the service; open it again.</translation>
+    </message>
+</context>
+<context>
+    <name>MapaLocacion</name>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Buscar en el mapa</source>
+        <translation>Search the map</translation>
+    </message>
+    <message>
+        <source>Buscar</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>No se pudo conectar con el servicio de mapas.</source>
+        <translation>Couldn&apos;t connect to the map service.</translation>
+    </message>
+    <message>
+        <source>O haz click en el mapa para marcarla directo.</source>
+        <translation>Or click the map to mark it directly.</translation>
+    </message>
+    <message>
+        <source>Buscando…</source>
+        <translation>Searching…</translation>
     </message>
 </context>
 <context>
@@ -7004,6 +7265,77 @@
     <message>
         <source>Guardar</source>
         <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>VistaDiagramaSolar</name>
+    <message>
+        <source>Diagrama solar</source>
+        <translation>Sun diagram</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>h.s.</source>
+        <translation>s.t.</translation>
+    </message>
+    <message>
+        <source>Hora del día</source>
+        <translation>Time of day</translation>
+    </message>
+    <message>
+        <source>Sol</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>Clima</source>
+        <translation>Weather</translation>
+    </message>
+    <message>
+        <source>Clima: %1</source>
+        <translation>Weather: %1</translation>
+    </message>
+    <message>
+        <source>Elevación %1</source>
+        <translation>Elevation %1</translation>
+    </message>
+    <message>
+        <source>Hora dorada</source>
+        <translation>Golden hour</translation>
+    </message>
+    <message>
+        <source>Hora azul</source>
+        <translation>Blue hour</translation>
+    </message>
+    <message>
+        <source>Sol bajo el horizonte</source>
+        <translation>Sun below the horizon</translation>
+    </message>
+    <message>
+        <source>En el día: </source>
+        <translation>During the day: </translation>
+    </message>
+    <message>
+        <source>Aproximado, en hora solar del lugar (h.s.). No calcula sombras de edificios o árboles.</source>
+        <translation>Approximate, in the place&apos;s solar time (s.t.). Does not work out shadows of buildings or trees.</translation>
+    </message>
+    <message>
+        <source>En hora local del lugar, con un par de minutos de margen. No calcula sombras de edificios o árboles.</source>
+        <translation>In the place&apos;s local time, give or take a couple of minutes. Does not work out shadows of buildings or trees.</translation>
+    </message>
+    <message>
+        <source>Sin pronóstico aún (llega unos 15 días antes)</source>
+        <translation>No forecast yet (it arrives about 15 days ahead)</translation>
+    </message>
+    <message>
+        <source>Hace falta una ubicación en el mapa para calcular el sol.</source>
+        <translation>A place on the map is needed to work out the sun.</translation>
+    </message>
+    <message>
+        <source>%1° máx.</source>
+        <translation>%1° max.</translation>
     </message>
 </context>
 <context>
