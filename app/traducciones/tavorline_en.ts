@@ -7850,6 +7850,45 @@
     </message>
 </context>
 <context>
+    <name>VistaExifFoto</name>
+    <message>
+        <source>Datos EXIF de la foto</source>
+        <translation>The photo&apos;s EXIF data</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Esta foto no trae datos EXIF. Las fotos subidas antes de esta versión los perdían al subirse; las nuevas los conservan.</source>
+        <translation>This photo carries no EXIF data. Photos uploaded before this version lost it on upload; new ones keep it.</translation>
+    </message>
+    <message>
+        <source>Dónde se tomó</source>
+        <translation>Where it was taken</translation>
+    </message>
+    <message>
+        <source>Usar la de la locación</source>
+        <translation>Use the location&apos;s</translation>
+    </message>
+    <message>
+        <source>Quitar ubicación</source>
+        <translation>Remove place</translation>
+    </message>
+    <message>
+        <source>Guardando…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>Haz clic en el mapa para cambiar la ubicación.</source>
+        <translation>Click the map to change the place.</translation>
+    </message>
+    <message>
+        <source>Sin ubicación: haz clic en el mapa para marcar dónde se tomó.</source>
+        <translation>No place: click the map to mark where it was taken.</translation>
+    </message>
+</context>
+<context>
     <name>VistaExportarNotas</name>
     <message>
         <source>Exportar notas</source>
