@@ -192,6 +192,21 @@ private Q_SLOTS:
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), 2);
     }
 
+    // A local script's window ties the consultant to its session and controller but never
+    // reopens it: the consultant only talks about cloud scripts.
+    void unGuionLocalNoReabreElConsultor()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Cocina"));
+        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        auto editor = abrirVentana(codigo);
+        QVERIFY(editor);
+        const Corvalis &corvalis = consultor(*editor);
+        QCOMPARE(corvalis.sesion.data(), &editor->sesion());
+        QCOMPARE(corvalis.control.data(), &editor->control());
+        QVERIFY(!corvalis.abierto);
+        QVERIFY(!corvalis.cv.value());
+    }
+
     // "Preguntar al Corvalis" opens the consultant with the selected text and its scene; opening
     // again without a passage keeps it, and a new one replaces it.
     void preguntarAbreConElPasajeYAbrirSinPasajeLoConserva()
