@@ -8,6 +8,7 @@
 #include "comun/Error.h"
 #include "comun/Numeros.h"
 #include "comun/ValorAjuste.h"
+#include "consultor/Corvalis.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ComandosEditor.h"
 #include "editor/HistorialFoco.h"
@@ -101,6 +102,7 @@ ControlEditor::ControlEditor(QObject *padre)
     : QObject(padre)
     , busqueda(new Busqueda(this))
     , lectura(new LecturaVozAlta(this))
+    , corvalis(new Corvalis(this))
 {
     corrector = new CorrectorGuion(this);
     m_acciones = new AccionesEditor(this);

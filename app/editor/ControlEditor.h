@@ -29,6 +29,7 @@
 class AccionesEditor;
 class Busqueda;
 class CorrectorGuion;
+class Corvalis;
 class CalendarioRodaje;
 class EscrituraGuion;
 class LecturaVozAlta;
@@ -208,6 +209,8 @@ public:
     Busqueda *busqueda = nullptr;
     // The window's read-aloud engine, for its whole life.
     LecturaVozAlta *const lectura;
+    // The window's AI consultant, for its whole life.
+    Corvalis *const corvalis;
     // The spell checker of this window, for its whole life; the text bridge binds it to the view.
     CorrectorGuion *corrector = nullptr;
 

@@ -4,6 +4,8 @@
 
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
+#include "comun/ValorAjuste.h"
+#include "consultor/Corvalis.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleFactory>
@@ -148,6 +151,12 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
         if (m_editor)
             tareaCodigo();
     });
+    // "Preguntar al Corvalis" opens the consultant with the selected passage.
+    connect(m_control, &ControlEditor::preguntaCorvalisPedida, this,
+            [corvalis = m_control->corvalis](const QString &texto,
+                                             const std::optional<QString> &escenaId) {
+                corvalis->abrir(Corvalis::Seleccion {texto, escenaId});
+            });
     // Every value of the menu signature.
     for (auto senal : {&SesionGuion::colorRevisionCambiado, &SesionGuion::revisionPausadaCambiada,
                        &SesionGuion::configuracionCambiada})
@@ -275,17 +284,27 @@ QCoro::Task<> EditorNativo::importarPendiente()
 QCoro::Task<> EditorNativo::tareaCodigo()
 {
     // A run for a new code makes the one before it stop after its next wait.
-    ++m_generacionCodigo;
+    const quint64 generacion = ++m_generacionCodigo;
+    QPointer<EditorNativo> yo(this);
+    // The consultant reaches the script and the window through these, local script or not.
+    Corvalis *corvalis = m_control->corvalis;
+    corvalis->sesion = m_sesion;
+    corvalis->control = m_control;
     // A local script has no sharing, assistant or consultant state to load.
     if (m_sesion->esLocal())
         co_return;
     // Whether other people work on the script, which the status bar's switch follows, then the
-    // assistant's consent. The consultant's state loads after them once that part arrives;
-    // nothing of the window is used after these waits yet.
+    // assistant's consent.
     const QPointer<SesionGuion> sesion(m_sesion);
     co_await sesion->leerCompartido();
     if (sesion)
         co_await sesion->nexvia().cargar(sesion);
+    if (!yo || m_cerrado || generacion != m_generacionCodigo)
+        co_return;
+    // The consultant opens again where the writer left it open.
+    const QString codigo = corvalis->sesion ? corvalis->sesion->codigo() : QString();
+    if (ValorAjuste::booleano(QSettings().value(Corvalis::claveAbierto + codigo)).value_or(false))
+        co_await corvalis->abrir();
 }
 
 void EditorNativo::cerrar()

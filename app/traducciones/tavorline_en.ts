@@ -1522,6 +1522,17 @@
     </message>
 </context>
 <context>
+    <name>Corvalis</name>
+    <message>
+        <source>Pregunta: :pregunta</source>
+        <translation>Question: :pregunta</translation>
+    </message>
+    <message>
+        <source>Antes acepta que el texto del guion se envíe a Anthropic para procesarlo (la casilla de abajo).</source>
+        <translation>First agree that the script&apos;s text is sent to Anthropic to be processed (the checkbox below).</translation>
+    </message>
+</context>
+<context>
     <name>CostosLocacion</name>
     <message>
         <source>Horario de acceso</source>

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProperty>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class ControlEditor;
+class QJsonValue;
+class SesionGuion;
+class Temporizador;
+
+// The AI consultant of one editor window. Its state lives on the service: one GET of
+// "guiones/<code>/corvalis" answers the whole reply record (`cv`), which every successful load
+// replaces; between loads the requests edit it locally. The editor controller creates one and
+// keeps it for the window's life; the window's start-up gives it the session and the controller,
+// which it holds weakly, and reopens it when the script's open flag is set.
+//
+// Every observed field emits its signal when its value changes; `sesion`, `control`, the reload
+// timer and the changed-scenes signature are not observed. The accessors over `cv` are computed
+// on each read: a missing key or a value of another type reads as the accessor's empty value.
+// Main thread only.
+//
+// Loading, the note flows, the reload schedule and consent are in CorvalisCarga.cpp.
+class Corvalis : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A passage of the script attached to the next message, and its scene heading's line id.
+    struct Seleccion
+    {
+        QString texto;
+        std::optional<QString> escenaId;
+
+        bool operator==(const Seleccion &) const = default;
+    };
+    // The pending rewrite request.
+    struct Pedido
+    {
+        QString tipo;
+        QJsonObject pasaje;
+        QStringList etiquetas;
+        std::optional<qint64> sobre;
+        QString previas;
+
+        bool operator==(const Pedido &) const = default;
+    };
+    // The text of one answer streamed so far; `seq` is the last piece appended (0 before the
+    // first), and a piece out of order marks it `roto` for good.
+    struct Vivo
+    {
+        QString texto;
+        qint64 seq = 0;
+        bool roto = false;
+
+        bool operator==(const Vivo &) const = default;
+    };
+    // The streamed answers by message id.
+    using Vivos = QHash<qint64, Vivo>;
+    // Season findings already written as notes, and those that can go on a scene.
+    struct NotasTemporada
+    {
+        QSet<QString> ya;
+        QSet<QString> conEscena;
+
+        bool operator==(const NotasTemporada &) const = default;
+    };
+
+    // The user defaults of one script, followed by its code.
+    static constexpr QLatin1String claveAbierto {"tl.ia.corvalis.abierto."};
+    static constexpr QLatin1String claveDescartados {"tl.ia.corvalis.cambios_descartados."};
+
+    explicit Corvalis(QObject *padre = nullptr);
+    ~Corvalis() override;
+
+Q_SIGNALS:
+    void abiertoCambiado();
+    void modoCambiado();
+    void cvCambiado();
+    void textoCambiado();
+    void seleccionCambiada();
+    void pedidoCambiado();
+    void aceptoCambiado();
+    void enviandoCambiado();
+    void vivoCambiado();
+    void memoriasAbiertasCambiado();
+    void fichaAbiertaCambiado();
+    void archivoAbiertoCambiado();
+    void conversacionesCambiadas();
+    void archivadosAbiertosCambiado();
+    void cambiosDescartadosCambiado();
+    void buscandoCambiado();
+    void busquedaCambiada();
+    void coincidenciaCambiada();
+    void nivelAbiertoCambiado();
+    void datosCerradosCambiado();
+    void notasTemporadaCambiadas();
+    void temporadaAbiertaCambiado();
+
+public:
+    // The panel is open.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, abierto, &Corvalis::abiertoCambiado)
+    // The compose box's mode: "diagnostico", "ideas" or "chat".
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(Corvalis, QString, modo, QStringLiteral("diagnostico"),
+                                         &Corvalis::modoCambiado)
+    // The reply record; nothing until the first successful load.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, std::optional<QJsonObject>, cv, &Corvalis::cvCambiado)
+    // The text being composed.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, QString, texto, &Corvalis::textoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, std::optional<Seleccion>, seleccion,
+                               &Corvalis::seleccionCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, std::optional<Pedido>, pedido, &Corvalis::pedidoCambiado)
+    // The consent checkbox shown before the first request.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, acepto, &Corvalis::aceptoCambiado)
+    // A request is in flight.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, enviando, &Corvalis::enviandoCambiado)
+    // The answers being streamed, by message id.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, Vivos, vivo, &Corvalis::vivoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, memoriasAbiertas,
+                               &Corvalis::memoriasAbiertasCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, fichaAbierta, &Corvalis::fichaAbiertaCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, archivoAbierto, &Corvalis::archivoAbiertoCambiado)
+    // The user's conversations about this script; nothing until they are listed.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, std::optional<QList<QJsonObject>>, conversaciones,
+                               &Corvalis::conversacionesCambiadas)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, archivadosAbiertos,
+                               &Corvalis::archivadosAbiertosCambiado)
+    // The changed-scenes signature the user dismissed.
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, QString, cambiosDescartados,
+                               &Corvalis::cambiosDescartadosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, buscando, &Corvalis::buscandoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, QString, busqueda, &Corvalis::busquedaCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, int, coincidencia, &Corvalis::coincidenciaCambiada)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, nivelAbierto, &Corvalis::nivelAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, datosCerrados, &Corvalis::datosCerradosCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, NotasTemporada, notasTemporada,
+                               &Corvalis::notasTemporadaCambiadas)
+    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, temporadaAbierta,
+                               &Corvalis::temporadaAbiertaCambiado)
+
+    // Set by the editor window's start-up; while either is missing, what needs it does nothing.
+    QPointer<SesionGuion> sesion;
+    QPointer<ControlEditor> control;
+
+    // Reads of `cv`.
+    QList<QJsonObject> mensajes() const;
+    QList<QJsonObject> memorias() const;
+    std::optional<QJsonObject> diagnostico() const;
+    std::optional<QJsonObject> enCurso() const;
+    std::optional<QJsonObject> temporada() const;
+    // Some message is still being written.
+    bool pendiente() const;
+    // The record says so, else the session's assistant does; false without either.
+    bool consentido() const;
+
+    // Opens the panel: stores the open flag, attaches `pasaje` (nothing keeps the one attached
+    // before), hands everything typed so far to the service, loads, and picks the mode.
+    QCoro::Task<> abrir(std::optional<Seleccion> pasaje = std::nullopt);
+    // Closes the panel, forgets the open flag and stops a scheduled reload.
+    void cerrar();
+    // Puts the caret on the scene heading whose number (its assigned one, else its ordinal) is
+    // `numero`, in any letter case; nothing when none is.
+    void irAEscena(const QString &numero);
+    // Opens `valor` in the browser when it is the text of an address of the service; any other
+    // value is ignored.
+    static void abrirEnLaWeb(const QJsonValue &valor);
+    // An id of a message, conversation, diagnosis or memory: a whole number; a text or a
+    // fraction is none.
+    static std::optional<qint64> id(const QJsonValue &valor);
+
+    // Loads the reply record and runs the note flows; schedules the next load while something
+    // is in progress and the panel is open.
+    QCoro::Task<> cargar();
+
+    // The reload timer, owned from now on: a test drives its own instead of the clock's.
+    void usarTemporizador(Temporizador *temporizador);
+
+private:
+    friend class tst_Corvalis;
+    friend class tst_CorvalisCarga;
+
+    // The script's code, empty without a session.
+    QString codigo() const;
+    // "guiones/<code>/corvalis", below which every request of the consultant goes.
+    QString ruta() const;
+    // The mode the last user message without a passage was sent in (else the last user
+    // message's), else "ideas" for an almost empty script, else "diagnostico".
+    QString modoElegido() const;
+
+    // Replaces the scheduled reload with one after `segundos`; none while the panel is closed.
+    void programarSondeo(double segundos);
+    // True when the user has consented, or does now through the consent checkbox; otherwise an
+    // alert says why not and nothing may be sent.
+    QCoro::Task<bool> consentir();
+    // The two note flows of a loaded diagnosis, through the collaboration core.
+    QCoro::Task<> notasDelDiagnostico(QPointer<SesionGuion> deLaVentana);
+    void notasDeCambios(SesionGuion &deLaVentana);
+    // Season findings turned into notes; the season card gives `agregar`.
+    void notasDeTemporada(const QStringList &agregar);
+
+    Temporizador *m_sondeo = nullptr;
+    // The diagnosis id and changed scenes of the last changed-scenes flow.
+    QString m_notasMarcadas;
+    // Loads are numbered as they start; a reply to one older than the last adopted is stale.
+    quint64 m_cargasIniciadas = 0;
+    quint64 m_cargaAdoptada = 0;
+    // Diagnoses whose notes the core refused: asking again each load would fail the same way.
+    QSet<qint64> m_diagnosticosRechazados;
+};

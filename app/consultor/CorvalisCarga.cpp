@@ -1,0 +1,212 @@
+// Loading the consultant's reply record, the note flows it runs through the collaboration core,
+// the reload schedule while something is in progress, and consent before a request.
+
+#include "Corvalis.h"
+
+#include "almacen/EnVivoGuion.h"
+#include "asistente/Nexvia.h"
+#include "colaboracion/ErrorJS.h"
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Error.h"
+#include "comun/Temporizador.h"
+#include "plataforma/Escritorio.h"
+#include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
+#include "sesion/SesionGuion.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Waits of the reload, in seconds: after a failed load, and while an analysis runs or an answer
+// is being written, with the live channel up (its notices bring the end sooner) or down.
+constexpr double esperaTrasFallo = 5;
+constexpr double esperaConRelevo = 10;
+constexpr double esperaSinRelevo = 2.5;
+
+std::optional<QString> actualizacionDe(const QJsonObject &resultado)
+{
+    const QJsonValue valor = resultado.value(u"actualizacion");
+    return valor.isString() ? std::optional(valor.toString()) : std::nullopt;
+}
+
+// "cambios"."cambiadas" of a diagnosis as texts; anything else reads as none.
+QStringList cambiadasDe(const QJsonObject &diagnostico)
+{
+    const QJsonArray lista = diagnostico.value(u"cambios").toObject().value(u"cambiadas").toArray();
+    QStringList textos;
+    for (const QJsonValue &valor : lista) {
+        if (!valor.isString())
+            return {};
+        textos.append(valor.toString());
+    }
+    return textos;
+}
+
+// The notes flows write into the document: there must be one, a core, and the right to edit.
+bool puedeEscribirNotas(const SesionGuion *sesion)
+{
+    return sesion && sesion->documento() && SesionGuion::nucleo() && !sesion->soloLectura();
+}
+
+} // namespace
+
+QCoro::Task<> Corvalis::cargar()
+{
+    QPointer<Corvalis> yo(this);
+    // A local script's code is a path on this machine: it never goes into a request, and there
+    // is nothing to try again.
+    if (sesion && !SesionGuion::esCodigoServicio(sesion->codigo()))
+        co_return;
+    const quint64 numero = ++m_cargasIniciadas;
+
+    // 1. The record; a failure keeps the old one and tries again soon while the panel is open.
+    QJsonObject respuesta;
+    try {
+        respuesta = co_await Cuenta::shared().cliente().nexvia(u"GET"_s, ruta());
+    } catch (const Error &) {
+        // The failure of a load older than the adopted one changes nothing either.
+        if (yo && numero > m_cargaAdoptada)
+            programarSondeo(esperaTrasFallo);
+        co_return;
+    }
+    // A load started before the last adopted one answers with an older record.
+    if (!yo || numero < m_cargaAdoptada)
+        co_return;
+    m_cargaAdoptada = numero;
+
+    // 2. Streamed texts of messages that are no longer being written give way to the record.
+    Vivos enVivo = vivo.value();
+    for (const QJsonValue &valor : respuesta.value(u"mensajes").toArray()) {
+        const QJsonObject mensaje = valor.toObject();
+        if (!valor.isObject() || mensaje.value(u"estado") == QJsonValue(u"pendiente"_s))
+            continue;
+        if (const std::optional<qint64> suyo = id(mensaje.value(u"id")))
+            enVivo.remove(*suyo);
+    }
+    vivo = enVivo;
+
+    // 3. The record is replaced whole.
+    cv = respuesta;
+
+    // 4-5. The diagnosis' notes, then the notes of the scenes changed since it was made.
+    if (diagnostico() && puedeEscribirNotas(sesion)) {
+        co_await notasDelDiagnostico(sesion);
+        if (!yo)
+            co_return;
+        if (diagnostico() && puedeEscribirNotas(sesion))
+            notasDeCambios(*sesion);
+    }
+
+    // 6. Season findings to add as notes: none of a load's own.
+    notasDeTemporada({});
+
+    // 7. Keep reloading while something is in progress.
+    if (enCurso() || pendiente()) {
+        const bool conRelevo = sesion && sesion->enVivo()->conectado();
+        programarSondeo(conRelevo ? esperaConRelevo : esperaSinRelevo);
+    }
+}
+
+QCoro::Task<> Corvalis::notasDelDiagnostico(QPointer<SesionGuion> deLaVentana)
+{
+    QJsonObject diagnostico = *this->diagnostico();
+    const std::optional<qint64> numero = id(diagnostico.value(u"id"));
+    const bool mio = diagnostico.value(u"mio") == QJsonValue(true);
+    const bool hechas = diagnostico.value(u"notasCreadas") == QJsonValue(true);
+    if (!mio || hechas || !numero || m_diagnosticosRechazados.contains(*numero))
+        co_return;
+    QJsonObject resultado;
+    try {
+        resultado = SesionGuion::nucleo()->notasDiagnostico(*deLaVentana->documento(), diagnostico,
+                                                            tr("Pregunta: :pregunta"));
+    } catch (const ErrorJS &) {
+        // Nothing was written, so nothing is marked: the service would otherwise stop offering
+        // the diagnosis' notes for good.
+        m_diagnosticosRechazados.insert(*numero);
+        co_return;
+    }
+    deLaVentana->adoptarDelNucleo(actualizacionDe(resultado));
+
+    diagnostico.insert(u"notasCreadas"_s, true);
+    if (std::optional<QJsonObject> registro = cv.value()) {
+        registro->insert(u"diagnostico"_s, diagnostico);
+        cv = registro;
+    }
+    // Its answer and its failure alike are left alone: without it the next load offers the
+    // notes again, and the core skips findings that already have theirs.
+    const QString creadas
+        = ruta() + u"/diagnosticos/"_s + QString::number(*numero) + u"/notas-creadas"_s;
+    try {
+        co_await Cuenta::shared().cliente().nexvia(u"POST"_s, creadas);
+    } catch (const Error &) { }
+}
+
+void Corvalis::notasDeCambios(SesionGuion &deLaVentana)
+{
+    const QJsonObject diagnostico = *this->diagnostico();
+    const QStringList cambiadas = cambiadasDe(diagnostico);
+    const std::optional<qint64> numero = id(diagnostico.value(u"id"));
+    const QString firma
+        = (numero ? QString::number(*numero) : QString()) + u':' + cambiadas.join(u',');
+    // Once per window and signature, also when no scene changed.
+    if (firma == m_notasMarcadas)
+        return;
+    m_notasMarcadas = firma;
+    try {
+        const QJsonObject resultado
+            = SesionGuion::nucleo()->notasPorRevisar(*deLaVentana.documento(), cambiadas);
+        deLaVentana.adoptarDelNucleo(actualizacionDe(resultado));
+    } catch (const ErrorJS &) {
+        // The notes stay as they were; the next diagnosis brings a new signature.
+    }
+}
+
+void Corvalis::notasDeTemporada(const QStringList &agregar)
+{
+    // The season card is what asks for season findings as notes; until it is there no load has
+    // any to add, and the season's notes stay as they are.
+    Q_UNUSED(agregar);
+}
+
+void Corvalis::programarSondeo(double segundos)
+{
+    m_sondeo->detener();
+    if (!abierto.value())
+        return;
+    m_sondeo->iniciar(std::chrono::milliseconds(qRound64(segundos * 1000)));
+}
+
+QCoro::Task<bool> Corvalis::consentir()
+{
+    if (consentido())
+        co_return true;
+    QPointer<Corvalis> yo(this);
+    QPointer<SesionGuion> deLaVentana = sesion;
+    if (acepto && deLaVentana) {
+        try {
+            co_await deLaVentana->nexvia().consentir();
+        } catch (const Error &fallo) {
+            Escritorio::actual().alertar(fallo.descripcion());
+            co_return false;
+        }
+        // The assistant records consent only for a script the service knows.
+        if (yo && deLaVentana && deLaVentana->nexvia().consentido()) {
+            if (std::optional<QJsonObject> registro = cv.value()) {
+                registro->insert(u"consentido"_s, true);
+                cv = registro;
+            }
+            co_return true;
+        }
+        if (!yo)
+            co_return false;
+    }
+    Escritorio::actual().alertar(tr("Antes acepta que el texto del guion se envíe a Anthropic "
+                                    "para procesarlo (la casilla de abajo)."));
+    co_return false;
+}
