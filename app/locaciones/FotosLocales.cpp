@@ -192,6 +192,14 @@ QImage imagen(const QString &nombre)
     return QImage(*ruta);
 }
 
+std::optional<QByteArray> datos(const QString &nombre)
+{
+    const std::optional<QString> ruta = rutaDe(nombre);
+    if (!ruta || !QFileInfo(*ruta).isFile())
+        return std::nullopt;
+    return leerTodo(*ruta);
+}
+
 void quitar(const QString &nombre)
 {
     const std::optional<QString> ruta = rutaDe(nombre);

@@ -38,6 +38,10 @@ QString guardar(const QByteArray &datos);
 // is no such photo or it cannot be read.
 QImage imagen(const QString &nombre);
 
+// The bytes of the stored photo of that name, as they are on disk (only its last path component
+// counts); nothing when there is no such photo or it cannot be read.
+std::optional<QByteArray> datos(const QString &nombre);
+
 // Deletes the stored photo of that name (only its last path component counts); a missing photo
 // or a failure is ignored.
 void quitar(const QString &nombre);

@@ -307,15 +307,24 @@ public:
     QList<QJsonObject> catalogoDesglose() const;
     // The core document holds a catalogue with at least one entry, of any kind.
     bool tieneCatalogo() const;
-    // Photos of catalogue items (SesionGuionFotos.cpp). The id of the character's cast entry,
-    // added to the catalogue when there is none.
+    // Photos of catalogue items (SesionGuionFotos.cpp). The id of the character's cast entry:
+    // the first "Reparto" entry whose name, upper-cased, is the given one upper-cased; a new
+    // entry named exactly `nombre` when there is none or its id is not text (a read-only session
+    // adds nothing, and the id names no entry).
     QString entradaReparto(const QString &nombre);
     // Asks for an image, stores it JPEG-compressed as the item's photo (on the service for a
-    // cloud script, in the local photo store for a local one); a message when it failed, none on
-    // success or cancel.
+    // cloud script, in the local photo store for a local one) and then deletes the service photo
+    // it replaced; a message when the image could not be decoded, stored or uploaded, none on
+    // success, on cancel or when the file could not be read. A read-only session asks nothing.
     QCoro::Task<std::optional<QString>> elegirFotoElemento(QString id);
-    // Clears the item's photo keys and deletes its file on the service; reports nothing.
+    // Clears the item's photo keys and deletes on the service the photo the change removed;
+    // reports nothing. A local photo file stays for the store's clean-up.
     QCoro::Task<> quitarFotoElemento(QString id);
+    // Moves to the service, one at a time in catalogue order, the photos that entries of a cloud
+    // script still keep in the local photo store. An entry whose file is gone or whose upload
+    // failed keeps its local photo for the next opening. Nothing for a local script or a
+    // read-only session. Opening a cloud script from the service starts it.
+    QCoro::Task<> subirFotosLocales();
     // The calendar tools replace the availability whole.
     void setDisponibilidad(Disponibilidad disponibilidad);
     // The assistant's reload of its breakdown suggestions, which an "ia" notice runs.

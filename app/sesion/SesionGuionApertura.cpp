@@ -174,6 +174,9 @@ QCoro::Task<> SesionGuion::abrir()
     setEstado(Estado::listo());
 
     iniciarSondeo();
+    // Detached, like the loop: photos that entries still keep only on this computer (a script
+    // that was local until now) move to the service while the user works.
+    subirFotosLocales();
     refrescarDisponibilidad();
     if (m_usuario)
         m_escritura->iniciar(m_usuario->id, !m_soloLectura);

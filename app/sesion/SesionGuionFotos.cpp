@@ -1,4 +1,5 @@
-// The photos of breakdown catalogue items: cast photos chosen from the characters window.
+// The photos of breakdown catalogue items and cast entries: chosen, removed, and moved to the
+// service when a cloud script still holds photos kept on this computer.
 #include "SesionGuion.h"
 
 #include "comun/Error.h"
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The first entry with that id, in place, so a change can edit it.
 QJsonObject *itemCon(QList<QJsonObject> &catalogo, const QString &id)
 {
     for (QJsonObject &item : catalogo)
@@ -23,6 +25,26 @@ QJsonObject *itemCon(QList<QJsonObject> &catalogo, const QString &id)
     return nullptr;
 }
 
+// The service photo of the first entry with that id, when it names one as text.
+std::optional<QString> rutaEnServicio(QList<QJsonObject> catalogo, const QString &id)
+{
+    const QJsonObject *item = itemCon(catalogo, id);
+    if (!item || !item->value(u"fotoRuta").isString())
+        return std::nullopt;
+    return item->value(u"fotoRuta").toString();
+}
+
+// Deletes a photo on the service. A failure is ignored: a file left behind there costs room,
+// not data.
+QCoro::Task<> borrarEnServicio(ClienteAPI api, QString codigo, QString ruta)
+{
+    try {
+        co_await api.quitarFotoElemento(codigo, ruta);
+    } catch (const std::exception &) { }
+}
+
+const QString nombreSubida = u"foto.jpg"_s;
+
 } // namespace
 
 QString SesionGuion::entradaReparto(const QString &nombre)
@@ -30,8 +52,12 @@ QString SesionGuion::entradaReparto(const QString &nombre)
     const QString buscado = nombre.toUpper();
     for (const QJsonObject &item : catalogoDesglose()) {
         if (item.value(u"categoria").isString() && item.value(u"categoria").toString() == u"Reparto"
-            && item.value(u"nombre").toString().toUpper() == buscado)
-            return item.value(u"id").toString();
+            && item.value(u"nombre").toString().toUpper() == buscado) {
+            // Only the first match counts; one without a usable id is as good as none.
+            if (item.value(u"id").isString())
+                return item.value(u"id").toString();
+            break;
+        }
     }
     const QString id = Renglon::nuevoId();
     cambiarDesglose([&](QList<Renglon> &, QList<QJsonObject> &catalogo) {
@@ -44,6 +70,9 @@ QString SesionGuion::entradaReparto(const QString &nombre)
 
 QCoro::Task<std::optional<QString>> SesionGuion::elegirFotoElemento(QString id)
 {
+    // A reader could store nothing: the chooser would only raise hopes.
+    if (soloLectura())
+        co_return std::nullopt;
     QPointer<SesionGuion> yo(this);
     Escritorio::Pedido panel;
     panel.filtro = QCoreApplication::translate(
@@ -53,7 +82,7 @@ QCoro::Task<std::optional<QString>> SesionGuion::elegirFotoElemento(QString id)
         co_return std::nullopt;
     QFile archivo(*ruta);
     if (!archivo.open(QIODevice::ReadOnly))
-        co_return archivo.errorString();
+        co_return std::nullopt;
     const std::optional<QByteArray> jpeg = FotosLocales::comprimir(archivo.readAll(), 1600);
     if (!jpeg)
         co_return QCoreApplication::translate("SesionGuion", "No se pudo leer esa imagen.");
@@ -75,60 +104,107 @@ QCoro::Task<std::optional<QString>> SesionGuion::elegirFotoElemento(QString id)
         co_return std::nullopt;
     }
 
+    // The photo being replaced, as it was before the upload: the change itself lands on the
+    // catalogue of the moment the upload returns.
+    const std::optional<QString> anterior = rutaEnServicio(catalogoDesglose(), id);
     const QString codigoGuion = codigo();
     const ClienteAPI api = cliente();
     FotoElemento subida;
-    std::optional<QString> fallo;
     try {
-        subida = co_await api.subirFotoElemento(codigoGuion, *jpeg, u"foto.jpg"_s);
+        subida = co_await api.subirFotoElemento(codigoGuion, *jpeg, nombreSubida);
     } catch (const Error &error) {
-        fallo = error.descripcion();
+        co_return error.descripcion();
     }
-    if (fallo)
-        co_return fallo;
     if (!yo)
         co_return std::nullopt;
-    QString anterior;
     yo->cambiarDesglose([&](QList<Renglon> &, QList<QJsonObject> &catalogo) {
         QJsonObject *item = itemCon(catalogo, id);
         if (!item)
             return false;
-        anterior = item->value(u"fotoRuta").toString();
         item->insert(u"fotoRuta"_s, subida.ruta);
         item->insert(u"fotoUrl"_s, subida.url);
         item->remove(u"fotoLocal"_s);
         return true;
     });
-    if (!anterior.isEmpty() && anterior != subida.ruta) {
-        try {
-            co_await api.quitarFotoElemento(codigoGuion, anterior);
-        } catch (const Error &) {
-            // A file left behind on the service costs room, not data.
-        }
-    }
+    // Never a photo the entry still names: the change may not have been taken (the session
+    // turned read-only meanwhile), or the service may have answered the same path.
+    if (anterior && !anterior->isEmpty() && rutaEnServicio(yo->catalogoDesglose(), id) != anterior)
+        co_await borrarEnServicio(api, codigoGuion, *anterior);
     co_return std::nullopt;
 }
 
 QCoro::Task<> SesionGuion::quitarFotoElemento(QString id)
 {
-    QString anterior;
+    // Noted inside the change, so only a photo that the change really removed is deleted: a
+    // read-only session takes no change and deletes nothing.
+    std::optional<QString> anterior;
     cambiarDesglose([&](QList<Renglon> &, QList<QJsonObject> &catalogo) {
         QJsonObject *item = itemCon(catalogo, id);
         if (!item)
             return false;
-        anterior = item->value(u"fotoRuta").toString();
+        if (item->value(u"fotoRuta").isString())
+            anterior = item->value(u"fotoRuta").toString();
         item->remove(u"fotoRuta"_s);
         item->remove(u"fotoUrl"_s);
         item->remove(u"fotoLocal"_s);
         return true;
     });
-    if (esLocal() || anterior.isEmpty())
+    if (esLocal() || !anterior || anterior->isEmpty()
+        || rutaEnServicio(catalogoDesglose(), id) == anterior)
         co_return;
-    const ClienteAPI api = cliente();
+    co_await borrarEnServicio(cliente(), codigo(), *anterior);
+}
+
+QCoro::Task<> SesionGuion::subirFotosLocales()
+{
+    if (esLocal() || soloLectura())
+        co_return;
+    QPointer<SesionGuion> yo(this);
+    // A session that went away, closed or turned read-only takes no change: uploading the rest
+    // would only leave files on the service that nothing names.
+    const auto sigue = [&yo] {
+        return yo && !yo->m_cerrada && !yo->soloLectura();
+    };
     const QString codigoGuion = codigo();
-    try {
-        co_await api.quitarFotoElemento(codigoGuion, anterior);
-    } catch (const Error &) {
-        // A file left behind on the service costs room, not data.
+    // Decided once, from the catalogue as it is now; each change finds its entry again by id.
+    const QList<QJsonObject> instantanea = catalogoDesglose();
+    for (const QJsonObject &entrada : instantanea) {
+        const QJsonValue id = entrada.value(u"id");
+        const QJsonValue local = entrada.value(u"fotoLocal");
+        if (!id.isString() || !local.isString())
+            continue;
+        const std::optional<QByteArray> bytes = FotosLocales::datos(local.toString());
+        if (!bytes)
+            continue;
+
+        const ClienteAPI api = yo->cliente();
+        FotoElemento subida;
+        try {
+            subida = co_await api.subirFotoElemento(codigoGuion, *bytes, nombreSubida);
+        } catch (const std::exception &) {
+            // Tried again at the next opening: the entry keeps its local photo.
+            if (!sigue())
+                co_return;
+            continue;
+        }
+        if (!sigue())
+            co_return;
+        yo->cambiarDesglose([&](QList<Renglon> &, QList<QJsonObject> &catalogo) {
+            QJsonObject *item = itemCon(catalogo, id.toString());
+            if (!item)
+                return false;
+            item->insert(u"fotoRuta"_s, subida.ruta);
+            item->insert(u"fotoUrl"_s, subida.url);
+            item->remove(u"fotoLocal"_s);
+            return true;
+        });
+
+        // The photo the entry named on the service before, unless the catalogue still does.
+        const QJsonValue anterior = entrada.value(u"fotoRuta");
+        if (anterior.isString() && !anterior.toString().isEmpty()
+            && rutaEnServicio(yo->catalogoDesglose(), id.toString()) != anterior.toString())
+            co_await borrarEnServicio(api, codigoGuion, anterior.toString());
+        if (!sigue())
+            co_return;
     }
 }

@@ -192,6 +192,24 @@ private Q_SLOTS:
         QVERIFY(FotosLocales::imagen(u"no-existe.jpg"_s).isNull());
     }
 
+    void losBytesDeUnaFotoSeLeenTalCualPorNombre()
+    {
+        const QString nombre = FotosLocales::guardar(codificar(paisaje(30, 20), "png"));
+        QFile archivo(FotosLocales::carpeta() + u'/' + nombre);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QByteArray enDisco = archivo.readAll();
+        QVERIFY(!enDisco.isEmpty());
+
+        QCOMPARE(FotosLocales::datos(nombre), enDisco);
+        // Only the last component of a path counts.
+        QCOMPARE(FotosLocales::datos(u"/otra/parte/"_s + nombre), enDisco);
+        QCOMPARE(FotosLocales::datos(u"no-existe.jpg"_s), std::optional<QByteArray>());
+        // Names that stand for the folder itself, its parent, or no file at all.
+        QVERIFY(QDir().mkpath(FotosLocales::carpeta() + u"/carpeta.jpg"_s));
+        for (const QString &raro : {u""_s, u"."_s, u".."_s, u"a/.."_s, u"x/"_s, u"carpeta.jpg"_s})
+            QVERIFY2(!FotosLocales::datos(raro), qPrintable(raro));
+    }
+
     void quitarBorraSoloLaFotoDeEseNombre()
     {
         const QString nombre = FotosLocales::guardar(codificar(paisaje(20, 10), "png"));
