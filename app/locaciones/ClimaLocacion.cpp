@@ -1,11 +1,17 @@
 #include "ClimaLocacion.h"
 
 #include "servicio/ClienteAPI.h"
+#include "servicio/Cuenta.h"
 #include "servicio/DecodificacionEstricta.h"
 
 #include <QCoreApplication>
+#include <QFuture>
+#include <QHash>
 #include <QLocale>
+#include <QPromise>
 #include <QRegularExpression>
+
+#include <QCoroFuture>
 
 #include <cmath>
 
@@ -15,6 +21,9 @@ namespace {
 
 // How far ahead the service forecasts.
 constexpr int diasDePronostico = 15;
+// How long a result is kept: a forecast changes within hours, the record of a past day hardly.
+constexpr qint64 vidaPronostico = 3 * 60 * 60;
+constexpr qint64 vidaPasado = 30 * 24 * 60 * 60;
 
 QString textoFecha(const QDate &fecha)
 {
@@ -68,7 +77,117 @@ QMap<int, Clima::Hora> leerHoras(const QJsonValue &valor, const QString &ruta)
     return resultado;
 }
 
+QCoro::Task<std::optional<Clima>> cargar(double lat, double lon, QString fecha)
+{
+    const ClienteAPI cliente = Cuenta::shared().cliente();
+    try {
+        const QByteArray respuesta = co_await cliente.clima(lat, lon, fecha);
+        co_return decodificar(respuesta);
+    } catch (const Error &) {
+        // No network, an error status or a lost session: the day shows no forecast, and the
+        // next call asks again.
+        co_return std::nullopt;
+    }
+}
+
 } // namespace
+
+struct Cache::Estado
+{
+    struct Guardado
+    {
+        Clima clima;
+        QDateTime vence;
+    };
+
+    Reloj reloj;
+    QHash<QString, Guardado> guardado;
+    QHash<QString, QFuture<std::optional<Clima>>> enCurso;
+};
+
+// The load of one key, apart from whoever asked for it: it keeps the cache's state alive, stores
+// a present result and only then lets the waiting callers go, so a caller that asks again as soon
+// as it resumes finds the result stored.
+QCoro::Task<> Cache::cargarAparte(std::shared_ptr<Estado> estado, QString clave, qint64 segundos,
+                                  Carga cargar,
+                                  std::shared_ptr<QPromise<std::optional<Clima>>> promesa)
+{
+    std::optional<Clima> resultado;
+    try {
+        resultado = co_await cargar();
+    } catch (...) {
+        estado->enCurso.remove(clave);
+        promesa->setException(std::current_exception());
+        promesa->finish();
+        co_return;
+    }
+    estado->enCurso.remove(clave);
+    if (resultado)
+        estado->guardado.insert(clave, {*resultado, estado->reloj().addSecs(segundos)});
+    promesa->addResult(resultado);
+    promesa->finish();
+}
+
+Cache::Cache(Reloj reloj)
+    : m_estado(std::make_shared<Estado>())
+{
+    m_estado->reloj = std::move(reloj);
+}
+
+Cache::~Cache() = default;
+
+QDateTime Cache::ahora() const
+{
+    return m_estado->reloj();
+}
+
+void Cache::setReloj(Reloj reloj)
+{
+    m_estado->reloj = std::move(reloj);
+}
+
+QCoro::Task<std::optional<Clima>> Cache::recordar(QString clave, qint64 segundos, Carga cargar)
+{
+    const std::shared_ptr<Estado> estado = m_estado;
+    // A live stored result answers at once.
+    const auto guardado = estado->guardado.constFind(clave);
+    if (guardado != estado->guardado.cend() && guardado->vence > estado->reloj())
+        co_return guardado->clima;
+
+    // A request in flight for the key is joined.
+    QFuture<std::optional<Clima>> futuro = estado->enCurso.value(clave);
+    if (!estado->enCurso.contains(clave)) {
+        auto promesa = std::make_shared<QPromise<std::optional<Clima>>>();
+        futuro = promesa->future();
+        promesa->start();
+        estado->enCurso.insert(clave, futuro);
+        cargarAparte(estado, clave, segundos, std::move(cargar), std::move(promesa));
+    }
+    co_return co_await futuro;
+}
+
+Cache &cache()
+{
+    static Cache unica;
+    return unica;
+}
+
+QCoro::Task<std::optional<Clima>> deFecha(double lat, double lon, QString fecha)
+{
+    Cache &almacen = cache();
+    const QDateTime ahora = almacen.ahora();
+    if (!dentroDelPronostico(fecha, ahora))
+        co_return std::nullopt;
+    const QString hoy = textoFecha(ahora.toLocalTime().date());
+    const qint64 segundos = fecha >= hoy ? vidaPronostico : vidaPasado;
+    // The request carries the rounded coordinates, so its query says what the key says.
+    const double latitud = redondear(lat);
+    const double longitud = redondear(lon);
+    Cache::Carga carga = [latitud, longitud, fecha] {
+        return cargar(latitud, longitud, fecha);
+    };
+    co_return co_await almacen.recordar(clave(lat, lon, fecha), segundos, std::move(carga));
+}
 
 bool dentroDelPronostico(const QString &fecha, const QDateTime &ahora)
 {

@@ -5,7 +5,14 @@
 #include <QMap>
 #include <QString>
 
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
 #include <optional>
+
+template<typename T>
+class QPromise;
 
 // The weather of one calendar day at one place, as the service's weather endpoint reports it.
 // Temperatures are degrees Celsius; texts are shown as the service writes them.
@@ -41,6 +48,48 @@ struct Clima
 //
 // Dates are texts "yyyy-MM-dd" (Gregorian, C locale); "today" is the device's local date.
 namespace ClimaLocacion {
+
+// Results kept for a while by key, and the request in flight for each key, shared by every caller
+// that asks for the key meanwhile. It lives on the GUI thread, as every caller does, so it needs
+// no lock.
+class Cache
+{
+public:
+    using Reloj = std::function<QDateTime()>;
+    using Carga = std::function<QCoro::Task<std::optional<Clima>>()>;
+
+    explicit Cache(Reloj reloj = &QDateTime::currentDateTime);
+    ~Cache();
+    Cache(const Cache &) = delete;
+    Cache &operator=(const Cache &) = delete;
+
+    // The stored result of `clave` while it lives; else the result of the request in flight for
+    // it; else the result of `cargar`, which runs as a task of its own to its end even when every
+    // caller has gone away. A result is then kept for `segundos`; an absent one is not kept, so
+    // the next call loads again. A load that throws passes its error to every caller waiting for
+    // it and keeps nothing.
+    QCoro::Task<std::optional<Clima>> recordar(QString clave, qint64 segundos, Carga cargar);
+
+    // What the cache takes for now; tests put a clock of their own.
+    QDateTime ahora() const;
+    void setReloj(Reloj reloj);
+
+private:
+    struct Estado;
+    static QCoro::Task<> cargarAparte(std::shared_ptr<Estado> estado, QString clave,
+                                      qint64 segundos, Carga cargar,
+                                      std::shared_ptr<QPromise<std::optional<Clima>>> promesa);
+
+    std::shared_ptr<Estado> m_estado;
+};
+
+// The cache of the whole program, made on first use and never emptied.
+Cache &cache();
+
+// The weather of `fecha` at a place, through the program's cache: a past day is kept 30 days,
+// today and later days 3 hours. None beyond the forecast window (without a request) and on any
+// failure of the request or of its reply; it never throws.
+QCoro::Task<std::optional<Clima>> deFecha(double lat, double lon, QString fecha);
 
 // Whether the service can forecast `fecha` when the time is `ahora`: every day up to today plus
 // 15 days, the past included. Dates compare as texts.

@@ -1,6 +1,13 @@
 #include "locaciones/ClimaLocacion.h"
 
+#include "EntornoSesion.h"
+
+#include "servicio/ErrorAPI.h"
+
+#include <QPromise>
 #include <QTest>
+
+#include <QCoroFuture>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +25,51 @@ Clima::Hora hora(std::optional<double> temperatura, const QString &texto, const 
     return Clima::Hora {temperatura, texto, icono};
 }
 
+Clima conMaxima(double maxima)
+{
+    Clima clima;
+    clima.temperaturaMax = maxima;
+    clima.texto = QStringLiteral("Sin datos");
+    clima.icono = QStringLiteral("❓");
+    return clima;
+}
+
+// A load for a cache of the test's own, held until the test opens its gate, that counts how many
+// times the cache started it.
+class CargaRetenida
+{
+public:
+    CargaRetenida() { m_puerta.start(); }
+
+    ClimaLocacion::Cache::Carga carga()
+    {
+        return [this]() -> QCoro::Task<std::optional<Clima>> {
+            ++m_veces;
+            QFuture<std::optional<Clima>> abierta = m_puerta.future();
+            co_return co_await abierta;
+        };
+    }
+    void abrir(const std::optional<Clima> &resultado)
+    {
+        m_puerta.addResult(resultado);
+        m_puerta.finish();
+    }
+    int veces() const { return m_veces; }
+
+private:
+    QPromise<std::optional<Clima>> m_puerta;
+    int m_veces = 0;
+};
+
+// A load that answers at once and counts its calls.
+ClimaLocacion::Cache::Carga inmediata(int &veces, std::optional<Clima> resultado)
+{
+    return [&veces, resultado]() -> QCoro::Task<std::optional<Clima>> {
+        ++veces;
+        co_return resultado;
+    };
+}
+
 } // namespace
 
 // The weather of a shooting day: which days the service can forecast, how its replies are read
@@ -26,7 +78,45 @@ class tst_ClimaLocacion : public QObject
 {
     Q_OBJECT
 
+    EntornoSesion m_entorno;
+    // What the program's weather cache takes for now.
+    QDateTime m_ahora;
+    // The program's cache is never emptied, so each test asks about a place of its own.
+    double m_latitud = 0;
+
+    // The reply of the stand-in for a place and day, named as the request will name them.
+    void responder(double lat, double lon, const QString &fecha, const QJsonValue &respuesta)
+    {
+        m_entorno.servicio.gancho(
+            "POST", u"clima"_s,
+            QJsonObject {{"lat", ClienteAPI::textoCoordenada(ClimaLocacion::redondear(lat))},
+                         {"lon", ClienteAPI::textoCoordenada(ClimaLocacion::redondear(lon))},
+                         {"fecha", fecha},
+                         {"respuesta", respuesta}});
+    }
+
+    qsizetype peticiones() { return m_entorno.peticiones(u"clima"_s, u"GET"_s); }
+
+    static std::optional<Clima> clima(double lat, double lon, const QString &fecha)
+    {
+        return Tareas::esperar(ClimaLocacion::deFecha(lat, lon, fecha));
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = m_entorno.iniciar(u"tst_ClimaLocacion"_s);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        ClimaLocacion::cache().setReloj([this] { return m_ahora; });
+    }
+
+    void init()
+    {
+        m_entorno.reiniciar();
+        m_ahora = aLas(2025, 3, 1, 8);
+        m_latitud += 1;
+    }
+
     void laVentanaLlegaQuinceDiasAdelanteYNoTieneComienzo_data()
     {
         QTest::addColumn<QDateTime>("ahora");
@@ -196,6 +286,237 @@ private Q_SLOTS:
         QFETCH(QByteArray, respuesta);
         QFETCH(std::optional<Clima>, clima);
         QCOMPARE(ClimaLocacion::decodificar(respuesta), clima);
+    }
+
+    // --- The cache ---------------------------------------------------------------------------
+
+    void quienPideMientrasSeCargaEsperaLaMismaCarga()
+    {
+        ClimaLocacion::Cache cache([this] { return m_ahora; });
+        CargaRetenida carga;
+        auto primera = cache.recordar(u"k"_s, 60, carga.carga());
+        auto segunda = cache.recordar(u"k"_s, 60, carga.carga());
+        QCOMPARE(carga.veces(), 1);
+        carga.abrir(conMaxima(20));
+        QCOMPARE(Tareas::esperar(std::move(primera)), conMaxima(20));
+        QCOMPARE(Tareas::esperar(std::move(segunda)), conMaxima(20));
+        int otras = 0;
+        QCOMPARE(Tareas::esperar(cache.recordar(u"k"_s, 60, inmediata(otras, conMaxima(30)))),
+                 conMaxima(20));
+        QCOMPARE(otras, 0);
+    }
+
+    void cadaClaveTieneSuPropiaCarga()
+    {
+        ClimaLocacion::Cache cache([this] { return m_ahora; });
+        CargaRetenida una;
+        CargaRetenida otra;
+        auto primera = cache.recordar(u"a"_s, 60, una.carga());
+        auto segunda = cache.recordar(u"b"_s, 60, otra.carga());
+        QCOMPARE(una.veces(), 1);
+        QCOMPARE(otra.veces(), 1);
+        otra.abrir(conMaxima(2));
+        una.abrir(conMaxima(1));
+        QCOMPARE(Tareas::esperar(std::move(segunda)), conMaxima(2));
+        QCOMPARE(Tareas::esperar(std::move(primera)), conMaxima(1));
+    }
+
+    void laCargaTerminaAunqueSeVayaQuienLaPidio()
+    {
+        ClimaLocacion::Cache cache([this] { return m_ahora; });
+        CargaRetenida carga;
+        {
+            auto abandonada = cache.recordar(u"k"_s, 60, carga.carga());
+        }
+        carga.abrir(conMaxima(20));
+        int otras = 0;
+        QCOMPARE(Tareas::esperar(cache.recordar(u"k"_s, 60, inmediata(otras, conMaxima(30)))),
+                 conMaxima(20));
+        QCOMPARE(otras, 0);
+        QCOMPARE(carga.veces(), 1);
+    }
+
+    void unResultadoAusenteNoSeGuarda()
+    {
+        ClimaLocacion::Cache cache([this] { return m_ahora; });
+        int veces = 0;
+        QCOMPARE(Tareas::esperar(cache.recordar(u"k"_s, 60, inmediata(veces, std::nullopt))),
+                 std::nullopt);
+        QCOMPARE(Tareas::esperar(cache.recordar(u"k"_s, 60, inmediata(veces, conMaxima(5)))),
+                 conMaxima(5));
+        QCOMPARE(veces, 2);
+    }
+
+    void unResultadoVenceAlCumplirSuTiempo_data()
+    {
+        QTest::addColumn<qint64>("despues");
+        QTest::addColumn<int>("cargas");
+        QTest::newRow("un segundo antes") << qint64(59) << 1;
+        QTest::newRow("al cumplirse") << qint64(60) << 2;
+        QTest::newRow("más tarde") << qint64(3600) << 2;
+    }
+    void unResultadoVenceAlCumplirSuTiempo()
+    {
+        QFETCH(qint64, despues);
+        QFETCH(int, cargas);
+        ClimaLocacion::Cache cache([this] { return m_ahora; });
+        int veces = 0;
+        Tareas::esperar(cache.recordar(u"k"_s, 60, inmediata(veces, conMaxima(1))));
+        m_ahora = m_ahora.addSecs(despues);
+        const std::optional<Clima> segundo
+            = Tareas::esperar(cache.recordar(u"k"_s, 60, inmediata(veces, conMaxima(2))));
+        QCOMPARE(veces, cargas);
+        QCOMPARE(segundo, conMaxima(cargas));
+    }
+
+    void unaCargaQueFallaLlegaATodosYNoSeGuarda()
+    {
+        ClimaLocacion::Cache cache([this] { return m_ahora; });
+        QPromise<void> puerta;
+        puerta.start();
+        int veces = 0;
+        ClimaLocacion::Cache::Carga fallida = [&]() -> QCoro::Task<std::optional<Clima>> {
+            ++veces;
+            QFuture<void> abierta = puerta.future();
+            co_await abierta;
+            throw ErrorAPI::http(500, u"caída"_s);
+        };
+        auto primera = cache.recordar(u"k"_s, 60, fallida);
+        auto segunda = cache.recordar(u"k"_s, 60, fallida);
+        puerta.finish();
+        QVERIFY(Tareas::error<ErrorAPI>(std::move(primera)));
+        QVERIFY(Tareas::error<ErrorAPI>(std::move(segunda)));
+        QCOMPARE(Tareas::esperar(cache.recordar(u"k"_s, 60, inmediata(veces, conMaxima(3)))),
+                 conMaxima(3));
+        QCOMPARE(veces, 2);
+    }
+
+    // --- The weather of a day through the stand-in -------------------------------------------
+
+    void unDiaFueraDeLaVentanaNoPideNada()
+    {
+        QCOMPARE(clima(m_latitud, 2, u"2025-03-17"_s), std::nullopt);
+        QCOMPARE(peticiones(), 0);
+        responder(m_latitud, 2, u"2025-03-16"_s, QJsonObject {{"temperaturaMax", 9}});
+        QCOMPARE(clima(m_latitud, 2, u"2025-03-16"_s), conMaxima(9));
+        responder(m_latitud, 2, u"2024-12-31"_s, QJsonObject {{"temperaturaMax", 8}});
+        QCOMPARE(clima(m_latitud, 2, u"2024-12-31"_s), conMaxima(8));
+        QCOMPARE(peticiones(), 2);
+    }
+
+    void dosPuntosDelMismoLugarHacenUnaPeticion()
+    {
+        responder(19.43, -99.14, u"2025-03-01"_s, QJsonObject {{"temperaturaMax", 21}});
+        auto uno = ClimaLocacion::deFecha(19.4349, -99.1351, u"2025-03-01"_s);
+        auto otro = ClimaLocacion::deFecha(19.4301, -99.1449, u"2025-03-01"_s);
+        QCOMPARE(Tareas::esperar(std::move(uno)), conMaxima(21));
+        QCOMPARE(Tareas::esperar(std::move(otro)), conMaxima(21));
+        QCOMPARE(clima(19.4349, -99.1351, u"2025-03-01"_s), conMaxima(21));
+        const QJsonArray registro = m_entorno.servicio.peticiones(u"clima"_s);
+        QCOMPARE(registro.size(), 1);
+        QCOMPARE(registro.at(0)[u"consulta"].toString(),
+                 u"lat=19.43&lon=-99.14&fecha=2025-03-01"_s);
+    }
+
+    void laConsultaLlevaLosTextosDeLaClave_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<QString>("consulta");
+        QTest::newRow("redondeada")
+            << 19.4349 << -99.1351 << u"2025-02-01"_s << u"lat=19.43&lon=-99.14&fecha=2025-02-01"_s;
+        QTest::newRow("un entero")
+            << 19.0 << -99.1 << u"2025-02-01"_s << u"lat=19.0&lon=-99.1&fecha=2025-02-01"_s;
+        QTest::newRow("mitades") << 0.125 << -0.125 << u"2025-03-05"_s
+                                 << u"lat=0.13&lon=-0.13&fecha=2025-03-05"_s;
+    }
+    void laConsultaLlevaLosTextosDeLaClave()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, fecha);
+        QFETCH(QString, consulta);
+        responder(lat, lon, fecha, QJsonObject {{"temperaturaMax", 4}});
+        QCOMPARE(clima(lat, lon, fecha), conMaxima(4));
+        const QJsonArray registro = m_entorno.servicio.peticiones(u"clima"_s);
+        QCOMPARE(registro.size(), 1);
+        QCOMPARE(registro.at(0)[u"consulta"].toString(), consulta);
+    }
+
+    void unDiaPasadoDuraUnMesYUnoPorVenirTresHoras_data()
+    {
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<qint64>("despues");
+        QTest::addColumn<int>("peticiones");
+        const qint64 mes = 30 * 24 * 3600;
+        const qint64 tresHoras = 3 * 3600;
+        QTest::newRow("pasado, otra vez enseguida") << u"2025-02-01"_s << qint64(0) << 1;
+        QTest::newRow("pasado, a los 30 días menos 1 s") << u"2025-02-01"_s << mes - 1 << 1;
+        QTest::newRow("pasado, a los 30 días y 1 s") << u"2025-02-01"_s << mes + 1 << 2;
+        QTest::newRow("ayer, tras 3 horas y 1 s") << u"2025-02-28"_s << tresHoras + 1 << 1;
+        QTest::newRow("hoy, a las 3 horas menos 1 s") << u"2025-03-01"_s << tresHoras - 1 << 1;
+        QTest::newRow("hoy, tras 3 horas y 1 s") << u"2025-03-01"_s << tresHoras + 1 << 2;
+        QTest::newRow("por venir, a las 3 horas menos 1 s")
+            << u"2025-03-10"_s << tresHoras - 1 << 1;
+        QTest::newRow("por venir, tras 3 horas y 1 s") << u"2025-03-10"_s << tresHoras + 1 << 2;
+    }
+    void unDiaPasadoDuraUnMesYUnoPorVenirTresHoras()
+    {
+        QFETCH(QString, fecha);
+        QFETCH(qint64, despues);
+        QFETCH(int, peticiones);
+        responder(m_latitud, 2, fecha, QJsonObject {{"temperaturaMax", 7}});
+        QCOMPARE(clima(m_latitud, 2, fecha), conMaxima(7));
+        m_ahora = m_ahora.addSecs(despues);
+        QCOMPARE(clima(m_latitud, 2, fecha), conMaxima(7));
+        QCOMPARE(this->peticiones(), peticiones);
+    }
+
+    void sinClimaNoSeGuardaYLaSiguienteVezSePideOtraVez_data()
+    {
+        QTest::addColumn<QJsonValue>("respuesta");
+        QTest::addColumn<QJsonObject>("fallo");
+        const QJsonValue ninguna(QJsonValue::Undefined);
+        QTest::newRow("un lugar sin respuesta: {}") << ninguna << QJsonObject();
+        QTest::newRow("la máxima como texto")
+            << QJsonValue(QJsonObject {{"temperaturaMax", "25"}}) << QJsonObject();
+        QTest::newRow("las horas como lista")
+            << QJsonValue(QJsonObject {{"porHora", QJsonArray {1}}}) << QJsonObject();
+        QTest::newRow("una hora mal escrita") << QJsonValue(
+            QJsonObject {{"porHora", QJsonObject {{"7", QJsonObject {{"temperatura", "x"}}}}}})
+                                              << QJsonObject();
+        QTest::newRow("no es JSON") << QJsonValue(u"<html>hola</html>"_s) << QJsonObject();
+        QTest::newRow("un desfase con fracción")
+            << QJsonValue(u"{\"temperaturaMax\": 1, \"utcOffset\": 7200.5}"_s) << QJsonObject();
+        QTest::newRow("un error del servicio")
+            << ninguna << QJsonObject {{"ruta", "clima"}, {"estado", 500}, {"veces", 2}};
+        QTest::newRow("la conexión cortada")
+            << ninguna << QJsonObject {{"ruta", "clima"}, {"cortar", true}, {"veces", 10}};
+    }
+    void sinClimaNoSeGuardaYLaSiguienteVezSePideOtraVez()
+    {
+        QFETCH(QJsonValue, respuesta);
+        QFETCH(QJsonObject, fallo);
+        if (!respuesta.isUndefined())
+            responder(m_latitud, 2, u"2025-03-02"_s, respuesta);
+        if (!fallo.isEmpty())
+            m_entorno.servicio.fallar(fallo);
+        QCOMPARE(clima(m_latitud, 2, u"2025-03-02"_s), std::nullopt);
+        // Counted between the calls: the network layer resends a GET once when its connection
+        // drops.
+        const qsizetype primeras = peticiones();
+        QVERIFY(primeras > 0);
+        QCOMPARE(clima(m_latitud, 2, u"2025-03-02"_s), std::nullopt);
+        QVERIFY(peticiones() > primeras);
+    }
+
+    void unDesfaseConDecimalCeroLlegaEntero()
+    {
+        responder(m_latitud, 2, u"2025-03-02"_s, u"{\"porHora\": {}, \"utcOffset\": 7200.0}"_s);
+        const std::optional<Clima> leido = clima(m_latitud, 2, u"2025-03-02"_s);
+        QVERIFY(leido);
+        QCOMPARE(leido->utcOffset, std::optional<qint64>(7200));
     }
 
     void dosClimasSonIgualesHoraPorHora()
