@@ -1232,6 +1232,20 @@
     </message>
 </context>
 <context>
+    <name>ClimaJornada</name>
+    <message>
+        <source>Sin pronóstico (fecha fuera de rango)</source>
+        <translation>No forecast (date out of range)</translation>
+    </message>
+</context>
+<context>
+    <name>ClimaLocacion</name>
+    <message>
+        <source>Sin coordenadas todavía — busca una dirección en la pestaña &quot;Info&quot; para ver el pronóstico del clima de cada jornada.</source>
+        <translation>No coordinates yet — look up an address in the &quot;Info&quot; tab to see the weather forecast for each shooting day.</translation>
+    </message>
+</context>
+<context>
     <name>Comandos</name>
     <message>
         <source>Archivo .%1 (%2)</source>

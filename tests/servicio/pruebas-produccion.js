@@ -241,6 +241,24 @@ describe('rutas de producción del servicio de prueba', () => {
     assert.deepEqual((await api(beto, 'GET', `guiones/${codigo}/disponibilidad`)).cuerpo, { reparto: [1] });
   });
 
+  test('el clima responde lo que el gancho dio para el lugar y el día de la consulta', async () => {
+    const consulta = (lat, lon, fecha) => `clima?lat=${lat}&lon=${lon}&fecha=${fecha}`;
+    assert.equal((await api(null, 'GET', consulta('19.43', '-99.14', '2025-03-01'))).estado, 401);
+    assert.deepEqual((await api(ana, 'GET', consulta('19.43', '-99.14', '2025-03-01'))).cuerpo, {});
+    const dia = { temperaturaMax: 25.6, temperaturaMin: 14.4, icono: '☀️' };
+    await gancho('POST', 'clima', { lat: '19.43', lon: '-99.14', fecha: '2025-03-01', respuesta: dia });
+    await gancho('POST', 'clima', {
+      lat: '19.0', lon: '-99.1', fecha: '2025-03-01', respuesta: '{"utcOffset": 7200.0}',
+    });
+    assert.deepEqual((await api(ana, 'GET', consulta('19.43', '-99.14', '2025-03-01'))).cuerpo, dia);
+    assert.deepEqual((await api(ana, 'GET', consulta('19.43', '-99.14', '2025-03-02'))).cuerpo, {});
+    assert.deepEqual((await api(ana, 'GET', consulta('19', '-99.1', '2025-03-01'))).cuerpo, {});
+    const texto = await api(beto, 'GET', consulta('19.0', '-99.1', '2025-03-01'));
+    assert.equal(texto.bytes.toString('utf8'), '{"utcOffset": 7200.0}');
+    await gancho('POST', 'clima', { lat: 19.43, lon: '-99.14', fecha: '2025-03-01', respuesta: {} }, 422);
+    await gancho('POST', 'clima', { lat: '19.43', lon: '-99.14', fecha: '2025-03-01' }, 422);
+  });
+
   test('una respuesta de disponibilidad retenida lleva el documento de su llegada', async () => {
     const ruta = `guiones/${codigo}/disponibilidad`;
     await gancho('POST', ruta, { disponibilidad: { fichas: { a: 'vieja' } } });

@@ -331,8 +331,11 @@ private Q_SLOTS:
 
     void elClimaPideLaConsultaEnOrden()
     {
-        m_servicio.responder(
-            {{"metodo", "GET"}, {"ruta", "clima"}, {"estado", 200}, {"cuerpo", "{\"t\":1}"}});
+        m_servicio.gancho("POST", "clima",
+                          QJsonObject {{"lat", "40.4168"},
+                                       {"lon", "-3.7038"},
+                                       {"fecha", "2025-03-01"},
+                                       {"respuesta", "{\"t\":1}"}});
         QCOMPARE(Tareas::esperar(cliente().clima(40.4168, -3.7038, "2025-03-01")),
                  QByteArray("{\"t\":1}"));
         Tareas::esperar(cliente().clima(40, 2, "2025-03-02"));

@@ -22,6 +22,7 @@ function registrar(servicio) {
     almacen.disponibilidad = new Map(); // code -> object
     // code -> {retener: bool, soltar: [function]}: replies read on arrival and held back
     almacen.disponibilidadRetenida = new Map();
+    almacen.clima = new Map(); // "lat,lon,fecha" as the query writes them -> reply
   });
 
   // Keeps the bytes as a public medium "medios/<n>.<extension>" and answers its address.
@@ -142,6 +143,13 @@ function registrar(servicio) {
     return new Promise((resolver) => retenida.soltar.push(() => resolver(respuesta)));
   });
 
+  // The weather of a place and day: the reply a test gave for the query's exact texts, {} for
+  // any other place or day.
+  servicio.ruta('GET', 'clima', (ctx) => {
+    const clave = ['lat', 'lon', 'fecha'].map((nombre) => ctx.consulta.get(nombre) ?? '').join(',');
+    return { estado: 200, cuerpo: ctx.almacen.clima.get(clave) ?? {} };
+  });
+
   servicio.ruta('GET', 'archivos/*ruta', (ctx) => {
     const datos = ctx.almacen.archivos.get(ctx.parametros.ruta);
     if (!datos) throw noExiste();
@@ -207,6 +215,17 @@ function registrar(servicio) {
     const { disponibilidad } = ctx.objeto();
     if (!ctx.almacen.guiones.has(ctx.parametros.c)) throw noExiste();
     ctx.almacen.disponibilidad.set(ctx.parametros.c, disponibilidad);
+    return { estado: 200, cuerpo: {} };
+  });
+
+  // {"lat", "lon", "fecha", "respuesta"}: the reply of GET clima for that query, the three
+  // written as the query carries them ("19.43", "-99.1", "2025-03-01"). A text "respuesta" is
+  // served as it is, so a test can send what JSON.stringify cannot write (7200.0) or no JSON.
+  servicio.gancho('POST', 'clima', (ctx) => {
+    const { lat, lon, fecha, respuesta } = ctx.objeto();
+    if (![lat, lon, fecha].every((texto) => typeof texto === 'string') || respuesta === undefined)
+      throw new ErrorServicio(422, 'Faltan el lugar, la fecha o la respuesta.');
+    ctx.almacen.clima.set(`${lat},${lon},${fecha}`, respuesta);
     return { estado: 200, cuerpo: {} };
   });
 
