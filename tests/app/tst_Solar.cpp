@@ -1,4 +1,5 @@
 #include "locaciones/Solar.h"
+#include "locaciones/VistaDiagramaSolar.h"
 
 #include <QTest>
 
@@ -58,6 +59,9 @@ private Q_SLOTS:
     void laSombraDelPosteSeAlejaDelSol();
     void laHoraCortaDaLaVueltaAlDia_data();
     void laHoraCortaDaLaVueltaAlDia();
+    void elDesfaseSumaHusoLongitudYEcuacionDelTiempo();
+    void lasHorasDeRelojSeParecenALasPublicadas_data();
+    void lasHorasDeRelojSeParecenALasPublicadas();
 };
 
 void tst_Solar::elDiaDelAnioLeeSoloFechasCompletas_data()
@@ -291,6 +295,76 @@ void tst_Solar::laHoraCortaDaLaVueltaAlDia()
     QFETCH(std::optional<double>, hora);
     QFETCH(QString, texto);
     QCOMPARE(Solar::horaCorta(hora), texto);
+}
+
+void tst_Solar::elDesfaseSumaHusoLongitudYEcuacionDelTiempo()
+{
+    // Madrid in summer time: two hours of offset, a quarter hour west of its meridian, and the
+    // sun 1.7 minutes behind the mean sun.
+    const std::optional<double> madridVerano
+        = VistaDiagramaSolar::desfase(7200, -3.7038, u"2024-06-21"_s);
+    QVERIFY(madridVerano);
+    QVERIFY2(cercaHora(*madridVerano, 2.27543), qPrintable(QString::number(*madridVerano, 'f', 6)));
+    QVERIFY(cercaHora(*madridVerano, 2 + 3.7038 / 15 + 1.7105 / 60));
+    QVERIFY(!VistaDiagramaSolar::desfase(std::nullopt, -3.7038, u"2024-06-21"_s));
+    QVERIFY(!VistaDiagramaSolar::desfase(7200, std::nullopt, u"2024-06-21"_s));
+}
+
+void tst_Solar::lasHorasDeRelojSeParecenALasPublicadas_data()
+{
+    // Sunrise, sunset, day length and noon elevation from the NOAA solar calculator's published
+    // algorithm for these places and days, in each place's clock time.
+    QTest::addColumn<double>("latitud");
+    QTest::addColumn<double>("longitud");
+    QTest::addColumn<int>("utcOffset");
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("orto");
+    QTest::addColumn<QString>("ocaso");
+    QTest::addColumn<double>("horasDeLuz");
+    QTest::addColumn<double>("elevacionMaxima");
+    QTest::newRow("Madrid, verano") << madrid << -3.7038 << 7200 << u"2024-06-21"_s << u"06:45"_s
+                                    << u"21:49"_s << 15.060 << 73.02;
+    QTest::newRow("Madrid, invierno") << madrid << -3.7038 << 3600 << u"2024-12-21"_s << u"08:35"_s
+                                      << u"17:52"_s << 9.282 << 26.14;
+    QTest::newRow("Greenwich, verano")
+        << 51.4779 << 0.0 << 3600 << u"2024-06-21"_s << u"04:43"_s << u"21:21"_s << 16.633 << 61.96;
+    QTest::newRow("Greenwich, invierno")
+        << 51.4779 << 0.0 << 0 << u"2024-12-21"_s << u"08:03"_s << u"15:53"_s << 7.830 << 15.08;
+    QTest::newRow("ecuador, equinoccio")
+        << 0.0 << 0.0 << 0 << u"2024-03-20"_s << u"06:04"_s << u"18:11"_s << 12.111 << 89.85;
+    QTest::newRow("Ciudad de México") << 19.4326 << -99.1332 << -21600 << u"2025-03-01"_s
+                                      << u"06:56"_s << u"18:42"_s << 11.774 << 63.28;
+}
+
+void tst_Solar::lasHorasDeRelojSeParecenALasPublicadas()
+{
+    QFETCH(double, latitud);
+    QFETCH(double, longitud);
+    QFETCH(int, utcOffset);
+    QFETCH(QString, fecha);
+    QFETCH(QString, orto);
+    QFETCH(QString, ocaso);
+    QFETCH(double, horasDeLuz);
+    QFETCH(double, elevacionMaxima);
+
+    const Solar::Curva curva = Solar::curvaDelDia(latitud, fecha);
+    const std::optional<double> desfase = VistaDiagramaSolar::desfase(utcOffset, longitud, fecha);
+    QVERIFY(curva.orto && curva.ocaso && desfase);
+    const auto minutos = [](const QString &hora) {
+        return hora.left(2).toInt() * 60 + hora.mid(3).toInt();
+    };
+    const auto diferencia = [&minutos](const QString &a, const QString &b) {
+        return std::abs(minutos(a) - minutos(b));
+    };
+    // The model's worst on these days: two minutes off, 3.1 minutes of day length and 1.1°.
+    const QString ortoReloj = Solar::horaCorta(*curva.orto + *desfase);
+    const QString ocasoReloj = Solar::horaCorta(*curva.ocaso + *desfase);
+    QVERIFY2(diferencia(ortoReloj, orto) <= 3, qPrintable(ortoReloj));
+    QVERIFY2(diferencia(ocasoReloj, ocaso) <= 3, qPrintable(ocasoReloj));
+    const double luz = *curva.ocaso - *curva.orto;
+    QVERIFY2(std::abs(luz - horasDeLuz) * 60 <= 4, qPrintable(QString::number(luz)));
+    QVERIFY2(std::abs(curva.mediodia.elevacion - elevacionMaxima) <= 1.2,
+             qPrintable(QString::number(curva.mediodia.elevacion)));
 }
 
 QTEST_GUILESS_MAIN(tst_Solar)
