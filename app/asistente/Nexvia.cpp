@@ -7,11 +7,13 @@
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <coroutine>
 
 namespace {
 Q_LOGGING_CATEGORY(registro, "dravelin.asistente")
@@ -23,9 +25,46 @@ std::optional<QJsonObject> objetoDe(const QJsonValue &valor)
     return valor.isObject() ? std::optional(valor.toObject()) : std::nullopt;
 }
 
+bool listaConAlgo(const QJsonValue &valor)
+{
+    return valor.isArray() && !valor.toArray().isEmpty();
+}
+
 int enteroDe(const QJsonValue &valor)
 {
     return valor.isDouble() ? valor.toInt() : 0;
+}
+
+// Resumes the awaiting coroutine once the widget is gone, from the event loop: never from inside
+// the widget's own teardown, and also when its window takes it down first.
+struct FinDe
+{
+    QPointer<QWidget> widget;
+
+    bool await_ready() const noexcept { return !widget; }
+    void await_suspend(std::coroutine_handle<> espera)
+    {
+        QObject::connect(widget, &QObject::destroyed, QCoreApplication::instance(), [espera] {
+            QTimer::singleShot(0, QCoreApplication::instance(), [espera] { espera.resume(); });
+        });
+    }
+    void await_resume() const noexcept { }
+};
+
+// An alert over the active window, window-modal and not blocking: the caller resumes once it is
+// closed, so no nested event loop runs other work meanwhile.
+QCoro::Task<> alertar(QMessageBox::Icon icono, QString mensaje, QString detalle)
+{
+    auto *alerta = new QMessageBox(icono, u"Tavorline"_s, mensaje, QMessageBox::NoButton,
+                                   QApplication::activeWindow());
+    alerta->setObjectName(u"alertaNexvia"_s);
+    alerta->setInformativeText(detalle);
+    alerta->addButton(QCoreApplication::translate("Nexvia", "Aceptar"), QMessageBox::AcceptRole);
+    alerta->setAttribute(Qt::WA_DeleteOnClose);
+    alerta->open();
+    // A named awaiter: g++ 12 destroys a temporary one twice.
+    FinDe fin {alerta};
+    co_await fin;
 }
 
 // The session's "ia" notice runs this: the client may be gone by then.
@@ -167,7 +206,9 @@ QCoro::Task<> Nexvia::cargar(SesionGuion *sesion)
     }
     if (!yo)
         co_return;
-    if (m_estado.value(u"activa").toBool(false))
+    if (analizando())
+        sondearDesglose();
+    else if (m_estado.value(u"activa").toBool(false))
         co_await leerDesglose();
 }
 
@@ -221,4 +262,137 @@ QCoro::Task<> Nexvia::consentir()
     co_await pedir(u"POST"_s, u"/ia/consentimiento"_s);
     if (yo)
         yo->setConsentido(true);
+}
+
+QCoro::Task<> Nexvia::iniciarDesglose(QJsonObject opciones)
+{
+    SesionGuion *sesionActual = sesion();
+    if (!sesionActual)
+        co_return;
+    QPointer<Nexvia> yo(this);
+    const QJsonValue tipo = opciones.value(u"tipo");
+    setIniciandoDesglose(tipo.isString() ? tipo.toString() : u"desglose"_s);
+    setAvisoListo(false);
+
+    // The job reads the service's copy of the script: what was typed, the queued updates and a
+    // save reach it first (the pending automatic save gives way to this one).
+    sesionActual->vaciarEditorSiHay();
+    co_await sesionActual->volcar();
+    if (!yo)
+        co_return;
+    if (!yo->sesion()) {
+        yo->setIniciandoDesglose(std::nullopt);
+        co_return;
+    }
+
+    std::optional<QString> fallo;
+    try {
+        co_await yo->pedir(u"POST"_s, u"/ia/desglose"_s, opciones);
+    } catch (const Error &error) {
+        fallo = error.descripcion();
+    }
+    if (fallo) {
+        co_await alertar(QMessageBox::Warning, tr("Desglosar automáticamente"), *fallo);
+        if (yo)
+            yo->setIniciandoDesglose(std::nullopt);
+        co_return;
+    }
+    if (!yo)
+        co_return;
+    co_await yo->leerDesglose();
+    if (!yo)
+        co_return;
+    if (yo->analizando())
+        yo->sondearDesglose();
+    else
+        co_await yo->alTerminar();
+    if (yo)
+        yo->setIniciandoDesglose(std::nullopt);
+}
+
+QCoro::Task<> Nexvia::detenerDesglose()
+{
+    if (!sesion())
+        co_return;
+    QPointer<Nexvia> yo(this);
+    try {
+        co_await pedir(u"DELETE"_s, u"/ia/desglose"_s);
+    } catch (const Error &fallo) {
+        // The reread below shows whether the job still runs.
+        qCInfo(registro) << "no se pudo detener el análisis:" << fallo.descripcion();
+    }
+    if (yo)
+        co_await yo->leerDesglose();
+}
+
+void Nexvia::sondearDesglose()
+{
+    sondeo(++m_generacionSondeo);
+}
+
+QCoro::Task<> Nexvia::sondeo(quint64 generacion)
+{
+    QPointer<Nexvia> yo(this);
+    while (yo && yo->m_generacionSondeo == generacion) {
+        co_await QCoro::sleepFor(yo->m_esperaSondeo);
+        // A newer poll, or a client or session gone meanwhile, ends this one before it asks.
+        if (!yo || yo->m_generacionSondeo != generacion || !yo->sesion())
+            co_return;
+        QJsonObject respuesta;
+        try {
+            respuesta = co_await yo->pedir(u"GET"_s, u"/ia"_s);
+        } catch (const Error &fallo) {
+            // The network may be back at the next pass.
+            qCInfo(registro) << "una pasada del sondeo falló:" << fallo.descripcion();
+            continue;
+        }
+        if (!yo || yo->m_generacionSondeo != generacion)
+            co_return;
+        const QJsonValue analizando = respuesta.value(u"analizando");
+        if (analizando.isObject()) {
+            // Only the progress: the results the user changed meanwhile stay as they are.
+            QJsonObject estado = yo->m_estado;
+            estado.insert(u"analizando"_s, analizando);
+            yo->setEstado(std::move(estado));
+            continue;
+        }
+        co_await yo->leerDesglose();
+        if (yo)
+            co_await yo->alTerminar();
+        co_return;
+    }
+}
+
+bool Nexvia::hayResultados() const
+{
+    const std::optional<QJsonObject> revisado = revision();
+    return !sugerencias().isEmpty() || !scriptDays().isEmpty()
+        || (revisado
+            && (listaConAlgo(revisado->value(u"correcciones"))
+                || listaConAlgo(revisado->value(u"hallazgos"))));
+}
+
+QCoro::Task<> Nexvia::alTerminar()
+{
+    if (!sesion())
+        co_return;
+    const QJsonValue error = m_estado.value(u"error");
+    if (error.isString()) {
+        co_await alertar(QMessageBox::Warning, tr("No se pudo terminar el desglose"),
+                         error.toString());
+        co_return;
+    }
+    if (hayResultados()) {
+        setAvisoListo(true);
+        co_return;
+    }
+    if (m_estado.value(u"detenido").toBool(false))
+        co_return;
+    if (revision())
+        co_await alertar(QMessageBox::Information, tr("Revisión terminada"),
+                         tr("No encontramos omisiones ni nada que corregir en el desglose."));
+    else
+        co_await alertar(QMessageBox::Information, tr("Desglose terminado"),
+                         tr("No encontramos elementos nuevos para el desglose: lo que hay en el "
+                            "guion ya está desglosado."));
 }

@@ -92,6 +92,13 @@ public:
     // with the consent already given, it does nothing; a refusal is thrown and leaves the consent
     // as it was.
     QCoro::Task<> consentir();
+    // Starts a breakdown or revision job with the start sheet's options, sent unchanged; only
+    // "tipo" is read. The script's pending text, queued updates and save reach the service first,
+    // so the job reads the current text. A refusal is shown in an alert.
+    QCoro::Task<> iniciarDesglose(QJsonObject opciones);
+    // Asks the service to stop the running job, then reads the state again; the poll ends by
+    // itself once the job is over.
+    QCoro::Task<> detenerDesglose();
     // How long the poll waits between passes; tests shorten it. Takes effect from the next wait.
     void setEsperaSondeo(std::chrono::milliseconds espera) { m_esperaSondeo = espera; }
 
@@ -129,6 +136,12 @@ private:
     void setEstado(QJsonObject estado);
     void setConsentido(bool consentido);
     void setIniciandoDesglose(std::optional<QString> tipo);
+    // Replaces the running poll of the breakdown job with a new one.
+    void sondearDesglose();
+    QCoro::Task<> sondeo(quint64 generacion);
+    // Tells the user how the job that just ended went.
+    QCoro::Task<> alTerminar();
+    bool hayResultados() const;
 
     QPointer<SesionGuion> m_sesion;
     bool m_conSesion = false;
