@@ -3,15 +3,78 @@
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "servicio/ErrorIa.h"
 #include "sesion/SesionGuion.h"
 
+#include <QApplication>
+#include <QCoroTimer>
+#include <QJsonArray>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <coroutine>
 
 namespace {
 Q_LOGGING_CATEGORY(registro, "dravelin.asistente")
-}
 
 using namespace Qt::StringLiterals;
+
+std::optional<QJsonObject> objetoDe(const QJsonValue &valor)
+{
+    return valor.isObject() ? std::optional(valor.toObject()) : std::nullopt;
+}
+
+bool listaConAlgo(const QJsonValue &valor)
+{
+    return valor.isArray() && !valor.toArray().isEmpty();
+}
+
+int enteroDe(const QJsonValue &valor)
+{
+    return valor.isDouble() ? valor.toInt() : 0;
+}
+
+// Resumes the awaiting coroutine once the widget is gone, from the event loop: never from inside
+// the widget's own teardown, and also when its window takes it down first.
+struct FinDe
+{
+    QPointer<QWidget> widget;
+
+    bool await_ready() const noexcept { return !widget; }
+    void await_suspend(std::coroutine_handle<> espera)
+    {
+        QObject::connect(widget, &QObject::destroyed, QCoreApplication::instance(), [espera] {
+            QTimer::singleShot(0, QCoreApplication::instance(), [espera] { espera.resume(); });
+        });
+    }
+    void await_resume() const noexcept { }
+};
+
+// An alert over the active window, window-modal and not blocking: the caller resumes once it is
+// closed, so no nested event loop runs other work meanwhile.
+QCoro::Task<> alertar(QMessageBox::Icon icono, QString mensaje, QString detalle)
+{
+    auto *alerta = new QMessageBox(icono, u"Tavorline"_s, mensaje, QMessageBox::NoButton,
+                                   QApplication::activeWindow());
+    alerta->setObjectName(u"alertaNexvia"_s);
+    alerta->setInformativeText(detalle);
+    alerta->addButton(QCoreApplication::translate("Nexvia", "Aceptar"), QMessageBox::AcceptRole);
+    alerta->setAttribute(Qt::WA_DeleteOnClose);
+    alerta->open();
+    // A named awaiter: g++ 12 destroys a temporary one twice.
+    FinDe fin {alerta};
+    co_await fin;
+}
+
+// The session's "ia" notice runs this: the client may be gone by then.
+QCoro::Task<> releer(QPointer<Nexvia> nexvia)
+{
+    if (nexvia)
+        co_await nexvia->leerDesglose();
+}
+
+} // namespace
 
 Nexvia::Nexvia(QObject *padre)
     : QObject(padre)
@@ -22,6 +85,17 @@ Nexvia::Nexvia(QString codigo, QObject *padre)
     , m_codigo(std::move(codigo))
 { }
 
+SesionGuion *Nexvia::sesion() const
+{
+    return m_sesion.data();
+}
+
+void Nexvia::setEstado(QJsonObject estado)
+{
+    m_estado = std::move(estado);
+    Q_EMIT estadoCambiado();
+}
+
 void Nexvia::setConsentido(bool consentido)
 {
     if (m_consentido == consentido)
@@ -30,41 +104,295 @@ void Nexvia::setConsentido(bool consentido)
     Q_EMIT consentidoCambiado();
 }
 
+void Nexvia::setIniciandoDesglose(std::optional<QString> tipo)
+{
+    if (m_iniciandoDesglose == tipo)
+        return;
+    m_iniciandoDesglose = std::move(tipo);
+    Q_EMIT iniciandoDesgloseCambiado();
+}
+
+void Nexvia::setAvisoListo(bool avisoListo)
+{
+    if (m_avisoListo == avisoListo)
+        return;
+    m_avisoListo = avisoListo;
+    Q_EMIT avisoListoCambiado();
+}
+
+std::optional<QJsonObject> Nexvia::analizando() const
+{
+    return objetoDe(m_estado.value(u"analizando"));
+}
+
+std::optional<Nexvia::Analisis> Nexvia::analisis() const
+{
+    const std::optional<QJsonObject> registroAnalisis = analizando();
+    if (!registroAnalisis)
+        return std::nullopt;
+    const QJsonObject &a = *registroAnalisis;
+    return Analisis {a.value(u"tipo").toString(),         a.value(u"mio").toBool(false),
+                     a.value(u"autor").toString(),        enteroDe(a.value(u"hechos")),
+                     enteroDe(a.value(u"total")),         a.value(u"fase").toString(),
+                     a.value(u"deteniendo").toBool(false)};
+}
+
+std::optional<QJsonObject> Nexvia::revision() const
+{
+    return objetoDe(m_estado.value(u"revision"));
+}
+
+QList<QJsonObject> Nexvia::sugerencias() const
+{
+    // All records or none, as a list of a different shape means the reply is not understood.
+    QList<QJsonObject> lista;
+    for (const QJsonValue &valor : m_estado.value(u"sugerencias").toArray()) {
+        if (!valor.isObject())
+            return {};
+        lista.append(valor.toObject());
+    }
+    return lista;
+}
+
+QMap<QString, QJsonObject> Nexvia::scriptDays() const
+{
+    QMap<QString, QJsonObject> dias;
+    const QJsonObject todos = m_estado.value(u"scriptDays").toObject();
+    for (auto it = todos.begin(); it != todos.end(); ++it) {
+        if (!it.value().isObject())
+            return {};
+        dias.insert(it.key(), it.value().toObject());
+    }
+    return dias;
+}
+
+QCoro::Task<QJsonObject> Nexvia::pedir(QString metodo, QString sufijo,
+                                       std::optional<QJsonObject> cuerpo, bool conResultados)
+{
+    QPointer<Nexvia> yo(this);
+    const QString ruta = u"guiones/"_s + m_codigo + sufijo;
+    ClienteAPI::Consulta consulta;
+    if (conResultados)
+        consulta.append({u"sugerencias"_s, u"1"_s});
+    try {
+        co_return co_await Cuenta::shared().cliente().nexvia(metodo, ruta, std::move(cuerpo),
+                                                             std::move(consulta));
+    } catch (const ErrorIa &error) {
+        // Consent withdrawn on the service: the sheets show their consent box again.
+        if (error.faltaConsentimiento() && yo)
+            yo->setConsentido(false);
+        throw;
+    }
+}
+
 QCoro::Task<> Nexvia::cargar(SesionGuion *sesion)
 {
+    if (sesion && sesion->esLocal())
+        co_return;
     m_sesion = sesion;
+    m_conSesion = sesion != nullptr;
     if (!sesion)
         co_return;
     m_codigo = sesion->codigo();
+    sesion->setRecargarIa([yo = QPointer<Nexvia>(this)] { return releer(yo); });
+
+    QPointer<Nexvia> yo(this);
     try {
         co_await actualizar();
     } catch (const Error &fallo) {
-        // The assistant starts empty and reads again at its next refresh.
+        // The assistant keeps what it had and reads again at the next notice or load.
         qCInfo(registro) << "no se leyó el estado del asistente:" << fallo.descripcion();
+        co_return;
     }
+    if (!yo)
+        co_return;
+    if (analizando())
+        sondearDesglose();
+    else if (m_estado.value(u"activa").toBool(false))
+        co_await leerDesglose();
 }
 
 QCoro::Task<> Nexvia::actualizar()
 {
-    if (m_codigo.isEmpty())
+    if (m_codigo.isEmpty() || (m_conSesion && !m_sesion))
         co_return;
     QPointer<Nexvia> yo(this);
-    const QString ruta = u"guiones/"_s + m_codigo + u"/ia"_s;
-    const QJsonObject estado = co_await Cuenta::shared().cliente().nexvia(u"GET"_s, ruta);
+    const QJsonObject estado = co_await pedir(u"GET"_s, u"/ia"_s);
     if (!yo)
         co_return;
-    m_estado = estado;
-    Q_EMIT estadoCambiado();
+    setEstado(estado);
     setConsentido(estado.value(u"consentido").toBool(false));
+    const std::optional<QJsonObject> traduccion = objetoDe(estado.value(u"traduccion"));
+    if (traduccion != m_traduccion) {
+        m_traduccion = traduccion;
+        Q_EMIT traduccionCambiada();
+    }
+    const std::optional<QJsonObject> notas = objetoDe(estado.value(u"notasTraduccion"));
+    if (notas != m_notasTraduccion) {
+        m_notasTraduccion = notas;
+        Q_EMIT notasTraduccionCambiadas();
+    }
+}
+
+QCoro::Task<> Nexvia::leerDesglose()
+{
+    if (!sesion())
+        co_return;
+    QPointer<Nexvia> yo(this);
+    QJsonObject estado;
+    try {
+        estado = co_await pedir(u"GET"_s, u"/ia"_s, std::nullopt, true);
+    } catch (const Error &fallo) {
+        qCInfo(registro) << "no se releyó el estado del asistente:" << fallo.descripcion();
+        co_return;
+    }
+    if (!yo)
+        co_return;
+    const QJsonValue consentido = estado.value(u"consentido");
+    setEstado(std::move(estado));
+    if (consentido.isBool())
+        setConsentido(consentido.toBool());
 }
 
 QCoro::Task<> Nexvia::consentir()
 {
-    if (m_codigo.isEmpty() || m_consentido)
+    if (m_codigo.isEmpty() || (m_conSesion && !m_sesion) || m_consentido)
         co_return;
     QPointer<Nexvia> yo(this);
-    const QString ruta = u"guiones/"_s + m_codigo + u"/ia/consentimiento"_s;
-    co_await Cuenta::shared().cliente().nexvia(u"POST"_s, ruta);
+    co_await pedir(u"POST"_s, u"/ia/consentimiento"_s);
     if (yo)
         yo->setConsentido(true);
+}
+
+QCoro::Task<> Nexvia::iniciarDesglose(QJsonObject opciones)
+{
+    SesionGuion *sesionActual = sesion();
+    if (!sesionActual)
+        co_return;
+    QPointer<Nexvia> yo(this);
+    const QJsonValue tipo = opciones.value(u"tipo");
+    setIniciandoDesglose(tipo.isString() ? tipo.toString() : u"desglose"_s);
+    setAvisoListo(false);
+
+    // The job reads the service's copy of the script: what was typed, the queued updates and a
+    // save reach it first (the pending automatic save gives way to this one).
+    sesionActual->vaciarEditorSiHay();
+    co_await sesionActual->volcar();
+    if (!yo)
+        co_return;
+    if (!yo->sesion()) {
+        yo->setIniciandoDesglose(std::nullopt);
+        co_return;
+    }
+
+    std::optional<QString> fallo;
+    try {
+        co_await yo->pedir(u"POST"_s, u"/ia/desglose"_s, opciones);
+    } catch (const Error &error) {
+        fallo = error.descripcion();
+    }
+    if (fallo) {
+        co_await alertar(QMessageBox::Warning, tr("Desglosar automáticamente"), *fallo);
+        if (yo)
+            yo->setIniciandoDesglose(std::nullopt);
+        co_return;
+    }
+    if (!yo)
+        co_return;
+    co_await yo->leerDesglose();
+    if (!yo)
+        co_return;
+    if (yo->analizando())
+        yo->sondearDesglose();
+    else
+        co_await yo->alTerminar();
+    if (yo)
+        yo->setIniciandoDesglose(std::nullopt);
+}
+
+QCoro::Task<> Nexvia::detenerDesglose()
+{
+    if (!sesion())
+        co_return;
+    QPointer<Nexvia> yo(this);
+    try {
+        co_await pedir(u"DELETE"_s, u"/ia/desglose"_s);
+    } catch (const Error &fallo) {
+        // The reread below shows whether the job still runs.
+        qCInfo(registro) << "no se pudo detener el análisis:" << fallo.descripcion();
+    }
+    if (yo)
+        co_await yo->leerDesglose();
+}
+
+void Nexvia::sondearDesglose()
+{
+    sondeo(++m_generacionSondeo);
+}
+
+QCoro::Task<> Nexvia::sondeo(quint64 generacion)
+{
+    QPointer<Nexvia> yo(this);
+    while (yo && yo->m_generacionSondeo == generacion) {
+        co_await QCoro::sleepFor(yo->m_esperaSondeo);
+        // A newer poll, or a client or session gone meanwhile, ends this one before it asks.
+        if (!yo || yo->m_generacionSondeo != generacion || !yo->sesion())
+            co_return;
+        QJsonObject respuesta;
+        try {
+            respuesta = co_await yo->pedir(u"GET"_s, u"/ia"_s);
+        } catch (const Error &fallo) {
+            // The network may be back at the next pass.
+            qCInfo(registro) << "una pasada del sondeo falló:" << fallo.descripcion();
+            continue;
+        }
+        if (!yo || yo->m_generacionSondeo != generacion)
+            co_return;
+        const QJsonValue analizando = respuesta.value(u"analizando");
+        if (analizando.isObject()) {
+            // Only the progress: the results the user changed meanwhile stay as they are.
+            QJsonObject estado = yo->m_estado;
+            estado.insert(u"analizando"_s, analizando);
+            yo->setEstado(std::move(estado));
+            continue;
+        }
+        co_await yo->leerDesglose();
+        if (yo)
+            co_await yo->alTerminar();
+        co_return;
+    }
+}
+
+bool Nexvia::hayResultados() const
+{
+    const std::optional<QJsonObject> revisado = revision();
+    return !sugerencias().isEmpty() || !scriptDays().isEmpty()
+        || (revisado
+            && (listaConAlgo(revisado->value(u"correcciones"))
+                || listaConAlgo(revisado->value(u"hallazgos"))));
+}
+
+QCoro::Task<> Nexvia::alTerminar()
+{
+    if (!sesion())
+        co_return;
+    const QJsonValue error = m_estado.value(u"error");
+    if (error.isString()) {
+        co_await alertar(QMessageBox::Warning, tr("No se pudo terminar el desglose"),
+                         error.toString());
+        co_return;
+    }
+    if (hayResultados()) {
+        setAvisoListo(true);
+        co_return;
+    }
+    if (m_estado.value(u"detenido").toBool(false))
+        co_return;
+    if (revision())
+        co_await alertar(QMessageBox::Information, tr("Revisión terminada"),
+                         tr("No encontramos omisiones ni nada que corregir en el desglose."));
+    else
+        co_await alertar(QMessageBox::Information, tr("Desglose terminado"),
+                         tr("No encontramos elementos nuevos para el desglose: lo que hay en el "
+                            "guion ya está desglosado."));
 }

@@ -2,51 +2,157 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QProperty>
 #include <QString>
+
+#include <chrono>
+#include <optional>
 
 class SesionGuion;
 
-// The Nexvia assistant as one cloud script sees it: the state the service reports for the
-// script's AI features and whether consent to send its text has been recorded. The session
-// creates it empty; the editor attaches the session once it has opened a cloud script, so for a
-// local script it stays without consent and asks the service nothing.
+// The Nexvia assistant as one cloud script sees it: the state the service keeps for the script's
+// AI jobs (`estado`), whether consent to send its text has been recorded, the breakdown and
+// revision jobs it starts, follows and stops, and the flags that open the assistant's sheets.
+// The session creates it empty; the editor attaches the session once it has opened a cloud
+// script, so for a local script it stays empty and asks the service nothing.
 class Nexvia : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QJsonObject estado READ estado NOTIFY estadoCambiado)
     Q_PROPERTY(bool consentido READ consentido NOTIFY consentidoCambiado)
+    Q_PROPERTY(std::optional<QJsonObject> traduccion READ traduccion NOTIFY traduccionCambiada)
+    Q_PROPERTY(std::optional<QJsonObject> notasTraduccion READ notasTraduccion NOTIFY
+                   notasTraduccionCambiadas)
+    Q_PROPERTY(std::optional<QString> iniciandoDesglose READ iniciandoDesglose NOTIFY
+                   iniciandoDesgloseCambiado)
+    Q_PROPERTY(bool avisoListo READ avisoListo WRITE setAvisoListo NOTIFY avisoListoCambiado)
+    // Read from `estado` each time; they change with it.
+    Q_PROPERTY(std::optional<QJsonObject> analizando READ analizando NOTIFY estadoCambiado)
+    Q_PROPERTY(std::optional<QJsonObject> revision READ revision NOTIFY estadoCambiado)
+    Q_PROPERTY(QList<QJsonObject> sugerencias READ sugerencias NOTIFY estadoCambiado)
+    Q_PROPERTY(QMap<QString, QJsonObject> scriptDays READ scriptDays NOTIFY estadoCambiado)
 
 public:
+    // A running job as the progress pill shows it, read leniently from "analizando": a value of
+    // the wrong type counts as its empty value (0 for the counts).
+    struct Analisis
+    {
+        QString tipo;
+        bool mio = false;
+        QString autor;
+        int hechos = 0;
+        int total = 0;
+        QString fase;
+        bool deteniendo = false;
+        bool operator==(const Analisis &) const = default;
+    };
+
     explicit Nexvia(QObject *padre = nullptr);
-    // An assistant bound to a script's code from the start, without a session.
+    // An assistant bound to a script's code from the start, without a session: it reads the state
+    // (`actualizar`) and records consent, and starts no job.
     explicit Nexvia(QString codigo, QObject *padre = nullptr);
 
     const QString &codigo() const { return m_codigo; }
-    // The service's last answer to GET "guiones/<code>/ia"; empty until one came.
+    // The service's last answer to GET "guiones/<code>/ia", with the client's own changes since;
+    // empty until one came. Keys the client does not know are kept.
     const QJsonObject &estado() const { return m_estado; }
     bool consentido() const { return m_consentido; }
+    const std::optional<QJsonObject> &traduccion() const { return m_traduccion; }
+    const std::optional<QJsonObject> &notasTraduccion() const { return m_notasTraduccion; }
+    // The kind of job being started ("desglose" or "revision"), from the request until its
+    // outcome is known.
+    const std::optional<QString> &iniciandoDesglose() const { return m_iniciandoDesglose; }
+    // A finished job left results to review; the results notice shows while it is true.
+    bool avisoListo() const { return m_avisoListo; }
+    void setAvisoListo(bool avisoListo);
 
-    // Attaches the session and reads the script's assistant state. A failed read changes
-    // nothing: without an answer the consent counts as not given.
+    std::optional<QJsonObject> analizando() const;
+    std::optional<Analisis> analisis() const;
+    std::optional<QJsonObject> revision() const;
+    QList<QJsonObject> sugerencias() const;
+    QMap<QString, QJsonObject> scriptDays() const;
+
+    // Attaches the session and reads the script's assistant state; a running job starts the
+    // poll, and a state that says results are waiting ("activa") is read again with them. The
+    // session's "ia" notice reads the state again from then on. A failed read changes nothing:
+    // without an answer the consent counts as not given. A local script's session is not
+    // attached: its path never becomes part of a service address.
     QCoro::Task<> cargar(SesionGuion *sesion);
-    // Asks the service for the state again; a failure is thrown and changes nothing.
+    // Reads the state again with the results ("sugerencias=1"), replacing `estado` whole; a reply
+    // without "consentido" keeps the consent. A failure changes nothing and shows nothing.
+    QCoro::Task<> leerDesglose();
+    // Asks the service for the state again, as `cargar` reads it; a failure is thrown and changes
+    // nothing.
     QCoro::Task<> actualizar();
     // Records consent on the service (POST ".../ia/consentimiento") once. Without a script, or
     // with the consent already given, it does nothing; a refusal is thrown and leaves the consent
     // as it was.
     QCoro::Task<> consentir();
+    // Starts a breakdown or revision job with the start sheet's options, sent unchanged; only
+    // "tipo" is read. The script's pending text, queued updates and save reach the service first,
+    // so the job reads the current text. A refusal is shown in an alert.
+    QCoro::Task<> iniciarDesglose(QJsonObject opciones);
+    // Asks the service to stop the running job, then reads the state again; the poll ends by
+    // itself once the job is over.
+    QCoro::Task<> detenerDesglose();
+    // How long the poll waits between passes; tests shorten it. Takes effect from the next wait.
+    void setEsperaSondeo(std::chrono::milliseconds espera) { m_esperaSondeo = espera; }
 
 Q_SIGNALS:
     void estadoCambiado();
     void consentidoCambiado();
+    void traduccionCambiada();
+    void notasTraduccionCambiadas();
+    void iniciandoDesgloseCambiado();
+    void avisoListoCambiado();
+    void traducirAbiertoCambiado();
+    void desglosarAbiertoCambiado();
+    void sugerenciasAbiertasCambiadas();
+
+public:
+    // Switches that the menus and views set and reset to open the assistant's sheets; the sheets
+    // bind to them.
+    Q_OBJECT_BINDABLE_PROPERTY(Nexvia, bool, traducirAbierto, &Nexvia::traducirAbiertoCambiado)
+    // The kind of job whose start sheet is open, "desglose" or "revision"; none while closed.
+    Q_OBJECT_BINDABLE_PROPERTY(Nexvia, std::optional<QString>, desglosarAbierto,
+                               &Nexvia::desglosarAbiertoCambiado)
+    Q_OBJECT_BINDABLE_PROPERTY(Nexvia, bool, sugerenciasAbiertas,
+                               &Nexvia::sugerenciasAbiertasCambiadas)
 
 private:
+    friend class tst_NexviaDesglose;
+
+    // The session while it lives; none before `cargar` or for a client made from a code.
+    SesionGuion *sesion() const;
+    // One request on "guiones/<code>" + `sufijo` through the service client. An AI refusal that
+    // asks for consent means the service holds none, whatever the client believed.
+    QCoro::Task<QJsonObject> pedir(QString metodo, QString sufijo,
+                                   std::optional<QJsonObject> cuerpo = std::nullopt,
+                                   bool conResultados = false);
+    void setEstado(QJsonObject estado);
     void setConsentido(bool consentido);
+    void setIniciandoDesglose(std::optional<QString> tipo);
+    // Replaces the running poll of the breakdown job with a new one.
+    void sondearDesglose();
+    QCoro::Task<> sondeo(quint64 generacion);
+    // Tells the user how the job that just ended went.
+    QCoro::Task<> alTerminar();
+    bool hayResultados() const;
 
     QPointer<SesionGuion> m_sesion;
+    bool m_conSesion = false;
     QString m_codigo;
     QJsonObject m_estado;
     bool m_consentido = false;
+    std::optional<QJsonObject> m_traduccion;
+    std::optional<QJsonObject> m_notasTraduccion;
+    std::optional<QString> m_iniciandoDesglose;
+    bool m_avisoListo = false;
+    // Stands for the running poll: a pass that finds another number was cancelled.
+    quint64 m_generacionSondeo = 0;
+    std::chrono::milliseconds m_esperaSondeo {3000};
 };

@@ -4303,6 +4303,37 @@
     </message>
 </context>
 <context>
+    <name>Nexvia</name>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Desglosar automáticamente</source>
+        <translation>Break Down Automatically</translation>
+    </message>
+    <message>
+        <source>No se pudo terminar el desglose</source>
+        <translation>The breakdown could not be finished</translation>
+    </message>
+    <message>
+        <source>Revisión terminada</source>
+        <translation>Review Finished</translation>
+    </message>
+    <message>
+        <source>No encontramos omisiones ni nada que corregir en el desglose.</source>
+        <translation>We found nothing missing and nothing to correct in the breakdown.</translation>
+    </message>
+    <message>
+        <source>Desglose terminado</source>
+        <translation>Breakdown Finished</translation>
+    </message>
+    <message>
+        <source>No encontramos elementos nuevos para el desglose: lo que hay en el guion ya está desglosado.</source>
+        <translation>We found no new elements for the breakdown: everything in the script is already broken down.</translation>
+    </message>
+</context>
+<context>
     <name>NombreGrupo</name>
     <message>
         <source>Nombre del grupo</source>

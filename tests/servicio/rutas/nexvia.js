@@ -1,7 +1,8 @@
 'use strict';
-// The assistant's scheduling routes of a script: its AI state, the consent record, the
-// locations' coordinates and the scene estimates. Tests set what each script answers through the
-// hook "agenda"; failures and 422 refusals come from the generic "fallos" hook.
+// The assistant's routes of a script: its AI state, the consent record, the breakdown and revision
+// job, the locations' coordinates and the scene estimates. Tests set what each script answers
+// through the hooks "agenda" (tables) and "ia" (the next job and the light reply); failures, slow
+// and cut-off replies and 422 refusals come from the generic "fallos" hook.
 
 const { ErrorServicio } = require('../servicio.js');
 
@@ -10,21 +11,134 @@ function registrar(servicio) {
     throw new Error('rutas/nexvia.js necesita que rutas/guiones.js se cargue antes');
 
   servicio.alReiniciar((almacen) => {
-    // code -> {estado: object, coordenadas: object, estimaciones: object, consentido: bool}
+    // code -> {estado: object, coordenadas: object, estimaciones: object, consentido: bool,
+    //          trabajo: the running job or null, guion: what the next job does, ligera: bool}
     almacen.agendaIa = new Map();
   });
 
   const tablas = (almacen, codigo) => {
     if (!almacen.agendaIa.has(codigo))
-      almacen.agendaIa.set(codigo, { estado: {}, coordenadas: {}, estimaciones: {}, consentido: false });
+      almacen.agendaIa.set(codigo, {
+        estado: {},
+        coordenadas: {},
+        estimaciones: {},
+        consentido: false,
+        trabajo: null,
+        guion: {},
+        ligera: false,
+      });
     return almacen.agendaIa.get(codigo);
   };
   const delGuion = (ctx) => tablas(ctx.almacen, ctx.guion.codigo);
 
+  // The running job as the state shows it to `usuario` (none: nobody in particular).
+  const analizando = (trabajo, usuario) => {
+    const registro = {
+      tipo: trabajo.tipo,
+      mio: usuario !== null && usuario.id === trabajo.autorId,
+      autor: trabajo.autor,
+      hechos: trabajo.hechos,
+      total: trabajo.total,
+      fase: trabajo.fases[Math.min(trabajo.hechos, trabajo.fases.length - 1)] ?? 'analisis',
+    };
+    if (trabajo.deteniendo) registro.deteniendo = true;
+    return registro;
+  };
+
+  // The job's end: its results (none when stopped) and error land in the state, and the script's
+  // channel hears "ia".
+  const terminar = (ctx, guion, t) => {
+    const trabajo = t.trabajo;
+    t.trabajo = null;
+    if (trabajo.detenido) {
+      t.estado.detenido = true;
+    } else {
+      Object.assign(t.estado, trabajo.resultados);
+      if (typeof trabajo.error === 'string') t.estado.error = trabajo.error;
+    }
+    servicio.guiones.avisar(ctx, guion, 'ia', {});
+  };
+
+  // One step of the running job: a part more, the stop under way for one pass, or the end.
+  const avanzar = (ctx, guion, t) => {
+    const trabajo = t.trabajo;
+    if (!trabajo) return;
+    if (trabajo.deteniendo) {
+      if (trabajo.pasesDeteniendo-- > 0) return;
+      trabajo.detenido = true;
+      terminar(ctx, guion, t);
+    } else if (trabajo.hechos < trabajo.total) {
+      trabajo.hechos++;
+    } else {
+      terminar(ctx, guion, t);
+    }
+  };
+
+  const CLAVES_RESULTADOS = ['sugerencias', 'revision', 'scriptDays'];
+
+  // A read without "sugerencias=1" is the poll's: it moves the job on. The light reply leaves the
+  // result lists out and says there is more to read.
   servicio.rutaGuion('GET', 'ia', (ctx) => {
     const t = delGuion(ctx);
-    return { estado: 200, cuerpo: { ...t.estado, consentido: t.consentido } };
+    const completa = ctx.consulta.get('sugerencias') === '1';
+    if (!completa) avanzar(ctx, ctx.guion, t);
+    const cuerpo = { ...t.estado, consentido: t.consentido };
+    if (t.trabajo) cuerpo.analizando = analizando(t.trabajo, ctx.usuario);
+    if (!completa && t.ligera) {
+      for (const clave of CLAVES_RESULTADOS) delete cuerpo[clave];
+      cuerpo.activa = true;
+    }
+    return { estado: 200, cuerpo };
   });
+
+  // Starts the job that the hook "ia" scripted (by default one part and no results) with the
+  // options as sent; the last job's results and outcome go.
+  servicio.rutaGuion(
+    'POST',
+    'ia/desglose',
+    (ctx) => {
+      const t = delGuion(ctx);
+      const opciones = ctx.objeto(true);
+      if (!t.consentido)
+        return {
+          estado: 422,
+          cuerpo: { message: 'Antes hace falta tu consentimiento.', consentimiento: true },
+        };
+      if (typeof t.estado.impedimento === 'string')
+        throw new ErrorServicio(422, t.estado.impedimento);
+      if (t.trabajo) throw new ErrorServicio(422, 'Ya hay un análisis en curso.');
+      for (const clave of [...CLAVES_RESULTADOS, 'error', 'detenido']) delete t.estado[clave];
+      const guion = t.guion;
+      t.trabajo = {
+        tipo: typeof opciones.tipo === 'string' ? opciones.tipo : 'desglose',
+        autorId: ctx.usuario.id,
+        autor: ctx.usuario.nombre,
+        hechos: 0,
+        total: Number.isInteger(guion.total) ? guion.total : 1,
+        fases: Array.isArray(guion.fases) ? guion.fases : [],
+        resultados: guion.resultados ?? {},
+        error: guion.error,
+        opciones,
+      };
+      return { estado: 200, cuerpo: {} };
+    },
+    { derecho: 'escribir' },
+  );
+
+  // A stop shows as "deteniendo" for one more pass, then the job ends stopped, without results.
+  servicio.rutaGuion(
+    'DELETE',
+    'ia/desglose',
+    (ctx) => {
+      const t = delGuion(ctx);
+      if (t.trabajo && !t.trabajo.deteniendo) {
+        t.trabajo.deteniendo = true;
+        t.trabajo.pasesDeteniendo = 1;
+      }
+      return { estado: 204 };
+    },
+    { derecho: 'escribir' },
+  );
 
   // Consent is the script's, so only someone who may write to it records it.
   servicio.rutaGuion(
@@ -66,6 +180,31 @@ function registrar(servicio) {
     }
     if (typeof datos.consentido === 'boolean') t.consentido = datos.consentido;
     return { estado: 200, cuerpo: {} };
+  });
+
+  // {"codigo", "trabajo"?: {"total", "fases"?, "resultados"?, "error"?}, "ligera"?}: what the
+  // script's next jobs do, and whether the poll's reads are light. Answers the running job.
+  servicio.gancho('POST', 'ia', (ctx) => {
+    const datos = ctx.objeto();
+    if (typeof datos.codigo !== 'string') throw new ErrorServicio(422, 'Falta el código.');
+    const t = tablas(ctx.almacen, datos.codigo);
+    if (datos.trabajo !== undefined) {
+      const { total } = datos.trabajo;
+      if (!Number.isInteger(total) || total < 0) throw new ErrorServicio(422, 'Falta el total.');
+      t.guion = datos.trabajo;
+    }
+    if (typeof datos.ligera === 'boolean') t.ligera = datos.ligera;
+    return { estado: 200, cuerpo: { trabajo: t.trabajo } };
+  });
+
+  // {"codigo"}: one step of the running job, as a read of the poll makes.
+  servicio.gancho('POST', 'ia/avanzar', (ctx) => {
+    const datos = ctx.objeto();
+    const guion = ctx.almacen.guiones.get(datos.codigo);
+    if (!guion) throw new ErrorServicio(404, 'No existe.');
+    const t = tablas(ctx.almacen, datos.codigo);
+    avanzar(ctx, guion, t);
+    return { estado: 200, cuerpo: { trabajo: t.trabajo } };
   });
 }
 

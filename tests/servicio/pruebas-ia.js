@@ -1,0 +1,152 @@
+'use strict';
+// The stand-in's breakdown and revision jobs: node --test pruebas-ia.js
+
+const { test, describe, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert/strict');
+const { iniciar, detener } = require('./servidor.js');
+const { peticiones } = require('./ayudas-pruebas.js');
+
+describe('los trabajos de Nexvia del servicio de prueba', () => {
+  let servidor;
+  let servicio;
+  let base;
+  let ana;
+  let beto;
+  let carla;
+  let codigo;
+
+  const { gancho, api } = peticiones(() => base);
+  const ia = (usuario, metodo, resto = '', json = undefined) =>
+    api(usuario, metodo, `guiones/${codigo}/ia${resto}`, { json });
+  // The poll's read (it moves the job on) and the full read with the results.
+  const sondear = (usuario = ana) => ia(usuario, 'GET');
+  const leer = (usuario = ana) => ia(usuario, 'GET', '?sugerencias=1');
+  const guionar = (datos) => gancho('POST', 'ia', { codigo, ...datos });
+  const avisosIa = () =>
+    servicio.almacen.publicaciones.filter((p) => p.evento === 'guion.aviso' && p.datos.tipo === 'ia');
+
+  before(async () => {
+    ({ servidor, servicio, base } = await iniciar());
+  });
+  after(() => detener(servidor));
+  beforeEach(async () => {
+    await gancho('POST', 'reiniciar');
+    ana = await gancho('POST', 'usuarios', { nombre: 'Ana' });
+    beto = await gancho('POST', 'usuarios', { nombre: 'Beto' });
+    carla = await gancho('POST', 'usuarios', { nombre: 'Carla' });
+    ({ codigo } = await gancho('POST', 'guiones', {
+      dueno: ana.id,
+      roles: { [beto.id]: 'editor', [carla.id]: 'lector' },
+    }));
+    await gancho('POST', 'agenda', { codigo, consentido: true });
+  });
+
+  test('sin consentimiento o con impedimento se rechaza el trabajo y no empieza', async () => {
+    await gancho('POST', 'agenda', { codigo, consentido: false });
+    const sin = await ia(ana, 'POST', '/desglose', { tipo: 'desglose' });
+    assert.equal(sin.estado, 422);
+    assert.equal(sin.cuerpo.consentimiento, true);
+    assert.equal(typeof sin.cuerpo.message, 'string');
+
+    await gancho('POST', 'agenda', { codigo, consentido: true, estado: { impedimento: 'Sin cupo.' } });
+    const impedido = await ia(ana, 'POST', '/desglose', {});
+    assert.deepEqual([impedido.estado, impedido.cuerpo], [422, { message: 'Sin cupo.' }]);
+    assert.equal((await leer()).cuerpo.analizando, undefined);
+
+    await gancho('POST', 'agenda', { codigo, estado: {} });
+    assert.equal((await ia(carla, 'POST', '/desglose', {})).estado, 403);
+    assert.equal((await ia(ana, 'POST', '/desglose', {})).estado, 200);
+    const otro = await ia(beto, 'POST', '/desglose', {});
+    assert.deepEqual([otro.estado, typeof otro.cuerpo.message], [422, 'string']);
+  });
+
+  test('cada lectura del sondeo avanza una parte y al final llegan los resultados y el aviso', async () => {
+    const resultados = { sugerencias: [{ id: 's1' }], scriptDays: { e1: { dia: '1' } } };
+    await guionar({ trabajo: { total: 2, fases: ['escenas', 'unificando', 'autorevision'], resultados } });
+    assert.equal((await ia(beto, 'POST', '/desglose', { tipo: 'revision', utileria: true })).estado, 200);
+
+    const vistas = [];
+    for (let i = 0; i < 3; i++) {
+      // The full read shows the job without moving it.
+      const { cuerpo } = i === 0 ? await leer() : await sondear();
+      vistas.push(cuerpo.analizando);
+    }
+    assert.deepEqual(vistas, [
+      { tipo: 'revision', mio: false, autor: 'Beto', hechos: 0, total: 2, fase: 'escenas' },
+      { tipo: 'revision', mio: false, autor: 'Beto', hechos: 1, total: 2, fase: 'unificando' },
+      { tipo: 'revision', mio: false, autor: 'Beto', hechos: 2, total: 2, fase: 'autorevision' },
+    ]);
+    assert.equal((await sondear(beto)).cuerpo.analizando, undefined);
+    const final = await leer(beto);
+    assert.deepEqual(final.cuerpo.sugerencias, resultados.sugerencias);
+    assert.deepEqual(final.cuerpo.scriptDays, resultados.scriptDays);
+    assert.equal(avisosIa().length, 1);
+    assert.deepEqual(avisosIa()[0].datos, { tipo: 'ia', datos: {} });
+  });
+
+  test('el gancho avanza como el sondeo, y el trabajo es de quien lo empezó', async () => {
+    await guionar({ trabajo: { total: 1 } });
+    await ia(ana, 'POST', '/desglose', {});
+    assert.equal((await leer(ana)).cuerpo.analizando.mio, true);
+    assert.equal((await leer(beto)).cuerpo.analizando.mio, false);
+    assert.equal((await gancho('POST', 'ia/avanzar', { codigo })).trabajo.hechos, 1);
+    assert.equal((await gancho('POST', 'ia/avanzar', { codigo })).trabajo, null);
+    assert.equal((await leer()).cuerpo.analizando, undefined);
+    assert.equal(avisosIa().length, 1);
+  });
+
+  test('un error y sus resultados llegan juntos, y el trabajo siguiente los borra', async () => {
+    await guionar({ trabajo: { total: 0, error: 'Se cayó.', resultados: { sugerencias: [{ id: 's' }] } } });
+    await ia(ana, 'POST', '/desglose', {});
+    await sondear();
+    const { cuerpo } = await leer();
+    assert.equal(cuerpo.error, 'Se cayó.');
+    assert.deepEqual(cuerpo.sugerencias, [{ id: 's' }]);
+
+    await guionar({ trabajo: { total: 3 } });
+    await ia(ana, 'POST', '/desglose', {});
+    const nuevo = (await leer()).cuerpo;
+    assert.equal(nuevo.error, undefined);
+    assert.equal(nuevo.sugerencias, undefined);
+    assert.equal(nuevo.analizando.total, 3);
+  });
+
+  test('detener muestra "deteniendo" una pasada y termina detenido y sin resultados', async () => {
+    await guionar({ trabajo: { total: 5, resultados: { sugerencias: [{ id: 's' }] } } });
+    await ia(ana, 'POST', '/desglose', {});
+    await sondear();
+    assert.equal((await ia(carla, 'DELETE', '/desglose')).estado, 403);
+    assert.equal((await ia(ana, 'DELETE', '/desglose')).estado, 204);
+    assert.equal((await leer()).cuerpo.analizando.deteniendo, true);
+    const pasada = (await sondear()).cuerpo.analizando;
+    assert.deepEqual([pasada.deteniendo, pasada.hechos], [true, 1]);
+    const fin = (await sondear()).cuerpo;
+    assert.equal(fin.analizando, undefined);
+    assert.equal(fin.detenido, true);
+    assert.equal(fin.sugerencias, undefined);
+    assert.equal(avisosIa().length, 1);
+    // Nothing runs any more: stopping again changes nothing.
+    assert.equal((await ia(ana, 'DELETE', '/desglose')).estado, 204);
+    assert.equal((await leer()).cuerpo.analizando, undefined);
+  });
+
+  test('la respuesta ligera deja fuera las listas de resultados y pide leerlas', async () => {
+    await gancho('POST', 'agenda', {
+      codigo,
+      estado: { sugerencias: [{ id: 's' }], revision: { correcciones: [] }, scriptDays: {}, otra: 1 },
+    });
+    await guionar({ ligera: true });
+    const ligera = (await sondear()).cuerpo;
+    assert.deepEqual(ligera, { otra: 1, consentido: true, activa: true });
+    const completa = (await leer()).cuerpo;
+    assert.deepEqual(completa.sugerencias, [{ id: 's' }]);
+    assert.equal(completa.activa, undefined);
+    await guionar({ ligera: false });
+    assert.deepEqual((await sondear()).cuerpo.sugerencias, [{ id: 's' }]);
+  });
+
+  test('el gancho rechaza un trabajo sin total o sin código', async () => {
+    await gancho('POST', 'ia', { codigo, trabajo: { total: 'tres' } }, 422);
+    await gancho('POST', 'ia', { trabajo: { total: 1 } }, 422);
+  });
+});
