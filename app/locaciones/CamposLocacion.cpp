@@ -1,5 +1,6 @@
 #include "locaciones/CamposLocacion.h"
 
+#include "locaciones/EstiloLocacion.h"
 #include "plataforma/Iconos.h"
 
 #include <QEvent>
@@ -17,45 +18,23 @@
 
 #include <cmath>
 
+using EstiloLocacion::conOpacidad;
+using EstiloLocacion::escalada;
+using EstiloLocacion::secundario;
+using EstiloLocacion::terciario;
+
 namespace {
 
 const QString formatoHora = QStringLiteral("HH:mm");
 
-// Caption sizes after the platform's text styles, relative to the body font.
-QFont letraRelativa(const QFont &base, double escala)
-{
-    QFont fuente = base;
-    if (fuente.pointSizeF() > 0)
-        fuente.setPointSizeF(fuente.pointSizeF() * escala);
-    else
-        fuente.setPixelSize(qRound(fuente.pixelSize() * escala));
-    return fuente;
-}
-
-QColor conOpacidad(QColor color, double opacidad)
-{
-    color.setAlphaF(opacidad);
-    return color;
-}
-
 QLabel *rotulo(const QString &texto, double escala, const QColor &color, QWidget *padre)
 {
     auto *etiqueta = new QLabel(texto, padre);
-    etiqueta->setFont(letraRelativa(padre->font(), escala));
+    etiqueta->setFont(escalada(padre->font(), escala));
     QPalette paleta = etiqueta->palette();
     paleta.setColor(QPalette::WindowText, color);
     etiqueta->setPalette(paleta);
     return etiqueta;
-}
-
-QColor secundario(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::PlaceholderText);
-}
-
-QColor terciario(const QWidget *widget)
-{
-    return conOpacidad(widget->palette().color(QPalette::WindowText), 0.35);
 }
 
 // The label every field starts with, and the help line under it when there is one.

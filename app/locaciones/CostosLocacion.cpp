@@ -2,6 +2,7 @@
 
 #include "calendario/MesCalendario.h"
 #include "locaciones/CamposLocacion.h"
+#include "locaciones/EstiloLocacion.h"
 #include "locaciones/Locaciones.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
@@ -22,25 +23,13 @@
 
 #include <algorithm>
 
+using EstiloLocacion::conOpacidad;
+using EstiloLocacion::secundario;
+using EstiloLocacion::terciario;
+
 namespace {
 
 const QColor naranja(255, 149, 0);
-
-QColor conOpacidad(QColor color, double opacidad)
-{
-    color.setAlphaF(opacidad);
-    return color;
-}
-
-QColor secundario(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::PlaceholderText);
-}
-
-QColor terciario(const QWidget *widget)
-{
-    return conOpacidad(widget->palette().color(QPalette::WindowText), 0.35);
-}
 
 QLabel *rotulo(const QString &texto, const QColor &color, double escala, QWidget *padre)
 {

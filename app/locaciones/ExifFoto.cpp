@@ -1,5 +1,7 @@
 #include "locaciones/ExifFoto.h"
 
+#include "locaciones/EstiloLocacion.h"
+
 #include <QCoreApplication>
 #include <QJsonValue>
 
@@ -73,13 +75,7 @@ std::optional<QString> texto(const Datos &datos, const char *clave)
     QString leido = QString::fromUtf8(valor->toString());
     while (leido.endsWith(QChar(0)))
         leido.chop(1);
-    qsizetype inicio = 0;
-    qsizetype fin = leido.size();
-    while (inicio < fin && (leido.at(inicio) == u' ' || leido.at(inicio) == u'\t'))
-        ++inicio;
-    while (fin > inicio && (leido.at(fin - 1) == u' ' || leido.at(fin - 1) == u'\t'))
-        --fin;
-    leido = leido.mid(inicio, fin - inicio);
+    leido = EstiloLocacion::sinEspacios(leido);
     return leido.isEmpty() ? std::nullopt : std::optional(leido);
 }
 

@@ -1,6 +1,7 @@
 #include "locaciones/HospitalCercano.h"
 
 #include "desglose/Flujo.h"
+#include "locaciones/EstiloLocacion.h"
 #include "locaciones/Locaciones.h"
 #include "plataforma/Geocodificador.h"
 #include "plataforma/MapaWeb.h"
@@ -20,6 +21,9 @@
 
 #include <algorithm>
 
+using EstiloLocacion::rotulo;
+using EstiloLocacion::sinEspacios;
+
 namespace {
 
 const QColor naranja(255, 149, 0);
@@ -34,39 +38,6 @@ constexpr double mismoPunto = 0.00001;
 const QString claveDireccion = QStringLiteral("hospital_direccion");
 const QString claveLat = QStringLiteral("hospital_lat");
 const QString claveLon = QStringLiteral("hospital_lon");
-
-QLabel *rotulo(const QString &texto, double escala, QWidget *padre)
-{
-    auto *etiqueta = new QLabel(texto, padre);
-    QFont fuente = etiqueta->font();
-    if (fuente.pointSizeF() > 0)
-        fuente.setPointSizeF(fuente.pointSizeF() * escala);
-    etiqueta->setFont(fuente);
-    etiqueta->setForegroundRole(QPalette::PlaceholderText);
-    return etiqueta;
-}
-
-// Spaces and tabs off both ends; line breaks stay, as the field has none.
-QString sinEspacios(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && (texto.at(inicio) == u' ' || texto.at(inicio) == u'\t'))
-        ++inicio;
-    while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
-
-// A square of `lado` metres around a point.
-QGeoRectangle cuadrado(const QGeoCoordinate &centro, double lado)
-{
-    const double mitad = lado / 2;
-    return QGeoRectangle(QGeoCoordinate(centro.atDistanceAndAzimuth(mitad, 0).latitude(),
-                                        centro.atDistanceAndAzimuth(mitad, 270).longitude()),
-                         QGeoCoordinate(centro.atDistanceAndAzimuth(mitad, 180).latitude(),
-                                        centro.atDistanceAndAzimuth(mitad, 90).longitude()));
-}
 
 // One hospital as a chip: its name and, fainter, its distance, in a capsule; orange when chosen.
 class FichaHospital : public QPushButton
@@ -285,7 +256,7 @@ QCoro::Task<> HospitalCercano::buscar()
     ponerBuscando(true);
     std::optional<QGeoRectangle> region;
     if (const std::optional<QGeoCoordinate> punto = locacion())
-        region = cuadrado(*punto, ladoBusqueda);
+        region = Geocodificador::cuadrado(*punto, ladoBusqueda);
     QList<Geocodificador::Lugar> lugares;
     try {
         lugares = co_await Geocodificador::buscar(consulta, region);

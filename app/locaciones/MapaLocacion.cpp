@@ -1,5 +1,6 @@
 #include "locaciones/MapaLocacion.h"
 
+#include "locaciones/EstiloLocacion.h"
 #include "plataforma/MapaWeb.h"
 
 #include "comun/Error.h"
@@ -15,22 +16,13 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+using EstiloLocacion::rotulo;
+
 namespace {
 
 // A saved address holds at most this many characters as the user sees them.
 constexpr int largoDireccion = 255;
 constexpr int altoMapa = 220;
-
-QLabel *rotulo(const QString &texto, double escala, QWidget *padre)
-{
-    auto *etiqueta = new QLabel(texto, padre);
-    QFont fuente = etiqueta->font();
-    if (fuente.pointSizeF() > 0)
-        fuente.setPointSizeF(fuente.pointSizeF() * escala);
-    etiqueta->setFont(fuente);
-    etiqueta->setForegroundRole(QPalette::PlaceholderText);
-    return etiqueta;
-}
 
 // The first `cuantos` characters of a text as the user sees them: an accented letter or an emoji
 // made of several code points is one, and is never cut in two.

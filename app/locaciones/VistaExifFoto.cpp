@@ -1,5 +1,6 @@
 #include "locaciones/VistaExifFoto.h"
 
+#include "locaciones/EstiloLocacion.h"
 #include "locaciones/ExifFoto.h"
 #include "locaciones/ImagenLocacion.h"
 #include "locaciones/Locaciones.h"
@@ -15,29 +16,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using EstiloLocacion::escalada;
+using EstiloLocacion::rotulo;
+
 namespace {
 
 constexpr int ancho = 520;
 constexpr double ladoFoto = 600;
 constexpr double ladoLocacion = 1500;
-
-QFont escalada(const QFont &base, double escala, QFont::Weight peso = QFont::Normal)
-{
-    QFont fuente = base;
-    if (fuente.pointSizeF() > 0)
-        fuente.setPointSizeF(fuente.pointSizeF() * escala);
-    fuente.setWeight(peso);
-    return fuente;
-}
-
-QLabel *rotulo(const QString &texto, double escala, QWidget *padre,
-               QFont::Weight peso = QFont::Normal)
-{
-    auto *etiqueta = new QLabel(texto, padre);
-    etiqueta->setFont(escalada(etiqueta->font(), escala, peso));
-    etiqueta->setForegroundRole(QPalette::PlaceholderText);
-    return etiqueta;
-}
 
 std::optional<QGeoCoordinate> puntoDe(const QJsonObject &registro)
 {

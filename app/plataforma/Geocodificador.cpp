@@ -177,6 +177,15 @@ QString decimal(double numero)
 
 } // namespace
 
+QGeoRectangle cuadrado(const QGeoCoordinate &centro, double lado)
+{
+    const double mitad = lado / 2;
+    return QGeoRectangle(QGeoCoordinate(centro.atDistanceAndAzimuth(mitad, 0).latitude(),
+                                        centro.atDistanceAndAzimuth(mitad, 270).longitude()),
+                         QGeoCoordinate(centro.atDistanceAndAzimuth(mitad, 180).latitude(),
+                                        centro.atDistanceAndAzimuth(mitad, 90).longitude()));
+}
+
 QUrl base()
 {
     const QByteArray entorno = qgetenv("TAVORLINE_MAPAS_GEOCODIFICADOR");
@@ -243,10 +252,11 @@ QCoro::Task<QList<Lugar>> buscar(QString texto, std::optional<QGeoRectangle> reg
 QCoro::Task<QList<Lugar>> cercanos(QGeoCoordinate centro, double radioMetros, QString tipo)
 {
     // The circle's bounding box, to which the search is bounded.
-    const double norte = centro.atDistanceAndAzimuth(radioMetros, 0).latitude();
-    const double sur = centro.atDistanceAndAzimuth(radioMetros, 180).latitude();
-    const double este = centro.atDistanceAndAzimuth(radioMetros, 90).longitude();
-    const double oeste = centro.atDistanceAndAzimuth(radioMetros, 270).longitude();
+    const QGeoRectangle caja = cuadrado(centro, 2 * radioMetros);
+    const double norte = caja.topLeft().latitude();
+    const double oeste = caja.topLeft().longitude();
+    const double sur = caja.bottomRight().latitude();
+    const double este = caja.bottomRight().longitude();
     QUrlQuery consulta;
     consulta.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(tipo)));
     consulta.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));

@@ -56,6 +56,9 @@ QCoro::Task<QList<Lugar>> inverso(QGeoCoordinate coordenada);
 // as the service lists them (at most 50). Throws as `buscar` does.
 QCoro::Task<QList<Lugar>> cercanos(QGeoCoordinate centro, double radioMetros, QString tipo);
 
+// The square of `lado` metres a side centred on a point, as north-west and south-east corners.
+QGeoRectangle cuadrado(const QGeoCoordinate &centro, double lado);
+
 // The service's base address, as the setting and the environment say.
 QUrl base();
 

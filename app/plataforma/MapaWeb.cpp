@@ -1,5 +1,6 @@
 #include "plataforma/MapaWeb.h"
 
+#include "plataforma/Geocodificador.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QCoreApplication>
@@ -116,12 +117,7 @@ void MapaWeb::setMarcadores(const QList<Marcador> &marcadores)
 
 void MapaWeb::verRegion(const QGeoCoordinate &centro, double metros)
 {
-    const double mitad = metros / 2;
-    const double norte = centro.atDistanceAndAzimuth(mitad, 0).latitude();
-    const double sur = centro.atDistanceAndAzimuth(mitad, 180).latitude();
-    const double este = centro.atDistanceAndAzimuth(mitad, 90).longitude();
-    const double oeste = centro.atDistanceAndAzimuth(mitad, 270).longitude();
-    m_region = QGeoRectangle(QGeoCoordinate(norte, oeste), QGeoCoordinate(sur, este));
+    m_region = Geocodificador::cuadrado(centro, metros);
     m_camaraPedida = true;
     enviarCamara();
 }
