@@ -172,11 +172,7 @@ QString HospitalCercano::almacenado() const
 
 std::optional<QGeoCoordinate> HospitalCercano::locacion() const
 {
-    const QJsonValue latitud = m_ficha.value(u"latitud");
-    const QJsonValue longitud = m_ficha.value(u"longitud");
-    if (!latitud.isDouble() || !longitud.isDouble())
-        return std::nullopt;
-    return QGeoCoordinate(latitud.toDouble(), longitud.toDouble());
+    return Locaciones::punto(m_ficha);
 }
 
 std::optional<QGeoCoordinate> HospitalCercano::elegido() const

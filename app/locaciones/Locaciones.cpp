@@ -180,6 +180,16 @@ std::optional<double> numero(const QJsonValue &valor)
     return valor.toDouble();
 }
 
+std::optional<QGeoCoordinate> punto(const QJsonObject &registro)
+{
+    const QJsonValue latitud = registro.value(u"latitud");
+    const QJsonValue longitud = registro.value(u"longitud");
+    if (!latitud.isDouble() || !longitud.isDouble())
+        return std::nullopt;
+    const QGeoCoordinate coordenada(latitud.toDouble(), longitud.toDouble());
+    return coordenada.isValid() ? std::optional(coordenada) : std::nullopt;
+}
+
 std::optional<double> decimal(const QJsonValue &valor)
 {
     if (valor.isDouble())

@@ -2,6 +2,7 @@
 
 #include "modelo/Renglon.h"
 
+#include <QGeoCoordinate>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -36,6 +37,10 @@ std::optional<double> numero(const QJsonValue &valor);
 // A number stored as a JSON number or as a text that is exactly a decimal number with a period
 // ("12.5"; not "12,5" nor " 12.5"), as forms and older clients may have written it.
 std::optional<double> decimal(const QJsonValue &valor);
+
+// The place a location record or photo holds: "latitud" and "longitud" both JSON numbers making a
+// valid coordinate, else none (a text does not count).
+std::optional<QGeoCoordinate> punto(const QJsonObject &registro);
 
 // The "id" of a record or photo, which its sub-paths carry. None when it has no integer id: then
 // no request may name it, since any number put in its place would address another record.

@@ -1,6 +1,7 @@
 #include "locaciones/MapaLocacion.h"
 
 #include "locaciones/EstiloLocacion.h"
+#include "locaciones/Locaciones.h"
 #include "plataforma/MapaWeb.h"
 
 #include "comun/Error.h"
@@ -94,12 +95,7 @@ void MapaLocacion::setFicha(const QJsonObject &ficha)
 
 std::optional<QGeoCoordinate> MapaLocacion::punto() const
 {
-    const QJsonValue latitud = m_ficha.value(u"latitud");
-    const QJsonValue longitud = m_ficha.value(u"longitud");
-    if (!latitud.isDouble() || !longitud.isDouble())
-        return std::nullopt;
-    const QGeoCoordinate coordenada(latitud.toDouble(), longitud.toDouble());
-    return coordenada.isValid() ? std::optional(coordenada) : std::nullopt;
+    return Locaciones::punto(m_ficha);
 }
 
 QJsonObject MapaLocacion::campos(const Geocodificador::Lugar &lugar, const QString &direccion,

@@ -25,16 +25,6 @@ constexpr int ancho = 520;
 constexpr double ladoFoto = 600;
 constexpr double ladoLocacion = 1500;
 
-std::optional<QGeoCoordinate> puntoDe(const QJsonObject &registro)
-{
-    const QJsonValue latitud = registro.value(u"latitud");
-    const QJsonValue longitud = registro.value(u"longitud");
-    if (!latitud.isDouble() || !longitud.isDouble())
-        return std::nullopt;
-    const QGeoCoordinate punto(latitud.toDouble(), longitud.toDouble());
-    return punto.isValid() ? std::optional(punto) : std::nullopt;
-}
-
 } // namespace
 
 VistaExifFoto::VistaExifFoto(const QJsonObject &foto, const QJsonObject &ficha, SesionGuion *sesion,
@@ -149,7 +139,7 @@ VistaExifFoto::VistaExifFoto(const QJsonObject &foto, const QJsonObject &ficha, 
     columna->addWidget(m_acciones);
 
     // The camera on opening: the photo's own place, else the location's without a marker.
-    m_punto = puntoDe(m_foto);
+    m_punto = Locaciones::punto(m_foto);
     if (m_punto)
         m_mapa->verRegion(*m_punto, ladoFoto);
     else if (const std::optional<QGeoCoordinate> locacion = lugarDeLaLocacion())
@@ -168,7 +158,7 @@ bool VistaExifFoto::soloLectura() const
 
 std::optional<QGeoCoordinate> VistaExifFoto::lugarDeLaLocacion() const
 {
-    return puntoDe(m_ficha);
+    return Locaciones::punto(m_ficha);
 }
 
 void VistaExifFoto::alClicar(const QGeoCoordinate &coordenada)
