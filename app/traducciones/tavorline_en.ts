@@ -3701,6 +3701,13 @@
     </message>
 </context>
 <context>
+    <name>LocacionesSinConexion</name>
+    <message>
+        <source>Un cambio de una locación no se pudo guardar.</source>
+        <translation>A change to a location could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>MapaLocacion</name>
     <message>
         <source>Dirección</source>
