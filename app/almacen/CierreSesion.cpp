@@ -5,6 +5,7 @@
 #include "almacen/Sincronizacion.h"
 #include "aplicacion/Navegacion.h"
 #include "inicio/Biblioteca.h"
+#include "locaciones/LocacionesSinConexion.h"
 #include "servicio/Cuenta.h"
 #include "web/PerfilWeb.h"
 
@@ -13,19 +14,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <QCoroSignal>
 
 namespace {
-
-// The folder of the offline locations; it goes with the account.
-QString carpetaLocaciones()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Tavorline Dravelin/locaciones-sin-conexion");
-}
 
 // Shows a modal alert and answers the button pressed, none when it was closed another way. Every
 // button has the same role, so they stay in the order they were added.
@@ -110,8 +103,9 @@ QCoro::Task<bool> confirmarPendientes()
 {
     Sincronizacion &motor = Sincronizacion::shared();
     co_await pasoEntero(motor);
-    // The offline locations keep no unsent changes in this version: only the copies can lose work.
-    if (Sincronizacion::shared().sinEnviar() <= 0)
+    // Unsent edits of scripts, and location changes made offline that no window has sent yet.
+    if (Sincronizacion::shared().sinEnviar() <= 0
+        && !LocacionesSinConexion::hayPendientes(LocacionesSinConexion::carpeta()))
         co_return true;
     QMessageBox alerta(QApplication::activeWindow());
     alerta.setIcon(QMessageBox::Warning);
@@ -131,7 +125,7 @@ QCoro::Task<> olvidar()
 {
     // A folder that cannot go is left: the sign-out itself must not fail.
     QDir(CopiaLocal::carpeta()).removeRecursively();
-    QDir(carpetaLocaciones()).removeRecursively();
+    QDir(LocacionesSinConexion::carpeta()).removeRecursively();
     // The web app forgets its own sign-in with the account's.
     Web::borrarDatos();
     Sincronizacion::shared().refrescar();

@@ -3701,6 +3701,13 @@
     </message>
 </context>
 <context>
+    <name>LocacionesSinConexion</name>
+    <message>
+        <source>Un cambio de una locación no se pudo guardar.</source>
+        <translation>A change to a location could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>MapaLocacion</name>
     <message>
         <source>Dirección</source>
@@ -7210,6 +7217,49 @@
     </message>
 </context>
 <context>
+    <name>VistaConflictosLocaciones</name>
+    <message>
+        <source>Cambios que chocaron</source>
+        <translation>Conflicting changes</translation>
+    </message>
+    <message>
+        <source>Mientras no tenías conexión, alguien más cambió lo mismo (en el Traziva o en Locaciones). Elige con qué quedarte.</source>
+        <translation>While you were offline, someone else changed the same thing (in Traziva or in Locations). Choose which to keep.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>(vacío)</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>Sí</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Locación</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>Lo del servidor:</source>
+        <translation>Server version:</translation>
+    </message>
+    <message>
+        <source>Lo tuyo:</source>
+        <translation>Your version:</translation>
+    </message>
+</context>
+<context>
     <name>VistaDayOutOfDays</name>
     <message>
         <source>Day Out of Days</source>
@@ -8245,6 +8295,49 @@
     <message>
         <source>Empezar · %1 min</source>
         <translation>Start · %1 min</translation>
+    </message>
+</context>
+<context>
+    <name>VistaLocacionesSinConexion</name>
+    <message>
+        <source>Sin conexión: ves las locaciones guardadas en este dispositivo y lo que cambies se sube solo cuando vuelva la señal. Agregar locaciones, cambiar su nombre, las fotos y el mapa necesitan internet.</source>
+        <translation>Offline: you are seeing the locations saved on this device, and what you change is uploaded once the connection is back. Adding locations, renaming them, photos and the map need an internet connection.</translation>
+    </message>
+    <message>
+        <source>No hay locaciones guardadas en este dispositivo.</source>
+        <translation>No locations are saved on this device.</translation>
+    </message>
+    <message>
+        <source>por subir</source>
+        <translation>to upload</translation>
+    </message>
+    <message>
+        <source>Disponibilidad</source>
+        <translation>Availability</translation>
+    </message>
+    <message>
+        <source>Desde</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>Hasta</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>Agregar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Quitar fechas necesita internet.</source>
+        <translation>Removing dates needs an internet connection.</translation>
+    </message>
+    <message>
+        <source>Sin fechas de disponibilidad.</source>
+        <translation>No availability dates.</translation>
+    </message>
+    <message>
+        <source>(por subir)</source>
+        <translation>(to upload)</translation>
     </message>
 </context>
 <context>

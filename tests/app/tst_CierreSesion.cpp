@@ -7,12 +7,14 @@
 #include "aplicacion/Navegacion.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "inicio/Biblioteca.h"
+#include "locaciones/LocacionesSinConexion.h"
 #include "modelo/Renglon.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorAPI.h"
 #include "servicio/Llavero.h"
 
+#include "Modales.h"
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
@@ -123,6 +125,37 @@ class tst_CierreSesion : public QObject
         m_servicio.fallar({{u"ruta"_s, u"guiones/*"_s}, {u"cortar"_s, true}, {u"veces"_s, 100}});
     }
 
+    // A script whose locations were changed offline: the change waits in the store's file.
+    // With `enConflicto`, the change was sent and met another user's: only a conflict remains.
+    void locacionesSinConexion(bool enConflicto)
+    {
+        const QString codigo = m_servicio
+                                   .gancho("POST", u"guiones"_s,
+                                           QJsonObject {{u"dueno"_s, m_usuario.id},
+                                                        {u"titulo"_s, u"Nube"_s}})[u"codigo"]
+                                   .toString();
+        m_servicio.gancho(
+            "POST", u"locaciones"_s,
+            QJsonObject {{u"codigo"_s, codigo},
+                         {u"locaciones"_s,
+                          QJsonArray {QJsonObject {{u"id"_s, 5}, {u"nombre"_s, u"Casa"_s}}}}});
+        const ClienteAPI api(m_servicio.base(), m_usuario.token);
+        LocacionesSinConexion almacen(codigo, LocacionesSinConexion::carpeta());
+        QVERIFY(Tareas::esperar(almacen.sincronizar(api)));
+        almacen.cambiar(5, u"telefono"_s, u"555"_s);
+        QCOMPARE(almacen.pendientes().size(), 1);
+        if (!enConflicto)
+            return;
+        m_servicio.gancho(
+            "POST", u"locaciones/sin-conexion"_s,
+            QJsonObject {
+                {u"codigo"_s, codigo},
+                {u"valores"_s, QJsonObject {{u"5"_s, QJsonObject {{u"telefono"_s, u"777"_s}}}}}});
+        QVERIFY(Tareas::esperar(almacen.sincronizar(api)));
+        QVERIFY(almacen.pendientes().isEmpty());
+        QCOMPARE(almacen.conflictos().size(), 1);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -146,6 +179,7 @@ private Q_SLOTS:
         m_servicio.reiniciar();
         QDir(CopiaLocal::carpeta()).removeRecursively();
         QDir(GuardadoLocal::carpeta()).removeRecursively();
+        QDir(LocacionesSinConexion::carpeta()).removeRecursively();
         m_usuario = m_servicio.crearUsuario({{u"nombre"_s, u"Ana"_s}});
         Llavero::guardar(m_usuario.token, cuenta().servidor());
         cuenta().setToken(m_usuario.token);
@@ -229,6 +263,41 @@ private Q_SLOTS:
             aceptado = false;
         }
         QVERIFY(!aceptado);
+    }
+
+    void cambiosDeLocacionesSinEnviarAvisan_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<bool>("cerrada");
+        QTest::newRow("Cancelar") << u"Cancelar"_s << false;
+        QTest::newRow("cerrar sesión") << u"Cerrar sesión y borrarlos"_s << true;
+    }
+    void cambiosDeLocacionesSinEnviarAvisan()
+    {
+        QFETCH(QString, boton);
+        QFETCH(bool, cerrada);
+        locacionesSinConexion(false);
+        QVERIFY(LocacionesSinConexion::hayPendientes(LocacionesSinConexion::carpeta()));
+        Modales modales({Modales::pulsar(u"Dejarlos en este equipo"_s), Modales::pulsar(boton)});
+        Tareas::esperar(cuenta().cerrarConfirmando());
+
+        QCOMPARE(modales.vistos(),
+                 QStringList({u"alerta: Tienes 3 guiones en este equipo"_s,
+                              u"alerta: Hay cambios sin enviar a Tavorline"_s}));
+        QCOMPARE(QFileInfo::exists(LocacionesSinConexion::carpeta()), !cerrada);
+        QCOMPARE(cuenta().token().has_value(), !cerrada);
+    }
+
+    void soloConflictosDeLocacionesNoAvisanYSeBorran()
+    {
+        locacionesSinConexion(true);
+        QVERIFY(!LocacionesSinConexion::hayPendientes(LocacionesSinConexion::carpeta()));
+        Modales modales({Modales::pulsar(u"Dejarlos en este equipo"_s)});
+        Tareas::esperar(cuenta().cerrarConfirmando());
+
+        QCOMPARE(modales.vistos(), QStringList({u"alerta: Tienes 3 guiones en este equipo"_s}));
+        QCOMPARE(cuenta().token(), std::nullopt);
+        QVERIFY(!QFileInfo::exists(LocacionesSinConexion::carpeta()));
     }
 
     void subirlosAvisaDeLosQueSeQuedaronYSigue()

@@ -275,6 +275,101 @@ describe('las locaciones del servicio de prueba', () => {
     assert.deepEqual((await locaciones('GET')).cuerpo.sincronizacion, [fusion]);
   });
 
+  test('la lectura sin conexión lleva valores, rangos ordenados, biblioteca, grupos y permiso', async () => {
+    await poner({
+      locaciones: [
+        { id: 5, nombre: 'Casa', estado: 'visitada', valores: { telefono: '555' }, bibliotecaId: 3 },
+        { nombre: 'Patio' },
+      ],
+      biblioteca: [{ id: 3, nombre: 'Casa de campo' }],
+    });
+    await locaciones('POST', '5/disponibilidad', { desde: '2025-05-10', hasta: '2025-05-12' });
+    await locaciones('POST', '5/disponibilidad', { desde: '2025-05-01', hasta: '2025-05-02' });
+    const grupos = [{ clave: 'datos', titulo: 'Datos', campos: [{ clave: 'telefono', etiqueta: 'Teléfono' }] }];
+    await gancho('POST', 'locaciones/sin-conexion', { codigo, grupos });
+
+    const { estado, cuerpo } = await locaciones('GET', 'sin-conexion');
+    assert.equal(estado, 200);
+    assert.deepEqual(cuerpo, {
+      locaciones: [
+        {
+          id: 5,
+          nombre: 'Casa',
+          valores: { telefono: '555', estado: 'visitada' },
+          rangos: [
+            { id: 2, desde: '2025-05-01', hasta: '2025-05-02' },
+            { id: 1, desde: '2025-05-10', hasta: '2025-05-12' },
+          ],
+          tieneBiblioteca: true,
+        },
+        { id: 6, nombre: 'Patio', valores: {}, rangos: [], tieneBiblioteca: false },
+      ],
+      grupos,
+      puedeEditar: true,
+    });
+    // A reader may not edit; the hook's flag wins over the caller's right until it is cleared.
+    assert.equal((await locaciones('GET', 'sin-conexion', undefined, beto)).cuerpo.puedeEditar, false);
+    await gancho('POST', 'locaciones/sin-conexion', { codigo, puedeEditar: false });
+    assert.equal((await locaciones('GET', 'sin-conexion')).cuerpo.puedeEditar, false);
+    await gancho('POST', 'locaciones/sin-conexion', { codigo, puedeEditar: null });
+    assert.equal((await locaciones('GET', 'sin-conexion')).cuerpo.puedeEditar, true);
+  });
+
+  test('una operación de campos se aplica si la base sigue, y si no responde cada conflicto', async () => {
+    await poner({ locaciones: [{ id: 5, nombre: 'Casa', estado: 'candidata', valores: { telefono: '555', notas: 'a' } }] });
+    // Another user changes the phone meanwhile.
+    await gancho('POST', 'locaciones/sin-conexion', { codigo, valores: { 5: { telefono: '777' } } });
+    const { estado, cuerpo } = await locaciones('POST', 'sin-conexion', {
+      operaciones: [
+        // The base matches by its normal form: blanks at the ends and 5.0 against 5 do not count.
+        { locacion: 5, base: { notas: ' a\t', estado: 'candidata' }, valores: { notas: 'b', estado: 'visitada' } },
+        { locacion: 5, base: { telefono: '555', direccion: null }, valores: { telefono: '111', direccion: 'Calle 1' } },
+        { locacion: 5, rango: { desde: '2025-05-01', hasta: '2025-05-03' } },
+        { locacion: 99, base: {}, valores: { notas: 'x' } },
+        { locacion: 5, rango: { desde: '2025-05-03', hasta: '2025-05-01' } },
+      ],
+    });
+    assert.equal(estado, 200);
+    assert.deepEqual(cuerpo.resultados, [
+      { estado: 'ok' },
+      // "direccion" was empty on both sides: no conflict.
+      { estado: 'conflicto', conflictos: [{ clave: 'telefono', servidor: '777' }] },
+      { estado: 'ok' },
+      { estado: 'error', mensaje: 'La locación ya no existe.' },
+      { estado: 'error', mensaje: 'Las fechas no son válidas.' },
+    ]);
+    const [leida] = (await locaciones('GET', 'sin-conexion')).cuerpo.locaciones;
+    assert.deepEqual(leida.valores, { telefono: '777', notas: 'b', estado: 'visitada' });
+    assert.deepEqual(leida.rangos, [{ id: 1, desde: '2025-05-01', hasta: '2025-05-03' }]);
+
+    // Forced, the same values apply whatever the base says.
+    const forzada = await locaciones('POST', 'sin-conexion', {
+      operaciones: [{ locacion: 5, base: {}, valores: { telefono: '111', numero: 5.0 }, forzar: true }],
+    });
+    assert.deepEqual(forzada.cuerpo.resultados, [{ estado: 'ok' }]);
+    const numerica = await locaciones('POST', 'sin-conexion', {
+      operaciones: [{ locacion: 5, base: { numero: 5, telefono: '111 ' }, valores: { numero: 6 } }],
+    });
+    assert.deepEqual(numerica.cuerpo.resultados, [{ estado: 'ok' }]);
+    assert.equal((await locaciones('GET', '5')).cuerpo.valores.numero, 6);
+  });
+
+  test('el gancho de fallo hace fallar la siguiente operación de esa locación, y solo esa', async () => {
+    await poner({ locaciones: [{ id: 1, nombre: 'Casa' }, { id: 2, nombre: 'Patio' }] });
+    await gancho('POST', 'locaciones/sin-conexion/fallo', { codigo, locacion: 2, mensaje: 'Bloqueada.' });
+    const operaciones = [
+      { locacion: 1, base: {}, valores: { notas: 'x' }, forzar: true },
+      { locacion: 2, base: {}, valores: { notas: 'y' }, forzar: true },
+      { locacion: 2, base: {}, valores: { notas: 'z' }, forzar: true },
+    ];
+    const { cuerpo } = await locaciones('POST', 'sin-conexion', { operaciones });
+    assert.deepEqual(cuerpo.resultados, [{ estado: 'ok' }, { estado: 'error', mensaje: 'Bloqueada.' }, { estado: 'ok' }]);
+    assert.equal((await locaciones('GET', '2')).cuerpo.valores.notas, 'z');
+    // Only writers send offline operations.
+    assert.equal((await locaciones('POST', 'sin-conexion', { operaciones }, beto)).estado, 403);
+    assert.equal((await locaciones('POST', 'sin-conexion', {})).estado, 422);
+  });
+
   test('los ganchos piden un guion que exista y listas de objetos', async () => {
     await gancho('POST', 'locaciones', { codigo: 'no-existe' }, 404);
     await gancho('POST', 'locaciones', { codigo, locaciones: [1] }, 422);

@@ -46,6 +46,55 @@ function datosNuevos() {
     soloLectura: false,
     // Operations a test queued for the next reply of requests 1 to 17.
     pendientes: [],
+    // The offline read's form groups, and its edit flag when the hook set one (else the
+    // caller's right to write, unless the list is read-only).
+    grupos: [],
+    puedeEditar: undefined,
+    // Location id -> the message with which its next offline operation fails.
+    fallosSinConexion: new Map(),
+  };
+}
+
+// A value in the form two values are compared in: absent and null are the empty text, a text
+// loses the blanks at its ends (spaces of every kind and tabs; line breaks stay), a number is
+// written in its shortest form.
+function normal(valor) {
+  if (valor === undefined || valor === null) return '';
+  if (typeof valor === 'string') return valor.replace(/^[\t\p{Zs}]+|[\t\p{Zs}]+$/gu, '');
+  if (typeof valor === 'object') return JSON.stringify(valor);
+  return String(valor);
+}
+
+function mismo(a, b) {
+  return normal(a) === normal(b);
+}
+
+// The offline values of a record: its "valores", with its state under "estado".
+function valoresDe(registro) {
+  const valores = esObjeto(registro.valores) ? { ...registro.valores } : {};
+  if ('estado' in registro) valores.estado = registro.estado;
+  return valores;
+}
+
+function ponerValor(registro, clave, valor) {
+  if (clave === 'estado') {
+    registro.estado = valor;
+    return;
+  }
+  registro.valores = { ...(esObjeto(registro.valores) ? registro.valores : {}), [clave]: valor };
+}
+
+// What the offline read carries of a record.
+function registroSinConexion(registro) {
+  const rangos = (Array.isArray(registro.disponibilidad) ? registro.disponibilidad : [])
+    .map(({ id, desde, hasta }) => ({ id, desde, hasta }))
+    .sort((a, b) => (a.desde < b.desde ? -1 : a.desde > b.desde ? 1 : 0));
+  return {
+    id: registro.id,
+    nombre: registro.nombre ?? '',
+    valores: valoresDe(registro),
+    rangos,
+    tieneBiblioteca: esEntero(registro.bibliotecaId),
   };
 }
 
@@ -177,6 +226,75 @@ function registrar(servicio) {
       soloLectura: datos.soloLectura === true || !DERECHOS.escribir(ctx.rol),
     },
   }));
+
+  // The offline read and the batch of offline operations. Registered before the record routes,
+  // whose ":id" would take "sin-conexion" for a record number.
+  servicio.rutaGuion('GET', 'locaciones/sin-conexion', (ctx) => {
+    const datos = datosDe(ctx.almacen, ctx.guion.codigo);
+    const puedeEditar =
+      typeof datos.puedeEditar === 'boolean'
+        ? datos.puedeEditar
+        : DERECHOS.escribir(ctx.rol) && datos.soloLectura !== true;
+    return {
+      estado: 200,
+      cuerpo: {
+        locaciones: datos.registros.map(registroSinConexion),
+        grupos: datos.grupos,
+        puedeEditar,
+      },
+    };
+  });
+  servicio.rutaGuion(
+    'POST',
+    'locaciones/sin-conexion',
+    (ctx) => {
+      const { operaciones } = ctx.objeto();
+      if (!Array.isArray(operaciones)) throw invalido('Faltan "operaciones".');
+      const datos = datosDe(ctx.almacen, ctx.guion.codigo);
+      const resultados = operaciones.map((operacion) => aplicarSinConexion(datos, operacion));
+      return { estado: 200, cuerpo: { resultados } };
+    },
+    { derecho: 'escribir' },
+  );
+
+  // One offline operation: a field operation applies when every field still holds its "base"
+  // value on the service (or when it is forced), and otherwise answers each field that changed
+  // meanwhile; a range operation adds its range.
+  const aplicarSinConexion = (datos, operacion) => {
+    const fallo = (mensaje) => ({ estado: 'error', mensaje });
+    if (!esObjeto(operacion)) return fallo('Operación no válida.');
+    const { locacion } = operacion;
+    if (datos.fallosSinConexion.has(locacion)) {
+      const mensaje = datos.fallosSinConexion.get(locacion);
+      datos.fallosSinConexion.delete(locacion);
+      return fallo(mensaje);
+    }
+    const registro = esEntero(locacion) ? datos.registros.find((r) => r.id === locacion) : undefined;
+    if (!registro) return fallo('La locación ya no existe.');
+    if (registro.soloLectura === true) return fallo('No puedes cambiar esta locación.');
+    if (esObjeto(operacion.rango)) {
+      const { desde, hasta } = operacion.rango;
+      if (!DIA.test(desde ?? '') || !DIA.test(hasta ?? '') || desde > hasta)
+        return fallo('Las fechas no son válidas.');
+      agregarRango(datos, registro, desde, hasta);
+      return { estado: 'ok' };
+    }
+    if (!esObjeto(operacion.valores)) return fallo('Operación no válida.');
+    const actuales = valoresDe(registro);
+    const base = esObjeto(operacion.base) ? operacion.base : {};
+    if (operacion.forzar !== true) {
+      const conflictos = [];
+      for (const clave of Object.keys(operacion.valores)) {
+        if (mismo(actuales[clave], base[clave])) continue;
+        const entrada = { clave };
+        if (clave in actuales) entrada.servidor = actuales[clave];
+        conflictos.push(entrada);
+      }
+      if (conflictos.length > 0) return { estado: 'conflicto', conflictos };
+    }
+    for (const [clave, valor] of Object.entries(operacion.valores)) ponerValor(registro, clave, valor);
+    return { estado: 'ok' };
+  };
 
   // 2: one record, whole.
   ruta('GET', ':id', (ctx, datos) => completo(registroDe(ctx, datos)));
@@ -386,6 +504,40 @@ function registrar(servicio) {
     }
     if (extras.soloLectura !== undefined) datos.soloLectura = extras.soloLectura === true;
     return { estado: 200, cuerpo: { locaciones: datos.registros } };
+  });
+
+  // {"codigo", "grupos"?, "puedeEditar"?, "valores"?: {"<id>": {clave: valor}}}: the offline
+  // read's groups and edit flag (null: the caller's right again), and field values merged into
+  // the records key by key, as another user's edits would leave them. Answers the offline read's
+  // records.
+  servicio.gancho('POST', 'locaciones/sin-conexion', (ctx) => {
+    const { codigo, grupos, puedeEditar, valores } = ctx.objeto();
+    const datos = guionDelGancho(codigo);
+    if (grupos !== undefined) {
+      if (!Array.isArray(grupos)) throw invalido('"grupos" no es una lista.');
+      datos.grupos = copiaProfunda(grupos);
+    }
+    if (puedeEditar !== undefined) datos.puedeEditar = puedeEditar === null ? undefined : puedeEditar === true;
+    if (valores !== undefined) {
+      if (!esObjeto(valores)) throw invalido('"valores" no es un objeto.');
+      for (const [id, cambios] of Object.entries(valores)) {
+        const registro = datos.registros.find((r) => esEntero(r.id) && String(r.id) === id);
+        if (!registro || !esObjeto(cambios)) throw noExiste();
+        for (const [clave, valor] of Object.entries(cambios)) ponerValor(registro, clave, copiaProfunda(valor));
+      }
+    }
+    return { estado: 200, cuerpo: { locaciones: datos.registros.map(registroSinConexion) } };
+  });
+
+  // {"codigo", "locacion", "mensaje"}: the next offline operation of that location fails with
+  // that message, whatever it is.
+  servicio.gancho('POST', 'locaciones/sin-conexion/fallo', (ctx) => {
+    const { codigo, locacion, mensaje } = ctx.objeto();
+    const datos = guionDelGancho(codigo);
+    if (!esEntero(locacion) || typeof mensaje !== 'string')
+      throw invalido('Faltan "locacion" o "mensaje".');
+    datos.fallosSinConexion.set(locacion, mensaje);
+    return { estado: 200, cuerpo: {} };
   });
 
   // {"codigo", "operaciones": [object]}: added to the next reply of requests 1 to 17 of that
