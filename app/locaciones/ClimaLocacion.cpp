@@ -178,8 +178,8 @@ QCoro::Task<std::optional<Clima>> deFecha(double lat, double lon, QString fecha)
     const QDateTime ahora = almacen.ahora();
     if (!dentroDelPronostico(fecha, ahora))
         co_return std::nullopt;
-    const QString hoy = textoFecha(ahora.toLocalTime().date());
-    const qint64 segundos = fecha >= hoy ? vidaPronostico : vidaPasado;
+    const qint64 segundos = fecha >= textoFecha(ahora.toLocalTime().date()) ? vidaPronostico
+                                                                            : vidaPasado;
     // The request carries the rounded coordinates, so its query says what the key says.
     const double latitud = redondear(lat);
     const double longitud = redondear(lon);
@@ -187,6 +187,11 @@ QCoro::Task<std::optional<Clima>> deFecha(double lat, double lon, QString fecha)
         return cargar(latitud, longitud, fecha);
     };
     co_return co_await almacen.recordar(clave(lat, lon, fecha), segundos, std::move(carga));
+}
+
+QString hoy()
+{
+    return textoFecha(cache().ahora().toLocalTime().date());
 }
 
 bool dentroDelPronostico(const QString &fecha, const QDateTime &ahora)

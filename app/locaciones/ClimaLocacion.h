@@ -91,6 +91,10 @@ Cache &cache();
 // failure of the request or of its reply; it never throws.
 QCoro::Task<std::optional<Clima>> deFecha(double lat, double lon, QString fecha);
 
+// Today's date on the device, "yyyy-MM-dd", by the cache's clock: in the evening west of
+// Greenwich it is still the day that UTC has left behind.
+QString hoy();
+
 // Whether the service can forecast `fecha` when the time is `ahora`: every day up to today plus
 // 15 days, the past included. Dates compare as texts.
 bool dentroDelPronostico(const QString &fecha, const QDateTime &ahora);

@@ -168,11 +168,16 @@ std::optional<QByteArray> comprimir(const QByteArray &datos, int ladoMaximo)
     return salida.data();
 }
 
+QString sinFormato()
+{
+    return tr("No se pudo abrir el archivo porque no tiene el formato correcto.");
+}
+
 QString guardar(const QByteArray &datos)
 {
     const std::optional<QByteArray> jpeg = comprimir(datos, ladoGuardado);
     if (!jpeg)
-        throw ErrorArchivo(tr("No se pudo abrir el archivo porque no tiene el formato correcto."));
+        throw ErrorArchivo(sinFormato());
     const QString destino = carpeta();
     if (!QDir().mkpath(destino))
         throw ErrorArchivo(tr("No se pudo crear la carpeta de las fotos."));

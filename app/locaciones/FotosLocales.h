@@ -29,6 +29,9 @@ QString carpeta();
 // upright, drawn on white, quality 82, without metadata; nothing when the data is no image.
 std::optional<QByteArray> comprimir(const QByteArray &datos, int ladoMaximo);
 
+// What a file that is no image it can read tells the user.
+QString sinFormato();
+
 // Compresses the image to `ladoGuardado` and writes it under a new name, which it returns.
 // Throws `ErrorArchivo` when the data is no image (before creating anything) or the folder or
 // file cannot be written.

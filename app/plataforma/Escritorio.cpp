@@ -31,6 +31,12 @@ public:
         return ruta;
     }
 
+    QStringList elegirArchivos(const Pedido &pedido) override
+    {
+        return QFileDialog::getOpenFileNames(ventanaDe(pedido), pedido.titulo, QString(),
+                                             pedido.filtro);
+    }
+
     std::optional<QString> elegirDestino(const Pedido &pedido) override
     {
         QFileDialog dialogo(ventanaDe(pedido), pedido.titulo);

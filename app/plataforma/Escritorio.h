@@ -55,6 +55,9 @@ public:
 
     // An existing file to open: its path, nothing when cancelled.
     virtual std::optional<QString> elegirArchivo(const Pedido &pedido) = 0;
+    // Existing files to open, several at once: their paths in the panel's order, none when
+    // cancelled.
+    virtual QStringList elegirArchivos(const Pedido &pedido) = 0;
     // A place to save a new file, which may replace one of that name: the path, nothing when
     // cancelled.
     virtual std::optional<QString> elegirDestino(const Pedido &pedido) = 0;

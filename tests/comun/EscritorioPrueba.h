@@ -42,6 +42,9 @@ public:
 
     // The next panel, open or save, answers `ruta`; answers queue up in order.
     void responder(std::optional<QString> ruta) { m_cola.append(std::move(ruta)); }
+    // The next panel of several files answers `rutas` (empty: cancelled); answers queue up in
+    // order. Without one, such a panel is cancelled.
+    void responderVarios(QStringList rutas) { m_colaVarios.append(std::move(rutas)); }
     // Every panel after the queued answers; without it such a panel is cancelled.
     void responderSiempre(Respuesta respuesta) { m_siempre = std::move(respuesta); }
     // Each save panel answers with the name it proposes, inside `carpeta`.
@@ -93,6 +96,7 @@ public:
     void reiniciar()
     {
         m_cola.clear();
+        m_colaVarios.clear();
         m_siempre = nullptr;
         m_destinos.clear();
         m_aperturas.clear();
@@ -114,6 +118,11 @@ public:
     {
         m_aperturas.append(pedido);
         return respuesta(pedido);
+    }
+    QStringList elegirArchivos(const Pedido &pedido) override
+    {
+        m_aperturas.append(pedido);
+        return m_colaVarios.isEmpty() ? QStringList() : m_colaVarios.takeFirst();
     }
     std::optional<QString> elegirDestino(const Pedido &pedido) override
     {
@@ -163,6 +172,7 @@ private:
     }
 
     QList<std::optional<QString>> m_cola;
+    QList<QStringList> m_colaVarios;
     Respuesta m_siempre;
     QList<Pedido> m_destinos;
     QList<Pedido> m_aperturas;
