@@ -52,11 +52,6 @@ constexpr int altoMiniatura = 220;
 constexpr double caption = 0.85;
 constexpr double caption2 = 0.8;
 
-QString tr(const char *texto, const char *desambiguacion = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("FotosLocacion", texto, desambiguacion, n);
-}
-
 bool esVideo(const QJsonObject &foto)
 {
     return foto.value(u"videoRuta").isString();
@@ -90,8 +85,8 @@ Preparada prepararFoto(const QString &ruta)
 {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
-        return fallida(
-            tr("No se pudo leer «%1»: %2").arg(QFileInfo(ruta).fileName(), archivo.errorString()));
+        return fallida(QCoreApplication::translate("FotosLocacion", "No se pudo leer «%1»: %2")
+                           .arg(QFileInfo(ruta).fileName(), archivo.errorString()));
     const QByteArray datos = archivo.readAll();
     const std::optional<QByteArray> jpeg = FotosLocales::comprimir(datos, ladoFoto);
     if (!jpeg)
@@ -149,7 +144,8 @@ QString filtroPanel()
     for (const QByteArray &formato : QImageReader::supportedImageFormats())
         patrones.append(QStringLiteral("*.") + QString::fromLatin1(formato));
     patrones.append({QStringLiteral("*.mp4"), QStringLiteral("*.m4v"), QStringLiteral("*.mov")});
-    return tr("Fotos y videos (%1)").arg(patrones.join(u' '));
+    return QCoreApplication::translate("FotosLocacion", "Fotos y videos (%1)")
+        .arg(patrones.join(u' '));
 }
 
 // A capsule of colour behind a short text: 2 pixels of margin above and below, 6 at the sides.
@@ -343,8 +339,13 @@ void FotosLocacion::mostrar()
         videos += esVideo(foto) ? 1 : 0;
     m_cuenta->setText(textoCuenta(int(lista.size()) - videos, videos));
 
+    // Later, not now: a new record may come while a card's own handler runs (a reply arriving
+    // during the question of its remove button).
     while (QLayoutItem *item = m_celdas->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *vieja = item->widget()) {
+            vieja->hide();
+            vieja->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < lista.size(); ++i)
@@ -393,10 +394,12 @@ QWidget *FotosLocacion::tarjeta(const QJsonObject &foto, bool principal, bool co
     quitarFoto->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 10px;")
                                   .arg(QColor(0, 0, 0, 153).name(QColor::HexArgb)));
     connect(quitarFoto, &QPushButton::clicked, this, [this, foto] {
-        if (!Avisos::confirmar(tr("¿Quitar esta foto?"), QString(), tr("Quitar")))
+        QPointer<FotosLocacion> yo(this);
+        const QJsonObject cual = foto;
+        if (!Avisos::confirmar(tr("¿Quitar esta foto?"), QString(), tr("Quitar")) || !yo)
             return;
-        if (const std::optional<QString> ruta = subruta(foto))
-            quitar(*ruta);
+        if (const std::optional<QString> ruta = yo->subruta(cual))
+            yo->quitar(*ruta);
     });
     miniatura->poner(izquierda, quitarFoto);
     columna->addWidget(miniatura);
