@@ -482,6 +482,12 @@ private:
                 break;
             if (recibido < 0)
                 throw sinConvertir(m_ruta);
+            // libx264 leaves the length of a frame unsaid; without it the muxer takes the last
+            // frame to end where it starts, and players drop it.
+            const AVRational ritmo = tubo.codificador->framerate;
+            if (m_paqueteSalida->duration <= 0 && ritmo.num > 0 && ritmo.den > 0)
+                m_paqueteSalida->duration
+                    = av_rescale_q(1, av_inv_q(ritmo), tubo.codificador->time_base);
             av_packet_rescale_ts(m_paqueteSalida.get(), tubo.codificador->time_base,
                                  tubo.salida->time_base);
             m_paqueteSalida->stream_index = tubo.salida->index;
