@@ -8,6 +8,7 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
+#include "locaciones/VistaLocaciones.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>
@@ -57,16 +58,13 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                     QCoreApplication::translate("HojasProyecto", "Elementos del proyecto"), padre);
             return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
         });
-    // The locations window is not in this build: its entry stays disabled and says so, and the
-    // sheet that names the tool stands for it if something opens it all the same.
-    anfitrion.hoja(acciones.hoja(QStringLiteral("locaciones")), [](QWidget *padre) {
-        return new HojaPendiente(QCoreApplication::translate("HojasProyecto", "Locaciones"), padre);
-    });
-    acciones.ponerMotivo(
-        QStringLiteral("locaciones"),
-        QCoreApplication::translate(
-            "MotivosMenu",
-            "La ventana de locaciones todavía no está en esta versión de la aplicación."));
+    anfitrion.hoja(acciones.hoja(QStringLiteral("locaciones")),
+                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                       if (!sesionDebil)
+                           return new HojaPendiente(
+                               QCoreApplication::translate("HojasProyecto", "Locaciones"), padre);
+                       return new VistaLocaciones(*sesionDebil, controlDebil.data(), padre);
+                   });
 }
 
 } // namespace HojasDesglose

@@ -32,7 +32,8 @@ bool necesitaElServicio(const ElementoMenuEditor::Tipo &tipo)
                         QStringLiteral("sprint"),
                         QStringLiteral("alternarRevision"),
                         QStringLiteral("corvalis"),
-                        QStringLiteral("traducir")}
+                        QStringLiteral("traducir"),
+                        QStringLiteral("locaciones")}
                .contains(tipo.id());
 }
 

@@ -110,6 +110,8 @@ QString sinServicio(const QString &nombre)
                            "Sube el guion a Tavorline para usar las estructuras narrativas.")},
         {QStringLiteral("corvalis"),
          QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar Nexvia.")},
+        {QStringLiteral("locaciones"),
+         QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar las locaciones.")},
         {QStringLiteral("traducir"),
          QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar Nexvia.")},
     };
