@@ -480,7 +480,7 @@ QWidget *FichaLocacion::construirInfo()
     connect(borrarBoton, &QPushButton::clicked, this, &FichaLocacion::preguntarBorrar);
     final->addWidget(borrarBoton);
     info->addLayout(final);
-    info->addStretch();
+    info->addStretch(1);
 
     return pagina(this, columna, std::nullopt);
 }
@@ -536,7 +536,7 @@ QWidget *FichaLocacion::construirServicios()
             [this](const QJsonObject &cambios) { guardarGrupo(rutaServicios, cambios); });
     m_refrescos.append([this, hospital] { hospital->setFicha(m_ficha); });
     servicios->addWidget(hospital);
-    servicios->addStretch();
+    servicios->addStretch(1);
 
     return pagina(this, columna, anchoGrupos);
 }
@@ -588,7 +588,7 @@ QWidget *FichaLocacion::construirScouting()
     scouting->addWidget(
         enGrupo("conectividad", tr("Conectividad"), 2,
                 tr("Señal celular por operador, internet disponible y zonas sin cobertura.")));
-    scouting->addStretch();
+    scouting->addStretch(1);
 
     return pagina(this, columna, anchoGrupos);
 }
