@@ -52,11 +52,6 @@ constexpr int altoMiniatura = 220;
 constexpr double caption = 0.85;
 constexpr double caption2 = 0.8;
 
-QString tr(const char *texto, const char *desambiguacion = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("FotosLocacion", texto, desambiguacion, n);
-}
-
 bool esVideo(const QJsonObject &foto)
 {
     return foto.value(u"videoRuta").isString();
@@ -90,8 +85,8 @@ Preparada prepararFoto(const QString &ruta)
 {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
-        return fallida(
-            tr("No se pudo leer «%1»: %2").arg(QFileInfo(ruta).fileName(), archivo.errorString()));
+        return fallida(QCoreApplication::translate("FotosLocacion", "No se pudo leer «%1»: %2")
+                           .arg(QFileInfo(ruta).fileName(), archivo.errorString()));
     const QByteArray datos = archivo.readAll();
     const std::optional<QByteArray> jpeg = FotosLocales::comprimir(datos, ladoFoto);
     if (!jpeg)
@@ -149,7 +144,8 @@ QString filtroPanel()
     for (const QByteArray &formato : QImageReader::supportedImageFormats())
         patrones.append(QStringLiteral("*.") + QString::fromLatin1(formato));
     patrones.append({QStringLiteral("*.mp4"), QStringLiteral("*.m4v"), QStringLiteral("*.mov")});
-    return tr("Fotos y videos (%1)").arg(patrones.join(u' '));
+    return QCoreApplication::translate("FotosLocacion", "Fotos y videos (%1)")
+        .arg(patrones.join(u' '));
 }
 
 // A capsule of colour behind a short text: 2 pixels of margin above and below, 6 at the sides.
@@ -343,17 +339,58 @@ void FotosLocacion::mostrar()
         videos += esVideo(foto) ? 1 : 0;
     m_cuenta->setText(textoCuenta(int(lista.size()) - videos, videos));
 
+    // The same items in the same order: the cards stay and show the new values, so a field the
+    // user is in keeps its focus and its text.
+    QList<std::pair<std::optional<qint64>, bool>> claves;
+    for (const QJsonObject &foto : lista)
+        claves.append({Locaciones::id(foto), esVideo(foto)});
+    if (claves == m_mostradas && m_celdas->count() == lista.size()) {
+        for (qsizetype i = 0; i < lista.size(); ++i)
+            actualizar(m_celdas->itemAt(int(i))->widget(), lista.at(i));
+        return;
+    }
+    m_mostradas = claves;
+
+    // Later, not now: a new record may come while a card's own handler runs (a reply arriving
+    // during the question of its remove button). Until then the old card says nothing more: its
+    // description field would save again as it loses the focus.
     while (QLayoutItem *item = m_celdas->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *vieja = item->widget()) {
+            for (QObject *parte : vieja->findChildren<QObject *>())
+                disconnect(parte, nullptr, this, nullptr);
+            vieja->hide();
+            vieja->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < lista.size(); ++i)
-        m_celdas->addWidget(tarjeta(lista.at(i), i == 0, lista.size() >= 2), int(i / 3), int(i % 3),
+        m_celdas->addWidget(tarjeta(int(i), lista.at(i), lista.size() >= 2), int(i / 3), int(i % 3),
                             Qt::AlignTop);
 }
 
-QWidget *FotosLocacion::tarjeta(const QJsonObject &foto, bool principal, bool conInsignia)
+void FotosLocacion::actualizar(QWidget *tarjeta, const QJsonObject &foto)
 {
+    if (auto *imagen = tarjeta->findChild<ImagenLocacion *>())
+        imagen->setRuta(Locaciones::texto(foto.value(u"ruta")));
+    if (auto *descripcion = tarjeta->findChild<CampoLocacion *>())
+        descripcion->setValor(Locaciones::texto(foto.value(u"descripcion")).value_or(QString()));
+    if (auto *fecha = tarjeta->findChild<FechaFoto *>())
+        fecha->setValor(tomadaEn(foto));
+}
+
+std::optional<QJsonObject> FotosLocacion::fotoEn(int indice) const
+{
+    const QList<QJsonObject> lista = fotos();
+    if (indice < 0 || indice >= lista.size())
+        return std::nullopt;
+    return lista.at(indice);
+}
+
+QWidget *FotosLocacion::tarjeta(int indice, const QJsonObject &foto, bool conInsignia)
+{
+    // The card's actions read its item from the record shown at the time: the card outlives
+    // records that only change its values.
+    const bool principal = indice == 0;
     auto *tarjeta = new QWidget(m_rejilla);
     tarjeta->setObjectName(QStringLiteral("tarjeta"));
     auto *columna = new QVBoxLayout(tarjeta);
@@ -376,8 +413,8 @@ QWidget *FotosLocacion::tarjeta(const QJsonObject &foto, bool principal, bool co
         hacer->setCursor(Qt::PointingHandCursor);
         hacer->setFont(escalada(hacer->font(), caption2, QFont::DemiBold));
         hacer->setStyleSheet(capsula(QColor(0, 0, 0, 153)));
-        connect(hacer, &QPushButton::clicked, this, [this, foto] {
-            if (const std::optional<QString> ruta = subruta(foto, QStringLiteral("/principal")))
+        connect(hacer, &QPushButton::clicked, this, [this, indice] {
+            if (const std::optional<QString> ruta = subruta(indice, QStringLiteral("/principal")))
                 cambiar(QStringLiteral("POST"), *ruta);
         });
         izquierda = hacer;
@@ -392,11 +429,13 @@ QWidget *FotosLocacion::tarjeta(const QJsonObject &foto, bool principal, bool co
     quitarFoto->setFixedSize(20, 20);
     quitarFoto->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 10px;")
                                   .arg(QColor(0, 0, 0, 153).name(QColor::HexArgb)));
-    connect(quitarFoto, &QPushButton::clicked, this, [this, foto] {
-        if (!Avisos::confirmar(tr("¿Quitar esta foto?"), QString(), tr("Quitar")))
+    connect(quitarFoto, &QPushButton::clicked, this, [this, indice] {
+        QPointer<FotosLocacion> yo(this);
+        // The item asked about, whatever the record is when the answer comes.
+        const std::optional<QString> ruta = subruta(indice);
+        if (!ruta || !Avisos::confirmar(tr("¿Quitar esta foto?"), QString(), tr("Quitar")) || !yo)
             return;
-        if (const std::optional<QString> ruta = subruta(foto))
-            quitar(*ruta);
+        yo->quitar(*ruta);
     });
     miniatura->poner(izquierda, quitarFoto);
     columna->addWidget(miniatura);
@@ -405,8 +444,8 @@ QWidget *FotosLocacion::tarjeta(const QJsonObject &foto, bool principal, bool co
         = new CampoLocacion(QString(), Locaciones::texto(foto.value(u"descripcion")).value_or(""),
                             tr("Descripción (opcional)"), false, 3, QString(), tarjeta);
     descripcion->setObjectName(QStringLiteral("descripcion"));
-    connect(descripcion, &CampoLocacion::guardado, this, [this, foto](const QString &texto) {
-        if (const std::optional<QString> ruta = subruta(foto))
+    connect(descripcion, &CampoLocacion::guardado, this, [this, indice](const QString &texto) {
+        if (const std::optional<QString> ruta = subruta(indice))
             cambiar(QStringLiteral("PATCH"), *ruta,
                     QJsonObject {{QStringLiteral("descripcion"), texto}});
     });
@@ -414,8 +453,8 @@ QWidget *FotosLocacion::tarjeta(const QJsonObject &foto, bool principal, bool co
 
     auto *fecha = new FechaFoto(tomadaEn(foto), tarjeta);
     fecha->setObjectName(QStringLiteral("fecha"));
-    connect(fecha, &FechaFoto::guardado, this, [this, foto](const std::optional<QString> &texto) {
-        if (const std::optional<QString> ruta = subruta(foto))
+    connect(fecha, &FechaFoto::guardado, this, [this, indice](const std::optional<QString> &texto) {
+        if (const std::optional<QString> ruta = subruta(indice))
             cambiar(QStringLiteral("PATCH"), *ruta,
                     QJsonObject {{QStringLiteral("tomadaEn"),
                                   texto ? QJsonValue(*texto) : QJsonValue(QJsonValue::Null)}});
@@ -426,13 +465,19 @@ QWidget *FotosLocacion::tarjeta(const QJsonObject &foto, bool principal, bool co
     fila->setSpacing(4);
     auto *diagrama = enlace(tr("☀ Ver diagrama solar"), caption, QFont::Normal, tarjeta);
     diagrama->setObjectName(QStringLiteral("verDiagrama"));
-    connect(diagrama, &QPushButton::clicked, this, [this, foto] { abrirDiagrama(foto); });
+    connect(diagrama, &QPushButton::clicked, this, [this, indice] {
+        if (const std::optional<QJsonObject> foto = fotoEn(indice))
+            abrirDiagrama(*foto);
+    });
     fila->addWidget(diagrama);
     fila->addStretch();
     auto *exif = enlace(QStringLiteral("EXIF"), caption2, QFont::DemiBold, tarjeta);
     exif->setObjectName(QStringLiteral("verExif"));
     exif->setToolTip(tr("Datos de la cámara y dónde se tomó"));
-    connect(exif, &QPushButton::clicked, this, [this, foto] { abrirExif(foto); });
+    connect(exif, &QPushButton::clicked, this, [this, indice] {
+        if (const std::optional<QJsonObject> foto = fotoEn(indice))
+            abrirExif(*foto);
+    });
     fila->addWidget(exif);
     columna->addLayout(fila);
     return tarjeta;
@@ -477,11 +522,11 @@ void FotosLocacion::abrirDiagrama(const QJsonObject &foto)
     hoja->open();
 }
 
-std::optional<QString> FotosLocacion::subruta(const QJsonObject &foto, const QString &resto)
+std::optional<QString> FotosLocacion::subruta(int indice, const QString &resto)
 {
     // Without an integer id on both, a request would name another location or photo.
     const std::optional<qint64> locacion = Locaciones::id(m_ficha);
-    const std::optional<qint64> id = Locaciones::id(foto);
+    const std::optional<qint64> id = Locaciones::id(fotoEn(indice).value_or(QJsonObject()));
     if (!locacion || !id || !m_sesion) {
         Q_EMIT avisar(Locaciones::avisoSinId());
         return std::nullopt;

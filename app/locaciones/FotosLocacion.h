@@ -70,11 +70,15 @@ private:
     QList<QJsonObject> fotos() const;
     void mostrar();
     void mostrarBoton();
-    QWidget *tarjeta(const QJsonObject &foto, bool principal, bool conInsignia);
+    std::optional<QJsonObject> fotoEn(int indice) const;
+    QWidget *tarjeta(int indice, const QJsonObject &foto, bool conInsignia);
+    void actualizar(QWidget *tarjeta, const QJsonObject &foto);
     void abrirExif(const QJsonObject &foto);
     void abrirDiagrama(const QJsonObject &foto);
 
-    std::optional<QString> subruta(const QJsonObject &foto, const QString &resto = {});
+    // The path of the item at `indice` of the record shown, followed by `resto`; none, with the
+    // notice, when the location or the item has no integer id.
+    std::optional<QString> subruta(int indice, const QString &resto = {});
     void cambiar(const QString &metodo, const QString &ruta,
                  std::optional<QJsonObject> cuerpo = std::nullopt);
     QCoro::Task<> enviarCambio(QString metodo, QString ruta, std::optional<QJsonObject> cuerpo);
@@ -85,6 +89,9 @@ private:
     QJsonObject m_ficha;
     QPointer<SesionGuion> m_sesion;
     int m_subiendo = 0;
+
+    // Id and video flag of each card shown, in order.
+    QList<std::pair<std::optional<qint64>, bool>> m_mostradas;
 
     QLabel *m_cuenta = nullptr;
     QPushButton *m_agregar = nullptr;

@@ -91,6 +91,11 @@ ErrorVideo ilegible(const QString &ruta)
     return ErrorVideo(tr("No se pudo leer el video «%1».").arg(nombreDe(ruta)));
 }
 
+ErrorVideo sinImagen(const QString &ruta)
+{
+    return ErrorVideo(tr("«%1» no tiene imagen.").arg(nombreDe(ruta)));
+}
+
 ErrorVideo sinConvertir(const QString &ruta)
 {
     return ErrorVideo(tr("No se pudo convertir el video «%1» a MP4.").arg(nombreDe(ruta)));
@@ -168,7 +173,7 @@ QImage fotograma(const QString &ruta)
         throw ilegible(ruta);
     const int indice = av_find_best_stream(entrada.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (indice < 0)
-        throw ErrorVideo(tr("«%1» no tiene imagen.").arg(nombreDe(ruta)));
+        throw sinImagen(ruta);
     const AVStream *flujo = entrada->streams[indice];
     const Codec codec = decodificador(flujo);
     const Paquete paquete(av_packet_alloc());
@@ -307,7 +312,7 @@ public:
             m_tubos[i].entrada = flujo;
         }
         if (!conImagen)
-            throw ErrorVideo(tr("«%1» no tiene imagen.").arg(nombreDe(m_ruta)));
+            throw sinImagen(m_ruta);
 
         for (Tubo &tubo : m_tubos) {
             if (!tubo.entrada)
@@ -477,6 +482,12 @@ private:
                 break;
             if (recibido < 0)
                 throw sinConvertir(m_ruta);
+            // libx264 leaves the length of a frame unsaid; without it the muxer takes the last
+            // frame to end where it starts, and players drop it.
+            const AVRational ritmo = tubo.codificador->framerate;
+            if (m_paqueteSalida->duration <= 0 && ritmo.num > 0 && ritmo.den > 0)
+                m_paqueteSalida->duration
+                    = av_rescale_q(1, av_inv_q(ritmo), tubo.codificador->time_base);
             av_packet_rescale_ts(m_paqueteSalida.get(), tubo.codificador->time_base,
                                  tubo.salida->time_base);
             m_paqueteSalida->stream_index = tubo.salida->index;

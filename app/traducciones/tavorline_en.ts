@@ -2999,6 +2999,82 @@
     </message>
 </context>
 <context>
+    <name>FotosLocacion</name>
+    <message>
+        <source>No se pudo leer «%1»: %2</source>
+        <translation>Couldn&apos;t read “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Fotos y videos (%1)</source>
+        <translation>Photos and videos (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n fotos</source>
+        <translation>
+            <numerusform>%n photo</numerusform>
+            <numerusform>%n photos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n videos</source>
+        <translation>
+            <numerusform>%n video</numerusform>
+            <numerusform>%n videos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sin fotos todavía.</source>
+        <translation>No photos yet.</translation>
+    </message>
+    <message>
+        <source>+ Agregar fotos o videos</source>
+        <translation>+ Add photos or videos</translation>
+    </message>
+    <message numerus="yes">
+        <source>Subiendo %n…</source>
+        <translation>
+            <numerusform>Uploading %n…</numerusform>
+            <numerusform>Uploading %n…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>★ Principal</source>
+        <translation>★ Main</translation>
+    </message>
+    <message>
+        <source>☆ Hacer principal</source>
+        <translation>☆ Make main</translation>
+    </message>
+    <message>
+        <source>Quitar</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>¿Quitar esta foto?</source>
+        <translation>Remove this photo?</translation>
+    </message>
+    <message>
+        <source>Descripción (opcional)</source>
+        <translation>Description (optional)</translation>
+    </message>
+    <message>
+        <source>☀ Ver diagrama solar</source>
+        <translation>☀ View sun diagram</translation>
+    </message>
+    <message>
+        <source>Datos de la cámara y dónde se tomó</source>
+        <translation>Camera data and where it was taken</translation>
+    </message>
+    <message>
+        <source>Diagrama solar</source>
+        <translation>Sun diagram</translation>
+    </message>
+    <message>
+        <source>Agregar fotos o videos</source>
+        <translation>Add photos or videos</translation>
+    </message>
+</context>
+<context>
     <name>FotosLocales</name>
     <message>
         <source>No se pudo abrir el archivo porque no tiene el formato correcto.</source>
@@ -6263,6 +6339,25 @@
     <message>
         <source>Reportar un problema</source>
         <translation>Report a Problem</translation>
+    </message>
+</context>
+<context>
+    <name>VideoLocal</name>
+    <message>
+        <source>No se pudo leer el video «%1».</source>
+        <translation>Couldn&apos;t read the video “%1”.</translation>
+    </message>
+    <message>
+        <source>«%1» no tiene imagen.</source>
+        <translation>“%1” has no picture.</translation>
+    </message>
+    <message>
+        <source>No se pudo convertir el video «%1» a MP4.</source>
+        <translation>Couldn&apos;t convert the video “%1” to MP4.</translation>
+    </message>
+    <message>
+        <source>No se pudo leer «%1»: %2</source>
+        <translation>Couldn&apos;t read “%1”: %2</translation>
     </message>
 </context>
 <context>
