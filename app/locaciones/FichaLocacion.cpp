@@ -181,12 +181,11 @@ QWidget *pagina(QWidget *padre, QWidget *columna, std::optional<int> ancho)
     fila->setContentsMargins(16, 0, 16, 16);
     fila->setSpacing(0);
     columna->setParent(hoja);
+    fila->addWidget(columna, 1, Qt::AlignTop);
     if (ancho) {
         columna->setMaximumWidth(*ancho);
-        fila->addWidget(columna, 1, Qt::AlignTop);
+        // What the column leaves of a wide sheet stays empty at the right.
         fila->addStretch(0);
-    } else {
-        fila->addWidget(columna, 1, Qt::AlignTop);
     }
     return hoja;
 }
@@ -311,7 +310,6 @@ void FichaLocacion::mostrarPestana(const QString &clave)
     if (QWidget *anterior = m_desplazable->takeWidget()) {
         anterior->hide();
         anterior->setParent(this);
-        anterior->hide();
     }
     m_desplazable->setWidget(nueva);
     nueva->show();
