@@ -58,6 +58,10 @@ public:
         , m_editor(editor)
     { }
 
+    // As tall as its least height: a form of several editors stays compact, and an editor takes
+    // more only from room its layout has to spare.
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), minimumHeight()}; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {

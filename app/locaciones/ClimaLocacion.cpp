@@ -178,8 +178,8 @@ QCoro::Task<std::optional<Clima>> deFecha(double lat, double lon, QString fecha)
     const QDateTime ahora = almacen.ahora();
     if (!dentroDelPronostico(fecha, ahora))
         co_return std::nullopt;
-    const qint64 segundos = fecha >= textoFecha(ahora.toLocalTime().date()) ? vidaPronostico
-                                                                            : vidaPasado;
+    const qint64 segundos
+        = fecha >= textoFecha(ahora.toLocalTime().date()) ? vidaPronostico : vidaPasado;
     // The request carries the rounded coordinates, so its query says what the key says.
     const double latitud = redondear(lat);
     const double longitud = redondear(lon);

@@ -181,12 +181,11 @@ QWidget *pagina(QWidget *padre, QWidget *columna, std::optional<int> ancho)
     fila->setContentsMargins(16, 0, 16, 16);
     fila->setSpacing(0);
     columna->setParent(hoja);
+    fila->addWidget(columna, 1, Qt::AlignTop);
     if (ancho) {
         columna->setMaximumWidth(*ancho);
-        fila->addWidget(columna, 1, Qt::AlignTop);
+        // What the column leaves of a wide sheet stays empty at the right.
         fila->addStretch(0);
-    } else {
-        fila->addWidget(columna, 1, Qt::AlignTop);
     }
     return hoja;
 }
@@ -311,7 +310,6 @@ void FichaLocacion::mostrarPestana(const QString &clave)
     if (QWidget *anterior = m_desplazable->takeWidget()) {
         anterior->hide();
         anterior->setParent(this);
-        anterior->hide();
     }
     m_desplazable->setWidget(nueva);
     nueva->show();
@@ -480,7 +478,7 @@ QWidget *FichaLocacion::construirInfo()
     connect(borrarBoton, &QPushButton::clicked, this, &FichaLocacion::preguntarBorrar);
     final->addWidget(borrarBoton);
     info->addLayout(final);
-    info->addStretch();
+    info->addStretch(1);
 
     return pagina(this, columna, std::nullopt);
 }
@@ -536,7 +534,7 @@ QWidget *FichaLocacion::construirServicios()
             [this](const QJsonObject &cambios) { guardarGrupo(rutaServicios, cambios); });
     m_refrescos.append([this, hospital] { hospital->setFicha(m_ficha); });
     servicios->addWidget(hospital);
-    servicios->addStretch();
+    servicios->addStretch(1);
 
     return pagina(this, columna, anchoGrupos);
 }
@@ -588,7 +586,7 @@ QWidget *FichaLocacion::construirScouting()
     scouting->addWidget(
         enGrupo("conectividad", tr("Conectividad"), 2,
                 tr("Señal celular por operador, internet disponible y zonas sin cobertura.")));
-    scouting->addStretch();
+    scouting->addStretch(1);
 
     return pagina(this, columna, anchoGrupos);
 }

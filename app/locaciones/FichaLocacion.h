@@ -14,10 +14,8 @@
 #include <optional>
 
 class CampoLocacion;
-class QGridLayout;
 class QScrollArea;
 class QTabBar;
-class QVBoxLayout;
 class SesionGuion;
 class VistaDiagramaSolar;
 

@@ -2877,6 +2877,205 @@
     </message>
 </context>
 <context>
+    <name>FichaLocacion</name>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Fotos</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>Servicios</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>Reporte de scouting</source>
+        <translation>Scouting report</translation>
+    </message>
+    <message>
+        <source>Disponibilidad y Costos</source>
+        <translation>Availability and Costs</translation>
+    </message>
+    <message>
+        <source>Sin especificar</source>
+        <translation>Unspecified</translation>
+    </message>
+    <message>
+        <source>Int.</source>
+        <translation>Int.</translation>
+    </message>
+    <message>
+        <source>Ext.</source>
+        <translation>Ext.</translation>
+    </message>
+    <message>
+        <source>Int/Ext.</source>
+        <translation>Int/Ext.</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Ej. Casa de la colonia Roma</source>
+        <translation>E.g. House in the Roma neighborhood</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Int/Ext</source>
+        <translation>Int/Ext</translation>
+    </message>
+    <message>
+        <source>Tipo de locación</source>
+        <translation>Location type</translation>
+    </message>
+    <message>
+        <source>Ej. Casa, Bosque, Mercado…</source>
+        <translation>E.g. House, Forest, Market…</translation>
+    </message>
+    <message>
+        <source>Sugerencias</source>
+        <translation>Suggestions</translation>
+    </message>
+    <message>
+        <source>Asociar con locación de la Biblioteca…</source>
+        <translation>Associate with a Library location…</translation>
+    </message>
+    <message>
+        <source>Calle y número</source>
+        <translation>Street and number</translation>
+    </message>
+    <message>
+        <source>Colonia / localidad / barrio</source>
+        <translation>Neighborhood / locality / district</translation>
+    </message>
+    <message>
+        <source>Ciudad</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>País</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>Contacto</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Teléfono</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Notas</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Borrar locación</source>
+        <translation>Delete location</translation>
+    </message>
+    <message>
+        <source>Estacionamiento</source>
+        <translation>Parking</translation>
+    </message>
+    <message>
+        <source>Iluminación y electricidad</source>
+        <translation>Lighting and power</translation>
+    </message>
+    <message>
+        <source>Tomas disponibles, ubicación del tablero, capacidad eléctrica por verificar, distancia para cableado, iluminación existente y espacio para generador.</source>
+        <translation>Available outlets, location of the breaker panel, electrical capacity to verify, cable run distance, existing lighting and room for a generator.</translation>
+    </message>
+    <message>
+        <source>Notas sobre servicios</source>
+        <translation>Notes on services</translation>
+    </message>
+    <message>
+        <source>Uso de espacios</source>
+        <translation>Use of spaces</translation>
+    </message>
+    <message>
+        <source>Baños</source>
+        <translation>Restrooms</translation>
+    </message>
+    <message>
+        <source>Camerinos</source>
+        <translation>Dressing rooms</translation>
+    </message>
+    <message>
+        <source>Catering</source>
+        <translation>Catering</translation>
+    </message>
+    <message>
+        <source>Base camp</source>
+        <translation>Base camp</translation>
+    </message>
+    <message>
+        <source>Notas generales</source>
+        <translation>General notes</translation>
+    </message>
+    <message>
+        <source>Observaciones de sonido</source>
+        <translation>Sound notes</translation>
+    </message>
+    <message>
+        <source>Tráfico, aviones, maquinaria, vecinos, etcétera.</source>
+        <translation>Traffic, planes, machinery, neighbors, and so on.</translation>
+    </message>
+    <message>
+        <source>Luz natural</source>
+        <translation>Natural light</translation>
+    </message>
+    <message>
+        <source>Orientación del sol, horas de luz directa, sombras, cambios durante el día, ventanas y posibilidad de oscurecer los espacios.</source>
+        <translation>Sun orientation, hours of direct light, shadows, changes through the day, windows and whether the spaces can be darkened.</translation>
+    </message>
+    <message>
+        <source>Accesos y carga</source>
+        <translation>Access and loading</translation>
+    </message>
+    <message>
+        <source>Clima y entorno</source>
+        <translation>Weather and surroundings</translation>
+    </message>
+    <message>
+        <source>Seguridad y accesibilidad</source>
+        <translation>Safety and accessibility</translation>
+    </message>
+    <message>
+        <source>Conectividad</source>
+        <translation>Connectivity</translation>
+    </message>
+    <message>
+        <source>Señal celular por operador, internet disponible y zonas sin cobertura.</source>
+        <translation>Cell signal by carrier, available internet and dead zones.</translation>
+    </message>
+    <message>
+        <source>¿Borrar esta locación?</source>
+        <translation>Delete this location?</translation>
+    </message>
+    <message>
+        <source>No borra la entrada del catálogo ni las escenas que ya la usan.</source>
+        <translation>This does not delete the catalogue entry or the scenes that already use it.</translation>
+    </message>
+    <message>
+        <source>Borrar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Guardado</source>
+        <translation>Saved</translation>
+    </message>
+</context>
+<context>
     <name>FichaPersonaje</name>
     <message>
         <source>Cambiar foto (es la misma de Elementos)</source>

@@ -11,6 +11,7 @@
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/ClimaLocacion.h"
 #include "locaciones/CostosLocacion.h"
+#include "locaciones/FotosLocacion.h"
 #include "locaciones/HospitalCercano.h"
 #include "locaciones/Locaciones.h"
 #include "locaciones/MapaLocacion.h"
@@ -810,6 +811,46 @@ private Q_SLOTS:
         QCOMPARE(m_cambiadas.constFirst().value(u"costos").toObject().value(u"moneda"),
                  QJsonValue(u"USD"_s));
         QCOMPARE(m_avisos, (QList<std::optional<QString>> {u"Guardado"_s}));
+    }
+
+    void lasFotosPasanSusRespuestas()
+    {
+        const QJsonObject ficha
+            = preparar({{"fotos",
+                         QJsonArray {QJsonObject {{"id", 11}, {"ruta", "locaciones/11.jpg"}},
+                                     QJsonObject {{"id", 12}, {"ruta", "locaciones/12.jpg"}}}}});
+        const QString id = QString::number(*Locaciones::id(ficha));
+        m_entorno.servicio.fallar({{"metodo", "POST"},
+                                   {"ruta", ruta(id + u"/fotos/11/principal"_s)},
+                                   {"estado", 500},
+                                   {"cuerpo", QJsonObject {{"message", "Sin servicio."}}},
+                                   {"veces", 1}});
+        FichaLocacion *hoja = mostrar(ficha);
+        QVERIFY(hoja);
+        irA(*hoja, u"fotos"_s);
+        auto *fotos = hoja->findChild<FotosLocacion *>();
+        QVERIFY(fotos);
+        QVERIFY(fotos->isVisible());
+        const auto hacerPrincipal = [fotos] {
+            return fotos->findChild<QPushButton *>(u"hacerPrincipal"_s);
+        };
+        QVERIFY(hacerPrincipal());
+        QTest::mouseClick(hacerPrincipal(), Qt::LeftButton);
+        QTRY_COMPARE(m_cambiadas.size(), 1);
+        QCOMPARE(
+            m_entorno.servicio.peticiones(ruta(id + u"/fotos/12/principal"_s), u"POST"_s).size(),
+            1);
+        // The reply as the tab handed it on: the whole record, the chosen photo first.
+        QCOMPARE(m_cambiadas.constFirst().value(u"fotos").toArray().at(0).toObject().value(u"id"),
+                 QJsonValue(12));
+        QVERIFY(m_avisos.isEmpty());
+
+        // The record came back down: the other photo can now be made the main one.
+        QTRY_VERIFY(hacerPrincipal());
+        QTest::mouseClick(hacerPrincipal(), Qt::LeftButton);
+        QTRY_COMPARE(m_avisos.size(), 1);
+        QVERIFY(m_avisos.constFirst()->contains(u"Sin servicio."_s));
+        QCOMPARE(m_cambiadas.size(), 1);
     }
 
     void sinIdNoSeEnviaNada()
