@@ -158,6 +158,27 @@ QString capsula(const QColor &fondo)
 
 // The card's image: it fills the card's width, at most `altoMiniatura` high, with rounded
 // corners and a faint outline, and the card's two overlays on top.
+// The faint outline over an image's rounded edge; clicks go through it.
+class Contorno : public QWidget
+{
+public:
+    explicit Contorno(QWidget *padre)
+        : QWidget(padre)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter pintor(this);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setPen(QPen(conOpacidad(palette().color(QPalette::WindowText), 0.1), 1));
+        pintor.setBrush(Qt::NoBrush);
+        pintor.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
 class Miniatura : public QWidget
 {
 public:
@@ -166,11 +187,12 @@ public:
         , m_imagen(imagen)
     {
         m_imagen->setParent(this);
+        m_contorno = new Contorno(this);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setMinimumWidth(10);
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
 
+    // The overlays at the top corners, above the image and its outline.
     void poner(QWidget *izquierda, QWidget *derecha)
     {
         m_izquierda = izquierda;
@@ -190,6 +212,7 @@ protected:
     {
         QWidget::resizeEvent(evento);
         m_imagen->setGeometry(rect());
+        m_contorno->setGeometry(rect());
         QPainterPath redondeado;
         redondeado.addRoundedRect(QRectF(rect()), 6, 6);
         m_imagen->setMask(QRegion(redondeado.toFillPolygon().toPolygon()));
@@ -204,18 +227,9 @@ protected:
         }
     }
 
-    void paintEvent(QPaintEvent *) override
-    {
-        // Behind the image: what shows of it is the outline around the rounded corners.
-        QPainter pintor(this);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.setPen(QPen(conOpacidad(palette().color(QPalette::WindowText), 0.1), 1));
-        pintor.setBrush(Qt::NoBrush);
-        pintor.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    }
-
 private:
     ImagenLocacion *m_imagen;
+    Contorno *m_contorno;
     QWidget *m_izquierda = nullptr;
     QWidget *m_derecha = nullptr;
 };
