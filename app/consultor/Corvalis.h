@@ -204,8 +204,6 @@ private:
     // The two note flows of a loaded diagnosis, through the collaboration core.
     QCoro::Task<> notasDelDiagnostico(QPointer<SesionGuion> deLaVentana);
     void notasDeCambios(SesionGuion &deLaVentana);
-    // Season findings turned into notes; the season card gives `agregar`.
-    void notasDeTemporada(const QStringList &agregar);
 
     Temporizador *m_sondeo = nullptr;
     // The diagnosis id and changed scenes of the last changed-scenes flow.
@@ -215,4 +213,50 @@ private:
     quint64 m_cargaAdoptada = 0;
     // Diagnoses whose notes the core refused: asking again each load would fail the same way.
     QSet<qint64> m_diagnosticosRechazados;
+
+    // Findings, votes, season notes and resolved proposals (CorvalisHallazgos.cpp).
+public:
+    // The findings of the diagnosis whose scenes are still in the script (false), or those whose
+    // scenes are all gone (true), in the diagnosis' order, each with "porRevisar": one of its
+    // scenes changed since the analysis. Read against the session's lines on every call.
+    QList<QJsonObject> hallazgos(bool archivados) const;
+    // Thumb up (1) or down (-1) on a finding of the diagnosis; the same thumb again withdraws the
+    // vote. The record changes at once; the service's answer is not waited for.
+    QCoro::Task<> votar(QJsonObject hallazgo, int voto);
+    // The season diagnosis' findings that are objects.
+    QList<QJsonObject> hallazgosTemporada() const;
+    // A season finding's key: its "id" as text ("" when it has none that can be one).
+    static QString claveTemporada(const QJsonObject &hallazgo);
+    // The season finding can still be written as a note on its scene.
+    bool puedeSerNota(const QJsonObject &hallazgo) const;
+    // Writes `agregar` (season findings) as notes through the core, keeps the season's notes in
+    // step with it, and refreshes `notasTemporada`. Every load runs it with none.
+    void notasDeTemporada(const QList<QJsonObject> &agregar);
+    // Records that the proposal `clave` of `mensaje` was dealt with: in the record at once, then
+    // on the service.
+    QCoro::Task<> resolver(QJsonObject mensaje, QString clave);
+    // Whether the proposal `clave` of `mensaje` (as passed in) was dealt with, or is on its way to
+    // the service.
+    bool resuelta(const QJsonObject &mensaje, const QString &clave) const;
+
+private:
+    // A resolved proposal the service has not yet acknowledged.
+    struct Resolucion
+    {
+        qint64 mensaje;
+        QString clave;
+
+        bool operator==(const Resolucion &) const = default;
+    };
+    friend size_t qHash(const Resolucion &resolucion, size_t semilla = 0)
+    {
+        return qHashMulti(semilla, resolucion.mensaje, resolucion.clave);
+    }
+    // Sends again each unacknowledged resolution that the loaded record still lacks; forgets
+    // those it lists.
+    void reenviarResoluciones();
+    QCoro::Task<> enviarResolucion(Resolucion resolucion);
+    QSet<Resolucion> m_resolucionesPendientes;
+    // Of those, how many requests for each are on their way.
+    QHash<Resolucion, int> m_resolucionesEnVuelo;
 };

@@ -93,6 +93,8 @@ QCoro::Task<> Corvalis::cargar()
 
     // 3. The record is replaced whole.
     cv = respuesta;
+    // Resolved proposals the service has not acknowledged go again while it lacks them.
+    reenviarResoluciones();
 
     // 4-5. The diagnosis' notes, then the notes of the scenes changed since it was made.
     if (diagnostico() && puedeEscribirNotas(sesion)) {
@@ -165,13 +167,6 @@ void Corvalis::notasDeCambios(SesionGuion &deLaVentana)
     } catch (const ErrorJS &) {
         // The notes stay as they were; the next diagnosis brings a new signature.
     }
-}
-
-void Corvalis::notasDeTemporada(const QStringList &agregar)
-{
-    // The season card is what asks for season findings as notes; until it is there no load has
-    // any to add, and the season's notes stay as they are.
-    Q_UNUSED(agregar);
 }
 
 void Corvalis::programarSondeo(double segundos)

@@ -1545,6 +1545,10 @@
         <source>Antes acepta que el texto del guion se envíe a Anthropic para procesarlo (la casilla de abajo).</source>
         <translation>First agree that the script&apos;s text is sent to Anthropic to be processed (the checkbox below).</translation>
     </message>
+    <message>
+        <source>Temporada · :titulo</source>
+        <translation>Season · :titulo</translation>
+    </message>
 </context>
 <context>
     <name>CostosLocacion</name>

@@ -82,6 +82,71 @@ describe('el consultor del servicio de prueba', () => {
     assert.equal((await corvalis(beto, 'POST', '/diagnosticos/3/notas-creadas')).estado, 403);
   });
 
+  test('un voto reemplaza el anterior en cada hallazgo de ese id', async () => {
+    await poner({
+      diagnostico: {
+        id: 7,
+        resultado: {
+          hallazgos: [
+            { id: 'ritmo', voto: -1 },
+            { id: 'tono' },
+            { id: 'ritmo', escenas: [] },
+            'suelto',
+          ],
+        },
+      },
+    });
+    const votar = (cuerpo, id = 7) =>
+      api(ana, 'POST', `guiones/${codigo}/corvalis/diagnosticos/${id}/votos`, { json: cuerpo });
+    assert.equal((await votar({ hallazgo: 'ritmo', voto: 1 })).estado, 200);
+    assert.deepEqual((await corvalis(ana)).cuerpo.diagnostico.resultado.hallazgos, [
+      { id: 'ritmo', voto: 1 },
+      { id: 'tono' },
+      { id: 'ritmo', escenas: [], voto: 1 },
+      'suelto',
+    ]);
+    assert.equal((await votar({ hallazgo: 'ritmo', voto: 0 })).estado, 200);
+    const hallazgos = (await corvalis(ana)).cuerpo.diagnostico.resultado.hallazgos;
+    assert.deepEqual(hallazgos.map((h) => h.voto), [0, undefined, 0, undefined]);
+
+    assert.equal((await votar({ hallazgo: 'ritmo', voto: 1 }, 8)).estado, 404);
+    assert.equal((await votar({ hallazgo: 'ritmo', voto: 2 })).estado, 422);
+    assert.equal((await votar({ hallazgo: 'ritmo', voto: '1' })).estado, 422);
+    assert.equal((await votar({ hallazgo: 4, voto: 1 })).estado, 422);
+    // A reader votes on a diagnosis of his own record.
+    await poner({ diagnostico: { id: 3, resultado: { hallazgos: [{ id: 'a' }] } } }, beto.id);
+    assert.equal(
+      (await api(beto, 'POST', `guiones/${codigo}/corvalis/diagnosticos/3/votos`, {
+        json: { hallazgo: 'a', voto: -1 },
+      })).estado,
+      200,
+    );
+    assert.deepEqual((await corvalis(beto)).cuerpo.diagnostico.resultado.hallazgos, [{ id: 'a', voto: -1 }]);
+  });
+
+  test('una propuesta resuelta se añade a las del mensaje, también repetida', async () => {
+    await poner({
+      mensajes: [
+        { id: 1, rol: 'usuario', contenido: 'Hola' },
+        { id: 2, rol: 'corvalis', contenido: 'Propongo', datos: { resueltas: ['reparto'] } },
+      ],
+    });
+    const resolver = (id, cuerpo) =>
+      api(ana, 'POST', `guiones/${codigo}/corvalis/mensajes/${id}/propuesta-resuelta`, { json: cuerpo });
+    assert.equal((await resolver(2, { clave: 'recuerdo' })).estado, 200);
+    assert.equal((await resolver(2, { clave: 'recuerdo' })).estado, 200);
+    assert.equal((await resolver(1, { clave: 'notas' })).estado, 200);
+    const [usuario, respuesta] = (await corvalis(ana)).cuerpo.mensajes;
+    assert.deepEqual(respuesta.datos, { resueltas: ['reparto', 'recuerdo', 'recuerdo'] });
+    assert.deepEqual(usuario.datos, { resueltas: ['notas'] });
+
+    assert.equal((await resolver(9, { clave: 'notas' })).estado, 404);
+    assert.equal((await resolver(2, {})).estado, 422);
+    // Each user resolves in his own record.
+    const ajena = `guiones/${codigo}/corvalis/mensajes/2/propuesta-resuelta`;
+    assert.equal((await api(beto, 'POST', ajena, { json: { clave: 'x' } })).estado, 404);
+  });
+
   // As for every route of a script, a stranger is not told that the script exists.
   test('quien no tiene el guion no llega al consultor', async () => {
     await poner({ diagnostico: { id: 1 } }, carla.id);

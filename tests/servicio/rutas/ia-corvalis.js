@@ -59,6 +59,37 @@ function registrar(servicio) {
     { derecho: 'escribir' },
   );
 
+  // The writer's vote on a finding of the diagnosis: {"hallazgo": its id, "voto": 1, -1 or 0}.
+  // It replaces the vote of every stored finding with that id. Readers vote on their own record.
+  servicio.rutaGuion('POST', 'corvalis/diagnosticos/:id/votos', (ctx) => {
+    const { hallazgo, voto } = ctx.objeto();
+    if (typeof hallazgo !== 'string') throw new ErrorServicio(422, 'Falta el hallazgo.');
+    if (![1, -1, 0].includes(voto)) throw new ErrorServicio(422, 'Voto no válido.');
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const diagnostico = registro.diagnostico;
+    if (!esObjeto(diagnostico) || String(diagnostico.id) !== ctx.parametros.id) throw noExiste();
+    const hallazgos = esObjeto(diagnostico.resultado) ? diagnostico.resultado.hallazgos : null;
+    for (const uno of Array.isArray(hallazgos) ? hallazgos : []) {
+      if (esObjeto(uno) && uno.id === hallazgo) uno.voto = voto;
+    }
+    return { estado: 200, cuerpo: {} };
+  });
+
+  // A proposal of a message was dealt with: {"clave"} is appended to the message's
+  // "datos"."resueltas", as many times as it is sent.
+  servicio.rutaGuion('POST', 'corvalis/mensajes/:id/propuesta-resuelta', (ctx) => {
+    const { clave } = ctx.objeto();
+    if (typeof clave !== 'string') throw new ErrorServicio(422, 'Falta la clave.');
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const mensajes = Array.isArray(registro.mensajes) ? registro.mensajes : [];
+    const mensaje = mensajes.find((uno) => esObjeto(uno) && String(uno.id) === ctx.parametros.id);
+    if (!mensaje) throw noExiste();
+    if (!esObjeto(mensaje.datos)) mensaje.datos = {};
+    if (!Array.isArray(mensaje.datos.resueltas)) mensaje.datos.resueltas = [];
+    mensaje.datos.resueltas.push(clave);
+    return { estado: 200, cuerpo: {} };
+  });
+
   // {"codigo", "usuario"? (the script's owner when missing), "registro"}: merges the record's
   // top-level keys into what that user's GET answers; a null value removes its key. Answers the
   // record as it is now.
