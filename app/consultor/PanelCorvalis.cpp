@@ -152,6 +152,16 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
 
 PanelCorvalis::~PanelCorvalis() = default;
 
+Corvalis *PanelCorvalis::cv() const
+{
+    return m_cv;
+}
+
+SesionGuion *PanelCorvalis::sesion() const
+{
+    return m_sesion;
+}
+
 void PanelCorvalis::mostrarRanuras()
 {
     if (!m_cv)

@@ -32,8 +32,8 @@ public:
     PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre = nullptr);
     ~PanelCorvalis() override;
 
-    Corvalis &cv() const { return *m_cv; }
-    SesionGuion *sesion() const { return m_sesion; }
+    Corvalis *cv() const;
+    SesionGuion *sesion() const;
 
     // The slots of the column, top to bottom, and the archive's over it; each view fills its own
     // (a view that is not there yet leaves its slot empty).

@@ -6201,6 +6201,13 @@
     </message>
 </context>
 <context>
+    <name>TextoCV</name>
+    <message>
+        <source>esc.</source>
+        <translation>sc.</translation>
+    </message>
+</context>
+<context>
     <name>TiraStrip</name>
     <message>
         <source>Resumen de la escena…</source>
