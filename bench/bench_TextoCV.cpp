@@ -53,6 +53,17 @@ static void mostrarRespuestaLarga(benchmark::State &estado)
 }
 BENCHMARK(mostrarRespuestaLarga)->Unit(benchmark::kMillisecond);
 
+// The same answer's blocks and their runs alone, without the view and its layout.
+static void bloquesYTramos(benchmark::State &estado)
+{
+    const QString texto = respuestaLarga();
+    for (auto _ : estado) {
+        for (const TextoCV::Bloque &bloque : TextoCV::bloques(texto))
+            benchmark::DoNotOptimize(TextoCV::atribuido(bloque.texto, QString()));
+    }
+}
+BENCHMARK(bloquesYTramos)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -269,6 +269,8 @@ void TextoCV::componer(const QString &texto, const QString &resaltar)
     QTextDocument *documento = document();
     documento->clear();
     QTextCursor cursor(documento);
+    // One change for the layout, not one per block.
+    cursor.beginEditBlock();
     const QList<Bloque> lista = bloques(texto);
     const QFontMetricsF medidas(documento->defaultFont());
     for (qsizetype i = 0; i < lista.size(); ++i) {
@@ -296,6 +298,7 @@ void TextoCV::componer(const QString &texto, const QString &resaltar)
         // A fragment of one block brings its own block format: the paragraph keeps this one.
         cursor.setBlockFormat(formato);
     }
+    cursor.endEditBlock();
     updateGeometry();
 }
 
