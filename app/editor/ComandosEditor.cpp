@@ -1,6 +1,7 @@
 #include "ComandosEditor.h"
 
 #include "comun/Error.h"
+#include "consultor/Corvalis.h"
 #include "editor/AccionesEditor.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
@@ -145,12 +146,26 @@ void registrarProyecto(ControlEditor &c)
     });
 }
 
-// The consultant and the assistant are not in this build: their commands are there, disabled
-// with the reason, and the tool that comes gives them something to do.
+// The consultant's panel: open, it closes; closed, it opens without a passage.
+void registrarConsultor(ControlEditor &c)
+{
+    Corvalis *corvalis = c.corvalis;
+    c.acciones().comando(QStringLiteral("corvalis"), [&c, corvalis] {
+        SesionGuion *sesion = c.sesion;
+        if (corvalis->abierto)
+            corvalis->cerrar();
+        // A local script never leaves the machine: its menu entry is disabled, and so is this.
+        else if (!(sesion && sesion->esLocal()))
+            corvalis->abrir();
+    });
+}
+
+// The assistant's tools are not in this build: their commands are there, disabled with the
+// reason, and the tool that comes gives them something to do.
 void registrarAsistente(ControlEditor &c)
 {
     AccionesEditor &acciones = c.acciones();
-    for (const char *nombre : {"corvalis", "desglosarIa", "revisarDesgloseIa", "traducir"}) {
+    for (const char *nombre : {"desglosarIa", "revisarDesgloseIa", "traducir"}) {
         const QString comando = QString::fromLatin1(nombre);
         acciones.comando(comando, nullptr);
         acciones.ponerMotivo(comando, MotivosMenu::noDisponible(comando));
@@ -167,6 +182,7 @@ void registrar(ControlEditor &control)
     registrarEscritura(control);
     registrarVista(control);
     registrarProyecto(control);
+    registrarConsultor(control);
     registrarAsistente(control);
 }
 

@@ -6,6 +6,8 @@
 #include "ajustes/HojasAjustes.h"
 #include "almacen/HojasAlmacen.h"
 #include "calendario/HojasCalendario.h"
+#include "consultor/Corvalis.h"
+#include "consultor/PanelCorvalis.h"
 #include "desglose/HojasDesglose.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
@@ -74,6 +76,16 @@ QWidget *divisor(const QString &nombre, QWidget *padre)
     linea->setAutoFillBackground(true);
     linea->setBackgroundRole(QPalette::Mid);
     return linea;
+}
+
+// The consultant's panel stands in its slot while the consultant is open, and goes with it.
+void ponerConsultor(QWidget &ranura, Corvalis &corvalis, SesionGuion &sesion)
+{
+    PanelCorvalis *panel = ranura.findChild<PanelCorvalis *>(QString(), Qt::FindDirectChildrenOnly);
+    if (corvalis.abierto && !panel)
+        ranura.layout()->addWidget(new PanelCorvalis(corvalis, sesion));
+    else if (!corvalis.abierto && panel)
+        delete panel;
 }
 
 QWidget *tarjetaImportacion(QWidget *padre)
@@ -262,6 +274,7 @@ void EditorNativo::observarDisposicion()
             &EditorNativo::ordenarFila);
     connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarFila);
+    connect(m_control->corvalis, &Corvalis::abiertoCambiado, this, &EditorNativo::ordenarFila);
     connect(m_control, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(m_control, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
     // The notes panel comes and goes from its menu entry; the revisions panel is only opened
@@ -318,7 +331,9 @@ void EditorNativo::ordenarFila()
         visibles << m_divisorRevisiones << m_revisiones;
     if (m_control->acciones().abierta(u"panelNotas"))
         visibles << m_divisorNotas << m_notas;
-    // The consultant's panel and its divider arrive with the consultant.
+    ponerConsultor(*m_consultor, *m_control->corvalis, *m_sesion);
+    if (m_control->corvalis->abierto)
+        visibles << m_divisorConsultor << m_consultor;
 
     while (m_disposicionFila->count() > 0)
         delete m_disposicionFila->takeAt(0);

@@ -127,8 +127,6 @@ QString noEstaEnCompartidos()
 
 QString noDisponible(const QString &nombre)
 {
-    if (nombre == u"corvalis")
-        return tr("Corvalis todavía no está en esta versión de la aplicación.");
     if (nombre == u"traducir" || nombre == u"desglosarIa" || nombre == u"revisarDesgloseIa"
         || nombre == u"sugerenciasIa")
         return tr("Este asistente de Nexvia todavía no está en esta versión de la aplicación.");

@@ -4529,10 +4529,6 @@
         <translation>The locations window is not in this version of the app yet.</translation>
     </message>
     <message>
-        <source>Corvalis todavía no está en esta versión de la aplicación.</source>
-        <translation>Corvalis is not in this version of the app yet.</translation>
-    </message>
-    <message>
         <source>Este asistente de Nexvia todavía no está en esta versión de la aplicación.</source>
         <translation>This Nexvia assistant is not in this version of the app yet.</translation>
     </message>
@@ -4719,6 +4715,17 @@
     <message>
         <source>Título</source>
         <translation>Title</translation>
+    </message>
+</context>
+<context>
+    <name>PanelCorvalis</name>
+    <message>
+        <source>Memorias del Corvalis</source>
+        <translation>Corvalis memories</translation>
+    </message>
+    <message>
+        <source>Ficha del proyecto</source>
+        <translation>Project sheet</translation>
     </message>
 </context>
 <context>
@@ -5073,6 +5080,13 @@
     <message>
         <source>No se pudo mover a la papelera.</source>
         <translation>Couldn&apos;t move it to the Trash.</translation>
+    </message>
+</context>
+<context>
+    <name>PastillaEscena</name>
+    <message>
+        <source>esc. </source>
+        <translation>sc. </translation>
     </message>
 </context>
 <context>
@@ -6470,6 +6484,13 @@
     <message>
         <source>Listo</source>
         <translation>Done</translation>
+    </message>
+</context>
+<context>
+    <name>TextoCV</name>
+    <message>
+        <source>esc.</source>
+        <translation>sc.</translation>
     </message>
 </context>
 <context>

@@ -334,8 +334,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("corvalis")
-            << u"corvalis"_s << u"Corvalis todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("corvalis") << u"corvalis"_s << QString();
         QTest::newRow("traducir")
             << u"traducir"_s
             << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+
+#include <optional>
+
+// The consultant's written texts (answers, proposals, findings): plain text with light Markdown.
+// The text is cut into blocks (paragraphs, bullets and numbered items, renumbered 1, 2, 3 as they
+// come); each block's inline Markdown (emphasis, links) is rendered, its scene references
+// ("[[esc. 12]]") become amber chips that link to "tlesc:12", its bold text is darker, and the
+// current search is highlighted in it. Other block-level Markdown stays as typed, and nothing a
+// text names (an image, a link) is ever loaded or opened: links go to the panel's handler.
+//
+// One read-only document per text, as tall as its content at the width it is given.
+class TextoCV : public QTextBrowser
+{
+    Q_OBJECT
+
+public:
+    // A paragraph (`vineta` empty) or a bullet or numbered item with its mark.
+    struct Bloque
+    {
+        std::optional<QString> vineta;
+        QString texto;
+
+        bool operator==(const Bloque &) const = default;
+    };
+
+    // `voz`: the consultant's own voice, in its font and with looser spacing; `resaltar`: the
+    // text to highlight, empty for none.
+    TextoCV(const QString &texto, bool voz, const QString &resaltar = QString(),
+            QWidget *padre = nullptr);
+
+    // The blocks of `texto`, in order; an empty text has none.
+    static QList<Bloque> bloques(const QString &texto);
+    // The rendered runs of one block's text with `resaltar` highlighted.
+    static QTextDocumentFragment atribuido(const QString &bloque, const QString &resaltar);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    QVariant loadResource(int tipo, const QUrl &nombre) override;
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    void componer(const QString &texto, const QString &resaltar);
+
+    bool m_voz;
+};
