@@ -2475,6 +2475,33 @@
     </message>
 </context>
 <context>
+    <name>EscenasEnLocacion</name>
+    <message>
+        <source>Escenas en esta locación</source>
+        <translation>Scenes at this location</translation>
+    </message>
+    <message>
+        <source>Escenas</source>
+        <translation>Scenes</translation>
+    </message>
+    <message>
+        <source>Páginas</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Jornadas</source>
+        <translation>Shooting days</translation>
+    </message>
+    <message>
+        <source>Todavía no hay escenas asignadas a esta locación.</source>
+        <translation>No scenes are assigned to this location yet.</translation>
+    </message>
+    <message>
+        <source>Sin agendar</source>
+        <translation>Not scheduled</translation>
+    </message>
+</context>
+<context>
     <name>Estadisticas</name>
     <message>
         <source>Interior</source>
@@ -4525,10 +4552,6 @@
         <translation>Upload the script to Tavorline to use this feature.</translation>
     </message>
     <message>
-        <source>La ventana de locaciones todavía no está en esta versión de la aplicación.</source>
-        <translation>The locations window is not in this version of the app yet.</translation>
-    </message>
-    <message>
         <source>Este asistente de Nexvia todavía no está en esta versión de la aplicación.</source>
         <translation>This Nexvia assistant is not in this version of the app yet.</translation>
     </message>
@@ -4551,6 +4574,10 @@
     <message>
         <source>Sólo se recarga una página de la aplicación web, y esta ventana no muestra ninguna.</source>
         <translation>Only a page of the web app can be reloaded, and this window shows none.</translation>
+    </message>
+    <message>
+        <source>Sube el guion a Tavorline para usar las locaciones.</source>
+        <translation>Upload the script to Tavorline to use locations.</translation>
     </message>
 </context>
 <context>
@@ -8614,6 +8641,77 @@
     <message>
         <source>Empezar · %1 min</source>
         <translation>Start · %1 min</translation>
+    </message>
+</context>
+<context>
+    <name>VistaLocaciones</name>
+    <message>
+        <source>Locaciones</source>
+        <translation>Locations</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Revisar</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <source>Las locaciones viven en el servicio: sube este guion para usarlas.</source>
+        <translation>Locations live on the service: upload this script to use them.</translation>
+    </message>
+    <message>
+        <source>Todos los estados</source>
+        <translation>All states</translation>
+    </message>
+    <message>
+        <source>+ Nueva</source>
+        <translation>+ New</translation>
+    </message>
+    <message>
+        <source>Algo que cambiaste sin conexión en una locación también lo cambió alguien más: elige con cuál quedarte.</source>
+        <translation>Something you changed offline in a location was also changed by someone else: choose which to keep.</translation>
+    </message>
+    <message>
+        <source>%1 locaciones que cambiaste sin conexión también las cambió alguien más: elige con cuál quedarte.</source>
+        <translation>%1 locations you changed offline were also changed by someone else: choose which to keep.</translation>
+    </message>
+    <message>
+        <source>Todavía no hay locaciones en este guion.</source>
+        <translation>This script has no locations yet.</translation>
+    </message>
+    <message>
+        <source>Sin ficha (del desglose)</source>
+        <translation>Without a record (from the breakdown)</translation>
+    </message>
+    <message>
+        <source>Completar ficha</source>
+        <translation>Complete record</translation>
+    </message>
+    <message>
+        <source>Nueva locación</source>
+        <translation>New location</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Ej. Casa de la colonia Roma</source>
+        <translation>E.g. House in Colonia Roma</translation>
+    </message>
+    <message>
+        <source>Crear</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Aún no existe ninguna locación guardada para este proyecto.</source>
+        <translation>No location has been saved for this project yet.</translation>
+    </message>
+    <message>
+        <source>+ Nueva locación</source>
+        <translation>+ New location</translation>
     </message>
 </context>
 <context>
