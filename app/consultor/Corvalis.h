@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
@@ -78,6 +79,8 @@ public:
     // The user defaults of one script, followed by its code.
     static constexpr QLatin1String claveAbierto {"tl.ia.corvalis.abierto."};
     static constexpr QLatin1String claveDescartados {"tl.ia.corvalis.cambios_descartados."};
+    // The user defaults' levels chosen per mode, for every script.
+    static constexpr QLatin1String claveNiveles {"tl.ia.corvalis.niveles"};
 
     explicit Corvalis(QObject *padre = nullptr);
     ~Corvalis() override;
@@ -181,12 +184,24 @@ public:
     // is in progress and the panel is open.
     QCoro::Task<> cargar();
 
+    // One event of the consultant's live channel (CorvalisEnVivo.cpp): a piece of an answer
+    // being written, its restart, or its end, which starts a load of its own. Events of another
+    // script, or without a whole "mensajeId" and a text "tipo", are dropped; so is everything
+    // without a session.
+    void recibirEnVivo(const QJsonObject &evento);
+
+    // The key of the analysis level chosen per mode ("diagnostico", "ideas", "chat"), from the
+    // user defaults; none unless they hold a map of texts to texts (CorvalisContexto.cpp).
+    static QMap<QString, QString> elegidos();
+
     // The reload timer, owned from now on: a test drives its own instead of the clock's.
     void usarTemporizador(Temporizador *temporizador);
 
 private:
     friend class tst_Corvalis;
     friend class tst_CorvalisCarga;
+    friend class tst_CorvalisEnVivo;
+    friend class tst_CorvalisContexto;
 
     // The script's code, empty without a session.
     QString codigo() const;
@@ -207,6 +222,11 @@ private:
     // Season findings turned into notes; the season card gives `agregar`.
     void notasDeTemporada(const QStringList &agregar);
 
+    // The script's statistics for a request, from one reading of the editor's scene rows and
+    // the collaboration core (CorvalisContexto.cpp); empty when the controller, the session, its
+    // document, the core or the rows are missing, or the core fails.
+    QJsonObject estadisticas();
+
     Temporizador *m_sondeo = nullptr;
     // The diagnosis id and changed scenes of the last changed-scenes flow.
     QString m_notasMarcadas;
@@ -216,3 +236,13 @@ private:
     // Diagnoses whose notes the core refused: asking again each load would fail the same way.
     QSet<qint64> m_diagnosticosRechazados;
 };
+
+// The statistics a consultant request carries, from what the collaboration core computed
+// (`NucleoColaboracion::estadisticas`), the editor's scene rows as records and its page count:
+// "paginas", "escenas", "octavos", "palabrasAccion", "palabrasDialogo", "porMomento",
+// "porIntExt", "personajes" (the first 25, each with "nombre", "palabras" and "escenas"), "sets"
+// (always empty), "hallazgos" (the first 10) and "porEscena" (row id -> [page, eighths]). A value
+// the core does not give takes its default (0, "", {} or []); a character list with anything but
+// records, or a findings list with anything but texts, counts as none.
+QJsonObject estadisticasCorvalis(const QJsonObject &delNucleo, const QList<QJsonObject> &filas,
+                                 int paginas);
