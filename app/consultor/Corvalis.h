@@ -190,6 +190,42 @@ public:
     // without a session.
     void recibirEnVivo(const QJsonObject &evento);
 
+    // Requests (CorvalisPeticiones.cpp). Each is one POST whose effect the reload after it
+    // brings; a refusal is shown as an alert, and the reload runs all the same. `enviando` is
+    // up from before consent is asked until that reload is over, and a request finds it up is
+    // dropped.
+    //
+    // A chat message: `dado`, else the compose text (and without `dado`, a pending rewrite goes
+    // instead). Nothing blank is sent, nor anything while an answer is being written.
+    QCoro::Task<> enviar(std::optional<QString> dado = std::nullopt);
+    // An analysis of the whole script ("completo") or of the scenes changed since the last one
+    // ("cambiadas"), once the service holds everything typed.
+    QCoro::Task<> diagnosticar(QString alcance);
+    // Prepares a rewrite of `pasaje` ("reescribir", "desarrollar" or "condensar") and opens the
+    // panel; nothing is sent until the writer sends it.
+    QCoro::Task<> reescribir(QString tipo, QJsonObject pasaje);
+    // Sends the pending rewrite, with the compose text among its instructions when `conTexto`.
+    QCoro::Task<> enviarReescritura(bool conTexto);
+    // The levels the service offers for a kind of work ("diagnostico", "ideas", "chat").
+    QList<QJsonObject> niveles(const QString &trabajo) const;
+    // The level a request of that kind carries: the writer's choice while it is offered, else
+    // the first recommended, else "estandar".
+    QString nivel(const QString &trabajo) const;
+    // Remembers `clave` for the current mode's kind of work; in diagnosis mode, for the analysis
+    // as well.
+    void elegirNivel(const QString &clave);
+
+    // Conversations (CorvalisConversaciones.cpp); every failure is silent.
+    //
+    // Lists them into `conversaciones`: nothing while it loads, empty when it cannot.
+    QCoro::Task<> cargarConversaciones();
+    // Starts a new one, which becomes current.
+    QCoro::Task<> nuevaConversacion();
+    // Makes the conversation of `resumen` current; the current one only closes the archive.
+    QCoro::Task<> abrirConversacion(QJsonObject resumen);
+    // Deletes the conversation of `resumen` once the writer confirms it.
+    QCoro::Task<> eliminarConversacion(QJsonObject resumen);
+
     // The key of the analysis level chosen per mode ("diagnostico", "ideas", "chat"), from the
     // user defaults; none unless they hold a map of texts to texts (CorvalisContexto.cpp).
     static QMap<QString, QString> elegidos();
@@ -221,6 +257,13 @@ private:
     void notasDeCambios(SesionGuion &deLaVentana);
     // Season findings turned into notes; the season card gives `agregar`.
     void notasDeTemporada(const QStringList &agregar);
+
+    // False for a local script: its code is a path on this machine, which never goes into a
+    // request.
+    bool paraElServicio() const;
+    // POSTs `cuerpo` to the consultant's path followed by `subruta`; the failure's description,
+    // nothing when it was answered.
+    QCoro::Task<std::optional<QString>> pedir(QString subruta, std::optional<QJsonObject> cuerpo);
 
     // The script's statistics for a request, from one reading of the editor's scene rows and
     // the collaboration core (CorvalisContexto.cpp); empty when the controller, the session, its

@@ -370,6 +370,9 @@ public:
     // "texto"}], "parcial": {"desde", "hasta"} or null, "escenaId": text or null}, lines of
     // omitted scenes left out. None when the selection makes no passage (ControlEditorPasaje.cpp).
     std::optional<QJsonObject> pasajeDeSeleccion();
+    // Prepares the consultant's rewrite of `pasaje` in mode `modo` and opens it
+    // (`Corvalis::reescribir`); the text menu's rewrite items come here once the window listens.
+    void reescribirCorvalis(const QString &modo, const QJsonObject &pasaje);
     // The consultant's items of the text menu for a selection, none for a local script:
     // "Preguntar al Corvalis", then the "Corvalis" rewrite submenu while the text is editable and
     // the selection makes a passage. Each is disabled until its hook is installed.

@@ -4,6 +4,7 @@
 #include "ControlEditor.h"
 
 #include "comun/Grafemas.h"
+#include "consultor/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -207,4 +208,9 @@ QList<QAction *> ControlEditor::accionesConsultor(const QString &seleccion, bool
     }
     acciones.append(corvalis->menuAction());
     return acciones;
+}
+
+void ControlEditor::reescribirCorvalis(const QString &modo, const QJsonObject &pasaje)
+{
+    corvalis->reescribir(modo, pasaje);
 }
