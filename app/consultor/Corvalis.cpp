@@ -145,6 +145,12 @@ QCoro::Task<> Corvalis::abrir(std::optional<Seleccion> pasaje)
     // 4. The consultant reads the script from the service: everything typed so far goes there
     // first. A failed send or save does not stop the opening; the load runs in any case.
     if (QPointer<SesionGuion> deLaVentana = sesion) {
+        // The answers' pieces come on the user's private channel; the hook stays after closing,
+        // so a closed consultant keeps its streamed texts current too.
+        deLaVentana->enVivo()->setAlCorvalis([yo](const QJsonObject &evento) {
+            if (yo)
+                yo->recibirEnVivo(evento);
+        });
         co_await deLaVentana->enVivo()->escucharCuenta();
         if (!yo)
             co_return;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
@@ -78,6 +79,8 @@ public:
     // The user defaults of one script, followed by its code.
     static constexpr QLatin1String claveAbierto {"tl.ia.corvalis.abierto."};
     static constexpr QLatin1String claveDescartados {"tl.ia.corvalis.cambios_descartados."};
+    // The user defaults' levels chosen per mode, for every script.
+    static constexpr QLatin1String claveNiveles {"tl.ia.corvalis.niveles"};
 
     explicit Corvalis(QObject *padre = nullptr);
     ~Corvalis() override;
@@ -181,12 +184,60 @@ public:
     // is in progress and the panel is open.
     QCoro::Task<> cargar();
 
+    // One event of the consultant's live channel (CorvalisEnVivo.cpp): a piece of an answer
+    // being written, its restart, or its end, which starts a load of its own. Events of another
+    // script, or without a whole "mensajeId" and a text "tipo", are dropped; so is everything
+    // without a session.
+    void recibirEnVivo(const QJsonObject &evento);
+
+    // Requests (CorvalisPeticiones.cpp). Each is one POST whose effect the reload after it
+    // brings; a refusal is shown as an alert, and the reload runs all the same. `enviando` is
+    // up from before consent is asked until that reload is over, and a request finds it up is
+    // dropped.
+    //
+    // A chat message: `dado`, else the compose text (and without `dado`, a pending rewrite goes
+    // instead). Nothing blank is sent, nor anything while an answer is being written.
+    QCoro::Task<> enviar(std::optional<QString> dado = std::nullopt);
+    // An analysis of the whole script ("completo") or of the scenes changed since the last one
+    // ("cambiadas"), once the service holds everything typed.
+    QCoro::Task<> diagnosticar(QString alcance);
+    // Prepares a rewrite of `pasaje` ("reescribir", "desarrollar" or "condensar") and opens the
+    // panel; nothing is sent until the writer sends it.
+    QCoro::Task<> reescribir(QString tipo, QJsonObject pasaje);
+    // Sends the pending rewrite, with the compose text among its instructions when `conTexto`.
+    QCoro::Task<> enviarReescritura(bool conTexto);
+    // The levels the service offers for a kind of work ("diagnostico", "ideas", "chat").
+    QList<QJsonObject> niveles(const QString &trabajo) const;
+    // The level a request of that kind carries: the writer's choice while it is offered, else
+    // the first recommended, else "estandar".
+    QString nivel(const QString &trabajo) const;
+    // Remembers `clave` for the current mode's kind of work; in diagnosis mode, for the analysis
+    // as well.
+    void elegirNivel(const QString &clave);
+
+    // Conversations (CorvalisConversaciones.cpp); every failure is silent.
+    //
+    // Lists them into `conversaciones`: nothing while it loads, empty when it cannot.
+    QCoro::Task<> cargarConversaciones();
+    // Starts a new one, which becomes current.
+    QCoro::Task<> nuevaConversacion();
+    // Makes the conversation of `resumen` current; the current one only closes the archive.
+    QCoro::Task<> abrirConversacion(QJsonObject resumen);
+    // Deletes the conversation of `resumen` once the writer confirms it.
+    QCoro::Task<> eliminarConversacion(QJsonObject resumen);
+
+    // The key of the analysis level chosen per mode ("diagnostico", "ideas", "chat"), from the
+    // user defaults; none unless they hold a map of texts to texts (CorvalisContexto.cpp).
+    static QMap<QString, QString> elegidos();
+
     // The reload timer, owned from now on: a test drives its own instead of the clock's.
     void usarTemporizador(Temporizador *temporizador);
 
 private:
     friend class tst_Corvalis;
     friend class tst_CorvalisCarga;
+    friend class tst_CorvalisEnVivo;
+    friend class tst_CorvalisContexto;
 
     // The script's code, empty without a session.
     QString codigo() const;
@@ -204,6 +255,18 @@ private:
     // The two note flows of a loaded diagnosis, through the collaboration core.
     QCoro::Task<> notasDelDiagnostico(QPointer<SesionGuion> deLaVentana);
     void notasDeCambios(SesionGuion &deLaVentana);
+
+    // False for a local script: its code is a path on this machine, which never goes into a
+    // request.
+    bool paraElServicio() const;
+    // POSTs `cuerpo` to the consultant's path followed by `subruta`; the failure's description,
+    // nothing when it was answered.
+    QCoro::Task<std::optional<QString>> pedir(QString subruta, std::optional<QJsonObject> cuerpo);
+
+    // The script's statistics for a request, from one reading of the editor's scene rows and
+    // the collaboration core (CorvalisContexto.cpp); empty when the controller, the session, its
+    // document, the core or the rows are missing, or the core fails.
+    QJsonObject estadisticas();
 
     Temporizador *m_sondeo = nullptr;
     // The diagnosis id and changed scenes of the last changed-scenes flow.
@@ -260,3 +323,13 @@ private:
     // Of those, how many requests for each are on their way.
     QHash<Resolucion, int> m_resolucionesEnVuelo;
 };
+
+// The statistics a consultant request carries, from what the collaboration core computed
+// (`NucleoColaboracion::estadisticas`), the editor's scene rows as records and its page count:
+// "paginas", "escenas", "octavos", "palabrasAccion", "palabrasDialogo", "porMomento",
+// "porIntExt", "personajes" (the first 25, each with "nombre", "palabras" and "escenas"), "sets"
+// (always empty), "hallazgos" (the first 10) and "porEscena" (row id -> [page, eighths]). A value
+// the core does not give takes its default (0, "", {} or []); a character list with anything but
+// records, or a findings list with anything but texts, counts as none.
+QJsonObject estadisticasCorvalis(const QJsonObject &delNucleo, const QList<QJsonObject> &filas,
+                                 int paginas);

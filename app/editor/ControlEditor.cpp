@@ -557,6 +557,29 @@ void ControlEditor::cambiarEscena(const QString &escenaId, const CambioEscena &c
         });
 }
 
+std::optional<qsizetype> ControlEditor::renglonDelCursor() const
+{
+    if (!vista || !sesion || !vista->documento())
+        return std::nullopt;
+    const QTextDocument *documento = vista->documento();
+    const int largo = documento->characterCount() - 1;
+    if (largo <= 0)
+        return std::nullopt;
+    const int posicion = std::min(vista->cursor().selectionStart(), largo - 1);
+    const QVariant id
+        = documento->findBlock(posicion).blockFormat().property(EstiloGuion::renglonId);
+    if (id.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QList<Renglon> &renglones = sesion->renglones();
+    const auto es = [&id](const Renglon &r) {
+        return r.id == id.toString();
+    };
+    const auto it = std::find_if(renglones.cbegin(), renglones.cend(), es);
+    if (it == renglones.cend())
+        return std::nullopt;
+    return it - renglones.cbegin();
+}
+
 std::optional<ResumenGuion> ControlEditor::resumen() const
 {
     if (!sesion)
@@ -565,26 +588,7 @@ std::optional<ResumenGuion> ControlEditor::resumen() const
     if (renglones.isEmpty())
         return std::nullopt;
     const QString encabezado = QStringLiteral("scene_heading");
-
-    // The cursor's line, by the line id of the paragraph at the cursor.
-    std::optional<qsizetype> linea;
-    if (vista) {
-        const QTextDocument *documento = vista->documento();
-        const int largo = documento->characterCount() - 1;
-        if (largo > 0) {
-            const int posicion = std::min(vista->cursor().selectionStart(), largo - 1);
-            const QVariant id
-                = documento->findBlock(posicion).blockFormat().property(EstiloGuion::renglonId);
-            if (id.typeId() == QMetaType::QString) {
-                const auto es = [&id](const Renglon &r) {
-                    return r.id == id.toString();
-                };
-                const auto it = std::find_if(renglones.cbegin(), renglones.cend(), es);
-                if (it != renglones.cend())
-                    linea = it - renglones.cbegin();
-            }
-        }
-    }
+    const std::optional<qsizetype> linea = renglonDelCursor();
 
     ResumenGuion resumen;
     if (linea) {

@@ -356,7 +356,8 @@ public:
     // spelling), after asking whether it is the same element when the scene does not yet, or as
     // a new item (ControlEditorElementos.cpp).
     void anadirElemento(const PeticionElemento &peticion, const QString &categoria);
-    // The id of the scene heading at or above the caret; nothing above the first heading.
+    // The id of the scene heading at or above the caret's line, among the session's lines;
+    // nothing above the first heading, or when the caret's line is not known.
     std::optional<QString> escenaDelCursor() const;
     // Removes element `itemId` from scene `escenaId`'s breakdown as one breakdown edit, the
     // pending typing handed over first. Nothing in a read-only session, or when the scene or the
@@ -369,6 +370,9 @@ public:
     // "texto"}], "parcial": {"desde", "hasta"} or null, "escenaId": text or null}, lines of
     // omitted scenes left out. None when the selection makes no passage (ControlEditorPasaje.cpp).
     std::optional<QJsonObject> pasajeDeSeleccion();
+    // Prepares the consultant's rewrite of `pasaje` in mode `modo` and opens it
+    // (`Corvalis::reescribir`); the text menu's rewrite items come here once the window listens.
+    void reescribirCorvalis(const QString &modo, const QJsonObject &pasaje);
     // The consultant's items of the text menu for a selection, none for a local script:
     // "Preguntar al Corvalis", then the "Corvalis" rewrite submenu while the text is editable and
     // the selection makes a passage. Each is disabled until its hook is installed.
@@ -430,6 +434,10 @@ protected:
 
 private:
     QCoro::Task<> enviarPrefsEnfoque();
+    // The position among the session's lines of the line at the caret: the first line with the
+    // id of the paragraph at the selection's start (limited to the last character); nothing
+    // without a text view, a session or text, or when no line has that id.
+    std::optional<qsizetype> renglonDelCursor() const;
 
     AccionesEditor *m_acciones;
     LectorRenglon m_lectorRenglon;

@@ -152,12 +152,16 @@ void ControlEditor::anadirElemento(const PeticionElemento &peticion, const QStri
 
 std::optional<QString> ControlEditor::escenaDelCursor() const
 {
-    if (!vista)
+    const std::optional<qsizetype> linea = renglonDelCursor();
+    if (!linea)
         return std::nullopt;
-    const std::optional<VistaGuion::Escena> escena = vista->escenaEnCursor();
-    if (!escena)
-        return std::nullopt;
-    return escena->id;
+    // The session's lines, not the paragraphs: an omitted scene's heading counts as any other.
+    const QList<Renglon> &renglones = sesion->renglones();
+    for (qsizetype i = *linea; i >= 0; --i) {
+        if (renglones.at(i).tipo == u"scene_heading")
+            return renglones.at(i).id;
+    }
+    return std::nullopt;
 }
 
 void ControlEditor::quitarElemento(const QString &itemId, const QString &escenaId)

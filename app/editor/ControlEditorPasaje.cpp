@@ -4,6 +4,7 @@
 #include "ControlEditor.h"
 
 #include "comun/Grafemas.h"
+#include "consultor/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -55,17 +56,29 @@ const Renglon *primero(const QList<Renglon> &renglones, const QString &id)
 
 std::optional<QJsonObject> ControlEditor::pasajeDeSeleccion()
 {
-    if (!vista || !sesion || !vista->documento())
+    // A selection of at least one character, within the text.
+    const auto elegida = [this]() -> std::optional<QTextCursor> {
+        if (!vista || !sesion || !vista->documento())
+            return std::nullopt;
+        const QTextCursor cursor = vista->cursor();
+        const int largoTexto = vista->documento()->characterCount() - 1;
+        if (cursor.selectionEnd() - cursor.selectionStart() < 1 || cursor.selectionStart() < 0
+            || cursor.selectionEnd() > largoTexto)
+            return std::nullopt;
+        return cursor;
+    };
+    if (!elegida())
         return std::nullopt;
-    // The session's lines must match what is on screen before they are read.
+    // The session's lines must match what is on screen before they are read; handing the text
+    // over may end the session, or leave another selection behind.
     sesion->vaciarEditorSiHay();
+    const std::optional<QTextCursor> cursor = elegida();
+    if (!cursor)
+        return std::nullopt;
     const QTextDocument *documento = vista->documento();
-    const QTextCursor seleccion = vista->cursor();
+    const QTextCursor &seleccion = *cursor;
     const int desde = seleccion.selectionStart();
     const int hasta = seleccion.selectionEnd();
-    const int largoTexto = documento->characterCount() - 1;
-    if (hasta - desde < 1 || desde < 0 || hasta > largoTexto)
-        return std::nullopt;
 
     // The lines the selection touches, each once, in the text's order; a paragraph whose line
     // break alone ends the selection is not part of it.
@@ -195,4 +208,9 @@ QList<QAction *> ControlEditor::accionesConsultor(const QString &seleccion, bool
     }
     acciones.append(corvalis->menuAction());
     return acciones;
+}
+
+void ControlEditor::reescribirCorvalis(const QString &modo, const QJsonObject &pasaje)
+{
+    corvalis->reescribir(modo, pasaje);
 }

@@ -157,6 +157,9 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
                                              const std::optional<QString> &escenaId) {
                 corvalis->abrir(Corvalis::Seleccion {texto, escenaId});
             });
+    // "Reescribir", "Desarrollar" and "Condensar" prepare the consultant's rewrite.
+    connect(m_control, &ControlEditor::reescrituraCorvalisPedida, m_control,
+            &ControlEditor::reescribirCorvalis);
     // Every value of the menu signature.
     for (auto senal : {&SesionGuion::colorRevisionCambiado, &SesionGuion::revisionPausadaCambiada,
                        &SesionGuion::configuracionCambiada})

@@ -255,20 +255,31 @@ private Q_SLOTS:
         QTest::addColumn<int>("hasta");
         QTest::addColumn<QList<int>>("lineas");
         QTest::addColumn<QJsonValue>("parcial");
+        QTest::addColumn<int>("escena");
         const QString mira = QStringLiteral("Ana mira la mesa.");
+        const QString calle = QStringLiteral("EXT. CALLE - DIA");
         QTest::newRow("dentro de una línea")
             << 1 << 2 << 1 << int(mira.size()) - 1 << QList<int> {1}
-            << QJsonValue(QJsonObject {{"desde", 2}, {"hasta", mira.size() - 1}});
+            << QJsonValue(QJsonObject {{"desde", 2}, {"hasta", mira.size() - 1}}) << 0;
         QTest::newRow("línea entera con su salto")
-            << 1 << 0 << 2 << 0 << QList<int> {1} << QJsonValue(QJsonValue::Null);
+            << 1 << 0 << 2 << 0 << QList<int> {1} << QJsonValue(QJsonValue::Null) << 0;
         QTest::newRow("dos líneas")
-            << 1 << 4 << 2 << 3 << QList<int> {1, 2} << QJsonValue(QJsonValue::Null);
-        QTest::newRow("un encabezado solo") << 0 << 0 << 0 << 4 << QList<int> {0}
-                                            << QJsonValue(QJsonObject {{"desde", 0}, {"hasta", 4}});
-        QTest::newRow("encabezado y acción") << 0 << 5 << 1 << 3 << QList<int>() << QJsonValue();
-        QTest::newRow("sólo espacios") << 1 << 3 << 1 << 4 << QList<int>() << QJsonValue();
-        QTest::newRow("escena omitida") << 3 << 0 << 4 << 3 << QList<int>() << QJsonValue();
-        QTest::newRow("nada elegido") << 1 << 3 << 1 << 3 << QList<int>() << QJsonValue();
+            << 1 << 4 << 2 << 3 << QList<int> {1, 2} << QJsonValue(QJsonValue::Null) << 0;
+        QTest::newRow("un encabezado solo")
+            << 0 << 0 << 0 << 4 << QList<int> {0}
+            << QJsonValue(QJsonObject {{"desde", 0}, {"hasta", 4}}) << 0;
+        QTest::newRow("encabezado y acción")
+            << 0 << 5 << 1 << 3 << QList<int>() << QJsonValue() << 0;
+        QTest::newRow("sólo espacios") << 1 << 3 << 1 << 4 << QList<int>() << QJsonValue() << 0;
+        QTest::newRow("escena omitida") << 3 << 0 << 4 << 3 << QList<int>() << QJsonValue() << 0;
+        QTest::newRow("nada elegido") << 1 << 3 << 1 << 3 << QList<int>() << QJsonValue() << 0;
+        // The omitted line gives only its line break, trimmed away: the heading after it stands
+        // alone, whole.
+        QTest::newRow("una omitida y una normal")
+            << 4 << 7 << 5 << int(calle.size()) << QList<int> {5} << QJsonValue(QJsonValue::Null)
+            << 5;
+        QTest::newRow("dos líneas vacías")
+            << 6 << 0 << 8 << 0 << QList<int> {6, 7} << QJsonValue(QJsonValue::Null) << 5;
     }
     void pasajeDeSeleccion()
     {
@@ -278,14 +289,17 @@ private Q_SLOTS:
         QFETCH(int, hasta);
         QFETCH(QList<int>, lineas);
         QFETCH(QJsonValue, parcial);
-        // Two scenes, the second omitted.
-        QJsonArray contenido = E::elementos({"INT. CASA - DIA", "Ana mira la mesa.", "Beto sale.",
-                                             "INT. PATIO - NOCHE", "Llueve."});
-        for (const int i : {3, 4}) {
+        QFETCH(int, escena);
+        // Three scenes, the second omitted; the third holds two empty lines.
+        QJsonArray contenido
+            = E::elementos({"INT. CASA - DIA", "Ana mira la mesa.", "Beto sale.",
+                            "INT. PATIO - NOCHE", "Llueve.", "EXT. CALLE - DIA", "", "", "Fin."});
+        for (const int i : {3, 4, 5}) {
             QJsonObject linea = contenido.at(i).toObject();
-            if (i == 3)
+            if (i != 4)
                 linea.insert("tipo", "scene_heading");
-            linea.insert("omitida", true);
+            if (i != 5)
+                linea.insert("omitida", true);
             contenido.replace(i, linea);
         }
         const QString codigo = m_entorno.servicio
@@ -298,7 +312,7 @@ private Q_SLOTS:
                                    .toString();
         Paginas p(E::abrir(codigo));
         const QList<Renglon> renglones = p.sesion->renglones();
-        QCOMPARE(renglones.size(), 5);
+        QCOMPARE(renglones.size(), 9);
         QCOMPARE(renglones.at(3).tipo, QStringLiteral("scene_heading"));
         QCOMPARE(renglones.at(3).resto.value("omitida"), QJsonValue(true));
         QTextDocument *documento = p.vista().documento();
@@ -321,7 +335,95 @@ private Q_SLOTS:
                                           {"texto", renglones.at(i).texto()}});
         QCOMPARE(pasaje->value("renglones").toArray(), esperadas);
         QCOMPARE(pasaje->value("parcial"), parcial);
-        QCOMPARE(pasaje->value("escenaId"), QJsonValue(renglones.at(0).id));
+        QCOMPARE(pasaje->value("escenaId"), QJsonValue(renglones.at(escena).id));
+    }
+
+    // The session's line changed and the text view has not caught up with it yet (its update
+    // waits for the event loop): the selected text is not what the line holds at the selection's
+    // offset, and is found where it first occurs in the line.
+    void unPasajeQueLaVistaAunNoMuestra()
+    {
+        Paginas p(E::abrir(m_entorno.crearGuion({"INT. CASA - DIA", "Ana mira la mesa."})));
+        const QString ahora = QStringLiteral("La mesa: Ana mira la mesa.");
+        p.sesion->editar(E::conTexto(p.sesion->renglones(), 1, ahora));
+        QCOMPARE(p.sesion->renglones().at(1).texto(), ahora);
+        QCOMPARE(p.vista().documento()->findBlockByNumber(1).text(),
+                 QStringLiteral("Ana mira la mesa."));
+        // "mira", at 4 in the text shown; at 4 the line now holds "sa: ".
+        p.seleccionar(1, 4, 8);
+        const std::optional<QJsonObject> pasaje = p.control.pasajeDeSeleccion();
+        QVERIFY(pasaje);
+        const Renglon &linea = p.sesion->renglones().at(1);
+        QCOMPARE(
+            pasaje->value("renglones").toArray(),
+            QJsonArray({QJsonObject {{"id", linea.id}, {"tipo", "action"}, {"texto", ahora}}}));
+        QCOMPARE(pasaje->value("parcial"), QJsonValue(QJsonObject {{"desde", 13}, {"hasta", 17}}));
+        QCOMPARE(pasaje->value("escenaId"), QJsonValue(p.sesion->renglones().at(0).id));
+    }
+
+    // The caret's line is the one at the selection's start: its scene is the nearest heading at
+    // or above it among the script's lines, and the summary for the home window says where it
+    // stands; above the first heading there is neither a scene id nor a scene in the summary.
+    void laEscenaYElResumenDelCursor_data()
+    {
+        QTest::addColumn<int>("desdeBloque");
+        QTest::addColumn<int>("desde");
+        QTest::addColumn<int>("hastaBloque");
+        QTest::addColumn<int>("hasta");
+        QTest::addColumn<int>("escena");
+        QTest::addColumn<int>("linea");
+        QTest::newRow("antes del primer encabezado") << 0 << 3 << 0 << 3 << -1 << 0;
+        QTest::newRow("en una acción") << 2 << 2 << 2 << 2 << 1 << 2;
+        QTest::newRow("en un encabezado") << 3 << 0 << 3 << 0 << 3 << 3;
+        QTest::newRow("una selección que cruza de escena") << 2 << 1 << 4 << 2 << 1 << 2;
+        QTest::newRow("una selección hacia atrás") << 4 << 2 << 2 << 1 << 1 << 2;
+        QTest::newRow("al final del texto") << 4 << 7 << 4 << 7 << 3 << 4;
+    }
+    void laEscenaYElResumenDelCursor()
+    {
+        QFETCH(int, desdeBloque);
+        QFETCH(int, desde);
+        QFETCH(int, hastaBloque);
+        QFETCH(int, hasta);
+        QFETCH(int, escena);
+        QFETCH(int, linea);
+        const QJsonArray contenido {
+            QJsonObject {{"id", "e00000000"}, {"tipo", "action"}, {"texto", "Negro."}},
+            QJsonObject {
+                {"id", "e00000001"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - DIA"}},
+            QJsonObject {{"id", "e00000002"}, {"tipo", "action"}, {"texto", "Ana entra."}},
+            QJsonObject {
+                {"id", "e00000003"}, {"tipo", "scene_heading"}, {"texto", "EXT. PATIO - NOCHE"}},
+            QJsonObject {{"id", "e00000004"}, {"tipo", "action"}, {"texto", "Llueve."}}};
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", QStringLiteral("guiones"),
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Prueba"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        Paginas p(E::abrir(codigo));
+        const QList<Renglon> renglones = p.sesion->renglones();
+        QCOMPARE(renglones.size(), 5);
+        p.seleccionar(desdeBloque, desde, desde);
+        QTextCursor cursor = p.vista().cursor();
+        cursor.setPosition(p.vista().documento()->findBlockByNumber(hastaBloque).position() + hasta,
+                           QTextCursor::KeepAnchor);
+        p.vista().ponerCursor(cursor);
+
+        const std::optional<QString> id = p.control.escenaDelCursor();
+        const std::optional<ResumenGuion> resumen = p.control.resumen();
+        QVERIFY(resumen);
+        QCOMPARE(resumen->avance, double(linea + 1) / 5.0);
+        QCOMPARE(resumen->escenas, qint64(2));
+        if (escena < 0) {
+            QCOMPARE(id, std::nullopt);
+            QCOMPARE(resumen->escena, std::nullopt);
+        } else {
+            QCOMPARE(id, std::optional(renglones.at(escena).id));
+            QCOMPARE(resumen->escena, std::optional(renglones.at(escena).texto()));
+        }
     }
 
     // The consultant's items follow the script and the user: in a cloud script "Preguntar al

@@ -16,8 +16,8 @@ describe('el consultor del servicio de prueba', () => {
 
   const { gancho, api } = peticiones(() => base);
   // A request of `usuario` below guiones/{c}/corvalis.
-  const corvalis = (usuario, metodo = 'GET', subruta = '') =>
-    api(usuario, metodo, `guiones/${codigo}/corvalis${subruta}`);
+  const corvalis = (usuario, metodo = 'GET', subruta = '', json = undefined) =>
+    api(usuario, metodo, `guiones/${codigo}/corvalis${subruta}`, json === undefined ? undefined : { json });
   const poner = (registro, usuario) => gancho('POST', 'corvalis', { codigo, usuario, registro });
 
   before(async () => {
@@ -153,5 +153,103 @@ describe('el consultor del servicio de prueba', () => {
     assert.equal((await corvalis(carla)).estado, 404);
     assert.equal((await corvalis(carla, 'POST', '/diagnosticos/1/notas-creadas')).estado, 404);
     assert.equal((await corvalis(null)).estado, 401);
+  });
+  test('un mensaje, una reescritura y un análisis piden consentimiento', async () => {
+    for (const [subruta, cuerpo] of [
+      ['/mensajes', { modo: 'chat', texto: 'Hola', nivel: 'estandar' }],
+      ['/reescribir', { tipo: 'reescribir', nivel: 'estandar', renglones: [] }],
+      ['/diagnosticar', { nivel: 'estandar', alcance: 'completo', estadisticas: {} }],
+    ]) {
+      const respuesta = await corvalis(ana, 'POST', subruta, cuerpo);
+      assert.equal(respuesta.estado, 422, subruta);
+      assert.equal(respuesta.cuerpo.consentimiento, true);
+      assert.equal(typeof respuesta.cuerpo.message, 'string');
+    }
+    const registro = (await corvalis(ana)).cuerpo;
+    assert.deepEqual(registro.mensajes, []);
+    assert.equal('enCurso' in registro, false);
+  });
+
+  test('un mensaje queda con su respuesta pendiente', async () => {
+    await poner({ consentido: true, mensajes: [{ id: 4, rol: 'corvalis', estado: 'listo', contenido: 'Antes.' }] });
+    const enviado = { modo: 'diagnostico', texto: '¿Y esto?', nivel: 'estandar', seleccion: 'Marta.', escenaId: 'h1', estadisticas: {} };
+    assert.equal((await corvalis(ana, 'POST', '/mensajes', enviado)).estado, 200);
+    const [, pregunta, respuesta] = (await corvalis(ana)).cuerpo.mensajes;
+    assert.equal(pregunta.id, 5);
+    assert.equal(pregunta.rol, 'usuario');
+    assert.equal(pregunta.contenido, '¿Y esto?');
+    assert.equal(pregunta.modo, 'diagnostico');
+    assert.deepEqual(pregunta.datos, { seleccion: 'Marta.' });
+    assert.equal(typeof pregunta.fecha, 'string');
+    assert.equal(respuesta.id, 6);
+    assert.equal(respuesta.rol, 'corvalis');
+    assert.equal(respuesta.estado, 'pendiente');
+    assert.equal((await corvalis(ana, 'POST', '/mensajes', { modo: 'chat', texto: ' ' })).estado, 422);
+  });
+
+  test('una reescritura guarda su pedido y un análisis queda en curso', async () => {
+    await poner({ consentido: true });
+    const renglones = [{ id: 'a1', tipo: 'action', texto: 'Uno.' }, { id: 'a2', tipo: 'action', texto: 'Dos.' }];
+    const cuerpo = { tipo: 'condensar', nivel: 'estandar', renglones, indicaciones: 'Más corto' };
+    assert.equal((await corvalis(ana, 'POST', '/reescribir', cuerpo)).estado, 200);
+    const [pregunta, respuesta] = (await corvalis(ana)).cuerpo.mensajes;
+    assert.equal(pregunta.contenido, 'Más corto');
+    assert.deepEqual(pregunta.datos, { pedido: { titulo: 'Condensar', pasaje: 'Uno.\nDos.' } });
+    assert.equal(respuesta.estado, 'pendiente');
+
+    assert.equal((await corvalis(ana, 'POST', '/diagnosticar', { alcance: 'todo' })).estado, 422);
+    assert.equal((await corvalis(ana, 'POST', '/diagnosticar', { alcance: 'cambiadas' })).estado, 200);
+    const { enCurso } = (await corvalis(ana)).cuerpo;
+    assert.equal(enCurso.alcance, 'cambiadas');
+    assert.equal(enCurso.hechos, 0);
+    assert.equal(typeof enCurso.creado, 'string');
+  });
+
+  test('las conversaciones: una actual, otra nueva, volver a una y borrarla', async () => {
+    await poner({ mensajes: [{ id: 1, rol: 'usuario', contenido: 'Hola' }] });
+    const lista = async () => (await corvalis(ana, 'GET', '/conversaciones')).cuerpo.conversaciones;
+    const [primera] = await lista();
+    assert.equal(primera.actual, true);
+    assert.equal(typeof primera.fecha, 'string');
+
+    const { id: nueva } = (await corvalis(ana, 'POST', '/conversaciones')).cuerpo;
+    assert.deepEqual((await corvalis(ana)).cuerpo.mensajes, []);
+    assert.deepEqual((await lista()).map((c) => [c.id, c.actual]), [[primera.id, false], [nueva, true]]);
+
+    assert.equal((await corvalis(ana, 'POST', `/conversaciones/${primera.id}/abrir`)).estado, 200);
+    assert.deepEqual((await corvalis(ana)).cuerpo.mensajes, [{ id: 1, rol: 'usuario', contenido: 'Hola' }]);
+    assert.equal((await corvalis(ana, 'POST', '/conversaciones/99/abrir')).estado, 404);
+
+    // Deleting the current one makes the last of the others current.
+    assert.equal((await corvalis(ana, 'DELETE', `/conversaciones/${primera.id}`)).estado, 204);
+    assert.deepEqual((await lista()).map((c) => [c.id, c.actual]), [[nueva, true]]);
+    assert.deepEqual((await corvalis(ana)).cuerpo.mensajes, []);
+    assert.equal((await corvalis(ana, 'DELETE', `/conversaciones/${primera.id}`)).estado, 404);
+    // Each user has their own.
+    assert.equal((await corvalis(beto, 'GET', '/conversaciones')).cuerpo.conversaciones.length, 1);
+  });
+
+  test('el gancho de conversaciones las deja como se dan', async () => {
+    const dadas = [{ id: 1, titulo: 'Una', actual: true }, { id: 'x' }, { id: 2, mensajes: [{ id: 9 }] }];
+    await gancho('POST', 'corvalis/conversaciones', { codigo, conversaciones: dadas });
+    assert.deepEqual((await corvalis(ana, 'GET', '/conversaciones')).cuerpo.conversaciones, [
+      { id: 1, titulo: 'Una', actual: true },
+      { id: 'x' },
+      { id: 2 },
+    ]);
+    await corvalis(ana, 'POST', '/conversaciones/2/abrir');
+    assert.deepEqual((await corvalis(ana)).cuerpo.mensajes, [{ id: 9 }]);
+    await gancho('POST', 'corvalis/conversaciones', { codigo, conversaciones: [3] }, 422);
+  });
+
+  test('el gancho de respuesta termina la última respuesta pendiente', async () => {
+    await gancho('POST', 'corvalis/respuesta', { codigo, trozos: [], final: 'x' }, 422);
+    await poner({ consentido: true });
+    await corvalis(ana, 'POST', '/mensajes', { modo: 'chat', texto: 'Hola', nivel: 'estandar' });
+    const { mensajeId } = await gancho('POST', 'corvalis/respuesta', { codigo, trozos: ['Ho', 'la'], final: 'Hola.' });
+    const respuesta = (await corvalis(ana)).cuerpo.mensajes.find((m) => m.id === mensajeId);
+    assert.equal(respuesta.estado, 'listo');
+    assert.equal(respuesta.contenido, 'Hola.');
+    await gancho('POST', 'corvalis/respuesta', { codigo, trozos: [3], final: 'x' }, 422);
   });
 });

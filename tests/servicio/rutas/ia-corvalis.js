@@ -1,9 +1,12 @@
 'use strict';
 // The AI consultant's routes of a script (docs/servicio-corvalis.md): one reply record per script
 // and user, answered whole by GET guiones/{c}/corvalis, with the user's consent joined from the
-// assistant's store (rutas/nexvia.js). Tests write the records through the hook "corvalis";
-// failures and delays come from the generic "fallos" hook. Script routes go through
-// `servicio.rutaGuion` (rutas/guiones.js).
+// assistant's store (rutas/nexvia.js); the requests that record a message, an analysis or a
+// rewrite; the user's conversations about the script. Tests write the records through the hook
+// "corvalis", the conversations through "corvalis/conversaciones", and play an answer being
+// written through "corvalis/respuesta", which publishes its pieces on the user's private channel
+// (rutas/tiempo-real.js); failures and delays come from the generic "fallos" hook. Script routes
+// go through `servicio.rutaGuion` (rutas/guiones.js).
 
 const { ErrorServicio } = require('../servicio.js');
 const { noExiste } = require('../guiones-almacen.js');
@@ -19,6 +22,8 @@ function registrar(servicio) {
   servicio.alReiniciar((almacen) => {
     // code -> Map(user id -> record)
     almacen.corvalis = new Map();
+    // "code/user id" -> the conversation summaries, in order
+    almacen.corvalisConversaciones = new Map();
   });
 
   const registrosDe = (almacen, codigo) => {
@@ -34,6 +39,56 @@ function registrar(servicio) {
   // Consent belongs to the script and is recorded by the assistant's route; only its store is
   // read here.
   const consentidoEnAsistente = (almacen, codigo) => almacen.agendaIa?.get(codigo)?.consentido === true;
+
+  // The current conversation's messages are the record's "mensajes"; the others keep theirs in
+  // their summary, which the list never shows. A user's first list has one current
+  // conversation.
+  const conversacionesDe = (almacen, codigo, usuario) => {
+    const clave = `${codigo}/${usuario}`;
+    if (!almacen.corvalisConversaciones.has(clave))
+      almacen.corvalisConversaciones.set(clave, [
+        { id: 1, titulo: 'Conversación', fecha: new Date().toISOString(), actual: true },
+      ]);
+    return almacen.corvalisConversaciones.get(clave);
+  };
+  const mismaConversacion = (resumen, id) => typeof resumen.id === 'number' && resumen.id === Number(id);
+  // Makes `siguiente` current, keeping the messages of the one it replaces.
+  const cambiarA = (registro, lista, siguiente) => {
+    for (const resumen of lista) {
+      if (resumen.actual !== true) continue;
+      resumen.mensajes = registro.mensajes ?? [];
+      resumen.actual = false;
+    }
+    registro.mensajes = siguiente.mensajes ?? [];
+    delete siguiente.mensajes;
+    siguiente.actual = true;
+  };
+  const conversacionNueva = (lista) => {
+    const ids = lista.map((resumen) => resumen.id).filter(Number.isInteger);
+    return { id: Math.max(0, ...ids) + 1, titulo: 'Conversación nueva', fecha: new Date().toISOString() };
+  };
+
+  // The requests that send the script's text to the AI provider need the script's consent.
+  const exigirConsentimiento = (ctx, registro) => {
+    if (consentidoEnAsistente(ctx.almacen, ctx.guion.codigo) || registro.consentido === true) return null;
+    return {
+      estado: 422,
+      cuerpo: { message: 'Antes hace falta tu consentimiento.', consentimiento: true },
+    };
+  };
+  const siguienteId = (registro) =>
+    Math.max(0, ...(registro.mensajes ?? []).map((mensaje) => mensaje?.id).filter(Number.isInteger)) + 1;
+  // The user's message and the answer the consultant is about to write.
+  const preguntar = (registro, usuario) => {
+    if (!Array.isArray(registro.mensajes)) registro.mensajes = [];
+    const fecha = new Date().toISOString();
+    const mensaje = { id: siguienteId(registro), rol: 'usuario', estado: 'listo', fecha, ...usuario };
+    registro.mensajes.push(mensaje);
+    const respuesta = { id: mensaje.id + 1, rol: 'corvalis', estado: 'pendiente', contenido: '', fecha };
+    registro.mensajes.push(respuesta);
+    return { mensaje: mensaje.id, respuesta: respuesta.id };
+  };
+  const TITULOS_REESCRITURA = { reescribir: 'Reescribir', desarrollar: 'Desarrollar', condensar: 'Condensar' };
 
   // Readers too: everyone who may see the script talks with the consultant about it. A record
   // that a test gave its own "consentido" keeps it until the assistant records consent.
@@ -90,6 +145,104 @@ function registrar(servicio) {
     return { estado: 200, cuerpo: {} };
   });
 
+  // {"modo", "texto", "nivel", "seleccion"?, "escenaId"?, "estadisticas"?}: the user's message
+  // (its passage in "datos"."seleccion") and an answer "pendiente".
+  servicio.rutaGuion('POST', 'corvalis/mensajes', (ctx) => {
+    const cuerpo = ctx.objeto();
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const sinConsentir = exigirConsentimiento(ctx, registro);
+    if (sinConsentir) return sinConsentir;
+    if (typeof cuerpo.texto !== 'string' || cuerpo.texto.trim() === '')
+      throw new ErrorServicio(422, 'Falta el mensaje.');
+    const mensaje = { contenido: cuerpo.texto };
+    if (typeof cuerpo.modo === 'string') mensaje.modo = cuerpo.modo;
+    if (typeof cuerpo.seleccion === 'string') mensaje.datos = { seleccion: cuerpo.seleccion };
+    return { estado: 200, cuerpo: preguntar(registro, mensaje) };
+  });
+
+  // {"tipo", "nivel", "renglones", "parcial"?, "escenaId"?, "indicaciones"?, "sobre"?}: the
+  // user's request ("datos"."pedido": its title and the passage's text) and an answer "pendiente".
+  servicio.rutaGuion('POST', 'corvalis/reescribir', (ctx) => {
+    const cuerpo = ctx.objeto();
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const sinConsentir = exigirConsentimiento(ctx, registro);
+    if (sinConsentir) return sinConsentir;
+    if (typeof cuerpo.tipo !== 'string' || !Array.isArray(cuerpo.renglones))
+      throw new ErrorServicio(422, 'Falta el pasaje.');
+    const pasaje = cuerpo.renglones.map((renglon) => (typeof renglon?.texto === 'string' ? renglon.texto : '')).join('\n');
+    const mensaje = {
+      contenido: typeof cuerpo.indicaciones === 'string' ? cuerpo.indicaciones : '',
+      modo: 'chat',
+      datos: { pedido: { titulo: TITULOS_REESCRITURA[cuerpo.tipo] ?? cuerpo.tipo, pasaje } },
+    };
+    return { estado: 200, cuerpo: preguntar(registro, mensaje) };
+  });
+
+  // {"nivel", "alcance": "completo" or "cambiadas", "estadisticas"}: an analysis starts
+  // ("enCurso").
+  servicio.rutaGuion('POST', 'corvalis/diagnosticar', (ctx) => {
+    const cuerpo = ctx.objeto();
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const sinConsentir = exigirConsentimiento(ctx, registro);
+    if (sinConsentir) return sinConsentir;
+    if (cuerpo.alcance !== 'completo' && cuerpo.alcance !== 'cambiadas')
+      throw new ErrorServicio(422, 'Alcance no válido.');
+    registro.enCurso = {
+      hechos: 0,
+      total: 3,
+      fase: 'lectura',
+      alcance: cuerpo.alcance,
+      creado: new Date().toISOString(),
+    };
+    return { estado: 200, cuerpo: {} };
+  });
+
+  servicio.rutaGuion('GET', 'corvalis/conversaciones', (ctx) => {
+    const lista = conversacionesDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const conversaciones = lista.map((resumen) => {
+      const copia = { ...resumen };
+      delete copia.mensajes;
+      return copia;
+    });
+    return { estado: 200, cuerpo: { conversaciones } };
+  });
+
+  // A new conversation becomes the current one, with no messages.
+  servicio.rutaGuion('POST', 'corvalis/conversaciones', (ctx) => {
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const lista = conversacionesDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const nueva = conversacionNueva(lista);
+    lista.push(nueva);
+    cambiarA(registro, lista, nueva);
+    return { estado: 200, cuerpo: { id: nueva.id } };
+  });
+
+  servicio.rutaGuion('POST', 'corvalis/conversaciones/:id/abrir', (ctx) => {
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const lista = conversacionesDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const elegida = lista.find((resumen) => mismaConversacion(resumen, ctx.parametros.id));
+    if (!elegida) throw noExiste();
+    if (elegida.actual !== true) cambiarA(registro, lista, elegida);
+    return { estado: 200, cuerpo: {} };
+  });
+
+  // Deleting the current conversation makes the last of the others current, or a new one when
+  // none is left.
+  servicio.rutaGuion('DELETE', 'corvalis/conversaciones/:id', (ctx) => {
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const lista = conversacionesDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    const indice = lista.findIndex((resumen) => mismaConversacion(resumen, ctx.parametros.id));
+    if (indice < 0) throw noExiste();
+    const [borrada] = lista.splice(indice, 1);
+    if (borrada.actual === true) {
+      registro.mensajes = [];
+      const siguiente = lista.length > 0 ? lista[lista.length - 1] : conversacionNueva(lista);
+      if (!lista.includes(siguiente)) lista.push(siguiente);
+      cambiarA(registro, lista, siguiente);
+    }
+    return { estado: 204 };
+  });
+
   // {"codigo", "usuario"? (the script's owner when missing), "registro"}: merges the record's
   // top-level keys into what that user's GET answers; a null value removes its key. Answers the
   // record as it is now.
@@ -107,6 +260,60 @@ function registrar(servicio) {
       else actual[clave] = valor;
     }
     return { estado: 200, cuerpo: actual };
+  });
+
+  // {"codigo", "usuario"?, "conversaciones"}: replaces that user's conversation summaries as
+  // given (a summary's "mensajes" stays out of the list). The record's messages stay as they are.
+  servicio.gancho('POST', 'corvalis/conversaciones', (ctx) => {
+    const { codigo, usuario, conversaciones } = ctx.objeto();
+    if (typeof codigo !== 'string') throw new ErrorServicio(422, 'Falta el código.');
+    if (!Array.isArray(conversaciones) || !conversaciones.every(esObjeto))
+      throw new ErrorServicio(422, 'Faltan las conversaciones.');
+    const guion = ctx.almacen.guiones.get(codigo);
+    if (!guion) throw noExiste();
+    const quien = usuario === undefined ? guion.dueno : usuario;
+    if (!Number.isInteger(quien)) throw new ErrorServicio(422, 'Usuario no válido.');
+    ctx.almacen.corvalisConversaciones.set(`${codigo}/${quien}`, conversaciones.map((c) => ({ ...c })));
+    return { estado: 200, cuerpo: {} };
+  });
+
+  // {"codigo", "usuario"?, "trozos": [text], "reinicioTras"?, "final"}: the consultant writes the
+  // last pending answer of that user (the script's owner when missing): its pieces go out as
+  // "corvalis" events on the user's private channel, numbered from 1 (after "reinicioTras"
+  // pieces, a "reinicio" and the numbering starts over), then the answer is stored as "listo"
+  // with the text "final", then "listo" goes out. Answers {"mensajeId"}; 422 without a pending
+  // answer.
+  servicio.gancho('POST', 'corvalis/respuesta', async (ctx) => {
+    const { codigo, usuario, trozos, reinicioTras, final } = ctx.objeto();
+    if (typeof codigo !== 'string') throw new ErrorServicio(422, 'Falta el código.');
+    if (!Array.isArray(trozos) || !trozos.every((trozo) => typeof trozo === 'string'))
+      throw new ErrorServicio(422, 'Faltan los trozos.');
+    if (typeof final !== 'string') throw new ErrorServicio(422, 'Falta el texto final.');
+    const guion = ctx.almacen.guiones.get(codigo);
+    if (!guion) throw noExiste();
+    const quien = usuario === undefined ? guion.dueno : usuario;
+    if (!Number.isInteger(quien)) throw new ErrorServicio(422, 'Usuario no válido.');
+    const mensajes = registroDe(ctx.almacen, codigo, quien).mensajes ?? [];
+    const respuesta = [...mensajes]
+      .reverse()
+      .find((mensaje) => mensaje?.rol === 'corvalis' && mensaje?.estado === 'pendiente');
+    if (!respuesta) throw new ErrorServicio(422, 'No hay una respuesta pendiente.');
+
+    const canal = `private-App.Models.User.${quien}`;
+    const evento = (datos) => ({ guionId: codigo, mensajeId: respuesta.id, ...datos });
+    const publicar = (datos) => servicio.tiempoReal.publicar(canal, 'corvalis', evento(datos));
+    let seq = 0;
+    for (let i = 0; i < trozos.length; i++) {
+      await publicar({ tipo: 'texto', seq: ++seq, texto: trozos[i] });
+      if (reinicioTras === i + 1) {
+        await publicar({ tipo: 'reinicio' });
+        seq = 0;
+      }
+    }
+    respuesta.estado = 'listo';
+    respuesta.contenido = final;
+    await publicar({ tipo: 'listo' });
+    return { estado: 200, cuerpo: { mensajeId: respuesta.id } };
   });
 }
 
