@@ -1,5 +1,6 @@
 #include "Nexvia.h"
 
+#include "asistente/DesgloseIa.h"
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -78,12 +79,15 @@ QCoro::Task<> releer(QPointer<Nexvia> nexvia)
 
 Nexvia::Nexvia(QObject *padre)
     : QObject(padre)
-{ }
+{
+    connect(this, &Nexvia::estadoCambiado, this, &Nexvia::recontar);
+}
 
 Nexvia::Nexvia(QString codigo, QObject *padre)
-    : QObject(padre)
-    , m_codigo(std::move(codigo))
-{ }
+    : Nexvia(padre)
+{
+    m_codigo = std::move(codigo);
+}
 
 SesionGuion *Nexvia::sesion() const
 {
@@ -194,6 +198,10 @@ QCoro::Task<> Nexvia::cargar(SesionGuion *sesion)
     if (!sesion)
         co_return;
     m_codigo = sesion->codigo();
+    // A suggestion whose words were typed away stops counting at once, without the service.
+    connect(sesion, &SesionGuion::renglonesCambiados, this, &Nexvia::recontar,
+            Qt::UniqueConnection);
+    recontar();
     sesion->setRecargarIa([yo = QPointer<Nexvia>(this)] { return releer(yo); });
 
     QPointer<Nexvia> yo(this);
@@ -395,4 +403,192 @@ QCoro::Task<> Nexvia::alTerminar()
         co_await alertar(QMessageBox::Information, tr("Desglose terminado"),
                          tr("No encontramos elementos nuevos para el desglose: lo que hay en el "
                             "guion ya está desglosado."));
+}
+
+// The results the user resolves.
+
+namespace {
+
+// An entry's id as the result requests read it: the empty text when it has none.
+QString idDe(const QJsonValue &entrada)
+{
+    const QJsonValue id = entrada.toObject().value(u"id");
+    return id.isString() ? id.toString() : QString();
+}
+
+QJsonArray listaDe(const QJsonValue &valor)
+{
+    // Of another type, or holding something other than records, it reads as empty.
+    if (!valor.isArray())
+        return {};
+    const QJsonArray lista = valor.toArray();
+    for (const QJsonValue &entrada : lista) {
+        if (!entrada.isObject())
+            return {};
+    }
+    return lista;
+}
+
+// A segment that the service would read as another place in the path.
+bool segmentoValido(const QString &id)
+{
+    return !id.isEmpty() && id != u"." && id != u"..";
+}
+
+} // namespace
+
+void Nexvia::recontar()
+{
+    int cuenta = 0;
+    if (SesionGuion *s = sesion()) {
+        cuenta += int(DesgloseIa::vigentes(sugerencias(), s->renglones()).size());
+        if (const std::optional<QJsonObject> revisado = revision()) {
+            cuenta += int(listaDe(revisado->value(u"correcciones")).size());
+            cuenta += int(listaDe(revisado->value(u"hallazgos")).size());
+        }
+        cuenta += int(scriptDays().size());
+    }
+    if (cuenta == m_pendientes)
+        return;
+    m_pendientes = cuenta;
+    Q_EMIT pendientesCambiados();
+}
+
+void Nexvia::cambiarLocal(const QStringList &ids, const QJsonObject &cambio)
+{
+    QJsonArray lista = m_estado.value(u"sugerencias").toArray();
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (!lista.at(i).isObject() || !ids.contains(idDe(lista.at(i))))
+            continue;
+        QJsonObject sugerencia = lista.at(i).toObject();
+        for (auto it = cambio.begin(); it != cambio.end(); ++it)
+            sugerencia.insert(it.key(), it.value());
+        lista.replace(i, sugerencia);
+    }
+    QJsonObject estado = m_estado;
+    estado.insert(u"sugerencias"_s, lista);
+    setEstado(std::move(estado));
+}
+
+void Nexvia::quitarLocal(const QStringList &ids)
+{
+    QJsonArray quedan;
+    for (const QJsonValue &entrada : m_estado.value(u"sugerencias").toArray()) {
+        if (!entrada.isObject() || !ids.contains(idDe(entrada)))
+            quedan.append(entrada);
+    }
+    QJsonObject estado = m_estado;
+    estado.insert(u"sugerencias"_s, quedan);
+    setEstado(std::move(estado));
+}
+
+QCoro::Task<> Nexvia::avisar(QString metodo, QString sufijo, std::optional<QJsonObject> cuerpo,
+                             QList<std::pair<QString, QString>> consulta, bool rutaCodificada)
+{
+    ClienteAPI::Consulta items;
+    for (const auto &[nombre, valor] : consulta)
+        items.append({nombre, valor});
+    const QString base = u"guiones/"_s + m_codigo;
+    const QString ruta = rutaCodificada ? ClienteAPI::codificar(base) + sufijo : base + sufijo;
+    try {
+        co_await Cuenta::shared().cliente().nexvia(metodo, ruta, std::move(cuerpo),
+                                                   std::move(items), rutaCodificada);
+    } catch (const Error &fallo) {
+        // The local change stays; the next full reading brings the service's state.
+        qCInfo(registro) << "el servicio no tomó el cambio de resultados:" << fallo.descripcion();
+    }
+}
+
+QCoro::Task<> Nexvia::cambiarCategoria(QStringList ids, QString categoria)
+{
+    if (!sesion())
+        co_return;
+    const QJsonObject cambio {{u"categoria"_s, categoria}};
+    cambiarLocal(ids, cambio);
+    const QJsonObject cuerpo {{u"ids"_s, QJsonArray::fromStringList(ids)},
+                              {u"categoria"_s, categoria}};
+    co_await avisar(u"PATCH"_s, u"/ia/desglose/sugerencias"_s, cuerpo);
+}
+
+QCoro::Task<> Nexvia::quitarSugerencias(QStringList ids, bool rechazo)
+{
+    if (!sesion() || ids.isEmpty())
+        co_return;
+    quitarLocal(ids);
+    const QJsonObject cuerpo {{u"ids"_s, QJsonArray::fromStringList(ids)}};
+    if (rechazo)
+        co_await avisar(u"POST"_s, u"/ia/desglose/sugerencias/rechazar"_s, cuerpo);
+    else
+        co_await avisar(u"PATCH"_s, u"/ia/desglose/sugerencias"_s, cuerpo);
+}
+
+QCoro::Task<> Nexvia::renombrar(QStringList ids, QString nombre, QString categoria)
+{
+    if (!sesion())
+        co_return;
+    const QJsonObject cambio {{u"nombre"_s, nombre}, {u"categoria"_s, categoria}};
+    cambiarLocal(ids, cambio);
+    const QJsonObject cuerpo {{u"ids"_s, QJsonArray::fromStringList(ids)},
+                              {u"nombre"_s, nombre},
+                              {u"categoria"_s, categoria}};
+    co_await avisar(u"POST"_s, u"/ia/desglose/sugerencias/renombrar"_s, cuerpo);
+}
+
+QCoro::Task<> Nexvia::sugerenciasGuardadas()
+{
+    if (!sesion())
+        co_return;
+    QJsonObject estado = m_estado;
+    estado.insert(u"sugerencias"_s, QJsonArray());
+    setEstado(std::move(estado));
+    co_await avisar(u"POST"_s, u"/ia/desglose/sugerencias/guardadas"_s, std::nullopt);
+}
+
+QCoro::Task<> Nexvia::resolverRevision(QString id, bool ignorar)
+{
+    if (!sesion())
+        co_return;
+    QJsonObject revisado = revision().value_or(QJsonObject());
+    for (const QString clave : {u"correcciones"_s, u"hallazgos"_s}) {
+        QJsonArray quedan;
+        for (const QJsonValue &entrada : listaDe(revisado.value(clave))) {
+            if (idDe(entrada) != id)
+                quedan.append(entrada);
+        }
+        revisado.insert(clave, quedan);
+    }
+    QJsonObject estado = m_estado;
+    estado.insert(u"revision"_s, revisado);
+    setEstado(std::move(estado));
+    // The id is the assistant's words: it travels as one encoded segment, and one that would
+    // name another place ("", ".", "..") is not sent at all.
+    if (!segmentoValido(id))
+        co_return;
+    const QJsonObject cuerpo {{u"ignorar"_s, ignorar}};
+    const QString sufijo = u"/ia/desglose/revision/"_s + ClienteAPI::segmento(id);
+    co_await avisar(u"POST"_s, sufijo, cuerpo, QList<std::pair<QString, QString>>(), true);
+}
+
+QCoro::Task<> Nexvia::descartarRevision(QString lista)
+{
+    if (!sesion())
+        co_return;
+    QJsonObject revisado = revision().value_or(QJsonObject());
+    revisado.insert(lista, QJsonArray());
+    QJsonObject estado = m_estado;
+    estado.insert(u"revision"_s, revisado);
+    setEstado(std::move(estado));
+    QList<std::pair<QString, QString>> consulta;
+    consulta.append({u"lista"_s, lista});
+    co_await avisar(u"DELETE"_s, u"/ia/desglose/revision"_s, std::nullopt, std::move(consulta));
+}
+
+QCoro::Task<> Nexvia::scriptDaysResueltos()
+{
+    if (!sesion())
+        co_return;
+    QJsonObject estado = m_estado;
+    estado.remove(u"scriptDays"_s);
+    setEstado(std::move(estado));
+    co_await avisar(u"POST"_s, u"/ia/desglose/script-days/resueltos"_s, std::nullopt);
 }

@@ -35,6 +35,7 @@ class Nexvia : public QObject
     Q_PROPERTY(std::optional<QJsonObject> revision READ revision NOTIFY estadoCambiado)
     Q_PROPERTY(QList<QJsonObject> sugerencias READ sugerencias NOTIFY estadoCambiado)
     Q_PROPERTY(QMap<QString, QJsonObject> scriptDays READ scriptDays NOTIFY estadoCambiado)
+    Q_PROPERTY(int pendientes READ pendientes NOTIFY pendientesCambiados)
 
 public:
     // A running job as the progress pill shows it, read leniently from "analizando": a value of
@@ -99,6 +100,30 @@ public:
     // Asks the service to stop the running job, then reads the state again; the poll ends by
     // itself once the job is over.
     QCoro::Task<> detenerDesglose();
+    // The results still waiting for the user: the suggestions still valid for the session's
+    // lines, plus the corrections, findings and script days as they are; 0 without a session.
+    // Counted again when `estado` or the lines change.
+    int pendientes() const { return m_pendientes; }
+
+    // What the user did with the results. Each changes `estado` at once, in one assignment, then
+    // tells the service and reads neither its reply nor its failure: the next full reading of the
+    // state brings the service's own. Without a session they do nothing.
+    // The suggestions with these ids move to another category.
+    QCoro::Task<> cambiarCategoria(QStringList ids, QString categoria);
+    // The suggestions with these ids leave the pending results, accepted (applied to the script
+    // by the caller) or rejected. No ids: nothing at all.
+    QCoro::Task<> quitarSugerencias(QStringList ids, bool rechazo);
+    // The suggestions with these ids take one name and category.
+    QCoro::Task<> renombrar(QStringList ids, QString nombre, QString categoria);
+    // Every suggestion was applied and the script saved.
+    QCoro::Task<> sugerenciasGuardadas();
+    // One correction or finding was dealt with (`ignorar`: dismissed without applying it).
+    QCoro::Task<> resolverRevision(QString id, bool ignorar);
+    // The whole list "correcciones" or "hallazgos" is dismissed.
+    QCoro::Task<> descartarRevision(QString lista);
+    // The proposed script days were applied or dismissed.
+    QCoro::Task<> scriptDaysResueltos();
+
     // How long the poll waits between passes; tests shorten it. Takes effect from the next wait.
     void setEsperaSondeo(std::chrono::milliseconds espera) { m_esperaSondeo = espera; }
 
@@ -112,6 +137,7 @@ Q_SIGNALS:
     void traducirAbiertoCambiado();
     void desglosarAbiertoCambiado();
     void sugerenciasAbiertasCambiadas();
+    void pendientesCambiados();
 
 public:
     // Switches that the menus and views set and reset to open the assistant's sheets; the sheets
@@ -142,6 +168,17 @@ private:
     // Tells the user how the job that just ended went.
     QCoro::Task<> alTerminar();
     bool hayResultados() const;
+    void recontar();
+    // The suggestions whose id (the empty text when it has none) is in `ids` take the fields of
+    // `cambio`; the rest stay as they were, in order.
+    void cambiarLocal(const QStringList &ids, const QJsonObject &cambio);
+    // The suggestions whose id is in `ids` leave the list.
+    void quitarLocal(const QStringList &ids);
+    // Sends one change of the results; its reply and failure are dropped. A `rutaCodificada`
+    // suffix is already percent-encoded.
+    QCoro::Task<> avisar(QString metodo, QString sufijo, std::optional<QJsonObject> cuerpo,
+                         QList<std::pair<QString, QString>> consulta = {},
+                         bool rutaCodificada = false);
 
     QPointer<SesionGuion> m_sesion;
     bool m_conSesion = false;
@@ -152,6 +189,7 @@ private:
     std::optional<QJsonObject> m_notasTraduccion;
     std::optional<QString> m_iniciandoDesglose;
     bool m_avisoListo = false;
+    int m_pendientes = 0;
     // Stands for the running poll: a pass that finds another number was cancelled.
     quint64 m_generacionSondeo = 0;
     std::chrono::milliseconds m_esperaSondeo {3000};

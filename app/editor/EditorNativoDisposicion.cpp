@@ -5,6 +5,7 @@
 
 #include "ajustes/HojasAjustes.h"
 #include "almacen/HojasAlmacen.h"
+#include "asistente/SugerenciasIa.h"
 #include "calendario/HojasCalendario.h"
 #include "consultor/Corvalis.h"
 #include "consultor/PanelCorvalis.h"
@@ -20,6 +21,7 @@
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroBusqueda.h"
+#include "editor/EditorTexto.h"
 #include "editor/PreferenciasEditor.h"
 #include "escenas/HojasEscenas.h"
 #include "escenas/PanelIndiceEscenas.h"
@@ -40,7 +42,6 @@
 #include "personajes/HojasPersonajes.h"
 #include "reportes/HojasReportes.h"
 #include "sesion/SesionGuion.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 #include "tiras/HojasTiras.h"
 
@@ -222,6 +223,9 @@ void EditorNativo::construirEditor()
     m_indice = indice;
     m_editor = new EditorTexto(*m_sesion, *m_control, m_fila);
     m_editor->installEventFilter(this);
+    // The assistant works on cloud scripts only: a local one shows no suggestions.
+    if (!m_sesion->esLocal())
+        new SugerenciasIa(*m_sesion, *m_editor);
     m_revisiones = new PanelRevisiones(*m_sesion, *m_control, m_fila);
     m_notas = new PanelNotas(*m_sesion, *m_control, m_fila);
     m_consultor = ranura(QStringLiteral("panelConsultor"), m_fila);

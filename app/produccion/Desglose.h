@@ -120,6 +120,9 @@ struct Set
     bool operator==(const Set &) const = default;
 };
 
+// A heading's elements ("elementosDesglose"); anything but a list counts as none, and entries that
+// are not records are left out.
+QList<QJsonObject> elementos(const Renglon &encabezado);
 // The heading that opens the scene of line `de`: that line or the closest one above it.
 std::optional<qsizetype> escena(qsizetype de, const QList<Renglon> &en);
 // The name a scene element shows: its catalogue item's, else its own "texto".
@@ -151,6 +154,11 @@ bool crear(const QString &categoria, const QString &texto, qsizetype escena, QLi
 // the catalogue has none, put into the scene; false when nothing changed.
 bool agregarPorNombre(const QString &categoria, const QString &nombre, qsizetype escena,
                       QList<Renglon> &en, QList<QJsonObject> &catalogo);
+// The first catalogue item of the category (its "categoria" exactly that text) whose "nombre"
+// (empty when absent) has the same key as `nombre`: trimmed of white space and line breaks,
+// lower-cased without regard to the locale, accents kept.
+std::optional<QJsonObject> buscar(const QString &categoria, const QString &nombre,
+                                  const QList<QJsonObject> &catalogo);
 // Removes the scene element with that "id"; false when the scene has none.
 bool quitar(const QString &itemId, qsizetype escena, QList<Renglon> &en);
 // Removes a row: its list entry, or the reference field it came from.

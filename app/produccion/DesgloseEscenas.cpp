@@ -27,8 +27,8 @@ bool dentro(qsizetype indice, const QList<Renglon> &en)
     return indice >= 0 && indice < en.size();
 }
 
-// A heading's elements; anything but a list counts as none, and entries that are not records
-// are left out.
+} // namespace
+
 QList<QJsonObject> elementos(const Renglon &encabezado)
 {
     QList<QJsonObject> lista;
@@ -41,6 +41,8 @@ QList<QJsonObject> elementos(const Renglon &encabezado)
     }
     return lista;
 }
+
+namespace {
 
 void guardarElementos(Renglon &encabezado, const QList<QJsonObject> &lista)
 {
@@ -276,6 +278,14 @@ bool crear(const QString &categoria, const QString &texto, qsizetype escena, QLi
                                  {QStringLiteral("nombre"), texto.trimmed()}});
     agregarReferencia(escena, id, categoria, texto, en);
     return true;
+}
+
+std::optional<QJsonObject> buscar(const QString &categoria, const QString &nombre,
+                                  const QList<QJsonObject> &catalogo)
+{
+    if (const QJsonObject *item = itemPorNombre(categoria, nombre, catalogo))
+        return *item;
+    return std::nullopt;
 }
 
 bool agregarPorNombre(const QString &categoria, const QString &nombre, qsizetype escena,

@@ -166,28 +166,44 @@ QString ClienteAPI::agente()
     return agente;
 }
 
-QUrl ClienteAPI::direccion(const QString &ruta, const Consulta &consulta) const
+QUrl ClienteAPI::direccion(const QString &ruta, const Consulta &consulta, bool codificada) const
 {
     QUrl url = m_servidor;
     QString camino = url.path(QUrl::FullyDecoded);
     if (!camino.endsWith(u'/'))
         camino += u'/';
-    url.setPath(camino + QStringLiteral("api/v1/") + ruta, QUrl::DecodedMode);
+    camino += QStringLiteral("api/v1/");
+    // Decoded mode would encode the "%" of an encoded segment again ("%252F").
+    if (codificada)
+        url.setPath(codificar(camino) + ruta, QUrl::StrictMode);
+    else
+        url.setPath(camino + ruta, QUrl::DecodedMode);
     // A null query leaves out the "?" altogether.
     url.setQuery(consulta.isEmpty() ? QString() : consultaCodificada(consulta));
     return url;
 }
 
+QString ClienteAPI::segmento(const QString &texto)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(texto));
+}
+
+QString ClienteAPI::codificar(const QString &ruta)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(ruta, QByteArrayLiteral("/")));
+}
+
 QCoro::Task<ClienteAPI::Respuesta> ClienteAPI::peticionCruda(QString metodo, QString ruta,
                                                              std::optional<QByteArray> json,
                                                              Consulta consulta, Cabeceras cabeceras,
-                                                             bool enTrozos) const
+                                                             bool enTrozos,
+                                                             bool rutaCodificada) const
 {
     // A copy, because the caller's value may be gone by the time the reply arrives.
     const ClienteAPI cliente = *this;
 
     // Address, method, cache policy and time-out.
-    QNetworkRequest peticion(cliente.direccion(ruta, consulta));
+    QNetworkRequest peticion(cliente.direccion(ruta, consulta, rutaCodificada));
     peticion.setTransferTimeout(tiempoLimiteMs);
     // The token must never follow a redirect to another host.
     peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

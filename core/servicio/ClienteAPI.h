@@ -99,7 +99,7 @@ public:
     QCoro::Task<Respuesta> peticionCruda(QString metodo, QString ruta,
                                          std::optional<QByteArray> json = std::nullopt,
                                          Consulta consulta = {}, Cabeceras cabeceras = {},
-                                         bool enTrozos = true) const;
+                                         bool enTrozos = true, bool rutaCodificada = false) const;
 
     // The short form for bodies that are flat maps of texts: the bytes of a 2xx reply; any other
     // status is thrown as its `error`.
@@ -122,8 +122,15 @@ public:
     // characters. The pieces joined give back the text exactly.
     static QStringList partir(const QString &texto);
 
-    // The address of a request below "api/v1/".
-    QUrl direccion(const QString &ruta, const Consulta &consulta = {}) const;
+    // The address of a request below "api/v1/". The path is taken as plain text, each character
+    // standing for itself; a `codificada` path is already percent-encoded, so a segment of it can
+    // hold an encoded "/" ("%2F") and still travel as one segment.
+    QUrl direccion(const QString &ruta, const Consulta &consulta = {},
+                   bool codificada = false) const;
+    // One path segment percent-encoded, "/" included, for a `codificada` path.
+    static QString segmento(const QString &texto);
+    // A plain path percent-encoded segment by segment, its "/" kept.
+    static QString codificar(const QString &ruta);
 
     // The service's operations, one group per area, each implemented in its own source file
     // (ClienteAPI<Area>.cpp).
@@ -278,7 +285,7 @@ public:
     // object reads as {}.
     QCoro::Task<QJsonObject> nexvia(QString metodo, QString ruta,
                                     std::optional<QJsonObject> json = std::nullopt,
-                                    Consulta consulta = {}) const;
+                                    Consulta consulta = {}, bool rutaCodificada = false) const;
     QCoro::Task<QMap<QString, QString>> iaFicha(QString codigo, QString nombre,
                                                 QStringList campos) const;
     QCoro::Task<ArcoIa> iaArco(QString codigo, QString nombre) const;

@@ -137,13 +137,14 @@ QCoro::Task<QList<QJsonObject>> ClienteAPI::eliminarEstructura(QString id) const
 }
 
 QCoro::Task<QJsonObject> ClienteAPI::nexvia(QString metodo, QString ruta,
-                                            std::optional<QJsonObject> cuerpo,
-                                            Consulta consulta) const
+                                            std::optional<QJsonObject> cuerpo, Consulta consulta,
+                                            bool rutaCodificada) const
 {
     std::optional<QByteArray> texto;
     if (cuerpo)
         texto = json(*cuerpo);
-    const Respuesta respuesta = co_await peticionCruda(metodo, ruta, texto, std::move(consulta));
+    const Respuesta respuesta = co_await peticionCruda(metodo, ruta, texto, std::move(consulta), {},
+                                                       true, rutaCodificada);
     // Lenient on purpose: the AI endpoints may answer a 2xx with nothing to read.
     const QJsonObject lectura = QJsonDocument::fromJson(respuesta.cuerpo).object();
     if (respuesta.estado == 422)

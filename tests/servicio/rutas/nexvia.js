@@ -151,6 +151,87 @@ function registrar(servicio) {
     { derecho: 'escribir' },
   );
 
+  // The user's decisions on the results. Each changes the state as the client's own local change
+  // does, so a full reading agrees with it, and the script's channel hears "ia".
+  const idDe = (entrada) => (typeof entrada?.id === 'string' ? entrada.id : '');
+  const idsDe = (ctx) => {
+    const { ids } = ctx.objeto();
+    if (!Array.isArray(ids) || ids.some((id) => typeof id !== 'string'))
+      throw new ErrorServicio(422, 'Faltan los ids.');
+    return ids;
+  };
+  const listaDe = (valor) =>
+    Array.isArray(valor) && valor.every((e) => e && typeof e === 'object' && !Array.isArray(e))
+      ? valor
+      : [];
+  const cambiarResultados = (metodo, sufijo, cambio) =>
+    servicio.rutaGuion(
+      metodo,
+      sufijo,
+      (ctx) => {
+        const t = delGuion(ctx);
+        cambio(ctx, t.estado);
+        servicio.guiones.avisar(ctx, ctx.guion, 'ia', {});
+        return { estado: 200, cuerpo: {} };
+      },
+      { derecho: 'escribir' },
+    );
+  const sugerencias = (estado) => (Array.isArray(estado.sugerencias) ? estado.sugerencias : []);
+  const cambiarSugerencias = (estado, ids, campos) => {
+    estado.sugerencias = sugerencias(estado).map((s) =>
+      s && typeof s === 'object' && ids.includes(idDe(s)) ? { ...s, ...campos } : s,
+    );
+  };
+  const quitarSugerencias = (estado, ids) => {
+    estado.sugerencias = sugerencias(estado).filter(
+      (s) => !(s && typeof s === 'object' && ids.includes(idDe(s))),
+    );
+  };
+  const revisionDe = (estado) =>
+    estado.revision && typeof estado.revision === 'object' && !Array.isArray(estado.revision)
+      ? estado.revision
+      : {};
+
+  // With "categoria" the suggestions move to it; without, they leave as accepted.
+  cambiarResultados('PATCH', 'ia/desglose/sugerencias', (ctx, estado) => {
+    const ids = idsDe(ctx);
+    const { categoria } = ctx.objeto();
+    if (typeof categoria === 'string') cambiarSugerencias(estado, ids, { categoria });
+    else quitarSugerencias(estado, ids);
+  });
+  cambiarResultados('POST', 'ia/desglose/sugerencias/rechazar', (ctx, estado) =>
+    quitarSugerencias(estado, idsDe(ctx)),
+  );
+  cambiarResultados('POST', 'ia/desglose/sugerencias/renombrar', (ctx, estado) => {
+    const ids = idsDe(ctx);
+    const { nombre, categoria } = ctx.objeto();
+    if (typeof nombre !== 'string' || typeof categoria !== 'string')
+      throw new ErrorServicio(422, 'Faltan el nombre y la categoría.');
+    cambiarSugerencias(estado, ids, { nombre, categoria });
+  });
+  cambiarResultados('POST', 'ia/desglose/sugerencias/guardadas', (ctx, estado) => {
+    estado.sugerencias = [];
+  });
+  // The id is one path segment, decoded.
+  cambiarResultados('POST', 'ia/desglose/revision/:id', (ctx, estado) => {
+    const { ignorar } = ctx.objeto();
+    if (typeof ignorar !== 'boolean') throw new ErrorServicio(422, 'Falta "ignorar".');
+    const revision = revisionDe(estado);
+    for (const clave of ['correcciones', 'hallazgos'])
+      revision[clave] = listaDe(revision[clave]).filter((e) => idDe(e) !== ctx.parametros.id);
+    estado.revision = revision;
+  });
+  cambiarResultados('DELETE', 'ia/desglose/revision', (ctx, estado) => {
+    const lista = ctx.consulta.get('lista');
+    if (lista === null) throw new ErrorServicio(422, 'Falta la lista.');
+    const revision = revisionDe(estado);
+    revision[lista] = [];
+    estado.revision = revision;
+  });
+  cambiarResultados('POST', 'ia/desglose/script-days/resueltos', (ctx, estado) => {
+    delete estado.scriptDays;
+  });
+
   servicio.rutaGuion('GET', 'agenda/coordenadas', (ctx) => ({
     estado: 200,
     cuerpo: { coordenadas: delGuion(ctx).coordenadas },
