@@ -1549,6 +1549,22 @@
         <source>Temporada · :titulo</source>
         <translation>Season · :titulo</translation>
     </message>
+    <message>
+        <source>¿Eliminar «%1»?</source>
+        <translation>Delete “%1”?</translation>
+    </message>
+    <message>
+        <source>Se borra para siempre esta conversación con el Corvalis. La ficha, las memorias y el diagnóstico se quedan.</source>
+        <translation>This conversation with the Corvalis is deleted for good. The sheet, the memories and the diagnosis stay.</translation>
+    </message>
+    <message>
+        <source>Eliminar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Espera a que el Corvalis responda tu mensaje anterior.</source>
+        <translation>Wait for the Corvalis to answer your previous message.</translation>
+    </message>
 </context>
 <context>
     <name>CostosLocacion</name>
