@@ -9,8 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -21,23 +19,6 @@ namespace {
 constexpr double pie = 0.85;
 constexpr double pieMenor = 0.8;
 constexpr double titulo3 = 1.4;
-
-// A summary card: a rounded rectangle filled with the text colour at 5 %.
-class Tarjeta : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter pintor(this);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(rect()), 6, 6);
-        pintor.fillPath(forma, conOpacidad(palette().color(QPalette::WindowText), 0.05));
-    }
-};
 
 } // namespace
 
@@ -147,7 +128,7 @@ void EscenasEnLocacion::mostrar()
 
 QWidget *EscenasEnLocacion::tarjeta(const QString &valor, const QString &etiqueta)
 {
-    auto *caja = new Tarjeta(m_tarjetas);
+    auto *caja = new Fondo(6, 0.05, m_tarjetas);
     caja->setObjectName(etiqueta);
     auto *columna = new QVBoxLayout(caja);
     columna->setContentsMargins(4, 6, 4, 6);

@@ -1,6 +1,8 @@
 #include "locaciones/EstiloLocacion.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 
 namespace EstiloLocacion {
@@ -49,6 +51,22 @@ QString sinEspacios(const QString &texto)
     while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
         --fin;
     return texto.mid(inicio, fin - inicio);
+}
+
+Fondo::Fondo(double radio, double opacidad, QWidget *padre)
+    : QWidget(padre)
+    , m_radio(radio)
+    , m_opacidad(opacidad)
+{
+}
+
+void Fondo::paintEvent(QPaintEvent *)
+{
+    QPainter pintor(this);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    forma.addRoundedRect(QRectF(rect()), m_radio, m_radio);
+    pintor.fillPath(forma, conOpacidad(palette().color(QPalette::WindowText), m_opacidad));
 }
 
 } // namespace EstiloLocacion

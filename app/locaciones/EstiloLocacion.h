@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QWidget>
 
 class QLabel;
 class QWidget;
@@ -25,5 +26,20 @@ QLabel *rotulo(const QString &texto, double escala, QWidget *padre,
 
 // Spaces and tabs off both ends; other white space (a line break) stays.
 QString sinEspacios(const QString &texto);
+
+// A widget drawn as a rounded rectangle of the text colour at `opacidad` behind its children: the
+// summary cards and the list's background.
+class Fondo : public QWidget
+{
+public:
+    Fondo(double radio, double opacidad, QWidget *padre = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    double m_radio;
+    double m_opacidad;
+};
 
 } // namespace EstiloLocacion

@@ -81,23 +81,6 @@ QStringList textos(const QJsonValue &valor)
     return lista;
 }
 
-// The scrolling area of the list, on a rounded rectangle of the text colour at 4 %.
-class FondoLista : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter pintor(this);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(rect()), 8, 8);
-        pintor.fillPath(forma, conOpacidad(palette().color(QPalette::WindowText), 0.04));
-    }
-};
-
 // One location of the list: its name over its state in capitals, the whole row a button; the
 // selected row sits on the accent colour in white.
 class FilaLocacion : public QAbstractButton
@@ -558,7 +541,7 @@ void VistaLocaciones::construirLista(QVBoxLayout *columna)
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *fondo = new FondoLista(desplazable);
+    auto *fondo = new Fondo(8, 0.04, desplazable);
     desplazable->viewport()->setAutoFillBackground(false);
     fondo->setAttribute(Qt::WA_TranslucentBackground);
     m_filasLista = new QVBoxLayout(fondo);

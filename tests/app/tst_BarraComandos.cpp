@@ -517,7 +517,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!editor->sesion().esLocal() && editor->control().sesion);
         const Recorrido nube = recorrerLaBarra(barra);
         QVERIFY2(nube.sinMotivo.isEmpty(), qPrintable(nube.sinMotivo.join(u", ")));
-        QVERIFY(nube.deshabilitadas.contains(u"Formato y Herramientas ▸ Locaciones…"_s));
+        QVERIFY(!nube.deshabilitadas.contains(u"Formato y Herramientas ▸ Locaciones…"_s));
         QVERIFY(!nube.deshabilitadas.contains(u"Proyecto ▸ Compartir…"_s));
         QVERIFY(compartir->isEnabled());
         QCOMPARE(compartir->statusTip(), QString());
@@ -661,8 +661,8 @@ private Q_SLOTS:
                                     u"modoRevision"_s, u"dayOutOfDays"_s})
             QVERIFY2(abiertas.contains(hoja), qPrintable(hoja));
         // What this build lacks is registered all the same, disabled with its reason.
-        QVERIFY(!acciones.accion(u"locaciones")->isEnabled());
-        QVERIFY(!acciones.accion(u"locaciones")->statusTip().isEmpty());
+        QVERIFY(!acciones.accion(u"traducir")->isEnabled());
+        QVERIFY(!acciones.accion(u"traducir")->statusTip().isEmpty());
     }
 
     // File ▸ Exportar ▸ "Notas…", clicked in the real menus on a script with a note: the notes

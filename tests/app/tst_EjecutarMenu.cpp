@@ -324,6 +324,7 @@ bool conPruebaPropia(const QString &nombre)
         QStringLiteral("sprint"), // writing sprints: tst_VistasSprint
         QStringLiteral("leerEnVozAlta"), // reading aloud: tst_PanelLectura
         QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
+        QStringLiteral("corvalis"), // the consultant's panel: tst_PanelCorvalis
     };
     // The File actions (tst_ArchivoGuion) and the exports (tst_Exportar, tst_PdfGuion).
     return nombres.contains(nombre) || nombre.startsWith(u"archivo.")

@@ -144,8 +144,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialogo->isVisible());
         QCOMPARE(dialogo->windowModality(), Qt::WindowModal);
         QCOMPARE(dialogo->parentWidget(), editor);
-        QCOMPARE(dialogo->findChild<QLabel *>("herramienta")->text(), herramienta);
-        QVERIFY(dialogo->findChild<QLabel *>("aviso")->text().contains("todavía no forma parte"));
+        QCOMPARE(dialogo->windowTitle(), herramienta);
         QCOMPARE(hojasVisibles(*editor).size(), 1);
 
         cerrarCon(dialogo);

@@ -49,7 +49,8 @@ QSet<QString> textosEspanoles()
         if (xml.name() == u"source") {
             fuente = xml.readElementText();
         } else if (xml.name() == u"translation") {
-            const QString ingles = xml.readElementText();
+            // A plural's translation holds one <numerusform> per form.
+            const QString ingles = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (!ingles.isEmpty() && ingles != fuente)
                 textos.insert(fuente);
         }
