@@ -64,6 +64,15 @@ EscenasEnLocacion::EscenasEnLocacion(std::optional<QString> catalogoId,
     desplazable->setWidget(contenido);
     columna->addWidget(desplazable, 1);
 
+    // The rows are the window's snapshot, fixed while the column lives: the first row of an id
+    // wins.
+    for (const FilaEscena &fila : std::as_const(m_filas)) {
+        if (!m_octavos.contains(fila.id)) {
+            m_octavos.insert(fila.id, fila.octavos);
+            m_numeros.insert(fila.id, fila.numero);
+        }
+    }
+
     if (m_sesion)
         connect(m_sesion, &SesionGuion::renglonesCambiados, this, &EscenasEnLocacion::mostrar);
     mostrar();
@@ -80,18 +89,9 @@ EscenasEnLocacion::EscenasEnLocacion(const QJsonObject &ficha, SesionGuion *sesi
 
 void EscenasEnLocacion::mostrar()
 {
-    // The rows are the window's snapshot: the first row of an id wins.
-    QHash<QString, qint64> octavos;
-    QHash<QString, QString> numeros;
-    for (const FilaEscena &fila : std::as_const(m_filas)) {
-        if (!octavos.contains(fila.id)) {
-            octavos.insert(fila.id, fila.octavos);
-            numeros.insert(fila.id, fila.numero);
-        }
-    }
     const QList<Renglon> vacio;
     const Locaciones::Resumen resumen
-        = Locaciones::resumen(m_catalogoId, m_sesion ? m_sesion->renglones() : vacio, octavos);
+        = Locaciones::resumen(m_catalogoId, m_sesion ? m_sesion->renglones() : vacio, m_octavos);
     // Typing elsewhere in the script changes the lines, not what is shot here: the entries (and
     // their weather badges) stay as they are.
     if (m_mostrado == resumen)
@@ -123,7 +123,7 @@ void EscenasEnLocacion::mostrar()
         delete item;
     }
     for (const Renglon &renglon : resumen.escenas)
-        m_lista->addWidget(entrada(renglon, octavos, numeros));
+        m_lista->addWidget(entrada(renglon));
 }
 
 QWidget *EscenasEnLocacion::tarjeta(const QString &valor, const QString &etiqueta)
@@ -144,8 +144,7 @@ QWidget *EscenasEnLocacion::tarjeta(const QString &valor, const QString &etiquet
     return caja;
 }
 
-QWidget *EscenasEnLocacion::entrada(const Renglon &renglon, const QHash<QString, qint64> &octavos,
-                                    const QHash<QString, QString> &numeros)
+QWidget *EscenasEnLocacion::entrada(const Renglon &renglon)
 {
     auto *caja = new QWidget;
     caja->setObjectName(renglon.id);
@@ -153,9 +152,9 @@ QWidget *EscenasEnLocacion::entrada(const Renglon &renglon, const QHash<QString,
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(1);
 
-    const auto numero = numeros.constFind(renglon.id);
+    const auto numero = m_numeros.constFind(renglon.id);
     auto *encabezado = new QLabel(
-        (numero == numeros.cend() ? QString() : *numero + QStringLiteral(". ")) + renglon.texto(),
+        (numero == m_numeros.cend() ? QString() : *numero + QStringLiteral(". ")) + renglon.texto(),
         caja);
     encabezado->setObjectName(QStringLiteral("encabezado"));
     encabezado->setTextFormat(Qt::PlainText);
@@ -170,7 +169,7 @@ QWidget *EscenasEnLocacion::entrada(const Renglon &renglon, const QHash<QString,
     const bool fechada = fecha && !fecha->isEmpty();
     QLabel *detalle = rotulo(
         (fechada ? ReportesDatos::fechaCorta(fecha) : tr("Sin agendar")) + QStringLiteral(" · ")
-            + FilaEscena::octavosTexto(octavos.value(renglon.id, 0)),
+            + FilaEscena::octavosTexto(m_octavos.value(renglon.id, 0)),
         pieMenor, caja);
     detalle->setObjectName(QStringLiteral("detalle"));
     detalle->setTextFormat(Qt::PlainText);

@@ -45,14 +45,15 @@ private:
     friend class tst_EscenasEnLocacion;
 
     QWidget *tarjeta(const QString &valor, const QString &etiqueta);
-    QWidget *entrada(const Renglon &renglon, const QHash<QString, qint64> &octavos,
-                     const QHash<QString, QString> &numeros);
+    QWidget *entrada(const Renglon &renglon);
 
     std::optional<QString> m_catalogoId;
     std::optional<double> m_latitud;
     std::optional<double> m_longitud;
     QPointer<SesionGuion> m_sesion;
     QList<FilaEscena> m_filas;
+    QHash<QString, qint64> m_octavos;
+    QHash<QString, QString> m_numeros;
     std::optional<Locaciones::Resumen> m_mostrado;
 
     QWidget *m_tarjetas = nullptr;
