@@ -1,5 +1,7 @@
 #include "VistaSugerenciasIa.h"
 
+#include "asistente/PiezasHojaIa.h"
+
 #include "asistente/DesgloseIa.h"
 #include "asistente/Nexvia.h"
 #include "comun/Error.h"
@@ -32,6 +34,7 @@ namespace {
 Q_LOGGING_CATEGORY(registro, "dravelin.asistente")
 
 using namespace Qt::StringLiterals;
+using namespace PiezasHojaIa;
 
 const QString pestanaSugerencias = u"sugerencias"_s;
 const QString pestanaCorrecciones = u"correcciones"_s;
@@ -50,17 +53,6 @@ const QString estiloSegmentos = QStringLiteral(
     "QTabBar::tab:selected { background: palette(highlight); color: palette(highlighted-text); }"
     "QTabBar[ninguna=\"true\"]::tab:selected { background: palette(button);"
     " color: palette(button-text); }");
-
-QString categoriaVisible(const QString &categoria)
-{
-    return QCoreApplication::translate("Desglose", categoria.toUtf8().constData());
-}
-
-QString idDe(const QJsonObject &registro)
-{
-    const QJsonValue id = registro.value(u"id");
-    return id.isString() ? id.toString() : QString();
-}
 
 // Only the string ids: a suggestion without one cannot be named to the service.
 QStringList idsDe(const QList<QJsonObject> &sugerencias)
@@ -164,55 +156,6 @@ QString nombreLimpio(const QString &texto)
             return recortado;
     }
     return recortado.left(letras.position());
-}
-
-QFont escalada(const QFont &base, double factor, std::optional<QFont::Weight> peso = {})
-{
-    QFont letra = base;
-    letra.setPointSizeF(base.pointSizeF() * factor);
-    if (peso)
-        letra.setWeight(*peso);
-    return letra;
-}
-
-QLabel *textoPlano(const QString &texto, QWidget *padre, const QString &nombre)
-{
-    auto *etiqueta = new QLabel(texto, padre);
-    etiqueta->setObjectName(nombre);
-    etiqueta->setTextFormat(Qt::PlainText);
-    return etiqueta;
-}
-
-QLabel *secundario(const QString &texto, QWidget *padre, const QString &nombre, double factor)
-{
-    QLabel *etiqueta = textoPlano(texto, padre, nombre);
-    etiqueta->setFont(escalada(etiqueta->font(), factor));
-    etiqueta->setForegroundRole(QPalette::PlaceholderText);
-    return etiqueta;
-}
-
-QPushButton *boton(const QString &texto, QWidget *padre, const QString &nombre)
-{
-    auto *b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    // Only the buttons meant for Return take it, never the one that last had the focus.
-    b->setAutoDefault(false);
-    return b;
-}
-
-// A list of rows that scrolls when it outgrows the sheet.
-std::pair<QScrollArea *, QVBoxLayout *> lista(QWidget *padre, const QString &nombre)
-{
-    auto *desplazable = new QScrollArea(padre);
-    desplazable->setObjectName(nombre);
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::StyledPanel);
-    auto *filas = new QWidget(desplazable);
-    auto *columna = new QVBoxLayout(filas);
-    columna->setContentsMargins(8, 6, 8, 6);
-    columna->setSpacing(6);
-    desplazable->setWidget(filas);
-    return {desplazable, columna};
 }
 
 // The capsule in a category's colour at the start of its row.
@@ -345,6 +288,7 @@ void VistaSugerenciasIa::showEvent(QShowEvent *evento)
     if (m_mostrada)
         return;
     m_mostrada = true;
+    llenarDias();
     elegirPestana();
     refrescar();
 }

@@ -50,12 +50,16 @@ public:
     // once the script holding them is sent and saved, that every suggestion is finished with;
     // otherwise that these were accepted.
     void aceptar(const QList<QJsonObject> &sugerencias, bool todas);
+    // Applies the corrections in order as one breakdown edit, then reports each as applied, one
+    // after another, also one that could not be applied.
+    void aplicar(const QList<QJsonObject> &correcciones);
 
 protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
     friend class tst_VistaSugerenciasIa;
+    friend class tst_VistaRevisionIa;
 
     // What the sheet shows, read from the client and the session at one moment.
     struct Lectura
@@ -92,6 +96,14 @@ private:
     QWidget *construirCorrecciones(const Lectura &lectura);
     QWidget *construirHallazgos(const Lectura &lectura);
     QWidget *construirDias(const Lectura &lectura);
+    // Fills the edited script days from the records, once, when the sheet is shown.
+    void llenarDias();
+    // Asks, then applies the corrections that can be applied now: changes of category and name
+    // first, merges last.
+    void aplicarTodas();
+    void aplicarScriptDays();
+    // Closes the sheet, then moves the editor to the line.
+    void irA(const QString &renglonId);
 
     QPointer<SesionGuion> m_sesion;
     QPointer<Nexvia> m_nexvia;
@@ -102,6 +114,8 @@ private:
     std::optional<QString> m_categoria;
     QSet<QString> m_marcados;
     QString m_nombreUnir;
+    // The script day being edited, by heading id; lost when the sheet closes.
+    QMap<QString, QString> m_dias;
 
     bool m_mostrada = false;
     bool m_refrescoProgramado = false;

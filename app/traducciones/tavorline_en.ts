@@ -9970,6 +9970,82 @@
         <source>Ninguna se agrega al desglose. Lo que ya guardaste se queda.</source>
         <translation>None is added to the breakdown. What you already saved stays.</translation>
     </message>
+    <message>
+        <source>Categoría: %1 → %2</source>
+        <translation>Category: %1 → %2</translation>
+    </message>
+    <message>
+        <source>Nombre: %1 → %2</source>
+        <translation>Name: %1 → %2</translation>
+    </message>
+    <message>
+        <source>Es el mismo que «%1»: unirlos</source>
+        <translation>Same as “%1”: merge them</translation>
+    </message>
+    <message>
+        <source>No es un elemento del desglose: quitarlo de todas sus escenas</source>
+        <translation>Not a breakdown element: remove it from all its scenes</translation>
+    </message>
+    <message>
+        <source>Ir a la escena</source>
+        <translation>Go to Scene</translation>
+    </message>
+    <message>
+        <source>Ignorar</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Aplicar</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Ignorar todas</source>
+        <translation>Ignore All</translation>
+    </message>
+    <message>
+        <source>Aplicar todas</source>
+        <translation>Apply All</translation>
+    </message>
+    <message>
+        <source>¿Aplicar las %1 correcciones?</source>
+        <translation>Apply the %1 corrections?</translation>
+    </message>
+    <message>
+        <source>Se cambian categorías y nombres, se unen los duplicados y se quitan los que no son elementos. Puedes deshacerlo con %1.</source>
+        <translation>Categories and names are changed, duplicates are merged and what is not an element is removed. You can undo it with %1.</translation>
+    </message>
+    <message>
+        <source>Escena %1</source>
+        <translation>Scene %1</translation>
+    </message>
+    <message>
+        <source>Listo</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Descartar todos</source>
+        <translation>Discard All</translation>
+    </message>
+    <message>
+        <source>El día de la historia que Nexvia intuyó para cada escena. Corrige el que haga falta o bórralo para dejar esa escena sin script day. Nada cambia hasta que los apliques.</source>
+        <translation>The story day Nexvia inferred for each scene. Correct any that needs it, or clear it to leave that scene without a script day. Nothing changes until you apply them.</translation>
+    </message>
+    <message>
+        <source>Nexvia no lo tiene claro</source>
+        <translation>Nexvia is not sure</translation>
+    </message>
+    <message>
+        <source>Añadir entradas de Wardrobe y Maquillaje/Peinados</source>
+        <translation>Add Wardrobe and Makeup/Hair entries</translation>
+    </message>
+    <message>
+        <source>Descartar script days</source>
+        <translation>Discard Script Days</translation>
+    </message>
+    <message>
+        <source>Aplicar script days</source>
+        <translation>Apply Script Days</translation>
+    </message>
 </context>
 <context>
     <name>VistaVerNota</name>

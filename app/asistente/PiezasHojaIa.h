@@ -1,0 +1,86 @@
+#pragma once
+
+// Pieces the review sheet's tabs build their rows from (VistaSugerenciasIa.cpp and
+// VistaRevisionIa.cpp): plain-text labels, buttons that never take Return by focus, and lists
+// that scroll.
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QString>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
+
+namespace PiezasHojaIa {
+
+// Category names are shown as the whole breakdown shows them.
+inline QString categoriaVisible(const QString &categoria)
+{
+    return QCoreApplication::translate("Desglose", categoria.toUtf8().constData());
+}
+
+// A record's id as the service reads it: the empty text when it is not one.
+inline QString idDe(const QJsonObject &registro)
+{
+    const QJsonValue id = registro.value(u"id");
+    return id.isString() ? id.toString() : QString();
+}
+
+inline QFont escalada(const QFont &base, double factor, std::optional<QFont::Weight> peso = {})
+{
+    QFont letra = base;
+    letra.setPointSizeF(base.pointSizeF() * factor);
+    if (peso)
+        letra.setWeight(*peso);
+    return letra;
+}
+
+// Texts of the service and of the assistant are shown as they are, never as markup.
+inline QLabel *textoPlano(const QString &texto, QWidget *padre, const QString &nombre)
+{
+    auto *etiqueta = new QLabel(texto, padre);
+    etiqueta->setObjectName(nombre);
+    etiqueta->setTextFormat(Qt::PlainText);
+    return etiqueta;
+}
+
+// A text in the secondary colour, scaled from the sheet's font.
+inline QLabel *secundario(const QString &texto, QWidget *padre, const QString &nombre,
+                          double factor)
+{
+    QLabel *etiqueta = textoPlano(texto, padre, nombre);
+    etiqueta->setFont(escalada(etiqueta->font(), factor));
+    etiqueta->setForegroundRole(QPalette::PlaceholderText);
+    return etiqueta;
+}
+
+inline QPushButton *boton(const QString &texto, QWidget *padre, const QString &nombre)
+{
+    auto *b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    // Only the buttons meant for Return take it, never the one that last had the focus.
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A list of rows that scrolls when it outgrows the sheet.
+inline std::pair<QScrollArea *, QVBoxLayout *> lista(QWidget *padre, const QString &nombre)
+{
+    auto *desplazable = new QScrollArea(padre);
+    desplazable->setObjectName(nombre);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::StyledPanel);
+    auto *filas = new QWidget(desplazable);
+    auto *columna = new QVBoxLayout(filas);
+    columna->setContentsMargins(8, 6, 8, 6);
+    columna->setSpacing(6);
+    desplazable->setWidget(filas);
+    return {desplazable, columna};
+}
+
+} // namespace PiezasHojaIa
