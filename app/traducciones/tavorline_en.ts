@@ -9988,6 +9988,117 @@
     </message>
 </context>
 <context>
+    <name>VistaSugerenciasIa</name>
+    <message>
+        <source>Correcciones (%1)</source>
+        <translation>Corrections (%1)</translation>
+    </message>
+    <message>
+        <source>Hallazgos (%1)</source>
+        <translation>Findings (%1)</translation>
+    </message>
+    <message>
+        <source>Script days (%1)</source>
+        <translation>Script days (%1)</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Revisión del desglose</source>
+        <translation>Breakdown review</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias de desglose</source>
+        <translation>Review breakdown suggestions</translation>
+    </message>
+    <message>
+        <source>Revisó %1 elementos del desglose; %2 sin observaciones. Nada cambia hasta que lo apliques.</source>
+        <translation>Reviewed %1 breakdown elements; %2 without remarks. Nothing changes until you apply it.</translation>
+    </message>
+    <message>
+        <source>Omisiones (%1)</source>
+        <translation>Omissions (%1)</translation>
+    </message>
+    <message>
+        <source>Sugerencias (%1)</source>
+        <translation>Suggestions (%1)</translation>
+    </message>
+    <message>
+        <source>En %1 escenas. Abre una categoría para aceptar, cambiar o rechazar cada elemento, o guárdalas todas: entran al desglose como si las marcaras a mano, sin repetir lo que ya está.</source>
+        <translation>In %1 scenes. Open a category to accept, change or reject each element, or save them all: they enter the breakdown as if you had marked them by hand, without repeating what is already there.</translation>
+    </message>
+    <message>
+        <source>%1 elementos · %2 menciones</source>
+        <translation>%1 elements · %2 mentions</translation>
+    </message>
+    <message>
+        <source>Descartar omisiones</source>
+        <translation>Discard Omissions</translation>
+    </message>
+    <message>
+        <source>Descartar todas</source>
+        <translation>Discard All</translation>
+    </message>
+    <message>
+        <source>Aceptar omisiones</source>
+        <translation>Accept Omissions</translation>
+    </message>
+    <message>
+        <source>Guardar todas</source>
+        <translation>Save All</translation>
+    </message>
+    <message>
+        <source>‹ Categorías</source>
+        <translation>‹ Categories</translation>
+    </message>
+    <message>
+        <source>%1 menciones · %2 escenas</source>
+        <translation>%1 mentions · %2 scenes</translation>
+    </message>
+    <message>
+        <source>Cambiar a…</source>
+        <translation>Change to…</translation>
+    </message>
+    <message>
+        <source>Rechazar</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>Renombrar como</source>
+        <translation>Rename as</translation>
+    </message>
+    <message>
+        <source>Unir %1 como</source>
+        <translation>Merge %1 as</translation>
+    </message>
+    <message>
+        <source>Renombrar</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Unir</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>¿Descartar todas las sugerencias?</source>
+        <translation>Discard all suggestions?</translation>
+    </message>
+    <message>
+        <source>Ninguna se agrega al desglose. Lo que ya guardaste se queda.</source>
+        <translation>None is added to the breakdown. What you already saved stays.</translation>
+    </message>
+</context>
+<context>
     <name>VistaVerNota</name>
     <message>
         <source>Nota</source>
