@@ -2,6 +2,7 @@
 
 #include "asistente/Nexvia.h"
 #include "asistente/VistaDesglosarIa.h"
+#include "asistente/VistaSugerenciasIa.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -83,10 +84,19 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
             if (nexvia)
                 nexvia->sugerenciasAbiertas = false;
         },
-        [](QWidget *padre) -> QWidget * {
-            return new HojaPendiente(
-                QCoreApplication::translate("HojasNexvia", "Revisar sugerencias de desglose"),
-                padre);
+        [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+            if (!sesionDebil || !controlDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasNexvia", "Revisar sugerencias de desglose"),
+                    padre);
+            // The numbers the scene index shows now; the first of two rows with one id wins.
+            QHash<QString, QString> numeros = numerosEscenas(controlDebil->filasActuales());
+            // The text view is looked up at each jump: the window may have none by then.
+            auto ir = [controlDebil](const QString &renglonId) {
+                if (controlDebil && controlDebil->vista)
+                    controlDebil->vista->ir(renglonId);
+            };
+            return new VistaSugerenciasIa(*sesionDebil, std::move(numeros), ir, padre);
         });
 }
 

@@ -271,6 +271,33 @@
     </message>
 </context>
 <context>
+    <name>AvisoListoIa</name>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Nexvia ha terminado de revisar el desglose. Nada cambia en el proyecto hasta que apliques las correcciones y aceptes lo que falta. Por favor revisa los resultados.</source>
+        <translation>Nexvia has finished reviewing the breakdown. Nothing changes in the project until you apply the corrections and accept what is missing. Please review the results.</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias</source>
+        <translation>Review Suggestions</translation>
+    </message>
+    <message>
+        <source>Nexvia ha terminado de intuir los script days. Aún no se guardan en el proyecto. Por favor revísalos y aplícalos.</source>
+        <translation>Nexvia has finished inferring the script days. They are not saved in the project yet. Please review and apply them.</translation>
+    </message>
+    <message>
+        <source>Revisar script days</source>
+        <translation>Review Script Days</translation>
+    </message>
+    <message>
+        <source>Nexvia ha terminado de sugerir los elementos del breakdown. Estos elementos aún no se guardan en el proyecto. Por favor revisa y acepta o rechaza las sugerencias.</source>
+        <translation>Nexvia has finished suggesting the breakdown elements. These elements are not saved in the project yet. Please review and accept or reject the suggestions.</translation>
+    </message>
+</context>
+<context>
     <name>AvisoRevision</name>
     <message>
         <source>Versión actual</source>
@@ -3616,6 +3643,17 @@
     </message>
 </context>
 <context>
+    <name>HojasNexvia</name>
+    <message>
+        <source>Desglosar automáticamente</source>
+        <translation>Break Down Automatically</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias de desglose</source>
+        <translation>Review Breakdown Suggestions</translation>
+    </message>
+</context>
+<context>
     <name>HojasProyecto</name>
     <message>
         <source>Configuración de ortografía</source>
@@ -5130,6 +5168,61 @@
     <message>
         <source>esc. </source>
         <translation>sc. </translation>
+    </message>
+</context>
+<context>
+    <name>PastillasNexvia</name>
+    <message>
+        <source>Detener el desglose automático</source>
+        <translation>Stop the Automatic Breakdown</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias de desglose</source>
+        <translation>Review Breakdown Suggestions</translation>
+    </message>
+    <message>
+        <source>Revisando</source>
+        <translation>Reviewing</translation>
+    </message>
+    <message>
+        <source>Analizando</source>
+        <translation>Analyzing</translation>
+    </message>
+    <message>
+        <source>Unificando…</source>
+        <translation>Merging…</translation>
+    </message>
+    <message>
+        <source>Deteniendo…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>Revisando %1/%2</source>
+        <translation>Reviewing %1/%2</translation>
+    </message>
+    <message>
+        <source>Revisando…</source>
+        <translation>Reviewing…</translation>
+    </message>
+    <message>
+        <source>Analizando…</source>
+        <translation>Analyzing…</translation>
+    </message>
+    <message>
+        <source>Analizando %1/%2</source>
+        <translation>Analyzing %1/%2</translation>
+    </message>
+    <message>
+        <source>%1 está desglosando el guion automáticamente.</source>
+        <translation>%1 is breaking down the script automatically.</translation>
+    </message>
+    <message>
+        <source>Desglose automático: %1 de %2 partes analizadas. Puedes seguir escribiendo; las sugerencias aparecen al terminar.</source>
+        <translation>Automatic breakdown: %1 of %2 parts analyzed. You can keep writing; the suggestions appear when it finishes.</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias de desglose (%1)</source>
+        <translation>Review Breakdown Suggestions (%1)</translation>
     </message>
 </context>
 <context>
