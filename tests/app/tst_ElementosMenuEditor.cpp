@@ -338,9 +338,7 @@ private Q_SLOTS:
         QTest::newRow("traducir")
             << u"traducir"_s
             << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
-        QTest::newRow("desglosar")
-            << u"desglosarIa"_s
-            << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
+        QTest::newRow("desglosar") << u"desglosarIa"_s << QString();
         QTest::newRow("buscar") << u"buscar"_s << QString();
         QTest::newRow("modo noche") << u"modoNoche"_s << QString();
     }
