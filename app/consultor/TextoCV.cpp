@@ -264,6 +264,11 @@ TextoCV::TextoCV(const QString &texto, bool voz, const QString &resaltar, QWidge
     componer(texto, resaltar);
 }
 
+void TextoCV::ponerTexto(const QString &texto, const QString &resaltar)
+{
+    componer(texto, resaltar);
+}
+
 void TextoCV::componer(const QString &texto, const QString &resaltar)
 {
     QTextDocument *documento = document();

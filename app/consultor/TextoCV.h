@@ -34,6 +34,9 @@ public:
     TextoCV(const QString &texto, bool voz, const QString &resaltar = QString(),
             QWidget *padre = nullptr);
 
+    // Shows `texto` in place of what the view held, with `resaltar` highlighted.
+    void ponerTexto(const QString &texto, const QString &resaltar = QString());
+
     // The blocks of `texto`, in order; an empty text has none.
     static QList<Bloque> bloques(const QString &texto);
     // The rendered runs of one block's text with `resaltar` highlighted.
