@@ -19,7 +19,7 @@ namespace {
 QString respuesta(int n)
 {
     QString texto;
-    for (int parrafo = 0; parrafo < 7; ++parrafo) {
+    for (int parrafo = 0; parrafo < 9; ++parrafo) {
         texto += u"La escena avanza con un **conflicto** claro y la protagonista duda antes de "
                  u"hablar, como en [[esc. %1]], mientras el *ritmo* se sostiene. "_s.arg(
                      (n + parrafo) % 110 + 1);
@@ -109,21 +109,26 @@ static void piezaEnVivo(benchmark::State &estado)
     vista->resize(ventana.marco.size());
     ventana.marco.show();
     asentar();
+    // The answer comes in pieces of about 24 characters, as the service sends them; at its end
+    // it starts over.
+    const QString entera = respuesta(100);
     QString texto;
     qint64 seq = 0;
+    qsizetype desde = 0;
     for (auto _ : estado) {
-        // A piece of a sentence, as the service sends them; the answer grows to about 3 kB and
-        // starts over.
-        if (texto.size() > 3000) {
+        if (desde >= entera.size()) {
             estado.PauseTiming();
             texto.clear();
+            desde = 0;
+            ventana.cv.vivo = Corvalis::Vivos {};
             estado.ResumeTiming();
         }
-        texto += u"la escena [[esc. 4]] gana "_s;
+        texto += entera.mid(desde, 24);
+        desde += 24;
         ventana.cv.vivo = Corvalis::Vivos {{200, Corvalis::Vivo {texto, ++seq}}};
         benchmark::DoNotOptimize(vista->verticalScrollBar()->value());
     }
-    estado.counters["caracteres"] = double(texto.size());
+    estado.counters["caracteres"] = double(entera.size());
 }
 BENCHMARK(piezaEnVivo)->Unit(benchmark::kMicrosecond);
 

@@ -144,7 +144,8 @@ InicioCV::InicioCV(Corvalis &cv, QWidget *padre)
                                      tr("Tengo una imagen o una escena"), tr("No tengo nada aún")})
             propuestas.append({texto, enviar(texto + u'.')});
     } else {
-        propuestas.append({tr("Analiza mi guion y ayúdame a identificar problemas"), [consultor] {
+        // The full analysis' prompt reads as the request it makes.
+        propuestas.append({ConversacionCV::pedido(u"completo"_s), [consultor] {
                                if (consultor)
                                    consultor->diagnosticar(u"completo"_s);
                            }});
@@ -231,6 +232,9 @@ ConversacionCV::ConversacionCV(Corvalis &cv, SesionGuion &sesion, QWidget *padre
     connect(&cv, &Corvalis::coincidenciaCambiada, this, &ConversacionCV::irACoincidencia);
     connect(&cv, &Corvalis::busquedaCambiada, this, &ConversacionCV::irACoincidencia);
 
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ConversacionCV::materializarVisibles);
+
     m_largoVivo = largoVivo(cv.vivo);
     reconstruir();
 }
@@ -289,7 +293,7 @@ QWidget *ConversacionCV::nuevaFila(const ElementoLinea &elemento)
 {
     switch (elemento.tipo) {
     case ElementoLinea::Tipo::mensaje:
-        return new MensajeCV(*m_cv, m_sesion, elemento.registro);
+        return new MensajeCV(*m_cv, m_sesion, elemento.registro, true);
     case ElementoLinea::Tipo::diagnostico:
     case ElementoLinea::Tipo::analisis: {
         // The diagnosis and the analysis under way draw themselves into this slot.
@@ -352,14 +356,20 @@ void ConversacionCV::reconstruir()
     }
     m_filas = siguen;
 
-    // The rows stand after the header, in the timeline's order.
+    // The rows stand after the header, in the timeline's order; a row already in its place is
+    // not moved, so a new answer at the end moves nothing else.
     if (orden != m_orden) {
-        for (const QString &clave : std::as_const(orden))
-            m_columna->removeWidget(m_filas.value(clave));
-        const int primera = m_columna->indexOf(m_fin);
+        const int primera = m_columna->indexOf(m_fin)
+            - int(std::count_if(m_orden.cbegin(), m_orden.cend(),
+                                [&](const QString &clave) { return m_filas.contains(clave); }));
         for (qsizetype i = 0; i < orden.size(); ++i) {
             QWidget *fila = m_filas.value(orden.at(i));
-            m_columna->insertWidget(primera + int(i), fila);
+            const int donde = primera + int(i);
+            QLayoutItem *ahi = m_columna->itemAt(donde);
+            if (ahi && ahi->widget() == fila)
+                continue;
+            m_columna->removeWidget(fila);
+            m_columna->insertWidget(donde, fila);
             fila->show();
         }
         m_orden = orden;
@@ -371,6 +381,7 @@ void ConversacionCV::reconstruir()
     const qsizetype mensajes = m_cv->mensajes().size();
     const bool otraCuenta = m_mensajes >= 0 && mensajes != m_mensajes;
     m_mensajes = mensajes;
+    materializarVisibles();
     if (otraCuenta && m_mostrado)
         irA(m_fin, false, true);
 }
@@ -399,6 +410,52 @@ void ConversacionCV::showEvent(QShowEvent *evento)
         return;
     m_mostrado = true;
     irA(m_fin, false, false);
+}
+
+void ConversacionCV::resizeEvent(QResizeEvent *evento)
+{
+    QScrollArea::resizeEvent(evento);
+    materializarVisibles();
+}
+
+void ConversacionCV::materializarVisibles()
+{
+    // Rows that an animated scroll only passes by are not built: the end of the scroll builds
+    // those where it stops.
+    if (m_materializando || m_animacion || !isVisible())
+        return;
+    m_materializando = true;
+    asentar();
+    QScrollBar *barra = verticalScrollBar();
+    const int valor = barra->value();
+    const int alto = viewport()->height();
+    const int desde = valor - alto / 2;
+    const int hasta = valor + alto + alto / 2;
+    QList<std::pair<QPointer<QWidget>, int>> arriba;
+    bool alguna = false;
+    for (const QString &clave : std::as_const(m_orden)) {
+        auto *mensaje = qobject_cast<MensajeCV *>(m_filas.value(clave));
+        if (!mensaje || !mensaje->diferido())
+            continue;
+        const QRect caja = mensaje->geometry();
+        if (caja.bottom() < desde || caja.top() > hasta)
+            continue;
+        if (caja.top() < valor)
+            arriba.append({mensaje, caja.height()});
+        mensaje->materializar();
+        alguna = true;
+    }
+    if (alguna) {
+        asentar();
+        int crecio = 0;
+        for (const auto &[fila, antes] : std::as_const(arriba)) {
+            if (fila)
+                crecio += fila->height() - antes;
+        }
+        if (crecio != 0)
+            barra->setValue(valor + crecio);
+    }
+    m_materializando = false;
 }
 
 void ConversacionCV::asentar()
@@ -435,9 +492,18 @@ void ConversacionCV::irA(QWidget *destino, bool centrado, bool animado)
 
     if (m_animacion)
         delete m_animacion;
+    if (auto *mensaje = qobject_cast<MensajeCV *>(destino))
+        mensaje->materializar();
     asentar();
     if (!animado) {
-        verticalScrollBar()->setValue(objetivo());
+        // The texts built on the way there change where "there" is: a few rounds settle it.
+        for (int vuelta = 0; vuelta < 4; ++vuelta) {
+            const int valor = objetivo();
+            verticalScrollBar()->setValue(valor);
+            materializarVisibles();
+            if (objetivo() == valor && verticalScrollBar()->value() == valor)
+                break;
+        }
         return;
     }
     // The end is read again on every frame: rows laid out meanwhile move it.
@@ -453,9 +519,11 @@ void ConversacionCV::irA(QWidget *destino, bool centrado, bool animado)
                 verticalScrollBar()->setValue(
                     desde + int(std::lround((hasta - desde) * avance.toDouble())));
             });
-    connect(animacion, &QVariantAnimation::finished, this, [this, objetivo] {
-        asentar();
-        verticalScrollBar()->setValue(objetivo());
+    // At the end it settles where the rows built on the way left the destination; the
+    // animation, stopped, deletes itself.
+    connect(animacion, &QVariantAnimation::finished, this, [this, hasta, centrado] {
+        m_animacion.clear();
+        irA(hasta, centrado, false);
     });
     m_animacion = animacion;
     animacion->start(QAbstractAnimation::DeleteWhenStopped);

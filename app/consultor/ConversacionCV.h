@@ -69,7 +69,8 @@ private:
 // finishes gets a row of its own. Changes of the record are gathered into one rebuild per turn of
 // the event loop; a streamed piece touches only its pending row. It follows the newest item: to
 // the end at once when shown and while an answer streams, animated when the number of messages
-// changes; and it centres the current search match.
+// changes; and it centres the current search match. A finished answer's text is built when its
+// row comes near the visible part: until then the row is as tall as the text is reckoned to be.
 class ConversacionCV : public QScrollArea
 {
     Q_OBJECT
@@ -98,6 +99,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     friend class tst_ConversacionCV;
@@ -112,6 +114,9 @@ private:
 
     // Lays the content out now, so that a scroll goes where the rows stand.
     void asentar();
+    // Builds the texts of the rows in sight, and half a screen above and below. What is built
+    // above the top moves the scroll by as much as it grew, so that what is in sight stays.
+    void materializarVisibles();
     // Scrolls so that `destino` is in view: the least that shows it, or centred.
     void irA(QWidget *destino, bool centrado, bool animado);
     void irACoincidencia();
@@ -129,6 +134,7 @@ private:
     std::function<QStringList()> m_coincidencias;
 
     bool m_programado = false;
+    bool m_materializando = false;
     bool m_mostrado = false;
     qsizetype m_mensajes = -1;
     qsizetype m_largoVivo = 0;

@@ -229,13 +229,48 @@ void ErrorCV::paintEvent(QPaintEvent *)
 }
 
 // ---------------------------------------------------------------------------------------------
+// BocetoTexto
+
+BocetoTexto::BocetoTexto(const QString &texto, QWidget *padre)
+    : QWidget(padre)
+{
+    setObjectName(u"boceto"_s);
+    QSizePolicy politica(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
+    for (const TextoCV::Bloque &bloque : TextoCV::bloques(texto))
+        m_bloques.append(bloque.texto.size() + (bloque.vineta ? 3 : 0));
+}
+
+QSize BocetoTexto::sizeHint() const
+{
+    const int ancho = width() > 0 ? width() : 368;
+    return {ancho, heightForWidth(ancho)};
+}
+
+int BocetoTexto::heightForWidth(int ancho) const
+{
+    // The voice's spacing: 5 between lines, 10 between blocks.
+    const QFontMetricsF medidas(EstiloCV::voz());
+    const qreal porLinea = std::max(1.0, std::floor(ancho / medidas.averageCharWidth()));
+    qreal alto = 0;
+    for (qsizetype i = 0; i < m_bloques.size(); ++i) {
+        const qreal lineas = std::max(1.0, std::ceil(m_bloques.at(i) / porLinea));
+        alto += lineas * (medidas.lineSpacing() + 5) + (i > 0 ? 10 : 0);
+    }
+    return int(std::ceil(alto));
+}
+
+// ---------------------------------------------------------------------------------------------
 // MensajeCV
 
-MensajeCV::MensajeCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m, QWidget *padre)
+MensajeCV::MensajeCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m, bool diferido,
+                     QWidget *padre)
     : QWidget(padre)
     , m_cv(&cv)
     , m_sesion(sesion)
     , m_m(m)
+    , m_diferido(diferido)
 {
     setObjectName(u"mensajeCV"_s);
     m_deUsuario = m.value(u"rol") == QJsonValue(u"usuario"_s);
@@ -312,6 +347,9 @@ QString MensajeCV::firmaCuerpo() const
     }
     if (estado == QJsonValue(u"error"_s))
         return u"error:"_s + contenido;
+    // A sketch does not show the search: a new search leaves it as it is.
+    if (m_diferido)
+        return u"boceto:"_s + contenido;
     return u"texto:"_s + m_resaltar + u'\n' + contenido;
 }
 
@@ -333,6 +371,7 @@ void MensajeCV::construirCuerpo()
 
     QWidget *cuerpo = nullptr;
     m_textoCV = nullptr;
+    m_esBoceto = false;
     if (m_deUsuario) {
         const QJsonValue datos = m_m.value(u"datos");
         const QJsonValue pedido
@@ -359,6 +398,9 @@ void MensajeCV::construirCuerpo()
         }
     } else if (estado == QJsonValue(u"error"_s)) {
         cuerpo = new ErrorCV(contenido);
+    } else if (m_diferido) {
+        cuerpo = new BocetoTexto(contenido);
+        m_esBoceto = true;
     } else {
         m_textoCV = new TextoCV(contenido, true, m_resaltar);
         cuerpo = m_textoCV;
@@ -389,6 +431,14 @@ void MensajeCV::actualizar(const QJsonObject &m)
     m_m = m;
     construirCuerpo();
     Q_EMIT mensajeCambiado();
+}
+
+void MensajeCV::materializar()
+{
+    if (!m_diferido)
+        return;
+    m_diferido = false;
+    construirCuerpo();
 }
 
 void MensajeCV::seguirVivo()

@@ -87,10 +87,31 @@ private:
     QLabel *m_texto;
 };
 
+// The place of a finished answer's text not built yet: as tall as the text is reckoned to be at
+// the width it is given, from its length in the voice's font.
+class BocetoTexto : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BocetoTexto(const QString &texto, QWidget *padre = nullptr);
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+
+private:
+    // The length of each block's text, in characters.
+    QList<qsizetype> m_bloques;
+};
+
 // One message of the conversation: the writer's as a bubble, anything else as the consultant's
 // signed answer whose body follows the message's "estado" (the text being written with a cursor,
 // the thinking dots, a failure box or the finished text), and, for a finished answer, the slot of
 // its extra cards.
+//
+// A finished answer made `diferido` shows a `BocetoTexto` in place of its text until
+// `materializar`: the text's view is the costly part of a row, and rows out of sight need none.
 //
 // A row keeps its message's identity (its id and state) for life; `actualizar` brings a newer
 // copy of the same message, `seguirVivo` the streamed text of a pending answer and `resaltar`
@@ -100,10 +121,15 @@ class MensajeCV : public QWidget
     Q_OBJECT
 
 public:
-    MensajeCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m, QWidget *padre = nullptr);
+    MensajeCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m, bool diferido = false,
+              QWidget *padre = nullptr);
 
     const QJsonObject &mensaje() const { return m_m; }
     void actualizar(const QJsonObject &m);
+    // The body still waits for `materializar`.
+    bool diferido() const { return m_esBoceto; }
+    // Builds the finished text in place of its sketch; nothing when there is none.
+    void materializar();
     // Takes the live text of this answer from the consultant, when it is one being written.
     void seguirVivo();
     // The search text finished answers highlight; empty for none.
@@ -139,4 +165,6 @@ private:
     TextoCV *m_textoCV = nullptr;
     QWidget *m_extras = nullptr;
     bool m_deUsuario = false;
+    bool m_diferido = false;
+    bool m_esBoceto = false;
 };

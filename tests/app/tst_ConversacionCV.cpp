@@ -128,12 +128,15 @@ bool finALaVista(const ConversacionCV &vista)
     return arriba.y() >= 0 && arriba.y() + vista.fin()->height() <= vista.viewport()->height();
 }
 
-// The view ends at the end anchor: it is visible, at the bottom edge, with no more scrolling
-// than that.
+// The view ends at the end anchor: it is visible, at the bottom edge or with the scroll as far
+// down as it goes.
 bool alFin(const ConversacionCV &vista)
 {
     const QPoint arriba = vista.fin()->mapTo(vista.viewport(), QPoint(0, 0));
-    return finALaVista(vista) && arriba.y() + vista.fin()->height() == vista.viewport()->height();
+    const QScrollBar *barra = vista.verticalScrollBar();
+    return finALaVista(vista)
+        && (arriba.y() + vista.fin()->height() == vista.viewport()->height()
+            || barra->value() == barra->maximum());
 }
 
 } // namespace
@@ -673,6 +676,60 @@ private Q_SLOTS:
             barra->setValue(0);
         }
         reloj.uninstall();
+    }
+
+    // A finished answer far out of sight waits as a sketch; scrolled to, it is built, and what
+    // was in sight stays where it was.
+    void lasRespuestasLejanasSeConstruyenAlLlegar()
+    {
+        QJsonArray mensajes;
+        for (int i = 1; i <= 60; ++i)
+            mensajes.append(respuesta(
+                i, u"Una respuesta con [[esc. %1]] y algo de texto. "_s.arg(i).repeated(8)));
+        auto editor = ventana(QJsonObject {{"mensajes", mensajes}});
+        QVERIFY(editor);
+        ConversacionCV &vista = conversacion(*editor);
+        QTRY_COMPARE(vista.claves().size(), 60);
+        QTRY_VERIFY(alFin(vista));
+        auto *ultima = qobject_cast<MensajeCV *>(vista.fila("m60:listo"));
+        QVERIFY(ultima);
+        QVERIFY(!ultima->diferido());
+        QVERIFY(ultima->textoCV());
+        // The middle of the timeline was never in sight.
+        auto *lejana = qobject_cast<MensajeCV *>(vista.fila("m30:listo"));
+        QVERIFY(lejana);
+        QVERIFY(lejana->diferido());
+        QVERIFY(!lejana->textoCV());
+        QVERIFY(lejana->findChild<BocetoTexto *>()->height() > 0);
+
+        // Up to the top, a row at a time: each row that comes near is built, and the row at the
+        // top of the view stays put as those above it are.
+        QScrollBar *barra = vista.verticalScrollBar();
+        int construidasArriba = 0;
+        while (barra->value() > 0) {
+            // The first row reaching into the view.
+            QWidget *arriba = nullptr;
+            for (const QString &clave : vista.claves()) {
+                QWidget *fila = vista.fila(clave);
+                if (fila->mapTo(vista.viewport(), QPoint(0, fila->height())).y() > 0) {
+                    arriba = fila;
+                    break;
+                }
+            }
+            QVERIFY(arriba);
+            const int antes = arriba->mapTo(vista.viewport(), QPoint(0, 0)).y();
+            const int paso = std::min(barra->value(), 60);
+            const qsizetype bocetos = vista.findChildren<BocetoTexto *>().size();
+            barra->setValue(barra->value() - paso);
+            if (vista.findChildren<BocetoTexto *>().size() < bocetos)
+                ++construidasArriba;
+            QCOMPARE(arriba->mapTo(vista.viewport(), QPoint(0, 0)).y(), antes + paso);
+        }
+        QVERIFY(construidasArriba > 0);
+        QVERIFY(!lejana->diferido());
+        QVERIFY(lejana->textoCV());
+        QVERIFY(textos(*lejana).value(0).startsWith(u"Una respuesta con"));
+        QVERIFY(vista.findChildren<BocetoTexto *>().isEmpty());
     }
 
     // The current match's row comes to the centre; an index outside the matches moves nothing.
