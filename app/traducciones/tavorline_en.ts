@@ -1608,84 +1608,100 @@
         <translation>Wait for the Corvalis to answer your previous message.</translation>
     </message>
     <message>
-        <source>Aceptar</source>
-        <translation>OK</translation>
+        <source>No sé hacer eso.</source>
+        <translation>I don&apos;t know how to do that.</translation>
     </message>
     <message>
-        <source>Biblia de la serie</source>
-        <translation>Series bible</translation>
+        <source>Duración del guion: %1 min.</source>
+        <translation>Script length: %1 min.</translation>
     </message>
     <message>
-        <source>Sólo quien puede editar la ficha del proyecto puede escribir en su Biblia.</source>
-        <translation>Only someone who can edit the project sheet can write in its bible.</translation>
+        <source>Sólo quien puede editar el guion puede aplicarlo.</source>
+        <translation>Only someone who can edit the script can apply this.</translation>
     </message>
     <message>
-        <source>¿Guardar estas sinopsis en la Biblia?</source>
-        <translation>Save these synopses in the bible?</translation>
+        <source>Estructura narrativa: %1.</source>
+        <translation>Narrative structure: %1.</translation>
     </message>
     <message>
-        <source>Cada una va a su episodio de la %1 y reemplaza la que ya tenga.</source>
-        <translation>Each one goes to its episode of %1 and replaces the one it already has.</translation>
+        <source>No se pudo crear la estructura.</source>
+        <translation>The structure could not be created.</translation>
     </message>
     <message>
-        <source>Guardar en la Biblia</source>
-        <translation>Save in the bible</translation>
+        <source>Se creó la estructura «%1» y quedó activa.</source>
+        <translation>The structure “%1” was created and is now active.</translation>
     </message>
     <message>
-        <source>No se guardó en la Biblia</source>
-        <translation>Not saved in the bible</translation>
+        <source>El guion ahora se llama «%1».</source>
+        <translation>The script is now called “%1”.</translation>
     </message>
     <message>
-        <source>%1 (%2 no existe todavía).</source>
-        <translation>%1 (%2 does not exist yet).</translation>
+        <source>«%1» ahora es «%2» (%3 renglones). Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>“%1” is now “%2” (%3 lines). You can undo it with Ctrl+Z.</translation>
     </message>
     <message>
-        <source>%1 (%2 no existen todavía).</source>
-        <translation>%1 (%2 do not exist yet).</translation>
+        <source>Ya no aparece «%1» en el guion.</source>
+        <translation>“%1” no longer appears in the script.</translation>
     </message>
     <message>
-        <source>Guardado en la Biblia</source>
-        <translation>Saved in the bible</translation>
+        <source>La escena %1 ya no existe.</source>
+        <translation>Scene %1 no longer exists.</translation>
     </message>
     <message>
-        <source>Se crea un Brivane nuevo con 1 momento en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
-        <translation>A new Brivane is created with 1 moment in its Tramavista, linked to this script. Your script does not change.</translation>
+        <source>Se agregó la escena. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>The scene was added. You can undo it with Ctrl+Z.</translation>
     </message>
     <message>
-        <source>Se crea un Brivane nuevo con %1 momentos en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
-        <translation>A new Brivane is created with %1 moments in its Tramavista, linked to this script. Your script does not change.</translation>
+        <source>Se agregaron %1 escenas. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>%1 scenes were added. You can undo it with Ctrl+Z.</translation>
     </message>
     <message>
-        <source>¿Enviar la escaleta al Brivane?</source>
-        <translation>Send the outline to Brivane?</translation>
+        <source>Se reescribió la escena %1. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>Scene %1 was rewritten. You can undo it with Ctrl+Z.</translation>
     </message>
     <message>
-        <source>Crear Brivane</source>
-        <translation>Create Brivane</translation>
+        <source>Se dejó la nota en la escena.</source>
+        <translation>The note was left on the scene.</translation>
     </message>
     <message>
-        <source>Brivane</source>
-        <translation>Brivane</translation>
+        <source>Se dejaron %1 notas en las escenas.</source>
+        <translation>%1 notes were left on the scenes.</translation>
     </message>
     <message>
-        <source>Se abrió su Tramavista en el navegador, vinculado a este guion. También está en tu lista de Brivane.</source>
-        <translation>Its Tramavista opened in the browser, linked to this script. It is also in your Brivane list.</translation>
+        <source>Esas escenas ya no existen.</source>
+        <translation>Those scenes no longer exist.</translation>
     </message>
     <message>
-        <source>Se abrió su Tramavista en el navegador. También está en tu lista de Brivane.</source>
-        <translation>Its Tramavista opened in the browser. It is also in your Brivane list.</translation>
+        <source>Reparto actualizado: %1 nuevos, %2 con descripción.</source>
+        <translation>Cast updated: %1 new, %2 with a description.</translation>
     </message>
     <message>
-        <source>Quorix</source>
-        <translation>Quorix</translation>
+        <source>Esos personajes ya estaban en el Reparto, con su descripción.</source>
+        <translation>Those characters were already in the Cast, with their description.</translation>
     </message>
     <message>
-        <source>Se creó el proyecto «%1» con este guion y se abrió en el navegador.</source>
-        <translation>The project “%1” was created with this script and opened in the browser.</translation>
+        <source>%1 diálogos ajustados. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>%1 lines of dialogue adjusted. You can undo it with Ctrl+Z.</translation>
     </message>
     <message>
-        <source>Se actualizaron la logline y la sinopsis de «%1» y se abrió en el navegador.</source>
-        <translation>The logline and synopsis of “%1” were updated and it opened in the browser.</translation>
+        <source>Esos diálogos ya no están como estaban en el guion.</source>
+        <translation>Those lines of dialogue are no longer as they were in the script.</translation>
+    </message>
+    <message>
+        <source>Se reemplazó con la versión %1. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>Replaced with version %1. You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Esa versión ya no está.</source>
+        <translation>That version is no longer there.</translation>
+    </message>
+    <message>
+        <source>Ese pasaje cambió desde que se lo pediste al Corvalis: elígelo otra vez.</source>
+        <translation>That passage changed since you asked Corvalis about it: select it again.</translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar el guion puede reemplazarlo.</source>
+        <translation>Only someone who can edit the script can replace it.</translation>
     </message>
 </context>
 <context>
