@@ -1,6 +1,7 @@
 #include "PanelCorvalis.h"
 
 #include "Corvalis.h"
+#include "RedactarCV.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
@@ -131,6 +132,8 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_conversacion, 1);
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
+
+    m_redactar->layout()->addWidget(new RedactarCV(cv, m_redactar));
 
     m_archivo = ranura(u"archivo"_s, this);
     m_archivo->installEventFilter(this);
