@@ -322,6 +322,32 @@ private:
     QSet<Resolucion> m_resolucionesPendientes;
     // Of those, how many requests for each are on their way.
     QHash<Resolucion, int> m_resolucionesEnVuelo;
+
+    // The project sheet, and the consultant's work carried outside the script: the series
+    // bible, a Brivane outline and the Quorix project (CorvalisFicha.cpp). A local script sends
+    // none of these requests.
+public:
+    // The record's "ficha" ("campos", "datos", "origen", "delGuion"); empty without one.
+    QJsonObject ficha() const;
+    // The sheet's value of `campo` when it is a text, else "".
+    QString valorFicha(const QString &campo) const;
+    // Saves one field. The reply carries the values and origins of the whole sheet, which
+    // replace those in the record; a failure is alerted with its description. No `enviando`:
+    // several saves may be on their way at once.
+    QCoro::Task<bool> guardarFicha(QString campo, QString valor);
+    // Writes `texto` or the moments' synopses into the series bible, once the record says the
+    // writer may and, for "episodios", once the writer confirms; then resolves "hito" and reports
+    // what was saved and which episodes are missing.
+    QCoro::Task<bool> guardarEnBiblia(QJsonObject mensaje, QString tipo, QString texto,
+                                      QList<QJsonObject> momentos);
+    // Creates a Brivane outline of the moments (after asking, when `confirmar`), resolves
+    // `clave`, opens its Tramavista in the browser and says so.
+    QCoro::Task<> crearBrivane(QJsonObject mensaje, QList<QJsonObject> momentos, QString titulo,
+                               QString clave, bool confirmar);
+    // Creates the script's Quorix project, or updates its logline and synopsis, then resolves
+    // "accion", opens it in the browser and says so.
+    QCoro::Task<> proyecto(QJsonObject mensaje, QString nombre, QString logline,
+                           QString sinopsis);
 };
 
 // The statistics a consultant request carries, from what the collaboration core computed
