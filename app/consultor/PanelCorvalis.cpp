@@ -2,6 +2,7 @@
 
 #include "ConversacionCV.h"
 #include "Corvalis.h"
+#include "RedactarCV.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
@@ -133,6 +134,8 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
     m_conversacion->layout()->addWidget(new ConversacionCV(cv, sesion, m_conversacion));
+
+    m_redactar->layout()->addWidget(new RedactarCV(cv, m_redactar));
 
     m_archivo = ranura(u"archivo"_s, this);
     m_archivo->installEventFilter(this);

@@ -127,6 +127,8 @@ QWidget *BarraHerramientas::construirZoom()
     m_deslizador->setObjectName(QStringLiteral("deslizadorZoom"));
     m_deslizador->setFixedWidth(80);
     m_deslizador->setToolTip(tr("Zoom"));
+    m_deslizador->setAccessibleName(tr("Zoom"));
+    m_deslizador->ponerTextoValor(&DeslizadorAmbar::porcentaje);
     connect(m_deslizador, &DeslizadorAmbar::valorElegido, this, [this](double valor) {
         if (m_control)
             m_control->establecerZoom(valor);

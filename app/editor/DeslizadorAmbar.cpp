@@ -8,14 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr qreal altoPista = 4;
 constexpr qreal alto = 16;
 
-// The slider as one accessible element without children: its value as a whole percentage and
-// two actions that step it.
+// The slider as one accessible element without children: its owner's name and text of its value,
+// and two actions that step it.
 class AccesibleDeslizador
     : public QAccessibleWidget
     , public QAccessibleValueInterface
@@ -37,11 +38,8 @@ public:
 
     QString text(QAccessible::Text clase) const override
     {
-        if (clase == QAccessible::Name)
-            return DeslizadorAmbar::tr("Zoom");
         if (clase == QAccessible::Value)
-            return QString::number(static_cast<long long>(std::trunc(deslizador()->valor())))
-                + QLatin1Char('%');
+            return deslizador()->textoValor();
         return QAccessibleWidget::text(clase);
     }
 
@@ -185,6 +183,21 @@ void DeslizadorAmbar::arrastrar(qreal x)
         fraccion = 1;
     // std::round takes halves away from zero; the snapped value is not clamped again.
     elegir(std::round((m_minimo + (m_maximo - m_minimo) * fraccion) / m_paso) * m_paso);
+}
+
+void DeslizadorAmbar::ponerTextoValor(std::function<QString(double)> texto)
+{
+    m_textoValor = std::move(texto);
+}
+
+QString DeslizadorAmbar::textoValor() const
+{
+    return m_textoValor ? m_textoValor(m_valor) : QString::number(m_valor);
+}
+
+QString DeslizadorAmbar::porcentaje(double valor)
+{
+    return QString::number(static_cast<long long>(std::trunc(valor))) + QLatin1Char('%');
 }
 
 void DeslizadorAmbar::elegir(double valor)

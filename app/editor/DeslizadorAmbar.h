@@ -3,11 +3,15 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
+
 // A small slider with an amber fill: a 4-pt track inset by half the thumb at each end, the filled
 // part up to the thumb and a 14-pt round thumb with a faint shadow. A press anywhere on it, and
 // every move of the pointer while pressed, sets the value under the pointer snapped to `paso`;
-// assistive technology sees one element named "Zoom" whose value reads as a whole percent
-// ("87%") and whose increase and decrease actions move it by `paso` within the range.
+// assistive technology sees one element whose increase and decrease actions move it by `paso`
+// within the range. What it is called and how its value reads belong to the owner: the name is
+// the widget's accessible name, the value the owner's text for it (the number itself until the
+// owner gives one).
 class DeslizadorAmbar : public QWidget
 {
     Q_OBJECT
@@ -35,6 +39,12 @@ public:
     // Sets `valor` as the user's choice, and announces it.
     void elegir(double valor);
 
+    // How assistive technology reads a value.
+    void ponerTextoValor(std::function<QString(double)> texto);
+    QString textoValor() const;
+    // A value read as a whole percent: 87.9 is "87%".
+    static QString porcentaje(double valor);
+
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -54,4 +64,5 @@ private:
     double m_paso;
     QColor m_ambar;
     double m_valor;
+    std::function<QString(double)> m_textoValor;
 };

@@ -2158,13 +2158,6 @@
     </message>
 </context>
 <context>
-    <name>DeslizadorAmbar</name>
-    <message>
-        <source>Zoom</source>
-        <translation>Zoom</translation>
-    </message>
-</context>
-<context>
     <name>DetalleEscena</name>
     <message>
         <source>Encabezado:</source>
@@ -4866,6 +4859,21 @@
     </message>
 </context>
 <context>
+    <name>NivelCV</name>
+    <message>
+        <source>Recomendado</source>
+        <translation>Recommended</translation>
+    </message>
+    <message>
+        <source>Nivel de análisis</source>
+        <translation>Analysis level</translation>
+    </message>
+    <message>
+        <source>Estándar</source>
+        <translation>Standard</translation>
+    </message>
+</context>
+<context>
     <name>NombreGrupo</name>
     <message>
         <source>Nombre del grupo</source>
@@ -5627,6 +5635,120 @@
     <message>
         <source>No hay días de rodaje entre el inicio y el fin del rodaje (sin días libres, de viaje ni feriados).</source>
         <translation>There are no shooting days between the start and the end of the shoot (no days off, travel days or holidays).</translation>
+    </message>
+</context>
+<context>
+    <name>RedactarCV</name>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Más poético</source>
+        <translation>More poetic</translation>
+    </message>
+    <message>
+        <source>Más seco</source>
+        <translation>Drier</translation>
+    </message>
+    <message>
+        <source>Más tenso</source>
+        <translation>Tenser</translation>
+    </message>
+    <message>
+        <source>Con humor</source>
+        <translation>With humour</translation>
+    </message>
+    <message>
+        <source>Más coloquial</source>
+        <translation>More colloquial</translation>
+    </message>
+    <message>
+        <source>Más imagen</source>
+        <translation>More imagery</translation>
+    </message>
+    <message>
+        <source>Más subtexto</source>
+        <translation>More subtext</translation>
+    </message>
+    <message>
+        <source>Más tensión</source>
+        <translation>More tension</translation>
+    </message>
+    <message>
+        <source>Más atmósfera</source>
+        <translation>More atmosphere</translation>
+    </message>
+    <message>
+        <source>Sólo lo esencial</source>
+        <translation>Only the essentials</translation>
+    </message>
+    <message>
+        <source>Conservar el diálogo</source>
+        <translation>Keep the dialogue</translation>
+    </message>
+    <message>
+        <source>Conservar la imagen</source>
+        <translation>Keep the imagery</translation>
+    </message>
+    <message>
+        <source>Reescribir</source>
+        <translation>Rewrite</translation>
+    </message>
+    <message>
+        <source>Desarrollar</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>Condensar</source>
+        <translation>Condense</translation>
+    </message>
+    <message>
+        <source>Otras versiones · %1</source>
+        <translation>Other versions · %1</translation>
+    </message>
+    <message numerus="yes">
+        <source> (%n renglones)</source>
+        <translation>
+            <numerusform> (%n line)</numerusform>
+            <numerusform> (%n lines)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>¿Algo que deba tomar en cuenta? (opcional)</source>
+        <translation>Anything I should take into account? (optional)</translation>
+    </message>
+    <message>
+        <source>Cuéntale tu idea…</source>
+        <translation>Tell it your idea…</translation>
+    </message>
+    <message>
+        <source>Pregúntale lo que quieras sobre tu guion…</source>
+        <translation>Ask it anything about your script…</translation>
+    </message>
+    <message>
+        <source>Quitar el fragmento</source>
+        <translation>Remove the passage</translation>
+    </message>
+    <message>
+        <source>Acepto que el texto de este guion se envíe a</source>
+        <translation>I agree that the text of this script is sent to</translation>
+    </message>
+    <message>
+        <source> Anthropic </source>
+        <translation> Anthropic </translation>
+    </message>
+    <message>
+        <source>para procesarlo. No se usa para entrenar sus modelos.</source>
+        <translation>for processing. It is not used to train its models.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ya pediste: %1</source>
+        <translation>Already asked: %1</translation>
     </message>
 </context>
 <context>

@@ -25,9 +25,12 @@ class tst_DeslizadorAmbar : public QObject
 
     static constexpr int ancho = 80;
 
+    // A slider as the editor's zoom makes it: named "Zoom", its value read as a percent.
     std::unique_ptr<DeslizadorAmbar> nuevo()
     {
         auto deslizador = std::make_unique<DeslizadorAmbar>(15, 250, 5, ambar);
+        deslizador->setAccessibleName(QStringLiteral("Zoom"));
+        deslizador->ponerTextoValor(&DeslizadorAmbar::porcentaje);
         deslizador->setFixedWidth(ancho);
         deslizador->ponerValor(85);
         deslizador->show();
@@ -143,6 +146,26 @@ private Q_SLOTS:
         deslizador->ponerValor(17);
         acciones->doAction(QAccessibleActionInterface::decreaseAction());
         QCOMPARE(deslizador->valor(), 15.0);
+    }
+
+    // Another owner names it and words its values its own way; until it does, the slider has no
+    // name of its own and its value reads as the number.
+    void elDuenoLoNombraYLeeSuValor()
+    {
+        DeslizadorAmbar deslizador(0, 2, 1, ambar);
+        deslizador.ponerValor(1);
+        QAccessibleInterface *accesible = QAccessible::queryAccessibleInterface(&deslizador);
+        QVERIFY(accesible);
+        QCOMPARE(accesible->text(QAccessible::Name), QString());
+        QCOMPARE(accesible->text(QAccessible::Value), "1");
+
+        const QStringList nombres {"Breve", "Estándar", "Profundo"};
+        deslizador.setAccessibleName(QStringLiteral("Nivel de análisis"));
+        deslizador.ponerTextoValor([nombres](double valor) { return nombres.value(int(valor)); });
+        QCOMPARE(accesible->text(QAccessible::Name), "Nivel de análisis");
+        QCOMPARE(accesible->text(QAccessible::Value), "Estándar");
+        accesible->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(accesible->text(QAccessible::Value), "Profundo");
     }
 };
 
