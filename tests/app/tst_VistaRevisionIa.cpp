@@ -489,6 +489,8 @@ private Q_SLOTS:
         QVERIFY(item(u"p2"_s).isEmpty());
         QCOMPARE(catalogosDe(u"h1"_s), (QStringList {u"r1"_s, u"p1"_s}));
         QTRY_COMPARE(filas(u"correccion"_s).size(), 1);
+        // Each button's report travels on its own: the next click waits for this one's.
+        QTRY_COMPARE(registro(u"/ia"_s), QStringList {u"POST /ia/desglose/revision/c1"_s});
         QTest::mouseClick(de<QPushButton>(filas(u"correccion"_s).at(0), u"ignorar"_s),
                           Qt::LeftButton);
         QTRY_COMPARE(
