@@ -60,6 +60,7 @@ protected:
 private:
     friend class tst_VistaSugerenciasIa;
     friend class tst_VistaRevisionIa;
+    friend class tst_HojasNexvia;
 
     // What the sheet shows, read from the client and the session at one moment.
     struct Lectura

@@ -1,5 +1,6 @@
 #include "ComandosEditor.h"
 
+#include "asistente/Nexvia.h"
 #include "comun/Error.h"
 #include "consultor/Corvalis.h"
 #include "editor/AccionesEditor.h"
@@ -18,6 +19,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSettings>
+
+#include <functional>
 
 namespace {
 
@@ -160,16 +163,30 @@ void registrarConsultor(ControlEditor &c)
     });
 }
 
-// The assistant's tools are not in this build: their commands are there, disabled with the
-// reason, and the tool that comes gives them something to do.
+// The assistant's breakdown sheets open from their fields on the script's client; a local
+// script has no assistant, its entries are disabled and these open nothing. Translation is not
+// in this build: its command is there, disabled with the reason.
 void registrarAsistente(ControlEditor &c)
 {
     AccionesEditor &acciones = c.acciones();
-    for (const char *nombre : {"desglosarIa", "revisarDesgloseIa", "traducir"}) {
-        const QString comando = QString::fromLatin1(nombre);
-        acciones.comando(comando, nullptr);
-        acciones.ponerMotivo(comando, MotivosMenu::noDisponible(comando));
-    }
+    const auto conNexvia = [&c](std::function<void(Nexvia &)> hacer) {
+        return [&c, hacer = std::move(hacer)] {
+            SesionGuion *sesion = c.sesion;
+            if (sesion && !sesion->esLocal())
+                hacer(sesion->nexvia());
+        };
+    };
+    acciones.comando(QStringLiteral("desglosarIa"), conNexvia([](Nexvia &nexvia) {
+                         nexvia.desglosarAbierto = QStringLiteral("desglose");
+                     }));
+    acciones.comando(QStringLiteral("revisarDesgloseIa"), conNexvia([](Nexvia &nexvia) {
+                         nexvia.desglosarAbierto = QStringLiteral("revision");
+                     }));
+    acciones.comando(QStringLiteral("sugerenciasIa"),
+                     conNexvia([](Nexvia &nexvia) { nexvia.sugerenciasAbiertas = true; }));
+    const QString traducir = QStringLiteral("traducir");
+    acciones.comando(traducir, nullptr);
+    acciones.ponerMotivo(traducir, MotivosMenu::noDisponible(traducir));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "ajustes/HojasAjustes.h"
 #include "almacen/HojasAlmacen.h"
+#include "asistente/AvisoListoIa.h"
+#include "asistente/HojasNexvia.h"
+#include "asistente/PastillasNexvia.h"
 #include "asistente/SugerenciasIa.h"
 #include "calendario/HojasCalendario.h"
 #include "consultor/Corvalis.h"
@@ -189,6 +192,15 @@ void EditorNativo::construirEditor()
     // The chevron's flip slides the bars; a change from elsewhere (the menus) does not.
     connect(barraNegra, &BarraNegra::alternandoBarras, this, [this] { m_animarBarras = true; });
     m_barraNegra = barraNegra;
+    // The assistant's pills, for a cloud script; their slot comes and goes with them.
+    if (!m_sesion->esLocal()) {
+        QWidget *ranuraPastillas = barraNegra->ranuraPastillas();
+        auto *pastillas = new PastillasNexvia(m_sesion->nexvia(), ranuraPastillas);
+        ranuraPastillas->layout()->addWidget(pastillas);
+        ranuraPastillas->setVisible(pastillas->hayAlgo());
+        connect(pastillas, &PastillasNexvia::hayAlgoCambiado, ranuraPastillas,
+                &QWidget::setVisible);
+    }
     m_barraHerramientas = new BarraHerramientas(*m_sesion, *m_control);
     m_barraDuracion = new BarraDuracion(*m_sesion, *m_control);
     m_animacionBarras = new AnimacionBarras(this);
@@ -256,7 +268,13 @@ void EditorNativo::construirEditor()
     connect(lectura, &LecturaVozAlta::repartoCambiado, m_panelLectura, [this] { colocarCapas(); });
     m_capsula = new CapsulaAviso(m_fila);
     m_avisoTraduccion = ranura(QStringLiteral("avisoTraduccion"), m_fila);
-    m_avisoListoIa = ranura(QStringLiteral("avisoListoIa"), m_fila);
+    if (m_sesion->esLocal()) {
+        m_avisoListoIa = ranura(QStringLiteral("avisoListoIa"), m_fila);
+    } else {
+        auto *avisoListo = new AvisoListoIa(m_sesion->nexvia(), m_fila);
+        connect(avisoListo, &AvisoListoIa::mostradoCambiado, this, &EditorNativo::colocarCapas);
+        m_avisoListoIa = avisoListo;
+    }
     m_tarjetaPdf = tarjetaImportacion(m_fila);
 
     observarDisposicion();
@@ -428,4 +446,7 @@ void EditorNativo::registrarHojas()
     HojasPersonajes::registrar(h, sesion, c);
     HojasEstadisticas::registrar(h, sesion, c);
     HojasAlmacen::registrar(h, sesion, c);
+    // The assistant works on cloud scripts only.
+    if (!sesion.esLocal())
+        HojasNexvia::registrar(h, sesion, c);
 }

@@ -32,6 +32,8 @@ bool necesitaElServicio(const ElementoMenuEditor::Tipo &tipo)
                         QStringLiteral("sprint"),
                         QStringLiteral("alternarRevision"),
                         QStringLiteral("corvalis"),
+                        QStringLiteral("desglosarIa"),
+                        QStringLiteral("revisarDesgloseIa"),
                         QStringLiteral("traducir"),
                         QStringLiteral("locaciones")}
                .contains(tipo.id());

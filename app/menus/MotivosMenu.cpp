@@ -114,6 +114,10 @@ QString sinServicio(const QString &nombre)
          QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar las locaciones.")},
         {QStringLiteral("traducir"),
          QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar Nexvia.")},
+        {QStringLiteral("desglosarIa"),
+         QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar Nexvia.")},
+        {QStringLiteral("revisarDesgloseIa"),
+         QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar Nexvia.")},
     };
     static const char *const general
         = QT_TRANSLATE_NOOP("MotivosMenu", "Sube el guion a Tavorline para usar esta función.");

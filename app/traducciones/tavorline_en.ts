@@ -271,6 +271,33 @@
     </message>
 </context>
 <context>
+    <name>AvisoListoIa</name>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Nexvia ha terminado de revisar el desglose. Nada cambia en el proyecto hasta que apliques las correcciones y aceptes lo que falta. Por favor revisa los resultados.</source>
+        <translation>Nexvia has finished reviewing the breakdown. Nothing changes in the project until you apply the corrections and accept what is missing. Please review the results.</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias</source>
+        <translation>Review Suggestions</translation>
+    </message>
+    <message>
+        <source>Nexvia ha terminado de intuir los script days. Aún no se guardan en el proyecto. Por favor revísalos y aplícalos.</source>
+        <translation>Nexvia has finished inferring the script days. They are not saved in the project yet. Please review and apply them.</translation>
+    </message>
+    <message>
+        <source>Revisar script days</source>
+        <translation>Review Script Days</translation>
+    </message>
+    <message>
+        <source>Nexvia ha terminado de sugerir los elementos del breakdown. Estos elementos aún no se guardan en el proyecto. Por favor revisa y acepta o rechaza las sugerencias.</source>
+        <translation>Nexvia has finished suggesting the breakdown elements. These elements are not saved in the project yet. Please review and accept or reject the suggestions.</translation>
+    </message>
+</context>
+<context>
     <name>AvisoRevision</name>
     <message>
         <source>Versión actual</source>
@@ -3616,6 +3643,17 @@
     </message>
 </context>
 <context>
+    <name>HojasNexvia</name>
+    <message>
+        <source>Desglosar automáticamente</source>
+        <translation>Break Down Automatically</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias de desglose</source>
+        <translation>Review Breakdown Suggestions</translation>
+    </message>
+</context>
+<context>
     <name>HojasProyecto</name>
     <message>
         <source>Configuración de ortografía</source>
@@ -4657,6 +4695,22 @@
         <source>No encontramos elementos nuevos para el desglose: lo que hay en el guion ya está desglosado.</source>
         <translation>We found no new elements for the breakdown: everything in the script is already broken down.</translation>
     </message>
+    <message>
+        <source>¿Detener la traducción?</source>
+        <translation>Stop the translation?</translation>
+    </message>
+    <message>
+        <source>No se creará la copia traducida.</source>
+        <translation>The translated copy will not be created.</translation>
+    </message>
+    <message>
+        <source>Detener</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>El servicio respondió con un guion que no se puede abrir.</source>
+        <translation>The service answered with a script that cannot be opened.</translation>
+    </message>
 </context>
 <context>
     <name>NombreGrupo</name>
@@ -5130,6 +5184,61 @@
     <message>
         <source>esc. </source>
         <translation>sc. </translation>
+    </message>
+</context>
+<context>
+    <name>PastillasNexvia</name>
+    <message>
+        <source>Detener el desglose automático</source>
+        <translation>Stop the Automatic Breakdown</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias de desglose</source>
+        <translation>Review Breakdown Suggestions</translation>
+    </message>
+    <message>
+        <source>Revisando</source>
+        <translation>Reviewing</translation>
+    </message>
+    <message>
+        <source>Analizando</source>
+        <translation>Analyzing</translation>
+    </message>
+    <message>
+        <source>Unificando…</source>
+        <translation>Merging…</translation>
+    </message>
+    <message>
+        <source>Deteniendo…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>Revisando %1/%2</source>
+        <translation>Reviewing %1/%2</translation>
+    </message>
+    <message>
+        <source>Revisando…</source>
+        <translation>Reviewing…</translation>
+    </message>
+    <message>
+        <source>Analizando…</source>
+        <translation>Analyzing…</translation>
+    </message>
+    <message>
+        <source>Analizando %1/%2</source>
+        <translation>Analyzing %1/%2</translation>
+    </message>
+    <message>
+        <source>%1 está desglosando el guion automáticamente.</source>
+        <translation>%1 is breaking down the script automatically.</translation>
+    </message>
+    <message>
+        <source>Desglose automático: %1 de %2 partes analizadas. Puedes seguir escribiendo; las sugerencias aparecen al terminar.</source>
+        <translation>Automatic breakdown: %1 of %2 parts analyzed. You can keep writing; the suggestions appear when it finishes.</translation>
+    </message>
+    <message>
+        <source>Revisar sugerencias de desglose (%1)</source>
+        <translation>Review Breakdown Suggestions (%1)</translation>
     </message>
 </context>
 <context>
@@ -7650,6 +7759,133 @@
     <message>
         <source>Sin título</source>
         <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>VistaDesglosarIa</name>
+    <message>
+        <source>Revisar desglose</source>
+        <translation>Review Breakdown</translation>
+    </message>
+    <message>
+        <source>Desglosar automáticamente</source>
+        <translation>Break Down Automatically</translation>
+    </message>
+    <message>
+        <source>Revisar</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <source>Aceptar y revisar</source>
+        <translation>Accept and Review</translation>
+    </message>
+    <message>
+        <source>Desglosar</source>
+        <translation>Break Down</translation>
+    </message>
+    <message>
+        <source>Aceptar y desglosar</source>
+        <translation>Accept and Break Down</translation>
+    </message>
+    <message>
+        <source>%1 está desglosando el guion automáticamente.</source>
+        <translation>%1 is breaking down the script automatically.</translation>
+    </message>
+    <message>
+        <source>Deteniendo…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>Unificando…</source>
+        <translation>Merging…</translation>
+    </message>
+    <message>
+        <source>Revisando con Nexvia</source>
+        <translation>Reviewing with Nexvia</translation>
+    </message>
+    <message>
+        <source>Analizando con Nexvia</source>
+        <translation>Analyzing with Nexvia</translation>
+    </message>
+    <message>
+        <source>Detener el desglose automático</source>
+        <translation>Stop the Automatic Breakdown</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Revisa lo que ya está desglosado: lo que falta, lo que habría que corregir y lo que conviene tener en cuenta. Nada cambia en tu desglose hasta que lo apliques.</source>
+        <translation>Reviews what is already broken down: what is missing, what should be corrected and what is worth keeping in mind. Nothing changes in your breakdown until you apply it.</translation>
+    </message>
+    <message>
+        <source>¿Cómo separamos la utilería?</source>
+        <translation>How should props be split?</translation>
+    </message>
+    <message>
+        <source>Sólo lo que usan los personajes en Props (recomendado)</source>
+        <translation>Only what the characters use in Props (recommended)</translation>
+    </message>
+    <message>
+        <source>Un celular o una taza que alguien toma van en Props. Lo que sólo está en el set (la mercancía de un puesto, objetos de fondo) va en Departamento de Arte.</source>
+        <translation>A phone or a cup that someone picks up goes in Props. What is only on the set (a stall&apos;s goods, background objects) goes in Art Department.</translation>
+    </message>
+    <message>
+        <source>Toda la utilería en Props</source>
+        <translation>All props in Props</translation>
+    </message>
+    <message>
+        <source>Lo que usan los personajes y lo que sólo está en el set, junto en Props.</source>
+        <translation>What the characters use and what is only on the set, together in Props.</translation>
+    </message>
+    <message>
+        <source>Revisar el resultado antes de mostrarlo</source>
+        <translation>Review the result before showing it</translation>
+    </message>
+    <message>
+        <source>Más preciso: Nexvia revisa su propio desglose y corrige lo que encuentre.</source>
+        <translation>More accurate: Nexvia reviews its own breakdown and corrects what it finds.</translation>
+    </message>
+    <message>
+        <source>Intuir script days</source>
+        <translation>Infer script days</translation>
+    </message>
+    <message>
+        <source>En qué día de la historia pasa cada escena que todavía no tiene uno. Los flashbacks y sueños quedan como FB1, FB2…</source>
+        <translation>On which day of the story each scene without one takes place. Flashbacks and dreams become FB1, FB2…</translation>
+    </message>
+    <message>
+        <source>Añadir entradas de Wardrobe y Maquillaje y peinados para personajes por cada script day</source>
+        <translation>Add Wardrobe and Makeup and Hair entries for characters for each script day</translation>
+    </message>
+    <message>
+        <source>Por ejemplo, «W - ANA - 3» y «MP - ANA - 3» en cada escena del día 3 donde está Ana.</source>
+        <translation>For example, “W - ANA - 3” and “MP - ANA - 3” in every scene of day 3 where Ana appears.</translation>
+    </message>
+    <message>
+        <source>Para sugerirte el desglose, el texto de este guion (encabezados, acción, personajes y diálogos) se envía a Anthropic, que lo procesa con su modelo Claude y nos devuelve las sugerencias.</source>
+        <translation>To suggest the breakdown, the text of this script (headings, action, characters and dialogue) is sent to Anthropic, which processes it with its Claude model and sends the suggestions back to us.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>¿Revisar el desglose?</source>
+        <translation>Review the breakdown?</translation>
+    </message>
+    <message>
+        <source>Tienes %1 resultado(s) de Nexvia sin revisar: se reemplazan por los nuevos.</source>
+        <translation>You have %1 unreviewed Nexvia result(s): they will be replaced by the new ones.</translation>
+    </message>
+    <message>
+        <source>¿Volver a desglosar?</source>
+        <translation>Break down again?</translation>
+    </message>
+    <message>
+        <source>Volver a desglosar</source>
+        <translation>Break Down Again</translation>
     </message>
 </context>
 <context>
