@@ -214,6 +214,8 @@ QCoro::Task<> Nexvia::cargar(SesionGuion *sesion)
     }
     if (!yo)
         co_return;
+    if (traduciendo())
+        sondear();
     if (analizando())
         sondearDesglose();
     else if (m_estado.value(u"activa").toBool(false))
@@ -240,6 +242,11 @@ QCoro::Task<> Nexvia::actualizar()
         m_notasTraduccion = notas;
         Q_EMIT notasTraduccionCambiadas();
     }
+}
+
+QCoro::Task<> Nexvia::alertarSinDetalle(QString mensaje)
+{
+    co_await alertar(QMessageBox::Warning, std::move(mensaje), QString());
 }
 
 QCoro::Task<> Nexvia::leerDesglose()

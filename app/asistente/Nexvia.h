@@ -124,7 +124,30 @@ public:
     // The proposed script days were applied or dismissed.
     QCoro::Task<> scriptDaysResueltos();
 
-    // How long the poll waits between passes; tests shorten it. Takes effect from the next wait.
+    // The translation job (NexviaTraduccion.cpp). The record under "traduccion" says whether it
+    // runs ("enCurso"), how far it got and how it ended; the notes of a finished translation stay
+    // until they are marked as seen. Paths that name the job carry the record's "id" as a whole
+    // number; without one, the operations that need it do nothing.
+    bool traduciendo() const;
+    // Flushes the script to the service as a breakdown does, then asks for the translation
+    // ("origen" only when given); a refusal is thrown and changes nothing. Then reads the record
+    // and polls it, whatever it says.
+    QCoro::Task<> iniciarTraduccion(std::optional<QString> origen, QString destino, QString nivel);
+    // Reads the record again; a failure changes nothing.
+    QCoro::Task<> leerTraduccion();
+    // Asks the user; confirmed, the poll stops, the job is stopped (a failure ignored) and the
+    // record read once more.
+    QCoro::Task<> cancelarTraduccion();
+    // The notice of a job that is over goes at once; the service hears of it, and with `abrir`
+    // the copy opens in the main window.
+    QCoro::Task<> cerrarAviso(bool abrir);
+    // Opens the copy of a job that stopped before its end; a refusal is shown in an alert and
+    // keeps the notice.
+    QCoro::Task<> reponer();
+    // The translator's notes were read: they go at once, and the service hears of it.
+    QCoro::Task<> notasVistas();
+
+    // How long the polls wait between passes; tests shorten it. Takes effect from the next wait.
     void setEsperaSondeo(std::chrono::milliseconds espera) { m_esperaSondeo = espera; }
 
 Q_SIGNALS:
@@ -151,6 +174,7 @@ public:
 
 private:
     friend class tst_NexviaDesglose;
+    friend class tst_NexviaTraduccion;
 
     // The session while it lives; none before `cargar` or for a client made from a code.
     SesionGuion *sesion() const;
@@ -165,6 +189,15 @@ private:
     // Replaces the running poll of the breakdown job with a new one.
     void sondearDesglose();
     QCoro::Task<> sondeo(quint64 generacion);
+    void setTraduccion(std::optional<QJsonObject> traduccion);
+    void setNotasTraduccion(std::optional<QJsonObject> notas);
+    // Replaces the running poll of the translation with a new one.
+    void sondear();
+    QCoro::Task<> sondeoTraduccion(quint64 generacion);
+    // Shows the translated copy in the main window, when the service named a script of its own.
+    static bool abrirCopia(const QString &codigo);
+    // The alert of a failure, its description as the message.
+    static QCoro::Task<> alertarSinDetalle(QString mensaje);
     // Tells the user how the job that just ended went.
     QCoro::Task<> alTerminar();
     bool hayResultados() const;
@@ -192,5 +225,7 @@ private:
     int m_pendientes = 0;
     // Stands for the running poll: a pass that finds another number was cancelled.
     quint64 m_generacionSondeo = 0;
+    // The same for the translation's poll, which runs apart from the breakdown's.
+    quint64 m_generacionTraduccion = 0;
     std::chrono::milliseconds m_esperaSondeo {3000};
 };

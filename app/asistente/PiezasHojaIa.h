@@ -1,16 +1,22 @@
 #pragma once
 
-// Pieces the review sheet's tabs build their rows from (VistaSugerenciasIa.cpp and
-// VistaRevisionIa.cpp): plain-text labels, buttons that never take Return by focus, and lists
-// that scroll.
+// What the review sheet's tabs share (VistaSugerenciasIa.cpp, VistaSugerenciasIaCategoria.cpp and
+// VistaRevisionIa.cpp): the pieces their rows are built from (plain-text labels, buttons that never
+// take Return by focus, lists that scroll) and how suggestions are counted and grouped.
+
+#include "asistente/DesgloseIa.h"
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QHash>
 #include <QJsonObject>
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -81,6 +87,38 @@ inline std::pair<QScrollArea *, QVBoxLayout *> lista(QWidget *padre, const QStri
     columna->setSpacing(6);
     desplazable->setWidget(filas);
     return {desplazable, columna};
+}
+
+// Only the string ids: a suggestion without one cannot be named to the service.
+inline QStringList idsDe(const QList<QJsonObject> &sugerencias)
+{
+    QStringList ids;
+    for (const QJsonObject &sugerencia : sugerencias) {
+        const QJsonValue id = sugerencia.value(u"id");
+        if (id.isString())
+            ids.append(id.toString());
+    }
+    return ids;
+}
+
+// The distinct scenes of the suggestions' lines.
+inline qsizetype escenasDe(const QList<QJsonObject> &sugerencias,
+                           const QHash<QString, qsizetype> &escenas)
+{
+    QSet<qsizetype> vistas;
+    for (const QJsonObject &sugerencia : sugerencias) {
+        const auto escena = escenas.constFind(sugerencia.value(u"elementoId").toString());
+        if (escena != escenas.cend())
+            vistas.insert(*escena);
+    }
+    return vistas.size();
+}
+
+// The key of a suggestion's element group: its display name lower-cased and untrimmed, so that
+// one element spelled in other capitals is one group.
+inline QString claveDe(const QJsonObject &sugerencia)
+{
+    return DesgloseIa::nombre(sugerencia).toLower();
 }
 
 } // namespace PiezasHojaIa

@@ -82,7 +82,8 @@ private:
     void refrescarPestanas(const Lectura &lectura);
     void alCambiarPendientes();
 
-    // The suggestions tab (VistaSugerenciasIa.cpp).
+    // The suggestions tab: its summary (VistaSugerenciasIa.cpp) and its category view
+    // (VistaSugerenciasIaCategoria.cpp).
     QWidget *construirResumen(const Lectura &lectura);
     QWidget *construirCategoria(const Lectura &lectura, const QString &categoria);
     QWidget *construirGrupo(const Lectura &lectura, const QString &clave,

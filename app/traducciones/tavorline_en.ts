@@ -4857,6 +4857,22 @@
         <source>No encontramos elementos nuevos para el desglose: lo que hay en el guion ya está desglosado.</source>
         <translation>We found no new elements for the breakdown: everything in the script is already broken down.</translation>
     </message>
+    <message>
+        <source>¿Detener la traducción?</source>
+        <translation>Stop the translation?</translation>
+    </message>
+    <message>
+        <source>No se creará la copia traducida.</source>
+        <translation>The translated copy will not be created.</translation>
+    </message>
+    <message>
+        <source>Detener</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>El servicio respondió con un guion que no se puede abrir.</source>
+        <translation>The service answered with a script that cannot be opened.</translation>
+    </message>
 </context>
 <context>
     <name>NivelCV</name>

@@ -585,9 +585,9 @@ private Q_SLOTS:
     }
 
     // Every action the editor window registers, and every command of the application's, is in
-    // the bar's menus (or reached through the one entry named here), says why when it is
-    // disabled, and opening each sheet from its entry shows that sheet over the window; closing
-    // the sheet unchecks the action.
+    // the bar's menus (or reached through the one entry named here, or from the window itself),
+    // says why when it is disabled, and opening each sheet from its entry shows that sheet over
+    // the window; closing the sheet unchecks the action.
     void cadaAccionRegistradaEstaEnLosMenusYAbreSuHoja()
     {
         VentanaPrincipal &ventana = lanzar();
@@ -610,6 +610,8 @@ private Q_SLOTS:
         const QHash<QString, QString> porOtraEntrada {
             {u"modoRevision"_s, u"Proyecto ▸ Modo revisión"_s},
         };
+        // Reached from the window itself: the assistant's results button and notice.
+        const QStringList fueraDeLosMenus {u"sugerenciasIa"_s};
         // Beside the pages, not over them.
         const QStringList noSonHojas {u"indiceEscenas"_s, u"panelNotas"_s,
                                       u"revisionesAnteriores"_s, u"portada"_s};
@@ -627,6 +629,8 @@ private Q_SLOTS:
             QAction *item = items.value(nombre);
             if (!item && porOtraEntrada.contains(nombre))
                 item = porRuta.value(porOtraEntrada.value(nombre));
+            if (!item && fueraDeLosMenus.contains(nombre))
+                continue;
             if (!item) {
                 sinEntrada.append(nombre);
                 continue;

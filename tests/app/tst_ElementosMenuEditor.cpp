@@ -61,10 +61,11 @@ Contexto conControl(bool esDueno = true)
     return c;
 }
 
-const QStringList ochoDelServicio {
+const QStringList delServicio {
     u"Estructuras narrativas…"_s, u"Sprint de escritura…"_s,      u"Compartir…"_s,
     u"Modo revisión"_s,           u"Ver revisiones anteriores"_s, u"Corvalis"_s,
-    u"Traducir guion"_s,          u"Locaciones…"_s,
+    u"Traducir guion"_s,          u"Locaciones…"_s,               u"Desglosar automáticamente"_s,
+    u"Revisar desglose"_s,
 };
 
 QAction *accionTitulada(const QMenu &menu, const QString &titulo)
@@ -135,12 +136,12 @@ private Q_SLOTS:
         Contexto local = conControl();
         local.esLocal = true;
         QTest::newRow("guion local")
-            << local << QStringList {u"Quitar de Compartidos conmigo"_s} << ochoDelServicio;
+            << local << QStringList {u"Quitar de Compartidos conmigo"_s} << delServicio;
         Contexto localAjeno = conControl(false);
         localAjeno.esLocal = true;
         QTest::newRow("guion local que no es suyo")
             << localAjeno << QStringList {u"Enviar guion a la papelera"_s}
-            << ochoDelServicio + QStringList {u"Quitar de Compartidos conmigo"_s};
+            << delServicio + QStringList {u"Quitar de Compartidos conmigo"_s};
         Contexto localSinSesion = conControl();
         localSinSesion.haySesion = false;
         localSinSesion.esLocal = true;

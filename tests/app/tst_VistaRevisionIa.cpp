@@ -4,6 +4,8 @@
 #include "asistente/VistaSugerenciasIa.h"
 
 #include "asistente/Nexvia.h"
+#include "editor/AccionesEditor.h"
+#include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "produccion/Desglose.h"
@@ -397,6 +399,31 @@ private Q_SLOTS:
         QCOMPARE(vista.escenaEnCursor(), std::optional(VistaGuion::Escena {u"h1"_s, true}));
     }
 
+    // Opened from the editor's menu, the sheet takes the scene index's numbers and goes to a
+    // scene through the window's text view.
+    void desdeElEditorVaALaEscena()
+    {
+        const QString codigo = crear(
+            {{"revision", revision({}, {QJsonObject {{"id", "x1"}, {"elementoId", "a2"}}})}});
+        EditorNativo editor(codigo);
+        editor.show();
+        QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.sesion().nexvia().revision(), 10000);
+        VistaGuion &vista = editor.editor()->vista();
+        vista.ir(u"a3"_s);
+
+        editor.control().acciones().elegir(u"sugerenciasIa"_s);
+        VistaSugerenciasIa *hoja = nullptr;
+        QTRY_VERIFY((hoja = editor.window()->findChild<VistaSugerenciasIa *>())
+                    && hoja->isVisible());
+        QCOMPARE(hoja->pestana(), u"hallazgos"_s);
+        QWidget *fila = hoja->m_contenido->currentWidget()->findChild<QWidget *>(u"hallazgo"_s);
+        QCOMPARE(de<QLabel>(fila, u"escena"_s)->text(), u"Escena 2"_s);
+        QTest::mouseClick(de<QPushButton>(fila, u"ir"_s), Qt::LeftButton);
+        QTRY_VERIFY(!editor.sesion().nexvia().sugerenciasAbiertas);
+        QCOMPARE(vista.escenaEnCursor(), std::optional(VistaGuion::Escena {u"h2"_s, true}));
+    }
+
     void listoResuelveUnHallazgo()
     {
         abrir({{"revision",
@@ -489,6 +516,8 @@ private Q_SLOTS:
         QVERIFY(item(u"p2"_s).isEmpty());
         QCOMPARE(catalogosDe(u"h1"_s), (QStringList {u"r1"_s, u"p1"_s}));
         QTRY_COMPARE(filas(u"correccion"_s).size(), 1);
+        // Each button's report travels on its own: the next click waits for this one's.
+        QTRY_COMPARE(registro(u"/ia"_s), QStringList {u"POST /ia/desglose/revision/c1"_s});
         QTest::mouseClick(de<QPushButton>(filas(u"correccion"_s).at(0), u"ignorar"_s),
                           Qt::LeftButton);
         QTRY_COMPARE(

@@ -149,4 +149,64 @@ describe('los trabajos de Nexvia del servicio de prueba', () => {
     await gancho('POST', 'ia', { codigo, trabajo: { total: 'tres' } }, 422);
     await gancho('POST', 'ia', { trabajo: { total: 1 } }, 422);
   });
+  test('una traducción avanza con cada lectura y al terminar deja su copia y sus notas', async () => {
+    const traducir = (usuario, metodo, resto = '', json = undefined) =>
+      ia(usuario, metodo, `/traduccion${resto}`, json);
+    await gancho('POST', 'traduccion', {
+      codigo,
+      trabajo: { total: 2, idioma: 'Inglés', notas: ['Un juego de palabras.'] },
+    });
+    assert.equal((await traducir(carla, 'POST', '', { destino: 'en', nivel: 'rapido' })).estado, 403);
+    assert.equal((await traducir(ana, 'POST', '', { destino: 'en', nivel: 'rapido' })).estado, 200);
+    const otra = await traducir(ana, 'POST', '', { destino: 'en', nivel: 'rapido' });
+    assert.equal(otra.estado, 422);
+
+    const hechos = [];
+    let registro;
+    do {
+      registro = (await traducir(ana, 'GET')).cuerpo.traduccion;
+      hechos.push(registro.hechos);
+    } while (registro.enCurso);
+    assert.deepEqual(hechos, [1, 2, 2]);
+    assert.equal(registro.estado, 'lista');
+    assert.equal(registro.titulo, 'Sin título (Inglés)');
+    assert.ok(servicio.almacen.guiones.has(registro.guion));
+    assert.equal(servicio.almacen.guiones.get(registro.guion).dueno, ana.id);
+
+    const estado = (await leer()).cuerpo;
+    assert.deepEqual(estado.notasTraduccion, {
+      id: registro.id,
+      idioma: 'Inglés',
+      notas: ['Un juego de palabras.'],
+    });
+    assert.equal((await traducir(ana, 'POST', `/${registro.id}/notas-vistas`)).estado, 204);
+    assert.equal((await traducir(ana, 'POST', `/${registro.id}/vista`)).estado, 204);
+    const despues = (await leer()).cuerpo;
+    assert.equal(despues.traduccion, undefined);
+    assert.equal(despues.notasTraduccion, undefined);
+  });
+
+  test('sin consentimiento no se traduce; detenida queda por reponer sin poder abrirse', async () => {
+    const traducir = (usuario, metodo, resto = '', json = undefined) =>
+      ia(usuario, metodo, `/traduccion${resto}`, json);
+    await gancho('POST', 'agenda', { codigo, consentido: false });
+    const sin = await traducir(ana, 'POST', '', { destino: 'en', nivel: 'rapido' });
+    assert.deepEqual([sin.estado, sin.cuerpo.consentimiento], [422, true]);
+    await gancho('POST', 'agenda', { codigo, consentido: true });
+    await gancho('POST', 'traduccion', { codigo, trabajo: { total: 5 } });
+    assert.equal((await traducir(ana, 'POST', '', { destino: 'en', nivel: 'rapido' })).estado, 200);
+    assert.equal((await traducir(ana, 'DELETE')).estado, 204);
+    const registro = (await traducir(ana, 'GET')).cuerpo.traduccion;
+    assert.deepEqual([registro.enCurso, registro.estado, registro.puedeAbrir], [false, 'por_reponer', false]);
+    assert.equal((await traducir(ana, 'POST', `/${registro.id}/reponer`)).estado, 422);
+
+    await gancho('POST', 'traduccion', {
+      codigo,
+      traduccion: { id: 8, enCurso: false, estado: 'por_reponer', puedeAbrir: true, idioma: 'Francés' },
+    });
+    const repuesta = await traducir(ana, 'POST', '/8/reponer');
+    assert.equal(repuesta.estado, 200);
+    assert.ok(servicio.almacen.guiones.has(repuesta.cuerpo.guion));
+    assert.equal((await traducir(ana, 'GET')).cuerpo.traduccion, null);
+  });
 });

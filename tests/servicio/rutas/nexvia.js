@@ -26,6 +26,11 @@ function registrar(servicio) {
         trabajo: null,
         guion: {},
         ligera: false,
+        traduccion: null,
+        guionTraduccion: {},
+        opcionesTraduccion: null,
+        notas: null,
+        siguienteTraduccion: 1,
       });
     return almacen.agendaIa.get(codigo);
   };
@@ -84,6 +89,8 @@ function registrar(servicio) {
     if (!completa) avanzar(ctx, ctx.guion, t);
     const cuerpo = { ...t.estado, consentido: t.consentido };
     if (t.trabajo) cuerpo.analizando = analizando(t.trabajo, ctx.usuario);
+    if (t.traduccion) cuerpo.traduccion = registroTraduccion(t.traduccion);
+    if (t.notas) cuerpo.notasTraduccion = t.notas;
     if (!completa && t.ligera) {
       for (const clave of CLAVES_RESULTADOS) delete cuerpo[clave];
       cuerpo.activa = true;
@@ -230,6 +237,180 @@ function registrar(servicio) {
   });
   cambiarResultados('POST', 'ia/desglose/script-days/resueltos', (ctx, estado) => {
     delete estado.scriptDays;
+  });
+
+  // The translation job: the record the client reads, without the stand-in's own fields.
+  const registroTraduccion = (trabajo) => {
+    const { autorId, modo, notas, ...registro } = trabajo;
+    return { ...registro };
+  };
+
+  // The end of a translation, as its scripted mode says: "lista" makes the copy a new script of
+  // whoever started the job, titled with the language; "por_reponer" and "error" make none.
+  const terminarTraduccion = (ctx, t) => {
+    const trabajo = t.traduccion;
+    trabajo.enCurso = false;
+    if (trabajo.modo === 'error') {
+      trabajo.estado = 'error';
+      if (typeof trabajo.mensaje === 'string') trabajo.error = trabajo.mensaje;
+      delete trabajo.mensaje;
+      return;
+    }
+    if (trabajo.modo === 'por_reponer') {
+      trabajo.estado = 'por_reponer';
+      trabajo.aviso = trabajo.aviso ?? 'Se tradujo sólo una parte del guion.';
+      trabajo.puedeAbrir = trabajo.puedeAbrir === true;
+      return;
+    }
+    const copia = crearCopia(ctx, trabajo);
+    trabajo.estado = 'lista';
+    trabajo.guion = copia.codigo;
+    trabajo.titulo = copia.registro.titulo;
+    if (Array.isArray(trabajo.notas))
+      t.notas = { id: trabajo.id, idioma: trabajo.idioma, notas: trabajo.notas };
+  };
+
+  const crearCopia = (ctx, trabajo) => {
+    const original = ctx.guion;
+    return servicio.guiones.crear({
+      dueno: trabajo.autorId ?? ctx.usuario.id,
+      registro: { titulo: `${original.registro.titulo ?? 'Sin título'} (${trabajo.idioma})` },
+      contenido: JSON.parse(JSON.stringify(original.contenido ?? [])),
+      catalogo: original.catalogo === undefined ? undefined : JSON.parse(JSON.stringify(original.catalogo)),
+    });
+  };
+
+  const traduccionDe = (ctx) => {
+    const t = delGuion(ctx);
+    const id = Number(ctx.parametros.id);
+    if (!t.traduccion || t.traduccion.id !== id) throw new ErrorServicio(404, 'No existe.');
+    return t;
+  };
+
+  // The options the sheet offers: what the hook "traduccion" set, else two languages and two
+  // levels.
+  servicio.rutaGuion('GET', 'ia/traduccion/opciones', (ctx) => {
+    const t = delGuion(ctx);
+    const cuerpo = t.opcionesTraduccion ?? {
+      idiomas: [
+        { clave: 'es', nombre: 'Español' },
+        { clave: 'en', nombre: 'Inglés' },
+      ],
+      niveles: [
+        { clave: 'rapido', nombre: 'Rápido' },
+        { clave: 'estandar', nombre: 'Estándar' },
+      ],
+      estandar: 'estandar',
+    };
+    return { estado: 200, cuerpo };
+  });
+
+  // Each read moves the running job one part on, and ends it once every part is done.
+  servicio.rutaGuion('GET', 'ia/traduccion', (ctx) => {
+    const t = delGuion(ctx);
+    const trabajo = t.traduccion;
+    if (trabajo && trabajo.enCurso) {
+      if (trabajo.hechos < trabajo.total) trabajo.hechos++;
+      else terminarTraduccion(ctx, t);
+    }
+    return { estado: 200, cuerpo: { traduccion: t.traduccion ? registroTraduccion(t.traduccion) : null } };
+  });
+
+  servicio.rutaGuion(
+    'POST',
+    'ia/traduccion',
+    (ctx) => {
+      const t = delGuion(ctx);
+      const { origen, destino, nivel } = ctx.objeto();
+      if (!t.consentido)
+        return {
+          estado: 422,
+          cuerpo: { message: 'Antes hace falta tu consentimiento.', consentimiento: true },
+        };
+      if (typeof destino !== 'string' || typeof nivel !== 'string')
+        throw new ErrorServicio(422, 'Faltan el idioma y el nivel.');
+      if (origen !== undefined && typeof origen !== 'string')
+        throw new ErrorServicio(422, 'El idioma de origen no es válido.');
+      if (t.traduccion && t.traduccion.enCurso)
+        throw new ErrorServicio(422, 'Ya hay una traducción en curso.');
+      const guion = t.guionTraduccion;
+      t.traduccion = {
+        id: t.siguienteTraduccion++,
+        enCurso: true,
+        hechos: 0,
+        total: Number.isInteger(guion.total) ? guion.total : 1,
+        idioma: typeof guion.idioma === 'string' ? guion.idioma : destino,
+        autorId: ctx.usuario.id,
+        modo: guion.modo ?? 'lista',
+        notas: guion.notas,
+      };
+      if (typeof guion.error === 'string') t.traduccion.mensaje = guion.error;
+      if (typeof guion.aviso === 'string') t.traduccion.aviso = guion.aviso;
+      if (guion.puedeAbrir === true) t.traduccion.puedeAbrir = true;
+      return { estado: 200, cuerpo: {} };
+    },
+    { derecho: 'escribir' },
+  );
+
+  // A stopped job ends at once, as "por_reponer" without a copy to open.
+  servicio.rutaGuion(
+    'DELETE',
+    'ia/traduccion',
+    (ctx) => {
+      const t = delGuion(ctx);
+      if (t.traduccion && t.traduccion.enCurso) {
+        t.traduccion.enCurso = false;
+        t.traduccion.estado = 'por_reponer';
+        t.traduccion.aviso = 'La traducción se detuvo.';
+        t.traduccion.puedeAbrir = false;
+      }
+      return { estado: 204 };
+    },
+    { derecho: 'escribir' },
+  );
+
+  // The banner was closed: the record goes.
+  servicio.rutaGuion('POST', 'ia/traduccion/:id/vista', (ctx) => {
+    const t = traduccionDe(ctx);
+    t.traduccion = null;
+    return { estado: 204 };
+  });
+
+  // A job that stopped before the end makes its copy now, when it can.
+  servicio.rutaGuion(
+    'POST',
+    'ia/traduccion/:id/reponer',
+    (ctx) => {
+      const t = traduccionDe(ctx);
+      const trabajo = t.traduccion;
+      if (trabajo.estado !== 'por_reponer' || !trabajo.puedeAbrir)
+        throw new ErrorServicio(422, 'Esta traducción no se puede abrir.');
+      const copia = crearCopia(ctx, trabajo);
+      t.traduccion = null;
+      return { estado: 200, cuerpo: { guion: copia.codigo } };
+    },
+    { derecho: 'escribir' },
+  );
+
+  servicio.rutaGuion('POST', 'ia/traduccion/:id/notas-vistas', (ctx) => {
+    const t = delGuion(ctx);
+    if (!t.notas || t.notas.id !== Number(ctx.parametros.id)) throw new ErrorServicio(404, 'No existe.');
+    t.notas = null;
+    return { estado: 204 };
+  });
+
+  // {"codigo", "trabajo"?: {"total", "modo"? ("lista", "error", "por_reponer"), "idioma"?,
+  //  "notas"?, "aviso"?, "puedeAbrir"?, "error"?}, "opciones"?, "traduccion"?, "notas"?}: what the
+  // script's next translation does, the options it offers, and a record or notes set as they are.
+  servicio.gancho('POST', 'traduccion', (ctx) => {
+    const datos = ctx.objeto();
+    if (typeof datos.codigo !== 'string') throw new ErrorServicio(422, 'Falta el código.');
+    const t = tablas(ctx.almacen, datos.codigo);
+    if (datos.trabajo !== undefined) t.guionTraduccion = datos.trabajo;
+    if (datos.opciones !== undefined) t.opcionesTraduccion = datos.opciones;
+    if (datos.traduccion !== undefined) t.traduccion = datos.traduccion;
+    if (datos.notas !== undefined) t.notas = datos.notas;
+    return { estado: 200, cuerpo: { traduccion: t.traduccion } };
   });
 
   servicio.rutaGuion('GET', 'agenda/coordenadas', (ctx) => ({
