@@ -1,4 +1,5 @@
 #include "Guion120.h"
+#include "colaboracion/NucleoColaboracion.h"
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
 #include "sesion/SesionGuion.h"
@@ -48,6 +49,15 @@ void pdfGuion(benchmark::State &estado, const QList<Renglon> &renglones)
     ControlEditor control;
     control.vista = &vista;
     SesionGuion sesion(QStringLiteral("archivo:/banco/guion.guion"));
+    // An open script's session has the collaboration core loaded; here it is loaded before the
+    // first PDF as well, or the title page's texts would load it inside the PDF's figures.
+    NucleoColaboracion::compartido();
+    // The process's peak before its first PDF: libraries, core, script and editor.
+    static const long picoAntes = [] {
+        rusage uso {};
+        getrusage(RUSAGE_SELF, &uso);
+        return uso.ru_maxrss;
+    }();
     qsizetype bytes = 0;
     for (auto _ : estado) {
         const std::optional<QByteArray> pdf = PdfGuion::crear(sesion, control);
@@ -64,6 +74,8 @@ void pdfGuion(benchmark::State &estado, const QList<Renglon> &renglones)
     // Peak resident memory of the whole process (kB), script and editor included; run one
     // benchmark per process (--benchmark_filter) to read it for that script alone.
     estado.counters["pico_kB"] = double(uso.ru_maxrss);
+    // `pico_kB` less this is what the PDFs added at their height: the writer's own memory.
+    estado.counters["pico_antes_kB"] = double(picoAntes);
 }
 
 } // namespace

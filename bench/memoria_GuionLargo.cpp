@@ -25,27 +25,41 @@
 
 namespace {
 
-// "VmHWM" (peak) and "VmRSS" (now) of this process, in MB.
+// "VmHWM" (peak) and "VmRSS" (now) of this process, in MB, and of the memory now resident the
+// anonymous part ("Anonymous" in smaps_rollup: heaps, the engine's heap, relocated library
+// data): the rest is pages of files, library code and read-only data that the page cache holds
+// anyway.
 struct Memoria
 {
     double pico = 0;
     double ahora = 0;
+    double anonima = 0;
 };
+
+// The value in MB of the "Clave:  123 kB" line.
+double megas(const QByteArray &linea)
+{
+    return linea.mid(linea.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024;
+}
 
 Memoria memoria()
 {
-    QFile estado(QStringLiteral("/proc/self/status"));
     Memoria m;
-    if (!estado.open(QIODevice::ReadOnly))
-        return m;
-    for (const QByteArray &linea : estado.readAll().split('\n')) {
-        const auto kB = [&linea] {
-            return linea.mid(linea.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024;
-        };
-        if (linea.startsWith("VmHWM:"))
-            m.pico = kB();
-        else if (linea.startsWith("VmRSS:"))
-            m.ahora = kB();
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (estado.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &linea : estado.readAll().split('\n')) {
+            if (linea.startsWith("VmHWM:"))
+                m.pico = megas(linea);
+            else if (linea.startsWith("VmRSS:"))
+                m.ahora = megas(linea);
+        }
+    }
+    QFile resumen(QStringLiteral("/proc/self/smaps_rollup"));
+    if (resumen.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &linea : resumen.readAll().split('\n')) {
+            if (linea.startsWith("Anonymous:"))
+                m.anonima = megas(linea);
+        }
     }
     return m;
 }
@@ -53,7 +67,17 @@ Memoria memoria()
 void informar(const char *paso)
 {
     const Memoria m = memoria();
-    std::printf("%-34s pico %7.1f MB   ahora %7.1f MB\n", paso, m.pico, m.ahora);
+    // With MEMORIA_SMAPS naming a folder, each step's /proc/self/smaps is copied there, to see
+    // which mappings own the memory.
+    const QString carpeta = qEnvironmentVariable("MEMORIA_SMAPS");
+    if (!carpeta.isEmpty()) {
+        QFile mapas(QStringLiteral("/proc/self/smaps"));
+        QFile copia(carpeta + u'/' + QString::fromUtf8(paso).replace(u' ', u'_') + u".smaps");
+        if (mapas.open(QIODevice::ReadOnly) && copia.open(QIODevice::WriteOnly))
+            copia.write(mapas.readAll());
+    }
+    std::printf("%-34s pico %7.1f MB   ahora %7.1f MB   anónima %7.1f MB\n", paso, m.pico, m.ahora,
+                m.anonima);
     std::fflush(stdout);
 }
 

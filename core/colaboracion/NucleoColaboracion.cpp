@@ -70,6 +70,22 @@ std::optional<QString> opcional(const QString &texto)
     return texto;
 }
 
+// JavaScriptCore sizes its heap by the machine's memory: on a desktop with gigabytes it lets the
+// heap double between full collections and lets 32 MB be allocated before the first, so the
+// garbage of a long script's opening and of the analyses stayed resident for the life of the
+// process. Sized as for a machine of 100 MB it grows by half past 25 MB and by a quarter past
+// 50 MB, collecting sooner. Set once, before the first engine is made (the engine reads its
+// options then); a JSC_forceRAMSize in the environment still wins.
+void dimensionarMontonJs()
+{
+    static const bool hecho = [] {
+        if (qEnvironmentVariableIsSet("JSC_forceRAMSize"))
+            return false;
+        return bool(jsc_options_set_size("forceRAMSize", 100 * 1024 * 1024));
+    }();
+    Q_UNUSED(hecho);
+}
+
 } // namespace
 
 struct NucleoColaboracion::Privado
@@ -93,6 +109,7 @@ NucleoColaboracion::NucleoColaboracion()
 NucleoColaboracion::NucleoColaboracion(const QByteArray &codigo, const QString &urlFuente)
     : d(std::make_unique<Privado>())
 {
+    dimensionarMontonJs();
     d->maquina.reset(jsc_virtual_machine_new());
     d->contexto.reset(jsc_context_new_with_virtual_machine(d->maquina.get()));
     JSCContext *contexto = d->contexto.get();
