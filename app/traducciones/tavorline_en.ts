@@ -145,6 +145,25 @@
     </message>
 </context>
 <context>
+    <name>AnalizandoCV</name>
+    <message>
+        <source>Alguien</source>
+        <translation>Someone</translation>
+    </message>
+    <message>
+        <source>Leyendo las escenas (%1 de %2)…</source>
+        <translation>Reading the scenes (%1 of %2)…</translation>
+    </message>
+    <message>
+        <source>Leyendo las escenas…</source>
+        <translation>Reading the scenes…</translation>
+    </message>
+    <message>
+        <source>Analizando el guion…</source>
+        <translation>Analyzing the script…</translation>
+    </message>
+</context>
+<context>
     <name>AparicionesElemento</name>
     <message>
         <source>Ver sus escenas</source>
@@ -2109,6 +2128,53 @@
     </message>
 </context>
 <context>
+    <name>DiagnosticoCV</name>
+    <message>
+        <source>Análisis de %1</source>
+        <translation>Analysis by %1</translation>
+    </message>
+    <message>
+        <source>Estructura</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Ninguna estructura clásica le queda del todo</source>
+        <translation>No classic structure quite fits it</translation>
+    </message>
+    <message>
+        <source>Encaje alto</source>
+        <translation>Strong fit</translation>
+    </message>
+    <message>
+        <source>Encaje medio</source>
+        <translation>Moderate fit</translation>
+    </message>
+    <message>
+        <source>Encaje bajo</source>
+        <translation>Weak fit</translation>
+    </message>
+    <message>
+        <source>Cada hallazgo quedó como nota en su escena.</source>
+        <translation>Each finding was left as a note in its scene.</translation>
+    </message>
+    <message>
+        <source>Sin hallazgos vigentes.</source>
+        <translation>No current findings.</translation>
+    </message>
+    <message>
+        <source>Ocultar archivados (%1)</source>
+        <translation>Hide archived (%1)</translation>
+    </message>
+    <message>
+        <source>Ver archivados (%1)</source>
+        <translation>Show archived (%1)</translation>
+    </message>
+    <message>
+        <source>(su escena se borró)</source>
+        <translation>(its scene was deleted)</translation>
+    </message>
+</context>
+<context>
     <name>DialogosWeb</name>
     <message>
         <source>Aceptar</source>
@@ -3500,6 +3566,89 @@
     <message>
         <source>No se pudo exportar</source>
         <translation>Could not export</translation>
+    </message>
+</context>
+<context>
+    <name>HallazgoCV</name>
+    <message>
+        <source>por revisar</source>
+        <translation>to review</translation>
+    </message>
+    <message>
+        <source>Estructura</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Personaje</source>
+        <translation>Character</translation>
+    </message>
+    <message>
+        <source>Conflicto</source>
+        <translation>Conflict</translation>
+    </message>
+    <message>
+        <source>Ritmo</source>
+        <translation>Pacing</translation>
+    </message>
+    <message>
+        <source>Planteamiento y pago</source>
+        <translation>Setup and payoff</translation>
+    </message>
+    <message>
+        <source>Diálogo</source>
+        <translation>Dialogue</translation>
+    </message>
+    <message>
+        <source>Tono</source>
+        <translation>Tone</translation>
+    </message>
+    <message>
+        <source>Lógica</source>
+        <translation>Logic</translation>
+    </message>
+    <message>
+        <source>Tema</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>Escena</source>
+        <translation>Scene</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Continuidad</source>
+        <translation>Continuity</translation>
+    </message>
+    <message>
+        <source>Trama</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>Gancho</source>
+        <translation>Hook</translation>
+    </message>
+    <message>
+        <source>Arco</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>Me sirve</source>
+        <translation>Useful</translation>
+    </message>
+    <message>
+        <source>No me sirve</source>
+        <translation>Not useful</translation>
+    </message>
+    <message>
+        <source>Preguntar sobre esto</source>
+        <translation>Ask about this</translation>
+    </message>
+    <message>
+        <source>Sobre «%1»:</source>
+        <translation>About «%1»:</translation>
     </message>
 </context>
 <context>
