@@ -233,11 +233,40 @@ public:
     // The reload timer, owned from now on: a test drives its own instead of the clock's.
     void usarTemporizador(Temporizador *temporizador);
 
+    // Applying proposals (CorvalisAplicar.cpp). The collaboration core changes its document as
+    // one undoable step; the session adopts that as an edit the writer's word count leaves out.
+    // A proposal is resolved only once its change succeeded.
+    //
+    // The action of the answer `m` ("datos"."accion"): a notice when done, an alert when refused or
+    // failed. Nothing without a session, its document or the core, or while `enviando`, which is
+    // up from the core's call until every road out of it ends.
+    QCoro::Task<> aplicar(QJsonObject m);
+    // Replaces the passage of the rewrite of `m` with its version at `indice`. Unlike
+    // `aplicar`, it neither needs nor raises `enviando`.
+    QCoro::Task<> reemplazar(QJsonObject m, qint64 indice);
+    // Asks again for the rewrite of `m`: the request waits in the compose box for the
+    // writer's instructions when `indicacion` is none, and goes at once otherwise ("" adds no
+    // label).
+    QCoro::Task<> afinar(QJsonObject m, std::optional<QString> indicacion);
+    // The text of a result of the core's action or replacement, for a notice or an alert alike.
+    static QString mensaje(const QJsonObject &resultado);
+    // What an action the core leaves to the application changes: the script's settings and
+    // running time for a structure, the library for a new one, else the title. The text that
+    // says what changed; throws the failure, and for a kind it does not know or a blank title,
+    // "No sé hacer eso.".
+    QCoro::Task<QString> efecto(QJsonObject accion, QPointer<SesionGuion> deLaVentana);
+    // The diagnosis id and its changed, new and deleted scenes as one text: "41:a1,b2|". Empty
+    // without a diagnosis or its changes.
+    QString firmaCambios() const;
+    // The changed-scenes card stays hidden until the signature differs from the one now.
+    void descartarCambios();
+
 private:
     friend class tst_Corvalis;
     friend class tst_CorvalisCarga;
     friend class tst_CorvalisEnVivo;
     friend class tst_CorvalisContexto;
+    friend class tst_CorvalisAplicar;
 
     // The script's code, empty without a session.
     QString codigo() const;
@@ -267,6 +296,14 @@ private:
     // the collaboration core (CorvalisContexto.cpp); empty when the controller, the session, its
     // document, the core or the rows are missing, or the core fails.
     QJsonObject estadisticas();
+
+    // The core made the change: its "ok" is the Boolean true, nothing else (not the text "true").
+    static bool hecho(const QJsonObject &resultado);
+    // Before the core changes its document for an action or a replacement, the writer's words
+    // so far are counted; after, the change goes into the session as an edit and the new text
+    // becomes the baseline, so the consultant's words never count as the writer's.
+    static void contarLoEscrito(SesionGuion &deLaVentana);
+    static void adoptarCambio(SesionGuion &deLaVentana, const QJsonObject &resultado);
 
     Temporizador *m_sondeo = nullptr;
     // The diagnosis id and changed scenes of the last changed-scenes flow.
@@ -322,6 +359,32 @@ private:
     QSet<Resolucion> m_resolucionesPendientes;
     // Of those, how many requests for each are on their way.
     QHash<Resolucion, int> m_resolucionesEnVuelo;
+
+    // The project sheet, and the consultant's work carried outside the script: the series
+    // bible, a Brivane outline and the Quorix project (CorvalisFicha.cpp). A local script sends
+    // none of these requests.
+public:
+    // The record's "ficha" ("campos", "datos", "origen", "delGuion"); empty without one.
+    QJsonObject ficha() const;
+    // The sheet's value of `campo` when it is a text, else "".
+    QString valorFicha(const QString &campo) const;
+    // Saves one field. The reply carries the values and origins of the whole sheet, which
+    // replace those in the record; a failure is alerted with its description. No `enviando`:
+    // several saves may be on their way at once.
+    QCoro::Task<bool> guardarFicha(QString campo, QString valor);
+    // Writes `texto` or the moments' synopses into the series bible, once the record says the
+    // writer may and, for "episodios", once the writer confirms; then resolves "hito" and reports
+    // what was saved and which episodes are missing.
+    QCoro::Task<bool> guardarEnBiblia(QJsonObject mensaje, QString tipo, QString texto,
+                                      QList<QJsonObject> momentos);
+    // Creates a Brivane outline of the moments (after asking, when `confirmar`), resolves
+    // `clave`, opens its Tramavista in the browser and says so.
+    QCoro::Task<> crearBrivane(QJsonObject mensaje, QList<QJsonObject> momentos, QString titulo,
+                               QString clave, bool confirmar);
+    // Creates the script's Quorix project, or updates its logline and synopsis, then resolves
+    // "accion", opens it in the browser and says so.
+    QCoro::Task<> proyecto(QJsonObject mensaje, QString nombre, QString logline,
+                           QString sinopsis);
 };
 
 // The statistics a consultant request carries, from what the collaboration core computed

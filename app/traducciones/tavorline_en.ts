@@ -1599,6 +1599,102 @@
         <source>Espera a que el Corvalis responda tu mensaje anterior.</source>
         <translation>Wait for the Corvalis to answer your previous message.</translation>
     </message>
+    <message>
+        <source>No sé hacer eso.</source>
+        <translation>I don&apos;t know how to do that.</translation>
+    </message>
+    <message>
+        <source>Duración del guion: %1 min.</source>
+        <translation>Script length: %1 min.</translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar el guion puede aplicarlo.</source>
+        <translation>Only someone who can edit the script can apply this.</translation>
+    </message>
+    <message>
+        <source>Estructura narrativa: %1.</source>
+        <translation>Narrative structure: %1.</translation>
+    </message>
+    <message>
+        <source>No se pudo crear la estructura.</source>
+        <translation>The structure could not be created.</translation>
+    </message>
+    <message>
+        <source>Se creó la estructura «%1» y quedó activa.</source>
+        <translation>The structure “%1” was created and is now active.</translation>
+    </message>
+    <message>
+        <source>El guion ahora se llama «%1».</source>
+        <translation>The script is now called “%1”.</translation>
+    </message>
+    <message>
+        <source>«%1» ahora es «%2» (%3 renglones). Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>“%1” is now “%2” (%3 lines). You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Ya no aparece «%1» en el guion.</source>
+        <translation>“%1” no longer appears in the script.</translation>
+    </message>
+    <message>
+        <source>La escena %1 ya no existe.</source>
+        <translation>Scene %1 no longer exists.</translation>
+    </message>
+    <message>
+        <source>Se agregó la escena. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>The scene was added. You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Se agregaron %1 escenas. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>%1 scenes were added. You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Se reescribió la escena %1. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>Scene %1 was rewritten. You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Se dejó la nota en la escena.</source>
+        <translation>The note was left on the scene.</translation>
+    </message>
+    <message>
+        <source>Se dejaron %1 notas en las escenas.</source>
+        <translation>%1 notes were left on the scenes.</translation>
+    </message>
+    <message>
+        <source>Esas escenas ya no existen.</source>
+        <translation>Those scenes no longer exist.</translation>
+    </message>
+    <message>
+        <source>Reparto actualizado: %1 nuevos, %2 con descripción.</source>
+        <translation>Cast updated: %1 new, %2 with a description.</translation>
+    </message>
+    <message>
+        <source>Esos personajes ya estaban en el Reparto, con su descripción.</source>
+        <translation>Those characters were already in the Cast, with their description.</translation>
+    </message>
+    <message>
+        <source>%1 diálogos ajustados. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>%1 lines of dialogue adjusted. You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Esos diálogos ya no están como estaban en el guion.</source>
+        <translation>Those lines of dialogue are no longer as they were in the script.</translation>
+    </message>
+    <message>
+        <source>Se reemplazó con la versión %1. Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>Replaced with version %1. You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Esa versión ya no está.</source>
+        <translation>That version is no longer there.</translation>
+    </message>
+    <message>
+        <source>Ese pasaje cambió desde que se lo pediste al Corvalis: elígelo otra vez.</source>
+        <translation>That passage changed since you asked Corvalis about it: select it again.</translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar el guion puede reemplazarlo.</source>
+        <translation>Only someone who can edit the script can replace it.</translation>
+    </message>
 </context>
 <context>
     <name>CostosLocacion</name>

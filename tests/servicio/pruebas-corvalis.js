@@ -252,4 +252,100 @@ describe('el consultor del servicio de prueba', () => {
     assert.equal(respuesta.contenido, 'Hola.');
     await gancho('POST', 'corvalis/respuesta', { codigo, trozos: [3], final: 'x' }, 422);
   });
+
+  test('la ficha: sólo quien escribe la cambia, y la respuesta trae la hoja entera', async () => {
+    await poner({
+      ficha: {
+        campos: { formato: 'Formato', logline: 'Logline' },
+        datos: { formato: 'Serie', duracion: '45' },
+        origen: { formato: 'guion', duracion: 'quorix' },
+      },
+    });
+    const guardar = (usuario, cuerpo) => corvalis(usuario, 'PATCH', '/ficha', cuerpo);
+    const { estado, cuerpo } = await guardar(ana, { campo: 'duracion', valor: '50' });
+    assert.equal(estado, 200);
+    // The writer's value has no origin; every other field keeps its own.
+    assert.deepEqual(cuerpo, { datos: { formato: 'Serie', duracion: '50' }, origen: { formato: 'guion' } });
+    assert.deepEqual((await guardar(ana, { campo: 'logline', valor: 'Una isla.' })).cuerpo.datos, {
+      formato: 'Serie',
+      duracion: '50',
+      logline: 'Una isla.',
+    });
+    const ficha = (await corvalis(ana)).cuerpo.ficha;
+    assert.deepEqual(ficha.campos, { formato: 'Formato', logline: 'Logline' });
+    assert.equal(ficha.datos.logline, 'Una isla.');
+
+    // Readers may not; strangers do not see the script.
+    assert.equal((await guardar(beto, { campo: 'logline', valor: 'x' })).estado, 403);
+    assert.equal((await guardar(carla, { campo: 'logline', valor: 'x' })).estado, 404);
+    assert.equal((await guardar(ana, { campo: 'logline', valor: 3 })).estado, 422);
+    assert.equal((await guardar(ana, { valor: 'x' })).estado, 422);
+    assert.equal((await corvalis(ana)).cuerpo.ficha.datos.logline, 'Una isla.');
+  });
+
+  test('la biblia: sólo con permiso en la serie; guardados y faltantes según la tabla', async () => {
+    const guardar = (cuerpo, usuario = ana) => corvalis(usuario, 'POST', '/biblia', cuerpo);
+    const episodios = {
+      tipo: 'episodios',
+      texto: '',
+      momentos: [
+        { titulo: 'Ep. 1', descripcion: 'Llegan.' },
+        { titulo: 'Ep. 2', descripcion: 'Se quedan.' },
+        { titulo: 'Ep. 3', descripcion: 'Se van.' },
+      ],
+    };
+    assert.equal((await guardar(episodios)).estado, 403);
+    await poner({ serie: { puedeEditarBiblia: false } });
+    assert.equal((await guardar(episodios)).estado, 403);
+    await poner({ serie: { puedeEditarBiblia: 'true' } });
+    assert.equal((await guardar(episodios)).estado, 403);
+    await poner({ serie: { puedeEditarBiblia: true, temporada: 'Temporada 2' } });
+
+    assert.deepEqual((await guardar(episodios)).cuerpo, { guardados: ['Ep. 1', 'Ep. 2', 'Ep. 3'], faltan: [] });
+    await gancho('POST', 'corvalis/biblia', { codigo, faltan: ['Ep. 3', 'Ep. 9'] });
+    assert.deepEqual((await guardar(episodios)).cuerpo, { guardados: ['Ep. 1', 'Ep. 2'], faltan: ['Ep. 3'] });
+    assert.deepEqual((await guardar({ tipo: 'arco', texto: 'Todo cae.', momentos: [] })).cuerpo, {
+      guardados: ['Arco de la temporada'],
+      faltan: [],
+    });
+
+    assert.equal((await guardar({ tipo: 'arco', texto: 3, momentos: [] })).estado, 422);
+    assert.equal((await guardar({ tipo: 'arco', texto: '', momentos: ['Ep. 1'] })).estado, 422);
+    // The right is the caller's record's: a reader without it is refused.
+    assert.equal((await guardar(episodios, beto)).estado, 403);
+    await gancho('POST', 'corvalis/biblia', { codigo, faltan: 'Ep. 3' }, 422);
+    await gancho('POST', 'corvalis/biblia', { codigo: 'no-esta', faltan: [] }, 404);
+  });
+
+  test('el Brivane: una dirección del propio servicio, vinculado sólo el primero', async () => {
+    const momentos = [{ titulo: 'Inicio', descripcion: 'Llegan.', escenas: [{ n: '1' }] }];
+    const primero = await corvalis(ana, 'POST', '/brivane', { momentos, titulo: '' });
+    assert.equal(primero.estado, 200);
+    assert.equal(primero.cuerpo.vinculado, true);
+    assert.ok(primero.cuerpo.url.startsWith(base), primero.cuerpo.url);
+    const segundo = await corvalis(beto, 'POST', '/brivane', { momentos: [], titulo: 'Otra' });
+    assert.equal(segundo.estado, 200);
+    assert.equal(segundo.cuerpo.vinculado, false);
+    assert.notEqual(segundo.cuerpo.url, primero.cuerpo.url);
+    assert.equal((await corvalis(carla, 'POST', '/brivane', { momentos, titulo: '' })).estado, 404);
+    assert.equal((await corvalis(ana, 'POST', '/brivane', { momentos: [1], titulo: '' })).estado, 422);
+    assert.equal((await corvalis(ana, 'POST', '/brivane', { momentos })).estado, 422);
+  });
+
+  test('el proyecto de Quorix: creado la primera vez, con su título después', async () => {
+    const pedir = (cuerpo, usuario = ana) => corvalis(usuario, 'POST', '/proyecto', cuerpo);
+    const primero = await pedir({ titulo: 'Mar', logline: 'Una isla.', sinopsis: 'Llegan.' });
+    assert.equal(primero.estado, 200);
+    assert.equal(primero.cuerpo.creado, true);
+    assert.equal(primero.cuerpo.titulo, 'Mar');
+    assert.ok(primero.cuerpo.url.startsWith(base), primero.cuerpo.url);
+    assert.deepEqual((await corvalis(ana)).cuerpo.proyectoQuorix, { titulo: 'Mar', puedeEditar: true });
+
+    const segundo = await pedir({ titulo: 'Otro nombre', logline: 'Dos islas.', sinopsis: '' });
+    assert.deepEqual(segundo.cuerpo, { titulo: 'Mar', url: primero.cuerpo.url, creado: false });
+
+    assert.equal((await pedir({ titulo: 'Mar', logline: 'x', sinopsis: 'y' }, beto)).estado, 403);
+    assert.equal((await pedir({ titulo: 'Mar', logline: 'x', sinopsis: 'y' }, carla)).estado, 404);
+    assert.equal((await pedir({ titulo: 'Mar', logline: 'x' })).estado, 422);
+  });
 });

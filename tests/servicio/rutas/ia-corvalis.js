@@ -9,7 +9,7 @@
 // go through `servicio.rutaGuion` (rutas/guiones.js).
 
 const { ErrorServicio } = require('../servicio.js');
-const { noExiste } = require('../guiones-almacen.js');
+const { noExiste, sinPermiso } = require('../guiones-almacen.js');
 
 function esObjeto(valor) {
   return valor !== null && typeof valor === 'object' && !Array.isArray(valor);
@@ -24,6 +24,13 @@ function registrar(servicio) {
     almacen.corvalis = new Map();
     // "code/user id" -> the conversation summaries, in order
     almacen.corvalisConversaciones = new Map();
+    // code -> the episode titles the series' bible has no episode for (hook "corvalis/biblia")
+    almacen.corvalisBibliaFaltan = new Map();
+    // code -> the Brivane outlines made from the script, in order
+    almacen.corvalisBrivane = new Map();
+    // code -> the script's Quorix project {id, titulo, logline, sinopsis}
+    almacen.corvalisProyectos = new Map();
+    almacen.corvalisSiguienteId = 1;
   });
 
   const registrosDe = (almacen, codigo) => {
@@ -243,6 +250,96 @@ function registrar(servicio) {
     return { estado: 204 };
   });
 
+  // The project sheet is the caller's record's "ficha". {"campo", "valor"}: the field takes the
+  // value the writer gave, which comes neither from the script nor from a Quorix project, so the
+  // field loses its origin. Answers the whole sheet's "datos" and "origen".
+  servicio.rutaGuion(
+    'PATCH',
+    'corvalis/ficha',
+    (ctx) => {
+      const { campo, valor } = ctx.objeto();
+      if (typeof campo !== 'string' || campo === '') throw new ErrorServicio(422, 'Falta el campo.');
+      if (typeof valor !== 'string') throw new ErrorServicio(422, 'Falta el valor.');
+      const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+      if (!esObjeto(registro.ficha)) registro.ficha = {};
+      const ficha = registro.ficha;
+      if (!esObjeto(ficha.datos)) ficha.datos = {};
+      if (!esObjeto(ficha.origen)) ficha.origen = {};
+      ficha.datos[campo] = valor;
+      delete ficha.origen[campo];
+      return { estado: 200, cuerpo: { datos: ficha.datos, origen: ficha.origen } };
+    },
+    { derecho: 'escribir' },
+  );
+
+  // {"tipo", "texto", "momentos": [{"titulo", "descripcion"}]}: only for a caller whose record's
+  // "serie" says "puedeEditarBiblia" true. Every moment's title is saved but those the test table
+  // lists as missing; a save without moments saves its text under the entry's name.
+  const ENTRADAS_BIBLIA = { arco: 'Arco de la temporada', premisa: 'Logline de la serie' };
+  servicio.rutaGuion('POST', 'corvalis/biblia', (ctx) => {
+    const { tipo, texto, momentos } = ctx.objeto();
+    const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    if (!esObjeto(registro.serie) || registro.serie.puedeEditarBiblia !== true) throw sinPermiso();
+    if (typeof tipo !== 'string' || typeof texto !== 'string' || !Array.isArray(momentos) || !momentos.every(esObjeto))
+      throw new ErrorServicio(422, 'Faltan el tipo, el texto o los momentos.');
+    const faltantes = ctx.almacen.corvalisBibliaFaltan.get(ctx.guion.codigo) ?? [];
+    const titulos = momentos.map((momento) => momento.titulo).filter((titulo) => typeof titulo === 'string');
+    if (momentos.length === 0) {
+      return { estado: 200, cuerpo: { guardados: [ENTRADAS_BIBLIA[tipo] ?? tipo], faltan: [] } };
+    }
+    return {
+      estado: 200,
+      cuerpo: {
+        guardados: titulos.filter((titulo) => !faltantes.includes(titulo)),
+        faltan: titulos.filter((titulo) => faltantes.includes(titulo)),
+      },
+    };
+  });
+
+  // {"momentos": [object], "titulo"}: a new outline in Brivane; the first one made from a script is
+  // linked to it.
+  servicio.rutaGuion('POST', 'corvalis/brivane', (ctx) => {
+    const { momentos, titulo } = ctx.objeto();
+    if (!Array.isArray(momentos) || !momentos.every(esObjeto) || typeof titulo !== 'string')
+      throw new ErrorServicio(422, 'Faltan los momentos o el título.');
+    const codigo = ctx.guion.codigo;
+    if (!ctx.almacen.corvalisBrivane.has(codigo)) ctx.almacen.corvalisBrivane.set(codigo, []);
+    const lista = ctx.almacen.corvalisBrivane.get(codigo);
+    const id = ctx.almacen.corvalisSiguienteId++;
+    const vinculado = lista.length === 0;
+    lista.push({ id, titulo, momentos, vinculado, usuario: ctx.usuario.id });
+    return { estado: 200, cuerpo: { id, url: `${servicio.base}brivane/${id}/tramavista`, vinculado } };
+  });
+
+  // {"titulo", "logline", "sinopsis"}: the script's Quorix project is made the first time, with that
+  // title; later its logline and synopsis change and its title stays. The caller's record knows
+  // it as "proyectoQuorix".
+  servicio.rutaGuion(
+    'POST',
+    'corvalis/proyecto',
+    (ctx) => {
+      const { titulo, logline, sinopsis } = ctx.objeto();
+      if (typeof titulo !== 'string' || typeof logline !== 'string' || typeof sinopsis !== 'string')
+        throw new ErrorServicio(422, 'Faltan el título, la logline o la sinopsis.');
+      const codigo = ctx.guion.codigo;
+      let proyecto = ctx.almacen.corvalisProyectos.get(codigo);
+      const creado = !proyecto;
+      if (creado) {
+        proyecto = { id: ctx.almacen.corvalisSiguienteId++, titulo };
+        ctx.almacen.corvalisProyectos.set(codigo, proyecto);
+      }
+      proyecto.logline = logline;
+      proyecto.sinopsis = sinopsis;
+      const registro = registroDe(ctx.almacen, codigo, ctx.usuario.id);
+      registro.proyectoQuorix = { titulo: proyecto.titulo, puedeEditar: true };
+      return {
+        estado: 200,
+        cuerpo: { titulo: proyecto.titulo, url: `${servicio.base}quorix/proyectos/${proyecto.id}`, creado },
+      };
+    },
+    { derecho: 'escribir' },
+  );
+
   // {"codigo", "usuario"? (the script's owner when missing), "registro"}: merges the record's
   // top-level keys into what that user's GET answers; a null value removes its key. Answers the
   // record as it is now.
@@ -260,6 +357,18 @@ function registrar(servicio) {
       else actual[clave] = valor;
     }
     return { estado: 200, cuerpo: actual };
+  });
+
+  // {"codigo", "faltan": [text]}: the episode titles that the series' bible of that script has no
+  // episode for, from now on.
+  servicio.gancho('POST', 'corvalis/biblia', (ctx) => {
+    const { codigo, faltan } = ctx.objeto();
+    if (typeof codigo !== 'string') throw new ErrorServicio(422, 'Falta el código.');
+    if (!Array.isArray(faltan) || !faltan.every((titulo) => typeof titulo === 'string'))
+      throw new ErrorServicio(422, 'Faltan los episodios.');
+    if (!ctx.almacen.guiones.get(codigo)) throw noExiste();
+    ctx.almacen.corvalisBibliaFaltan.set(codigo, [...faltan]);
+    return { estado: 200, cuerpo: {} };
   });
 
   // {"codigo", "usuario"?, "conversaciones"}: replaces that user's conversation summaries as
