@@ -1,5 +1,6 @@
 #include "PanelCorvalis.h"
 
+#include "CambiosCV.h"
 #include "ConversacionCV.h"
 #include "Corvalis.h"
 #include "editor/AnfitrionHojas.h"
@@ -133,6 +134,7 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
     m_conversacion->layout()->addWidget(new ConversacionCV(cv, sesion, m_conversacion));
+    m_cambios->layout()->addWidget(new CambiosCV(cv, m_cambios));
 
     m_archivo = ranura(u"archivo"_s, this);
     m_archivo->installEventFilter(this);

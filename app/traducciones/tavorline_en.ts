@@ -937,6 +937,33 @@
     </message>
 </context>
 <context>
+    <name>CambiosCV</name>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Revisar las que cambiaron</source>
+        <translation>Review the changed ones</translation>
+    </message>
+    <message>
+        <source>Analizar todo de nuevo</source>
+        <translation>Analyze everything again</translation>
+    </message>
+    <message>
+        <source>%1 escenas cambiaron o son nuevas</source>
+        <translation>%1 scenes changed or are new</translation>
+    </message>
+    <message>
+        <source>%1 se borraron</source>
+        <translation>%1 were deleted</translation>
+    </message>
+    <message>
+        <source>desde el último análisis.</source>
+        <translation>since the last analysis.</translation>
+    </message>
+</context>
+<context>
     <name>CampoConSugerencias</name>
     <message>
         <source>Elegir uno ya guardado</source>
@@ -1694,6 +1721,86 @@
     <message>
         <source>Sólo quien puede editar el guion puede reemplazarlo.</source>
         <translation>Only someone who can edit the script can replace it.</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>Biblia de la serie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar la ficha del proyecto puede escribir en su Biblia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>¿Guardar estas sinopsis en la Biblia?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cada una va a su episodio de la %1 y reemplaza la que ya tenga.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guardar en la Biblia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No se guardó en la Biblia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 no existe todavía).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 no existen todavía).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guardado en la Biblia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo con 1 momento en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo con %1 momentos en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>¿Enviar la escaleta al Brivane?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crear Brivane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brivane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se abrió su Tramavista en el navegador, vinculado a este guion. También está en tu lista de Brivane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se abrió su Tramavista en el navegador. También está en tu lista de Brivane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se creó el proyecto «%1» con este guion y se abrió en el navegador.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se actualizaron la logline y la sinopsis de «%1» y se abrió en el navegador.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
