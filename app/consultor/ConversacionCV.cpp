@@ -2,6 +2,7 @@
 
 #include "ComponentesCV.h"
 #include "Corvalis.h"
+#include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "MensajeCV.h"
 #include "asistente/Nexvia.h"
@@ -228,6 +229,9 @@ ConversacionCV::ConversacionCV(Corvalis &cv, SesionGuion &sesion, QWidget *padre
     connect(&cv, &Corvalis::enviandoCambiado, this, habilitar);
     connect(&cv, &Corvalis::aceptoCambiado, this, habilitar);
     connect(&sesion.nexvia(), &Nexvia::consentidoCambiado, this, habilitar);
+    connect(&cv, &Corvalis::archivadosAbiertosCambiado, this, &ConversacionCV::programar);
+    // The diagnosis reads its findings against the script's scenes as they are now.
+    connect(&sesion, &SesionGuion::renglonesCambiados, this, &ConversacionCV::programarDiagnostico);
     connect(&cv, &Corvalis::vivoCambiado, this, &ConversacionCV::seguirVivos);
     connect(&cv, &Corvalis::coincidenciaCambiada, this, &ConversacionCV::irACoincidencia);
     connect(&cv, &Corvalis::busquedaCambiada, this, &ConversacionCV::irACoincidencia);
@@ -274,6 +278,20 @@ void ConversacionCV::programar()
     });
 }
 
+void ConversacionCV::programarDiagnostico()
+{
+    if (m_diagnosticoProgramado)
+        return;
+    m_diagnosticoProgramado = true;
+    QTimer::singleShot(0, this, [this] {
+        m_diagnosticoProgramado = false;
+        for (const QString &clave : std::as_const(m_orden)) {
+            if (auto *diagnostico = qobject_cast<DiagnosticoCV *>(m_filas.value(clave)))
+                diagnostico->actualizar(diagnostico->registro());
+        }
+    });
+}
+
 void ConversacionCV::reconstruirEncabezado()
 {
     const bool conRegistro = m_cv->cv.value().has_value();
@@ -295,15 +313,9 @@ QWidget *ConversacionCV::nuevaFila(const ElementoLinea &elemento)
     case ElementoLinea::Tipo::mensaje:
         return new MensajeCV(*m_cv, m_sesion, elemento.registro, true);
     case ElementoLinea::Tipo::diagnostico:
-    case ElementoLinea::Tipo::analisis: {
-        // The diagnosis and the analysis under way draw themselves into this slot.
-        auto *ranura = new QWidget;
-        ranura->setObjectName(elemento.tipo == ElementoLinea::Tipo::diagnostico ? u"diagnostico"_s
-                                                                                : u"analizando"_s);
-        auto *columna = new QVBoxLayout(ranura);
-        columna->setContentsMargins(0, 0, 0, 0);
-        return ranura;
-    }
+        return new DiagnosticoCV(*m_cv, elemento.registro);
+    case ElementoLinea::Tipo::analisis:
+        return new AnalizandoCV(elemento.registro);
     case ElementoLinea::Tipo::fallo: {
         // The request that failed as the writer's bubble, and the failure under it.
         auto *par = new QWidget;
@@ -344,6 +356,10 @@ void ConversacionCV::reconstruir()
             fila = nuevaFila(elemento);
         else if (auto *mensaje = qobject_cast<MensajeCV *>(fila))
             mensaje->actualizar(elemento.registro);
+        else if (auto *diagnostico = qobject_cast<DiagnosticoCV *>(fila))
+            diagnostico->actualizar(elemento.registro);
+        else if (auto *analisis = qobject_cast<AnalizandoCV *>(fila))
+            analisis->actualizar(elemento.registro);
         if (auto *mensaje = qobject_cast<MensajeCV *>(fila))
             mensaje->resaltar(resaltado);
         siguen.insert(clave, fila);

@@ -106,6 +106,8 @@ private:
 
     // Asks for a rebuild in the next turn of the event loop; several asks make one.
     void programar();
+    // The same for the diagnosis alone, when the script's lines change.
+    void programarDiagnostico();
     void reconstruir();
     void reconstruirEncabezado();
     QWidget *nuevaFila(const ElementoLinea &elemento);
@@ -134,6 +136,7 @@ private:
     std::function<QStringList()> m_coincidencias;
 
     bool m_programado = false;
+    bool m_diagnosticoProgramado = false;
     bool m_materializando = false;
     bool m_mostrado = false;
     qsizetype m_mensajes = -1;

@@ -279,6 +279,11 @@ MensajeCV::MensajeCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m, bo
     construir();
 }
 
+SesionGuion *MensajeCV::sesion() const
+{
+    return m_sesion;
+}
+
 QString MensajeCV::conCursor(const QString &texto)
 {
     return texto + u' ' + QChar(0x258D);

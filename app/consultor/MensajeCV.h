@@ -139,7 +139,7 @@ public:
     TextoCV *textoCV() const { return m_textoCV; }
     // Where the extra cards of a finished answer go; nothing for any other message.
     QWidget *extras() const { return m_extras; }
-    SesionGuion *sesion() const { return m_sesion; }
+    SesionGuion *sesion() const;
 
     // What a pending answer shows after its live text: a space and a block cursor.
     static QString conCursor(const QString &texto);

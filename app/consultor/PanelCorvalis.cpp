@@ -1,5 +1,6 @@
 #include "PanelCorvalis.h"
 
+#include "CambiosCV.h"
 #include "ConversacionCV.h"
 #include "Corvalis.h"
 #include "RedactarCV.h"
@@ -134,6 +135,7 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
     m_conversacion->layout()->addWidget(new ConversacionCV(cv, sesion, m_conversacion));
+    m_cambios->layout()->addWidget(new CambiosCV(cv, m_cambios));
 
     m_redactar->layout()->addWidget(new RedactarCV(cv, m_redactar));
 

@@ -145,6 +145,25 @@
     </message>
 </context>
 <context>
+    <name>AnalizandoCV</name>
+    <message>
+        <source>Alguien</source>
+        <translation>Someone</translation>
+    </message>
+    <message>
+        <source>Leyendo las escenas (%1 de %2)…</source>
+        <translation>Reading the scenes (%1 of %2)…</translation>
+    </message>
+    <message>
+        <source>Leyendo las escenas…</source>
+        <translation>Reading the scenes…</translation>
+    </message>
+    <message>
+        <source>Analizando el guion…</source>
+        <translation>Analyzing the script…</translation>
+    </message>
+</context>
+<context>
     <name>AparicionesElemento</name>
     <message>
         <source>Ver sus escenas</source>
@@ -945,6 +964,33 @@
     </message>
 </context>
 <context>
+    <name>CambiosCV</name>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Revisar las que cambiaron</source>
+        <translation>Review the changed ones</translation>
+    </message>
+    <message>
+        <source>Analizar todo de nuevo</source>
+        <translation>Analyze everything again</translation>
+    </message>
+    <message>
+        <source>%1 escenas cambiaron o son nuevas</source>
+        <translation>%1 scenes changed or are new</translation>
+    </message>
+    <message>
+        <source>%1 se borraron</source>
+        <translation>%1 were deleted</translation>
+    </message>
+    <message>
+        <source>desde el último análisis.</source>
+        <translation>since the last analysis.</translation>
+    </message>
+</context>
+<context>
     <name>CampoConSugerencias</name>
     <message>
         <source>Elegir uno ya guardado</source>
@@ -1703,6 +1749,86 @@
         <source>Sólo quien puede editar el guion puede reemplazarlo.</source>
         <translation>Only someone who can edit the script can replace it.</translation>
     </message>
+    <message>
+        <source>Aceptar</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>Biblia de la serie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar la ficha del proyecto puede escribir en su Biblia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>¿Guardar estas sinopsis en la Biblia?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cada una va a su episodio de la %1 y reemplaza la que ya tenga.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guardar en la Biblia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No se guardó en la Biblia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 no existe todavía).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 no existen todavía).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guardado en la Biblia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo con 1 momento en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo con %1 momentos en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>¿Enviar la escaleta al Brivane?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crear Brivane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brivane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se abrió su Tramavista en el navegador, vinculado a este guion. También está en tu lista de Brivane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se abrió su Tramavista en el navegador. También está en tu lista de Brivane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quorix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se creó el proyecto «%1» con este guion y se abrió en el navegador.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Se actualizaron la logline y la sinopsis de «%1» y se abrió en el navegador.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CostosLocacion</name>
@@ -2222,6 +2348,53 @@
     <message>
         <source>Día del guion</source>
         <translation>Script day</translation>
+    </message>
+</context>
+<context>
+    <name>DiagnosticoCV</name>
+    <message>
+        <source>Análisis de %1</source>
+        <translation>Analysis by %1</translation>
+    </message>
+    <message>
+        <source>Estructura</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Ninguna estructura clásica le queda del todo</source>
+        <translation>No classic structure quite fits it</translation>
+    </message>
+    <message>
+        <source>Encaje alto</source>
+        <translation>Strong fit</translation>
+    </message>
+    <message>
+        <source>Encaje medio</source>
+        <translation>Moderate fit</translation>
+    </message>
+    <message>
+        <source>Encaje bajo</source>
+        <translation>Weak fit</translation>
+    </message>
+    <message>
+        <source>Cada hallazgo quedó como nota en su escena.</source>
+        <translation>Each finding was left as a note in its scene.</translation>
+    </message>
+    <message>
+        <source>Sin hallazgos vigentes.</source>
+        <translation>No current findings.</translation>
+    </message>
+    <message>
+        <source>Ocultar archivados (%1)</source>
+        <translation>Hide archived (%1)</translation>
+    </message>
+    <message>
+        <source>Ver archivados (%1)</source>
+        <translation>Show archived (%1)</translation>
+    </message>
+    <message>
+        <source>(su escena se borró)</source>
+        <translation>(its scene was deleted)</translation>
     </message>
 </context>
 <context>
@@ -3616,6 +3789,89 @@
     <message>
         <source>No se pudo exportar</source>
         <translation>Could not export</translation>
+    </message>
+</context>
+<context>
+    <name>HallazgoCV</name>
+    <message>
+        <source>por revisar</source>
+        <translation>to review</translation>
+    </message>
+    <message>
+        <source>Estructura</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Personaje</source>
+        <translation>Character</translation>
+    </message>
+    <message>
+        <source>Conflicto</source>
+        <translation>Conflict</translation>
+    </message>
+    <message>
+        <source>Ritmo</source>
+        <translation>Pacing</translation>
+    </message>
+    <message>
+        <source>Planteamiento y pago</source>
+        <translation>Setup and payoff</translation>
+    </message>
+    <message>
+        <source>Diálogo</source>
+        <translation>Dialogue</translation>
+    </message>
+    <message>
+        <source>Tono</source>
+        <translation>Tone</translation>
+    </message>
+    <message>
+        <source>Lógica</source>
+        <translation>Logic</translation>
+    </message>
+    <message>
+        <source>Tema</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>Escena</source>
+        <translation>Scene</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Continuidad</source>
+        <translation>Continuity</translation>
+    </message>
+    <message>
+        <source>Trama</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>Gancho</source>
+        <translation>Hook</translation>
+    </message>
+    <message>
+        <source>Arco</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>Me sirve</source>
+        <translation>Useful</translation>
+    </message>
+    <message>
+        <source>No me sirve</source>
+        <translation>Not useful</translation>
+    </message>
+    <message>
+        <source>Preguntar sobre esto</source>
+        <translation>Ask about this</translation>
+    </message>
+    <message>
+        <source>Sobre «%1»:</source>
+        <translation>About «%1»:</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "almacen/EnVivoGuion.h"
 #include "consultor/ComponentesCV.h"
 #include "consultor/Corvalis.h"
+#include "consultor/DiagnosticoCV.h"
 #include "consultor/MensajeCV.h"
 #include "consultor/PanelCorvalis.h"
 #include "consultor/TextoCV.h"
@@ -338,9 +339,16 @@ private Q_SLOTS:
         if (propuestas)
             QCOMPARE(vista.inicio()->renglones().size(), 3);
 
+        // The messages and failures say what they hold; the diagnosis and the analysis are
+        // their own views.
         QStringList vistos;
-        for (const QString &clave : claves)
-            vistos += textos(*vista.fila(clave));
+        for (const QString &clave : claves) {
+            QWidget *fila = vista.fila(clave);
+            QCOMPARE(qobject_cast<DiagnosticoCV *>(fila) != nullptr, clave.startsWith(u'd'));
+            QCOMPARE(qobject_cast<AnalizandoCV *>(fila) != nullptr, clave.startsWith(u'a'));
+            if (clave.startsWith(u'm') || clave.startsWith(u'x'))
+                vistos += textos(*fila);
+        }
         QCOMPARE(vistos, dicen);
         // The end anchor closes the timeline.
         QVERIFY(vista.fin()->isVisible());
