@@ -1,6 +1,9 @@
 #include "PanelCorvalis.h"
 
 #include "Corvalis.h"
+#include "ArchivoCV.h"
+#include "BuscarCV.h"
+#include "EncabezadoCV.h"
 #include "RedactarCV.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/HojaPendiente.h"
@@ -135,8 +138,12 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
 
     m_redactar->layout()->addWidget(new RedactarCV(cv, m_redactar));
 
+    m_encabezado->layout()->addWidget(new EncabezadoCV(cv, m_encabezado));
+    m_buscar->layout()->addWidget(new BuscarCV(cv, m_buscar));
+
     m_archivo = ranura(u"archivo"_s, this);
     m_archivo->installEventFilter(this);
+    m_archivo->layout()->addWidget(new ArchivoCV(cv, m_archivo));
 
     connect(&cv, &Corvalis::buscandoCambiado, this, &PanelCorvalis::mostrarRanuras);
     connect(&cv, &Corvalis::cvCambiado, this, &PanelCorvalis::mostrarRanuras);
