@@ -373,9 +373,8 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         PanelCorvalis *panel = panelDe(*editor);
-        auto *tarjeta = new QWidget;
-        tarjeta->setFixedHeight(150);
-        panel->archivo()->layout()->addWidget(tarjeta);
+        // The archive's own card, as tall as its title and its loading line.
+        corvalis.conversaciones = std::nullopt;
         auto *enviar = new QPushButton(u"Enviar"_s);
         panel->redactar()->layout()->addWidget(enviar);
         QSignalSpy pulsado(enviar, &QPushButton::clicked);
@@ -383,11 +382,13 @@ private Q_SLOTS:
 
         corvalis.archivoAbierto = true;
         QVERIFY(panel->archivo()->isVisible());
-        QTRY_COMPARE(panel->archivo()->geometry(), QRect(8, 46, 384, 150));
+        const int alto = panel->archivo()->sizeHint().height();
+        QVERIFY(alto > 0);
+        QTRY_COMPARE(panel->archivo()->geometry(), QRect(8, 46, 384, alto));
         QVERIFY(panel->archivo()->isAncestorOf(panel->childAt(20, 60))
                 || panel->childAt(20, 60) == panel->archivo());
         QTRY_VERIFY(enviar->isVisible() && enviar->height() > 0);
-        QVERIFY(enviar->mapTo(panel, QPoint(0, 0)).y() > 46 + 150);
+        QVERIFY(enviar->mapTo(panel, QPoint(0, 0)).y() > 46 + alto);
         QTest::mouseClick(enviar, Qt::LeftButton);
         QCOMPARE(pulsado.count(), 1);
 
