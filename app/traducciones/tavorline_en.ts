@@ -1563,6 +1563,21 @@
     </message>
 </context>
 <context>
+    <name>ConversacionCV</name>
+    <message>
+        <source>Cargando…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>Revisa las escenas que cambiaron desde el último análisis</source>
+        <translation>Review the scenes that changed since the last analysis</translation>
+    </message>
+    <message>
+        <source>Analiza mi guion y ayúdame a identificar problemas</source>
+        <translation>Analyze my script and help me identify problems</translation>
+    </message>
+</context>
+<context>
     <name>CopiaLocal</name>
     <message>
         <source>Otra copia ocupa su archivo.</source>
@@ -4073,6 +4088,57 @@
     </message>
 </context>
 <context>
+    <name>InicioCV</name>
+    <message>
+        <source>¿Por dónde empezamos?</source>
+        <translation>Where do we start?</translation>
+    </message>
+    <message>
+        <source>¿Qué quieres trabajar hoy?</source>
+        <translation>What do you want to work on today?</translation>
+    </message>
+    <message>
+        <source>Tengo un personaje</source>
+        <translation>I have a character</translation>
+    </message>
+    <message>
+        <source>Tengo una situación</source>
+        <translation>I have a situation</translation>
+    </message>
+    <message>
+        <source>Tengo un tema o una pregunta</source>
+        <translation>I have a theme or a question</translation>
+    </message>
+    <message>
+        <source>Tengo un mundo</source>
+        <translation>I have a world</translation>
+    </message>
+    <message>
+        <source>Tengo una imagen o una escena</source>
+        <translation>I have an image or a scene</translation>
+    </message>
+    <message>
+        <source>No tengo nada aún</source>
+        <translation>I have nothing yet</translation>
+    </message>
+    <message>
+        <source>¿Qué estructura narrativa le funciona a mi guion?</source>
+        <translation>Which narrative structure works for my script?</translation>
+    </message>
+    <message>
+        <source>Ayúdame a fortalecer a mis personajes</source>
+        <translation>Help me strengthen my characters</translation>
+    </message>
+    <message>
+        <source>Una pregunta a la vez. La historia sigue siendo tuya.</source>
+        <translation>One question at a time. The story is still yours.</translation>
+    </message>
+    <message>
+        <source>También puedes seleccionar texto en el guion y, con clic derecho, «Preguntar al Corvalis».</source>
+        <translation>You can also select text in the script and, with a right click, choose «Ask Corvalis».</translation>
+    </message>
+</context>
+<context>
     <name>ItemPropuesta</name>
     <message>
         <source>Agregar: «%1»</source>
@@ -4230,6 +4296,13 @@
     <message>
         <source>Posible conflicto de disponibilidad</source>
         <translation>Possible availability conflict</translation>
+    </message>
+</context>
+<context>
+    <name>MensajeCV</name>
+    <message>
+        <source>Pensando…</source>
+        <translation>Thinking…</translation>
     </message>
 </context>
 <context>
