@@ -1,11 +1,17 @@
 #include "consultor/BuscarCV.h"
+#include "consultor/ConversacionCV.h"
 #include "consultor/Corvalis.h"
+#include "sesion/SesionGuion.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +54,12 @@ QJsonObject registro()
     return {{"mensajes", mensajes}, {"diagnostico", diagnostico}};
 }
 
+void asentar()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 void teclear(QWidget *campo, int tecla, const QString &texto)
 {
     QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
@@ -58,25 +70,28 @@ void teclear(QWidget *campo, int tecla, const QString &texto)
 
 } // namespace
 
-// One keystroke in the search field over a long conversation: the search text changes, the bar
-// reads the occurrences for its count and arrows, and the timeline reads them again for where to
-// scroll and once more when the current occurrence moves back to the first. Each iteration is
-// one key, a letter or a Backspace taking it away again. Goal: under 16 ms.
+// One keystroke in the search field over a long conversation, in the panel's column: the search
+// text changes, the bar reads the occurrences for its count and arrows, and the timeline reads them
+// for where to scroll and redraws what the search highlights, its posted work included. Each
+// iteration is one key, a letter or a Backspace taking it away again. Goal: under 16 ms.
 static void unaTeclaEnLaBusqueda(benchmark::State &estado)
 {
+    QTemporaryDir carpeta;
+    SesionGuion sesion(u"archivo:"_s + carpeta.filePath(u"g.fountain"_s));
     Corvalis cv;
     cv.cv = registro();
+    QWidget columna;
+    columna.resize(400, 760);
+    auto *pila = new QVBoxLayout(&columna);
+    auto *barra = new BuscarCV(cv, &columna);
+    auto *conversacion = new ConversacionCV(cv, sesion, &columna);
+    conversacion->usarCoincidencias([&cv] { return cv.coincidencias(); });
+    pila->addWidget(barra);
+    pila->addWidget(conversacion, 1);
+    columna.show();
     cv.buscando = true;
-    BuscarCV barra(cv);
-    barra.resize(400, 40);
-    barra.show();
-    // What the timeline reads on each change of the search or of the current occurrence.
-    qsizetype leidas = 0;
-    QObject::connect(&cv, &Corvalis::busquedaCambiada, &cv,
-                     [&] { leidas += cv.coincidencias().size(); });
-    QObject::connect(&cv, &Corvalis::coincidenciaCambiada, &cv,
-                     [&] { leidas += cv.coincidencias().size(); });
-    QLineEdit *campo = barra.campo();
+    asentar();
+    QLineEdit *campo = barra->campo();
     campo->setText(u"la escen"_s);
     bool borrar = false;
     for (auto _ : estado) {
@@ -85,11 +100,11 @@ static void unaTeclaEnLaBusqueda(benchmark::State &estado)
         else
             teclear(campo, Qt::Key_A, u"a"_s);
         borrar = !borrar;
-        benchmark::DoNotOptimize(barra.cuenta()->text());
+        asentar();
+        benchmark::DoNotOptimize(barra->cuenta()->text());
     }
     cv.busqueda = u"escena"_s;
     estado.counters["coincidencias"] = double(cv.coincidencias().size());
-    benchmark::DoNotOptimize(leidas);
 }
 BENCHMARK(unaTeclaEnLaBusqueda)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,9 @@
 #include "PanelCorvalis.h"
 
-#include "ConversacionCV.h"
-#include "Corvalis.h"
 #include "ArchivoCV.h"
 #include "BuscarCV.h"
+#include "ConversacionCV.h"
+#include "Corvalis.h"
 #include "EncabezadoCV.h"
 #include "RedactarCV.h"
 #include "editor/AnfitrionHojas.h"
@@ -136,7 +136,12 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_conversacion, 1);
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
-    m_conversacion->layout()->addWidget(new ConversacionCV(cv, sesion, m_conversacion));
+    auto *conversacion = new ConversacionCV(cv, sesion, m_conversacion);
+    // The timeline scrolls to the search's current match.
+    conversacion->usarCoincidencias([corvalis = QPointer<Corvalis>(&cv)] {
+        return corvalis ? corvalis->coincidencias() : QStringList();
+    });
+    m_conversacion->layout()->addWidget(conversacion);
 
     m_redactar->layout()->addWidget(new RedactarCV(cv, m_redactar));
 

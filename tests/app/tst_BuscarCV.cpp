@@ -5,6 +5,7 @@
 #include "EscritorioPrueba.h"
 #include "VentanaEditor.h"
 
+#include "consultor/ConversacionCV.h"
 #include "consultor/Corvalis.h"
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -214,6 +216,40 @@ private Q_SLOTS:
         cv.buscando = true;
         QTRY_VERIFY(barra->isVisible());
         QTRY_VERIFY(campo->hasFocus());
+    }
+
+    // Typing and moving through the matches bring the current match's message to the middle of
+    // the timeline.
+    void laConversacionVaALaCoincidencia()
+    {
+        QJsonArray mensajes;
+        for (int i = 1; i <= 30; ++i)
+            mensajes.append(mensaje(
+                i, i == 4 || i == 25 ? u"Un eco lejano."_s : u"Nada que ver, %1."_s.arg(i)));
+        QString codigo;
+        auto editor = abrirCon(codigo, {{"mensajes", mensajes}});
+        QVERIFY(editor);
+        Corvalis &cv = consultor(*editor);
+        Tareas::esperar(cv.abrir());
+        auto *conversacion = editor->findChild<ConversacionCV *>();
+        QVERIFY(conversacion);
+        QTRY_COMPARE(conversacion->claves().size(), 30);
+        QTRY_VERIFY(conversacion->verticalScrollBar()->maximum() > 0);
+        const auto centrada = [conversacion](const QString &clave) {
+            QWidget *fila = conversacion->fila(clave);
+            const int centro = fila->mapTo(conversacion->viewport(), fila->rect().center()).y();
+            return qAbs(centro - conversacion->viewport()->height() / 2) <= 1;
+        };
+
+        auto *barra = editor->findChild<BuscarCV *>();
+        cv.buscando = true;
+        QTRY_VERIFY(barra->campo()->hasFocus());
+        QTest::keyClicks(barra->campo(), "eco");
+        QCOMPARE(barra->cuenta()->text(), u"1 de 2"_s);
+        QTRY_VERIFY(centrada(u"m4:listo"_s));
+        QTest::keyClick(barra->campo(), Qt::Key_Return);
+        QCOMPARE(barra->cuenta()->text(), u"2 de 2"_s);
+        QTRY_VERIFY(centrada(u"m25:listo"_s));
     }
 
     // When the list shrinks under the current occurrence the count reads the last one, and a
