@@ -6,6 +6,7 @@
 #include "Corvalis.h"
 #include "EncabezadoCV.h"
 #include "RedactarCV.h"
+#include "VistaFichaCorvalis.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
@@ -162,9 +163,9 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     m_hojas->bandera(u"memorias"_s, QBindable<bool>(&cv.memoriasAbiertas), [](QWidget *padre) {
         return new HojaPendiente(tr("Memorias del Corvalis"), padre);
     });
-    m_hojas->bandera(u"fichaCorvalis"_s, QBindable<bool>(&cv.fichaAbierta), [](QWidget *padre) {
-        return new HojaPendiente(tr("Ficha del proyecto"), padre);
-    });
+    m_hojas->bandera(
+        u"fichaCorvalis"_s, QBindable<bool>(&cv.fichaAbierta),
+        [corvalis = &cv](QWidget *padre) { return new VistaFichaCorvalis(*corvalis, padre); });
 }
 
 PanelCorvalis::~PanelCorvalis() = default;

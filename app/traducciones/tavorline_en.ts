@@ -5019,10 +5019,6 @@
         <source>Memorias del Corvalis</source>
         <translation>Corvalis memories</translation>
     </message>
-    <message>
-        <source>Ficha del proyecto</source>
-        <translation>Project sheet</translation>
-    </message>
 </context>
 <context>
     <name>PanelIndiceEscenas</name>
@@ -8796,6 +8792,29 @@
     <message>
         <source>No hay una aplicación para abrir %1.</source>
         <translation>There is no application to open %1.</translation>
+    </message>
+</context>
+<context>
+    <name>VistaFichaCorvalis</name>
+    <message>
+        <source>Ficha del proyecto</source>
+        <translation>Project sheet</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Del guion</source>
+        <translation>From the script</translation>
+    </message>
+    <message>
+        <source>De Quorix</source>
+        <translation>From Quorix</translation>
     </message>
 </context>
 <context>

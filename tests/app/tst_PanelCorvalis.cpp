@@ -11,6 +11,7 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "consultor/Corvalis.h"
+#include "consultor/VistaFichaCorvalis.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
@@ -353,11 +355,20 @@ private Q_SLOTS:
             corvalis.memoriasAbiertas = true;
         else
             corvalis.fichaAbierta = true;
-        HojaPendiente *hoja = nullptr;
-        QTRY_VERIFY((hoja = editor->findChild<HojaPendiente *>()) && hoja->isVisible());
+        const auto visible = [&]() -> QDialog * {
+            for (QDialog *dialogo : editor->findChildren<QDialog *>())
+                if (dialogo->isVisible())
+                    return dialogo;
+            return nullptr;
+        };
+        QDialog *hoja = nullptr;
+        QTRY_VERIFY((hoja = visible()));
         QCOMPARE(hoja->windowModality(), Qt::WindowModal);
-        QCOMPARE(hoja->herramienta(),
-                 memorias ? u"Memorias del Corvalis"_s : u"Ficha del proyecto"_s);
+        if (memorias)
+            QCOMPARE(qobject_cast<HojaPendiente *>(hoja)->herramienta(),
+                     u"Memorias del Corvalis"_s);
+        else
+            QVERIFY(qobject_cast<VistaFichaCorvalis *>(hoja));
         auto *cerrar = hoja->findChild<QPushButton *>(u"cerrar"_s);
         QVERIFY(cerrar);
         QTest::mouseClick(cerrar, Qt::LeftButton);
