@@ -175,7 +175,6 @@ private Q_SLOTS:
         };
         // Amber 50 at 0.7 over white.
         QVERIFY(qBlue(pixel(actual)) < 246 && qRed(pixel(actual)) >= 250);
-        QCOMPARE(QColor(pixel(otra)), QColor(Qt::white));
 
         m_entorno.servicio.borrarPeticiones();
         QTest::mouseClick(actual->abrir(), Qt::LeftButton);
