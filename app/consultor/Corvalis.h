@@ -385,6 +385,30 @@ public:
     // "accion", opens it in the browser and says so.
     QCoro::Task<> proyecto(QJsonObject mensaje, QString nombre, QString logline,
                            QString sinopsis);
+
+    // The search in the conversation (CorvalisBusqueda.cpp).
+public:
+    // One entry per occurrence of `busqueda` while `buscando`: the block it lies in, a message as
+    // "m" + its id + ":" + its state, the diagnosis as "d" + its id; messages first in order,
+    // then the diagnosis, left to right inside each, occurrences never overlapping. Spaces and
+    // tabs around the search are dropped; accents and letter case are folded away on both sides.
+    // Of a message only its "contenido" is searched; of the diagnosis its summary, the
+    // structure's evidence and each finding's title, explanation and question.
+    QStringList coincidencias() const;
+
+private:
+    // Each searchable block of the record, its key and its folded text, in order.
+    QList<std::pair<QString, QString>> bloquesPlegados() const;
+    // The record's searchable blocks, folded once per record, and the last answer, while the
+    // search, its flag and the record stay the same.
+    struct CacheBusqueda
+    {
+        std::optional<QJsonObject> registro;
+        QList<std::pair<QString, QString>> bloques;
+        std::optional<std::pair<QString, bool>> pregunta;
+        QStringList coincidencias;
+    };
+    mutable std::optional<CacheBusqueda> m_cacheBusqueda;
 };
 
 // The statistics a consultant request carries, from what the collaboration core computed

@@ -1,9 +1,13 @@
 #include "PanelCorvalis.h"
 
+#include "ArchivoCV.h"
+#include "BuscarCV.h"
 #include "CambiosCV.h"
 #include "ConversacionCV.h"
 #include "Corvalis.h"
+#include "EncabezadoCV.h"
 #include "RedactarCV.h"
+#include "VistaFichaCorvalis.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
@@ -134,13 +138,22 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_conversacion, 1);
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
-    m_conversacion->layout()->addWidget(new ConversacionCV(cv, sesion, m_conversacion));
+    auto *conversacion = new ConversacionCV(cv, sesion, m_conversacion);
+    // The timeline scrolls to the search's current match.
+    conversacion->usarCoincidencias([corvalis = QPointer<Corvalis>(&cv)] {
+        return corvalis ? corvalis->coincidencias() : QStringList();
+    });
+    m_conversacion->layout()->addWidget(conversacion);
     m_cambios->layout()->addWidget(new CambiosCV(cv, m_cambios));
 
     m_redactar->layout()->addWidget(new RedactarCV(cv, m_redactar));
 
+    m_encabezado->layout()->addWidget(new EncabezadoCV(cv, m_encabezado));
+    m_buscar->layout()->addWidget(new BuscarCV(cv, m_buscar));
+
     m_archivo = ranura(u"archivo"_s, this);
     m_archivo->installEventFilter(this);
+    m_archivo->layout()->addWidget(new ArchivoCV(cv, m_archivo));
 
     connect(&cv, &Corvalis::buscandoCambiado, this, &PanelCorvalis::mostrarRanuras);
     connect(&cv, &Corvalis::cvCambiado, this, &PanelCorvalis::mostrarRanuras);
@@ -152,9 +165,9 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     m_hojas->bandera(u"memorias"_s, QBindable<bool>(&cv.memoriasAbiertas), [](QWidget *padre) {
         return new HojaPendiente(tr("Memorias del Corvalis"), padre);
     });
-    m_hojas->bandera(u"fichaCorvalis"_s, QBindable<bool>(&cv.fichaAbierta), [](QWidget *padre) {
-        return new HojaPendiente(tr("Ficha del proyecto"), padre);
-    });
+    m_hojas->bandera(
+        u"fichaCorvalis"_s, QBindable<bool>(&cv.fichaAbierta),
+        [corvalis = &cv](QWidget *padre) { return new VistaFichaCorvalis(*corvalis, padre); });
 }
 
 PanelCorvalis::~PanelCorvalis() = default;

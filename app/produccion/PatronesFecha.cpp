@@ -49,6 +49,11 @@ QString patron(Plantilla plantilla)
     return patron(plantilla, enIngles());
 }
 
+QLocale localeInterfaz()
+{
+    return idioma();
+}
+
 std::optional<QString> formatear(const QString &fecha, Plantilla plantilla)
 {
     const std::optional<QDateTime> dia = CalendarioRodaje::dia(fecha);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,9 @@ enum class Plantilla {
 
 // The Qt pattern of a template in the current interface language.
 QString patron(Plantilla plantilla);
+
+// The locale that writes dates in the current interface language.
+QLocale localeInterfaz();
 
 // The date in that pattern, as the locale writes it (not capitalised); nothing when the text is
 // no date.

@@ -186,6 +186,17 @@
     </message>
 </context>
 <context>
+    <name>ArchivoCV</name>
+    <message>
+        <source>CONVERSACIONES</source>
+        <translation>CONVERSATIONS</translation>
+    </message>
+    <message>
+        <source>Cargando…</source>
+        <translation>Loading…</translation>
+    </message>
+</context>
+<context>
     <name>ArchivoCalendario</name>
     <message>
         <source>Archivo</source>
@@ -930,6 +941,33 @@
     <message>
         <source>Borra todo lo que hay en la papelera</source>
         <translation>Deletes everything in the trash</translation>
+    </message>
+</context>
+<context>
+    <name>BuscarCV</name>
+    <message>
+        <source>Buscar en la conversación…</source>
+        <translation>Search the conversation…</translation>
+    </message>
+    <message>
+        <source>Anterior</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Siguiente</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Cerrar búsqueda</source>
+        <translation>Close search</translation>
+    </message>
+    <message>
+        <source>Nada</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 of %2</translation>
     </message>
 </context>
 <context>
@@ -2716,6 +2754,41 @@
     </message>
 </context>
 <context>
+    <name>EncabezadoCV</name>
+    <message>
+        <source>Ficha del proyecto</source>
+        <translation>Project sheet</translation>
+    </message>
+    <message>
+        <source>Memorias</source>
+        <translation>Memories</translation>
+    </message>
+    <message>
+        <source>Buscar en la conversación</source>
+        <translation>Search the conversation</translation>
+    </message>
+    <message>
+        <source>Conversaciones anteriores</source>
+        <translation>Earlier conversations</translation>
+    </message>
+    <message>
+        <source>Conversación nueva</source>
+        <translation>New conversation</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Ficha</source>
+        <translation>Sheet</translation>
+    </message>
+    <message>
+        <source>Ficha (%1)</source>
+        <translation>Sheet (%1)</translation>
+    </message>
+</context>
+<context>
     <name>EncabezadosPagina</name>
     <message>
         <source>Página</source>
@@ -3495,6 +3568,25 @@
     <message>
         <source>Sin estructura: elige una arriba para ver los actos.</source>
         <translation>No structure: choose one above to see the acts.</translation>
+    </message>
+</context>
+<context>
+    <name>FilaConversacion</name>
+    <message>
+        <source>Abierta · </source>
+        <translation>Open · </translation>
+    </message>
+    <message>
+        <source>Eliminar «%1»</source>
+        <translation>Delete “%1”</translation>
+    </message>
+    <message>
+        <source>Hoy, %1</source>
+        <translation>Today, %1</translation>
+    </message>
+    <message>
+        <source>Ayer</source>
+        <translation>Yesterday</translation>
     </message>
 </context>
 <context>
@@ -5252,10 +5344,6 @@
     <message>
         <source>Memorias del Corvalis</source>
         <translation>Corvalis memories</translation>
-    </message>
-    <message>
-        <source>Ficha del proyecto</source>
-        <translation>Project sheet</translation>
     </message>
 </context>
 <context>
@@ -9212,6 +9300,29 @@
     <message>
         <source>No hay una aplicación para abrir %1.</source>
         <translation>There is no application to open %1.</translation>
+    </message>
+</context>
+<context>
+    <name>VistaFichaCorvalis</name>
+    <message>
+        <source>Ficha del proyecto</source>
+        <translation>Project sheet</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Del guion</source>
+        <translation>From the script</translation>
+    </message>
+    <message>
+        <source>De Quorix</source>
+        <translation>From Quorix</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "consultor/Corvalis.h"
+#include "consultor/VistaFichaCorvalis.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
@@ -353,11 +355,20 @@ private Q_SLOTS:
             corvalis.memoriasAbiertas = true;
         else
             corvalis.fichaAbierta = true;
-        HojaPendiente *hoja = nullptr;
-        QTRY_VERIFY((hoja = editor->findChild<HojaPendiente *>()) && hoja->isVisible());
+        const auto visible = [&]() -> QDialog * {
+            for (QDialog *dialogo : editor->findChildren<QDialog *>())
+                if (dialogo->isVisible())
+                    return dialogo;
+            return nullptr;
+        };
+        QDialog *hoja = nullptr;
+        QTRY_VERIFY((hoja = visible()));
         QCOMPARE(hoja->windowModality(), Qt::WindowModal);
-        QCOMPARE(hoja->herramienta(),
-                 memorias ? u"Memorias del Corvalis"_s : u"Ficha del proyecto"_s);
+        if (memorias)
+            QCOMPARE(qobject_cast<HojaPendiente *>(hoja)->herramienta(),
+                     u"Memorias del Corvalis"_s);
+        else
+            QVERIFY(qobject_cast<VistaFichaCorvalis *>(hoja));
         auto *cerrar = hoja->findChild<QPushButton *>(u"cerrar"_s);
         QVERIFY(cerrar);
         QTest::mouseClick(cerrar, Qt::LeftButton);
@@ -373,9 +384,8 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         PanelCorvalis *panel = panelDe(*editor);
-        auto *tarjeta = new QWidget;
-        tarjeta->setFixedHeight(150);
-        panel->archivo()->layout()->addWidget(tarjeta);
+        // The archive's own card, as tall as its title and its loading line.
+        corvalis.conversaciones = std::nullopt;
         auto *enviar = new QPushButton(u"Enviar"_s);
         panel->redactar()->layout()->addWidget(enviar);
         QSignalSpy pulsado(enviar, &QPushButton::clicked);
@@ -383,11 +393,13 @@ private Q_SLOTS:
 
         corvalis.archivoAbierto = true;
         QVERIFY(panel->archivo()->isVisible());
-        QTRY_COMPARE(panel->archivo()->geometry(), QRect(8, 46, 384, 150));
+        const int alto = panel->archivo()->sizeHint().height();
+        QVERIFY(alto > 0);
+        QTRY_COMPARE(panel->archivo()->geometry(), QRect(8, 46, 384, alto));
         QVERIFY(panel->archivo()->isAncestorOf(panel->childAt(20, 60))
                 || panel->childAt(20, 60) == panel->archivo());
         QTRY_VERIFY(enviar->isVisible() && enviar->height() > 0);
-        QVERIFY(enviar->mapTo(panel, QPoint(0, 0)).y() > 46 + 150);
+        QVERIFY(enviar->mapTo(panel, QPoint(0, 0)).y() > 46 + alto);
         QTest::mouseClick(enviar, Qt::LeftButton);
         QCOMPARE(pulsado.count(), 1);
 
