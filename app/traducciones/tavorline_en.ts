@@ -1676,6 +1676,86 @@
         <source>Sólo quien puede editar el guion puede reemplazarlo.</source>
         <translation>Only someone who can edit the script can replace it.</translation>
     </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Biblia de la serie</source>
+        <translation>Series bible</translation>
+    </message>
+    <message>
+        <source>Sólo quien puede editar la ficha del proyecto puede escribir en su Biblia.</source>
+        <translation>Only someone who can edit the project sheet can write in its bible.</translation>
+    </message>
+    <message>
+        <source>¿Guardar estas sinopsis en la Biblia?</source>
+        <translation>Save these synopses in the bible?</translation>
+    </message>
+    <message>
+        <source>Cada una va a su episodio de la %1 y reemplaza la que ya tenga.</source>
+        <translation>Each one goes to its episode of %1 and replaces the one it already has.</translation>
+    </message>
+    <message>
+        <source>Guardar en la Biblia</source>
+        <translation>Save in the bible</translation>
+    </message>
+    <message>
+        <source>No se guardó en la Biblia</source>
+        <translation>Not saved in the bible</translation>
+    </message>
+    <message>
+        <source>%1 (%2 no existe todavía).</source>
+        <translation>%1 (%2 does not exist yet).</translation>
+    </message>
+    <message>
+        <source>%1 (%2 no existen todavía).</source>
+        <translation>%1 (%2 do not exist yet).</translation>
+    </message>
+    <message>
+        <source>Guardado en la Biblia</source>
+        <translation>Saved in the bible</translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo con 1 momento en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
+        <translation>A new Brivane is created with 1 moment in its Tramavista, linked to this script. Your script does not change.</translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo con %1 momentos en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
+        <translation>A new Brivane is created with %1 moments in its Tramavista, linked to this script. Your script does not change.</translation>
+    </message>
+    <message>
+        <source>¿Enviar la escaleta al Brivane?</source>
+        <translation>Send the outline to Brivane?</translation>
+    </message>
+    <message>
+        <source>Crear Brivane</source>
+        <translation>Create Brivane</translation>
+    </message>
+    <message>
+        <source>Brivane</source>
+        <translation>Brivane</translation>
+    </message>
+    <message>
+        <source>Se abrió su Tramavista en el navegador, vinculado a este guion. También está en tu lista de Brivane.</source>
+        <translation>Its Tramavista opened in the browser, linked to this script. It is also in your Brivane list.</translation>
+    </message>
+    <message>
+        <source>Se abrió su Tramavista en el navegador. También está en tu lista de Brivane.</source>
+        <translation>Its Tramavista opened in the browser. It is also in your Brivane list.</translation>
+    </message>
+    <message>
+        <source>Quorix</source>
+        <translation>Quorix</translation>
+    </message>
+    <message>
+        <source>Se creó el proyecto «%1» con este guion y se abrió en el navegador.</source>
+        <translation>The project “%1” was created with this script and opened in the browser.</translation>
+    </message>
+    <message>
+        <source>Se actualizaron la logline y la sinopsis de «%1» y se abrió en el navegador.</source>
+        <translation>The logline and synopsis of “%1” were updated and it opened in the browser.</translation>
+    </message>
 </context>
 <context>
     <name>CostosLocacion</name>
@@ -2998,6 +3078,17 @@
     <message>
         <source>Día guion</source>
         <translation>Script day</translation>
+    </message>
+</context>
+<context>
+    <name>ExtrasCV</name>
+    <message>
+        <source>Para seguir</source>
+        <translation>What next</translation>
+    </message>
+    <message>
+        <source>Me quedo con este camino: %1</source>
+        <translation>I&apos;ll take this path: %1</translation>
     </message>
 </context>
 <context>
@@ -6782,6 +6873,45 @@
     <message>
         <source>Reportar un problema</source>
         <translation>Report a Problem</translation>
+    </message>
+</context>
+<context>
+    <name>VersionesCV</name>
+    <message>
+        <source>Versión %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Reemplazar</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Reemplaza el pasaje en el guion (Ctrl+Z lo deshace)</source>
+        <translation>Replaces the passage in the script (Ctrl+Z undoes it)</translation>
+    </message>
+    <message>
+        <source>Otras tres</source>
+        <translation>Three more</translation>
+    </message>
+    <message>
+        <source>Más cortas</source>
+        <translation>Shorter</translation>
+    </message>
+    <message>
+        <source>Más intensas</source>
+        <translation>More intense</translation>
+    </message>
+    <message>
+        <source>Otra indicación…</source>
+        <translation>Another instruction…</translation>
+    </message>
+    <message>
+        <source>Descartar</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Responder</source>
+        <translation>Reply</translation>
     </message>
 </context>
 <context>
