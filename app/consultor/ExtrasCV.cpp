@@ -1,5 +1,6 @@
 #include "ExtrasCV.h"
 
+#include "AccionCV.h"
 #include "ComponentesCV.h"
 #include "Corvalis.h"
 #include "EstiloCV.h"
@@ -181,6 +182,8 @@ void ExtrasCV::construir()
             texto->setWordWrap(true);
             texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
             renglon->addWidget(texto, 1, Qt::AlignTop);
+        } else if (tarjeta == u"accion") {
+            vista = new AccionCV(*m_cv, m_sesion, m_m, m_datos.value(u"accion").toObject());
         } else if (tarjeta == u"reescritura") {
             vista = new VersionesCV(*m_cv, m_sesion, m_m, m_datos.value(u"reescritura").toObject());
         } else {

@@ -9,6 +9,129 @@
     </message>
 </context>
 <context>
+    <name>AccionCV</name>
+    <message>
+        <source>Cambiar la estructura narrativa</source>
+        <translation>Change the narrative structure</translation>
+    </message>
+    <message>
+        <source>Crear una estructura y activarla</source>
+        <translation>Create a structure and make it active</translation>
+    </message>
+    <message>
+        <source>Renombrar un personaje</source>
+        <translation>Rename a character</translation>
+    </message>
+    <message>
+        <source>Escena nueva después de la escena %1</source>
+        <translation>New scene after scene %1</translation>
+    </message>
+    <message>
+        <source>Escena nueva al final del guion</source>
+        <translation>New scene at the end of the script</translation>
+    </message>
+    <message>
+        <source>Reescribir la escena %1</source>
+        <translation>Rewrite scene %1</translation>
+    </message>
+    <message>
+        <source>Cambiarle el título al guion</source>
+        <translation>Change the script&apos;s title</translation>
+    </message>
+    <message>
+        <source>Dejar notas en escenas</source>
+        <translation>Leave notes on scenes</translation>
+    </message>
+    <message>
+        <source>Escenas nuevas después de la escena %1</source>
+        <translation>New scenes after scene %1</translation>
+    </message>
+    <message>
+        <source>Escenas nuevas al final del guion</source>
+        <translation>New scenes at the end of the script</translation>
+    </message>
+    <message>
+        <source>Agregar personajes al Reparto</source>
+        <translation>Add characters to the Cast</translation>
+    </message>
+    <message>
+        <source>Ajustar los diálogos de %1</source>
+        <translation>Adjust %1&apos;s dialogue</translation>
+    </message>
+    <message>
+        <source>Crear un Brivane con lo hablado</source>
+        <translation>Create a Brivane from this conversation</translation>
+    </message>
+    <message>
+        <source>Actualizar la logline y la sinopsis del proyecto</source>
+        <translation>Update the project&apos;s logline and synopsis</translation>
+    </message>
+    <message>
+        <source>Crear el proyecto en Quorix</source>
+        <translation>Create the project in Quorix</translation>
+    </message>
+    <message>
+        <source>Acción</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>También define la duración del guion: %1 min.</source>
+        <translation>It also sets the script&apos;s length: %1 min.</translation>
+    </message>
+    <message>
+        <source>Reemplaza el texto de la escena (el encabezado, su desglose y sus notas se quedan).</source>
+        <translation>Replaces the scene&apos;s text (its heading, breakdown and notes stay).</translation>
+    </message>
+    <message>
+        <source>Descartar</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Aplicar</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Pasar a «%1».</source>
+        <translation>Switch to “%1”.</translation>
+    </message>
+    <message>
+        <source>Esc. %1:</source>
+        <translation>Sc. %1:</translation>
+    </message>
+    <message>
+        <source>Escena %1</source>
+        <translation>Scene %1</translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo, vinculado a este guion, y se abre su Tramavista en el navegador. Tu guion no cambia.</source>
+        <translation>A new Brivane is created, linked to this script, and its Tramavista opens in the browser. Your script does not change.</translation>
+    </message>
+    <message>
+        <source>Logline:</source>
+        <translation>Logline:</translation>
+    </message>
+    <message>
+        <source>Sinopsis:</source>
+        <translation>Synopsis:</translation>
+    </message>
+    <message>
+        <source>Este guion ya está en el proyecto «%1»: se reemplazan su logline y su sinopsis, y se abre en el navegador.</source>
+        <translation>This script is already in the project “%1”: its logline and synopsis are replaced, and it opens in the browser.</translation>
+    </message>
+    <message>
+        <source>Se crea un proyecto en Quorix con este guion (y lo que tenga ligado, como su Brivane), con el formato y el género de la ficha, y se abre en el navegador.</source>
+        <translation>A project is created in Quorix with this script (and whatever is linked to it, such as its Brivane), with the format and genre of the project sheet, and it opens in the browser.</translation>
+    </message>
+    <message>
+        <source>(%1 apariciones en el guion, y su entrada del desglose)</source>
+        <translation>(%1 appearances in the script, and the character’s breakdown entry)</translation>
+    </message>
+</context>
+<context>
     <name>Actualizaciones</name>
     <message>
         <source>La lista de versiones del servidor no se pudo leer.</source>
