@@ -261,6 +261,26 @@ public:
     // The changed-scenes card stays hidden until the signature differs from the one now.
     void descartarCambios();
 
+    // What the project sheet and the script tell of the project (CorvalisDatos.cpp).
+    //
+    // The user defaults' flag that the writer closed the project data form for a script,
+    // followed by its code.
+    static constexpr QLatin1String claveDatosCerrados {"tl.ia.corvalis.datos_cerrados."};
+    // `m` is the conversation's first finished answer: the first message of the consultant in
+    // state "listo" has the same numeric id, or neither has one.
+    bool esPrimeraRespuesta(const QJsonObject &m) const;
+    // The project data form still has something to ask: it was not closed (here, or for the
+    // script) and the format, the running time, the genres or a series' episodes are unknown.
+    bool faltanDatos() const;
+    // The values the sheet knows from the script itself; empty without them.
+    QJsonObject delGuion() const;
+    bool formatoConocido() const;
+    bool duracionConocida() const;
+    // A series, a "Miniserie" or a "serie web" alike.
+    bool esSerie() const;
+    // The sheet's genres, in its order, without blanks around them; duplicates stay.
+    QStringList generos() const;
+
 private:
     friend class tst_Corvalis;
     friend class tst_CorvalisCarga;

@@ -3,6 +3,7 @@
 #include "ComponentesCV.h"
 #include "Corvalis.h"
 #include "EstiloCV.h"
+#include "ExtrasCV.h"
 #include "TextoCV.h"
 #include "sesion/SesionGuion.h"
 
@@ -319,6 +320,7 @@ void MensajeCV::construir()
         auto *extras = new QVBoxLayout(m_extras);
         extras->setContentsMargins(0, 0, 0, 0);
         extras->setSpacing(0);
+        extras->addWidget(new ExtrasCV(*m_cv, m_sesion, m_m, ExtrasCV::datosDe(m_m)));
         m_columna->addWidget(m_extras);
     }
 }
