@@ -1,6 +1,7 @@
 #include "PanelCorvalis.h"
 
 #include "Corvalis.h"
+#include "MemoriasCV.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
@@ -142,9 +143,9 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
 
     // The sheets stand over the whole window; closing one clears its flag.
     m_hojas = new AnfitrionHojas(this);
-    m_hojas->bandera(u"memorias"_s, QBindable<bool>(&cv.memoriasAbiertas), [](QWidget *padre) {
-        return new HojaPendiente(tr("Memorias del Corvalis"), padre);
-    });
+    Corvalis *consultor = &cv;
+    m_hojas->bandera(u"memorias"_s, QBindable<bool>(&cv.memoriasAbiertas),
+                     [consultor](QWidget *padre) { return new MemoriasCV(*consultor, padre); });
     m_hojas->bandera(u"fichaCorvalis"_s, QBindable<bool>(&cv.fichaAbierta), [](QWidget *padre) {
         return new HojaPendiente(tr("Ficha del proyecto"), padre);
     });

@@ -4148,6 +4148,45 @@
     </message>
 </context>
 <context>
+    <name>MemoriasCV</name>
+    <message>
+        <source>Borrar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Memorias</source>
+        <translation>Memories</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Algo que el Corvalis deba recordar…</source>
+        <translation>Something Corvalis should remember…</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Todos tus guiones</source>
+        <translation>All your scripts</translation>
+    </message>
+    <message>
+        <source>Esta serie</source>
+        <translation>This series</translation>
+    </message>
+    <message>
+        <source>Este guion</source>
+        <translation>This script</translation>
+    </message>
+    <message>
+        <source>Todavía no hay memorias aquí.</source>
+        <translation>No memories here yet.</translation>
+    </message>
+</context>
+<context>
     <name>MenuStrip</name>
     <message>
         <source>Editar banner</source>
@@ -4843,10 +4882,6 @@
 <context>
     <name>PanelCorvalis</name>
     <message>
-        <source>Memorias del Corvalis</source>
-        <translation>Corvalis memories</translation>
-    </message>
-    <message>
         <source>Ficha del proyecto</source>
         <translation>Project sheet</translation>
     </message>
@@ -5445,6 +5480,45 @@
     <message>
         <source>No hay días de rodaje entre el inicio y el fin del rodaje (sin días libres, de viaje ni feriados).</source>
         <translation>There are no shooting days between the start and the end of the shoot (no days off, travel days or holidays).</translation>
+    </message>
+</context>
+<context>
+    <name>RecuerdoCV</name>
+    <message>
+        <source>Mejor en todos</source>
+        <translation>Better in all</translation>
+    </message>
+    <message>
+        <source>Mejor en toda la serie</source>
+        <translation>Better in the whole series</translation>
+    </message>
+    <message>
+        <source>Mejor sólo en este</source>
+        <translation>Better only in this one</translation>
+    </message>
+    <message>
+        <source>en todos tus guiones</source>
+        <translation>in all your scripts</translation>
+    </message>
+    <message>
+        <source>en toda la serie</source>
+        <translation>in the whole series</translation>
+    </message>
+    <message>
+        <source>en este guion</source>
+        <translation>in this script</translation>
+    </message>
+    <message>
+        <source>¿Recordar esto %1?</source>
+        <translation>Remember this %1?</translation>
+    </message>
+    <message>
+        <source>Recordar</source>
+        <translation>Remember</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
