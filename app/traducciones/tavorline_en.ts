@@ -3568,6 +3568,73 @@
     </message>
 </context>
 <context>
+    <name>HitoCV</name>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Guardar en la Biblia</source>
+        <translation>Save in the bible</translation>
+    </message>
+    <message>
+        <source>Enviar al Brivane</source>
+        <translation>Send to Brivane</translation>
+    </message>
+    <message>
+        <source>Loglines</source>
+        <translation>Loglines</translation>
+    </message>
+    <message>
+        <source>Sinopsis</source>
+        <translation>Synopsis</translation>
+    </message>
+    <message>
+        <source>Escaleta</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Premisa y motor de la serie</source>
+        <translation>Series premise and engine</translation>
+    </message>
+    <message>
+        <source>Arco de temporada</source>
+        <translation>Season arc</translation>
+    </message>
+    <message>
+        <source>Episodios</source>
+        <translation>Episodes</translation>
+    </message>
+    <message>
+        <source>Piloto</source>
+        <translation>Pilot</translation>
+    </message>
+    <message>
+        <source>Editar y guardar en la Biblia</source>
+        <translation>Edit and save in the bible</translation>
+    </message>
+    <message>
+        <source>Elegir y editar</source>
+        <translation>Choose and edit</translation>
+    </message>
+    <message>
+        <source>Editar y guardar</source>
+        <translation>Edit and save</translation>
+    </message>
+    <message>
+        <source>Guardar en la ficha</source>
+        <translation>Save in the project sheet</translation>
+    </message>
+    <message>
+        <source>Guardar como arco de la temporada</source>
+        <translation>Save as the season arc</translation>
+    </message>
+    <message>
+        <source>Guardar como logline de la serie</source>
+        <translation>Save as the series logline</translation>
+    </message>
+</context>
+<context>
     <name>HojaBreakdownEscena</name>
     <message>
         <source>Cerrar</source>
