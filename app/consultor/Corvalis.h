@@ -233,11 +233,60 @@ public:
     // The reload timer, owned from now on: a test drives its own instead of the clock's.
     void usarTemporizador(Temporizador *temporizador);
 
+    // Applying proposals (CorvalisAplicar.cpp). The collaboration core changes its document as
+    // one undoable step; the session adopts that as an edit the writer's word count leaves out.
+    // A proposal is resolved only once its change succeeded.
+    //
+    // The action of the answer `m` ("datos"."accion"): a notice when done, an alert when refused or
+    // failed. Nothing without a session, its document or the core, or while `enviando`, which is
+    // up from the core's call until every road out of it ends.
+    QCoro::Task<> aplicar(QJsonObject m);
+    // Replaces the passage of the rewrite of `m` with its version at `indice`. Unlike
+    // `aplicar`, it neither needs nor raises `enviando`.
+    QCoro::Task<> reemplazar(QJsonObject m, qint64 indice);
+    // Asks again for the rewrite of `m`: the request waits in the compose box for the
+    // writer's instructions when `indicacion` is none, and goes at once otherwise ("" adds no
+    // label).
+    QCoro::Task<> afinar(QJsonObject m, std::optional<QString> indicacion);
+    // The text of a result of the core's action or replacement, for a notice or an alert alike.
+    static QString mensaje(const QJsonObject &resultado);
+    // What an action the core leaves to the application changes: the script's settings and
+    // running time for a structure, the library for a new one, else the title. The text that
+    // says what changed; throws the failure, and for a kind it does not know or a blank title,
+    // "No sé hacer eso.".
+    QCoro::Task<QString> efecto(QJsonObject accion, QPointer<SesionGuion> deLaVentana);
+    // The diagnosis id and its changed, new and deleted scenes as one text: "41:a1,b2|". Empty
+    // without a diagnosis or its changes.
+    QString firmaCambios() const;
+    // The changed-scenes card stays hidden until the signature differs from the one now.
+    void descartarCambios();
+
+    // What the project sheet and the script tell of the project (CorvalisDatos.cpp).
+    //
+    // The user defaults' flag that the writer closed the project data form for a script,
+    // followed by its code.
+    static constexpr QLatin1String claveDatosCerrados {"tl.ia.corvalis.datos_cerrados."};
+    // `m` is the conversation's first finished answer: the first message of the consultant in
+    // state "listo" has the same numeric id, or neither has one.
+    bool esPrimeraRespuesta(const QJsonObject &m) const;
+    // The project data form still has something to ask: it was not closed (here, or for the
+    // script) and the format, the running time, the genres or a series' episodes are unknown.
+    bool faltanDatos() const;
+    // The values the sheet knows from the script itself; empty without them.
+    QJsonObject delGuion() const;
+    bool formatoConocido() const;
+    bool duracionConocida() const;
+    // A series, a "Miniserie" or a "serie web" alike.
+    bool esSerie() const;
+    // The sheet's genres, in its order, without blanks around them; duplicates stay.
+    QStringList generos() const;
+
 private:
     friend class tst_Corvalis;
     friend class tst_CorvalisCarga;
     friend class tst_CorvalisEnVivo;
     friend class tst_CorvalisContexto;
+    friend class tst_CorvalisAplicar;
 
     // The script's code, empty without a session.
     QString codigo() const;
@@ -267,6 +316,14 @@ private:
     // the collaboration core (CorvalisContexto.cpp); empty when the controller, the session, its
     // document, the core or the rows are missing, or the core fails.
     QJsonObject estadisticas();
+
+    // The core made the change: its "ok" is the Boolean true, nothing else (not the text "true").
+    static bool hecho(const QJsonObject &resultado);
+    // Before the core changes its document for an action or a replacement, the writer's words
+    // so far are counted; after, the change goes into the session as an edit and the new text
+    // becomes the baseline, so the consultant's words never count as the writer's.
+    static void contarLoEscrito(SesionGuion &deLaVentana);
+    static void adoptarCambio(SesionGuion &deLaVentana, const QJsonObject &resultado);
 
     Temporizador *m_sondeo = nullptr;
     // The diagnosis id and changed scenes of the last changed-scenes flow.

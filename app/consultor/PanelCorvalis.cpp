@@ -1,5 +1,6 @@
 #include "PanelCorvalis.h"
 
+#include "ConversacionCV.h"
 #include "Corvalis.h"
 #include "MemoriasCV.h"
 #include "editor/AnfitrionHojas.h"
@@ -132,6 +133,7 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_conversacion, 1);
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
+    m_conversacion->layout()->addWidget(new ConversacionCV(cv, sesion, m_conversacion));
 
     m_archivo = ranura(u"archivo"_s, this);
     m_archivo->installEventFilter(this);

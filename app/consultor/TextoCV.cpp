@@ -264,6 +264,37 @@ TextoCV::TextoCV(const QString &texto, bool voz, const QString &resaltar, QWidge
     componer(texto, resaltar);
 }
 
+void TextoCV::ponerTexto(const QString &texto, const QString &resaltar)
+{
+    const QList<Bloque> lista = bloques(texto);
+    // A text that grows at its end, as an answer being written does, keeps the blocks it
+    // already had: only those from the first that differs are rendered again.
+    qsizetype comunes = 0;
+    if (resaltar == m_resaltar && document()->blockCount() == m_bloques.size()) {
+        while (comunes < lista.size() && comunes < m_bloques.size()
+               && lista.at(comunes) == m_bloques.at(comunes))
+            ++comunes;
+    }
+    if (comunes == 0) {
+        componer(texto, resaltar);
+        return;
+    }
+    if (comunes == lista.size() && comunes == m_bloques.size())
+        return;
+    QTextDocument *documento = document();
+    QTextCursor cursor(documento);
+    cursor.beginEditBlock();
+    const QTextBlock ultimo = documento->findBlockByNumber(int(comunes) - 1);
+    cursor.setPosition(ultimo.position() + ultimo.length() - 1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    for (qsizetype i = comunes; i < lista.size(); ++i)
+        agregar(cursor, i, lista.at(i), resaltar);
+    cursor.endEditBlock();
+    m_bloques = lista;
+    updateGeometry();
+}
+
 void TextoCV::componer(const QString &texto, const QString &resaltar)
 {
     QTextDocument *documento = document();
@@ -272,34 +303,40 @@ void TextoCV::componer(const QString &texto, const QString &resaltar)
     // One change for the layout, not one per block.
     cursor.beginEditBlock();
     const QList<Bloque> lista = bloques(texto);
-    const QFontMetricsF medidas(documento->defaultFont());
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const Bloque &bloque = lista.at(i);
-        QTextBlockFormat formato;
-        formato.setTopMargin(i == 0 ? 0 : (m_voz ? 10 : 6));
-        formato.setLineHeight(m_voz ? 5 : 2, QTextBlockFormat::LineDistanceHeight);
-        if (bloque.vineta) {
-            // A hanging indent: the mark in the margin, every line of the text after it.
-            const qreal sangria = std::ceil(medidas.horizontalAdvance(*bloque.vineta)) + 6;
-            formato.setLeftMargin(sangria);
-            formato.setTextIndent(-sangria);
-            formato.setTabPositions({QTextOption::Tab(sangria, QTextOption::LeftTab)});
-        }
-        if (i == 0)
-            cursor.setBlockFormat(formato);
-        else
-            cursor.insertBlock(formato, QTextCharFormat());
-        if (bloque.vineta) {
-            QTextCharFormat marca;
-            marca.setForeground(EstiloCV::gris500);
-            cursor.insertText(*bloque.vineta + u'\t', marca);
-        }
-        cursor.insertFragment(atribuido(bloque.texto, resaltar));
-        // A fragment of one block brings its own block format: the paragraph keeps this one.
-        cursor.setBlockFormat(formato);
-    }
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        agregar(cursor, i, lista.at(i), resaltar);
     cursor.endEditBlock();
+    m_bloques = lista;
+    m_resaltar = resaltar;
     updateGeometry();
+}
+
+void TextoCV::agregar(QTextCursor &cursor, qsizetype i, const Bloque &bloque,
+                      const QString &resaltar)
+{
+    QTextBlockFormat formato;
+    formato.setTopMargin(i == 0 ? 0 : (m_voz ? 10 : 6));
+    formato.setLineHeight(m_voz ? 5 : 2, QTextBlockFormat::LineDistanceHeight);
+    if (bloque.vineta) {
+        // A hanging indent: the mark in the margin, every line of the text after it.
+        const QFontMetricsF medidas(document()->defaultFont());
+        const qreal sangria = std::ceil(medidas.horizontalAdvance(*bloque.vineta)) + 6;
+        formato.setLeftMargin(sangria);
+        formato.setTextIndent(-sangria);
+        formato.setTabPositions({QTextOption::Tab(sangria, QTextOption::LeftTab)});
+    }
+    if (i == 0)
+        cursor.setBlockFormat(formato);
+    else
+        cursor.insertBlock(formato, QTextCharFormat());
+    if (bloque.vineta) {
+        QTextCharFormat marca;
+        marca.setForeground(EstiloCV::gris500);
+        cursor.insertText(*bloque.vineta + u'\t', marca);
+    }
+    cursor.insertFragment(atribuido(bloque.texto, resaltar));
+    // A fragment of one block brings its own block format: the paragraph keeps this one.
+    cursor.setBlockFormat(formato);
 }
 
 int TextoCV::heightForWidth(int ancho) const

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QTextCursor;
+
 // The consultant's written texts (answers, proposals, findings): plain text with light Markdown.
 // The text is cut into blocks (paragraphs, bullets and numbered items, renumbered 1, 2, 3 as they
 // come); each block's inline Markdown (emphasis, links) is rendered, its scene references
@@ -34,6 +36,10 @@ public:
     TextoCV(const QString &texto, bool voz, const QString &resaltar = QString(),
             QWidget *padre = nullptr);
 
+    // Shows `texto` in place of what the view held, with `resaltar` highlighted. A text that only
+    // grows or changes at its end renders only the blocks that changed.
+    void ponerTexto(const QString &texto, const QString &resaltar = QString());
+
     // The blocks of `texto`, in order; an empty text has none.
     static QList<Bloque> bloques(const QString &texto);
     // The rendered runs of one block's text with `resaltar` highlighted.
@@ -51,6 +57,11 @@ protected:
 
 private:
     void componer(const QString &texto, const QString &resaltar);
+    // Appends block `i` of the text at `cursor`.
+    void agregar(QTextCursor &cursor, qsizetype i, const Bloque &bloque, const QString &resaltar);
 
     bool m_voz;
+    // What the document shows: one text block per block, in order.
+    QList<Bloque> m_bloques;
+    QString m_resaltar;
 };

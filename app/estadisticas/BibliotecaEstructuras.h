@@ -55,6 +55,10 @@ public:
     QList<CarrilEstructura> carriles(const QJsonObject &datos) const;
     // The points of all the lanes of a structure record; 0 for none.
     static qsizetype totalPuntos(const std::optional<QJsonObject> &registro);
+    // Replaces the user's structures with what the service now holds: after a change made here,
+    // or one the service answered to another part of the application; a load begun before it
+    // never brings the older list back.
+    void ponerBiblioteca(const QList<QJsonObject> &biblioteca);
 
 Q_SIGNALS:
     void plantillasCambiadas();
@@ -66,9 +70,6 @@ private:
     friend class tst_BarraDuracion;
     friend class tst_BibliotecaEstructuras;
     friend class tst_PuntoEstructura;
-
-    // Replaces the user's structures with what the service now holds.
-    void ponerBiblioteca(const QList<QJsonObject> &biblioteca);
 
     bool m_cargada = false;
     QJsonObject m_plantillas;

@@ -385,6 +385,9 @@ public:
     // cloud script's title changes on the service. False when nothing changed: the same title,
     // a blank name, or a failure (see `aviso`).
     QCoro::Task<bool> renombrar(QString nombre);
+    // The service already holds `titulo` as the cloud script's title: the session and the library
+    // follow it. What `renombrar` does once its request succeeded.
+    QCoro::Task<> adoptarTitulo(QString titulo);
     // What the service asks the user to confirm before leaving a script shared with them; none
     // after a failure (see `aviso`).
     QCoro::Task<std::optional<AvisoCompartido>> avisoQuitarDeCompartidos();

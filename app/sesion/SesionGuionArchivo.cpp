@@ -128,9 +128,16 @@ QCoro::Task<bool> SesionGuion::renombrar(QString nombre)
         co_return false;
     }
     if (yo)
-        setTitulo(nombre);
-    co_await Biblioteca::shared().cargar();
+        co_await adoptarTitulo(std::move(nombre));
+    else
+        co_await Biblioteca::shared().cargar();
     co_return true;
+}
+
+QCoro::Task<> SesionGuion::adoptarTitulo(QString titulo)
+{
+    setTitulo(std::move(titulo));
+    co_await Biblioteca::shared().cargar();
 }
 
 QCoro::Task<bool> SesionGuion::renombrarArchivo(QString nombre)

@@ -392,6 +392,39 @@ private Q_SLOTS:
         largo.setParent(nullptr);
     }
 
+    // A new text in place of the old shows exactly what a view made with it would, whether it
+    // grows at its end, changes in its middle or highlights something else.
+    void otroTextoEnSuLugar_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("despues");
+        QTest::addColumn<QString>("resaltar");
+
+        const QString parrafos = u"Primero con [[esc. 3]].\n\n1. uno\n2. dos"_s;
+        QTest::newRow("crece al final") << parrafos << parrafos + u" y tres"_s << QString();
+        QTest::newRow("un párrafo más")
+            << parrafos << parrafos + u"\n\nOtro **más**."_s << QString();
+        QTest::newRow("cambia en medio")
+            << parrafos << u"Primero con [[esc. 3]].\n\n- uno\n2. dos"_s << QString();
+        QTest::newRow("otro resaltado") << parrafos << parrafos << u"uno"_s;
+        QTest::newRow("se acorta") << parrafos << u"Primero con [[esc. 3]]."_s << QString();
+        QTest::newRow("se vacía") << parrafos << QString() << QString();
+        QTest::newRow("desde vacío") << QString() << parrafos << QString();
+    }
+    void otroTextoEnSuLugar()
+    {
+        QFETCH(QString, antes);
+        QFETCH(QString, despues);
+        QFETCH(QString, resaltar);
+
+        TextoCV vista(antes, true);
+        vista.ponerTexto(despues, resaltar);
+        const TextoCV nueva(despues, true, resaltar);
+        QCOMPARE(vista.document()->toHtml(), nueva.document()->toHtml());
+        QCOMPARE(vista.document()->blockCount(), nueva.document()->blockCount());
+        QCOMPARE(vista.heightForWidth(368), nueva.heightForWidth(368));
+    }
+
     // A long answer full of references and lists is shown whole.
     void unaRespuestaLarga()
     {

@@ -1,0 +1,233 @@
+#include "ExtrasCV.h"
+
+#include "AccionCV.h"
+#include "ComponentesCV.h"
+#include "Corvalis.h"
+#include "EstiloCV.h"
+#include "VersionesCV.h"
+#include "plataforma/Iconos.h"
+#include "sesion/SesionGuion.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Spaces and tabs only: a line break inside a value is part of it.
+QString sinBordes(const QString &texto)
+{
+    qsizetype desde = 0;
+    qsizetype hasta = texto.size();
+    const auto blanco = [](QChar c) {
+        return c == u' ' || c == u'\t';
+    };
+    while (desde < hasta && blanco(texto.at(desde)))
+        ++desde;
+    while (hasta > desde && blanco(texto.at(hasta - 1)))
+        --hasta;
+    return texto.mid(desde, hasta - desde);
+}
+
+QString textoEn(const QJsonObject &registro, QStringView clave)
+{
+    const QJsonValue valor = registro.value(clave);
+    return valor.isString() ? valor.toString() : QString();
+}
+
+QLabel *etiqueta(const QString &texto, const QFont &letra, const QColor &color)
+{
+    auto *rotulo = new QLabel(texto);
+    rotulo->setTextFormat(Qt::PlainText);
+    rotulo->setFont(letra);
+    QPalette colores = rotulo->palette();
+    colores.setColor(QPalette::WindowText, color);
+    rotulo->setPalette(colores);
+    return rotulo;
+}
+
+// The place of a card whose view is not part of the panel yet: it keeps the card's place and
+// name in the stack, shows nothing and takes no room.
+QWidget *lugarDe(const QString &tarjeta)
+{
+    auto *lugar = new QWidget;
+    lugar->setObjectName(tarjeta);
+    lugar->setVisible(false);
+    return lugar;
+}
+
+} // namespace
+
+ExtrasCV::ExtrasCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m,
+                   const QJsonObject &datos, QWidget *padre)
+    : QWidget(padre)
+    , m_cv(&cv)
+    , m_sesion(sesion)
+    , m_m(m)
+    , m_datos(datos)
+    , m_columna(new QVBoxLayout(this))
+{
+    m_columna->setContentsMargins(0, 0, 0, 0);
+    construir();
+    connect(&cv, &Corvalis::cvCambiado, this, &ExtrasCV::seguirMensaje);
+    connect(&cv, &Corvalis::cvCambiado, this, &ExtrasCV::actualizar);
+    connect(&cv, &Corvalis::enviandoCambiado, this, &ExtrasCV::actualizar);
+    // The data form reads these as well.
+    connect(&cv, &Corvalis::modoCambiado, this, &ExtrasCV::seguirMensaje);
+    connect(&cv, &Corvalis::datosCerradosCambiado, this, &ExtrasCV::seguirMensaje);
+}
+
+QJsonObject ExtrasCV::datosDe(const QJsonObject &m)
+{
+    return m.value(u"datos").toObject();
+}
+
+bool ExtrasCV::mismoValor(const QString &valor, const QString &actual)
+{
+    return sinBordes(valor) == sinBordes(actual);
+}
+
+QStringList ExtrasCV::decidir() const
+{
+    QStringList tarjetas;
+    if (!m_cv)
+        return tarjetas;
+    const Corvalis &cv = *m_cv;
+    const auto abierta = [&](const QString &clave) {
+        return !cv.resuelta(m_m, clave);
+    };
+
+    // 1-2. Paths (entries that are not texts are left out) and the notice.
+    if (!caminos().isEmpty())
+        tarjetas.append(u"caminos"_s);
+    if (!textoEn(m_datos, u"aviso").isEmpty())
+        tarjetas.append(u"aviso"_s);
+    // 3. Values for the project sheet, unless dealt with or already there. An entry without a
+    // field is matched as the field "".
+    for (const QJsonValue &valor : m_datos.value(u"ficha").toArray()) {
+        if (!valor.isObject())
+            continue;
+        const QJsonObject propuesta = valor.toObject();
+        const QString campo = textoEn(propuesta, u"campo");
+        const QString clave = u"ficha."_s + campo;
+        if (abierta(clave) && !mismoValor(textoEn(propuesta, u"valor"), cv.valorFicha(campo)))
+            tarjetas.append(clave);
+    }
+    // 4-7. The action, the rewrite, a memory to keep and a structure milestone.
+    for (const QString &clave : {u"accion"_s, u"reescritura"_s, u"recuerdo"_s, u"hito"_s}) {
+        if (m_datos.value(clave).isObject() && abierta(clave))
+            tarjetas.append(clave);
+    }
+    // 8. The project data form: ideas only, under the conversation's first answer, while the
+    // sheet lacks something it asks.
+    if (cv.modo.value() == u"ideas" && cv.esPrimeraRespuesta(m_m) && cv.faltanDatos())
+        tarjetas.append(u"datosProyecto"_s);
+    return tarjetas;
+}
+
+QStringList ExtrasCV::caminos() const
+{
+    QStringList lista;
+    for (const QJsonValue &camino : m_datos.value(u"caminos").toArray()) {
+        if (camino.isString())
+            lista.append(camino.toString());
+    }
+    return lista;
+}
+
+void ExtrasCV::construir()
+{
+    if (m_contenido)
+        m_contenido->deleteLater();
+    m_contenido = new QWidget;
+    m_columna->addWidget(m_contenido);
+    auto *pila = new QVBoxLayout(m_contenido);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->setSpacing(12);
+    m_tarjetas = decidir();
+    if (!m_cv)
+        return;
+    QPointer<Corvalis> consultor = m_cv;
+
+    for (const QString &tarjeta : std::as_const(m_tarjetas)) {
+        QWidget *vista = nullptr;
+        if (tarjeta == u"caminos") {
+            auto *lista = new ListaCV;
+            auto *titulo = etiqueta(tr("Para seguir"), EstiloCV::sistema(12), EstiloCV::gris500);
+            titulo->setContentsMargins(12, 8, 12, 6);
+            lista->agregar(titulo);
+            for (const QString &camino : caminos()) {
+                lista->agregar(new RenglonLista(camino, [consultor, camino] {
+                    if (consultor)
+                        consultor->enviar(tr("Me quedo con este camino: %1").arg(camino));
+                }));
+            }
+            vista = lista;
+        } else if (tarjeta == u"aviso") {
+            vista = new QWidget;
+            auto *renglon = new QHBoxLayout(vista);
+            renglon->setContentsMargins(0, 0, 0, 0);
+            renglon->setSpacing(8);
+            auto *simbolo = new QLabel;
+            const int lado = qRound(13 * 1.15);
+            simbolo->setPixmap(Iconos::icono(u"exclamationmark.triangle"_s, EstiloCV::ambar700)
+                                   .pixmap(lado, lado));
+            renglon->addWidget(simbolo, 0, Qt::AlignTop);
+            auto *texto = etiqueta(textoEn(m_datos, u"aviso"), EstiloCV::sistema(13),
+                                   QColor::fromRgbF(0.3f, 0.3f, 0.3f));
+            texto->setWordWrap(true);
+            texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            renglon->addWidget(texto, 1, Qt::AlignTop);
+        } else if (tarjeta == u"accion") {
+            vista = new AccionCV(*m_cv, m_sesion, m_m, m_datos.value(u"accion").toObject());
+        } else if (tarjeta == u"reescritura") {
+            vista = new VersionesCV(*m_cv, m_sesion, m_m, m_datos.value(u"reescritura").toObject());
+        } else {
+            vista = lugarDe(tarjeta);
+        }
+        vista->setObjectName(tarjeta);
+        pila->addWidget(vista);
+    }
+    actualizar();
+}
+
+void ExtrasCV::seguirMensaje()
+{
+    if (!m_cv)
+        return;
+    bool cambiado = false;
+    const std::optional<qint64> suyo = Corvalis::id(m_m.value(u"id"));
+    if (suyo) {
+        for (const QJsonObject &mensaje : m_cv->mensajes()) {
+            if (Corvalis::id(mensaje.value(u"id")) != suyo || mensaje == m_m)
+                continue;
+            m_m = mensaje;
+            m_datos = datosDe(mensaje);
+            cambiado = true;
+            break;
+        }
+    }
+    if (m_rehaciendo || (!cambiado && decidir() == m_tarjetas))
+        return;
+    m_rehaciendo = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rehaciendo = false;
+            construir();
+        },
+        Qt::QueuedConnection);
+}
+
+void ExtrasCV::actualizar()
+{
+    if (!m_cv || !m_contenido)
+        return;
+    const bool ocupado = m_cv->enviando || m_cv->pendiente();
+    for (RenglonLista *renglon : m_contenido->findChildren<RenglonLista *>())
+        renglon->ponerDeshabilitado(ocupado);
+}

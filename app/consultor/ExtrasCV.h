@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class Corvalis;
+class QVBoxLayout;
+class SesionGuion;
+
+// The cards under a finished answer of the consultant, from the proposals and follow-ups its
+// "datos" carry, 12 apart in this order: the paths to follow, a notice, proposed values for the
+// project sheet, an action on the script, rewrite versions, a memory to keep, a structure
+// milestone, and the project data form under the first answer of an ideas conversation. A
+// proposal the writer dealt with is resolved in the message and its card is not shown; a value
+// of another type counts as absent, so a malformed entry hides only its own card.
+//
+// The cards follow the consultant: when the message in its record changes (a proposal resolved,
+// a new load), they are made again from it.
+class ExtrasCV : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `datos` is the "datos" record of the answer `m` (empty when it has none).
+    ExtrasCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m, const QJsonObject &datos,
+             QWidget *padre = nullptr);
+
+    // The answer's "datos", empty when it has none or something else.
+    static QJsonObject datosDe(const QJsonObject &m);
+    // Whether the sheet already holds `valor` as `actual`: both trimmed of spaces and tabs at
+    // their ends (line breaks stay).
+    static bool mismoValor(const QString &valor, const QString &actual);
+
+    // The cards shown, in order: "caminos", "aviso", "ficha." + field for each sheet proposal,
+    // "accion", "reescritura", "recuerdo", "hito" and "datosProyecto".
+    const QStringList &tarjetas() const { return m_tarjetas; }
+
+private:
+    // The cards the message and the consultant call for now, named as `tarjetas`.
+    QStringList decidir() const;
+    QStringList caminos() const;
+    void construir();
+    // The message in the consultant's record changed: the cards are made again, once control
+    // is back in the event loop (a button of the old cards may still be running).
+    void seguirMensaje();
+    // The path rows wait while a request is sent or an answer is being written.
+    void actualizar();
+
+    QPointer<Corvalis> m_cv;
+    QPointer<SesionGuion> m_sesion;
+    QJsonObject m_m;
+    QJsonObject m_datos;
+    QVBoxLayout *m_columna;
+    QWidget *m_contenido = nullptr;
+    QStringList m_tarjetas;
+    // A remake is queued.
+    bool m_rehaciendo = false;
+};
