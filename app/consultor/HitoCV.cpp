@@ -2,6 +2,7 @@
 
 #include "Corvalis.h"
 #include "EstiloCV.h"
+#include "MomentosCV.h"
 #include "comun/Grafemas.h"
 
 #include <QHBoxLayout>
@@ -179,6 +180,12 @@ HitoCV::HitoCV(Corvalis &cv, const QJsonObject &mensaje, const QJsonObject &hito
     m_momentosCaja->setObjectName(u"momentos"_s);
     auto *momentos = new QVBoxLayout(m_momentosCaja);
     momentos->setContentsMargins(0, 0, 0, 0);
+    if (!m_momentos.isEmpty()) {
+        QJsonArray lista;
+        for (const QJsonObject &momento : std::as_const(m_momentos))
+            lista.append(momento);
+        momentos->addWidget(new MomentosCV(lista));
+    }
     m_momentosCaja->setVisible(!m_momentos.isEmpty());
     columna->addWidget(m_momentosCaja);
 

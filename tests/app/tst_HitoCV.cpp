@@ -7,6 +7,8 @@
 #include "VentanaEditor.h"
 
 #include "consultor/Corvalis.h"
+#include "consultor/ExtrasCV.h"
+#include "consultor/MomentosCV.h"
 #include "editor/EditorNativo.h"
 
 #include <QApplication>
@@ -136,6 +138,18 @@ class tst_HitoCV : public QObject
         card->resize(380, 400);
         card->show();
         return card;
+    }
+
+    // The extras of answer 5 as the record holds it, shown: the card stands there while its
+    // proposal is open.
+    static std::unique_ptr<ExtrasCV> extras(EditorNativo &editor)
+    {
+        Corvalis &cv = consultor(editor);
+        const QJsonObject m = mensajeDe(cv);
+        auto vista = std::make_unique<ExtrasCV>(cv, &editor.sesion(), m, ExtrasCV::datosDe(m));
+        vista->resize(380, 600);
+        vista->show();
+        return vista;
     }
 
     static const QJsonObject &enSerie()
@@ -314,7 +328,9 @@ private Q_SLOTS:
         auto editor = abrirCargado(codigo, hito);
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        auto card = tarjeta(corvalis, hito);
+        auto vista = extras(*editor);
+        QPointer<HitoCV> card = vista->findChild<HitoCV *>();
+        QVERIFY(card);
         QVERIFY(pulsar(botonDe(*card, "Una isla.")));
         QTest::keyClicks(card->findChild<QPlainTextEdit *>("campo"), " Con faro.");
 
@@ -327,20 +343,40 @@ private Q_SLOTS:
         QVERIFY(pulsar(card->findChild<BotonAmbar *>("guardar")));
         QTRY_VERIFY(alerta->mostrada);
         QTRY_COMPARE(m_entorno.servicio.peticiones(E::ruta(codigo, "/corvalis/ficha")).size(), 1);
+        QVERIFY(card);
         QVERIFY(visible(*card, "editor"));
         QCOMPARE(card->findChild<QPlainTextEdit *>("campo")->toPlainText(), "Una isla. Con faro.");
         QVERIFY(!corvalis.resuelta(mensajeDe(corvalis), "hito"));
+        QCOMPARE(vista->tarjetas(), QStringList {"hito"});
 
         QVERIFY(pulsar(card->findChild<BotonAmbar *>("guardar")));
         QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
-        QVERIFY(!card->editando());
-        QVERIFY(!visible(*card, "editor"));
         const QJsonArray pedidos
             = m_entorno.servicio.peticiones(E::ruta(codigo, "/corvalis/ficha"), "PATCH");
         QCOMPARE(pedidos.size(), 2);
         QCOMPARE(cuerpoDe(pedidos.at(1)),
                  QJsonObject({{"campo", "logline"}, {"valor", "Una isla. Con faro."}}));
         QCOMPARE(corvalis.valorFicha("logline"), "Una isla. Con faro.");
+        // The card closed its editor, then went with its proposal.
+        QTRY_VERIFY(!card);
+        QCOMPARE(vista->tarjetas(), QStringList());
+    }
+
+    // A card on its own closes its editor once the sheet has the value.
+    void guardarCierraElEditor()
+    {
+        const QJsonObject hito {{"tipo", "sinopsis"}, {"opciones", QJsonArray {"Llegan."}}};
+        QString codigo;
+        auto editor = abrirCargado(codigo, hito);
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        auto card = tarjeta(corvalis, hito);
+        QVERIFY(pulsar(botonDe(*card, "Llegan.")));
+        QVERIFY(pulsar(card->findChild<BotonAmbar *>("guardar")));
+        QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
+        QVERIFY(!card->editando());
+        QVERIFY(!visible(*card, "editor"));
+        QCOMPARE(corvalis.valorFicha("sinopsis"), "Llegan.");
     }
 
     // A series' arc and premise go to the bible, as the kind they are, without moments.
@@ -362,14 +398,16 @@ private Q_SLOTS:
         auto editor = abrirCargado(codigo, hito, enSerie());
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        auto card = tarjeta(corvalis, hito);
+        auto vista = extras(*editor);
+        QPointer<HitoCV> card = vista->findChild<HitoCV *>();
+        QVERIFY(card);
         QVERIFY(pulsar(botonDe(*card, "Todo cae.")));
         auto *guardar = card->findChild<BotonAmbar *>("guardar");
         QCOMPARE(guardar->text(), boton);
         const auto alertas = AlertasEnOrden::responder({""}, corvalis);
         QVERIFY(pulsar(guardar));
         QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
-        QTRY_VERIFY(!card->editando());
+        QTRY_VERIFY(!card);
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "Guardado en la Biblia");
         const QJsonArray pedidos
@@ -402,7 +440,9 @@ private Q_SLOTS:
         auto editor = abrirCargado(codigo, hito, serie ? enSerie() : QJsonObject {});
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        auto card = tarjeta(corvalis, hito);
+        auto vista = extras(*editor);
+        QPointer<HitoCV> card = vista->findChild<HitoCV *>();
+        QVERIFY(card);
         QCOMPARE(visible(*card, "filaEpisodios"), fila);
         QCOMPARE(visible(*card, "momentos"), fila || (!serie && !lista.toArray().isEmpty()));
         QVERIFY(!visible(*card, "filaBrivane"));
@@ -412,6 +452,7 @@ private Q_SLOTS:
         QVERIFY(pulsar(card->findChild<BotonAmbar *>("guardarEpisodios")));
         QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
         QTRY_COMPARE(alertas->size(), 2);
+        QTRY_VERIFY(!card);
         QCOMPARE(alertas->at(0).texto, "¿Guardar estas sinopsis en la Biblia?");
         const QJsonArray pedidos
             = m_entorno.servicio.peticiones(E::ruta(codigo, "/corvalis/biblia"), "POST");
@@ -444,6 +485,7 @@ private Q_SLOTS:
         Corvalis &corvalis = consultor(*editor);
         auto card = tarjeta(corvalis, hito);
         QVERIFY(visible(*card, "momentos"));
+        QCOMPARE(card->findChild<MomentosCV *>()->filas().size(), 2);
         QCOMPARE(visible(*card, "filaBrivane"), fila);
         QVERIFY(!visible(*card, "filaEpisodios"));
         if (!fila)

@@ -7,11 +7,13 @@
 
 #include "consultor/ComponentesCV.h"
 #include "consultor/Corvalis.h"
+#include "consultor/ExtrasCV.h"
 #include "editor/EditorNativo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace ConsultorPrueba;
@@ -111,6 +113,17 @@ class tst_RecuerdoCV : public QObject
         card->resize(360, 120);
         card->show();
         return card;
+    }
+
+    // The extras of answer 5 as the record holds it, shown.
+    static std::unique_ptr<ExtrasCV> extras(EditorNativo &editor)
+    {
+        Corvalis &cv = consultor(editor);
+        const QJsonObject m = mensajeDe(cv);
+        auto vista = std::make_unique<ExtrasCV>(cv, &editor.sesion(), m, ExtrasCV::datosDe(m));
+        vista->resize(380, 400);
+        vista->show();
+        return vista;
     }
 
 private Q_SLOTS:
@@ -260,6 +273,52 @@ private Q_SLOTS:
             pedidosCorvalis(m_entorno, codigo, "/mensajes/5/propuesta-resuelta", "POST").size(), 1);
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/memorias").size(), 0);
         QVERIFY(corvalis.memorias().isEmpty());
+    }
+
+    // Under an answer the card stands while its proposal is open: "Recordar" keeps the memory
+    // with the scope chosen and the card goes; so does "No", keeping none.
+    void enLaRespuesta_data()
+    {
+        QTest::addColumn<QString>("pulsado");
+        QTest::addColumn<QString>("guardado");
+        QTest::newRow("Recordar en todos") << "Mejor en todos"
+                                           << "general";
+        QTest::newRow("No") << "No"
+                            << "";
+    }
+    void enLaRespuesta()
+    {
+        QFETCH(QString, pulsado);
+        QFETCH(QString, guardado);
+        const QJsonObject recuerdo {{"texto", "Marta no miente."}, {"alcance", "serie"}};
+        QString codigo;
+        auto editor = abrirCargado(codigo, recuerdo, {{"serie", QJsonObject {{"id", 4}}}});
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        auto vista = extras(*editor);
+        QCOMPARE(vista->tarjetas(), QStringList {"recuerdo"});
+        QPointer<RecuerdoCV> card = vista->findChild<RecuerdoCV *>();
+        QVERIFY(card);
+        QVERIFY(pulsar(*card, pulsado));
+        if (!guardado.isEmpty()) {
+            QVERIFY(card);
+            QCOMPARE(card->alcance(), std::optional<QString>(guardado));
+            QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/memorias").size(), 0);
+            QVERIFY(pulsar(*card, "Recordar"));
+        }
+        QTRY_VERIFY(!card);
+        QCOMPARE(vista->tarjetas(), QStringList());
+        QVERIFY(corvalis.resuelta(mensajeDe(corvalis), "recuerdo"));
+        const QJsonArray pedidos = pedidosCorvalis(m_entorno, codigo, "/memorias", "POST");
+        if (guardado.isEmpty()) {
+            QCOMPARE(pedidos.size(), 0);
+            QVERIFY(corvalis.memorias().isEmpty());
+            return;
+        }
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(cuerpoDe(pedidos.at(0)),
+                 QJsonObject({{"texto", "Marta no miente."}, {"alcance", guardado}}));
+        QCOMPARE(corvalis.memorias().size(), 1);
     }
 };
 
