@@ -416,6 +416,24 @@ public:
     // structure's evidence and each finding's title, explanation and question.
     QStringList coincidencias() const;
 
+    // Memories (CorvalisMemorias.cpp): short texts the consultant keeps for all the writer's
+    // scripts ("general"), for the script's series ("serie") or for this script ("guion"). Each
+    // successful save or delete answers the list that applies here, which replaces the record's.
+    //
+    // The scopes offered, in order: "general", "serie" and "guion" while the record's "serie" is
+    // an object, else "general" and "guion".
+    QStringList alcancesMemoria() const;
+    // Saves `texto` as given (neither trimmed nor refused when empty) with its scope, replacing
+    // memory `id` when there is one; a failure is alerted with its description.
+    QCoro::Task<bool> guardarMemoria(QString texto, QString alcance,
+                                     std::optional<qint64> id = std::nullopt);
+    // Deletes memory `id`; a failure changes nothing and says nothing.
+    QCoro::Task<> borrarMemoria(qint64 id);
+    // Saves the memory `mensaje` proposes (its "datos"."recuerdo") with `alcance`, else the
+    // scope it proposes, else "guion"; "serie" outside a series is "guion". The proposal is
+    // resolved once the memory is saved. A message without a proposal does nothing.
+    QCoro::Task<> recordar(QJsonObject mensaje, std::optional<QString> alcance = std::nullopt);
+
 private:
     // Each searchable block of the record, its key and its folded text, in order.
     QList<std::pair<QString, QString>> bloquesPlegados() const;
@@ -429,6 +447,9 @@ private:
         QStringList coincidencias;
     };
     mutable std::optional<CacheBusqueda> m_cacheBusqueda;
+    // Puts the reply's list of memories in the record, or takes the record's away when the
+    // reply has none.
+    void tomarMemorias(const QJsonObject &respuesta);
 };
 
 // The statistics a consultant request carries, from what the collaboration core computed

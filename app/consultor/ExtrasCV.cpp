@@ -4,6 +4,8 @@
 #include "ComponentesCV.h"
 #include "Corvalis.h"
 #include "EstiloCV.h"
+#include "HitoCV.h"
+#include "RecuerdoCV.h"
 #include "VersionesCV.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
@@ -186,6 +188,10 @@ void ExtrasCV::construir()
             vista = new AccionCV(*m_cv, m_sesion, m_m, m_datos.value(u"accion").toObject());
         } else if (tarjeta == u"reescritura") {
             vista = new VersionesCV(*m_cv, m_sesion, m_m, m_datos.value(u"reescritura").toObject());
+        } else if (tarjeta == u"recuerdo") {
+            vista = new RecuerdoCV(*m_cv, m_m, m_datos.value(u"recuerdo").toObject());
+        } else if (tarjeta == u"hito") {
+            vista = new HitoCV(*m_cv, m_m, m_datos.value(u"hito").toObject());
         } else {
             vista = lugarDe(tarjeta);
         }

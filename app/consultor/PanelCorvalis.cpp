@@ -6,10 +6,10 @@
 #include "ConversacionCV.h"
 #include "Corvalis.h"
 #include "EncabezadoCV.h"
+#include "MemoriasCV.h"
 #include "RedactarCV.h"
 #include "VistaFichaCorvalis.h"
 #include "editor/AnfitrionHojas.h"
-#include "editor/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
 
 #include <QEvent>
@@ -162,12 +162,12 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
 
     // The sheets stand over the whole window; closing one clears its flag.
     m_hojas = new AnfitrionHojas(this);
-    m_hojas->bandera(u"memorias"_s, QBindable<bool>(&cv.memoriasAbiertas), [](QWidget *padre) {
-        return new HojaPendiente(tr("Memorias del Corvalis"), padre);
-    });
+    Corvalis *consultor = &cv;
+    m_hojas->bandera(u"memorias"_s, QBindable<bool>(&cv.memoriasAbiertas),
+                     [consultor](QWidget *padre) { return new MemoriasCV(*consultor, padre); });
     m_hojas->bandera(
         u"fichaCorvalis"_s, QBindable<bool>(&cv.fichaAbierta),
-        [corvalis = &cv](QWidget *padre) { return new VistaFichaCorvalis(*corvalis, padre); });
+        [consultor](QWidget *padre) { return new VistaFichaCorvalis(*consultor, padre); });
 }
 
 PanelCorvalis::~PanelCorvalis() = default;

@@ -1,5 +1,6 @@
 #include "consultor/Corvalis.h"
 
+#include "AlertasEnOrden.h"
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
@@ -39,53 +40,6 @@ public Q_SLOTS:
 };
 
 namespace {
-
-// One modal alert as it showed.
-struct Alerta
-{
-    QString texto;
-    QString informativo;
-    QStringList botones;
-    // `enviando` of the consultant while it was up.
-    bool enviando = false;
-};
-
-// Answers the modal alerts that come up, one after the other, with the buttons titled
-// `botones` in order ("" closes one as its single button would), and records each; alerts after
-// those are left alone.
-std::shared_ptr<QList<Alerta>> responderEnOrden(const QStringList &botones,
-                                                const Corvalis &corvalis)
-{
-    auto vistas = std::make_shared<QList<Alerta>>();
-    auto ultima = std::make_shared<QPointer<QWidget>>();
-    QPointer<const Corvalis> consultor(&corvalis);
-    AlertasPrueba::alAparecer([=](QWidget *modal) {
-        if (vistas->size() >= botones.size())
-            return true;
-        auto *alerta = qobject_cast<QMessageBox *>(modal);
-        // The one answered a moment ago may still be on its way out.
-        if (!alerta || alerta == ultima->data())
-            return false;
-        *ultima = alerta;
-        Alerta vista {alerta->text(),
-                      alerta->informativeText(),
-                      {},
-                      consultor && consultor->enviando.value()};
-        for (QAbstractButton *boton : alerta->buttons())
-            vista.botones.append(boton->text());
-        vistas->append(vista);
-        const QString boton = botones.at(vistas->size() - 1);
-        for (QAbstractButton *candidato : alerta->buttons()) {
-            if (!boton.isEmpty() && candidato->text() == boton) {
-                candidato->click();
-                return vistas->size() >= botones.size();
-            }
-        }
-        alerta->done(0);
-        return vistas->size() >= botones.size();
-    });
-    return vistas;
-}
 
 QJsonObject cuerpoDe(const QJsonValue &peticion)
 {
@@ -340,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = responderEnOrden({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
         QVERIFY(!Tareas::esperar(
             corvalis.guardarEnBiblia(mensaje(5), tipo, "Todo cae.", episodios(2))));
         QTRY_COMPARE(alertas->size(), 1);
@@ -360,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = responderEnOrden({"Cancelar"}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({"Cancelar"}, corvalis);
         QVERIFY(
             !Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "episodios", "", episodios(2))));
         QCOMPARE(alertas->size(), 1);
@@ -381,7 +335,7 @@ private Q_SLOTS:
         auto editor = abrirCargado(codigo, {{"serie", serieEditable}});
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        const auto alertas = responderEnOrden({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
         QVERIFY(Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "arco", "Todo cae.", {})));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "Guardado en la Biblia");
@@ -425,7 +379,7 @@ private Q_SLOTS:
         momentos[0].insert("escenas", QJsonArray {QJsonObject {{"n", "1"}}});
         momentos[1].remove("descripcion");
 
-        const auto alertas = responderEnOrden({"Guardar en la Biblia", ""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({"Guardar en la Biblia", ""}, corvalis);
         QVERIFY(Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "episodios", "", momentos)));
         QCOMPARE(alertas->size(), 2);
         QVERIFY(!alertas->at(0).enviando);
@@ -459,7 +413,7 @@ private Q_SLOTS:
              {"estado", 200},
              {"cuerpo", QJsonObject {{"guardados", "Ep. 1"}, {"faltan", QJsonArray {"Ep. 3", 4}}}},
              {"veces", 1}});
-        const auto alertas = responderEnOrden({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
         QVERIFY(Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "arco", "Todo cae.", {})));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).informativo, ".");
@@ -478,7 +432,7 @@ private Q_SLOTS:
                                    {"cuerpo", QJsonObject {{"message", "La Biblia no responde."}}},
                                    {"veces", 1}});
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = responderEnOrden({"Guardar en la Biblia", ""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({"Guardar en la Biblia", ""}, corvalis);
         QVERIFY(
             !Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "episodios", "", episodios(2))));
         QCOMPARE(alertas->size(), 2);
@@ -516,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = responderEnOrden({"Cancelar"}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({"Cancelar"}, corvalis);
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), episodios(cuantos), "", "hito", true));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "¿Enviar la escaleta al Brivane?");
@@ -539,7 +493,7 @@ private Q_SLOTS:
         momentos[0].insert("escenas", QJsonArray {QJsonObject {{"n", "1"}, {"id", "h1"}}});
         momentos[1].remove("descripcion");
 
-        const auto alertas = responderEnOrden({"Crear Brivane"}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({"Crear Brivane"}, corvalis);
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), momentos, "Escaleta", "hito", true));
         QCOMPARE(alertas->size(), 1);
         const QJsonArray pedidos = pedidosCorvalis(m_entorno, codigo, "/brivane", "POST");
@@ -616,7 +570,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Brivane no está."}}},
                                    {"veces", 1}});
-        const auto alertas = responderEnOrden({"Crear Brivane", ""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({"Crear Brivane", ""}, corvalis);
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), episodios(2), "", "hito", true));
         QCOMPARE(alertas->size(), 2);
         QCOMPARE(alertas->at(1).texto, "Brivane");
@@ -707,7 +661,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Quorix no está."}}},
                                    {"veces", 1}});
-        const auto alertas = responderEnOrden({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
         Tareas::esperar(corvalis.proyecto(mensaje(5), "Mar", "", ""));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "Quorix");

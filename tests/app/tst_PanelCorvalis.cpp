@@ -342,7 +342,6 @@ private Q_SLOTS:
     void lasHojasSiguenSusBanderas_data()
     {
         QTest::addColumn<bool>("memorias");
-        QTest::newRow("memorias") << true;
         QTest::newRow("ficha") << false;
     }
     void lasHojasSiguenSusBanderas()

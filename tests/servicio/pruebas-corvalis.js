@@ -348,4 +348,72 @@ describe('el consultor del servicio de prueba', () => {
     assert.equal((await pedir({ titulo: 'Mar', logline: 'x', sinopsis: 'y' }, carla)).estado, 404);
     assert.equal((await pedir({ titulo: 'Mar', logline: 'x' })).estado, 422);
   });
+
+  test('las memorias son del usuario y cada guion lista las que le tocan', async () => {
+    const guardar = (cuerpo, usuario = ana, deCodigo = codigo) =>
+      api(usuario, 'POST', `guiones/${deCodigo}/corvalis/memorias`, { json: cuerpo });
+    // Two scripts of one series and one outside it.
+    await poner({ serie: { id: 4, puedeEditarBiblia: true } });
+    const { codigo: hermano } = await gancho('POST', 'guiones', { dueno: ana.id });
+    await gancho('POST', 'corvalis', { codigo: hermano, registro: { serie: { id: 4 } } });
+    const { codigo: suelto } = await gancho('POST', 'guiones', { dueno: ana.id });
+    await gancho('POST', 'corvalis', { codigo: suelto, registro: {} });
+
+    const general = await guardar({ texto: 'Ana es zurda.', alcance: 'general' });
+    assert.equal(general.estado, 200);
+    const [zurda] = general.cuerpo.memorias;
+    assert.deepEqual(zurda, { id: zurda.id, texto: 'Ana es zurda.', alcance: 'general' });
+    await guardar({ texto: 'El faro no funciona.', alcance: 'serie' });
+    const { memorias } = (await guardar({ texto: '  Sólo aquí  ', alcance: 'guion' })).cuerpo;
+    assert.deepEqual(memorias.map((m) => [m.texto, m.alcance]), [
+      ['Ana es zurda.', 'general'],
+      ['El faro no funciona.', 'serie'],
+      ['  Sólo aquí  ', 'guion'],
+    ]);
+    // Every record of the user follows at once.
+    const textos = async (c) =>
+      (await api(ana, 'GET', `guiones/${c}/corvalis`)).cuerpo.memorias.map((m) => m.texto);
+    assert.deepEqual(await textos(codigo), ['Ana es zurda.', 'El faro no funciona.', '  Sólo aquí  ']);
+    assert.deepEqual(await textos(hermano), ['Ana es zurda.', 'El faro no funciona.']);
+    assert.deepEqual(await textos(suelto), ['Ana es zurda.']);
+    // Outside a series there is no series to remember in.
+    assert.equal((await guardar({ texto: 'x', alcance: 'serie' }, ana, suelto)).estado, 422);
+    assert.equal((await guardar({ texto: '  ', alcance: 'general' })).estado, 422);
+    assert.equal((await guardar({ texto: 'x', alcance: 'todo' })).estado, 422);
+
+    // An id replaces that memory; an unknown one is refused.
+    const cambiada = await guardar({ texto: 'Ana es diestra.', alcance: 'general', id: zurda.id });
+    assert.equal(cambiada.cuerpo.memorias[0].texto, 'Ana es diestra.');
+    assert.equal((await guardar({ texto: 'x', alcance: 'general', id: 999 })).estado, 404);
+
+    // Deleting answers the list left; a memory of someone else's, or none, is unknown.
+    const borrar = (id, usuario = ana) => api(usuario, 'DELETE', `guiones/${codigo}/corvalis/memorias/${id}`);
+    const borrada = await borrar(zurda.id);
+    assert.equal(borrada.estado, 200);
+    assert.deepEqual(borrada.cuerpo.memorias.map((m) => m.texto), ['El faro no funciona.', '  Sólo aquí  ']);
+    assert.deepEqual(await textos(suelto), []);
+    assert.equal((await borrar(zurda.id)).estado, 404);
+    assert.equal((await borrar(0)).estado, 404);
+    const deAna = (await corvalis(ana)).cuerpo.memorias[0].id;
+    assert.equal((await borrar(deAna, beto)).estado, 404);
+    // A reader keeps memories of his own; a stranger does not see the script.
+    assert.equal((await guardar({ texto: 'Beto lee.', alcance: 'guion' }, beto)).estado, 200);
+    assert.equal((await guardar({ texto: 'x', alcance: 'guion' }, carla)).estado, 404);
+  });
+
+  test('el gancho de memorias guarda como lo haría el usuario desde ese guion', async () => {
+    const { memorias } = await gancho('POST', 'corvalis/memorias', {
+      codigo,
+      memorias: [
+        { texto: 'Una', alcance: 'general' },
+        { texto: 'Otra', alcance: 'guion' },
+      ],
+    });
+    assert.deepEqual(memorias.map((m) => m.texto), ['Una', 'Otra']);
+    assert.deepEqual((await corvalis(ana)).cuerpo.memorias, memorias);
+    await gancho('POST', 'corvalis/memorias', { codigo, usuario: beto.id, memorias: [{ texto: 'B', alcance: 'guion' }] });
+    assert.deepEqual((await corvalis(beto)).cuerpo.memorias.map((m) => m.texto), ['B']);
+    await gancho('POST', 'corvalis/memorias', { codigo, memorias: [{ texto: 'x', alcance: 'serie' }] }, 422);
+    await gancho('POST', 'corvalis/memorias', { codigo, memorias: 'Una' }, 422);
+  });
 });

@@ -31,6 +31,9 @@ function registrar(servicio) {
     // code -> the script's Quorix project {id, titulo, logline, sinopsis}
     almacen.corvalisProyectos = new Map();
     almacen.corvalisSiguienteId = 1;
+    // user id -> the user's memories, in order: {id, texto, alcance, serie?, guion?}
+    almacen.corvalisMemorias = new Map();
+    almacen.corvalisSiguienteMemoria = 1;
   });
 
   const registrosDe = (almacen, codigo) => {
@@ -340,6 +343,72 @@ function registrar(servicio) {
     { derecho: 'escribir' },
   );
 
+  // Memories are the user's, kept by scope: "general" for every script, "serie" for the scripts of
+  // one series (named by the record's "serie"."id", a series of its own without one), "guion" for
+  // one script. Each script's record lists those that apply to it; every change rewrites the lists
+  // of all the user's records.
+  const serieDe = (registro, codigo) => {
+    if (!esObjeto(registro.serie)) return null;
+    return 'id' in registro.serie ? JSON.stringify(registro.serie.id) : `guion:${codigo}`;
+  };
+  const memoriasDe = (almacen, usuario) => {
+    if (!almacen.corvalisMemorias.has(usuario)) almacen.corvalisMemorias.set(usuario, []);
+    return almacen.corvalisMemorias.get(usuario);
+  };
+  const memoriasQueAplican = (almacen, codigo, usuario) => {
+    const serie = serieDe(registroDe(almacen, codigo, usuario), codigo);
+    return memoriasDe(almacen, usuario)
+      .filter(
+        (memoria) =>
+          memoria.alcance === 'general' ||
+          (memoria.alcance === 'serie' && serie !== null && memoria.serie === serie) ||
+          (memoria.alcance === 'guion' && memoria.guion === codigo),
+      )
+      .map(({ id, texto, alcance }) => ({ id, texto, alcance }));
+  };
+  const refrescarMemorias = (almacen, usuario) => {
+    for (const [codigo, registros] of almacen.corvalis) {
+      if (registros.has(usuario)) registros.get(usuario).memorias = memoriasQueAplican(almacen, codigo, usuario);
+    }
+  };
+  // A memory saved from script `codigo` of `usuario`: {"texto", "alcance", "id"?}. With an id it
+  // replaces that memory of the user's; the scope ties it to the script or its series.
+  const guardarMemoria = (almacen, codigo, usuario, { texto, alcance, id }) => {
+    if (typeof texto !== 'string' || texto.trim() === '') throw new ErrorServicio(422, 'Falta el texto.');
+    if (!['general', 'serie', 'guion'].includes(alcance)) throw new ErrorServicio(422, 'Alcance no válido.');
+    if (id !== undefined && !Number.isInteger(id)) throw new ErrorServicio(422, 'Id no válido.');
+    const serie = serieDe(registroDe(almacen, codigo, usuario), codigo);
+    if (alcance === 'serie' && serie === null) throw new ErrorServicio(422, 'Este guion no es de una serie.');
+    const lista = memoriasDe(almacen, usuario);
+    let memoria = id === undefined ? null : lista.find((una) => una.id === id);
+    if (id !== undefined && !memoria) throw noExiste();
+    if (!memoria) {
+      memoria = { id: almacen.corvalisSiguienteMemoria++ };
+      lista.push(memoria);
+    }
+    Object.assign(memoria, { texto, alcance });
+    delete memoria.serie;
+    delete memoria.guion;
+    if (alcance === 'serie') memoria.serie = serie;
+    if (alcance === 'guion') memoria.guion = codigo;
+    refrescarMemorias(almacen, usuario);
+  };
+
+  // Readers too keep memories: they are the user's, not the script's.
+  servicio.rutaGuion('POST', 'corvalis/memorias', (ctx) => {
+    guardarMemoria(ctx.almacen, ctx.guion.codigo, ctx.usuario.id, ctx.objeto());
+    return { estado: 200, cuerpo: { memorias: memoriasQueAplican(ctx.almacen, ctx.guion.codigo, ctx.usuario.id) } };
+  });
+
+  servicio.rutaGuion('DELETE', 'corvalis/memorias/:id', (ctx) => {
+    const lista = memoriasDe(ctx.almacen, ctx.usuario.id);
+    const indice = lista.findIndex((memoria) => String(memoria.id) === ctx.parametros.id);
+    if (indice < 0) throw noExiste();
+    lista.splice(indice, 1);
+    refrescarMemorias(ctx.almacen, ctx.usuario.id);
+    return { estado: 200, cuerpo: { memorias: memoriasQueAplican(ctx.almacen, ctx.guion.codigo, ctx.usuario.id) } };
+  });
+
   // {"codigo", "usuario"? (the script's owner when missing), "registro"}: merges the record's
   // top-level keys into what that user's GET answers; a null value removes its key. Answers the
   // record as it is now.
@@ -357,6 +426,20 @@ function registrar(servicio) {
       else actual[clave] = valor;
     }
     return { estado: 200, cuerpo: actual };
+  });
+
+  // {"codigo", "usuario"?, "memorias": [{"texto", "alcance", "id"?}]}: saves each as that user
+  // (the script's owner when missing) would from that script. Answers the list that applies to it.
+  servicio.gancho('POST', 'corvalis/memorias', (ctx) => {
+    const { codigo, usuario, memorias } = ctx.objeto();
+    if (typeof codigo !== 'string') throw new ErrorServicio(422, 'Falta el código.');
+    if (!Array.isArray(memorias) || !memorias.every(esObjeto)) throw new ErrorServicio(422, 'Faltan las memorias.');
+    const guion = ctx.almacen.guiones.get(codigo);
+    if (!guion) throw noExiste();
+    const quien = usuario === undefined ? guion.dueno : usuario;
+    if (!Number.isInteger(quien)) throw new ErrorServicio(422, 'Usuario no válido.');
+    for (const memoria of memorias) guardarMemoria(ctx.almacen, codigo, quien, memoria);
+    return { estado: 200, cuerpo: { memorias: memoriasQueAplican(ctx.almacen, codigo, quien) } };
   });
 
   // {"codigo", "faltan": [text]}: the episode titles that the series' bible of that script has no
