@@ -9,6 +9,129 @@
     </message>
 </context>
 <context>
+    <name>AccionCV</name>
+    <message>
+        <source>Cambiar la estructura narrativa</source>
+        <translation>Change the narrative structure</translation>
+    </message>
+    <message>
+        <source>Crear una estructura y activarla</source>
+        <translation>Create a structure and make it active</translation>
+    </message>
+    <message>
+        <source>Renombrar un personaje</source>
+        <translation>Rename a character</translation>
+    </message>
+    <message>
+        <source>Escena nueva después de la escena %1</source>
+        <translation>New scene after scene %1</translation>
+    </message>
+    <message>
+        <source>Escena nueva al final del guion</source>
+        <translation>New scene at the end of the script</translation>
+    </message>
+    <message>
+        <source>Reescribir la escena %1</source>
+        <translation>Rewrite scene %1</translation>
+    </message>
+    <message>
+        <source>Cambiarle el título al guion</source>
+        <translation>Change the script&apos;s title</translation>
+    </message>
+    <message>
+        <source>Dejar notas en escenas</source>
+        <translation>Leave notes on scenes</translation>
+    </message>
+    <message>
+        <source>Escenas nuevas después de la escena %1</source>
+        <translation>New scenes after scene %1</translation>
+    </message>
+    <message>
+        <source>Escenas nuevas al final del guion</source>
+        <translation>New scenes at the end of the script</translation>
+    </message>
+    <message>
+        <source>Agregar personajes al Reparto</source>
+        <translation>Add characters to the Cast</translation>
+    </message>
+    <message>
+        <source>Ajustar los diálogos de %1</source>
+        <translation>Adjust %1&apos;s dialogue</translation>
+    </message>
+    <message>
+        <source>Crear un Brivane con lo hablado</source>
+        <translation>Create a Brivane from this conversation</translation>
+    </message>
+    <message>
+        <source>Actualizar la logline y la sinopsis del proyecto</source>
+        <translation>Update the project&apos;s logline and synopsis</translation>
+    </message>
+    <message>
+        <source>Crear el proyecto en Quorix</source>
+        <translation>Create the project in Quorix</translation>
+    </message>
+    <message>
+        <source>Acción</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>También define la duración del guion: %1 min.</source>
+        <translation>It also sets the script&apos;s length: %1 min.</translation>
+    </message>
+    <message>
+        <source>Reemplaza el texto de la escena (el encabezado, su desglose y sus notas se quedan).</source>
+        <translation>Replaces the scene&apos;s text (its heading, breakdown and notes stay).</translation>
+    </message>
+    <message>
+        <source>Descartar</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Aplicar</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>You can undo it with Ctrl+Z.</translation>
+    </message>
+    <message>
+        <source>Pasar a «%1».</source>
+        <translation>Switch to “%1”.</translation>
+    </message>
+    <message>
+        <source>Esc. %1:</source>
+        <translation>Sc. %1:</translation>
+    </message>
+    <message>
+        <source>Escena %1</source>
+        <translation>Scene %1</translation>
+    </message>
+    <message>
+        <source>Se crea un Brivane nuevo, vinculado a este guion, y se abre su Tramavista en el navegador. Tu guion no cambia.</source>
+        <translation>A new Brivane is created, linked to this script, and its Tramavista opens in the browser. Your script does not change.</translation>
+    </message>
+    <message>
+        <source>Logline:</source>
+        <translation>Logline:</translation>
+    </message>
+    <message>
+        <source>Sinopsis:</source>
+        <translation>Synopsis:</translation>
+    </message>
+    <message>
+        <source>Este guion ya está en el proyecto «%1»: se reemplazan su logline y su sinopsis, y se abre en el navegador.</source>
+        <translation>This script is already in the project “%1”: its logline and synopsis are replaced, and it opens in the browser.</translation>
+    </message>
+    <message>
+        <source>Se crea un proyecto en Quorix con este guion (y lo que tenga ligado, como su Brivane), con el formato y el género de la ficha, y se abre en el navegador.</source>
+        <translation>A project is created in Quorix with this script (and whatever is linked to it, such as its Brivane), with the format and genre of the project sheet, and it opens in the browser.</translation>
+    </message>
+    <message>
+        <source>(%1 apariciones en el guion, y su entrada del desglose)</source>
+        <translation>(%1 appearances in the script, and the character’s breakdown entry)</translation>
+    </message>
+</context>
+<context>
     <name>Actualizaciones</name>
     <message>
         <source>La lista de versiones del servidor no se pudo leer.</source>
@@ -1789,83 +1912,83 @@
     </message>
     <message>
         <source>Aceptar</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Biblia de la serie</source>
-        <translation type="unfinished"></translation>
+        <translation>Series bible</translation>
     </message>
     <message>
         <source>Sólo quien puede editar la ficha del proyecto puede escribir en su Biblia.</source>
-        <translation type="unfinished"></translation>
+        <translation>Only someone who can edit the project sheet can write in its bible.</translation>
     </message>
     <message>
         <source>¿Guardar estas sinopsis en la Biblia?</source>
-        <translation type="unfinished"></translation>
+        <translation>Save these synopses in the bible?</translation>
     </message>
     <message>
         <source>Cada una va a su episodio de la %1 y reemplaza la que ya tenga.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each one goes to its episode of %1 and replaces the one it already has.</translation>
     </message>
     <message>
         <source>Guardar en la Biblia</source>
-        <translation type="unfinished"></translation>
+        <translation>Save in the bible</translation>
     </message>
     <message>
         <source>No se guardó en la Biblia</source>
-        <translation type="unfinished"></translation>
+        <translation>Not saved in the bible</translation>
     </message>
     <message>
         <source>%1 (%2 no existe todavía).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2 does not exist yet).</translation>
     </message>
     <message>
         <source>%1 (%2 no existen todavía).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2 do not exist yet).</translation>
     </message>
     <message>
         <source>Guardado en la Biblia</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved in the bible</translation>
     </message>
     <message>
         <source>Se crea un Brivane nuevo con 1 momento en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
-        <translation type="unfinished"></translation>
+        <translation>A new Brivane is created with 1 moment in its Tramavista, linked to this script. Your script does not change.</translation>
     </message>
     <message>
         <source>Se crea un Brivane nuevo con %1 momentos en su Tramavista, vinculado a este guion. Tu guion no cambia.</source>
-        <translation type="unfinished"></translation>
+        <translation>A new Brivane is created with %1 moments in its Tramavista, linked to this script. Your script does not change.</translation>
     </message>
     <message>
         <source>¿Enviar la escaleta al Brivane?</source>
-        <translation type="unfinished"></translation>
+        <translation>Send the outline to Brivane?</translation>
     </message>
     <message>
         <source>Crear Brivane</source>
-        <translation type="unfinished"></translation>
+        <translation>Create Brivane</translation>
     </message>
     <message>
         <source>Brivane</source>
-        <translation type="unfinished"></translation>
+        <translation>Brivane</translation>
     </message>
     <message>
         <source>Se abrió su Tramavista en el navegador, vinculado a este guion. También está en tu lista de Brivane.</source>
-        <translation type="unfinished"></translation>
+        <translation>Its Tramavista opened in the browser, linked to this script. It is also in your Brivane list.</translation>
     </message>
     <message>
         <source>Se abrió su Tramavista en el navegador. También está en tu lista de Brivane.</source>
-        <translation type="unfinished"></translation>
+        <translation>Its Tramavista opened in the browser. It is also in your Brivane list.</translation>
     </message>
     <message>
         <source>Quorix</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorix</translation>
     </message>
     <message>
         <source>Se creó el proyecto «%1» con este guion y se abrió en el navegador.</source>
-        <translation type="unfinished"></translation>
+        <translation>The project “%1” was created with this script and opened in the browser.</translation>
     </message>
     <message>
         <source>Se actualizaron la logline y la sinopsis de «%1» y se abrió en el navegador.</source>
-        <translation type="unfinished"></translation>
+        <translation>The logline and synopsis of “%1” were updated and it opened in the browser.</translation>
     </message>
 </context>
 <context>
@@ -3267,6 +3390,17 @@
     </message>
 </context>
 <context>
+    <name>ExtrasCV</name>
+    <message>
+        <source>Para seguir</source>
+        <translation>What next</translation>
+    </message>
+    <message>
+        <source>Me quedo con este camino: %1</source>
+        <translation>I&apos;ll take this path: %1</translation>
+    </message>
+</context>
+<context>
     <name>FechaFoto</name>
     <message>
         <source>Fecha y hora en que se tomó la foto</source>
@@ -3967,6 +4101,73 @@
     </message>
 </context>
 <context>
+    <name>HitoCV</name>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Guardar en la Biblia</source>
+        <translation>Save in the bible</translation>
+    </message>
+    <message>
+        <source>Enviar al Brivane</source>
+        <translation>Send to Brivane</translation>
+    </message>
+    <message>
+        <source>Loglines</source>
+        <translation>Loglines</translation>
+    </message>
+    <message>
+        <source>Sinopsis</source>
+        <translation>Synopsis</translation>
+    </message>
+    <message>
+        <source>Escaleta</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Premisa y motor de la serie</source>
+        <translation>Series premise and engine</translation>
+    </message>
+    <message>
+        <source>Arco de temporada</source>
+        <translation>Season arc</translation>
+    </message>
+    <message>
+        <source>Episodios</source>
+        <translation>Episodes</translation>
+    </message>
+    <message>
+        <source>Piloto</source>
+        <translation>Pilot</translation>
+    </message>
+    <message>
+        <source>Editar y guardar en la Biblia</source>
+        <translation>Edit and save in the bible</translation>
+    </message>
+    <message>
+        <source>Elegir y editar</source>
+        <translation>Choose and edit</translation>
+    </message>
+    <message>
+        <source>Editar y guardar</source>
+        <translation>Edit and save</translation>
+    </message>
+    <message>
+        <source>Guardar en la ficha</source>
+        <translation>Save in the project sheet</translation>
+    </message>
+    <message>
+        <source>Guardar como arco de la temporada</source>
+        <translation>Save as the season arc</translation>
+    </message>
+    <message>
+        <source>Guardar como logline de la serie</source>
+        <translation>Save as the series logline</translation>
+    </message>
+</context>
+<context>
     <name>HojaBreakdownEscena</name>
     <message>
         <source>Cerrar</source>
@@ -4606,6 +4807,45 @@
     <message>
         <source>Posible conflicto de disponibilidad</source>
         <translation>Possible availability conflict</translation>
+    </message>
+</context>
+<context>
+    <name>MemoriasCV</name>
+    <message>
+        <source>Borrar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Memorias</source>
+        <translation>Memories</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Algo que el Corvalis deba recordar…</source>
+        <translation>Something Corvalis should remember…</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Todos tus guiones</source>
+        <translation>All your scripts</translation>
+    </message>
+    <message>
+        <source>Esta serie</source>
+        <translation>This series</translation>
+    </message>
+    <message>
+        <source>Este guion</source>
+        <translation>This script</translation>
+    </message>
+    <message>
+        <source>Todavía no hay memorias aquí.</source>
+        <translation>No memories here yet.</translation>
     </message>
 </context>
 <context>
@@ -5340,13 +5580,6 @@
     </message>
 </context>
 <context>
-    <name>PanelCorvalis</name>
-    <message>
-        <source>Memorias del Corvalis</source>
-        <translation>Corvalis memories</translation>
-    </message>
-</context>
-<context>
     <name>PanelIndiceEscenas</name>
     <message>
         <source>Elige una escena arriba para ver su detalle.</source>
@@ -5995,6 +6228,45 @@
     <message>
         <source>No hay días de rodaje entre el inicio y el fin del rodaje (sin días libres, de viaje ni feriados).</source>
         <translation>There are no shooting days between the start and the end of the shoot (no days off, travel days or holidays).</translation>
+    </message>
+</context>
+<context>
+    <name>RecuerdoCV</name>
+    <message>
+        <source>Mejor en todos</source>
+        <translation>Better in all</translation>
+    </message>
+    <message>
+        <source>Mejor en toda la serie</source>
+        <translation>Better in the whole series</translation>
+    </message>
+    <message>
+        <source>Mejor sólo en este</source>
+        <translation>Better only in this one</translation>
+    </message>
+    <message>
+        <source>en todos tus guiones</source>
+        <translation>in all your scripts</translation>
+    </message>
+    <message>
+        <source>en toda la serie</source>
+        <translation>in the whole series</translation>
+    </message>
+    <message>
+        <source>en este guion</source>
+        <translation>in this script</translation>
+    </message>
+    <message>
+        <source>¿Recordar esto %1?</source>
+        <translation>Remember this %1?</translation>
+    </message>
+    <message>
+        <source>Recordar</source>
+        <translation>Remember</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -7357,6 +7629,45 @@
     <message>
         <source>Reportar un problema</source>
         <translation>Report a Problem</translation>
+    </message>
+</context>
+<context>
+    <name>VersionesCV</name>
+    <message>
+        <source>Versión %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Reemplazar</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Reemplaza el pasaje en el guion (Ctrl+Z lo deshace)</source>
+        <translation>Replaces the passage in the script (Ctrl+Z undoes it)</translation>
+    </message>
+    <message>
+        <source>Otras tres</source>
+        <translation>Three more</translation>
+    </message>
+    <message>
+        <source>Más cortas</source>
+        <translation>Shorter</translation>
+    </message>
+    <message>
+        <source>Más intensas</source>
+        <translation>More intense</translation>
+    </message>
+    <message>
+        <source>Otra indicación…</source>
+        <translation>Another instruction…</translation>
+    </message>
+    <message>
+        <source>Descartar</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Responder</source>
+        <translation>Reply</translation>
     </message>
 </context>
 <context>
