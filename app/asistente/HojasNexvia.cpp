@@ -52,7 +52,7 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
 
     // A sheet waits while the other one is up and still asked for; the other one closing clears
     // its field, and that change brings the waiting one up.
-    const auto ocupada = [host, nexvia](const QString &otra, bool pedida) {
+    const auto ocupada = [host](const QString &otra, bool pedida) {
         return host && host->mostrada(otra) && pedida;
     };
 
