@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(pulsar(guardar));
         QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
         QTRY_VERIFY(!card);
-        QCOMPARE(alertas->size(), 1);
+        QTRY_COMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "Guardado en la Biblia");
         const QJsonArray pedidos
             = m_entorno.servicio.peticiones(E::ruta(codigo, "/corvalis/biblia"), "POST");
