@@ -368,10 +368,16 @@ void MensajeCV::construirCuerpo()
     const QJsonValue estado = m_m.value(u"estado");
     const QString contenido = textoSi(m_m.value(u"contenido"));
 
-    // A streamed text that goes on growing keeps its view: only the text changes.
+    // A streamed text that goes on growing keeps its view: only the text changes. So does a
+    // finished text when the search or the text changes: the view recomposes its document.
     if (m_textoCV && m_firma.startsWith(u"vivo:") && firma.startsWith(u"vivo:")) {
         m_firma = firma;
         m_textoCV->ponerTexto(conCursor(textoVivo()), QString());
+        return;
+    }
+    if (m_textoCV && m_firma.startsWith(u"texto:") && firma.startsWith(u"texto:")) {
+        m_firma = firma;
+        m_textoCV->ponerTexto(contenido, m_resaltar);
         return;
     }
     m_firma = firma;
