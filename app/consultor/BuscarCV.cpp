@@ -1,5 +1,6 @@
 #include "BuscarCV.h"
 
+#include "BlancosCV.h"
 #include "Corvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
@@ -18,20 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString sinEspaciosNiTabuladores(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
 
 QToolButton *botonSinBorde(const QString &simbolo, const QString &ayuda, const QString &nombre,
                            QWidget *padre)

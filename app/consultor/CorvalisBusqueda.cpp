@@ -3,6 +3,8 @@
 
 #include "Corvalis.h"
 
+#include "BlancosCV.h"
+
 #include "comun/Diacriticos.h"
 
 #include <QJsonArray>
@@ -40,19 +42,6 @@ QString plegar(const QString &texto)
     return Diacriticos::quitar(texto).toCaseFolded();
 }
 
-QString sinEspaciosNiTabuladores(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
 
 void agregarSiTexto(QStringList &piezas, const QJsonValue &valor)
 {

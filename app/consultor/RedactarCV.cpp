@@ -1,5 +1,6 @@
 #include "RedactarCV.h"
 
+#include "BlancosCV.h"
 #include "ComponentesCV.h"
 #include "EstiloCV.h"
 #include "FlujoLayout.h"
@@ -309,19 +310,6 @@ QString textoDe(const QJsonValue &renglon)
     return texto.isString() ? texto.toString() : QString();
 }
 
-QString sinEspaciosNiTabuladores(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
 
 } // namespace
 
@@ -536,7 +524,7 @@ bool RedactarCV::puedeEnviar() const
 {
     if (!m_cv)
         return false;
-    const bool algo = !Redactar::sinEspaciosNiTabuladores(m_cv->texto.value()).isEmpty()
+    const bool algo = !sinEspaciosNiTabuladores(m_cv->texto.value()).isEmpty()
         || m_cv->pedido.value().has_value();
     return algo && !m_cv->enviando && !m_cv->pendiente() && (m_cv->consentido() || m_cv->acepto);
 }
