@@ -1,8 +1,10 @@
 #include "ExtrasCV.h"
 
 #include "AccionCV.h"
+#include "CambioFichaCV.h"
 #include "ComponentesCV.h"
 #include "Corvalis.h"
+#include "DatosProyectoCV.h"
 #include "EstiloCV.h"
 #include "HitoCV.h"
 #include "RecuerdoCV.h"
@@ -52,16 +54,6 @@ QLabel *etiqueta(const QString &texto, const QFont &letra, const QColor &color)
     return rotulo;
 }
 
-// The place of a card whose view is not part of the panel yet: it keeps the card's place and
-// name in the stack, shows nothing and takes no room.
-QWidget *lugarDe(const QString &tarjeta)
-{
-    auto *lugar = new QWidget;
-    lugar->setObjectName(tarjeta);
-    lugar->setVisible(false);
-    return lugar;
-}
-
 } // namespace
 
 ExtrasCV::ExtrasCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m,
@@ -108,17 +100,9 @@ QStringList ExtrasCV::decidir() const
         tarjetas.append(u"caminos"_s);
     if (!textoEn(m_datos, u"aviso").isEmpty())
         tarjetas.append(u"aviso"_s);
-    // 3. Values for the project sheet, unless dealt with or already there. An entry without a
-    // field is matched as the field "".
-    for (const QJsonValue &valor : m_datos.value(u"ficha").toArray()) {
-        if (!valor.isObject())
-            continue;
-        const QJsonObject propuesta = valor.toObject();
-        const QString campo = textoEn(propuesta, u"campo");
-        const QString clave = u"ficha."_s + campo;
-        if (abierta(clave) && !mismoValor(textoEn(propuesta, u"valor"), cv.valorFicha(campo)))
-            tarjetas.append(clave);
-    }
+    // 3. Values for the project sheet, unless dealt with or already there.
+    for (const auto &[campo, valor] : valoresFicha())
+        tarjetas.append(u"ficha."_s + campo);
     // 4-7. The action, the rewrite, a memory to keep and a structure milestone.
     for (const QString &clave : {u"accion"_s, u"reescritura"_s, u"recuerdo"_s, u"hito"_s}) {
         if (m_datos.value(clave).isObject() && abierta(clave))
@@ -129,6 +113,25 @@ QStringList ExtrasCV::decidir() const
     if (cv.modo.value() == u"ideas" && cv.esPrimeraRespuesta(m_m) && cv.faltanDatos())
         tarjetas.append(u"datosProyecto"_s);
     return tarjetas;
+}
+
+QList<std::pair<QString, QString>> ExtrasCV::valoresFicha() const
+{
+    QList<std::pair<QString, QString>> lista;
+    if (!m_cv)
+        return lista;
+    // An entry without a field is matched as the field "".
+    for (const QJsonValue &valor : m_datos.value(u"ficha").toArray()) {
+        if (!valor.isObject())
+            continue;
+        const QJsonObject propuesta = valor.toObject();
+        const QString campo = textoEn(propuesta, u"campo");
+        const QString propuesto = textoEn(propuesta, u"valor");
+        if (!m_cv->resuelta(m_m, u"ficha."_s + campo)
+            && !mismoValor(propuesto, m_cv->valorFicha(campo)))
+            lista.append({campo, propuesto});
+    }
+    return lista;
 }
 
 QStringList ExtrasCV::caminos() const
@@ -154,6 +157,9 @@ void ExtrasCV::construir()
     if (!m_cv)
         return;
     QPointer<Corvalis> consultor = m_cv;
+    // The sheet's proposals shown, in the order of their cards.
+    const QList<std::pair<QString, QString>> fichas = valoresFicha();
+    qsizetype siguienteFicha = 0;
 
     for (const QString &tarjeta : std::as_const(m_tarjetas)) {
         QWidget *vista = nullptr;
@@ -192,8 +198,12 @@ void ExtrasCV::construir()
             vista = new RecuerdoCV(*m_cv, m_m, m_datos.value(u"recuerdo").toObject());
         } else if (tarjeta == u"hito") {
             vista = new HitoCV(*m_cv, m_m, m_datos.value(u"hito").toObject());
+        } else if (tarjeta == u"datosProyecto") {
+            vista = new DatosProyectoCV(*m_cv);
         } else {
-            vista = lugarDe(tarjeta);
+            // "ficha." and a field: the proposals came in the order of their cards.
+            const auto &[campo, valor] = fichas.at(siguienteFicha++);
+            vista = new CambioFichaCV(*m_cv, m_m, campo, valor);
         }
         vista->setObjectName(tarjeta);
         pila->addWidget(vista);

@@ -41,6 +41,9 @@ private:
     // The cards the message and the consultant call for now, named as `tarjetas`.
     QStringList decidir() const;
     QStringList caminos() const;
+    // The sheet's proposals still open whose value the sheet does not hold yet, as field and
+    // value, in order.
+    QList<std::pair<QString, QString>> valoresFicha() const;
     void construir();
     // The message in the consultant's record changed: the cards are made again, once control
     // is back in the event loop (a button of the old cards may still be running).

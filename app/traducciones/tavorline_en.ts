@@ -1125,6 +1125,33 @@
     </message>
 </context>
 <context>
+    <name>CambioFichaCV</name>
+    <message>
+        <source>Descartar</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Editar</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Guardar en la ficha</source>
+        <translation>Save in the project sheet</translation>
+    </message>
+    <message>
+        <source>Para la ficha · %1</source>
+        <translation>For the project sheet · %1</translation>
+    </message>
+</context>
+<context>
     <name>CambiosCV</name>
     <message>
         <source>Cerrar</source>
@@ -2129,6 +2156,73 @@
     <message>
         <source>No se pudo abrir el navegador para iniciar sesión.</source>
         <translation>Could not open the browser to sign in.</translation>
+    </message>
+</context>
+<context>
+    <name>DatosProyectoCV</name>
+    <message>
+        <source>Cortometraje</source>
+        <translation>Short film</translation>
+    </message>
+    <message>
+        <source>Largometraje</source>
+        <translation>Feature film</translation>
+    </message>
+    <message>
+        <source>Serie</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Para ubicar la historia, cuéntame un poco del proyecto:</source>
+        <translation>To place the story, tell me a little about the project:</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Duración</source>
+        <translation>Running time</translation>
+    </message>
+    <message>
+        <source>minutos</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>Guardar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Episodios</source>
+        <translation>Episodes</translation>
+    </message>
+    <message>
+        <source>Géneros</source>
+        <translation>Genres</translation>
+    </message>
+    <message>
+        <source>(elige uno o varios)</source>
+        <translation>(choose one or more)</translation>
+    </message>
+    <message>
+        <source>Otro…</source>
+        <translation>Other…</translation>
+    </message>
+    <message>
+        <source>Escribe el género</source>
+        <translation>Type the genre</translation>
+    </message>
+    <message>
+        <source>Agregar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>%1 minutos</source>
+        <translation>%1 minutes</translation>
     </message>
 </context>
 <context>
