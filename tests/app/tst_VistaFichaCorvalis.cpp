@@ -123,6 +123,21 @@ private Q_SLOTS:
         QCOMPARE(hoja->campo("episodios")->toPlainText(), u"8"_s);
     }
 
+    // An "origen" that is not an object marks no field.
+    void origenQueNoEsObjeto()
+    {
+        QJsonObject ficha = tresCampos();
+        ficha.insert("origen", "guion");
+        QString codigo;
+        VistaFichaCorvalis *hoja = nullptr;
+        auto editor = abrirCon(codigo, ficha, hoja);
+        QVERIFY(editor);
+        QCOMPARE(hoja->claves(), (QStringList {"duracion", "episodios", "formato"}));
+        for (const QString &clave : hoja->claves())
+            QVERIFY2(!hoja->origen(clave), qPrintable(clave));
+        QVERIFY(!hoja->findChild<QLabel *>(u"origen"_s));
+    }
+
     // Typing a value and back sends nothing; emptying a field sends ""; Return saves that field
     // alone; "Guardar" the others, the first again only if it differs now; all saved, it closes.
     void loQueSeGuarda()
@@ -152,6 +167,30 @@ private Q_SLOTS:
         QCOMPARE(guardados(codigo).at(1), std::pair(u"duracion"_s, QString()));
         QTRY_VERIFY(!cv.fichaAbierta);
         QCOMPARE(guardados(codigo).size(), 2);
+    }
+
+    // A field saved with Return and typed into again goes again with "Guardar", with its new
+    // text.
+    void loGuardadoVuelveSiCambia()
+    {
+        QString codigo;
+        VistaFichaCorvalis *hoja = nullptr;
+        auto editor = abrirCon(codigo, tresCampos(), hoja);
+        QVERIFY(editor);
+        Corvalis &cv = consultor(*editor);
+        escribir(hoja->campo("formato"), "Miniserie");
+        QTest::keyClick(hoja->campo("formato"), Qt::Key_Return);
+        QTRY_COMPARE(cv.valorFicha("formato"), u"Miniserie"_s);
+        escribir(hoja->campo("formato"), "Serie web");
+        escribir(hoja->campo("episodios"), "6");
+        QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+        QTRY_VERIFY(!cv.fichaAbierta);
+        QTRY_COMPARE(guardados(codigo).size(), 3);
+        QCOMPARE(guardados(codigo).at(0), std::pair(u"formato"_s, u"Miniserie"_s));
+        // The saves of "Guardar" go side by side, in no particular order.
+        const QList<std::pair<QString, QString>> deGuardar = guardados(codigo).mid(1);
+        QVERIFY(deGuardar.contains(std::pair(u"formato"_s, u"Serie web"_s)));
+        QVERIFY(deGuardar.contains(std::pair(u"episodios"_s, u"6"_s)));
     }
 
     // "Cerrar" saves nothing.
