@@ -19,6 +19,9 @@
 
 namespace {
 
+// A button or chip that cannot be pressed is drawn faded, label and capsule alike.
+constexpr qreal opacidadApagado = 0.45;
+
 // A capsule's rectangle stroked 1 point wide: the line falls on whole pixels.
 QRectF trazo(const QRect &caja)
 {
@@ -94,6 +97,8 @@ void BotonCV::paintEvent(QPaintEvent *)
 {
     QPainter pintor(this);
     pintor.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        pintor.setOpacity(opacidadApagado);
     const bool pulsado = isDown();
     QColor etiqueta;
     switch (m_estilo) {
@@ -301,6 +306,8 @@ void Chip::paintEvent(QPaintEvent *)
 {
     QPainter pintor(this);
     pintor.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        pintor.setOpacity(opacidadApagado);
     QPen borde(m_elegido ? EstiloCV::ambar400 : EstiloCV::contornoChip(), 1);
     if (m_punteado)
         borde.setDashPattern({3, 3});

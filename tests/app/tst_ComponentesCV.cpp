@@ -343,6 +343,26 @@ private Q_SLOTS:
         QVERIFY(cerca(imagen(*boton).pixel(lado), EstiloCV::ambar400));
     }
 
+    // A button or chip that cannot be pressed is drawn faded.
+    void apagadoSeVeApagado()
+    {
+        auto *boton = new BotonAmbar(u"Guardar"_s);
+        auto *chip = new Chip(u"Drama"_s, true, {});
+        auto ventana = ventanaCon({boton, chip});
+        QVERIFY(ventana);
+        const QPoint lado(5, boton->height() / 2);
+        const QPoint centroChip(chip->height() / 2 + 1, chip->height() / 2);
+        QVERIFY(cerca(imagen(*boton).pixel(lado), EstiloCV::ambar400));
+        boton->setEnabled(false);
+        chip->setEnabled(false);
+        QVERIFY(cerca(imagen(*boton).pixel(lado), sobreBlanco(EstiloCV::ambar400, 0.45), 4));
+        QVERIFY(cerca(imagen(*chip).pixel(centroChip), sobreBlanco(EstiloCV::ambar50, 0.45), 4));
+        int hechas = 0;
+        QObject::connect(boton, &QAbstractButton::clicked, boton, [&] { ++hechas; });
+        QTest::mouseClick(boton, Qt::LeftButton, {}, boton->rect().center());
+        QCOMPARE(hechas, 0);
+    }
+
     // The scene pill reads "esc. " and its number, and a click runs its action.
     void pastillaEscena()
     {
