@@ -571,6 +571,31 @@ private Q_SLOTS:
         QCOMPARE(barra->maximum(), 0);
     }
 
+    // A finding written as a note from a long body leaves the body where the writer had scrolled
+    // it.
+    void unaNotaNoMueveElCuerpo()
+    {
+        QJsonArray muchos;
+        for (int i = 1; i <= 12; ++i)
+            muchos.append(hallazgo(i, u"Hallazgo %1"_s.arg(i)));
+        auto editor = ventana(temporada(muchos));
+        QVERIFY(editor);
+        CuerpoTemporada *cuerpo = abrir(*editor);
+        QVERIFY(cuerpo);
+        QScrollBar *barra = cuerpo->verticalScrollBar();
+        QTRY_VERIFY(barra->maximum() > 0);
+        barra->setValue(barra->maximum() / 2);
+        const int abajo = barra->value();
+        QVERIFY(abajo > 0);
+
+        QWidget *ultima = filas(*cuerpo).last();
+        QVERIFY(pulsar(ultima->findChild<QAbstractButton *>(u"agregarNota"_s)));
+        QTRY_COMPARE(estadoNota(*filas(*cuerpo).last()), u"ya"_s);
+        QTRY_COMPARE(barra->value(), abajo);
+        QTest::qWait(0);
+        QCOMPARE(barra->value(), abajo);
+    }
+
     // "Ver el diagnóstico completo" opens the season's address when it is the service's; any
     // other does nothing, and without an address there is no button.
     void verElDiagnosticoCompleto_data()
