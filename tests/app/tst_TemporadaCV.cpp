@@ -376,6 +376,21 @@ private Q_SLOTS:
         QTRY_COMPARE(estadosNota(*tarjeta(*editor)->cuerpo()), QStringList {"ya"});
     }
 
+    // A finding without an id that can be a key (an object, or none) is never offered as a note,
+    // though its scene is in the script.
+    void sinClaveNoHayNota()
+    {
+        auto editor
+            = ventana(temporada({hallazgo(QJsonObject {{"x", 1}}, "Con un objeto por id", "h1"),
+                                 hallazgo(QJsonValue::Undefined, "Sin id", "h2")}));
+        QVERIFY(editor);
+        CuerpoTemporada *cuerpo = abrir(*editor);
+        QVERIFY(cuerpo);
+        QCOMPARE(filas(*cuerpo).size(), 2);
+        QCOMPARE(estadosNota(*cuerpo), QStringList({"", ""}));
+        QVERIFY(!cuerpo->findChild<QAbstractButton *>(u"agregarTodas"_s));
+    }
+
     // A reader's window offers no finding as a note.
     void unLectorNoAgregaNotas()
     {
