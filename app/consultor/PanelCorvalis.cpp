@@ -8,6 +8,7 @@
 #include "EncabezadoCV.h"
 #include "MemoriasCV.h"
 #include "RedactarCV.h"
+#include "TemporadaCV.h"
 #include "VistaFichaCorvalis.h"
 #include "editor/AnfitrionHojas.h"
 #include "sesion/SesionGuion.h"
@@ -187,9 +188,27 @@ void PanelCorvalis::mostrarRanuras()
     if (!m_cv)
         return;
     m_buscar->setVisible(m_cv->buscando);
-    m_temporada->setVisible(conTemporada(*m_cv));
+    ponerTemporada();
     m_archivo->setVisible(m_cv->archivoAbierto);
     colocarArchivo();
+}
+
+void PanelCorvalis::ponerTemporada()
+{
+    const bool mostrar = conTemporada(*m_cv);
+    m_temporada->setVisible(mostrar);
+    auto *tarjeta = m_temporada->findChild<TemporadaCV *>(QString(), Qt::FindDirectChildrenOnly);
+    if (mostrar && tarjeta) {
+        tarjeta->ponerTemporada(*m_cv->temporada());
+    } else if (mostrar) {
+        tarjeta = new TemporadaCV(*m_cv, *m_cv->temporada(), m_temporada);
+        m_temporada->layout()->addWidget(tarjeta);
+        tarjeta->show();
+    } else if (tarjeta) {
+        // Its open flag stays with the consultant for the next season that shows.
+        tarjeta->setParent(nullptr);
+        tarjeta->deleteLater();
+    }
 }
 
 void PanelCorvalis::colocarArchivo()

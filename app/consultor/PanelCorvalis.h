@@ -65,6 +65,8 @@ protected:
 private:
     // Shows the slots whose condition holds, and lays the archive over the column.
     void mostrarRanuras();
+    // The season card while there is a season to show, made once and handed each new record.
+    void ponerTemporada();
     void colocarArchivo();
 
     QPointer<Corvalis> m_cv;

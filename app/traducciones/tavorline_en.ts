@@ -7640,6 +7640,69 @@
     </message>
 </context>
 <context>
+    <name>TemporadaCV</name>
+    <message>
+        <source>Agregar como nota</source>
+        <translation>Add as note</translation>
+    </message>
+    <message>
+        <source>✨ Diagnóstico de la %1: sin hallazgos en este episodio</source>
+        <translation>✨ Diagnosis of %1: no findings in this episode</translation>
+    </message>
+    <message>
+        <source>✨ Diagnóstico de la %1: 1 hallazgo en este episodio</source>
+        <translation>✨ Diagnosis of %1: 1 finding in this episode</translation>
+    </message>
+    <message>
+        <source>✨ Diagnóstico de la %1: %2 hallazgos en este episodio</source>
+        <translation>✨ Diagnosis of %1: %2 findings in this episode</translation>
+    </message>
+    <message>
+        <source>gancho fuerte</source>
+        <translation>strong hook</translation>
+    </message>
+    <message>
+        <source>gancho medio</source>
+        <translation>medium hook</translation>
+    </message>
+    <message>
+        <source>gancho débil</source>
+        <translation>weak hook</translation>
+    </message>
+    <message>
+        <source>sin gancho</source>
+        <translation>no hook</translation>
+    </message>
+    <message>
+        <source>Ocultar</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Ver</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Cierre:</source>
+        <translation>Ending:</translation>
+    </message>
+    <message>
+        <source>Agregar todas como notas</source>
+        <translation>Add all as notes</translation>
+    </message>
+    <message>
+        <source>Ver el diagnóstico completo</source>
+        <translation>See the full diagnosis</translation>
+    </message>
+    <message>
+        <source>· también en %1</source>
+        <translation>· also in %1</translation>
+    </message>
+    <message>
+        <source>Ya es nota</source>
+        <translation>Already a note</translation>
+    </message>
+</context>
+<context>
     <name>TextoCV</name>
     <message>
         <source>esc.</source>
