@@ -129,6 +129,7 @@ VistaTraducir::VistaTraducir(SesionGuion &sesion, QWidget *padre)
     m_cargando->setObjectName(u"cargando"_s);
     m_cargando->setRange(0, 0);
     m_cargando->setTextVisible(false);
+    m_cargando->setFixedHeight(6);
     m_columna->addWidget(m_cargando);
 
     m_aviso = new AvisoConsentimiento(
@@ -271,13 +272,14 @@ void VistaTraducir::construirOpciones()
     }
     elegirClave(m_comboOrigen, m_origen);
     elegirClave(m_comboDestino, m_destino);
+    // Each picker under its name, so that both have room for long language names.
     const auto conRotulo = [this](const QString &rotulo, QComboBox *combo) {
-        auto *par = new QHBoxLayout;
-        par->setSpacing(6);
+        auto *par = new QVBoxLayout;
+        par->setSpacing(4);
         auto *etiqueta = new QLabel(rotulo, m_bloque);
         etiqueta->setBuddy(combo);
         par->addWidget(etiqueta);
-        par->addWidget(combo, 1);
+        par->addWidget(combo);
         return par;
     };
     pickers->addLayout(conRotulo(tr("Idioma original"), m_comboOrigen), 1);

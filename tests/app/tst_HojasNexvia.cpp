@@ -295,7 +295,7 @@ private Q_SLOTS:
     }
 
     // Window-modal sheets come one at a time: asked together, the review waits for the start
-    // sheet to close.
+    // sheet to close, and so does the translation sheet.
     void dosHojasALaVezSeTurnan()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
@@ -323,9 +323,19 @@ private Q_SLOTS:
         QTRY_VERIFY((inicio = hoja<VistaDesglosarIa>(*editor, u"desglosarIa"_s)));
         QCOMPARE(inicio->tipo(), u"revision");
         QVERIFY(!nexvia.sugerenciasAbiertas);
+
+        // The translation sheet takes its turn as well.
+        acciones.elegir(u"traducir"_s);
+        QVERIFY(nexvia.traducirAbierto);
+        QVERIFY(!editor->hojas().mostrada(u"traducir"_s));
         QTest::keyClick(inicio, Qt::Key_Escape);
         QTRY_VERIFY(!editor->hojas().mostrada(u"desglosarIa"_s));
         QVERIFY(!nexvia.desglosarAbierto.value());
+        VistaTraducir *traducir = nullptr;
+        QTRY_VERIFY((traducir = hoja<VistaTraducir>(*editor, u"traducir"_s)));
+        QTest::keyClick(traducir, Qt::Key_Escape);
+        QTRY_VERIFY(!editor->hojas().mostrada(u"traducir"_s));
+        QVERIFY(!nexvia.traducirAbierto);
     }
 
     // From the menu to the copy: the sheet starts the translation, the banner counts its parts
