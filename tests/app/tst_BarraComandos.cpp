@@ -15,11 +15,11 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "editor/EditorTexto.h"
 #include "inicio/AjustesInicio.h"
 #include "inicio/Biblioteca.h"
 #include "menus/Comandos.h"
 #include "notas/VistaExportarNotas.h"
+#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include <QAction>

@@ -317,10 +317,8 @@ QList<Fila> tabla()
 bool conPruebaPropia(const QString &nombre)
 {
     static const QStringList nombres {
-        QStringLiteral("nuevoGuion"),
-        QStringLiteral("imprimir"),
-        QStringLiteral("dialogoDual"),
-        QStringLiteral("deshacer"),
+        QStringLiteral("nuevoGuion"),    QStringLiteral("imprimir"),
+        QStringLiteral("dialogoDual"),   QStringLiteral("deshacer"),
         QStringLiteral("rehacer"), // undo and redo: deshacer() below
         QStringLiteral("modoEnfoque"), // focus mode: tst_ModoEnfoque
         QStringLiteral("sprint"), // writing sprints: tst_VistasSprint
@@ -328,10 +326,8 @@ bool conPruebaPropia(const QString &nombre)
         QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
         QStringLiteral("corvalis"), // the consultant's panel: tst_PanelCorvalis
         // The assistant's sheets, on the stand-in: tst_HojasNexvia, tst_VistaRevisionIa
-        QStringLiteral("desglosarIa"),
-        QStringLiteral("revisarDesgloseIa"),
-        QStringLiteral("sugerenciasIa"),
-        QStringLiteral("traducir"),
+        QStringLiteral("desglosarIa"),   QStringLiteral("revisarDesgloseIa"),
+        QStringLiteral("sugerenciasIa"), QStringLiteral("traducir"),
     };
     // The File actions (tst_ArchivoGuion) and the exports (tst_Exportar, tst_PdfGuion).
     return nombres.contains(nombre) || nombre.startsWith(u"archivo.")
