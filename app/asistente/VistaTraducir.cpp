@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -21,6 +22,8 @@
 #include <cmath>
 
 namespace {
+
+Q_LOGGING_CATEGORY(registro, "dravelin.asistente.traducir")
 
 using namespace Qt::StringLiterals;
 
@@ -227,8 +230,9 @@ QCoro::Task<> VistaTraducir::cargar()
     std::optional<QJsonObject> respuesta;
     try {
         respuesta = co_await api.nexvia(u"GET"_s, ruta);
-    } catch (const Error &) {
+    } catch (const Error &fallo) {
         // No connection, an error status or a refusal: the sheet says the same for all.
+        qCInfo(registro) << "no se leyeron las opciones de traducción:" << fallo.descripcion();
     }
     if (!yo || yo->m_carga != carga)
         co_return;
