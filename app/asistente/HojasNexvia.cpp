@@ -2,7 +2,9 @@
 
 #include "asistente/Nexvia.h"
 #include "asistente/VistaDesglosarIa.h"
+#include "asistente/VistaNotasTraduccion.h"
 #include "asistente/VistaSugerenciasIa.h"
+#include "asistente/VistaTraducir.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/HojaPendiente.h"
@@ -19,9 +21,11 @@ using namespace Qt::StringLiterals;
 
 const QString nombreInicio = u"desglosarIa"_s;
 const QString nombreRevision = u"sugerenciasIa"_s;
+const QString nombreTraducir = u"traducir"_s;
+const QString nombreNotas = u"notasTraduccion"_s;
 
-// Tells the host to look at both sheets again whenever either field changes: one sheet waiting
-// for the other reads the other's state too.
+// Tells the host to look at every sheet again whenever one of their fields changes: a sheet
+// waiting for another reads the other's state too.
 class Turnos : public QObject
 {
     Q_OBJECT
@@ -32,6 +36,8 @@ public:
     {
         connect(&nexvia, &Nexvia::desglosarAbiertoCambiado, this, &Turnos::cambiado);
         connect(&nexvia, &Nexvia::sugerenciasAbiertasCambiadas, this, &Turnos::cambiado);
+        connect(&nexvia, &Nexvia::traducirAbiertoCambiado, this, &Turnos::cambiado);
+        connect(&nexvia, &Nexvia::notasTraduccionCambiadas, this, &Turnos::cambiado);
     }
 
 Q_SIGNALS:
@@ -50,16 +56,32 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     auto *turnos = new Turnos(sesion.nexvia(), &anfitrion);
     QPointer<AnfitrionHojas> host(&anfitrion);
 
-    // A sheet waits while the other one is up and still asked for; the other one closing clears
-    // its field, and that change brings the waiting one up.
-    const auto ocupada = [host](const QString &otra, bool pedida) {
-        return host && host->mostrada(otra) && pedida;
+    // Whether the sheet `nombre` is asked for now.
+    const auto pedida = [nexvia](const QString &nombre) {
+        if (!nexvia)
+            return false;
+        if (nombre == nombreInicio)
+            return nexvia->desglosarAbierto.value().has_value();
+        if (nombre == nombreRevision)
+            return bool(nexvia->sugerenciasAbiertas);
+        if (nombre == nombreTraducir)
+            return bool(nexvia->traducirAbierto);
+        return nexvia->notasTraduccion().has_value();
+    };
+    // A sheet waits while another one is up and still asked for; that one closing clears its
+    // field, and that change brings the waiting one up.
+    const auto ocupada = [host, pedida](const QString &yo) {
+        for (const QString &otra : {nombreInicio, nombreRevision, nombreTraducir, nombreNotas}) {
+            if (otra != yo && host && host->mostrada(otra) && pedida(otra))
+                return true;
+        }
+        return false;
     };
 
     anfitrion.peticion<QString>(
         nombreInicio, turnos, &Turnos::cambiado,
         [nexvia, ocupada]() -> std::optional<QString> {
-            if (!nexvia || ocupada(nombreRevision, nexvia->sugerenciasAbiertas))
+            if (!nexvia || ocupada(nombreInicio))
                 return std::nullopt;
             return nexvia->desglosarAbierto.value();
         },
@@ -77,8 +99,7 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
     anfitrion.bandera(
         nombreRevision, turnos, &Turnos::cambiado,
         [nexvia, ocupada] {
-            return nexvia && nexvia->sugerenciasAbiertas
-                && !ocupada(nombreInicio, nexvia->desglosarAbierto.value().has_value());
+            return nexvia && nexvia->sugerenciasAbiertas && !ocupada(nombreRevision);
         },
         [nexvia] {
             if (nexvia)
@@ -97,6 +118,32 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                     controlDebil->vista->ir(renglonId);
             };
             return new VistaSugerenciasIa(*sesionDebil, std::move(numeros), ir, padre);
+        });
+
+    anfitrion.bandera(
+        nombreTraducir, turnos, &Turnos::cambiado,
+        [nexvia, ocupada] { return nexvia && nexvia->traducirAbierto && !ocupada(nombreTraducir); },
+        [nexvia] {
+            if (nexvia)
+                nexvia->traducirAbierto = false;
+        },
+        [sesionDebil](QWidget *padre) -> QWidget * {
+            if (!sesionDebil)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasNexvia", "Traducir guion"), padre);
+            return new VistaTraducir(*sesionDebil, padre);
+        });
+
+    // The notes sheet marks the notes seen itself however it closes, which drops them.
+    anfitrion.bandera(
+        nombreNotas, turnos, &Turnos::cambiado,
+        [nexvia, ocupada] { return nexvia && nexvia->notasTraduccion() && !ocupada(nombreNotas); },
+        [] {},
+        [nexvia](QWidget *padre) -> QWidget * {
+            if (!nexvia)
+                return new HojaPendiente(
+                    QCoreApplication::translate("HojasNexvia", "Notas de la traducción"), padre);
+            return new VistaNotasTraduccion(*nexvia, padre);
         });
 }
 

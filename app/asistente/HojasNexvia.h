@@ -5,10 +5,12 @@ class ControlEditor;
 class SesionGuion;
 
 // The assistant's sheets on a cloud script's editor window: the breakdown start sheet while the
-// script's assistant holds a kind in `desglosarAbierto`, and the review sheet while
-// `sugerenciasAbiertas` is true. Closing a sheet clears its own field; dismissing one runs
-// nothing else. Both are window-modal, so they come one at a time: when both are asked at once,
-// the second opens once the first has closed.
+// script's assistant holds a kind in `desglosarAbierto`, the review sheet while
+// `sugerenciasAbiertas` is true, the translation sheet while `traducirAbierto` is true and the
+// translator's notes while `notasTraduccion` holds some. Closing a sheet clears its own field
+// (the notes sheet marks its notes seen, which drops them); dismissing one runs nothing else.
+// All are window-modal, so they come one at a time: when two are asked at once, the second
+// opens once the first has closed.
 namespace HojasNexvia {
 
 void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);

@@ -9,7 +9,6 @@
 #include "escritura/EscrituraGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "impresion/PdfGuion.h"
-#include "menus/MotivosMenu.h"
 #include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -163,9 +162,8 @@ void registrarConsultor(ControlEditor &c)
     });
 }
 
-// The assistant's breakdown sheets open from their fields on the script's client; a local
-// script has no assistant, its entries are disabled and these open nothing. Translation is not
-// in this build: its command is there, disabled with the reason.
+// The assistant's sheets open from their fields on the script's client; a local script has no
+// assistant, its entries are disabled and these open nothing.
 void registrarAsistente(ControlEditor &c)
 {
     AccionesEditor &acciones = c.acciones();
@@ -184,9 +182,8 @@ void registrarAsistente(ControlEditor &c)
                      }));
     acciones.comando(QStringLiteral("sugerenciasIa"),
                      conNexvia([](Nexvia &nexvia) { nexvia.sugerenciasAbiertas = true; }));
-    const QString traducir = QStringLiteral("traducir");
-    acciones.comando(traducir, nullptr);
-    acciones.ponerMotivo(traducir, MotivosMenu::noDisponible(traducir));
+    acciones.comando(QStringLiteral("traducir"),
+                     conNexvia([](Nexvia &nexvia) { nexvia.traducirAbierto = true; }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ajustes/HojasAjustes.h"
 #include "almacen/HojasAlmacen.h"
 #include "asistente/AvisoListoIa.h"
+#include "asistente/AvisoTraduccion.h"
 #include "asistente/HojasNexvia.h"
 #include "asistente/PastillasNexvia.h"
 #include "asistente/SugerenciasIa.h"
@@ -267,10 +268,14 @@ void EditorNativo::construirEditor()
     });
     connect(lectura, &LecturaVozAlta::repartoCambiado, m_panelLectura, [this] { colocarCapas(); });
     m_capsula = new CapsulaAviso(m_fila);
-    m_avisoTraduccion = ranura(QStringLiteral("avisoTraduccion"), m_fila);
     if (m_sesion->esLocal()) {
+        m_avisoTraduccion = ranura(QStringLiteral("avisoTraduccion"), m_fila);
         m_avisoListoIa = ranura(QStringLiteral("avisoListoIa"), m_fila);
     } else {
+        // The translation's banner lies under the results notice.
+        auto *avisoTraduccion = new AvisoTraduccion(m_sesion->nexvia(), m_fila);
+        connect(avisoTraduccion, &AvisoTraduccion::cambiado, this, &EditorNativo::colocarCapas);
+        m_avisoTraduccion = avisoTraduccion;
         auto *avisoListo = new AvisoListoIa(m_sesion->nexvia(), m_fila);
         connect(avisoListo, &AvisoListoIa::mostradoCambiado, this, &EditorNativo::colocarCapas);
         m_avisoListoIa = avisoListo;

@@ -14,7 +14,7 @@ namespace MotivosMenu {
 QString sinServicio(const QString &nombre);
 // Why "Quitar de Compartidos conmigo" does nothing for a script kept on this computer.
 QString noEstaEnCompartidos();
-// Why this build cannot perform the command registered as `nombre` ("traducir",
+// Why this build cannot perform the command registered as `nombre` (such as
 // "exportar.<formato>"): the reason its area gives it with `AccionesEditor::ponerMotivo`.
 QString noDisponible(const QString &nombre);
 // Why a web entry of the editor's tables is disabled in the native editor.

@@ -474,6 +474,37 @@
     </message>
 </context>
 <context>
+    <name>AvisoTraduccion</name>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Traduciendo con Nexvia · %1/%2</source>
+        <translation>Translating with Nexvia · %1/%2</translation>
+    </message>
+    <message>
+        <source>Traduciendo al %1: %2 de %3 partes. Puedes seguir trabajando; al terminar se crea una copia traducida.</source>
+        <translation>Translating into %1: %2 of %3 parts. You can keep working; a translated copy is created when it finishes.</translation>
+    </message>
+    <message>
+        <source>Detener la traducción</source>
+        <translation>Stop the Translation</translation>
+    </message>
+    <message>
+        <source>Nexvia terminó la traducción: «%1».</source>
+        <translation>Nexvia finished the translation: “%1”.</translation>
+    </message>
+    <message>
+        <source>Abrir traducción</source>
+        <translation>Open Translation</translation>
+    </message>
+    <message>
+        <source>No se pudo traducir el guion.</source>
+        <translation>The script could not be translated.</translation>
+    </message>
+</context>
+<context>
     <name>Avisos</name>
     <message>
         <source>Cancelar</source>
@@ -4398,6 +4429,14 @@
     <message>
         <source>Revisar sugerencias de desglose</source>
         <translation>Review Breakdown Suggestions</translation>
+    </message>
+    <message>
+        <source>Traducir guion</source>
+        <translation>Translate Script</translation>
+    </message>
+    <message>
+        <source>Notas de la traducción</source>
+        <translation>Translation Notes</translation>
     </message>
 </context>
 <context>
@@ -10309,6 +10348,21 @@
     </message>
 </context>
 <context>
+    <name>VistaNotasTraduccion</name>
+    <message>
+        <source>Notas de la traducción</source>
+        <translation>Translation Notes</translation>
+    </message>
+    <message>
+        <source>Entendido</source>
+        <translation>Got It</translation>
+    </message>
+    <message>
+        <source>Nexvia tradujo este guion al %1. Esto conviene que lo sepas:</source>
+        <translation>Nexvia translated this script into %1. Here is what you should know:</translation>
+    </message>
+</context>
+<context>
     <name>VistaOpcionesAgenda</name>
     <message>
         <source>Agendar con Nexvia</source>
@@ -11407,6 +11461,81 @@
     <message>
         <source>Aplicar script days</source>
         <translation>Apply Script Days</translation>
+    </message>
+</context>
+<context>
+    <name>VistaTraducir</name>
+    <message>
+        <source>Traducir guion</source>
+        <translation>Translate Script</translation>
+    </message>
+    <message>
+        <source>Se crea una copia traducida con el idioma en el título. El original no cambia, y puedes seguir trabajando mientras se traduce.</source>
+        <translation>A translated copy is created with the language in its title. The original does not change, and you can keep working while it is translated.</translation>
+    </message>
+    <message>
+        <source>Para traducirlo, el texto de este guion (encabezados, acción, personajes, diálogos con sus versiones alternativas y resúmenes de escena) se envía a Anthropic, que lo procesa con su modelo Claude y nos devuelve la traducción.</source>
+        <translation>To translate it, the text of this script (headings, action, characters, dialogue with its alternative versions and scene summaries) is sent to Anthropic, which processes it with its Claude model and sends the translation back to us.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Rápida y económica. Para darte una idea o tener un primer borrador.</source>
+        <translation>Quick and inexpensive. To get an idea or a first draft.</translation>
+    </message>
+    <message>
+        <source>Buena para leer y compartir: cuida el sentido y que los diálogos suenen naturales.</source>
+        <translation>Good for reading and sharing: it keeps the meaning and makes the dialogue sound natural.</translation>
+    </message>
+    <message>
+        <source>Más cuidada: el tono, la voz de cada personaje, los modismos y el humor.</source>
+        <translation>More careful: the tone, each character&apos;s voice, idioms and humour.</translation>
+    </message>
+    <message>
+        <source>La más fina, para entregar: cuida cada matiz. Es la que más tarda.</source>
+        <translation>The finest, for delivery: it takes care of every nuance. It takes the longest.</translation>
+    </message>
+    <message>
+        <source>Empezando…</source>
+        <translation>Starting…</translation>
+    </message>
+    <message>
+        <source>Traducir</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>Aceptar y traducir</source>
+        <translation>Accept and Translate</translation>
+    </message>
+    <message>
+        <source>No se pudo abrir. Revisa tu conexión e intenta de nuevo.</source>
+        <translation>Could not open. Check your connection and try again.</translation>
+    </message>
+    <message>
+        <source>El guion todavía no tiene texto que traducir.</source>
+        <translation>The script has no text to translate yet.</translation>
+    </message>
+    <message>
+        <source>Detectar automáticamente</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message>
+        <source>Idioma original</source>
+        <translation>Original language</translation>
+    </message>
+    <message>
+        <source>Traducir a</source>
+        <translation>Translate into</translation>
+    </message>
+    <message>
+        <source>Elige un idioma distinto al original.</source>
+        <translation>Choose a language other than the original.</translation>
+    </message>
+    <message>
+        <source>Calidad</source>
+        <translation>Quality</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "asistente/Nexvia.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
@@ -664,9 +665,19 @@ private Q_SLOTS:
         for (const QString &hoja : {u"calendario"_s, u"notasPdf"_s, u"atajos"_s, u"compartir"_s,
                                     u"modoRevision"_s, u"dayOutOfDays"_s})
             QVERIFY2(abiertas.contains(hoja), qPrintable(hoja));
-        // What this build lacks is registered all the same, disabled with its reason.
-        QVERIFY(!acciones.accion(u"traducir")->isEnabled());
-        QVERIFY(!acciones.accion(u"traducir")->statusTip().isEmpty());
+        // The assistant's translation is a command whose entry opens its sheet over the window;
+        // closing the sheet lowers the flag that opened it.
+        QAction *traducir = items.value(u"traducir"_s);
+        QVERIFY(traducir);
+        QVERIFY(traducir->isEnabled());
+        traducir->trigger();
+        QPointer<QDialog> hojaTraducir;
+        QTRY_VERIFY((hojaTraducir = editor->hojas().mostrada(u"traducir"_s)));
+        QTRY_VERIFY(hojaTraducir->isVisible());
+        QCOMPARE(hojaTraducir->parentWidget(), editor);
+        hojaTraducir->reject();
+        QTRY_VERIFY(!editor->sesion().nexvia().traducirAbierto);
+        QTRY_VERIFY(hojaTraducir.isNull() || !hojaTraducir->isVisible());
     }
 
     // File ▸ Exportar ▸ "Notas…", clicked in the real menus on a script with a note: the notes

@@ -325,9 +325,9 @@ bool conPruebaPropia(const QString &nombre)
         QStringLiteral("leerEnVozAlta"), // reading aloud: tst_PanelLectura
         QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
         QStringLiteral("corvalis"), // the consultant's panel: tst_PanelCorvalis
-        // The assistant's breakdown sheets, on the stand-in: tst_HojasNexvia, tst_VistaRevisionIa
+        // The assistant's sheets, on the stand-in: tst_HojasNexvia, tst_VistaRevisionIa
         QStringLiteral("desglosarIa"),   QStringLiteral("revisarDesgloseIa"),
-        QStringLiteral("sugerenciasIa"),
+        QStringLiteral("sugerenciasIa"), QStringLiteral("traducir"),
     };
     // The File actions (tst_ArchivoGuion) and the exports (tst_Exportar, tst_PdfGuion).
     return nombres.contains(nombre) || nombre.startsWith(u"archivo.")

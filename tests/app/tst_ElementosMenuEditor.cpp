@@ -328,15 +328,16 @@ private Q_SLOTS:
         QVERIFY(deshacer->isVisible());
     }
 
-    // What the window's area says it cannot do disables the entry with that reason, in the
-    // item and on the window's action alike, and choosing it does nothing; the application's
-    // commands stand in while no window is in front.
+    // What the window's area says it cannot do (`ponerMotivo`) disables the entry with that
+    // reason, in the item and on the window's action alike, and choosing it does nothing; the
+    // application's commands stand in while no window is in front.
     void elMotivoDeUnComandoEsElDeSuArea_data()
     {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("motivo");
         QTest::newRow("corvalis") << u"corvalis"_s << QString();
-        QTest::newRow("traducir")
+        QTest::newRow("traducir") << u"traducir"_s << QString();
+        QTest::newRow("traducir, con un motivo del área")
             << u"traducir"_s
             << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
         QTest::newRow("desglosar") << u"desglosarIa"_s << QString();
@@ -354,6 +355,8 @@ private Q_SLOTS:
         auto *elementosMenu = new ElementosMenuEditor(menu, elementos, &generales);
         QAction *item = menu.actions().first();
         ControlEditor control;
+        if (!motivo.isEmpty())
+            control.acciones().ponerMotivo(nombre, motivo);
         elementosMenu->setControl(&control);
         QAction *deLaVentana = control.acciones().accion(nombre);
         QVERIFY(deLaVentana);

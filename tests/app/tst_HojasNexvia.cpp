@@ -1,7 +1,8 @@
-// Nexvia's breakdown jobs as a user reaches them in the app's main window on a cloud script of
-// the stand-in service on loopback: the menu opens the start sheet, the pill in the top bar
-// follows the job, the notice announces the results and opens the review sheet; and a local
-// script offers none of it.
+// Nexvia's jobs as a user reaches them in the app's main window on a cloud script of the
+// stand-in service on loopback: the menu opens the breakdown start sheet, the pill in the top bar
+// follows the job, the notice announces the results and opens the review sheet; the menu opens
+// the translation sheet, the banner follows the translation and opens its copy, and the
+// translator's notes come with the script; and a local script offers none of it.
 
 #include "EntornoSesion.h"
 
@@ -12,10 +13,13 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/AvisoListoIa.h"
+#include "asistente/AvisoTraduccion.h"
 #include "asistente/Nexvia.h"
 #include "asistente/PastillasNexvia.h"
 #include "asistente/VistaDesglosarIa.h"
+#include "asistente/VistaNotasTraduccion.h"
 #include "asistente/VistaSugerenciasIa.h"
+#include "asistente/VistaTraducir.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
@@ -46,6 +50,17 @@ QMenu *menuTitulado(const QMenuBar &barra, const QString &titulo)
         if (accion->text() == titulo)
             return accion->menu();
     return nullptr;
+}
+
+// The banner's text now, or nothing while it shows none.
+QString textoDelAviso(const AvisoTraduccion &aviso)
+{
+    if (!aviso.isVisible())
+        return {};
+    for (QLabel *texto : aviso.findChildren<QLabel *>(u"texto"_s))
+        if (texto->isVisibleTo(&aviso))
+            return texto->text();
+    return {};
 }
 
 QAction *entrada(const QMenu &menu, const QString &titulo)
@@ -280,7 +295,7 @@ private Q_SLOTS:
     }
 
     // Window-modal sheets come one at a time: asked together, the review waits for the start
-    // sheet to close.
+    // sheet to close, and so does the translation sheet.
     void dosHojasALaVezSeTurnan()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
@@ -308,33 +323,160 @@ private Q_SLOTS:
         QTRY_VERIFY((inicio = hoja<VistaDesglosarIa>(*editor, u"desglosarIa"_s)));
         QCOMPARE(inicio->tipo(), u"revision");
         QVERIFY(!nexvia.sugerenciasAbiertas);
+
+        // The translation sheet takes its turn as well.
+        acciones.elegir(u"traducir"_s);
+        QVERIFY(nexvia.traducirAbierto);
+        QVERIFY(!editor->hojas().mostrada(u"traducir"_s));
         QTest::keyClick(inicio, Qt::Key_Escape);
         QTRY_VERIFY(!editor->hojas().mostrada(u"desglosarIa"_s));
         QVERIFY(!nexvia.desglosarAbierto.value());
+        VistaTraducir *traducir = nullptr;
+        QTRY_VERIFY((traducir = hoja<VistaTraducir>(*editor, u"traducir"_s)));
+        QTest::keyClick(traducir, Qt::Key_Escape);
+        QTRY_VERIFY(!editor->hojas().mostrada(u"traducir"_s));
+        QVERIFY(!nexvia.traducirAbierto);
     }
 
-    // A local script: both entries are disabled, choosing them opens nothing and asks nothing.
+    // From the menu to the copy: the sheet starts the translation, the banner counts its parts
+    // and says it is over, and "Abrir traducción" shows the copy in the main window.
+    void delMenuALaCopiaTraducida()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana con un perro."});
+        m_entorno.servicio.gancho(
+            "POST", u"traduccion"_s,
+            QJsonObject {{"codigo", codigo},
+                         {"trabajo", QJsonObject {{"total", 3}, {"idioma", "Inglés"}}}});
+        EditorNativo *editor = abrirEnLaApp(codigo);
+        QVERIFY(editor);
+        Nexvia &nexvia = editor->sesion().nexvia();
+        nexvia.setEsperaSondeo(kEspera);
+        auto *aviso = editor->findChild<AvisoTraduccion *>();
+        QVERIFY(aviso);
+        QVERIFY(!aviso->isVisible());
+        // Every text the banner shows, in order.
+        QStringList vistos;
+        connect(&nexvia, &Nexvia::traduccionCambiada, aviso, [&vistos, aviso] {
+            const QString texto = textoDelAviso(*aviso);
+            if (!texto.isEmpty() && (vistos.isEmpty() || vistos.constLast() != texto))
+                vistos.append(texto);
+        });
+
+        QVERIFY(elegir(u"Traducir guion"_s));
+        VistaTraducir *hojaTraducir = nullptr;
+        QTRY_VERIFY((hojaTraducir = hoja<VistaTraducir>(*editor, u"traducir"_s)));
+        QCOMPARE(hojaTraducir->parentWidget(), editor);
+        QVERIFY(nexvia.traducirAbierto);
+        QTRY_VERIFY(hojaTraducir->findChild<QWidget *>(u"opciones"_s));
+        auto *empezar = hojaTraducir->findChild<QPushButton *>(u"empezar"_s);
+        QCOMPARE(empezar->text(), u"Aceptar y traducir");
+        QVERIFY(!empezar->isEnabled());
+        pulsarCasilla(hojaTraducir->findChild<AvisoConsentimiento *>()->findChild<QCheckBox *>());
+        QVERIFY(empezar->isEnabled());
+        QTest::keyClick(hojaTraducir, Qt::Key_Return);
+
+        QTRY_VERIFY(!hoja<VistaTraducir>(*editor, u"traducir"_s));
+        QVERIFY(!nexvia.traducirAbierto);
+        QVERIFY(nexvia.consentido());
+        QTRY_VERIFY_WITH_TIMEOUT(nexvia.traduccion() && !nexvia.traduciendo(), 10000);
+        QCOMPARE(vistos,
+                 (QStringList {u"Traduciendo con Nexvia · 1/3"_s, u"Traduciendo con Nexvia · 2/3"_s,
+                               u"Traduciendo con Nexvia · 3/3"_s,
+                               u"Nexvia terminó la traducción: «Prueba (Inglés)»."_s}));
+        QVERIFY(aviso->isVisible());
+        // Over the bottom leading corner of the pages' row.
+        auto *fila = editor->findChild<QWidget *>(u"fila"_s);
+        QCOMPARE(aviso->parentWidget(), fila);
+        QCOMPARE(aviso->geometry().left(), 0);
+        QCOMPARE(aviso->geometry().bottom(), fila->rect().bottom());
+        const QString copia = nexvia.traduccion()->value("guion").toString();
+        QVERIFY(!copia.isEmpty() && copia != codigo);
+
+        QTest::mouseClick(aviso->findChild<QPushButton *>(u"abrir"_s), Qt::LeftButton);
+        QTRY_COMPARE(Navegacion::shared().guion(), std::optional(copia));
+        EditorNativo *otro = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (otro = qobject_cast<EditorNativo *>(m_app->principal()->centralWidget()))
+                && otro->sesion().codigo() == copia && otro->editor(),
+            10000);
+        QCOMPARE(E::textos(otro->sesion().renglones()),
+                 (QStringList {u"INT. CASA - DÍA"_s, u"Entra Ana con un perro."_s}));
+        QTRY_COMPARE(
+            m_entorno.servicio.peticiones(E::ruta(codigo, u"/ia/traduccion/1/vista"_s), u"POST"_s)
+                .size(),
+            1);
+    }
+
+    // A translation that ended while the script was closed, and its notes, come with the
+    // script: the banner says how it went and the notes sheet opens; closing the notes with
+    // Escape marks them seen, and the banner stays until it is closed.
+    void laCargaTraeElAvisoYLasNotas()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
+        m_entorno.servicio.gancho(
+            "POST", u"traduccion"_s,
+            QJsonObject {
+                {"codigo", codigo},
+                {"traduccion",
+                 QJsonObject {
+                     {"id", 2}, {"enCurso", false}, {"estado", "error"}, {"error", "Sin cupo."}}},
+                {"notas",
+                 QJsonObject {
+                     {"id", 2}, {"idioma", "Inglés"}, {"notas", QJsonArray {"Un juego."}}}}});
+        EditorNativo *editor = abrirEnLaApp(codigo);
+        QVERIFY(editor);
+        Nexvia &nexvia = editor->sesion().nexvia();
+        auto *aviso = editor->findChild<AvisoTraduccion *>();
+        QTRY_COMPARE(textoDelAviso(*aviso), u"Sin cupo."_s);
+        QVERIFY(aviso->conError());
+        VistaNotasTraduccion *notas = nullptr;
+        QTRY_VERIFY((notas = hoja<VistaNotasTraduccion>(*editor, u"notasTraduccion"_s)));
+        QCOMPARE(notas->notas(), QStringList {u"Un juego."_s});
+
+        QTest::keyClick(notas, Qt::Key_Escape);
+        QTRY_VERIFY(!editor->hojas().mostrada(u"notasTraduccion"_s));
+        QVERIFY(!nexvia.notasTraduccion());
+        QTRY_COMPARE(m_entorno.servicio
+                         .peticiones(E::ruta(codigo, u"/ia/traduccion/2/notas-vistas"_s), u"POST"_s)
+                         .size(),
+                     1);
+        QVERIFY(aviso->isVisible());
+
+        QTest::mouseClick(aviso->findChild<QToolButton *>(u"cerrar"_s), Qt::LeftButton);
+        QVERIFY(!aviso->isVisible());
+        QTRY_COMPARE(
+            m_entorno.servicio.peticiones(E::ruta(codigo, u"/ia/traduccion/2/vista"_s), u"POST"_s)
+                .size(),
+            1);
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+    }
+
+    // A local script: the entries are disabled, choosing them opens nothing and asks nothing.
     void unGuionLocal()
     {
         EditorNativo *editor = abrirEnLaApp(GuardadoLocal::nuevo(QString(), u"Local"_s), false);
         QVERIFY(editor);
         m_entorno.servicio.borrarPeticiones();
-        for (const QString &titulo : {u"Desglosar automáticamente"_s, u"Revisar desglose"_s}) {
+        for (const QString &titulo :
+             {u"Desglosar automáticamente"_s, u"Revisar desglose"_s, u"Traducir guion"_s}) {
             QAction *accion = entradaNexvia(titulo);
             QVERIFY(accion);
             QTRY_VERIFY(!accion->isEnabled());
             QCOMPARE(accion->statusTip(), u"Sube el guion a Tavorline para usar Nexvia.");
             accion->trigger();
         }
-        for (const char *nombre : {"desglosarIa", "revisarDesgloseIa", "sugerenciasIa"})
+        for (const char *nombre : {"desglosarIa", "revisarDesgloseIa", "sugerenciasIa", "traducir"})
             editor->control().acciones().elegir(QString::fromLatin1(nombre));
         Nexvia &nexvia = editor->sesion().nexvia();
         QVERIFY(!nexvia.desglosarAbierto.value());
         QVERIFY(!nexvia.sugerenciasAbiertas);
+        QVERIFY(!nexvia.traducirAbierto);
         QVERIFY(!editor->hojas().mostrada(u"desglosarIa"_s));
         QVERIFY(!editor->hojas().mostrada(u"sugerenciasIa"_s));
+        QVERIFY(!editor->hojas().mostrada(u"traducir"_s));
         QVERIFY(!editor->findChild<PastillasNexvia *>());
         QVERIFY(!editor->findChild<AvisoListoIa *>());
+        QVERIFY(!editor->findChild<AvisoTraduccion *>());
         // No script's route was asked anything, the assistant's included.
         QCOMPARE(m_entorno.servicio.peticiones(u"guiones"_s).size(), 0);
     }

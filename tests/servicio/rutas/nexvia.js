@@ -300,7 +300,7 @@ function registrar(servicio) {
         { clave: 'rapido', nombre: 'Rápido' },
         { clave: 'estandar', nombre: 'Estándar' },
       ],
-      estandar: 'estandar',
+      destino: 'en',
     };
     return { estado: 200, cuerpo };
   });
