@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -288,6 +289,8 @@ TextoCV::TextoCV(const QString &texto, bool voz, const QString &resaltar, QWidge
     document()->setDocumentMargin(0);
     document()->setDefaultFont(voz ? EstiloCV::voz() : EstiloCV::sistema(13));
     PanelCorvalis::enlazar(*this);
+    // The heights known for each width hold while the document stays as it is.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_altos.clear(); });
     componer(texto, resaltar);
 }
 
@@ -309,9 +312,10 @@ void TextoCV::ponerTexto(const QString &texto, const QString &resaltar)
         return;
     }
     const bool otroResaltado = resaltar != m_resaltar;
-    const bool mismoTexto = comunes == lista.size() && comunes == m_bloques.size();
-    if (mismoTexto && !otroResaltado)
+    if (comunes == lista.size() && comunes == m_bloques.size()) {
+        ponerResaltado(resaltar);
         return;
+    }
     QTextCursor cursor(documento);
     cursor.beginEditBlock();
     // Another search takes its marks off the blocks that stay and puts its own on all of them;
@@ -320,37 +324,36 @@ void TextoCV::ponerTexto(const QString &texto, const QString &resaltar)
         desmarcar();
         m_resaltar = resaltar;
     }
-    if (!mismoTexto) {
-        const Tramo &ultimo = m_tramos.at(comunes - 1);
-        const int quedan = ultimo.primero + ultimo.cuantos;
-        for (auto it = m_marcas.begin(); it != m_marcas.end();)
-            it = it.key() >= quedan ? m_marcas.erase(it) : std::next(it);
-        const QTextBlock bloque = documento->findBlockByNumber(quedan - 1);
-        cursor.setPosition(bloque.position() + bloque.length() - 1);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        m_tramos.resize(comunes);
-        for (qsizetype i = comunes; i < lista.size(); ++i)
-            agregar(cursor, i, lista.at(i));
-        m_bloques = lista;
-    }
+    const Tramo &ultimo = m_tramos.at(comunes - 1);
+    const int quedan = ultimo.primero + ultimo.cuantos;
+    for (auto it = m_marcas.begin(); it != m_marcas.end();)
+        it = it.key() >= quedan ? m_marcas.erase(it) : std::next(it);
+    const QTextBlock bloque = documento->findBlockByNumber(quedan - 1);
+    cursor.setPosition(bloque.position() + bloque.length() - 1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_tramos.resize(comunes);
+    for (qsizetype i = comunes; i < lista.size(); ++i)
+        agregar(cursor, i, lista.at(i));
+    m_bloques = lista;
     marcar(otroResaltado ? 0 : comunes);
     cursor.endEditBlock();
-    // A highlight alone leaves the text as tall as it was.
-    if (!mismoTexto)
-        updateGeometry();
+    updateGeometry();
 }
 
 void TextoCV::ponerResaltado(const QString &resaltar)
 {
     if (resaltar == m_resaltar)
         return;
+    // A highlight changes no height.
+    const QHash<int, int> altos = m_altos;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     desmarcar();
     m_resaltar = resaltar;
     marcar(0);
     cursor.endEditBlock();
+    m_altos = altos;
 }
 
 void TextoCV::componer(const QString &texto, const QString &resaltar)
@@ -465,15 +468,30 @@ void TextoCV::desmarcar()
 
 int TextoCV::heightForWidth(int ancho) const
 {
+    const QMargins margenes = contentsMargins();
+    const int util = std::max(ancho - margenes.left() - margenes.right(), 1);
+    auto alto = m_altos.constFind(util);
+    if (alto == m_altos.cend())
+        alto = m_altos.insert(util, altoDocumento(util));
+    return *alto + margenes.top() + margenes.bottom();
+}
+
+int TextoCV::altoDocumento(int util) const
+{
     QTextDocument *documento = document();
-    const int margen = contentsMargins().left() + contentsMargins().right();
     // Setting the width lays the whole document out again, even the same width: only another
-    // width needs it.
-    const qreal util = std::max(ancho - margen, 1);
-    if (documento->textWidth() != util)
+    // width needs it. A layout that asks about another width while the view shows the document
+    // at its own (a size hint from before the last resize, say) gets its answer from a copy, so
+    // that what is on screen is not laid out twice for nothing.
+    if (documento->textWidth() != util) {
+        if (isVisible() && documento->textWidth() == viewport()->width()) {
+            const std::unique_ptr<QTextDocument> copia(documento->clone());
+            copia->setTextWidth(util);
+            return int(std::ceil(copia->size().height()));
+        }
         documento->setTextWidth(util);
-    return int(std::ceil(documento->size().height())) + contentsMargins().top()
-        + contentsMargins().bottom();
+    }
+    return int(std::ceil(documento->size().height()));
 }
 
 QSize TextoCV::sizeHint() const
@@ -490,6 +508,9 @@ QSize TextoCV::minimumSizeHint() const
 void TextoCV::resizeEvent(QResizeEvent *evento)
 {
     QTextBrowser::resizeEvent(evento);
+    // The document now stands at this width: its own height there is the one that counts.
+    const QMargins margenes = contentsMargins();
+    m_altos.remove(std::max(width() - margenes.left() - margenes.right(), 1));
     const int alto = heightForWidth(width());
     if (alto != height()) {
         setMinimumHeight(alto);

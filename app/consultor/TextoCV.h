@@ -85,6 +85,8 @@ private:
     void marcar(qsizetype desde);
     // Gives back their own format to the stretches the highlight marked.
     void desmarcar();
+    // The document's height at `util` points wide.
+    int altoDocumento(int util) const;
 
     bool m_voz;
     // What the document shows, in order, and where each block stands in it.
@@ -93,4 +95,6 @@ private:
     QString m_resaltar;
     // The marks of the highlight, by text block of the document.
     QHash<int, QList<Marca>> m_marcas;
+    // The document's height by width, while it stays as it is.
+    mutable QHash<int, int> m_altos;
 };
