@@ -68,15 +68,37 @@ std::optional<qint64> Corvalis::id(const QJsonValue &valor)
 
 QList<QJsonObject> Corvalis::mensajes() const
 {
+    return cacheMensajes().mensajes;
+}
+
+QList<QJsonObject> Corvalis::mensajesConId(qint64 id) const
+{
+    const CacheMensajes &cache = cacheMensajes();
     QList<QJsonObject> lista;
-    const std::optional<QJsonObject> registro = cv.value();
-    if (!registro)
-        return lista;
-    for (const QJsonValue &mensaje : registro->value(u"mensajes").toArray()) {
-        if (mensaje.isObject())
-            lista.append(mensaje.toObject());
-    }
+    for (const qsizetype i : cache.porId.value(id))
+        lista.append(cache.mensajes.at(i));
     return lista;
+}
+
+const Corvalis::CacheMensajes &Corvalis::cacheMensajes() const
+{
+    const std::optional<QJsonObject> registro = cv.value();
+    // The same record compares equal at once: it shares its data with the one kept.
+    if (m_cacheMensajes && m_cacheMensajes->registro == registro)
+        return *m_cacheMensajes;
+    CacheMensajes cache {registro, {}, {}};
+    if (registro) {
+        for (const QJsonValue &mensaje : registro->value(u"mensajes").toArray()) {
+            if (!mensaje.isObject())
+                continue;
+            const QJsonObject objeto = mensaje.toObject();
+            if (const std::optional<qint64> numero = id(objeto.value(u"id")))
+                cache.porId[*numero].append(cache.mensajes.size());
+            cache.mensajes.append(objeto);
+        }
+    }
+    m_cacheMensajes = std::move(cache);
+    return *m_cacheMensajes;
 }
 
 QList<QJsonObject> Corvalis::memorias() const

@@ -156,6 +156,8 @@ public:
 
     // Reads of `cv`.
     QList<QJsonObject> mensajes() const;
+    // The messages whose "id" is `id` as `id` reads it, in order.
+    QList<QJsonObject> mensajesConId(qint64 id) const;
     QList<QJsonObject> memorias() const;
     std::optional<QJsonObject> diagnostico() const;
     std::optional<QJsonObject> enCurso() const;
@@ -447,6 +449,16 @@ private:
         QStringList coincidencias;
     };
     mutable std::optional<CacheBusqueda> m_cacheBusqueda;
+    // The record's messages, and where each id stands among them, read once per record: every
+    // view of the timeline reads them on every load.
+    struct CacheMensajes
+    {
+        std::optional<QJsonObject> registro;
+        QList<QJsonObject> mensajes;
+        QHash<qint64, QList<qsizetype>> porId;
+    };
+    mutable std::optional<CacheMensajes> m_cacheMensajes;
+    const CacheMensajes &cacheMensajes() const;
     // Puts the reply's list of memories in the record, or takes the record's away when the
     // reply has none.
     void tomarMemorias(const QJsonObject &respuesta);

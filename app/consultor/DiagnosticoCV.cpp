@@ -318,8 +318,9 @@ HallazgoCV::HallazgoCV(Corvalis &cv, const QJsonObject &h, QWidget *padre)
                               EstiloCV::gris900);
     titulo->setObjectName(u"titulo"_s);
     agregar(titulo);
-    agregar(new TextoCV(textoDe(h.value(u"explicacion")), false,
-                        cv.buscando ? cv.busqueda.value() : QString()));
+    m_explicacion = new TextoCV(textoDe(h.value(u"explicacion")), false,
+                                cv.buscando ? cv.busqueda.value() : QString());
+    agregar(m_explicacion);
     if (const QString pregunta = textoDe(h.value(u"pregunta")); !pregunta.isEmpty()) {
         QFont cursiva = EstiloCV::sistema(13);
         cursiva.setItalic(true);
@@ -392,8 +393,7 @@ QString DiagnosticoCV::firma() const
     const QJsonObject todo {{u"d"_s, m_d},
                             {u"vigentes"_s, vigentes},
                             {u"archivados"_s, archivados},
-                            {u"abiertos"_s, m_cv->archivadosAbiertos.value()},
-                            {u"resaltar"_s, m_cv->buscando ? m_cv->busqueda.value() : QString()}};
+                            {u"abiertos"_s, m_cv->archivadosAbiertos.value()}};
     return QString::fromUtf8(QJsonDocument(todo).toJson(QJsonDocument::Compact));
 }
 
@@ -401,10 +401,20 @@ void DiagnosticoCV::actualizar(const QJsonObject &d)
 {
     m_d = d;
     const QString nueva = firma();
-    if (nueva == m_firma)
+    if (nueva != m_firma) {
+        m_firma = nueva;
+        construir();
         return;
-    m_firma = nueva;
-    construir();
+    }
+    // The same diagnosis under another search: its texts change their highlight, nothing more.
+    const QString resaltar = m_cv && m_cv->buscando ? m_cv->busqueda.value() : QString();
+    if (resaltar == m_resaltar)
+        return;
+    m_resaltar = resaltar;
+    for (const QPointer<TextoCV> &texto : std::as_const(m_resaltables)) {
+        if (texto)
+            texto->ponerResaltado(resaltar);
+    }
 }
 
 void DiagnosticoCV::construir()
@@ -420,12 +430,14 @@ void DiagnosticoCV::armar()
         delete item;
     }
     m_archivados = nullptr;
+    m_resaltables.clear();
     if (!m_cv)
         return;
     Corvalis &cv = *m_cv;
     const QList<QJsonObject> vigentes = cv.hallazgos(false);
     const QList<QJsonObject> archivados = cv.hallazgos(true);
     const QString resaltar = cv.buscando ? cv.busqueda.value() : QString();
+    m_resaltar = resaltar;
     const QJsonObject resultado = m_d.value(u"resultado").toObject();
 
     // 1. The request.
@@ -443,7 +455,9 @@ void DiagnosticoCV::armar()
     resumen->setContentsMargins(0, 0, 0, 0);
     resumen->setSpacing(4);
     resumen->addWidget(new FirmaCV);
-    resumen->addWidget(new TextoCV(textoDe(resultado.value(u"resumen")), true, resaltar));
+    auto *textoResumen = new TextoCV(textoDe(resultado.value(u"resumen")), true, resaltar);
+    resumen->addWidget(textoResumen);
+    m_resaltables.append(textoResumen);
     m_columna->addWidget(firmado);
 
     // 4. The structure card.
@@ -490,8 +504,11 @@ void DiagnosticoCV::armar()
     if (!vigentes.isEmpty()) {
         m_columna->addWidget(etiqueta(tr("Cada hallazgo quedó como nota en su escena."),
                                       EstiloCV::sistema(12), EstiloCV::gris500));
-        for (const QJsonObject &hallazgo : vigentes)
-            m_columna->addWidget(new HallazgoCV(cv, hallazgo));
+        for (const QJsonObject &hallazgo : vigentes) {
+            auto *tarjetaHallazgo = new HallazgoCV(cv, hallazgo);
+            m_columna->addWidget(tarjetaHallazgo);
+            m_resaltables.append(tarjetaHallazgo->explicacion());
+        }
     } else {
         auto *ninguno
             = etiqueta(tr("Sin hallazgos vigentes."), EstiloCV::sistema(12), EstiloCV::gris500);

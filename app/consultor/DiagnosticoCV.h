@@ -12,6 +12,7 @@
 
 class Corvalis;
 class QVBoxLayout;
+class TextoCV;
 
 // An analysis under way in the timeline: the request as the writer's bubble, then the thinking
 // dots with who started it and the phase it is in.
@@ -82,12 +83,15 @@ public:
 
     PulgarCV *arriba() const { return m_arriba; }
     PulgarCV *abajo() const { return m_abajo; }
+    // The explanation, which highlights the search.
+    TextoCV *explicacion() const { return m_explicacion; }
 
 private:
     QPointer<Corvalis> m_cv;
     QJsonObject m_h;
     PulgarCV *m_arriba = nullptr;
     PulgarCV *m_abajo = nullptr;
+    TextoCV *m_explicacion = nullptr;
 };
 
 // The diagnosis in the timeline: the request, who asked for it when another did, the summary in
@@ -109,7 +113,7 @@ public:
     QAbstractButton *botonArchivados() const { return m_archivados; }
 
 private:
-    // What the view shows depends on, as one comparable text.
+    // What the view shows depends on, but the search, as one comparable text.
     QString firma() const;
     void construir();
     void armar();
@@ -117,6 +121,9 @@ private:
     QPointer<Corvalis> m_cv;
     QJsonObject m_d;
     QString m_firma;
+    // The search the texts highlight, and the texts that do: another search only restyles them.
+    QString m_resaltar;
+    QList<QPointer<TextoCV>> m_resaltables;
     QVBoxLayout *m_columna;
     QAbstractButton *m_archivados = nullptr;
 };

@@ -216,10 +216,12 @@ void ExtrasCV::seguirMensaje()
     if (!m_cv)
         return;
     bool cambiado = false;
-    const std::optional<qint64> suyo = Corvalis::id(m_m.value(u"id"));
-    if (suyo) {
-        for (const QJsonObject &mensaje : m_cv->mensajes()) {
-            if (Corvalis::id(mensaje.value(u"id")) != suyo || mensaje == m_m)
+    if (const std::optional<qint64> suyo = Corvalis::id(m_m.value(u"id"))) {
+        // Every answer's cards look for their message on every load: by its id, not by a walk
+        // through the record.
+        const QList<QJsonObject> iguales = m_cv->mensajesConId(*suyo);
+        for (const QJsonObject &mensaje : iguales) {
+            if (mensaje == m_m)
                 continue;
             m_m = mensaje;
             m_datos = datosDe(mensaje);
@@ -243,7 +245,11 @@ void ExtrasCV::actualizar()
 {
     if (!m_cv || !m_contenido)
         return;
+    // Most answers have no rows: they need not read the record on every load.
+    const QList<RenglonLista *> renglones = m_contenido->findChildren<RenglonLista *>();
+    if (renglones.isEmpty())
+        return;
     const bool ocupado = m_cv->enviando || m_cv->pendiente();
-    for (RenglonLista *renglon : m_contenido->findChildren<RenglonLista *>())
+    for (RenglonLista *renglon : renglones)
         renglon->ponerDeshabilitado(ocupado);
 }

@@ -369,7 +369,8 @@ void MensajeCV::construirCuerpo()
     const QString contenido = textoSi(m_m.value(u"contenido"));
 
     // A streamed text that goes on growing keeps its view: only the text changes. So does a
-    // finished text when the search or the text changes: the view recomposes its document.
+    // finished text when the search or the text changes: another search only restyles what
+    // the view highlights.
     if (m_textoCV && m_firma.startsWith(u"vivo:") && firma.startsWith(u"vivo:")) {
         m_firma = firma;
         m_textoCV->ponerTexto(conCursor(textoVivo()), QString());

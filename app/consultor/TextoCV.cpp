@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -117,45 +118,102 @@ void porTramos(QTextDocument &documento, Cambio cambiar)
     }
 }
 
-// Marks every occurrence of `buscado` in the rendered text, ignoring case and diacritics, from the
-// start and without overlaps.
-void resaltarEn(QTextDocument &documento, const QString &buscado)
+// Where `aguja` (already folded) occurs in `mostrado`, ignoring case and diacritics, from the start
+// and without overlaps: the start and end of each occurrence in `mostrado`.
+QList<std::pair<qsizetype, qsizetype>> apariciones(const QString &mostrado, const QString &aguja)
 {
-    const QString aguja = Diacriticos::quitar(buscado).toCaseFolded();
+    QList<std::pair<qsizetype, qsizetype>> lista;
     if (aguja.isEmpty())
-        return;
-    const QString mostrado = documento.toRawText();
+        return lista;
     // The folded text, and for each of its characters the rendered one it came from.
     QString plegado;
     QList<qsizetype> origen;
     plegado.reserve(mostrado.size());
     origen.reserve(mostrado.size());
     for (qsizetype i = 0; i < mostrado.size();) {
-        const qsizetype largo = mostrado.at(i).isHighSurrogate() && i + 1 < mostrado.size() ? 2 : 1;
-        const QString letra = mostrado.mid(i, largo);
-        const QString suya = (letra.size() == 1 && letra.at(0).unicode() < 0x80)
-            ? letra.toCaseFolded()
-            : Diacriticos::quitar(letra).toCaseFolded();
-        for (QChar c : suya) {
-            plegado.append(c);
+        const QChar c = mostrado.at(i);
+        if (c.unicode() < 0x80) {
+            plegado.append(c.toCaseFolded());
+            origen.append(i);
+            ++i;
+            continue;
+        }
+        const qsizetype largo = c.isHighSurrogate() && i + 1 < mostrado.size() ? 2 : 1;
+        for (QChar suya : Diacriticos::quitar(mostrado.mid(i, largo)).toCaseFolded()) {
+            plegado.append(suya);
             origen.append(i);
         }
         i += largo;
     }
-    QTextCharFormat marca;
-    QColor amarillo(Qt::yellow);
-    amarillo.setAlphaF(0.45f);
-    marca.setBackground(amarillo);
     for (qsizetype desde = plegado.indexOf(aguja); desde >= 0;
          desde = plegado.indexOf(aguja, desde + aguja.size())) {
         const qsizetype ultimo = desde + aguja.size() - 1;
         const qsizetype fin
             = origen.at(ultimo) + (mostrado.at(origen.at(ultimo)).isHighSurrogate() ? 2 : 1);
-        QTextCursor cursor(&documento);
-        cursor.setPosition(int(origen.at(desde)));
-        cursor.setPosition(int(fin), QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(marca);
+        lista.append({origen.at(desde), fin});
     }
+    return lista;
+}
+
+// The search text as the highlight looks for it: trimmed of spaces and tabs, without accents,
+// case-folded.
+QString agujaDe(const QString &resaltar)
+{
+    const QString buscado = recortar(resaltar);
+    return buscado.isEmpty() ? QString() : Diacriticos::quitar(buscado).toCaseFolded();
+}
+
+QTextCharFormat formatoMarca()
+{
+    QTextCharFormat marca;
+    QColor amarillo(Qt::yellow);
+    amarillo.setAlphaF(0.45f);
+    marca.setBackground(amarillo);
+    return marca;
+}
+
+// Renders one block's text into `documento`: its inline Markdown, scene references as chips and
+// darker bold text. False when the parser could make nothing of it and it is shown as written.
+bool rendir(QTextDocument &documento, const QString &bloque)
+{
+    // Scene references become links whose label is the chip's text.
+    const QString etiqueta = QChar(0x2009) + TextoCV::tr("esc.") + u' ';
+    QString marcado = bloque;
+    marcado.replace(referenciaEscena(),
+                    u'[' + etiqueta + u"\\1"_s + QChar(0x2009) + u"](tlesc:\\1)"_s);
+    // One line for the parser: emphasis may cross a line break, and the break stays one.
+    marcado.replace(u'\n', QChar::LineSeparator);
+    marcado = sinBloques(sinImagenes(marcado));
+
+    documento.setMarkdown(marcado, QTextDocument::MarkdownNoHTML);
+    const bool vacio = documento.toPlainText().trimmed().isEmpty();
+    if (vacio && !bloque.trimmed().isEmpty()) {
+        // What the parser could not make anything of is shown as written.
+        documento.clear();
+        QTextCursor(&documento).insertText(bloque);
+        return false;
+    }
+
+    porTramos(documento, [](QTextCharFormat &formato) {
+        if (!esEnlaceDeEscena(formato))
+            return false;
+        formato.setBackground(EstiloCV::ambar100);
+        formato.setForeground(EstiloCV::ambar800);
+        const QFont chip = EstiloCV::sistema(11, QFont::DemiBold);
+        formato.setFontFamilies(chip.families().isEmpty() ? QStringList {chip.family()}
+                                                          : chip.families());
+        formato.setFontPointSize(11);
+        formato.setFontWeight(QFont::DemiBold);
+        formato.setFontUnderline(false);
+        return true;
+    });
+    porTramos(documento, [](QTextCharFormat &formato) {
+        if (formato.fontWeight() < QFont::Bold)
+            return false;
+        formato.setForeground(EstiloCV::gris900);
+        return true;
+    });
+    return true;
 }
 
 } // namespace
@@ -198,47 +256,17 @@ QList<TextoCV::Bloque> TextoCV::bloques(const QString &texto)
 
 QTextDocumentFragment TextoCV::atribuido(const QString &bloque, const QString &resaltar)
 {
-    // Scene references become links whose label is the chip's text.
-    const QString etiqueta = QChar(0x2009) + tr("esc.") + u' ';
-    QString marcado = bloque;
-    marcado.replace(referenciaEscena(),
-                    u'[' + etiqueta + u"\\1"_s + QChar(0x2009) + u"](tlesc:\\1)"_s);
-    // One line for the parser: emphasis may cross a line break, and the break stays one.
-    marcado.replace(u'\n', QChar::LineSeparator);
-    marcado = sinBloques(sinImagenes(marcado));
-
     QTextDocument documento;
-    documento.setMarkdown(marcado, QTextDocument::MarkdownNoHTML);
-    const bool vacio = documento.toPlainText().trimmed().isEmpty();
-    if (vacio && !bloque.trimmed().isEmpty()) {
-        // What the parser could not make anything of is shown as written.
-        QTextDocument tal;
-        QTextCursor(&tal).insertText(bloque);
-        return QTextDocumentFragment(&tal);
+    if (rendir(documento, bloque)) {
+        const QString mostrado = documento.toRawText();
+        const QTextCharFormat marca = formatoMarca();
+        for (const auto &[desde, fin] : apariciones(mostrado, agujaDe(resaltar))) {
+            QTextCursor cursor(&documento);
+            cursor.setPosition(int(desde));
+            cursor.setPosition(int(fin), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(marca);
+        }
     }
-
-    porTramos(documento, [](QTextCharFormat &formato) {
-        if (!esEnlaceDeEscena(formato))
-            return false;
-        formato.setBackground(EstiloCV::ambar100);
-        formato.setForeground(EstiloCV::ambar800);
-        const QFont chip = EstiloCV::sistema(11, QFont::DemiBold);
-        formato.setFontFamilies(chip.families().isEmpty() ? QStringList {chip.family()}
-                                                          : chip.families());
-        formato.setFontPointSize(11);
-        formato.setFontWeight(QFont::DemiBold);
-        formato.setFontUnderline(false);
-        return true;
-    });
-    porTramos(documento, [](QTextCharFormat &formato) {
-        if (formato.fontWeight() < QFont::Bold)
-            return false;
-        formato.setForeground(EstiloCV::gris900);
-        return true;
-    });
-    const QString buscado = recortar(resaltar);
-    if (!buscado.isEmpty())
-        resaltarEn(documento, buscado);
     return QTextDocumentFragment(&documento);
 }
 
@@ -261,16 +289,20 @@ TextoCV::TextoCV(const QString &texto, bool voz, const QString &resaltar, QWidge
     document()->setDocumentMargin(0);
     document()->setDefaultFont(voz ? EstiloCV::voz() : EstiloCV::sistema(13));
     PanelCorvalis::enlazar(*this);
+    // The heights known for each width hold while the document stays as it is.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_altos.clear(); });
     componer(texto, resaltar);
 }
 
 void TextoCV::ponerTexto(const QString &texto, const QString &resaltar)
 {
     const QList<Bloque> lista = bloques(texto);
+    QTextDocument *documento = document();
     // A text that grows at its end, as an answer being written does, keeps the blocks it
     // already had: only those from the first that differs are rendered again.
     qsizetype comunes = 0;
-    if (resaltar == m_resaltar && document()->blockCount() == m_bloques.size()) {
+    if (!m_tramos.isEmpty()
+        && documento->blockCount() == m_tramos.last().primero + m_tramos.last().cuantos) {
         while (comunes < lista.size() && comunes < m_bloques.size()
                && lista.at(comunes) == m_bloques.at(comunes))
             ++comunes;
@@ -279,40 +311,71 @@ void TextoCV::ponerTexto(const QString &texto, const QString &resaltar)
         componer(texto, resaltar);
         return;
     }
-    if (comunes == lista.size() && comunes == m_bloques.size())
+    const bool otroResaltado = resaltar != m_resaltar;
+    if (comunes == lista.size() && comunes == m_bloques.size()) {
+        ponerResaltado(resaltar);
         return;
-    QTextDocument *documento = document();
+    }
     QTextCursor cursor(documento);
     cursor.beginEditBlock();
-    const QTextBlock ultimo = documento->findBlockByNumber(int(comunes) - 1);
-    cursor.setPosition(ultimo.position() + ultimo.length() - 1);
+    // Another search takes its marks off the blocks that stay and puts its own on all of them;
+    // the same search marks only the blocks rendered again.
+    if (otroResaltado) {
+        desmarcar();
+        m_resaltar = resaltar;
+    }
+    const Tramo &ultimo = m_tramos.at(comunes - 1);
+    const int quedan = ultimo.primero + ultimo.cuantos;
+    for (auto it = m_marcas.begin(); it != m_marcas.end();)
+        it = it.key() >= quedan ? m_marcas.erase(it) : std::next(it);
+    const QTextBlock bloque = documento->findBlockByNumber(quedan - 1);
+    cursor.setPosition(bloque.position() + bloque.length() - 1);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    m_tramos.resize(comunes);
     for (qsizetype i = comunes; i < lista.size(); ++i)
-        agregar(cursor, i, lista.at(i), resaltar);
-    cursor.endEditBlock();
+        agregar(cursor, i, lista.at(i));
     m_bloques = lista;
+    marcar(otroResaltado ? 0 : comunes);
+    cursor.endEditBlock();
     updateGeometry();
+}
+
+void TextoCV::ponerResaltado(const QString &resaltar)
+{
+    if (resaltar == m_resaltar)
+        return;
+    // A highlight changes no height.
+    const QHash<int, int> altos = m_altos;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    desmarcar();
+    m_resaltar = resaltar;
+    marcar(0);
+    cursor.endEditBlock();
+    m_altos = altos;
 }
 
 void TextoCV::componer(const QString &texto, const QString &resaltar)
 {
     QTextDocument *documento = document();
     documento->clear();
+    m_marcas.clear();
+    m_tramos.clear();
     QTextCursor cursor(documento);
     // One change for the layout, not one per block.
     cursor.beginEditBlock();
     const QList<Bloque> lista = bloques(texto);
     for (qsizetype i = 0; i < lista.size(); ++i)
-        agregar(cursor, i, lista.at(i), resaltar);
-    cursor.endEditBlock();
+        agregar(cursor, i, lista.at(i));
     m_bloques = lista;
     m_resaltar = resaltar;
+    marcar(0);
+    cursor.endEditBlock();
     updateGeometry();
 }
 
-void TextoCV::agregar(QTextCursor &cursor, qsizetype i, const Bloque &bloque,
-                      const QString &resaltar)
+void TextoCV::agregar(QTextCursor &cursor, qsizetype i, const Bloque &bloque)
 {
     QTextBlockFormat formato;
     formato.setTopMargin(i == 0 ? 0 : (m_voz ? 10 : 6));
@@ -329,23 +392,106 @@ void TextoCV::agregar(QTextCursor &cursor, qsizetype i, const Bloque &bloque,
         cursor.setBlockFormat(formato);
     else
         cursor.insertBlock(formato, QTextCharFormat());
+    const int primero = cursor.blockNumber();
     if (bloque.vineta) {
         QTextCharFormat marca;
         marca.setForeground(EstiloCV::gris500);
         cursor.insertText(*bloque.vineta + u'\t', marca);
     }
-    cursor.insertFragment(atribuido(bloque.texto, resaltar));
+    QTextDocument rendido;
+    const bool conFormato = rendir(rendido, bloque.texto);
+    cursor.insertFragment(QTextDocumentFragment(&rendido));
     // A fragment of one block brings its own block format: the paragraph keeps this one.
     cursor.setBlockFormat(formato);
+    m_tramos.append({primero, cursor.blockNumber() - primero + 1, !conFormato});
+}
+
+void TextoCV::marcar(qsizetype desde)
+{
+    const QString aguja = agujaDe(m_resaltar);
+    if (aguja.isEmpty())
+        return;
+    QTextDocument *documento = document();
+    const QTextCharFormat marca = formatoMarca();
+    for (qsizetype i = desde; i < m_tramos.size(); ++i) {
+        const Tramo &tramo = m_tramos.at(i);
+        if (tramo.literal)
+            continue;
+        // The search runs on the rendered text: the mark of a bullet or an item is not part
+        // of it.
+        const std::optional<QString> &vineta = m_bloques.at(i).vineta;
+        for (int n = 0; n < tramo.cuantos; ++n) {
+            const int numero = tramo.primero + n;
+            const QTextBlock bloque = documento->findBlockByNumber(numero);
+            const int salto = n == 0 && vineta ? int(vineta->size()) + 1 : 0;
+            const QList<std::pair<qsizetype, qsizetype>> halladas
+                = apariciones(bloque.text().mid(salto), aguja);
+            for (const auto &[inicio, fin] : halladas) {
+                const int a = salto + int(inicio);
+                const int b = salto + int(fin);
+                // Each run under the mark keeps its own format to go back to.
+                QList<Marca> &marcas = m_marcas[numero];
+                for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment pieza = it.fragment();
+                    const int suyoDesde = std::max(a, pieza.position() - bloque.position());
+                    const int suyoHasta
+                        = std::min(b, pieza.position() + pieza.length() - bloque.position());
+                    if (suyoDesde < suyoHasta)
+                        marcas.append({suyoDesde, suyoHasta - suyoDesde, pieza.charFormat()});
+                }
+                QTextCursor cursor(documento);
+                cursor.setPosition(bloque.position() + a);
+                cursor.setPosition(bloque.position() + b, QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(marca);
+            }
+        }
+    }
+}
+
+void TextoCV::desmarcar()
+{
+    QTextDocument *documento = document();
+    QTextCursor cursor(documento);
+    for (auto it = m_marcas.cbegin(); it != m_marcas.cend(); ++it) {
+        const QTextBlock bloque = documento->findBlockByNumber(it.key());
+        if (!bloque.isValid())
+            continue;
+        for (const Marca &marca : it.value()) {
+            cursor.setPosition(bloque.position() + marca.desde);
+            cursor.setPosition(bloque.position() + marca.desde + marca.largo,
+                               QTextCursor::KeepAnchor);
+            cursor.setCharFormat(marca.formato);
+        }
+    }
+    m_marcas.clear();
 }
 
 int TextoCV::heightForWidth(int ancho) const
 {
+    const QMargins margenes = contentsMargins();
+    const int util = std::max(ancho - margenes.left() - margenes.right(), 1);
+    auto alto = m_altos.constFind(util);
+    if (alto == m_altos.cend())
+        alto = m_altos.insert(util, altoDocumento(util));
+    return *alto + margenes.top() + margenes.bottom();
+}
+
+int TextoCV::altoDocumento(int util) const
+{
     QTextDocument *documento = document();
-    const int margen = contentsMargins().left() + contentsMargins().right();
-    documento->setTextWidth(std::max(ancho - margen, 1));
-    return int(std::ceil(documento->size().height())) + contentsMargins().top()
-        + contentsMargins().bottom();
+    // Setting the width lays the whole document out again, even the same width: only another
+    // width needs it. A layout that asks about another width while the view shows the document
+    // at its own (a size hint from before the last resize, say) gets its answer from a copy, so
+    // that what is on screen is not laid out twice for nothing.
+    if (documento->textWidth() != util) {
+        if (isVisible() && documento->textWidth() == viewport()->width()) {
+            const std::unique_ptr<QTextDocument> copia(documento->clone());
+            copia->setTextWidth(util);
+            return int(std::ceil(copia->size().height()));
+        }
+        documento->setTextWidth(util);
+    }
+    return int(std::ceil(documento->size().height()));
 }
 
 QSize TextoCV::sizeHint() const
@@ -362,6 +508,9 @@ QSize TextoCV::minimumSizeHint() const
 void TextoCV::resizeEvent(QResizeEvent *evento)
 {
     QTextBrowser::resizeEvent(evento);
+    // The document now stands at this width: its own height there is the one that counts.
+    const QMargins margenes = contentsMargins();
+    m_altos.remove(std::max(width() - margenes.left() - margenes.right(), 1));
     const int alto = heightForWidth(width());
     if (alto != height()) {
         setMinimumHeight(alto);
