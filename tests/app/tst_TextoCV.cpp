@@ -425,6 +425,51 @@ private Q_SLOTS:
         QCOMPARE(vista.heightForWidth(368), nueva.heightForWidth(368));
     }
 
+    // One view going through several searches over the same text ends exactly as a view made
+    // with the last one: the marks of the earlier searches leave no trace, the chips and bold
+    // runs under them get their own formats back, and item marks are never highlighted.
+    void otraBusquedaSobreElMismoTexto_data()
+    {
+        QTest::addColumn<QStringList>("busquedas");
+        QTest::newRow("una y nada") << QStringList {u"acción"_s, QString()};
+        QTest::newRow("una ficha y otra cosa") << QStringList {u"esc. 3"_s, u"ACCION"_s};
+        QTest::newRow("crece letra a letra")
+            << QStringList {u"e"_s, u"es"_s, u"esc"_s, u"esc."_s, u"es"_s};
+        QTest::newRow("la marca de un punto") << QStringList {u"•"_s, u"1."_s, u"uno"_s};
+        QTest::newRow("negrita") << QStringList {u"fuerte"_s, u"rte y"_s, u" "_s};
+    }
+    void otraBusquedaSobreElMismoTexto()
+    {
+        QFETCH(QStringList, busquedas);
+        const QString texto = u"La acción sigue en [[esc. 3]] y **fuerte y claro**.\n\n"
+                              u"- uno con Acción\n1. uno más\n2. dos [[escena 3]]\n\n"
+                              u"Otra línea\nque sigue con esc. y *acción*"_s;
+        TextoCV vista(texto, true);
+        for (const QString &busqueda : std::as_const(busquedas)) {
+            vista.ponerTexto(texto, busqueda);
+            const TextoCV nueva(texto, true, busqueda);
+            QCOMPARE(vista.document()->toHtml(), nueva.document()->toHtml());
+            // Each block highlights what its attributed text does.
+            const QList<TextoCV::Bloque> lista = TextoCV::bloques(texto);
+            QTextBlock bloque = vista.document()->begin();
+            for (const TextoCV::Bloque &suyo : lista) {
+                QVERIFY(bloque.isValid());
+                QStringList enLaVista;
+                bool seguido = false;
+                for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+                    const bool marca = resaltado(it.fragment().charFormat());
+                    if (marca && seguido)
+                        enLaVista.last() += it.fragment().text();
+                    else if (marca)
+                        enLaVista.append(it.fragment().text());
+                    seguido = marca;
+                }
+                QCOMPARE(enLaVista, marcados(TextoCV::atribuido(suyo.texto, busqueda)));
+                bloque = bloque.next();
+            }
+        }
+    }
+
     // A long answer full of references and lists is shown whole.
     void unaRespuestaLarga()
     {
