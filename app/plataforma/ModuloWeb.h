@@ -23,7 +23,9 @@ public:
     virtual ~ModuloWeb() = default;
 
     // The module, loaded on first use from beside the application's library. A module that
-    // cannot be loaded ends the program: the installation is broken.
+    // cannot be loaded ends the program: the installation is broken. A program that shows web views
+    // sets Qt::AA_ShareOpenGLContexts before its application object: the engine, loaded after it,
+    // can no longer ask for the shared contexts itself, and fails at its first view without them.
     static ModuloWeb &cargar();
     // Whether it is loaded: before that, no web view exists.
     static bool cargado();

@@ -4,6 +4,7 @@
 #include "plataforma/MapaWeb.h"
 #include "plataforma/ModuloWeb.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -65,5 +66,16 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ModuloWeb)
+// As the application's own main: the web engine, loaded after the application object exists,
+// needs the shared graphics contexts asked for before it.
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication aplicacion(argc, argv);
+    aplicacion.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_ModuloWeb prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
+
 #include "tst_ModuloWeb.moc"
