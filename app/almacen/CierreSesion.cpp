@@ -6,8 +6,8 @@
 #include "aplicacion/Navegacion.h"
 #include "inicio/Biblioteca.h"
 #include "locaciones/LocacionesSinConexion.h"
+#include "plataforma/ModuloWeb.h"
 #include "servicio/Cuenta.h"
-#include "web/PerfilWeb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,7 +127,7 @@ QCoro::Task<> olvidar()
     QDir(CopiaLocal::carpeta()).removeRecursively();
     QDir(LocacionesSinConexion::carpeta()).removeRecursively();
     // The web app forgets its own sign-in with the account's.
-    Web::borrarDatos();
+    ModuloWeb::cargar().borrarDatos();
     Sincronizacion::shared().refrescar();
     Biblioteca::shared().olvidarCuenta();
     co_await Biblioteca::shared().cargar();

@@ -1,6 +1,6 @@
 #include "GrupoVentanasWeb.h"
 
-#include "web/VentanaWeb.h"
+#include "plataforma/ModuloWeb.h"
 
 #include <QMainWindow>
 #include <QWidget>
@@ -27,15 +27,17 @@ QWidget *GrupoVentanasWeb::abrir(const QUuid &identificador)
     nueva->setAttribute(Qt::WA_DeleteOnClose);
     nueva->setObjectName(identificador.toString(QUuid::WithoutBraces));
     nueva->setWindowTitle(QStringLiteral("Tavorline Dravelin"));
-    VentanaWeb *contenido = VentanaWeb::aparte(identificador);
+    ModuloWeb &web = ModuloWeb::cargar();
+    QWidget *contenido = web.ventanaAparte(identificador);
     nueva->setCentralWidget(contenido);
-    if (!contenido->navegador()) {
+    AnfitrionWeb *anfitrion = web.anfitrion(contenido);
+    if (!anfitrion) {
         // Nothing to show: the main window has come forward, and this one goes.
         delete nueva;
         return nullptr;
     }
     if (m_equipar)
-        m_equipar(*nueva, contenido->navegador());
+        m_equipar(*nueva, anfitrion);
     nueva->resize(1000, 720);
     m_ventanas.insert(identificador, nueva);
     nueva->show();

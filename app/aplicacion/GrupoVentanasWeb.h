@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class Navegador;
+class AnfitrionWeb;
 class QMainWindow;
 class QWidget;
 
@@ -24,7 +24,7 @@ public:
     ~GrupoVentanasWeb() override;
 
     // Gives each new window its menu bar, for the host it shows; installed by the application.
-    using Equipar = std::function<void(QMainWindow &ventana, Navegador *navegador)>;
+    using Equipar = std::function<void(QMainWindow &ventana, AnfitrionWeb *navegador)>;
     void setEquipar(Equipar equipar) { m_equipar = std::move(equipar); }
 
     QWidget *abrir(const QUuid &identificador);

@@ -10,8 +10,7 @@
 #include "inicio/Biblioteca.h"
 #include "menus/BarraComandos.h"
 #include "menus/Comandos.h"
-#include "web/Navegador.h"
-#include "web/VentanaWeb.h"
+#include "plataforma/ModuloWeb.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -36,8 +35,8 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
                                               }};
     // The web app's windows open by identifier like every other window, each with a bar of its
     // own for the host it shows.
-    VentanaWeb::usarAbridor([this](const QString &id) { abrirVentana(id); });
-    m_ventanasWeb->setEquipar([comandos](QMainWindow &ventana, Navegador *navegador) {
+    ModuloWeb::usarAbridor([this](const QString &id) { abrirVentana(id); });
+    m_ventanasWeb->setEquipar([comandos](QMainWindow &ventana, AnfitrionWeb *navegador) {
         auto *barra = new BarraComandos(ventana, comandos);
         barra->setNavegador(navegador);
     });

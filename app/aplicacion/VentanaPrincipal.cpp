@@ -6,10 +6,9 @@
 #include "editor/EditorNativo.h"
 #include "inicio/Biblioteca.h"
 #include "inicio/Inicio.h"
+#include "plataforma/ModuloWeb.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
-#include "web/Navegador.h"
-#include "web/VentanaWeb.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -151,10 +150,10 @@ void VentanaPrincipal::mostrar()
     Q_EMIT editorCambiado();
 }
 
-Navegador *VentanaPrincipal::navegador() const
+AnfitrionWeb *VentanaPrincipal::navegador() const
 {
-    auto *web = qobject_cast<VentanaWeb *>(centralWidget());
-    return web ? web->navegador() : nullptr;
+    // Without the web module loaded no web editor has been shown.
+    return ModuloWeb::cargado() ? ModuloWeb::cargar().anfitrion(centralWidget()) : nullptr;
 }
 
 ControlEditor *VentanaPrincipal::controlEditor() const
@@ -184,6 +183,6 @@ QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, b
         return inicio;
     }
     if (web)
-        return VentanaWeb::guion(*guion);
+        return ModuloWeb::cargar().ventanaGuion(*guion);
     return new EditorNativo(*guion);
 }

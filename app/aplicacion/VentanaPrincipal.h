@@ -6,7 +6,7 @@
 #include <optional>
 
 class ControlEditor;
-class Navegador;
+class AnfitrionWeb;
 class QAction;
 class QToolBar;
 class QCloseEvent;
@@ -39,7 +39,7 @@ public:
     ControlEditor *controlEditor() const;
 
     // The host of the web editor being shown, or none. The menu bar shows its menus.
-    Navegador *navegador() const;
+    AnfitrionWeb *navegador() const;
 
 Q_SIGNALS:
     void cierrePedido();

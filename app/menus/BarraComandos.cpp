@@ -14,9 +14,9 @@
 #include "menus/MenusDelEditorNativo.h"
 #include "menus/MenusEditor.h"
 #include "menus/MotivosMenu.h"
+#include "plataforma/AnfitrionWeb.h"
 #include "servicio/Cuenta.h"
 #include "web/Comandos.h"
-#include "web/Navegador.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QWebEngineView>
 
 namespace {
 
@@ -103,18 +102,18 @@ void BarraComandos::setControl(ControlEditor *control)
     actualizar();
 }
 
-Navegador *BarraComandos::navegador() const
+AnfitrionWeb *BarraComandos::navegador() const
 {
     return m_navegador;
 }
 
-void BarraComandos::setNavegador(Navegador *navegador)
+void BarraComandos::setNavegador(AnfitrionWeb *navegador)
 {
     disconnect(m_conexionMenusWeb);
     m_navegador = navegador;
     if (navegador) {
-        m_conexionMenusWeb
-            = connect(navegador, &Navegador::menusCambiados, this, &BarraComandos::mostrarMenusWeb);
+        m_conexionMenusWeb = connect(navegador, &AnfitrionWeb::menusCambiados, this,
+                                     &BarraComandos::mostrarMenusWeb);
     }
     m_recargar->setEnabled(navegador != nullptr);
     MotivosMenu::explicar(*m_recargar, navegador ? QString() : MotivosMenu::sinPaginaWeb());
@@ -295,8 +294,8 @@ void BarraComandos::crearVista()
     m_recargar->setEnabled(false);
     MotivosMenu::explicar(*m_recargar, MotivosMenu::sinPaginaWeb());
     connect(m_recargar, &QAction::triggered, this, [this] {
-        if (m_navegador && m_navegador->vista())
-            m_navegador->vista()->reload();
+        if (m_navegador)
+            m_navegador->recargar();
     });
     QAction *real = agregar(tr("Tamaño real"), "tamanoReal", {Qt::CTRL | Qt::Key_0});
     connect(real, &QAction::triggered, this, [this] {
@@ -338,10 +337,9 @@ void BarraComandos::cambiarZoom(const std::function<double(double)> &paso)
 
 void BarraComandos::cambiarZoomWeb(const std::function<double(double)> &paso)
 {
-    if (m_control || !m_navegador || !m_navegador->vista())
+    if (m_control || !m_navegador)
         return;
-    QWebEngineView &vista = *m_navegador->vista();
-    vista.setZoomFactor(paso(vista.zoomFactor()));
+    m_navegador->cambiarZoom(paso);
 }
 
 void BarraComandos::acercaDe()

@@ -13,7 +13,7 @@ class ControlEditor;
 class ElementosMenuEditor;
 class MenusDeLaVistaWeb;
 class MenusDelEditorNativo;
-class Navegador;
+class AnfitrionWeb;
 class QAction;
 class QEvent;
 class QMainWindow;
@@ -56,12 +56,12 @@ public:
     // The controller of the native editor the window shows, or null when it shows none.
     void setControl(ControlEditor *control);
 
-    Navegador *navegador() const;
+    AnfitrionWeb *navegador() const;
     // The web host the window shows, or null. With one, File and Edit take the web app's
     // "menuArchivo" (without the entries the bar already has) and "menuEdicion" when it declares
     // them, its first six other menus follow Edit, "Recargar" reloads its page and the zoom
     // entries act on the page.
-    void setNavegador(Navegador *navegador);
+    void setNavegador(AnfitrionWeb *navegador);
 
     // Reads the account's token and the saving mode afresh. The bar does so by itself when the
     // token changes, when its window becomes active and when "Archivo" opens: the saving mode is
@@ -104,7 +104,7 @@ private:
     QAction *m_recargar = nullptr;
     QMenu *m_archivo = nullptr;
     QMenu *m_edicion = nullptr;
-    QPointer<Navegador> m_navegador;
+    QPointer<AnfitrionWeb> m_navegador;
     QMetaObject::Connection m_conexionMenusWeb;
     MenusDeLaVistaWeb *m_menusWeb = nullptr;
     // Hold the web app's File and Edit entries, which also show in the bar's own menus.

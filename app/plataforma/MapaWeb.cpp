@@ -1,38 +1,17 @@
 #include "plataforma/MapaWeb.h"
 
 #include "plataforma/Geocodificador.h"
-#include "servicio/ClienteAPI.h"
+#include "plataforma/ModuloWeb.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QSettings>
 #include <QVBoxLayout>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace {
 
 const QString teselasOsm = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
 const QString atribucionOsm = QStringLiteral("© OpenStreetMap");
-
-// The map pages' profile: off the record (no name, so nothing is written to disk), apart from the
-// web app's, and saying which application asks for the tiles, as tile servers require.
-QWebEngineProfile &perfilMapas()
-{
-    static QPointer<QWebEngineProfile> perfil;
-    if (!perfil) {
-        perfil = new QWebEngineProfile(QCoreApplication::instance());
-        perfil->setHttpUserAgent(ClienteAPI::agente());
-        perfil->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        perfil->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    }
-    return *perfil;
-}
 
 } // namespace
 
@@ -81,17 +60,9 @@ MapaWeb::MapaWeb(QWidget *parent)
 {
     auto *capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
-    m_vista = new QWebEngineView(this);
-    auto *pagina = new QWebEnginePage(&perfilMapas(), m_vista);
-    pagina->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    m_vista->setPage(pagina);
-    m_vista->setContextMenuPolicy(Qt::NoContextMenu);
     m_puente = new PuenteMapa(this);
-    auto *canal = new QWebChannel(pagina);
-    canal->registerObject(QStringLiteral("mapa"), m_puente);
-    pagina->setWebChannel(canal);
-    capa->addWidget(m_vista);
-    m_vista->load(QUrl(QStringLiteral("qrc:/mapas/mapa.html")));
+    // The view, its page and the channel to the bridge are the web module's.
+    m_vista = ModuloWeb::cargar().vistaMapa(*this, *m_puente);
 }
 
 MapaWeb::~MapaWeb() = default;

@@ -19,7 +19,7 @@ class QWebEngineView;
 // the web app's, so the tile server sees no cookie of the service.
 //
 // Markers and the camera can be set before the page has loaded: they are applied once it is
-// ready (`listo`).
+// ready (`listo`). The web view is the web module's (`ModuloWeb`), which the first map loads.
 class MapaWeb : public QWidget
 {
     Q_OBJECT

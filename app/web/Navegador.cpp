@@ -65,7 +65,7 @@ QString descripcion(const std::exception &fallo)
 } // namespace
 
 Navegador::Navegador(QObject *padre)
-    : QObject(padre)
+    : AnfitrionWeb(padre)
     , m_titulo(nombreApp)
     , m_reloj(&relojMonotono)
 {
@@ -256,6 +256,18 @@ void Navegador::ejecutarMenu(const QString &id)
                            u"if (app && typeof app.ejecutar === 'function') app.ejecutar(id); })("_s
         + literal + u"[0]);"_s;
     m_pagina->runJavaScript(fuente, QWebEngineScript::MainWorld);
+}
+
+void Navegador::recargar()
+{
+    if (m_vista)
+        m_vista->reload();
+}
+
+void Navegador::cambiarZoom(const std::function<double(double)> &paso)
+{
+    if (m_vista)
+        m_vista->setZoomFactor(paso(m_vista->zoomFactor()));
 }
 
 void Navegador::setReloj(Reloj reloj)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plataforma/AnfitrionWeb.h"
 #include "web/MenuWeb.h"
 
 #include <QCoroTask>
@@ -27,7 +28,7 @@ class QWebEngineView;
 // `TavorlineApp.menus()` and keeps what it declares; a chosen entry goes back through
 // `TavorlineApp.ejecutar(id)`. Only the host of the main window's web editor performs the
 // editor's pending web action.
-class Navegador : public QObject
+class Navegador : public AnfitrionWeb
 {
     Q_OBJECT
     Q_PROPERTY(QString titulo READ titulo NOTIFY tituloCambiado)
@@ -53,7 +54,7 @@ public:
     const std::optional<QString> &aviso() const { return m_aviso; }
     QString textoAviso() const { return m_aviso.value_or(QString()); }
     void setAviso(std::optional<QString> aviso);
-    const QList<MenuWeb> &menus() const { return m_menus; }
+    const QList<MenuWeb> &menus() const override { return m_menus; }
     bool necesitaSesion() const { return m_necesitaSesion; }
     const std::optional<QString> &ultimaRuta() const { return m_ultimaRuta; }
     void setUltimaRuta(std::optional<QString> ruta) { m_ultimaRuta = std::move(ruta); }
@@ -88,7 +89,9 @@ public:
     void pedirSesion();
 
     QCoro::Task<> leerMenus();
-    void ejecutarMenu(const QString &id);
+    void ejecutarMenu(const QString &id) override;
+    void recargar() override;
+    void cambiarZoom(const std::function<double(double)> &paso) override;
 
     // The monotonic clock of the pause between entries and of the renderer's restarts; tests
     // set their own.
@@ -113,7 +116,6 @@ public:
 Q_SIGNALS:
     void tituloCambiado();
     void avisoCambiado();
-    void menusCambiados();
     void necesitaSesionCambiado();
 
 private:

@@ -37,6 +37,18 @@ for biblioteca in libDravelinApp libDravelinCore; do
     echo "$enlaces" | grep "$biblioteca" | grep -q "$prefijo/" \
         || fallo "$biblioteca no se toma del prefijo"
 done
+# The web module sits beside the application's library, which loads it from there when the first
+# web view is needed; until then nothing of the web engine is loaded: the program does not link it.
+aplicacion="$(echo "$enlaces" | sed -n 's/.*libDravelinApp[^ ]* => \([^ ]*\) .*/\1/p')"
+modulo="$(dirname "$aplicacion")/libDravelinWeb.so"
+[ -f "$modulo" ] || fallo "no se instaló libDravelinWeb junto a libDravelinApp"
+if ldd "$modulo" | grep -q "not found"; then
+    ldd "$modulo" >&2
+    fallo "al módulo web instalado le faltan bibliotecas"
+fi
+if echo "$enlaces" | grep -q "libQt6WebEngine"; then
+    fallo "el programa enlaza el motor web, que solo el módulo web debe cargar"
+fi
 
 desktop-file-validate "$entrada" || fallo "desktop-file-validate rechaza la entrada"
 linea="$(grep '^MimeType=' "$entrada")"
