@@ -59,7 +59,7 @@ QCheckBox *interruptor(const QString &contenido, bool valor, const QString &nomb
 }
 
 // The daily target in eighths: a number taken whole, 24 when there is none.
-qint64 metaOctavos(const QJsonObject &configuracion)
+qint64 metaOctavosOpciones(const QJsonObject &configuracion)
 {
     const QJsonValue meta = configuracion.value(u"calendario_meta_octavos");
     return meta.isDouble() ? qint64(meta.toDouble()) : 24;
@@ -275,7 +275,7 @@ QWidget *VistaOpcionesAgenda::formulario()
     columna->addWidget(
         texto(tr("Jornada: %1 · meta de %2 páginas por día.")
                   .arg(CalendarioRodaje::tiempo(cal.capacidadJornada()),
-                       ProduccionGuion::octavosTexto(metaOctavos(cal.configuracion))),
+                       ProduccionGuion::octavosTexto(metaOctavosOpciones(cal.configuracion))),
               secundario, contenido, QStringLiteral("jornada")));
 
     auto *comidas = interruptor(tr("Agregar la comida a cada jornada: un banner «COMIDA» antes de "

@@ -62,7 +62,7 @@ void comoLeyenda(QWidget *widget, bool secundaria)
     widget->setPalette(paleta);
 }
 
-QLabel *leyenda(const QString &texto, QWidget *padre)
+QLabel *leyendaGuardado(const QString &texto, QWidget *padre)
 {
     auto *etiqueta = new QLabel(texto, padre);
     etiqueta->setWordWrap(true);
@@ -91,7 +91,7 @@ AjustesGuardado::AjustesGuardado(QWidget *padre)
     filaModo->addStretch();
     columna->addLayout(filaModo);
 
-    leyendaModo_ = leyenda(QString(), this);
+    leyendaModo_ = leyendaGuardado(QString(), this);
     leyendaModo_->setObjectName(QStringLiteral("leyendaModo"));
     columna->addWidget(leyendaModo_);
 
@@ -109,10 +109,10 @@ AjustesGuardado::AjustesGuardado(QWidget *padre)
     guardarTodos_ = new QCheckBox(tr("Guardar mis guiones de Tavorline en este equipo"), this);
     guardarTodos_->setObjectName(QStringLiteral("guardarTodos"));
     columna->addWidget(guardarTodos_);
-    columna->addWidget(
-        leyenda(tr("Para abrirlos y escribir sin conexión; lo escrito se envía al volver la red. "
-                   "También puedes elegirlos uno por uno con «Disponible sin conexión»."),
-                this));
+    columna->addWidget(leyendaGuardado(
+        tr("Para abrirlos y escribir sin conexión; lo escrito se envía al volver la red. "
+           "También puedes elegirlos uno por uno con «Disponible sin conexión»."),
+        this));
 
     // Shown from the stored values before any signal is connected, so showing writes nothing.
     const QSettings ajustes;

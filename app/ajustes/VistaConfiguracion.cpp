@@ -68,7 +68,7 @@ const DatosSeccion &datosDe(VistaConfiguracion::Seccion seccion)
     return datosSecciones[0];
 }
 
-QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
+QFont letraConfiguracion(int pixeles, QFont::Weight peso = QFont::Normal)
 {
     QFont fuente;
     fuente.setPixelSize(pixeles);
@@ -277,7 +277,7 @@ VistaConfiguracion::VistaConfiguracion(SesionGuion &sesion, ControlEditor &contr
     barra->setContentsMargins(margenBarra, margenBarra, margenBarra, margenBarra);
     m_textoError = new QLabel(this);
     m_textoError->setObjectName(QStringLiteral("error"));
-    m_textoError->setFont(letra(11));
+    m_textoError->setFont(letraConfiguracion(11));
     QPalette rojo = m_textoError->palette();
     rojo.setColor(QPalette::WindowText, Qt::red);
     m_textoError->setPalette(rojo);
@@ -288,7 +288,7 @@ VistaConfiguracion::VistaConfiguracion(SesionGuion &sesion, ControlEditor &contr
     barra->addStretch();
     m_avisoUnidades = new QLabel(tr("Cada unidad necesita un nombre."), this);
     m_avisoUnidades->setObjectName(QStringLiteral("avisoUnidades"));
-    m_avisoUnidades->setFont(letra(11));
+    m_avisoUnidades->setFont(letraConfiguracion(11));
     m_avisoUnidades->setForegroundRole(QPalette::PlaceholderText);
     m_avisoUnidades->hide();
     barra->addWidget(m_avisoUnidades);
@@ -389,13 +389,13 @@ void VistaConfiguracion::construirContenido()
 
     m_titulo = new QLabel(titulo(m_seccion), m_contenido);
     m_titulo->setObjectName(QStringLiteral("titulo"));
-    m_titulo->setFont(letra(13, QFont::DemiBold));
+    m_titulo->setFont(letraConfiguracion(13, QFont::DemiBold));
     columna->addWidget(m_titulo);
 
     m_aviso = new QLabel(avisoSoloLectura(), m_contenido);
     m_aviso->setObjectName(QStringLiteral("avisoSoloLectura"));
     m_aviso->setWordWrap(true);
-    m_aviso->setFont(letra(11));
+    m_aviso->setFont(letraConfiguracion(11));
     // White level 0.96 behind the secondary text colour.
     m_aviso->setStyleSheet(
         QStringLiteral("QLabel { background-color: #f5f5f5; border-radius: "

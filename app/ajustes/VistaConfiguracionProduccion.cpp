@@ -38,7 +38,7 @@ const QStringList paleta {QStringLiteral("#2563eb"), QStringLiteral("#16a34a"),
                           QStringLiteral("#ea580c"), QStringLiteral("#0891b2"),
                           QStringLiteral("#ca8a04")};
 
-QLabel *secundario(const QString &texto, int pixeles = 13)
+QLabel *secundarioProduccion(const QString &texto, int pixeles = 13)
 {
     auto *etiqueta = new QLabel(texto);
     etiqueta->setWordWrap(true);
@@ -189,7 +189,7 @@ void VistaConfiguracion::seccionCalendario(QVBoxLayout *columna)
 void VistaConfiguracion::seccionDayOutOfDays(QVBoxLayout *columna)
 {
     columna->addWidget(
-        secundario(tr("Las siglas de cada celda (como en Movie Magic Scheduling).")));
+        secundarioProduccion(tr("Las siglas de cada celda (como en Movie Magic Scheduling).")));
     QWidget *grupo = grupoEditor(columna);
     auto *pila = new QVBoxLayout(grupo);
     pila->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +201,7 @@ void VistaConfiguracion::seccionDayOutOfDays(QVBoxLayout *columna)
     for (const DayOutOfDays::Abreviatura &abreviatura : DayOutOfDays::abreviaturas()) {
         auto *celda = new QVBoxLayout;
         celda->setSpacing(3);
-        celda->addWidget(secundario(abreviatura.titulo, 11));
+        celda->addWidget(secundarioProduccion(abreviatura.titulo, 11));
         auto *campo = new QLineEdit;
         const QString clave = abreviatura.clave;
         campo->setObjectName(QStringLiteral("sigla-") + clave);
@@ -232,8 +232,9 @@ void VistaConfiguracion::seccionDayOutOfDays(QVBoxLayout *columna)
 
 void VistaConfiguracion::seccionUnidades(QVBoxLayout *columna)
 {
-    columna->addWidget(secundario(tr("Las unidades de rodaje del proyecto. La primera es la "
-                                     "principal: lo que no tiene otra va en ella.")));
+    columna->addWidget(
+        secundarioProduccion(tr("Las unidades de rodaje del proyecto. La primera es la "
+                                "principal: lo que no tiene otra va en ella.")));
     QWidget *grupo = grupoEditor(columna);
     auto *pila = new QVBoxLayout(grupo);
     pila->setContentsMargins(0, 0, 0, 0);
@@ -279,7 +280,7 @@ QHBoxLayout *VistaConfiguracion::filaUnidad(int i)
     fila->addWidget(abreviatura);
     QWidget *final;
     if (i == 0) {
-        QLabel *principal = secundario(tr("Principal"), 11);
+        QLabel *principal = secundarioProduccion(tr("Principal"), 11);
         principal->setObjectName(prefijo + QStringLiteral("principal"));
         final = principal;
     } else {

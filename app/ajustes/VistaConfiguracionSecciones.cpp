@@ -24,7 +24,7 @@ constexpr int anchoEtiqueta = 140;
 constexpr int anchoPosicion = 280;
 constexpr int anchoFormato = 420;
 
-QLabel *secundario(const QString &texto, int pixeles = 13)
+QLabel *secundarioSecciones(const QString &texto, int pixeles = 13)
 {
     auto *etiqueta = new QLabel(texto);
     etiqueta->setWordWrap(true);
@@ -38,7 +38,7 @@ QLabel *secundario(const QString &texto, int pixeles = 13)
 // "Sólo para ti", "En este equipo" and the like under a control.
 QLabel *dondeVive(const QString &texto)
 {
-    return secundario(texto, 10);
+    return secundarioSecciones(texto, 10);
 }
 
 QVBoxLayout *bloque(QVBoxLayout *columna)
@@ -209,7 +209,7 @@ void VistaConfiguracion::seccionContinuaciones(QVBoxLayout *columna)
     auto *pila = new QVBoxLayout(grupo);
     pila->setContentsMargins(0, 0, 0, 0);
     pila->addWidget(
-        secundario(tr("Cuando un diálogo no cabe en la página y sigue en la siguiente.")));
+        secundarioSecciones(tr("Cuando un diálogo no cabe en la página y sigue en la siguiente.")));
     const auto fila = [this, pila](const QString &etiqueta, const QString &claveActiva,
                                    const QString &claveTexto, const QString &defecto) {
         auto *disposicion = new QHBoxLayout;
@@ -227,7 +227,8 @@ void VistaConfiguracion::seccionContinuaciones(QVBoxLayout *columna)
          QStringLiteral("continuacion_mas_texto"), QStringLiteral("(MORE)"));
     fila(tr("Arriba de la siguiente"), QStringLiteral("continuacion_contd_activa"),
          QStringLiteral("continuacion_contd_texto"), QStringLiteral("(CONT'D)"));
-    pila->addWidget(secundario(tr("Va junto al nombre del personaje, que siempre se repite."), 11));
+    pila->addWidget(
+        secundarioSecciones(tr("Va junto al nombre del personaje, que siempre se repite."), 11));
 }
 
 void VistaConfiguracion::seccionEscena(QVBoxLayout *columna)
@@ -235,8 +236,8 @@ void VistaConfiguracion::seccionEscena(QVBoxLayout *columna)
     QWidget *grupo = grupoEditor(columna);
     auto *pila = new QVBoxLayout(grupo);
     pila->setContentsMargins(0, 0, 0, 0);
-    pila->addWidget(
-        secundario(tr("Color del strip de escena en el índice de escenas, según lugar y tiempo.")));
+    pila->addWidget(secundarioSecciones(
+        tr("Color del strip de escena en el índice de escenas, según lugar y tiempo.")));
     QGridLayout *rejilla = rejillaColores();
     int indice = 0;
     for (const EtiquetaEscena &etiqueta : etiquetasEscena()) {
@@ -265,7 +266,7 @@ void VistaConfiguracion::seccionDesglose(QVBoxLayout *columna)
     subrayado->addWidget(interruptor(tr("Mostrar subrayado de desglose en guion"),
                                      QStringLiteral("desglose_subrayado_activo"), true));
     subrayado->addWidget(dondeVive(tr("Sólo para ti")));
-    columna->addWidget(secundario(tr("Color del subrayado de cada categoría.")));
+    columna->addWidget(secundarioSecciones(tr("Color del subrayado de cada categoría.")));
 
     QWidget *grupo = grupoEditor(columna);
     auto *pila = new QVBoxLayout(grupo);
@@ -300,9 +301,10 @@ void VistaConfiguracion::seccionEscritura(QVBoxLayout *columna)
     autoguardado->addWidget(
         interruptor(tr("Activar autoguardado"), QStringLiteral("autoguardado_activo"), true));
     autoguardado->addWidget(dondeVive(tr("Sólo para ti")));
-    QLabel *advertencia = secundario(tr("Deberás guardar el guion de forma manual (Archivo > "
-                                        "Guardar) para no perder los cambios."),
-                                     11);
+    QLabel *advertencia
+        = secundarioSecciones(tr("Deberás guardar el guion de forma manual (Archivo > "
+                                 "Guardar) para no perder los cambios."),
+                              11);
     advertencia->setObjectName(QStringLiteral("advertenciaAutoguardado"));
     QPalette naranja = advertencia->palette();
     naranja.setColor(QPalette::WindowText, QColor(255, 149, 0));
@@ -326,8 +328,8 @@ void VistaConfiguracion::seccionEscritura(QVBoxLayout *columna)
     pellizco->addWidget(interruptorLocal(tr("Zoom al pellizcar (trackpad o pantalla táctil)"),
                                          &VistaConfiguracion::m_zoomAlPellizcar,
                                          "zoomAlPellizcar"));
-    pellizco->addWidget(
-        secundario(tr("Pellizca con dos dedos sobre el documento para acercar o alejar."), 11));
+    pellizco->addWidget(secundarioSecciones(
+        tr("Pellizca con dos dedos sobre el documento para acercar o alejar."), 11));
     pellizco->addWidget(dondeVive(tr("En este equipo")));
 
     QVBoxLayout *formato = bloque(columna);

@@ -27,7 +27,7 @@ namespace {
 
 const QString claveEncabezado = QStringLiteral("encabezado");
 
-QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
+QFont letraEncabezados(int pixeles, QFont::Weight peso = QFont::Normal)
 {
     QFont fuente;
     fuente.setPixelSize(pixeles);
@@ -35,10 +35,10 @@ QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
     return fuente;
 }
 
-QLabel *secundario(const QString &texto, int pixeles)
+QLabel *secundarioEncabezados(const QString &texto, int pixeles)
 {
     auto *etiqueta = new QLabel(texto);
-    etiqueta->setFont(letra(pixeles));
+    etiqueta->setFont(letraEncabezados(pixeles));
     etiqueta->setForegroundRole(QPalette::PlaceholderText);
     etiqueta->setWordWrap(true);
     return etiqueta;
@@ -67,9 +67,9 @@ VistaEncabezados::VistaEncabezados(SesionGuion &sesion, QWidget *padre)
     pila->setSpacing(14);
 
     auto *titulo = new QLabel(tr("Encabezados y pies de página"));
-    titulo->setFont(letra(13, QFont::DemiBold));
+    titulo->setFont(letraEncabezados(13, QFont::DemiBold));
     pila->addWidget(titulo);
-    m_explicacion = secundario(QString(), 12);
+    m_explicacion = secundarioEncabezados(QString(), 12);
     m_explicacion->setObjectName(QStringLiteral("explicacion"));
     pila->addWidget(m_explicacion);
 
@@ -80,7 +80,7 @@ VistaEncabezados::VistaEncabezados(SesionGuion &sesion, QWidget *padre)
         auto *bloque = new QVBoxLayout;
         bloque->setSpacing(6);
         auto *rotulo = new QLabel(zona == claveEncabezado ? tr("Encabezado") : tr("Pie de página"));
-        rotulo->setFont(letra(12, QFont::Bold));
+        rotulo->setFont(letraEncabezados(12, QFont::Bold));
         bloque->addWidget(rotulo);
         auto *fila = new QHBoxLayout;
         for (qsizetype i = 0; i < EncabezadosPagina::lados().size(); ++i) {
@@ -106,7 +106,7 @@ VistaEncabezados::VistaEncabezados(SesionGuion &sesion, QWidget *padre)
     filaInsertar->setContentsMargins(0, 0, 0, 0);
     filaInsertar->setSpacing(6);
     auto *rotuloInsertar = new QLabel(tr("Insertar campo"));
-    rotuloInsertar->setFont(letra(11));
+    rotuloInsertar->setFont(letraEncabezados(11));
     filaInsertar->addWidget(rotuloInsertar);
     for (const auto &[token, etiqueta] : EncabezadosPagina::campos()) {
         auto *boton = new QPushButton(etiqueta);
@@ -118,7 +118,7 @@ VistaEncabezados::VistaEncabezados(SesionGuion &sesion, QWidget *padre)
         connect(boton, &QPushButton::clicked, this, [this, campo] { insertar(campo); });
         filaInsertar->addWidget(boton);
     }
-    filaInsertar->addWidget(secundario(tr("(en la casilla donde estás)"), 11));
+    filaInsertar->addWidget(secundarioEncabezados(tr("(en la casilla donde estás)"), 11));
     filaInsertar->addStretch();
     pila->addWidget(m_insertar);
 
@@ -127,14 +127,15 @@ VistaEncabezados::VistaEncabezados(SesionGuion &sesion, QWidget *padre)
     connect(m_interruptor, &QCheckBox::toggled, this,
             [this](bool marcado) { m_sinPrimera = marcado; });
     pila->addWidget(m_interruptor);
-    pila->addWidget(secundario(tr("«Página» sólo muestra el número si está activa «Mostrar número "
-                                  "de página» en Configuración › Página."),
-                               11));
+    pila->addWidget(
+        secundarioEncabezados(tr("«Página» sólo muestra el número si está activa «Mostrar número "
+                                 "de página» en Configuración › Página."),
+                              11));
 
     auto *botones = new QHBoxLayout;
     m_textoError = new QLabel;
     m_textoError->setObjectName(QStringLiteral("error"));
-    m_textoError->setFont(letra(11));
+    m_textoError->setFont(letraEncabezados(11));
     m_textoError->setWordWrap(true);
     QPalette rojo = m_textoError->palette();
     rojo.setColor(QPalette::WindowText, Qt::red);

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
+QFont letraMarcaAgua(int pixeles, QFont::Weight peso = QFont::Normal)
 {
     QFont fuente;
     fuente.setPixelSize(pixeles);
@@ -27,10 +27,10 @@ QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
     return fuente;
 }
 
-QLabel *secundario(const QString &texto)
+QLabel *secundarioMarcaAgua(const QString &texto)
 {
     auto *etiqueta = new QLabel(texto);
-    etiqueta->setFont(letra(11));
+    etiqueta->setFont(letraMarcaAgua(11));
     etiqueta->setForegroundRole(QPalette::PlaceholderText);
     etiqueta->setWordWrap(true);
     return etiqueta;
@@ -56,10 +56,11 @@ VistaMarcaAgua::VistaMarcaAgua(SesionGuion &sesion, QWidget *padre)
     pila->setSpacing(12);
 
     auto *titulo = new QLabel(tr("Marca de agua"));
-    titulo->setFont(letra(13, QFont::DemiBold));
+    titulo->setFont(letraMarcaAgua(13, QFont::DemiBold));
     pila->addWidget(titulo);
-    pila->addWidget(secundario(tr("En un guion compartido esta opción es sólo tuya: no les cambia "
-                                  "nada a los demás.")));
+    pila->addWidget(
+        secundarioMarcaAgua(tr("En un guion compartido esta opción es sólo tuya: no les cambia "
+                               "nada a los demás.")));
     m_activa = new QCheckBox(tr("Mostrar marca de agua en el PDF"));
     m_activa->setObjectName(QStringLiteral("activa"));
     connect(m_activa, &QCheckBox::toggled, this, &VistaMarcaAgua::refrescar);
@@ -80,15 +81,16 @@ VistaMarcaAgua::VistaMarcaAgua(SesionGuion &sesion, QWidget *padre)
     m_interruptorForense = new QCheckBox(tr("Inyectar marca de agua forense"));
     m_interruptorForense->setObjectName(QStringLiteral("interruptorForense"));
     forense->addWidget(m_interruptorForense);
-    forense->addWidget(secundario(tr("Una marca invisible y única en cada PDF que se exporte de "
-                                     "este guion (tuyo o de tus colaboradores): si se filtra una "
-                                     "copia, podrás saber de qué descarga salió.")));
+    forense->addWidget(
+        secundarioMarcaAgua(tr("Una marca invisible y única en cada PDF que se exporte de "
+                               "este guion (tuyo o de tus colaboradores): si se filtra una "
+                               "copia, podrás saber de qué descarga salió.")));
     pila->addWidget(m_forense);
 
     auto *botones = new QHBoxLayout;
     m_textoError = new QLabel;
     m_textoError->setObjectName(QStringLiteral("error"));
-    m_textoError->setFont(letra(11));
+    m_textoError->setFont(letraMarcaAgua(11));
     m_textoError->setWordWrap(true);
     QPalette rojo = m_textoError->palette();
     rojo.setColor(QPalette::WindowText, Qt::red);

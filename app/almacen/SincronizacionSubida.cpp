@@ -22,7 +22,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(registro, "dravelin.subida")
+Q_LOGGING_CATEGORY(registroSubida, "dravelin.subida")
 
 const QString prefijoArchivo = QStringLiteral("archivo:");
 // Uploads at sign-out that run at once.
@@ -90,7 +90,7 @@ QCoro::Task<bool> subirPoster(const ClienteAPI &api, const QString &codigo, cons
     try {
         co_await api.subirImagenGuion(id, *datos);
     } catch (const std::exception &fallo) {
-        qCWarning(registro) << "póster:" << descripcionDe(fallo);
+        qCWarning(registroSubida) << "póster:" << descripcionDe(fallo);
         co_return false;
     }
     co_return true;
@@ -107,7 +107,7 @@ QCoro::Task<> aLaPapelera(const ClienteAPI &api, const QString &id)
     try {
         co_await api.mandarAPapelera(id);
     } catch (const std::exception &fallo) {
-        qCWarning(registro) << "papelera:" << descripcionDe(fallo);
+        qCWarning(registroSubida) << "papelera:" << descripcionDe(fallo);
     }
 }
 
@@ -222,7 +222,7 @@ QCoro::Task<> Sincronizacion::subirYBorrar(QString codigo, ClienteAPI api)
     try {
         id = co_await api.nuevoGuion();
     } catch (const std::exception &fallo) {
-        qCWarning(registro) << "nuevo guion:" << descripcionDe(fallo);
+        qCWarning(registroSubida) << "nuevo guion:" << descripcionDe(fallo);
         co_return;
     }
     bool importado = false;
@@ -232,7 +232,7 @@ QCoro::Task<> Sincronizacion::subirYBorrar(QString codigo, ClienteAPI api)
         co_await titular(api, id, campos, nombreDe(ruta));
         importado = true;
     } catch (const std::exception &fallo) {
-        qCWarning(registro) << "importación:" << descripcionDe(fallo);
+        qCWarning(registroSubida) << "importación:" << descripcionDe(fallo);
     }
     if (!importado) {
         co_await aLaPapelera(api, id);

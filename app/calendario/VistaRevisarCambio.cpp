@@ -20,7 +20,7 @@ constexpr int altoDia = 26;
 
 const QColor verde(52, 199, 89);
 const QColor rojo(255, 59, 48);
-const QColor naranja(255, 149, 0);
+const QColor naranjaCambio(255, 149, 0);
 
 QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
 {
@@ -30,7 +30,7 @@ QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
     return fuente;
 }
 
-QColor conOpacidad(QColor color, qreal opacidad)
+QColor conOpacidadCambio(QColor color, qreal opacidad)
 {
     color.setAlphaF(opacidad);
     return color;
@@ -274,7 +274,7 @@ void VistaRevisarCambio::construir()
         auto *punto = new QLabel;
         punto->setFixedSize(8, 8);
         punto->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                                 .arg(conOpacidad(color, 0.35).name(QColor::HexArgb)));
+                                 .arg(conOpacidadCambio(color, 0.35).name(QColor::HexArgb)));
         auto *etiqueta = new QLabel(texto);
         etiqueta->setFont(letra(10));
         secundario(etiqueta);
@@ -381,7 +381,7 @@ void VistaRevisarCambio::dibujarConflictos()
         if (persona.estado == Disponibilidad::Estado::noDisponible)
             anadir(QStringLiteral("\u2717"), rojo, persona.texto());
         else
-            anadir(QStringLiteral("\u26a0"), naranja, persona.texto());
+            anadir(QStringLiteral("\u26a0"), naranjaCambio, persona.texto());
     }
 }
 
@@ -397,22 +397,22 @@ void VistaRevisarCambio::pintarDia(QAbstractButton &dia, const QString &fecha) c
     QString estado;
     QString ayuda;
     if (bloqueado) {
-        fondo = conOpacidad(palette().color(QPalette::WindowText), 0.06);
+        fondo = conOpacidadCambio(palette().color(QPalette::WindowText), 0.06);
         estado = QStringLiteral("bloqueado");
         ayuda = tr("Día libre o de viaje");
     } else if (!conflictos(fecha).vacio()) {
-        fondo = conOpacidad(rojo, 0.25);
+        fondo = conOpacidadCambio(rojo, 0.25);
         estado = QStringLiteral("conflicto");
         ayuda = tr("Con conflictos");
     } else {
-        fondo = conOpacidad(verde, 0.25);
+        fondo = conOpacidadCambio(verde, 0.25);
         estado = QStringLiteral("libre");
         ayuda = tr("Todos pueden");
     }
     QColor marco;
     QString anillo;
     if (fecha == m_fecha) {
-        marco = naranja;
+        marco = naranjaCambio;
         anillo = QStringLiteral("fecha");
     } else if (fecha == m_revision.fechaPedida) {
         marco = QColor(Qt::gray);

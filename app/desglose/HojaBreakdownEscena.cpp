@@ -27,7 +27,7 @@
 
 namespace {
 
-QFont escalada(const QWidget &w, qreal escala, QFont::Weight peso = QFont::Normal)
+QFont escaladaHoja(const QWidget &w, qreal escala, QFont::Weight peso = QFont::Normal)
 {
     QFont letra = w.font();
     letra.setPointSizeF(letra.pointSizeF() * escala);
@@ -48,7 +48,7 @@ QWidget *campo(const QString &etiqueta, QWidget *contenido, const QWidget &estil
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(3);
     auto *titulo = new QLabel(etiqueta);
-    titulo->setFont(escalada(estilo, 0.85, QFont::Medium));
+    titulo->setFont(escaladaHoja(estilo, 0.85, QFont::Medium));
     titulo->setForegroundRole(QPalette::PlaceholderText);
     pila->addWidget(titulo);
     pila->addWidget(contenido);
@@ -152,7 +152,7 @@ void HojaBreakdownEscena::construir()
         auto *cabecera = new QHBoxLayout;
         cabecera->setContentsMargins(16, 16, 16, 16);
         auto *titulo = new QLabel(tr("Hoja de desglose"));
-        titulo->setFont(escalada(*this, 1.15, QFont::DemiBold));
+        titulo->setFont(escaladaHoja(*this, 1.15, QFont::DemiBold));
         cabecera->addWidget(titulo);
         cabecera->addStretch();
         auto *cerrar = new QPushButton(tr("Cerrar"));
@@ -205,7 +205,7 @@ void HojaBreakdownEscena::construirDatos(QGridLayout *rejilla)
 {
     const auto campoTexto = [this](const QString &titulo, auto guardar) {
         auto *c = new CampoConSugerencias(titulo, QString(), {}, false, std::move(guardar));
-        c->setFont(escalada(*this, 0.9));
+        c->setFont(escaladaHoja(*this, 0.9));
         return c;
     };
     m_numero = campoTexto(
@@ -312,7 +312,7 @@ QWidget *HojaBreakdownEscena::construirNotas()
     pila->setContentsMargins(0, 0, 0, 0);
     pila->setSpacing(4);
     auto *titulo = new QLabel(tr("Notas"));
-    titulo->setFont(escalada(*this, 1.0, QFont::Bold));
+    titulo->setFont(escaladaHoja(*this, 1.0, QFont::Bold));
     pila->addWidget(titulo);
     auto *marco = new MarcoNotas;
     marco->setFixedHeight(80);

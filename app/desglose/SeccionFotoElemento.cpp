@@ -26,7 +26,7 @@ QFont letra(int pixeles)
     return fuente;
 }
 
-void secundario(QWidget *widget)
+void secundarioFoto(QWidget *widget)
 {
     QPalette paleta = widget->palette();
     paleta.setColor(QPalette::WindowText, paleta.color(QPalette::PlaceholderText));
@@ -92,14 +92,14 @@ SeccionFotoElemento::SeccionFotoElemento(SesionGuion &sesion, std::optional<QStr
     columna->setSpacing(6);
     auto *titulo = new QLabel(tr("Foto"));
     titulo->setFont(letra(10));
-    secundario(titulo);
+    secundarioFoto(titulo);
     columna->addWidget(titulo);
     if (!m_catalogoId) {
         auto *antes = new QLabel(tr("Guarda el elemento antes de ponerle foto."));
         antes->setObjectName(QStringLiteral("guardaAntes"));
         antes->setFont(letra(10));
         antes->setWordWrap(true);
-        secundario(antes);
+        secundarioFoto(antes);
         columna->addWidget(antes);
     } else {
         m_cambiar = new QPushButton;
@@ -123,7 +123,7 @@ SeccionFotoElemento::SeccionFotoElemento(SesionGuion &sesion, std::optional<QStr
             nota->setObjectName(QStringLiteral("notaLocal"));
             nota->setFont(letra(10));
             nota->setWordWrap(true);
-            secundario(nota);
+            secundarioFoto(nota);
             columna->addWidget(nota);
         }
     }

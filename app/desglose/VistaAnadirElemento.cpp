@@ -29,7 +29,7 @@ QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
     return fuente;
 }
 
-void secundario(QWidget *widget)
+void secundarioAnadir(QWidget *widget)
 {
     QPalette paleta = widget->palette();
     paleta.setColor(QPalette::WindowText, paleta.color(QPalette::PlaceholderText));
@@ -125,7 +125,7 @@ VistaAnadirElemento::VistaAnadirElemento(PeticionElemento peticion, ControlEdito
     pregunta->setTextFormat(Qt::PlainText);
     // At most three lines.
     pregunta->setMaximumHeight(pregunta->fontMetrics().lineSpacing() * 3);
-    secundario(pregunta);
+    secundarioAnadir(pregunta);
     cabecera->addWidget(pregunta);
     columna->addLayout(cabecera);
 
@@ -138,7 +138,7 @@ VistaAnadirElemento::VistaAnadirElemento(PeticionElemento peticion, ControlEdito
         bloque->setSpacing(6);
         auto *nombre = new QLabel(visible(grupo.nombre).toUpper());
         nombre->setFont(letra(10, QFont::DemiBold));
-        secundario(nombre);
+        secundarioAnadir(nombre);
         bloque->addWidget(nombre);
         auto *rejilla = new QGridLayout;
         rejilla->setSpacing(6);

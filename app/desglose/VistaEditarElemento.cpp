@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int ancho = 440;
+constexpr int anchoEdicion = 440;
 
-QString visible(const QString &texto)
+QString visibleEdicion(const QString &texto)
 {
     return QCoreApplication::translate("Desglose", texto.toUtf8().constData());
 }
@@ -80,14 +80,14 @@ VistaEditarElemento::VistaEditarElemento(ElementoEditando editando, SesionGuion 
     , m_sesion(&sesion)
 {
     setObjectName(QStringLiteral("editarElemento"));
-    setWindowTitle(visible(m_editando.categoria));
-    setFixedWidth(ancho);
+    setWindowTitle(visibleEdicion(m_editando.categoria));
+    setFixedWidth(anchoEdicion);
 
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(20, 20, 20, 20);
     columna->setSpacing(12);
 
-    auto *categoria = new QLabel(visible(m_editando.categoria));
+    auto *categoria = new QLabel(visibleEdicion(m_editando.categoria));
     categoria->setObjectName(QStringLiteral("categoria"));
     QFont titular = categoria->font();
     titular.setBold(true);
@@ -111,7 +111,7 @@ VistaEditarElemento::VistaEditarElemento(ElementoEditando editando, SesionGuion 
         m_genero->setObjectName(QStringLiteral("genero"));
         m_genero->addItem(tr("Sin especificar"), QString());
         for (const QString &genero : Desglose::generos())
-            m_genero->addItem(visible(genero), genero);
+            m_genero->addItem(visibleEdicion(genero), genero);
         formulario->addRow(tr("Género"), m_genero);
     }
     m_descripcion = new QPlainTextEdit;
@@ -262,7 +262,7 @@ void VistaEditarElemento::guardar()
             if (item.value(u"categoria") == QJsonValue(categoria)
                 && item.value(u"personajeId") == QJsonValue(personajeId) && id != catalogoId) {
                 setError(tr("Ya hay otro elemento de %1 con el ID \"%2\" — elige uno distinto.")
-                             .arg(visible(categoria), personajeId));
+                             .arg(visibleEdicion(categoria), personajeId));
                 return;
             }
         }

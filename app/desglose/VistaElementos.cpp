@@ -31,13 +31,13 @@ namespace {
 
 constexpr int anchoBarra = 220;
 
-QString visible(const QString &texto)
+QString visibleElementos(const QString &texto)
 {
     return QCoreApplication::translate("Desglose", texto.toUtf8().constData());
 }
 
-bool confirmarConAlerta(const QString &mensaje, const QString &detalle, const QString &boton,
-                        bool destructivo)
+bool confirmarConAlertaElementos(const QString &mensaje, const QString &detalle,
+                                 const QString &boton, bool destructivo)
 {
     QMessageBox alerta(QApplication::activeWindow());
     alerta.setWindowModality(Qt::WindowModal);
@@ -57,7 +57,7 @@ bool confirmarConAlerta(const QString &mensaje, const QString &detalle, const QS
     return alerta.clickedButton() == primero;
 }
 
-void secundario(QWidget *widget)
+void secundarioElementos(QWidget *widget)
 {
     QPalette paleta = widget->palette();
     paleta.setColor(QPalette::WindowText, paleta.color(QPalette::PlaceholderText));
@@ -78,7 +78,7 @@ QList<VistaElementos::Grupo> VistaElementos::grupos()
 
 VistaElementos::VistaElementos(SesionGuion &sesion, ControlEditor *control, QWidget *padre)
     : QDialog(padre)
-    , confirmar(&confirmarConAlerta)
+    , confirmar(&confirmarConAlertaElementos)
     , m_sesion(&sesion)
     , m_control(control)
 {
@@ -127,13 +127,13 @@ VistaElementos::VistaElementos(SesionGuion &sesion, ControlEditor *control, QWid
     m_barra->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_barra->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     for (const Grupo &grupo : grupos()) {
-        auto *seccion = new QTreeWidgetItem(m_barra, {visible(grupo.nombre)});
+        auto *seccion = new QTreeWidgetItem(m_barra, {visibleElementos(grupo.nombre)});
         seccion->setFlags(Qt::ItemIsEnabled);
         QFont pequena = m_barra->font();
         pequena.setBold(true);
         seccion->setFont(0, pequena);
         for (const QString &categoria : grupo.categorias) {
-            auto *fila = new QTreeWidgetItem(seccion, {visible(categoria), QString()});
+            auto *fila = new QTreeWidgetItem(seccion, {visibleElementos(categoria), QString()});
             fila->setData(0, Qt::UserRole, categoria);
             fila->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
             fila->setFont(1, QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -253,7 +253,7 @@ void VistaElementos::construirTabla(QWidget *panel)
     m_vacio = new QLabel(tr("Sin elementos todavía en esta categoría."));
     m_vacio->setObjectName(QStringLiteral("vacio"));
     m_vacio->setAlignment(Qt::AlignCenter);
-    secundario(m_vacio);
+    secundarioElementos(m_vacio);
     columna->addWidget(m_vacio, 1);
 
     m_modelo = new ModeloElementos(this);
@@ -340,7 +340,7 @@ void VistaElementos::refrescarTabla()
     m_vacio->setVisible(filas.isEmpty());
     m_tabla->setVisible(!filas.isEmpty());
     m_filaAgregar->setVisible(escribible);
-    m_nuevo->setPlaceholderText(tr("Agregar a %1…").arg(visible(m_categoria)));
+    m_nuevo->setPlaceholderText(tr("Agregar a %1…").arg(visibleElementos(m_categoria)));
 
     QHeaderView *cabecera = m_tabla->horizontalHeader();
     cabecera->setSectionResizeMode(m_modelo->visible(ModeloElementos::id), QHeaderView::Fixed);
@@ -449,7 +449,8 @@ void VistaElementos::agregar()
             continue;
         if (Desglose::comoTexto(item.value(u"nombre")).value_or(QString()).trimmed().toLower()
             == clave) {
-            alertar(tr("\"%1\" ya está en el catálogo de %2.").arg(texto, visible(m_categoria)));
+            alertar(tr("\"%1\" ya está en el catálogo de %2.")
+                        .arg(texto, visibleElementos(m_categoria)));
             return;
         }
     }
@@ -497,9 +498,10 @@ void VistaElementos::asignarIds()
         return;
     const QString categoria = m_categoria;
     QPointer<VistaElementos> yo(this);
-    const bool si = confirmar(
-        tr("¿Asignar los IDs de %1 según la cantidad de apariciones?").arg(visible(categoria)),
-        tr("Se sobrescribirán los IDs ya puestos."), tr("Asignar IDs"), false);
+    const bool si
+        = confirmar(tr("¿Asignar los IDs de %1 según la cantidad de apariciones?")
+                        .arg(visibleElementos(categoria)),
+                    tr("Se sobrescribirán los IDs ya puestos."), tr("Asignar IDs"), false);
     if (!yo || !si || !m_sesion)
         return;
     m_sesion->cambiarDesglose(

@@ -19,7 +19,7 @@
 
 namespace {
 
-void secundario(QWidget *widget)
+void secundarioSets(QWidget *widget)
 {
     QPalette paleta = widget->palette();
     paleta.setColor(QPalette::WindowText, paleta.color(QPalette::PlaceholderText));
@@ -63,13 +63,13 @@ void VistaElementos::construirSets(QWidget *panel)
     QFont pequena = explicacion->font();
     pequena.setPixelSize(10);
     explicacion->setFont(pequena);
-    secundario(explicacion);
+    secundarioSets(explicacion);
     columna->addWidget(explicacion);
 
     m_sinSets = new QLabel(tr("Sin escenas todavía."));
     m_sinSets->setObjectName(QStringLiteral("sinSets"));
     m_sinSets->setAlignment(Qt::AlignCenter);
-    secundario(m_sinSets);
+    secundarioSets(m_sinSets);
     columna->addWidget(m_sinSets, 1);
 
     auto *desplazable = new QScrollArea;
@@ -144,7 +144,7 @@ void VistaElementos::refrescarSets()
         auto *cuenta = new QLabel(QString::number(set.apariciones));
         cuenta->setObjectName(QStringLiteral("cuenta"));
         cuenta->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        secundario(cuenta);
+        secundarioSets(cuenta);
         linea->addWidget(cuenta);
         m_filasSets->insertWidget(posicion++, fila);
     }

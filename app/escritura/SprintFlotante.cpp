@@ -21,7 +21,7 @@ constexpr int botonLado = 24;
 const QColor fondo(24, 24, 27);
 const QColor ambar(251, 191, 36);
 
-QColor gris(double nivel)
+QColor grisSprint(double nivel)
 {
     return QColor::fromRgbF(nivel, nivel, nivel);
 }
@@ -243,11 +243,11 @@ void SprintFlotante::paintEvent(QPaintEvent *)
                         lado);
     const QRectF trazo = anillo.adjusted(grosor / 2, grosor / 2, -grosor / 2, -grosor / 2);
     pintor.setBrush(Qt::NoBrush);
-    pintor.setPen(QPen(gris(0.25), grosor));
+    pintor.setPen(QPen(grisSprint(0.25), grosor));
     pintor.drawEllipse(trazo);
     const double total = sprint.minutos * 60000.0;
     const double parte = total <= 0 ? 1.0 : std::clamp(1.0 - restante() / total, 0.0, 1.0);
-    pintor.setPen(QPen(pausado ? gris(0.63) : ambar, grosor, Qt::SolidLine, Qt::RoundCap));
+    pintor.setPen(QPen(pausado ? grisSprint(0.63) : ambar, grosor, Qt::SolidLine, Qt::RoundCap));
     // From the top, clockwise: Qt counts angles anticlockwise in sixteenths of a degree.
     pintor.drawArc(trazo, 90 * 16, -int(std::lround(parte * 360 * 16)));
 
@@ -266,7 +266,7 @@ void SprintFlotante::paintEvent(QPaintEvent *)
     pintor.drawText(QRectF(x, caja.top(), ancho, caja.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     tiempoTexto());
     x += ancho + 2;
-    pintor.setPen(gris(0.63));
+    pintor.setPen(grisSprint(0.63));
     pintor.drawText(
         QRectF(x, caja.top(), medidas.horizontalAdvance(cuentaTexto()) + 1, caja.height()),
         Qt::AlignLeft | Qt::AlignVCenter, cuentaTexto());

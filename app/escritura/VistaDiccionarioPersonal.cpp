@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
+QFont letraDiccionario(int pixeles, QFont::Weight peso = QFont::Normal)
 {
     QFont fuente;
     fuente.setPixelSize(pixeles);
@@ -26,7 +26,7 @@ QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
     return fuente;
 }
 
-QFrame *divisor()
+QFrame *divisorDiccionario()
 {
     auto *linea = new QFrame;
     linea->setFrameShape(QFrame::HLine);
@@ -76,16 +76,16 @@ VistaDiccionarioPersonal::VistaDiccionarioPersonal(SesionGuion &sesion, Correcto
     cabecera->setContentsMargins(16, 16, 16, 16);
     cabecera->setSpacing(4);
     auto *titulo = new QLabel(tr("Diccionario personal"));
-    titulo->setFont(letra(15, QFont::DemiBold));
+    titulo->setFont(letraDiccionario(15, QFont::DemiBold));
     cabecera->addWidget(titulo);
     auto *explicacion = new QLabel(tr("Palabras que nunca se marcan como error — vale para todos "
                                       "tus guiones, no sólo éste."));
-    explicacion->setFont(letra(11));
+    explicacion->setFont(letraDiccionario(11));
     explicacion->setForegroundRole(QPalette::PlaceholderText);
     explicacion->setWordWrap(true);
     cabecera->addWidget(explicacion);
     pila->addLayout(cabecera);
-    pila->addWidget(divisor());
+    pila->addWidget(divisorDiccionario());
 
     auto *fila = new QHBoxLayout;
     fila->setContentsMargins(16, 16, 16, 16);
@@ -99,12 +99,12 @@ VistaDiccionarioPersonal::VistaDiccionarioPersonal(SesionGuion &sesion, Correcto
     m_agregar->setEnabled(false);
     fila->addWidget(m_agregar);
     pila->addLayout(fila);
-    pila->addWidget(divisor());
+    pila->addWidget(divisorDiccionario());
 
     m_contenedor = new QVBoxLayout;
     m_contenedor->setContentsMargins(0, 0, 0, 0);
     pila->addLayout(m_contenedor);
-    pila->addWidget(divisor());
+    pila->addWidget(divisorDiccionario());
 
     auto *pie = new QHBoxLayout;
     pie->setContentsMargins(16, 16, 16, 16);

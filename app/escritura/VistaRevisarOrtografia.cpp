@@ -30,7 +30,7 @@ QString sinSaltos(QString texto)
     return texto;
 }
 
-QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
+QFont letraOrtografia(int pixeles, QFont::Weight peso = QFont::Normal)
 {
     QFont fuente;
     fuente.setPixelSize(pixeles);
@@ -53,12 +53,12 @@ VistaRevisarOrtografia::VistaRevisarOrtografia(CorrectorGuion &corrector, QWidge
 
     auto *cabecera = new QHBoxLayout;
     auto *titulo = new QLabel(tr("Revisar ortografía"));
-    titulo->setFont(letra(15, QFont::DemiBold));
+    titulo->setFont(letraOrtografia(15, QFont::DemiBold));
     cabecera->addWidget(titulo);
     cabecera->addStretch();
     m_cuenta = new QLabel;
     m_cuenta->setObjectName(u"cuenta"_s);
-    m_cuenta->setFont(letra(11));
+    m_cuenta->setFont(letraOrtografia(11));
     m_cuenta->setForegroundRole(QPalette::PlaceholderText);
     cabecera->addWidget(m_cuenta);
     pila->addLayout(cabecera);

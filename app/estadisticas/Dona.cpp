@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int margen = 16;
+constexpr int margenDona = 16;
 
 // The legend's dot: a circle in the part's colour.
 class Punto : public QWidget
@@ -52,7 +52,7 @@ Dona::Dona(const QString &titulo, const QList<Parte> &partes, QWidget *padre)
     , m_serie(new QPieSeries(this))
 {
     auto *columna = new QVBoxLayout(this);
-    columna->setContentsMargins(margen, margen, margen, margen);
+    columna->setContentsMargins(margenDona, margenDona, margenDona, margenDona);
     columna->setSpacing(10);
 
     auto *cabeza = new QLabel(titulo, this);

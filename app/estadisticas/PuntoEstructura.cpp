@@ -29,7 +29,7 @@ QList<PuntoEstructura> puntosDe(const QJsonValue &valor)
     return puntos;
 }
 
-QString texto(const QJsonValue &valor)
+QString textoPunto(const QJsonValue &valor)
 {
     return valor.isString() ? valor.toString() : QString();
 }
@@ -48,11 +48,11 @@ QString numero(double valor)
 PuntoEstructura PuntoEstructura::de(const QJsonObject &registro)
 {
     PuntoEstructura punto;
-    punto.etiqueta = texto(registro.value(u"etiqueta"));
+    punto.etiqueta = textoPunto(registro.value(u"etiqueta"));
     punto.desde = registro.value(u"desde").isDouble() ? registro.value(u"desde").toDouble() : 0;
     punto.hasta
         = registro.value(u"hasta").isDouble() ? registro.value(u"hasta").toDouble() : punto.desde;
-    punto.descripcion = texto(registro.value(u"descripcion"));
+    punto.descripcion = textoPunto(registro.value(u"descripcion"));
     return punto;
 }
 
@@ -76,7 +76,7 @@ QList<CarrilEstructura> CarrilEstructura::de(const std::optional<QJsonObject> &r
     if (carriles && !carriles->isEmpty()) {
         QList<CarrilEstructura> lista;
         for (const QJsonObject &carril : *carriles)
-            lista.append({texto(carril.value(u"nombre")), puntosDe(carril.value(u"puntos"))});
+            lista.append({textoPunto(carril.value(u"nombre")), puntosDe(carril.value(u"puntos"))});
         return lista;
     }
     const QList<PuntoEstructura> puntos = puntosDe(registro->value(u"puntos"));

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int altoFila = 24;
-constexpr int altoCabecera = 32;
-constexpr int altoMaximo = 420;
+constexpr int altoFilaTabla = 24;
+constexpr int altoCabeceraTabla = 32;
+constexpr int altoMaximoTabla = 420;
 constexpr int rolClave = Qt::UserRole + 1;
 
 // Text keys in the user's collation (case-insensitive, digit runs by value), numbers by value;
@@ -144,8 +144,8 @@ TablaPersonajesEstadisticas::TablaPersonajesEstadisticas(const Estadisticas &e, 
     m_tabla->sortByColumn(palabras, Qt::DescendingOrder);
     m_tabla->verticalHeader()->hide();
     m_tabla->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_tabla->verticalHeader()->setDefaultSectionSize(altoFila);
-    m_tabla->horizontalHeader()->setFixedHeight(altoCabecera);
+    m_tabla->verticalHeader()->setDefaultSectionSize(altoFilaTabla);
+    m_tabla->horizontalHeader()->setFixedHeight(altoCabeceraTabla);
     m_tabla->horizontalHeader()->setSectionResizeMode(personaje, QHeaderView::Stretch);
     m_tabla->horizontalHeader()->setSectionResizeMode(genero, QHeaderView::ResizeToContents);
     m_tabla->horizontalHeader()->setSectionResizeMode(palabras, QHeaderView::ResizeToContents);
@@ -154,8 +154,8 @@ TablaPersonajesEstadisticas::TablaPersonajesEstadisticas(const Estadisticas &e, 
     m_tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tabla->setShowGrid(false);
     m_tabla->setFrameShape(QFrame::NoFrame);
-    m_tabla->setFixedHeight(
-        std::min<int>(int(e.personajes.size()) * altoFila + altoCabecera, altoMaximo));
+    m_tabla->setFixedHeight(std::min<int>(
+        int(e.personajes.size()) * altoFilaTabla + altoCabeceraTabla, altoMaximoTabla));
     columna->addWidget(m_tabla);
 }
 

@@ -25,12 +25,12 @@ namespace {
 const QString personalizada = QStringLiteral("personalizada");
 const QString prefijoPersonalizada = QStringLiteral("personalizada:");
 
-std::optional<QString> texto(const QJsonValue &valor)
+std::optional<QString> textoEstructuras(const QJsonValue &valor)
 {
     return valor.isString() ? std::optional(valor.toString()) : std::nullopt;
 }
 
-QFont letra(const QFont &base, qreal puntos, QFont::Weight peso = QFont::Normal)
+QFont letraEstructuras(const QFont &base, qreal puntos, QFont::Weight peso = QFont::Normal)
 {
     QFont f = base;
     f.setPointSizeF(puntos);
@@ -38,17 +38,17 @@ QFont letra(const QFont &base, qreal puntos, QFont::Weight peso = QFont::Normal)
     return f;
 }
 
-QLabel *leyenda(const QString &contenido, QWidget *padre)
+QLabel *leyendaEstructuras(const QString &contenido, QWidget *padre)
 {
     auto *etiqueta = new QLabel(contenido, padre);
     etiqueta->setWordWrap(true);
     etiqueta->setTextFormat(Qt::PlainText);
-    etiqueta->setFont(letra(padre->font(), 11));
+    etiqueta->setFont(letraEstructuras(padre->font(), 11));
     etiqueta->setForegroundRole(QPalette::PlaceholderText);
     return etiqueta;
 }
 
-QPushButton *enlace(const QString &contenido, const QString &color, QWidget *padre)
+QPushButton *enlaceEstructuras(const QString &contenido, const QString &color, QWidget *padre)
 {
     auto *boton = new QPushButton(contenido, padre);
     boton->setFlat(true);
@@ -60,7 +60,7 @@ QPushButton *enlace(const QString &contenido, const QString &color, QWidget *pad
 }
 
 // The chosen custom structure's card: a rounded outline in a light grey.
-class Tarjeta : public QWidget
+class TarjetaEstructuras : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -95,7 +95,7 @@ VistaEstructuras::VistaEstructuras(SesionGuion &sesion, QWidget *padre)
     auto *cabecera = new QHBoxLayout;
     cabecera->setContentsMargins(16, 16, 16, 16);
     auto *titulo = new QLabel(tr("Estructuras narrativas"), this);
-    titulo->setFont(letra(font(), 13, QFont::DemiBold));
+    titulo->setFont(letraEstructuras(font(), 13, QFont::DemiBold));
     cabecera->addWidget(titulo);
     cabecera->addStretch(1);
     auto *cerrar = new QPushButton(tr("Cerrar"), this);
@@ -120,9 +120,10 @@ VistaEstructuras::VistaEstructuras(SesionGuion &sesion, QWidget *padre)
     desplazable->setWidget(contenido);
     raiz->addWidget(desplazable, 1);
 
-    m_columna->addWidget(leyenda(tr("Elige una estructura de referencia — sus puntos clave se "
-                                    "mostrarán como marcadores en la barra de minutos estimados."),
-                                 contenido));
+    m_columna->addWidget(
+        leyendaEstructuras(tr("Elige una estructura de referencia — sus puntos clave se "
+                              "mostrarán como marcadores en la barra de minutos estimados."),
+                           contenido));
     m_selector = new QComboBox(contenido);
     m_selector->setObjectName(QStringLiteral("selector"));
     m_selector->setModel(new QStandardItemModel(m_selector));
@@ -133,15 +134,15 @@ VistaEstructuras::VistaEstructuras(SesionGuion &sesion, QWidget *padre)
             elegir(etiqueta.toString());
     });
     m_columna->addWidget(m_selector);
-    m_descripcion = leyenda(QString(), contenido);
+    m_descripcion = leyendaEstructuras(QString(), contenido);
     m_descripcion->setObjectName(QStringLiteral("descripcion"));
     m_columna->addWidget(m_descripcion);
-    m_lineas = leyenda(QString(), contenido);
+    m_lineas = leyendaEstructuras(QString(), contenido);
     m_lineas->setObjectName(QStringLiteral("lineas"));
-    m_lineas->setFont(letra(font(), 11, QFont::Medium));
+    m_lineas->setFont(letraEstructuras(font(), 11, QFont::Medium));
     m_columna->addWidget(m_lineas);
 
-    m_tarjeta = new Tarjeta(contenido);
+    m_tarjeta = new TarjetaEstructuras(contenido);
     m_tarjeta->setObjectName(QStringLiteral("tarjeta"));
     auto *filaTarjeta = new QHBoxLayout(m_tarjeta);
     filaTarjeta->setContentsMargins(12, 12, 12, 12);
@@ -150,29 +151,29 @@ VistaEstructuras::VistaEstructuras(SesionGuion &sesion, QWidget *padre)
     m_nombreTarjeta = new QLabel(m_tarjeta);
     m_nombreTarjeta->setObjectName(QStringLiteral("nombreTarjeta"));
     m_nombreTarjeta->setTextFormat(Qt::PlainText);
-    m_nombreTarjeta->setFont(letra(font(), 12, QFont::Medium));
+    m_nombreTarjeta->setFont(letraEstructuras(font(), 12, QFont::Medium));
     textos->addWidget(m_nombreTarjeta);
-    m_puntosTarjeta = leyenda(QString(), m_tarjeta);
+    m_puntosTarjeta = leyendaEstructuras(QString(), m_tarjeta);
     m_puntosTarjeta->setObjectName(QStringLiteral("puntosTarjeta"));
     textos->addWidget(m_puntosTarjeta);
     filaTarjeta->addLayout(textos);
     filaTarjeta->addStretch(1);
-    m_editar = enlace(tr("Editar"), QStringLiteral("palette(link)"), m_tarjeta);
+    m_editar = enlaceEstructuras(tr("Editar"), QStringLiteral("palette(link)"), m_tarjeta);
     m_editar->setObjectName(QStringLiteral("editar"));
     connect(m_editar, &QPushButton::clicked, this, &VistaEstructuras::editar);
     filaTarjeta->addWidget(m_editar);
-    m_eliminar = enlace(tr("Eliminar"), QStringLiteral("#dc2626"), m_tarjeta);
+    m_eliminar = enlaceEstructuras(tr("Eliminar"), QStringLiteral("#dc2626"), m_tarjeta);
     m_eliminar->setObjectName(QStringLiteral("eliminar"));
     connect(m_eliminar, &QPushButton::clicked, this, [this] { eliminar(); });
     filaTarjeta->addWidget(m_eliminar);
     m_columna->addWidget(m_tarjeta);
 
-    m_nueva = enlace(tr("+ Nueva estructura personalizada"), QStringLiteral("palette(link)"),
-                     contenido);
+    m_nueva = enlaceEstructuras(tr("+ Nueva estructura personalizada"),
+                                QStringLiteral("palette(link)"), contenido);
     m_nueva->setObjectName(QStringLiteral("nueva"));
     connect(m_nueva, &QPushButton::clicked, this, &VistaEstructuras::nueva);
     m_columna->addWidget(m_nueva);
-    m_textoError = leyenda(QString(), contenido);
+    m_textoError = leyendaEstructuras(QString(), contenido);
     m_textoError->setObjectName(QStringLiteral("error"));
     m_textoError->setStyleSheet(QStringLiteral("color: #dc2626;"));
     m_columna->addWidget(m_textoError);
@@ -216,17 +217,17 @@ QString VistaEstructuras::textoPuntos(const QJsonObject &estructura)
 
 std::optional<QString> VistaEstructuras::clave() const
 {
-    return texto(m_sesion.datosConfiguracion().value(u"estructura_narrativa"));
+    return textoEstructuras(m_sesion.datosConfiguracion().value(u"estructura_narrativa"));
 }
 
 std::optional<QJsonObject> VistaEstructuras::activa() const
 {
     if (clave() != personalizada)
         return std::nullopt;
-    const std::optional<QString> id
-        = texto(m_sesion.datosConfiguracion().value(u"estructura_narrativa_personalizada_id"));
+    const std::optional<QString> id = textoEstructuras(
+        m_sesion.datosConfiguracion().value(u"estructura_narrativa_personalizada_id"));
     for (const QJsonObject &propia : m_sesion.estructuras().biblioteca()) {
-        if (texto(propia.value(u"id")) == id)
+        if (textoEstructuras(propia.value(u"id")) == id)
             return propia;
     }
     return std::nullopt;
@@ -239,8 +240,8 @@ QString VistaEstructuras::seleccion() const
         return {};
     if (*elegida != personalizada)
         return *elegida;
-    const std::optional<QString> id
-        = texto(m_sesion.datosConfiguracion().value(u"estructura_narrativa_personalizada_id"));
+    const std::optional<QString> id = textoEstructuras(
+        m_sesion.datosConfiguracion().value(u"estructura_narrativa_personalizada_id"));
     return id ? prefijoPersonalizada + *id : QString();
 }
 
@@ -263,14 +264,15 @@ void VistaEstructuras::llenarSelector()
         entrada(tr("Predefinidas"), std::nullopt);
         for (const QString &llave : biblioteca.orden()) {
             const QJsonObject plantilla = biblioteca.plantillas().value(llave).toObject();
-            entrada(texto(plantilla.value(u"nombre")).value_or(llave), llave);
+            entrada(textoEstructuras(plantilla.value(u"nombre")).value_or(llave), llave);
         }
     }
     if (!biblioteca.biblioteca().isEmpty()) {
         entrada(tr("Tu biblioteca"), std::nullopt);
         for (const QJsonObject &propia : biblioteca.biblioteca())
-            entrada(texto(propia.value(u"nombre")).value_or(QString()),
-                    prefijoPersonalizada + texto(propia.value(u"id")).value_or(QString()));
+            entrada(textoEstructuras(propia.value(u"nombre")).value_or(QString()),
+                    prefijoPersonalizada
+                        + textoEstructuras(propia.value(u"id")).value_or(QString()));
     }
 }
 
@@ -288,7 +290,7 @@ void VistaEstructuras::mostrar()
     const QJsonValue plantilla
         = elegida ? m_sesion.estructuras().plantillas().value(*elegida) : QJsonValue();
     const QString descripcion = plantilla.isObject()
-        ? texto(plantilla.toObject().value(u"descripcion")).value_or(QString())
+        ? textoEstructuras(plantilla.toObject().value(u"descripcion")).value_or(QString())
         : QString();
     m_descripcion->setText(descripcion);
     m_descripcion->setVisible(!descripcion.isEmpty());
@@ -301,7 +303,7 @@ void VistaEstructuras::mostrar()
     const std::optional<QJsonObject> propia = activa();
     m_tarjeta->setVisible(propia.has_value() && !m_borrador);
     if (propia) {
-        m_nombreTarjeta->setText(texto(propia->value(u"nombre")).value_or(QString()));
+        m_nombreTarjeta->setText(textoEstructuras(propia->value(u"nombre")).value_or(QString()));
         m_puntosTarjeta->setText(textoPuntos(*propia));
     }
     m_editar->setVisible(!lectura);
@@ -376,9 +378,10 @@ void VistaEstructuras::editar()
     const std::optional<QJsonObject> propia = activa();
     if (!propia)
         return;
-    ponerBorrador(BorradorEstructura {texto(propia->value(u"id")),
-                                      texto(propia->value(u"nombre")).value_or(QString()),
-                                      CarrilEstructura::de(*propia)});
+    ponerBorrador(
+        BorradorEstructura {textoEstructuras(propia->value(u"id")),
+                            textoEstructuras(propia->value(u"nombre")).value_or(QString()),
+                            CarrilEstructura::de(*propia)});
 }
 
 void VistaEstructuras::cancelar()
@@ -438,7 +441,7 @@ QCoro::Task<> VistaEstructuras::eliminar()
                               "marcadores."),
                            tr("Eliminar")))
         co_return;
-    const QString id = texto(propia->value(u"id")).value_or(QString());
+    const QString id = textoEstructuras(propia->value(u"id")).value_or(QString());
     QPointer<VistaEstructuras> yo(this);
     m_eliminando = true;
     mostrar();
@@ -456,7 +459,9 @@ QCoro::Task<> VistaEstructuras::eliminar()
     m_eliminando = false;
     mostrar();
     // This script stops showing the structure; other scripts find it gone on their next load.
-    if (texto(m_sesion.datosConfiguracion().value(u"estructura_narrativa_personalizada_id")) == id)
+    if (textoEstructuras(
+            m_sesion.datosConfiguracion().value(u"estructura_narrativa_personalizada_id"))
+        == id)
         elegirCon(std::nullopt, std::nullopt);
 }
 

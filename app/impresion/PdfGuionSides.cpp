@@ -15,7 +15,7 @@ namespace PdfGuion {
 
 namespace {
 
-constexpr qreal pasoHoja = EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas;
+constexpr qreal pasoHojaSides = EstiloGuion::altoHoja + EstiloGuion::espacioEntreHojas;
 const QColor amarillo(0xFD, 0xE6, 0x8A);
 const QColor gris(0x9C, 0xA3, 0xAF);
 constexpr qreal opacidadAjena = 0.45;
@@ -70,9 +70,9 @@ QList<int> Hojas::aImprimir() const
             continue;
         for (const QRectF &linea : lineasConTexto(bloque)) {
             const qreal y = origen + linea.center().y() - Lienzo::margen;
-            const int hoja = static_cast<int>(std::floor(y / pasoHoja));
+            const int hoja = static_cast<int>(std::floor(y / pasoHojaSides));
             // The gap between two sheets belongs to neither.
-            if (hoja >= 0 && hoja < m_cuantas && y - hoja * pasoHoja < alto
+            if (hoja >= 0 && hoja < m_cuantas && y - hoja * pasoHojaSides < alto
                 && !hojas.contains(hoja))
                 hojas.append(hoja);
         }

@@ -19,14 +19,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString prefijoLocal = QStringLiteral("archivo:");
+const QString prefijoLocalCarpetas = QStringLiteral("archivo:");
 
 // Photos nobody names are kept this many days, so one just saved is never taken for an orphan.
 constexpr double diasFotosHuerfanas = 30;
 
 QString rutaDe(const QString &id)
 {
-    return id.mid(prefijoLocal.size());
+    return id.mid(prefijoLocalCarpetas.size());
 }
 
 // One filter for every image format this build reads, so all of them show at once.
@@ -79,7 +79,8 @@ QCoro::Task<std::optional<QString>> Biblioteca::renombrarCarpeta(QString ruta, Q
         co_return std::nullopt;
     }
     // The recent, pinned and poster entries of every script inside follow the folder.
-    remapear(prefijoLocal + antes, prefijoLocal + GuardadoLocal::urlDeCarpeta(nueva));
+    remapear(prefijoLocalCarpetas + antes,
+             prefijoLocalCarpetas + GuardadoLocal::urlDeCarpeta(nueva));
     co_await cargar();
     co_return nueva;
 }
@@ -119,7 +120,7 @@ QCoro::Task<> Biblioteca::renombrar(GuionResumen guion, QString titulo)
     if (esLocal(guion.id)) {
         try {
             const QString nueva = GuardadoLocal::renombrar(rutaDe(guion.id), limpio);
-            remapear(guion.id, prefijoLocal + nueva);
+            remapear(guion.id, prefijoLocalCarpetas + nueva);
         } catch (const std::exception &error) {
             fallo = descripcion(error);
         }

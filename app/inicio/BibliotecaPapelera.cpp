@@ -21,7 +21,7 @@ QString tr(const char *texto)
 const QString propietario = QStringLiteral("propietario");
 
 // The file of a local script's id.
-QString rutaDe(const QString &id)
+QString rutaDePapelera(const QString &id)
 {
     return id.mid(QStringLiteral("archivo:").size());
 }
@@ -84,7 +84,7 @@ QCoro::Task<> Biblioteca::mandarAPapelera(QList<GuionResumen> guiones)
         std::optional<QString> fallo;
         try {
             if (esLocal(guion.id)) {
-                GuardadoLocal::aLaPapelera(rutaDe(guion.id));
+                GuardadoLocal::aLaPapelera(rutaDePapelera(guion.id));
             } else {
                 co_await api.mandarAPapelera(guion.id);
                 // Only once the service holds it in its trash: a script that stayed keeps its
@@ -160,7 +160,7 @@ QCoro::Task<> Biblioteca::restaurar(ElementoPapelera elemento)
     QPointer<Biblioteca> yo(this);
     if (esLocal(elemento.id)) {
         try {
-            GuardadoLocal::restaurar(rutaDe(elemento.id));
+            GuardadoLocal::restaurar(rutaDePapelera(elemento.id));
         } catch (const std::exception &error) {
             setError(descripcion(error));
         }
@@ -192,7 +192,7 @@ QCoro::Task<> Biblioteca::eliminar(ElementoPapelera elemento)
 {
     if (esLocal(elemento.id)) {
         try {
-            GuardadoLocal::eliminar(rutaDe(elemento.id));
+            GuardadoLocal::eliminar(rutaDePapelera(elemento.id));
         } catch (const std::exception &error) {
             setError(descripcion(error));
         }

@@ -14,7 +14,7 @@ namespace {
 constexpr qreal margenLado = 12;
 constexpr qreal margenAlto = 6;
 constexpr qreal ladoSimbolo = 13;
-constexpr qreal separacion = 5;
+constexpr qreal separacionBoton = 5;
 
 QColor rojo(qreal opacidad = 1)
 {
@@ -67,7 +67,7 @@ QSize BotonVaciar::sizeHint() const
 {
     const QFontMetricsF medidas(font());
     const qreal ancho
-        = margenLado * 2 + ladoSimbolo + separacion + medidas.horizontalAdvance(text());
+        = margenLado * 2 + ladoSimbolo + separacionBoton + medidas.horizontalAdvance(text());
     const qreal alto = margenAlto * 2 + qMax(medidas.height(), ladoSimbolo);
     return QSizeF(ancho, alto).toSize() + QSize(1, 1);
 }
@@ -114,11 +114,11 @@ void BotonVaciar::paintEvent(QPaintEvent *)
 
     const QColor letra = mezclar(rojo(), Qt::white, m_mezcla);
     const QFontMetricsF medidas(font());
-    const qreal ancho = ladoSimbolo + separacion + medidas.horizontalAdvance(text());
+    const qreal ancho = ladoSimbolo + separacionBoton + medidas.horizontalAdvance(text());
     qreal x = marco.center().x() - ancho / 2;
     const QRectF simbolo(x, marco.center().y() - ladoSimbolo / 2, ladoSimbolo, ladoSimbolo);
     Iconos::icono(QStringLiteral("trash.slash"), letra).paint(&pintor, simbolo.toAlignedRect());
-    x += ladoSimbolo + separacion;
+    x += ladoSimbolo + separacionBoton;
     pintor.setPen(letra);
     pintor.setFont(font());
     pintor.drawText(QRectF(x, marco.top(), marco.right() - x, marco.height()),

@@ -22,10 +22,10 @@ Cuadricula *cuadriculaDe(QObject *objeto)
     return cuadricula && cuadricula->viewport() == widget ? cuadricula : nullptr;
 }
 
-class Tarjeta : public QAccessibleInterface
+class TarjetaAccesible : public QAccessibleInterface
 {
 public:
-    Tarjeta(Cuadricula *cuadricula, int indice)
+    TarjetaAccesible(Cuadricula *cuadricula, int indice)
         : m_cuadricula(cuadricula)
         , m_indice(indice)
     { }
@@ -125,7 +125,7 @@ public:
             return nullptr;
         if (const auto hallada = m_hijas.constFind(indice); hallada != m_hijas.cend())
             return QAccessible::accessibleInterface(*hallada);
-        auto *tarjeta = new Tarjeta(cuadricula, indice);
+        auto *tarjeta = new TarjetaAccesible(cuadricula, indice);
         m_hijas.insert(indice, QAccessible::registerAccessibleInterface(tarjeta));
         return tarjeta;
     }

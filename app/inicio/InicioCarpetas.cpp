@@ -13,9 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString prefijoLocal = u"archivo:"_s;
+const QString prefijoLocalInicio = u"archivo:"_s;
 
-QString ultimaParte(const QString &ruta)
+QString ultimaParteInicio(const QString &ruta)
 {
     return ruta.mid(ruta.lastIndexOf(u'/') + 1);
 }
@@ -86,7 +86,7 @@ QCoro::Task<> Inicio::renombrar(QString ruta)
 {
     QPointer<Inicio> yo(this);
     const std::optional<QString> nombre
-        = Avisos::pedir(tr("Nombre de la carpeta"), ultimaParte(ruta));
+        = Avisos::pedir(tr("Nombre de la carpeta"), ultimaParteInicio(ruta));
     if (!yo || !nombre)
         co_return;
     ++m_cambiosDeCarpeta;
@@ -104,7 +104,7 @@ QCoro::Task<> Inicio::eliminarCarpeta(QString ruta)
 {
     QPointer<Inicio> yo(this);
     const bool eliminar = Avisos::confirmar(
-        tr("¿Eliminar la carpeta «%1»?").arg(ultimaParte(ruta)),
+        tr("¿Eliminar la carpeta «%1»?").arg(ultimaParteInicio(ruta)),
         tr("Sus guiones van a la papelera, donde puedes recuperarlos durante 30 días."),
         tr("Eliminar"));
     if (!yo || !eliminar)
@@ -126,9 +126,9 @@ QStringList Inicio::admitidos(const QStringList &textos)
 {
     QStringList ids;
     for (const QString &texto : textos) {
-        if (!texto.startsWith(prefijoLocal))
+        if (!texto.startsWith(prefijoLocalInicio))
             continue;
-        if (GuardadoLocal::esDeLaBiblioteca(texto.mid(prefijoLocal.size())))
+        if (GuardadoLocal::esDeLaBiblioteca(texto.mid(prefijoLocalInicio.size())))
             ids.append(texto);
     }
     return ids;

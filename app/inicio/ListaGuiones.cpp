@@ -29,7 +29,7 @@ QString tr(const char *texto)
 }
 
 const QString raya = QStringLiteral("—");
-constexpr int separacion = 14;
+constexpr int separacionLista = 14;
 
 QFont fuente(qreal pixeles, QFont::Weight peso = QFont::Normal)
 {
@@ -133,7 +133,7 @@ FilaGuion::FilaGuion(const GuionResumen &guion, const std::optional<Proyecto> &p
     setAttribute(Qt::WA_Hover);
     auto *fila = new QHBoxLayout(this);
     fila->setContentsMargins(16, 8, 16, 8);
-    fila->setSpacing(separacion);
+    fila->setSpacing(separacionLista);
     fila->addWidget(new Miniatura(m_portada, this), 0, Qt::AlignVCenter);
     m_titulo = celda(this, fuente(13, QFont::DemiBold), false);
     m_proyecto = celda(this, fuente(13), true);
@@ -275,7 +275,7 @@ ListaGuiones::ListaGuiones(QWidget *parent)
     cabecera->setPalette(paleta);
     auto *fila = new QHBoxLayout(cabecera);
     fila->setContentsMargins(16, 8, 16, 8);
-    fila->setSpacing(separacion);
+    fila->setSpacing(separacionLista);
     const QFont letra = fuente(11, QFont::DemiBold);
     auto *vacia = new QWidget(cabecera);
     vacia->setFixedWidth(FilaGuion::anchoPortada);

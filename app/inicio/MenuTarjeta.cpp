@@ -17,8 +17,8 @@ QString tr(const char *texto)
     return QCoreApplication::translate("MenuTarjeta", texto);
 }
 
-const QString prefijoLocal = QStringLiteral("archivo:");
-const QString propietario = QStringLiteral("propietario");
+const QString prefijoLocalMenu = QStringLiteral("archivo:");
+const QString propietarioMenu = QStringLiteral("propietario");
 
 using Entrada = MenuTarjeta::Entrada;
 
@@ -76,17 +76,17 @@ MenuTarjeta::MenuTarjeta(const GuionResumen &guion, std::function<void()> renomb
     Biblioteca *biblioteca = &fuentes.biblioteca;
     Sincronizacion *motor = &fuentes.sincronizacion;
     const QString id = guion.id;
-    const bool local = id.startsWith(prefijoLocal);
+    const bool local = id.startsWith(prefijoLocalMenu);
     const bool conCuenta = fuentes.cuenta.token().has_value();
 
     m_entradas.append(accion(tr("Abrir"), [id] { Navegacion::shared().setGuion(id); }));
     const bool fijado = biblioteca->fijados().contains(id);
     m_entradas.append(accion(fijado ? tr("Quitar de Fijados") : tr("Fijar"),
                              [biblioteca, id] { biblioteca->alternarFijado(id); }));
-    if (renombrar && (local || guion.rol == propietario || guion.rol == u"editor"))
+    if (renombrar && (local || guion.rol == propietarioMenu || guion.rol == u"editor"))
         m_entradas.append(accion(tr("Renombrar…"), renombrar));
 
-    if (!conPosterDeProyecto(biblioteca->proyectos(), id) && guion.rol == propietario
+    if (!conPosterDeProyecto(biblioteca->proyectos(), id) && guion.rol == propietarioMenu
         && (local || conCuenta)) {
         auto cambiar = [biblioteca, id] {
             biblioteca->cambiarImagen(id);
@@ -128,7 +128,8 @@ MenuTarjeta::MenuTarjeta(const GuionResumen &guion, std::function<void()> renomb
 
     if (!local)
         return;
-    const QString actual = GuardadoLocal::relativa(QFileInfo(id.mid(prefijoLocal.size())).path());
+    const QString actual
+        = GuardadoLocal::relativa(QFileInfo(id.mid(prefijoLocalMenu.size())).path());
     Entrada moverA {Entrada::Tipo::submenu, tr("Mover a"), true, {}, {}};
     moverA.hijas.append(accion(
         tr("Guiones"), [biblioteca, id] { biblioteca->mover(id, QString()); }, !actual.isEmpty()));

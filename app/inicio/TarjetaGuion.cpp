@@ -24,7 +24,7 @@ constexpr qreal bajoTitulo = 2;
 constexpr qreal subida = 5;
 constexpr qreal giro = -0.4;
 
-QFont fuente(qreal pixeles, QFont::Weight peso)
+QFont fuenteTarjeta(qreal pixeles, QFont::Weight peso)
 {
     QFont base = QGuiApplication::font();
     base.setPixelSize(qRound(pixeles));
@@ -36,12 +36,12 @@ QFont fuente(qreal pixeles, QFont::Weight peso)
 
 QFont TarjetaGuion::fuenteTitulo()
 {
-    return fuente(13.5, QFont::DemiBold);
+    return fuenteTarjeta(13.5, QFont::DemiBold);
 }
 
 QFont TarjetaGuion::fuenteMeta()
 {
-    return fuente(12, QFont::Normal);
+    return fuenteTarjeta(12, QFont::Normal);
 }
 
 TarjetaGuion::Geometria TarjetaGuion::geometria(qreal ancho)

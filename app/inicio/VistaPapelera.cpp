@@ -24,10 +24,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A trashed script's poster, 30 by 45 with corners of 3: the service's image or a local photo.
-class Miniatura : public QWidget
+class MiniaturaPapelera : public QWidget
 {
 public:
-    explicit Miniatura(const Poster::Fuente &fuente, QWidget *parent = nullptr)
+    explicit MiniaturaPapelera(const Poster::Fuente &fuente, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_poster(new Poster(this))
     {
@@ -70,7 +70,7 @@ protected:
 };
 
 // The rounded panel the rows sit on.
-class Tarjeta : public QWidget
+class TarjetaPapelera : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -205,7 +205,7 @@ void VistaPapelera::redibujar()
     } else if (elementos.isEmpty()) {
         columna->addWidget(new Vacio(tr("La papelera está vacía.")));
     } else {
-        auto *tarjeta = new Tarjeta;
+        auto *tarjeta = new TarjetaPapelera;
         tarjeta->setObjectName(u"lista"_s);
         auto *filas = new QVBoxLayout(tarjeta);
         filas->setContentsMargins(0, 0, 0, 0);
@@ -229,10 +229,10 @@ QWidget *VistaPapelera::fila(const ElementoPapelera &elemento)
 
     const Biblioteca::Posters postersLocales = m_biblioteca.postersLocales();
     if (elemento.imagen && !elemento.imagen->isEmpty()) {
-        linea->addWidget(new Miniatura({std::nullopt, *elemento.imagen, std::nullopt}));
+        linea->addWidget(new MiniaturaPapelera({std::nullopt, *elemento.imagen, std::nullopt}));
     } else if (postersLocales.contains(elemento.id)) {
         linea->addWidget(
-            new Miniatura({std::nullopt, std::nullopt, postersLocales.value(elemento.id)}));
+            new MiniaturaPapelera({std::nullopt, std::nullopt, postersLocales.value(elemento.id)}));
     } else {
         auto *simbolo = new QLabel;
         simbolo->setObjectName(u"simbolo"_s);

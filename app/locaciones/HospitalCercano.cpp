@@ -26,7 +26,7 @@ using EstiloLocacion::sinEspacios;
 
 namespace {
 
-const QColor naranja(255, 149, 0);
+const QColor naranjaHospital(255, 149, 0);
 constexpr double radioCercanos = 25000;
 constexpr double ladoBusqueda = 50000;
 constexpr double ladoElegido = 2500;
@@ -73,11 +73,11 @@ protected:
         pintor.setRenderHint(QPainter::Antialiasing);
         const QRectF capsula = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const double radio = capsula.height() / 2;
-        QColor relleno = naranja;
+        QColor relleno = naranjaHospital;
         relleno.setAlphaF(0.15);
         QColor borde = palette().color(QPalette::WindowText);
         borde.setAlphaF(0.2);
-        pintor.setPen(QPen(m_elegida ? naranja : borde, 1));
+        pintor.setPen(QPen(m_elegida ? naranjaHospital : borde, 1));
         pintor.setBrush(m_elegida ? QBrush(relleno) : QBrush(Qt::NoBrush));
         pintor.drawRoundedRect(capsula, radio, radio);
         const QRect dentro = rect().adjusted(10, 4, -10, -4);
@@ -134,7 +134,7 @@ HospitalCercano::HospitalCercano(const QJsonObject &ficha, QWidget *parent)
     m_etiquetaAviso->setObjectName(QStringLiteral("aviso"));
     m_etiquetaAviso->setWordWrap(true);
     QPalette paleta = m_etiquetaAviso->palette();
-    paleta.setColor(QPalette::WindowText, naranja);
+    paleta.setColor(QPalette::WindowText, naranjaHospital);
     m_etiquetaAviso->setPalette(paleta);
     m_etiquetaAviso->setForegroundRole(QPalette::WindowText);
     columna->addWidget(m_etiquetaAviso);

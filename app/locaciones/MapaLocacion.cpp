@@ -23,7 +23,7 @@ namespace {
 
 // A saved address holds at most this many characters as the user sees them.
 constexpr int largoDireccion = 255;
-constexpr int altoMapa = 220;
+constexpr int altoMapaLocacion = 220;
 
 // The first `cuantos` characters of a text as the user sees them: an accented letter or an emoji
 // made of several code points is one, and is never cut in two.
@@ -75,7 +75,7 @@ MapaLocacion::MapaLocacion(const QJsonObject &ficha, QWidget *parent)
     columna->addWidget(m_sinServicio);
 
     m_mapa = new MapaWeb(this);
-    m_mapa->setFixedHeight(altoMapa);
+    m_mapa->setFixedHeight(altoMapaLocacion);
     m_mapa->installEventFilter(this);
     connect(m_mapa, &MapaWeb::clic, this, [this](const QGeoCoordinate &punto) { marcar(punto); });
     columna->addWidget(m_mapa);

@@ -49,7 +49,7 @@ QString literal(QString texto)
     return texto.replace(u'&', QStringLiteral("&&"));
 }
 
-std::optional<QJsonValue> presente(const QJsonObject &objeto, const QString &clave)
+std::optional<QJsonValue> presenteConflictos(const QJsonObject &objeto, const QString &clave)
 {
     const auto it = objeto.constFind(clave);
     if (it == objeto.constEnd())
@@ -208,7 +208,8 @@ QMap<qint64, QJsonObject> VistaConflictosLocaciones::elegidos() const
             continue;
         // A kept value the store never had is sent as null.
         elegidos[fila.locacion].insert(
-            fila.clave(), presente(fila.conflicto, QStringLiteral("tuyo")).value_or(QJsonValue()));
+            fila.clave(),
+            presenteConflictos(fila.conflicto, QStringLiteral("tuyo")).value_or(QJsonValue()));
     }
     return elegidos;
 }
@@ -245,13 +246,13 @@ void VistaConflictosLocaciones::construirTarjetas()
         auto *grupo = new QButtonGroup(tarjeta);
         auto *servidor = new QRadioButton(
             literal(tr("Lo del servidor:") + u' '
-                    + mostrar(presente(fila.conflicto, QStringLiteral("servidor")))),
+                    + mostrar(presenteConflictos(fila.conflicto, QStringLiteral("servidor")))),
             tarjeta);
         servidor->setObjectName(QStringLiteral("servidor"));
-        auto *tuyo
-            = new QRadioButton(literal(tr("Lo tuyo:") + u' '
-                                       + mostrar(presente(fila.conflicto, QStringLiteral("tuyo")))),
-                               tarjeta);
+        auto *tuyo = new QRadioButton(
+            literal(tr("Lo tuyo:") + u' '
+                    + mostrar(presenteConflictos(fila.conflicto, QStringLiteral("tuyo")))),
+            tarjeta);
         tuyo->setObjectName(QStringLiteral("tuyo"));
         grupo->addButton(servidor);
         grupo->addButton(tuyo);

@@ -22,7 +22,7 @@ using EstiloLocacion::rotulo;
 namespace {
 
 constexpr int ancho = 520;
-constexpr double ladoFoto = 600;
+constexpr double ladoFotoExif = 600;
 constexpr double ladoLocacion = 1500;
 
 } // namespace
@@ -141,7 +141,7 @@ VistaExifFoto::VistaExifFoto(const QJsonObject &foto, const QJsonObject &ficha, 
     // The camera on opening: the photo's own place, else the location's without a marker.
     m_punto = Locaciones::punto(m_foto);
     if (m_punto)
-        m_mapa->verRegion(*m_punto, ladoFoto);
+        m_mapa->verRegion(*m_punto, ladoFotoExif);
     else if (const std::optional<QGeoCoordinate> locacion = lugarDeLaLocacion())
         m_mapa->verRegion(*locacion, ladoLocacion);
     else

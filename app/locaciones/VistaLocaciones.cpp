@@ -36,9 +36,9 @@ using namespace EstiloLocacion;
 
 namespace {
 
-constexpr double pie = 0.85;
-constexpr double pieMenor = 0.8;
-constexpr double titulo3 = 1.4;
+constexpr double pieLocaciones = 0.85;
+constexpr double pieMenorLocaciones = 0.8;
+constexpr double titulo3Locaciones = 1.4;
 constexpr int anchoLista = 240;
 constexpr int anchoEscenas = 230;
 
@@ -63,7 +63,7 @@ void retirar(QWidget *widget)
 }
 
 // A list of objects, or empty when the value is anything else or holds anything else.
-QList<QJsonObject> objetos(const QJsonValue &valor)
+QList<QJsonObject> objetosLocaciones(const QJsonValue &valor)
 {
     return LecturaJson::objetos(valor).value_or(QList<QJsonObject>());
 }
@@ -104,7 +104,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics nombre(font());
-        const QFontMetrics estado(escalada(font(), pieMenor));
+        const QFontMetrics estado(escalada(font(), pieMenorLocaciones));
         return {anchoLista - 28, 6 + nombre.height() + 1 + estado.height() + 6};
     }
 
@@ -129,7 +129,7 @@ protected:
         pintor.drawText(QRect(area.left(), area.top(), area.width(), metricas.height()),
                         Qt::AlignLeft | Qt::AlignVCenter,
                         metricas.elidedText(text(), Qt::ElideRight, area.width()));
-        const QFont menor = escalada(font(), pieMenor);
+        const QFont menor = escalada(font(), pieMenorLocaciones);
         pintor.setFont(menor);
         pintor.setPen(linea);
         pintor.drawText(QRect(area.left(), area.top() + metricas.height() + 1, area.width(),
@@ -164,7 +164,7 @@ VistaLocaciones::VistaLocaciones(SesionGuion &sesion, ControlEditor *control, QW
     titulo->setFont(escalada(titulo->font(), 1.0, QFont::DemiBold));
     cabecera->addWidget(titulo);
     cabecera->addStretch(1);
-    m_textoAviso = rotulo(QString(), pie, this);
+    m_textoAviso = rotulo(QString(), pieLocaciones, this);
     m_textoAviso->setObjectName(QStringLiteral("aviso"));
     m_textoAviso->setTextFormat(Qt::PlainText);
     m_textoAviso->hide();
@@ -194,7 +194,7 @@ VistaLocaciones::VistaLocaciones(SesionGuion &sesion, ControlEditor *control, QW
     auto *banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(14, 6, 14, 6);
     m_textoBanner = new QLabel(m_banner);
-    m_textoBanner->setFont(escalada(m_textoBanner->font(), pie));
+    m_textoBanner->setFont(escalada(m_textoBanner->font(), pieLocaciones));
     m_textoBanner->setWordWrap(true);
     banner->addWidget(m_textoBanner, 1);
     auto *revisar = new QPushButton(tr("Revisar"), m_banner);
@@ -360,9 +360,9 @@ QCoro::Task<> VistaLocaciones::cargar()
     if (!yo)
         co_return;
     if (cargada) {
-        m_lista = objetos(respuesta.value(u"locaciones"));
-        m_sinFicha = objetos(respuesta.value(u"sinFicha"));
-        m_biblioteca = objetos(respuesta.value(u"biblioteca"));
+        m_lista = objetosLocaciones(respuesta.value(u"locaciones"));
+        m_sinFicha = objetosLocaciones(respuesta.value(u"sinFicha"));
+        m_biblioteca = objetosLocaciones(respuesta.value(u"biblioteca"));
         m_tipos = textos(respuesta.value(u"tiposSugeridos"));
         const QJsonValue soloLectura = respuesta.value(u"soloLectura");
         m_soloLectura = soloLectura.isBool() ? soloLectura.toBool() : true;
@@ -601,7 +601,8 @@ void VistaLocaciones::redibujarLista()
     QWidget *fondo = m_filasLista->parentWidget();
     const QList<QJsonObject> registros = filtradas();
     if (registros.isEmpty() && !m_cargando) {
-        QLabel *vacia = rotulo(tr("Todavía no hay locaciones en este guion."), pie, fondo);
+        QLabel *vacia
+            = rotulo(tr("Todavía no hay locaciones en este guion."), pieLocaciones, fondo);
         vacia->setObjectName(QStringLiteral("listaVacia"));
         vacia->setWordWrap(true);
         vacia->setContentsMargins(8, 8, 8, 8);
@@ -610,7 +611,8 @@ void VistaLocaciones::redibujarLista()
     for (const QJsonObject &registro : registros)
         m_filasLista->addWidget(filaLocacion(registro));
     if (!m_sinFicha.isEmpty()) {
-        QLabel *titulo = rotulo(tr("Sin ficha (del desglose)"), pie, fondo, QFont::DemiBold);
+        QLabel *titulo
+            = rotulo(tr("Sin ficha (del desglose)"), pieLocaciones, fondo, QFont::DemiBold);
         titulo->setObjectName(QStringLiteral("sinFicha"));
         titulo->setContentsMargins(10, 12, 10, 0);
         m_filasLista->addWidget(titulo);
@@ -648,7 +650,7 @@ QWidget *VistaLocaciones::filaSinFicha(const QJsonObject &entrada)
         completar->setFlat(true);
         completar->setAutoDefault(false);
         completar->setCursor(Qt::PointingHandCursor);
-        completar->setFont(escalada(completar->font(), pie));
+        completar->setFont(escalada(completar->font(), pieLocaciones));
         completar->setForegroundRole(QPalette::Link);
         const QString catalogoId
             = Locaciones::texto(entrada.value(u"catalogoId")).value_or(QString());
@@ -753,7 +755,7 @@ QWidget *VistaLocaciones::formularioNueva()
     columna->setContentsMargins(20, 20, 20, 20);
     columna->setSpacing(10);
     auto *titulo = new QLabel(tr("Nueva locación"), formulario);
-    titulo->setFont(escalada(titulo->font(), titulo3, QFont::DemiBold));
+    titulo->setFont(escalada(titulo->font(), titulo3Locaciones, QFont::DemiBold));
     columna->addWidget(titulo);
     columna->addWidget(new QLabel(tr("Nombre"), formulario));
     m_campoNombre = new QLineEdit(m_nombreNueva, formulario);

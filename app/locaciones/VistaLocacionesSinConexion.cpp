@@ -53,7 +53,7 @@ std::optional<qint64> idDe(const QJsonObject &registro)
     return Locaciones::entero(registro.value(u"id"));
 }
 
-QString textoDe(const QJsonObject &objeto, const QString &clave)
+QString textoDeSinConexion(const QJsonObject &objeto, const QString &clave)
 {
     return Locaciones::texto(objeto.value(clave)).value_or(QString());
 }
@@ -400,7 +400,7 @@ void VistaLocacionesSinConexion::refrescarLista()
                                                                               : QString());
         if (porSubir.contains(id))
             linea += QStringLiteral(" · ") + tr("por subir");
-        m_listaFilas.at(i)->poner(id, textoDe(registro, QStringLiteral("nombre")), linea,
+        m_listaFilas.at(i)->poner(id, textoDeSinConexion(registro, QStringLiteral("nombre")), linea,
                                   m_seleccion == id);
     }
 }
@@ -424,7 +424,7 @@ void VistaLocacionesSinConexion::refrescarDetalle()
         construirFicha(*m_seleccion);
     m_detalle->setCurrentWidget(m_desplazable);
 
-    m_nombre->setText(textoDe(*elegido, QStringLiteral("nombre")));
+    m_nombre->setText(textoDeSinConexion(*elegido, QStringLiteral("nombre")));
     m_ficha->setEnabled(m_almacen->puedeEditar());
     refrescarPestanas();
     refrescarContenido();
@@ -494,8 +494,8 @@ void VistaLocacionesSinConexion::refrescarPestanas()
         return titulo.replace(u'&', QStringLiteral("&&"));
     };
     for (const QJsonObject &grupo : m_almacen->grupos())
-        segmentos.append({textoDe(grupo, QStringLiteral("clave")),
-                          literal(textoDe(grupo, QStringLiteral("titulo")))});
+        segmentos.append({textoDeSinConexion(grupo, QStringLiteral("clave")),
+                          literal(textoDeSinConexion(grupo, QStringLiteral("titulo")))});
     segmentos.append({pestanaDisponibilidad, tr("Disponibilidad")});
 
     m_actualizando = true;
@@ -567,7 +567,7 @@ void VistaLocacionesSinConexion::refrescarContenido()
     }
     std::optional<QJsonObject> grupo;
     for (const QJsonObject &candidato : m_almacen->grupos()) {
-        if (textoDe(candidato, QStringLiteral("clave")) == m_pestana) {
+        if (textoDeSinConexion(candidato, QStringLiteral("clave")) == m_pestana) {
             grupo = candidato;
             break;
         }
@@ -617,10 +617,10 @@ void VistaLocacionesSinConexion::construirGrupo(const QJsonObject &grupo)
 
 QWidget *VistaLocacionesSinConexion::crearCampo(const QJsonObject &definicion)
 {
-    const QString clave = textoDe(definicion, QStringLiteral("clave"));
+    const QString clave = textoDeSinConexion(definicion, QStringLiteral("clave"));
     const QJsonValue etiquetaValor = definicion.value(u"etiqueta");
     const QString etiqueta = etiquetaValor.isString() ? etiquetaValor.toString() : clave;
-    const QString tipo = textoDe(definicion, QStringLiteral("tipo"));
+    const QString tipo = textoDeSinConexion(definicion, QStringLiteral("tipo"));
     const qint64 id = *m_idFicha;
     QPointer<LocacionesSinConexion> almacen = m_almacen;
     Campo campo;

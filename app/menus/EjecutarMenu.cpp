@@ -21,7 +21,7 @@ namespace {
 
 // An alert with the failure's description and one default button. It does not block: the
 // dispatcher returns at once, and the alert is modal to the whole application while it shows.
-void alertar(const QString &mensaje)
+void alertarEjecucion(const QString &mensaje)
 {
     auto *alerta = new QMessageBox(QApplication::activeWindow());
     alerta->setAttribute(Qt::WA_DeleteOnClose);
@@ -112,7 +112,7 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
         fallo = QString::fromUtf8(error.what());
     }
     if (fallo) {
-        alertar(*fallo);
+        alertarEjecucion(*fallo);
         co_return std::nullopt;
     }
     Navegacion::shared().setGuion(codigo);

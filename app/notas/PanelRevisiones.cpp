@@ -37,7 +37,7 @@ QPixmap circulo(const std::optional<QString> &hex, qreal escala)
     return pixmap;
 }
 
-QLabel *secundario(const QString &texto, QWidget *padre)
+QLabel *secundarioRevisiones(const QString &texto, QWidget *padre)
 {
     auto *etiqueta = new QLabel(texto, padre);
     QFont letra = etiqueta->font();
@@ -133,7 +133,7 @@ PanelRevisiones::PanelRevisiones(SesionGuion &sesion, ControlEditor &control, QW
     nombreActual->setFont(seminegra);
     nombreActual->setAttribute(Qt::WA_TransparentForMouseEvents);
     textoActual->addWidget(nombreActual);
-    m_subtitulo = secundario(QString(), m_actual);
+    m_subtitulo = secundarioRevisiones(QString(), m_actual);
     m_subtitulo->setObjectName(QStringLiteral("subtitulo"));
     textoActual->addWidget(m_subtitulo);
     m_actual->setMinimumHeight(textoActual->sizeHint().height());
@@ -194,7 +194,7 @@ void PanelRevisiones::reconstruir()
         delete item;
     }
     if (!m_revisiones) {
-        auto *cargando = secundario(tr("Cargando…"), nullptr);
+        auto *cargando = secundarioRevisiones(tr("Cargando…"), nullptr);
         cargando->setObjectName(QStringLiteral("cargando"));
         m_lista->addWidget(cargando);
         return;
@@ -232,7 +232,7 @@ QWidget *PanelRevisiones::tarjeta(const RevisionAnterior &revision, bool mostrad
     nombre->setFont(media);
     nombre->setAttribute(Qt::WA_TransparentForMouseEvents);
     textos->addWidget(nombre);
-    auto *fecha = secundario(revision.fecha, boton);
+    auto *fecha = secundarioRevisiones(revision.fecha, boton);
     fecha->setTextFormat(Qt::PlainText);
     textos->addWidget(fecha);
     fila->addLayout(textos);

@@ -17,10 +17,10 @@
 namespace {
 
 // Sizes in points of the sheet, which Qt lays out as logical pixels.
-constexpr int ancho = 460;
+constexpr int anchoModoRevision = 460;
 constexpr int margen = 20;
 constexpr int entreItems = 12;
-constexpr int circulo = 16;
+constexpr int circuloModoRevision = 16;
 
 const QColor naranja(255, 149, 0);
 
@@ -35,18 +35,18 @@ QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
 // The colour's tint in a circle with a light grey rim; white for a name without a tint.
 QPixmap muestra(const QString &clave, qreal escala)
 {
-    QPixmap pixmap(QSize(circulo, circulo) * escala);
+    QPixmap pixmap(QSize(circuloModoRevision, circuloModoRevision) * escala);
     pixmap.setDevicePixelRatio(escala);
     pixmap.fill(Qt::transparent);
     QPainter pintor(&pixmap);
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setPen(QPen(QColor::fromRgbF(0.8, 0.8, 0.8), 1));
     pintor.setBrush(RevisionGuion::tinte(clave).value_or(Qt::white));
-    pintor.drawEllipse(QRectF(0.5, 0.5, circulo - 1, circulo - 1));
+    pintor.drawEllipse(QRectF(0.5, 0.5, circuloModoRevision - 1, circuloModoRevision - 1));
     return pixmap;
 }
 
-QLabel *secundario(const QString &texto, int pixeles, QWidget *padre)
+QLabel *secundarioModoRevision(const QString &texto, int pixeles, QWidget *padre)
 {
     auto *etiqueta = new QLabel(texto, padre);
     etiqueta->setFont(letra(pixeles));
@@ -91,7 +91,7 @@ VistaModoRevision::VistaModoRevision(SesionGuion &sesion, ControlEditor &control
     , m_sesion(&sesion)
     , m_control(&control)
 {
-    setFixedWidth(ancho);
+    setFixedWidth(anchoModoRevision);
     auto *pila = new QVBoxLayout(this);
     pila->setContentsMargins(margen, margen, margen, margen);
     pila->setSpacing(entreItems);
@@ -115,7 +115,7 @@ VistaModoRevision::VistaModoRevision(SesionGuion &sesion, ControlEditor &control
         punto->setPixmap(muestra(clave, escala));
         fila->addWidget(punto);
         fila->addWidget(new QLabel(nombre, boton));
-        auto *actual = secundario(tr("Actual"), 11, boton);
+        auto *actual = secundarioModoRevision(tr("Actual"), 11, boton);
         actual->setObjectName(QStringLiteral("actual"));
         actual->setWordWrap(false);
         fila->addWidget(actual);
@@ -133,12 +133,13 @@ VistaModoRevision::VistaModoRevision(SesionGuion &sesion, ControlEditor &control
         m_filas.append({clave, boton, actual, marca});
     }
 
-    m_explicacion = secundario(QString(), 12, this);
+    m_explicacion = secundarioModoRevision(QString(), 12, this);
     m_explicacion->setObjectName(QStringLiteral("explicacion"));
     pila->addWidget(m_explicacion);
-    auto *nota = secundario(tr("Cada cambio que hagas en la revisión se marca con un asterisco en "
-                               "el margen derecho, y las páginas que cambien llevan su color."),
-                            11, this);
+    auto *nota = secundarioModoRevision(
+        tr("Cada cambio que hagas en la revisión se marca con un asterisco en "
+           "el margen derecho, y las páginas que cambien llevan su color."),
+        11, this);
     nota->setObjectName(QStringLiteral("nota"));
     pila->addWidget(nota);
 

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonArray arreglo(const QList<QJsonObject> &registros)
+QJsonArray arregloPdf(const QList<QJsonObject> &registros)
 {
     QJsonArray lista;
     for (const QJsonObject &registro : registros)
@@ -71,7 +71,7 @@ QCoro::Task<> VistaPersonajes::exportar()
     const QJsonValue guardada = m_sesion.datosConfiguracion().value(u"personajes");
     QString html;
     try {
-        html = nucleo->personajesPdf(*documento, arreglo(m_e.filas),
+        html = nucleo->personajesPdf(*documento, arregloPdf(m_e.filas),
                                      guardada.isObject() ? std::optional(guardada.toObject())
                                                          : std::nullopt,
                                      nombres, incluir, carril(), false);

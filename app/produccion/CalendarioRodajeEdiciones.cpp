@@ -13,7 +13,7 @@
 
 namespace {
 
-bool esEncabezado(const Renglon &renglon)
+bool esEncabezadoEdiciones(const Renglon &renglon)
 {
     return renglon.tipo == u"scene_heading";
 }
@@ -25,10 +25,10 @@ bool esEscena(const CalendarioRodaje &cal, const QString &id)
     const Renglon *primera = cal.renglon(id);
     if (!primera)
         return false;
-    if (esEncabezado(*primera))
+    if (esEncabezadoEdiciones(*primera))
         return true;
     return std::any_of(cal.renglones.cbegin(), cal.renglones.cend(),
-                       [&id](const Renglon &r) { return r.id == id && esEncabezado(r); });
+                       [&id](const Renglon &r) { return r.id == id && esEncabezadoEdiciones(r); });
 }
 
 bool tieneId(const QJsonObject &registro, const QString &id)

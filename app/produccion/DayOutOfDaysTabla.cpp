@@ -42,7 +42,7 @@ QString sinBlancos(const QString &texto)
     return texto.mid(inicio, fin - inicio);
 }
 
-std::optional<QJsonObject> deTextos(const QJsonValue &valor)
+std::optional<QJsonObject> deTextosTabla(const QJsonValue &valor)
 {
     if (!valor.isObject())
         return std::nullopt;
@@ -64,7 +64,7 @@ QJsonObject marcasDelGrupo(const QJsonObject &configuracion, const QString &etiq
         return {};
     const QJsonObject filas = grupo.toObject();
     for (auto it = filas.constBegin(); it != filas.constEnd(); ++it)
-        if (!deTextos(it.value()))
+        if (!deTextosTabla(it.value()))
             return {};
     return filas;
 }
@@ -74,7 +74,7 @@ QSet<QString> feriados(const QJsonObject &configuracion)
 {
     QSet<QString> fechas;
     const std::optional<QJsonObject> especiales
-        = deTextos(configuracion.value(u"calendario_dias_especiales"));
+        = deTextosTabla(configuracion.value(u"calendario_dias_especiales"));
     if (!especiales)
         return fechas;
     for (auto it = especiales->constBegin(); it != especiales->constEnd(); ++it)

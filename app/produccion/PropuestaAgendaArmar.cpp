@@ -22,7 +22,7 @@ QString tr(const char *texto)
     return QCoreApplication::translate("PropuestaAgenda", texto);
 }
 
-std::optional<QString> texto(const QJsonValue &valor)
+std::optional<QString> textoArmado(const QJsonValue &valor)
 {
     return valor.isString() ? std::optional<QString>(valor.toString()) : std::nullopt;
 }
@@ -39,7 +39,7 @@ QString recortado(const QString &texto)
     return texto.mid(inicio, fin - inicio);
 }
 
-const Renglon *primeraLinea(const CalendarioRodaje &cal, const QString &id)
+const Renglon *primeraLineaArmado(const CalendarioRodaje &cal, const QString &id)
 {
     return cal.renglon(id);
 }
@@ -69,17 +69,17 @@ double pesoDe(const std::optional<QJsonObject> &registro)
 std::optional<QJsonObject> registroDeReparto(const QList<QJsonObject> &catalogo,
                                              const QJsonObject &elemento)
 {
-    const std::optional<QString> id = texto(elemento.value(u"catalogoId"));
+    const std::optional<QString> id = textoArmado(elemento.value(u"catalogoId"));
     if (!id)
         return std::nullopt;
     for (const QJsonObject &registro : catalogo) {
-        if (texto(registro.value(u"id")) == id)
+        if (textoArmado(registro.value(u"id")) == id)
             return registro;
     }
     return std::nullopt;
 }
 
-qint64 sumar(qint64 a, qint64 b)
+qint64 sumarArmado(qint64 a, qint64 b)
 {
     qint64 suma = 0;
     if (__builtin_add_overflow(a, b, &suma))
@@ -144,7 +144,7 @@ AgendaRodaje::Strip PropuestaAgenda::stripDe(
     else if (item.escenaId)
         miembros = {*item.escenaId};
     const QString escena = item.escenaId.value_or(QString());
-    const Renglon *linea = item.escenaId ? primeraLinea(cal, escena) : nullptr;
+    const Renglon *linea = item.escenaId ? primeraLineaArmado(cal, escena) : nullptr;
     const auto fila = item.escenaId ? filas.constFind(escena) : filas.constEnd();
     const bool conFila = fila != filas.constEnd();
 
@@ -159,7 +159,7 @@ AgendaRodaje::Strip PropuestaAgenda::stripDe(
         const auto duracion = duraciones.constFind(miembro);
         minutos += duracion != duraciones.constEnd() ? duracion->minutos
                                                      : double(cal.tiempoDeEscena(miembro).minutos);
-        octavos = sumar(octavos, cal.octavos.value(miembro, 0));
+        octavos = sumarArmado(octavos, cal.octavos.value(miembro, 0));
     }
     strip.minutos = minutos;
     strip.octavos = int(std::clamp<qint64>(octavos, std::numeric_limits<int>::min(),
@@ -170,7 +170,7 @@ AgendaRodaje::Strip PropuestaAgenda::stripDe(
     const QString set = conFila ? recortado(fila->locacion).toUpper() : QString();
     strip.set = set.isEmpty() ? QStringLiteral("strip ") + item.id : set;
     const std::optional<QString> locacion
-        = linea ? texto(linea->resto.value(u"locacionCatalogoId")) : std::nullopt;
+        = linea ? textoArmado(linea->resto.value(u"locacionCatalogoId")) : std::nullopt;
     if (locacion && !locacion->isEmpty()) {
         strip.loc = *locacion;
         const auto coords = coordenadas.constFind(*locacion);
@@ -184,26 +184,26 @@ AgendaRodaje::Strip PropuestaAgenda::stripDe(
     // sorted by id.
     QMap<QString, AgendaRodaje::Actor> reparto;
     for (const QString &miembro : miembros) {
-        const Renglon *suya = primeraLinea(cal, miembro);
+        const Renglon *suya = primeraLineaArmado(cal, miembro);
         const QJsonValue elementos = suya ? suya->resto.value(u"elementosDesglose") : QJsonValue();
         for (const QJsonValue &valor : elementos.toArray()) {
             if (!valor.isObject())
                 continue;
             const QJsonObject elemento = valor.toObject();
-            if (texto(elemento.value(u"categoria")) != u"Reparto")
+            if (textoArmado(elemento.value(u"categoria")) != u"Reparto")
                 continue;
             const std::optional<QJsonObject> registro = registroDeReparto(catalogo, elemento);
             const std::optional<QString> idRegistro
-                = registro ? texto(registro->value(u"id")) : std::nullopt;
+                = registro ? textoArmado(registro->value(u"id")) : std::nullopt;
             QString actor;
             if (idRegistro) {
                 actor = *idRegistro;
             } else {
                 const std::optional<QString> nombre
-                    = registro ? texto(registro->value(u"nombre")) : std::nullopt;
+                    = registro ? textoArmado(registro->value(u"nombre")) : std::nullopt;
                 actor = QStringLiteral("nombre:")
-                    + recortado(
-                          nombre.value_or(texto(elemento.value(u"texto")).value_or(QString())))
+                    + recortado(nombre.value_or(
+                                    textoArmado(elemento.value(u"texto")).value_or(QString())))
                           .toUpper();
             }
             reparto.insert(actor, AgendaRodaje::Actor {actor, pesoDe(registro)});
@@ -239,7 +239,7 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
         if (opciones.unidad)
             unidad = opciones.unidad;
         else
-            unidad = texto(unidades.first().value(u"id"));
+            unidad = textoArmado(unidades.first().value(u"id"));
     }
 
     // The fixed strips the engine must leave where they are, then the movable ones.
@@ -399,7 +399,7 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
         for (qsizetype k = 0; k < comidasAntesDe.size(); ++k) {
             const double p = double(std::max<qsizetype>(delDia.indexOf(comidasAntesDe.at(k)), 0));
             const std::optional<QString> existente = k < comidasExistentes.size()
-                ? texto(comidasExistentes.at(k).value(u"id"))
+                ? textoArmado(comidasExistentes.at(k).value(u"id"))
                 : std::nullopt;
             if (existente) {
                 propuesta.ordenesBanners.insert(*existente, p - 0.5);
@@ -419,7 +419,7 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
                 lugarEnElDia.insert(itemsDelDia.at(i).id, i);
         }
         for (const QJsonObject &banner : banners) {
-            const std::optional<QString> id = texto(banner.value(u"id"));
+            const std::optional<QString> id = textoArmado(banner.value(u"id"));
             if (!id || propuesta.ordenesBanners.contains(*id))
                 continue;
             const qsizetype j = lugarEnElDia.value(*id, 0);
@@ -442,11 +442,11 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
         QStringList numeradas(conStrips.cbegin(), conStrips.cend());
         numeradas.sort();
         for (const QJsonObject &banner : cal.banners) {
-            const std::optional<QString> fecha = texto(banner.value(u"fecha"));
+            const std::optional<QString> fecha = textoArmado(banner.value(u"fecha"));
             if (!fecha || banner.value(u"archivado") == QJsonValue(true) || !esDiaRodaje(banner)
                 || conStrips.contains(*fecha))
                 continue;
-            if (const std::optional<QString> id = texto(banner.value(u"id")))
+            if (const std::optional<QString> id = textoArmado(banner.value(u"id")))
                 propuesta.bannersQuitar.append(*id);
         }
         for (qsizetype i = 0; i < numeradas.size(); ++i) {
@@ -461,9 +461,9 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
                 }
             }
             const std::optional<QString> id
-                = encabezado ? texto(encabezado->value(u"id")) : std::nullopt;
+                = encabezado ? textoArmado(encabezado->value(u"id")) : std::nullopt;
             if (id) {
-                if (texto(encabezado->value(u"texto")) != titulo)
+                if (textoArmado(encabezado->value(u"texto")) != titulo)
                     propuesta.bannersTexto.insert(*id, titulo);
                 propuesta.ordenesBanners.insert(*id, -1);
                 continue;
@@ -502,8 +502,8 @@ PropuestaAgenda::armar(const CalendarioRodaje &cal, const Opciones &opciones, qi
             continue;
         std::optional<QString> nombre;
         for (const QJsonObject &registro : catalogo) {
-            if (texto(registro.value(u"id")) == espera.id) {
-                nombre = texto(registro.value(u"nombre"));
+            if (textoArmado(registro.value(u"id")) == espera.id) {
+                nombre = textoArmado(registro.value(u"nombre"));
                 break;
             }
         }

@@ -24,7 +24,7 @@ QJsonArray elementosDe(const Renglon &linea)
     return lista;
 }
 
-std::optional<QString> textoOpcional(const QJsonValue &valor)
+std::optional<QString> textoOpcionalReportes(const QJsonValue &valor)
 {
     if (valor.isString())
         return valor.toString();
@@ -45,7 +45,8 @@ Renglon fusionada(const Renglon &escena, const QList<const Renglon *> &miembros)
         const QJsonValue resumen = miembro->resto.value(u"resumen");
         if (resumen.isString() && !resumen.toString().isEmpty())
             resumenes.append(resumen.toString());
-        minutos += CalendarioRodaje::minutos(textoOpcional(miembro->resto.value(u"tiempoRodaje")));
+        minutos += CalendarioRodaje::minutos(
+            textoOpcionalReportes(miembro->resto.value(u"tiempoRodaje")));
     }
     copia.resto.insert(u"elementosDesglose", elementos);
     copia.resto.insert(u"resumen", resumenes.join(u" / "));
@@ -56,7 +57,7 @@ Renglon fusionada(const Renglon &escena, const QList<const Renglon *> &miembros)
     return copia;
 }
 
-QString capitalizado(const QString &texto)
+QString capitalizadoReportes(const QString &texto)
 {
     QStringList palabras = texto.split(u' ');
     for (QString &palabra : palabras) {
@@ -261,5 +262,5 @@ QString ReportesDatos::fechaLarga(const QString &fecha)
 {
     const std::optional<QString> larga
         = PatronesFecha::formatear(fecha, PatronesFecha::Plantilla::larga);
-    return larga ? capitalizado(*larga) : fecha;
+    return larga ? capitalizadoReportes(*larga) : fecha;
 }

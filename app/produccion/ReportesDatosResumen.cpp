@@ -18,7 +18,7 @@ namespace {
 
 constexpr qint64 sinNumero = std::numeric_limits<qint64>::max();
 
-QString texto(const QJsonValue &valor)
+QString textoResumen(const QJsonValue &valor)
 {
     return valor.isString() ? valor.toString() : QString();
 }
@@ -79,7 +79,8 @@ ReportesDatos::resumen(const QSet<QString> &categorias, const std::optional<QStr
         QSet<QString> ids;
         for (const QJsonObject &elemento : elementos(a.escena)) {
             const QJsonValue catalogoId = elemento.value(u"catalogoId");
-            if (catalogoId.isString() && entre(buscadas, texto(elemento.value(u"categoria"))))
+            if (catalogoId.isString()
+                && entre(buscadas, textoResumen(elemento.value(u"categoria"))))
                 ids.insert(catalogoId.toString());
         }
         for (const QString &campo : campos) {
@@ -91,7 +92,7 @@ ReportesDatos::resumen(const QSet<QString> &categorias, const std::optional<QStr
     }
     QHash<QString, Resumen> resultado;
     for (const QJsonObject &entrada : m_catalogo) {
-        if (!categorias.contains(texto(entrada.value(u"categoria"))))
+        if (!categorias.contains(textoResumen(entrada.value(u"categoria"))))
             continue;
         const QJsonValue idValor = entrada.value(u"id");
         if (!idValor.isString())
@@ -168,7 +169,7 @@ QList<ReportesDatos::Clave> ReportesDatos::porSet(const Agendado &agendado)
 QList<ReportesDatos::Clave> ReportesDatos::porLocacion(const Agendado &agendado) const
 {
     const QString campo = QStringLiteral("locacionCatalogoId");
-    return {Clave {texto(agendado.escena.resto.value(campo)),
+    return {Clave {textoResumen(agendado.escena.resto.value(campo)),
                    Desglose::nombreReferencia(agendado.escena, campo, m_catalogo)}};
 }
 
@@ -176,7 +177,7 @@ QList<ReportesDatos::Clave> ReportesDatos::porProp(const Agendado &agendado) con
 {
     QList<Clave> pares;
     for (const QJsonObject &elemento : elementos(agendado.escena)) {
-        if (texto(elemento.value(u"categoria")) != u"Props")
+        if (textoResumen(elemento.value(u"categoria")) != u"Props")
             continue;
         const QString nombre = nombreDe(elemento);
         const QJsonValue catalogoId = elemento.value(u"catalogoId");
@@ -191,14 +192,14 @@ QList<QJsonObject> ReportesDatos::repartoConId() const
 {
     QList<QJsonObject> reparto;
     for (const QJsonObject &entrada : m_catalogo) {
-        if (texto(entrada.value(u"categoria")) == u"Reparto"
-            && !texto(entrada.value(u"personajeId")).isEmpty())
+        if (textoResumen(entrada.value(u"categoria")) == u"Reparto"
+            && !textoResumen(entrada.value(u"personajeId")).isEmpty())
             reparto.append(entrada);
     }
     std::stable_sort(reparto.begin(), reparto.end(),
                      [](const QJsonObject &a, const QJsonObject &b) {
-                         return ordenDeId(texto(a.value(u"personajeId")))
-                             < ordenDeId(texto(b.value(u"personajeId")));
+                         return ordenDeId(textoResumen(a.value(u"personajeId")))
+                             < ordenDeId(textoResumen(b.value(u"personajeId")));
                      });
     return reparto;
 }
@@ -207,12 +208,12 @@ QStringList ReportesDatos::castIds(const Renglon &escena) const
 {
     QStringList ids;
     for (const QJsonObject &elemento : elementos(escena)) {
-        if (texto(elemento.value(u"categoria")) != u"Reparto")
+        if (textoResumen(elemento.value(u"categoria")) != u"Reparto")
             continue;
         const QJsonObject *entrada = entradaDe(elemento.value(u"catalogoId"));
         if (!entrada)
             continue;
-        const QString id = texto(entrada->value(u"personajeId"));
+        const QString id = textoResumen(entrada->value(u"personajeId"));
         if (!id.isEmpty() && !ids.contains(id))
             ids.append(id);
     }
@@ -230,11 +231,11 @@ QStringList ReportesDatos::items(const Renglon &escena, const QSet<QString> &cat
     QList<std::pair<qint64, QString>> etiquetas;
     QStringList tomadas;
     for (const QJsonObject &elemento : elementos(escena)) {
-        if (!entre(buscadas, texto(elemento.value(u"categoria"))))
+        if (!entre(buscadas, textoResumen(elemento.value(u"categoria"))))
             continue;
         const QJsonValue catalogoId = elemento.value(u"catalogoId");
-        const QString clave
-            = catalogoId.isString() ? catalogoId.toString() : texto(elemento.value(u"texto"));
+        const QString clave = catalogoId.isString() ? catalogoId.toString()
+                                                    : textoResumen(elemento.value(u"texto"));
         if (tomadas.contains(clave))
             continue;
         tomadas.append(clave);
@@ -243,7 +244,7 @@ QStringList ReportesDatos::items(const Renglon &escena, const QSet<QString> &cat
         qint64 orden = 0;
         if (soloReparto) {
             const QJsonObject *entrada = entradaDe(catalogoId);
-            const QString id = entrada ? texto(entrada->value(u"personajeId")) : QString();
+            const QString id = entrada ? textoResumen(entrada->value(u"personajeId")) : QString();
             orden = ordenDeId(id);
             if (!id.isEmpty())
                 etiqueta = id + QStringLiteral(". ") + DayOutOfDays::nombrePropio(nombre);
@@ -252,7 +253,7 @@ QStringList ReportesDatos::items(const Renglon &escena, const QSet<QString> &cat
     }
     for (const QString &campo : referencias(categorias)) {
         const QJsonObject *entrada = entradaDe(escena.resto.value(campo));
-        const QString nombre = entrada ? texto(entrada->value(u"nombre")) : QString();
+        const QString nombre = entrada ? textoResumen(entrada->value(u"nombre")) : QString();
         if (!nombre.isEmpty())
             etiquetas.append({0, nombre});
     }

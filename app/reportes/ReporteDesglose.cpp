@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Textos
+struct TextosDesglose
 {
     Q_DECLARE_TR_FUNCTIONS(Reporte)
 };
@@ -64,7 +64,7 @@ void caja(QPainter &pintor, qsizetype indice, const QList<ReportesDatos::Caja> &
     pintor.drawRect(r);
     pintor.restore();
     const ReportesDatos::Caja &c = cajas.at(indice);
-    PdfReporte::dibujarTexto(pintor, Textos::tr(c.titulo.toUtf8().constData()),
+    PdfReporte::dibujarTexto(pintor, TextosDesglose::tr(c.titulo.toUtf8().constData()),
                              QRectF(r.left() + 5, r.top() + 3, r.width() - 10, 11),
                              PdfReporte::atributos(8.5, true, Qt::black));
     QStringList items = datos.items(agendado.escena, c.categorias);
@@ -86,8 +86,8 @@ QList<PdfReporte::Bloque> bloquesBreakdown(const ReportesDatos &datos)
 {
     const QList<ReportesDatos::Agendado> agendados = datos.agendados();
     if (agendados.isEmpty()) {
-        return {PdfReporte::Texto {Textos::tr("Todavía no hay nada agendado en el Calendario."), 9,
-                                   false, gris}};
+        return {PdfReporte::Texto {
+            TextosDesglose::tr("Todavía no hay nada agendado en el Calendario."), 9, false, gris}};
     }
     // One copy of the data for every sheet's drawing, which runs once the pages are laid out.
     const auto copia = std::make_shared<const ReportesDatos>(datos);
@@ -116,42 +116,43 @@ void dibujarHoja(QPainter &pintor, const ReportesDatos::Agendado &agendado, int 
     const QJsonObject &resto = agendado.escena.resto;
 
     // Left header column.
-    dibujarCampo(pintor, Textos::tr("Escena #:"), agendado.numero(), QRectF(x, y, s, 12));
-    dibujarCampo(pintor, Textos::tr("Página:"), QString::number(agendado.fila.pagina),
+    dibujarCampo(pintor, TextosDesglose::tr("Escena #:"), agendado.numero(), QRectF(x, y, s, 12));
+    dibujarCampo(pintor, TextosDesglose::tr("Página:"), QString::number(agendado.fila.pagina),
                  QRectF(x, y + 13, s, 12));
-    dibujarCampo(pintor, Textos::tr("Octavos:"), IndiceEscenas::octavosTexto(agendado.fila.octavos),
-                 QRectF(x, y + 26, s, 12));
+    dibujarCampo(pintor, TextosDesglose::tr("Octavos:"),
+                 IndiceEscenas::octavosTexto(agendado.fila.octavos), QRectF(x, y + 26, s, 12));
 
-    PdfReporte::dibujarTexto(pintor, Textos::tr("HOJA DE DESGLOSE"),
+    PdfReporte::dibujarTexto(pintor, TextosDesglose::tr("HOJA DE DESGLOSE"),
                              QRectF(x + s, y + 8, 0.4 * ancho, 22),
                              PdfReporte::atributos(16, true, Qt::black, Qt::AlignHCenter));
 
     // Right header column.
     const qreal xd = x + ancho - s;
-    PdfReporte::dibujarTexto(pintor, Textos::tr("Página %1 de %2").arg(numero).arg(total),
+    PdfReporte::dibujarTexto(pintor, TextosDesglose::tr("Página %1 de %2").arg(numero).arg(total),
                              QRectF(xd, y, s, 10),
                              PdfReporte::atributos(7, false, gris, Qt::AlignRight));
-    dibujarCampo(pintor, Textos::tr("Hoja #:"), QString::number(numero), QRectF(xd, y + 11, s, 12),
-                 Qt::AlignRight);
-    dibujarCampo(pintor, Textos::tr("Int/Ext:"), agendado.fila.prefijo, QRectF(xd, y + 24, s, 12),
-                 Qt::AlignRight);
-    dibujarCampo(pintor, Textos::tr("Día/Noche:"), agendado.fila.tiempo, QRectF(xd, y + 37, s, 12),
-                 Qt::AlignRight);
-    dibujarCampo(pintor, Textos::tr("Tiempo est.:"), noVacio(resto.value(u"tiempoRodaje")),
+    dibujarCampo(pintor, TextosDesglose::tr("Hoja #:"), QString::number(numero),
+                 QRectF(xd, y + 11, s, 12), Qt::AlignRight);
+    dibujarCampo(pintor, TextosDesglose::tr("Int/Ext:"), agendado.fila.prefijo,
+                 QRectF(xd, y + 24, s, 12), Qt::AlignRight);
+    dibujarCampo(pintor, TextosDesglose::tr("Día/Noche:"), agendado.fila.tiempo,
+                 QRectF(xd, y + 37, s, 12), Qt::AlignRight);
+    dibujarCampo(pintor, TextosDesglose::tr("Tiempo est.:"), noVacio(resto.value(u"tiempoRodaje")),
                  QRectF(xd, y + 50, s, 12), Qt::AlignRight);
 
     pintor.fillRect(QRectF(x, y + 66, ancho, 1.5), casiNegro);
 
     // The description takes the room it needs and moves everything below it.
     const QList<PdfReporte::Parte> descripcion
-        = campo(Textos::tr("Descripción de la escena:"), noVacio(resto.value(u"resumen")));
+        = campo(TextosDesglose::tr("Descripción de la escena:"), noVacio(resto.value(u"resumen")));
     const qreal h = PdfReporte::alto(descripcion, ancho);
     PdfReporte::dibujarPartes(pintor, descripcion, QRectF(x, y + 72, ancho, h + 2));
     const qreal a = y + 72 + h + 4;
 
     const QJsonValue scriptDay = resto.value(u"scriptDay");
-    dibujarCampo(pintor, Textos::tr("Set:"), agendado.fila.locacion, QRectF(x, a, 0.7 * ancho, 12));
-    dibujarCampo(pintor, Textos::tr("Día del guion:"),
+    dibujarCampo(pintor, TextosDesglose::tr("Set:"), agendado.fila.locacion,
+                 QRectF(x, a, 0.7 * ancho, 12));
+    dibujarCampo(pintor, TextosDesglose::tr("Día del guion:"),
                  scriptDay.isString() ? scriptDay.toString() : raya,
                  QRectF(x + 0.7 * ancho, a, s, 12), Qt::AlignRight);
 
@@ -168,7 +169,8 @@ void dibujarHoja(QPainter &pintor, const ReportesDatos::Agendado &agendado, int 
 
     const QJsonValue notas = resto.value(u"notasBreakdown");
     if (notas.isString() && !notas.toString().isEmpty())
-        dibujarCampo(pintor, Textos::tr("Notas:"), notas.toString(), QRectF(x, t + d, ancho, 120));
+        dibujarCampo(pintor, TextosDesglose::tr("Notas:"), notas.toString(),
+                     QRectF(x, t + d, ancho, 120));
 }
 
 } // namespace Reportes

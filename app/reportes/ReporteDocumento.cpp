@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Textos
+struct TextosDocumento
 {
     Q_DECLARE_TR_FUNCTIONS(Reporte)
 };
@@ -53,7 +53,7 @@ namespace Reportes {
 
 PdfReporte::Bloque bloqueVacio()
 {
-    return PdfReporte::Texto {Textos::tr("Sin nada agendado todavía."), 9, false,
+    return PdfReporte::Texto {TextosDocumento::tr("Sin nada agendado todavía."), 9, false,
                               QColor::fromRgbF(0.5, 0.5, 0.5)};
 }
 
@@ -152,7 +152,7 @@ PdfReporte::Documento documentoTodos(const ReportesDatos &datos)
     const bool conInicio = inicio.isString() && !inicio.toString().isEmpty();
     PdfReporte::Documento todos;
     todos.tituloGuion = datos.titulo();
-    todos.tituloReporte = Textos::tr("Todos los reportes");
+    todos.tituloReporte = TextosDocumento::tr("Todos los reportes");
     for (Reporte reporte : reportesDeLista()) {
         if (reporte == Reporte::calendario && !conInicio)
             continue;

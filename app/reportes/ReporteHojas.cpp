@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Textos
+struct TextosHojas
 {
     Q_DECLARE_TR_FUNCTIONS(Reporte)
 };
@@ -16,10 +16,10 @@ struct Textos
 using PdfReporte::Fila;
 using PdfReporte::Tabla;
 
-const QString raya = QStringLiteral("\u2014");
-const QColor gris = QColor::fromRgbF(0.5, 0.5, 0.5);
+const QString rayaHojas = QStringLiteral("\u2014");
+const QColor grisHojas = QColor::fromRgbF(0.5, 0.5, 0.5);
 
-QString textoDe(const QJsonObject &registro, QStringView clave)
+QString textoDeHojas(const QJsonObject &registro, QStringView clave)
 {
     const QJsonValue valor = registro.value(clave);
     return valor.isString() ? valor.toString() : QString();
@@ -27,8 +27,8 @@ QString textoDe(const QJsonObject &registro, QStringView clave)
 
 PdfReporte::Texto sinAgenda()
 {
-    return PdfReporte::Texto {Textos::tr("Todavía no hay nada agendado en el Calendario."), 9,
-                              false, gris};
+    return PdfReporte::Texto {TextosHojas::tr("Todavía no hay nada agendado en el Calendario."), 9,
+                              false, grisHojas};
 }
 
 Tabla cabecera(const ReportesDatos::Agendado &a)
@@ -42,7 +42,7 @@ Tabla cabecera(const ReportesDatos::Agendado &a)
                       {QString(), 1.6, Qt::AlignRight}};
     Fila fila;
     fila.celdas
-        = {Textos::tr("Escena # %1").arg(a.numero()), a.fila.prefijo + u' ' + a.fila.locacion,
+        = {TextosHojas::tr("Escena # %1").arg(a.numero()), a.fila.prefijo + u' ' + a.fila.locacion,
            a.fila.tiempo, IndiceEscenas::octavosTexto(a.fila.octavos)};
     fila.negrita = true;
     fila.fondo = QColor::fromRgbF(0.93, 0.93, 0.93);
@@ -59,7 +59,7 @@ QString referencia(const ReportesDatos &datos, const Renglon &escena, QStringVie
     for (const QJsonObject &entrada : datos.catalogo()) {
         const QJsonValue propio = entrada.value(u"id");
         if (propio.isString() && propio.toString() == id.toString())
-            return textoDe(entrada, u"nombre");
+            return textoDeHojas(entrada, u"nombre");
     }
     return {};
 }
@@ -70,16 +70,16 @@ QStringList elementos(const ReportesDatos &datos, const Renglon &escena)
     for (const QString &categoria : Reportes::categoriasShooting()) {
         const QStringList items = datos.items(escena, {categoria});
         if (!items.isEmpty()) {
-            lineas.append(Textos::tr(categoria.toUtf8().constData()) + QStringLiteral(": ")
+            lineas.append(TextosHojas::tr(categoria.toUtf8().constData()) + QStringLiteral(": ")
                           + items.join(QStringLiteral(", ")));
         }
     }
     const QString personal = referencia(datos, escena, u"personalAdicionalCatalogoId");
     if (!personal.isEmpty())
-        lineas.append(Textos::tr("Personal adicional") + QStringLiteral(": ") + personal);
+        lineas.append(TextosHojas::tr("Personal adicional") + QStringLiteral(": ") + personal);
     const QString seguridad = referencia(datos, escena, u"seguridadCatalogoId");
     if (!seguridad.isEmpty())
-        lineas.append(Textos::tr("Seguridad") + QStringLiteral(": ") + seguridad);
+        lineas.append(TextosHojas::tr("Seguridad") + QStringLiteral(": ") + seguridad);
     return lineas;
 }
 
@@ -87,13 +87,13 @@ Tabla repartoYElementos(const ReportesDatos &datos, const ReportesDatos::Agendad
 {
     Tabla tabla;
     tabla.tamano = 8;
-    tabla.columnas = {{Textos::tr("Reparto"), 2.6, Qt::AlignLeft},
-                      {Textos::tr("Elementos"), 7.4, Qt::AlignLeft}};
+    tabla.columnas = {{TextosHojas::tr("Reparto"), 2.6, Qt::AlignLeft},
+                      {TextosHojas::tr("Elementos"), 7.4, Qt::AlignLeft}};
     const QStringList reparto = datos.items(a.escena, {QStringLiteral("Reparto")});
     const QStringList lineas = elementos(datos, a.escena);
     Fila fila;
-    fila.celdas = {reparto.isEmpty() ? raya : reparto.join(u'\n'),
-                   lineas.isEmpty() ? raya : lineas.join(u'\n')};
+    fila.celdas = {reparto.isEmpty() ? rayaHojas : reparto.join(u'\n'),
+                   lineas.isEmpty() ? rayaHojas : lineas.join(u'\n')};
     tabla.filas = {fila};
     return tabla;
 }
@@ -111,7 +111,7 @@ QList<PdfReporte::Bloque> bloquesShooting(const ReportesDatos &datos)
     QList<PdfReporte::Bloque> bloques {PdfReporte::Titulo {QStringLiteral("Shooting")}};
     for (const ReportesDatos::Agendado &a : agendados) {
         bloques.append(cabecera(a));
-        const QString resumen = textoDe(a.escena.resto, u"resumen");
+        const QString resumen = textoDeHojas(a.escena.resto, u"resumen");
         if (!resumen.isEmpty())
             bloques.append(PdfReporte::Texto {resumen, 9, false, Qt::black});
         bloques.append(repartoYElementos(datos, a));
@@ -127,14 +127,15 @@ QList<PdfReporte::Bloque> bloquesExtras(const ReportesDatos &datos)
         qint64 total = 0;
         for (const DiaExtras::Escena &escena : dia.escenas)
             total += escena.total;
-        const QString diaTexto = dia.numero ? Textos::tr("Día %1 de rodaje").arg(*dia.numero)
-                                            : Textos::tr("Día de rodaje");
+        const QString diaTexto = dia.numero ? TextosHojas::tr("Día %1 de rodaje").arg(*dia.numero)
+                                            : TextosHojas::tr("Día de rodaje");
         bloques.append(PdfReporte::Texto {diaTexto + QStringLiteral("  \u00b7  ")
-                                              + Textos::tr("%1 extras").arg(total),
+                                              + TextosHojas::tr("%1 extras").arg(total),
                                           11, true, Qt::black});
-        bloques.append(PdfReporte::Texto {ReportesDatos::fechaLarga(dia.fecha), 9, false, gris});
+        bloques.append(
+            PdfReporte::Texto {ReportesDatos::fechaLarga(dia.fecha), 9, false, grisHojas});
         if (dia.escenas.isEmpty()) {
-            bloques.append(PdfReporte::Texto {Textos::tr("Sin extras este día."), 9, false,
+            bloques.append(PdfReporte::Texto {TextosHojas::tr("Sin extras este día."), 9, false,
                                               QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3)});
         } else {
             Tabla tabla;
@@ -148,7 +149,7 @@ QList<PdfReporte::Bloque> bloquesExtras(const ReportesDatos &datos)
                 for (const DiaExtras::Extra &extra : escena.extras)
                     nombres.append(extra.nombre);
                 Fila fila;
-                fila.celdas = {Textos::tr("Escena %1").arg(escena.numero),
+                fila.celdas = {TextosHojas::tr("Escena %1").arg(escena.numero),
                                nombres.join(QStringLiteral(", ")), QString::number(escena.total)};
                 tabla.filas.append(fila);
             }

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Textos
+struct TextosStripboard
 {
     Q_DECLARE_TR_FUNCTIONS(Reporte)
 };
@@ -20,9 +20,9 @@ using PdfReporte::Columna;
 using PdfReporte::Fila;
 using PdfReporte::Tabla;
 
-const QString raya = QStringLiteral("\u2014");
+const QString rayaStripboard = QStringLiteral("\u2014");
 
-QString textoDe(const QJsonObject &registro, QStringView clave)
+QString textoDeStripboard(const QJsonObject &registro, QStringView clave)
 {
     const QJsonValue valor = registro.value(clave);
     return valor.isString() ? valor.toString() : QString();
@@ -36,8 +36,8 @@ Tabla tablaReparto(const ReportesDatos &datos)
     tabla.columnas = {{QString(), 0.6, Qt::AlignRight}, {QString(), 9.0, Qt::AlignLeft}};
     for (const QJsonObject &entrada : datos.repartoConId()) {
         Fila fila;
-        fila.celdas = {textoDe(entrada, u"personajeId") + u'.',
-                       DayOutOfDays::nombrePropio(textoDe(entrada, u"nombre"))};
+        fila.celdas = {textoDeStripboard(entrada, u"personajeId") + u'.',
+                       DayOutOfDays::nombrePropio(textoDeStripboard(entrada, u"nombre"))};
         tabla.filas.append(fila);
     }
     return tabla;
@@ -52,7 +52,7 @@ QString numeroDe(const ReportesDatos::Agendado &a)
 QString reparto(const ReportesDatos &datos, const ReportesDatos::Agendado &a)
 {
     const QStringList ids = datos.castIds(a.escena);
-    return ids.isEmpty() ? raya : ids.join(QStringLiteral(", "));
+    return ids.isEmpty() ? rayaStripboard : ids.join(QStringLiteral(", "));
 }
 
 Fila filaStrip(const ReportesDatos &datos, const ReportesDatos::Agendado &a)
@@ -65,12 +65,12 @@ Fila filaStrip(const ReportesDatos &datos, const ReportesDatos::Agendado &a)
     Fila fila;
     // The table shows the first scene's own page and length, even for a group.
     fila.celdas = {numeroDe(a),
-                   Textos::tr("Pág %1").arg(a.fila.pagina) + u'\n'
+                   TextosStripboard::tr("Pág %1").arg(a.fila.pagina) + u'\n'
                        + IndiceEscenas::octavosTexto(a.fila.octavos),
                    a.fila.prefijo + u'\n' + a.fila.tiempo,
                    lugar,
                    reparto(datos, a),
-                   tiempo.isString() ? tiempo.toString() : raya};
+                   tiempo.isString() ? tiempo.toString() : rayaStripboard};
     fila.fondo = datos.color(a);
     fila.texto = ReportesDatos::contraste(*fila.fondo);
     return fila;
@@ -86,8 +86,8 @@ std::optional<QColor> colorDe(const QJsonObject &registro, QStringView clave)
 
 Fila filaBanner(const QJsonObject &banner)
 {
-    QString texto = textoDe(banner, u"texto");
-    const QString tiempo = textoDe(banner, u"tiempoEstimado");
+    QString texto = textoDeStripboard(banner, u"texto");
+    const QString tiempo = textoDeStripboard(banner, u"tiempoEstimado");
     if (!tiempo.isEmpty())
         texto += QStringLiteral("  \u00b7  ") + tiempo;
     Fila fila;
@@ -127,11 +127,11 @@ QString lineaUnidad(const ReportesDatos &datos, const ReportesDatos::Agendado &a
     if (unidades.size() < 2)
         return {};
     const QString id = datos.cal().unidadDe(a.item, unidades);
-    if (id == textoDe(unidades.first(), u"id"))
+    if (id == textoDeStripboard(unidades.first(), u"id"))
         return {};
     for (const QJsonObject &unidad : unidades) {
-        if (textoDe(unidad, u"id") == id)
-            return textoDe(unidad, u"nombre");
+        if (textoDeStripboard(unidad, u"id") == id)
+            return textoDeStripboard(unidad, u"nombre");
     }
     return {};
 }
@@ -151,19 +151,19 @@ DisenoReporte::Valores valoresStripboard(const ReportesDatos &datos,
     QString numero = numeroDe(a);
     if (!unidad.isEmpty())
         numero += u'\n' + unidad;
-    const QString tiempo = textoDe(a.escena.resto, u"tiempoRodaje");
+    const QString tiempo = textoDeStripboard(a.escena.resto, u"tiempoRodaje");
     // Here a group counts the length of all its members.
     return DisenoReporte::Valores {
         {QStringLiteral("numero"), simple(numero)},
         {QStringLiteral("pagina"),
-         simple(Textos::tr("Pág %1").arg(a.fila.pagina) + u'\n'
+         simple(TextosStripboard::tr("Pág %1").arg(a.fila.pagina) + u'\n'
                 + ProduccionGuion::octavosTexto(int(a.octavos())))},
         {QStringLiteral("prefijo"), simple(a.fila.prefijo)},
         {QStringLiteral("tiempo"), simple(a.fila.tiempo)},
         {QStringLiteral("locacion"),
-         DisenoReporte::Valor {a.fila.locacion, textoDe(a.escena.resto, u"resumen")}},
+         DisenoReporte::Valor {a.fila.locacion, textoDeStripboard(a.escena.resto, u"resumen")}},
         {QStringLiteral("cast"), simple(reparto(datos, a))},
-        {QStringLiteral("tiempoRodaje"), simple(tiempo.isEmpty() ? raya : tiempo)},
+        {QStringLiteral("tiempoRodaje"), simple(tiempo.isEmpty() ? rayaStripboard : tiempo)},
     };
 }
 
@@ -172,16 +172,17 @@ QList<PdfReporte::Bloque> bloquesStripboard(const ReportesDatos &datos,
                                             const std::optional<DisenoReporte> &diseno)
 {
     QList<PdfReporte::Bloque> bloques;
-    bloques.append(PdfReporte::Titulo {Textos::tr("Reparto:")});
+    bloques.append(PdfReporte::Titulo {TextosStripboard::tr("Reparto:")});
     bloques.append(tablaReparto(datos));
     bloques.append(PdfReporte::SaltoDePagina {});
-    bloques.append(PdfReporte::Titulo {Textos::tr("Stripboard — %1").arg(datos.titulo())});
+    bloques.append(
+        PdfReporte::Titulo {TextosStripboard::tr("Stripboard — %1").arg(datos.titulo())});
 
     const QList<ReportesDatos::Linea> lineas = datos.secuencia(unidad);
     if (lineas.isEmpty()) {
-        bloques.append(
-            PdfReporte::Texto {Textos::tr("Todavía no hay nada agendado en el Calendario."), 9,
-                               false, QColor::fromRgbF(0.5, 0.5, 0.5)});
+        bloques.append(PdfReporte::Texto {
+            TextosStripboard::tr("Todavía no hay nada agendado en el Calendario."), 9, false,
+            QColor::fromRgbF(0.5, 0.5, 0.5)});
         return bloques;
     }
 
@@ -190,11 +191,11 @@ QList<PdfReporte::Bloque> bloquesStripboard(const ReportesDatos &datos,
         tabla.tamano = 8;
         tabla.columnas = {
             {QStringLiteral("#"), 0.6, Qt::AlignLeft},
-            {Textos::tr("Pág"), 1.0, Qt::AlignRight},
+            {TextosStripboard::tr("Pág"), 1.0, Qt::AlignRight},
             {QStringLiteral("INT/EXT"), 1.1, Qt::AlignLeft},
-            {Textos::tr("Locación / resumen"), 4.6, Qt::AlignLeft},
+            {TextosStripboard::tr("Locación / resumen"), 4.6, Qt::AlignLeft},
             {QStringLiteral("Cast"), 1.2, Qt::AlignLeft},
-            {Textos::tr("Tiempo"), 0.8, Qt::AlignRight},
+            {TextosStripboard::tr("Tiempo"), 0.8, Qt::AlignRight},
         };
         for (const ReportesDatos::Linea &linea : lineas) {
             if (const auto *a = std::get_if<ReportesDatos::Agendado>(&linea))

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Textos
+struct TextosTablas
 {
     Q_DECLARE_TR_FUNCTIONS(Reporte)
 };
@@ -31,7 +31,7 @@ QString atributo(const Renglon &escena, QStringView clave)
     return valor.isString() ? valor.toString() : QString();
 }
 
-QString textoDe(const QJsonObject &registro, QStringView clave)
+QString textoDeTablas(const QJsonObject &registro, QStringView clave)
 {
     const QJsonValue valor = registro.value(clave);
     return valor.isString() ? valor.toString() : QString();
@@ -50,8 +50,8 @@ QString textoReparto(const ReportesDatos &datos, const QList<QJsonObject> &repar
     for (const QString &id : datos.castIds(escena)) {
         QString nombre;
         for (const QJsonObject &entrada : reparto) {
-            if (textoDe(entrada, u"personajeId") == id) {
-                nombre = DayOutOfDays::nombrePropio(textoDe(entrada, u"nombre"));
+            if (textoDeTablas(entrada, u"personajeId") == id) {
+                nombre = DayOutOfDays::nombrePropio(textoDeTablas(entrada, u"nombre"));
                 break;
             }
         }
@@ -63,8 +63,8 @@ QString textoReparto(const ReportesDatos &datos, const QList<QJsonObject> &repar
 QString nombreUnidad(const QString &id, const QList<QJsonObject> &unidades)
 {
     for (const QJsonObject &unidad : unidades) {
-        if (textoDe(unidad, u"id") == id)
-            return textoDe(unidad, u"nombre");
+        if (textoDeTablas(unidad, u"id") == id)
+            return textoDeTablas(unidad, u"nombre");
     }
     return {};
 }
@@ -76,14 +76,19 @@ Tabla tablaStripboard(const ReportesDatos &datos)
     Tabla tabla;
     tabla.tamano = 8.5;
     tabla.columnas = {
-        {Textos::tr("Fecha"), 1.3, izquierda},          {Textos::tr("Escena"), 0.8, izquierda},
-        {QStringLiteral("INT/EXT"), 1.0, izquierda},    {Textos::tr("Locación"), 2.5, izquierda},
-        {Textos::tr("Tiempo"), 1.0, izquierda},         {Textos::tr("Página"), 0.7, derecha},
-        {Textos::tr("Octavos"), 0.8, derecha},          {Textos::tr("Resumen"), 3.0, izquierda},
-        {Textos::tr("Tiempo de rodaje"), 1.0, derecha}, {QStringLiteral("Cast"), 2.0, izquierda},
+        {TextosTablas::tr("Fecha"), 1.3, izquierda},
+        {TextosTablas::tr("Escena"), 0.8, izquierda},
+        {QStringLiteral("INT/EXT"), 1.0, izquierda},
+        {TextosTablas::tr("Locación"), 2.5, izquierda},
+        {TextosTablas::tr("Tiempo"), 1.0, izquierda},
+        {TextosTablas::tr("Página"), 0.7, derecha},
+        {TextosTablas::tr("Octavos"), 0.8, derecha},
+        {TextosTablas::tr("Resumen"), 3.0, izquierda},
+        {TextosTablas::tr("Tiempo de rodaje"), 1.0, derecha},
+        {QStringLiteral("Cast"), 2.0, izquierda},
     };
     if (conUnidades)
-        tabla.columnas.append({Textos::tr("Unidad"), 1.0, izquierda});
+        tabla.columnas.append({TextosTablas::tr("Unidad"), 1.0, izquierda});
     const QList<QJsonObject> reparto = datos.repartoConId();
     for (const ReportesDatos::Agendado &a : datos.agendados()) {
         Fila fila;
@@ -113,21 +118,21 @@ Tabla tablaBreakdown(const ReportesDatos &datos)
 {
     Tabla tabla;
     tabla.tamano = 8.5;
-    const QStringList titulos {Textos::tr("Escena"),
-                               Textos::tr("Hoja"),
-                               Textos::tr("INT/EXT"),
-                               Textos::tr("Tiempo"),
-                               Textos::tr("Tiempo de rodaje"),
-                               Textos::tr("Página"),
-                               Textos::tr("Octavos"),
-                               Textos::tr("Resumen"),
-                               Textos::tr("Locación"),
-                               Textos::tr("Día del guion"),
-                               Textos::tr("Notas")};
+    const QStringList titulos {TextosTablas::tr("Escena"),
+                               TextosTablas::tr("Hoja"),
+                               TextosTablas::tr("INT/EXT"),
+                               TextosTablas::tr("Tiempo"),
+                               TextosTablas::tr("Tiempo de rodaje"),
+                               TextosTablas::tr("Página"),
+                               TextosTablas::tr("Octavos"),
+                               TextosTablas::tr("Resumen"),
+                               TextosTablas::tr("Locación"),
+                               TextosTablas::tr("Día del guion"),
+                               TextosTablas::tr("Notas")};
     for (const QString &titulo : titulos)
         tabla.columnas.append({titulo, 1.0, izquierda});
     for (const ReportesDatos::Caja &caja : ReportesDatos::cajasBreakdown())
-        tabla.columnas.append({Textos::tr(caja.titulo.toUtf8().constData()), 1.0, izquierda});
+        tabla.columnas.append({TextosTablas::tr(caja.titulo.toUtf8().constData()), 1.0, izquierda});
     int hoja = 0;
     for (const ReportesDatos::Agendado &a : datos.agendados()) {
         Fila fila;
@@ -154,8 +159,8 @@ QString textoItem(const ReportesDatos &datos, const CalendarioRodaje::Item &item
 {
     if (item.tipo == CalendarioRodaje::Tipo::banner) {
         for (const QJsonObject &banner : datos.cal().banners) {
-            if (textoDe(banner, u"id") == item.id)
-                return textoDe(banner, u"texto");
+            if (textoDeTablas(banner, u"id") == item.id)
+                return textoDeTablas(banner, u"texto");
         }
         return {};
     }
@@ -169,9 +174,9 @@ Tabla tablaCalendario(const ReportesDatos &datos)
     Tabla tabla;
     tabla.tamano = 8.5;
     for (const QString &titulo :
-         {Textos::tr("Mes"), Textos::tr("Día"), Textos::tr("Día de rodaje"),
-          Textos::tr("Tipo especial"), Textos::tr("Día libre de la semana"), Textos::tr("Horas"),
-          Textos::tr("Octavos"), Textos::tr("Agendado")})
+         {TextosTablas::tr("Mes"), TextosTablas::tr("Día"), TextosTablas::tr("Día de rodaje"),
+          TextosTablas::tr("Tipo especial"), TextosTablas::tr("Día libre de la semana"),
+          TextosTablas::tr("Horas"), TextosTablas::tr("Octavos"), TextosTablas::tr("Agendado")})
         tabla.columnas.append({titulo, 1.0, izquierda});
     const CalendarioRodaje &cal = datos.cal();
     const QList<CalendarioRodaje::Item> todos = cal.todos();
@@ -192,7 +197,7 @@ Tabla tablaCalendario(const ReportesDatos &datos)
                d.right(2),
                numero ? QString::number(*numero) : QString(),
                tipo && !semanal ? *tipo : QString(),
-               semanal ? Textos::tr("Sí") : QString(),
+               semanal ? TextosTablas::tr("Sí") : QString(),
                delDia.isEmpty() ? sinHoras
                                 : CalendarioRodaje::tiempo(cal.horasDeDia(d, std::nullopt, {})),
                delDia.isEmpty() ? sinOctavos : octavos(cal.octavosDeDia(d, std::nullopt, {})),
@@ -206,13 +211,14 @@ Tabla tablaShooting(const ReportesDatos &datos)
 {
     Tabla tabla;
     tabla.tamano = 8.5;
-    QStringList titulos {Textos::tr("Escena"), Textos::tr("INT/EXT"), Textos::tr("Locación"),
-                         Textos::tr("Tiempo"), Textos::tr("Octavos"), Textos::tr("Resumen"),
-                         Textos::tr("Reparto")};
+    QStringList titulos {TextosTablas::tr("Escena"),   TextosTablas::tr("INT/EXT"),
+                         TextosTablas::tr("Locación"), TextosTablas::tr("Tiempo"),
+                         TextosTablas::tr("Octavos"),  TextosTablas::tr("Resumen"),
+                         TextosTablas::tr("Reparto")};
     for (const QString &categoria : Reportes::categoriasShooting())
-        titulos.append(Textos::tr(categoria.toUtf8().constData()));
-    titulos.append(Textos::tr("Personal adicional"));
-    titulos.append(Textos::tr("Seguridad"));
+        titulos.append(TextosTablas::tr(categoria.toUtf8().constData()));
+    titulos.append(TextosTablas::tr("Personal adicional"));
+    titulos.append(TextosTablas::tr("Seguridad"));
     for (const QString &titulo : std::as_const(titulos))
         tabla.columnas.append({titulo, 1.0, izquierda});
     for (const ReportesDatos::Agendado &a : datos.agendados()) {
@@ -240,24 +246,28 @@ Tabla tablaCastList(const ReportesDatos &datos)
     Tabla tabla;
     tabla.tamano = 8.5;
     tabla.columnas = {
-        {QStringLiteral("ID"), 0.5, derecha},        {Textos::tr("Nombre"), 2.4, izquierda},
-        {Textos::tr("Inicio"), 1.1, izquierda},      {Textos::tr("Fin"), 1.1, izquierda},
-        {Textos::tr("Total de días"), 0.9, derecha}, {Textos::tr("Total de páginas"), 1.0, derecha},
-        {Textos::tr("Escenas"), 1.6, izquierda},     {QStringLiteral("Sets"), 2.0, izquierda},
+        {QStringLiteral("ID"), 0.5, derecha},
+        {TextosTablas::tr("Nombre"), 2.4, izquierda},
+        {TextosTablas::tr("Inicio"), 1.1, izquierda},
+        {TextosTablas::tr("Fin"), 1.1, izquierda},
+        {TextosTablas::tr("Total de días"), 0.9, derecha},
+        {TextosTablas::tr("Total de páginas"), 1.0, derecha},
+        {TextosTablas::tr("Escenas"), 1.6, izquierda},
+        {QStringLiteral("Sets"), 2.0, izquierda},
     };
     const auto resumenes = datos.resumen({QStringLiteral("Reparto")});
     for (const QJsonObject &entrada : datos.repartoConId()) {
-        const auto r = resumenes.constFind(textoDe(entrada, u"id"));
+        const auto r = resumenes.constFind(textoDeTablas(entrada, u"id"));
         if (r == resumenes.constEnd())
             continue;
         Fila fila;
         fila.celdas
-            = {textoDe(entrada, u"personajeId"),
-               DayOutOfDays::nombrePropio(textoDe(entrada, u"nombre")),
+            = {textoDeTablas(entrada, u"personajeId"),
+               DayOutOfDays::nombrePropio(textoDeTablas(entrada, u"nombre")),
                ReportesDatos::fechaCorta(r->fechas.value(0)),
                ReportesDatos::fechaCorta(r->fechas.isEmpty() ? QString() : r->fechas.last()),
-               Textos::tr("%1 días").arg(r->fechas.size()),
-               Textos::tr("%1 pág").arg(octavos(r->octavos)),
+               TextosTablas::tr("%1 días").arg(r->fechas.size()),
+               TextosTablas::tr("%1 pág").arg(octavos(r->octavos)),
                r->escenas.join(QStringLiteral(", ")),
                r->sets.join(QStringLiteral(", "))};
         tabla.filas.append(fila);
@@ -271,29 +281,29 @@ Tabla tablaDatosReparto(const ReportesDatos &datos)
     tabla.tamano = 7.5;
     tabla.columnas = {
         {QStringLiteral("ID"), 0.4, derecha},
-        {Textos::tr("Nombre"), 1.4, izquierda},
-        {Textos::tr("Actor"), 1.3, izquierda},
-        {Textos::tr("Teléfono"), 1.1, izquierda},
+        {TextosTablas::tr("Nombre"), 1.4, izquierda},
+        {TextosTablas::tr("Actor"), 1.3, izquierda},
+        {TextosTablas::tr("Teléfono"), 1.1, izquierda},
         {QStringLiteral("Mail"), 1.6, izquierda},
-        {Textos::tr("Agente"), 1.2, izquierda},
-        {Textos::tr("Teléfono del agente"), 1.1, izquierda},
-        {Textos::tr("Mail del agente"), 1.6, izquierda},
-        {Textos::tr("Inicio"), 1.0, izquierda},
-        {Textos::tr("Fin"), 1.0, izquierda},
-        {Textos::tr("Total de días"), 0.7, derecha},
-        {Textos::tr("Total de páginas"), 0.8, derecha},
+        {TextosTablas::tr("Agente"), 1.2, izquierda},
+        {TextosTablas::tr("Teléfono del agente"), 1.1, izquierda},
+        {TextosTablas::tr("Mail del agente"), 1.6, izquierda},
+        {TextosTablas::tr("Inicio"), 1.0, izquierda},
+        {TextosTablas::tr("Fin"), 1.0, izquierda},
+        {TextosTablas::tr("Total de días"), 0.7, derecha},
+        {TextosTablas::tr("Total de páginas"), 0.8, derecha},
     };
     const auto contacto = [](const QJsonObject &entrada, QStringView clave) {
-        const QString texto = textoDe(entrada, clave);
+        const QString texto = textoDeTablas(entrada, clave);
         return texto.isEmpty() ? QStringLiteral("\u2014") : texto;
     };
     const auto resumenes = datos.resumen({QStringLiteral("Reparto")});
     for (const QJsonObject &entrada : datos.repartoConId()) {
-        const auto r = resumenes.constFind(textoDe(entrada, u"id"));
+        const auto r = resumenes.constFind(textoDeTablas(entrada, u"id"));
         const bool con = r != resumenes.constEnd();
         Fila fila;
-        fila.celdas = {textoDe(entrada, u"personajeId"),
-                       DayOutOfDays::nombrePropio(textoDe(entrada, u"nombre")),
+        fila.celdas = {textoDeTablas(entrada, u"personajeId"),
+                       DayOutOfDays::nombrePropio(textoDeTablas(entrada, u"nombre")),
                        contacto(entrada, u"actor"),
                        contacto(entrada, u"telefono"),
                        contacto(entrada, u"mail"),
@@ -315,7 +325,7 @@ QString textoEscenaExtras(const Reportes::DiaExtras::Escena &escena)
     QStringList extras;
     for (const Reportes::DiaExtras::Extra &extra : escena.extras)
         extras.append(extra.nombre + QStringLiteral(" x") + QString::number(extra.cantidad));
-    return Textos::tr("Esc. %1: ").arg(escena.numero) + extras.join(QStringLiteral(", "))
+    return TextosTablas::tr("Esc. %1: ").arg(escena.numero) + extras.join(QStringLiteral(", "))
         + QStringLiteral(" (total ") + QString::number(escena.total) + u')';
 }
 
@@ -324,10 +334,10 @@ Tabla tablaExtras(const ReportesDatos &datos)
     Tabla tabla;
     tabla.tamano = 8.5;
     tabla.columnas = {
-        {Textos::tr("Fecha"), 2.0, izquierda},
-        {Textos::tr("Día de rodaje"), 1.0, derecha},
-        {Textos::tr("Total de extras"), 1.0, derecha},
-        {Textos::tr("Escenas"), 5.0, izquierda},
+        {TextosTablas::tr("Fecha"), 2.0, izquierda},
+        {TextosTablas::tr("Día de rodaje"), 1.0, derecha},
+        {TextosTablas::tr("Total de extras"), 1.0, derecha},
+        {TextosTablas::tr("Escenas"), 5.0, izquierda},
     };
     for (const Reportes::DiaExtras &dia : Reportes::extrasPorDia(datos)) {
         qint64 total = 0;
@@ -350,16 +360,17 @@ Tabla tablaLista(const ReportesDatos &datos, const ReportesDatos::FuncionClave &
     Tabla tabla;
     tabla.tamano = 10;
     tabla.columnas = {
-        {Textos::tr("Nombre"), 3.2, izquierda},
-        {Textos::tr("Inicio"), 1.2, izquierda},
-        {Textos::tr("Fin"), 1.2, izquierda},
-        {Textos::tr("Total de días"), 0.9, derecha},
-        {Textos::tr("Total de páginas"), 1.0, derecha},
+        {TextosTablas::tr("Nombre"), 3.2, izquierda},
+        {TextosTablas::tr("Inicio"), 1.2, izquierda},
+        {TextosTablas::tr("Fin"), 1.2, izquierda},
+        {TextosTablas::tr("Total de días"), 0.9, derecha},
+        {TextosTablas::tr("Total de páginas"), 1.0, derecha},
     };
     for (const ReportesDatos::Grupo &grupo : datos.agrupar(clave)) {
         Fila fila;
-        fila.celdas = {grupo.nombre, grupo.inicio, grupo.fin, Textos::tr("%1 días").arg(grupo.dias),
-                       Textos::tr("%1 pág").arg(octavos(grupo.octavos))};
+        fila.celdas
+            = {grupo.nombre, grupo.inicio, grupo.fin, TextosTablas::tr("%1 días").arg(grupo.dias),
+               TextosTablas::tr("%1 pág").arg(octavos(grupo.octavos))};
         tabla.filas.append(fila);
     }
     return tabla;
@@ -370,9 +381,11 @@ Tabla tablaCronograma(const ReportesDatos &datos)
     Tabla tabla;
     tabla.tamano = 9.5;
     tabla.columnas = {
-        {Textos::tr("Escena"), 0.8, izquierda},   {QStringLiteral("INT/EXT"), 0.9, izquierda},
-        {Textos::tr("Locación"), 4.0, izquierda}, {Textos::tr("Tiempo"), 1.3, izquierda},
-        {Textos::tr("Octavos"), 0.8, derecha},
+        {TextosTablas::tr("Escena"), 0.8, izquierda},
+        {QStringLiteral("INT/EXT"), 0.9, izquierda},
+        {TextosTablas::tr("Locación"), 4.0, izquierda},
+        {TextosTablas::tr("Tiempo"), 1.3, izquierda},
+        {TextosTablas::tr("Octavos"), 0.8, derecha},
     };
     for (const ReportesDatos::Agendado &a : datos.agendados()) {
         const qint64 total = a.octavos();

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Textos
+struct TextosValores
 {
     Q_DECLARE_TR_FUNCTIONS(Reporte)
 };
@@ -23,9 +23,9 @@ struct Textos
 using Valor = DisenoReporte::Valor;
 using Valores = DisenoReporte::Valores;
 
-const QString raya = QStringLiteral("\u2014");
+const QString rayaValores = QStringLiteral("\u2014");
 
-QString textoDe(const QJsonObject &registro, QStringView clave)
+QString textoDeValores(const QJsonObject &registro, QStringView clave)
 {
     const QJsonValue valor = registro.value(clave);
     return valor.isString() ? valor.toString() : QString();
@@ -34,7 +34,7 @@ QString textoDe(const QJsonObject &registro, QStringView clave)
 // A missing value prints as a dash.
 Valor conRaya(const QString &texto)
 {
-    return Valor {texto.isEmpty() ? raya : texto, {}};
+    return Valor {texto.isEmpty() ? rayaValores : texto, {}};
 }
 
 Valor simple(const QString &texto)
@@ -42,7 +42,7 @@ Valor simple(const QString &texto)
     return Valor {texto, {}};
 }
 
-QString octavos(qint64 n)
+QString octavosValores(qint64 n)
 {
     return ProduccionGuion::octavosTexto(int(n));
 }
@@ -52,20 +52,21 @@ QList<Valores> castList(const ReportesDatos &datos)
     const auto resumenes = datos.resumen({QStringLiteral("Reparto")});
     QList<Valores> filas;
     for (const QJsonObject &entrada : datos.repartoConId()) {
-        const auto r = resumenes.constFind(textoDe(entrada, u"id"));
+        const auto r = resumenes.constFind(textoDeValores(entrada, u"id"));
         if (r == resumenes.constEnd())
             continue;
         filas.append(Valores {
-            {QStringLiteral("id"), simple(textoDe(entrada, u"personajeId"))},
+            {QStringLiteral("id"), simple(textoDeValores(entrada, u"personajeId"))},
             {QStringLiteral("nombre"),
-             simple(DayOutOfDays::nombrePropio(textoDe(entrada, u"nombre")))},
+             simple(DayOutOfDays::nombrePropio(textoDeValores(entrada, u"nombre")))},
             {QStringLiteral("inicio"), conRaya(ReportesDatos::fechaCorta(r->fechas.value(0)))},
             {QStringLiteral("fin"),
              conRaya(
                  ReportesDatos::fechaCorta(r->fechas.isEmpty() ? QString() : r->fechas.last()))},
-            {QStringLiteral("totalDias"), simple(Textos::tr("%1 días").arg(r->fechas.size()))},
+            {QStringLiteral("totalDias"),
+             simple(TextosValores::tr("%1 días").arg(r->fechas.size()))},
             {QStringLiteral("totalOctavosTexto"),
-             simple(Textos::tr("%1 pág").arg(octavos(r->octavos)))},
+             simple(TextosValores::tr("%1 pág").arg(octavosValores(r->octavos)))},
             {QStringLiteral("escenas"), simple(r->escenas.join(QStringLiteral(", ")))},
             {QStringLiteral("sets"), simple(r->sets.join(QStringLiteral(", ")))},
         });
@@ -78,12 +79,12 @@ QList<Valores> datosReparto(const ReportesDatos &datos)
     const auto resumenes = datos.resumen({QStringLiteral("Reparto")});
     QList<Valores> filas;
     for (const QJsonObject &entrada : datos.repartoConId()) {
-        const auto r = resumenes.constFind(textoDe(entrada, u"id"));
+        const auto r = resumenes.constFind(textoDeValores(entrada, u"id"));
         const bool con = r != resumenes.constEnd();
         Valores valores {
-            {QStringLiteral("id"), simple(textoDe(entrada, u"personajeId"))},
+            {QStringLiteral("id"), simple(textoDeValores(entrada, u"personajeId"))},
             {QStringLiteral("nombre"),
-             simple(DayOutOfDays::nombrePropio(textoDe(entrada, u"nombre")))},
+             simple(DayOutOfDays::nombrePropio(textoDeValores(entrada, u"nombre")))},
             {QStringLiteral("inicio"),
              conRaya(con ? ReportesDatos::fechaCorta(r->fechas.value(0)) : QString())},
             {QStringLiteral("fin"),
@@ -91,12 +92,13 @@ QList<Valores> datosReparto(const ReportesDatos &datos)
                                                  : QString())},
             {QStringLiteral("totalDias"),
              conRaya(con ? QString::number(r->fechas.size()) : QString())},
-            {QStringLiteral("totalOctavosTexto"), conRaya(con ? octavos(r->octavos) : QString())},
+            {QStringLiteral("totalOctavosTexto"),
+             conRaya(con ? octavosValores(r->octavos) : QString())},
         };
         for (const char *clave :
              {"actor", "telefono", "mail", "agente", "telefonoAgente", "mailAgente"}) {
             const QString k = QString::fromLatin1(clave);
-            valores.insert(k, conRaya(textoDe(entrada, k)));
+            valores.insert(k, conRaya(textoDeValores(entrada, k)));
         }
         filas.append(valores);
     }
@@ -133,7 +135,8 @@ QList<Valores> cronograma(const ReportesDatos &datos)
             {QStringLiteral("prefijo"), simple(Reportes::sinPuntosFinales(a.fila.prefijo))},
             {QStringLiteral("locacion"), simple(DayOutOfDays::nombrePropio(a.fila.locacion))},
             {QStringLiteral("tiempo"), simple(a.fila.tiempo)},
-            {QStringLiteral("octavosTexto"), simple(total >= 1 ? octavos(total) : QString())},
+            {QStringLiteral("octavosTexto"),
+             simple(total >= 1 ? octavosValores(total) : QString())},
         });
     }
     return filas;
@@ -146,7 +149,7 @@ QList<QJsonObject> extrasDe(const Renglon &escena)
     if (!valor.isArray())
         return resultado;
     for (const QJsonValue &elemento : valor.toArray()) {
-        if (elemento.isObject() && textoDe(elemento.toObject(), u"categoria") == u"Extras")
+        if (elemento.isObject() && textoDeValores(elemento.toObject(), u"categoria") == u"Extras")
             resultado.append(elemento.toObject());
     }
     return resultado;
@@ -224,7 +227,7 @@ QList<DiaExtras> extrasPorDia(const ReportesDatos &datos)
 QStringList diasCalendario(const ReportesDatos &datos)
 {
     const CalendarioRodaje &cal = datos.cal();
-    const QString inicio = textoDe(cal.configuracion, u"calendario_fecha_inicio_prod");
+    const QString inicio = textoDeValores(cal.configuracion, u"calendario_fecha_inicio_prod");
     if (inicio.isEmpty())
         return {};
     QString ultima;

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Textos
+struct TextosVertical
 {
     Q_DECLARE_TR_FUNCTIONS(Reporte)
 };
@@ -29,7 +29,7 @@ constexpr qreal altoFijo = 141 + 14 + 170;
 // The most cast rows that fit above the extras line and the summary in the highest block.
 constexpr qsizetype filasPorBanda = 38;
 
-QString textoDe(const QJsonObject &registro, QStringView clave)
+QString textoDeVertical(const QJsonObject &registro, QStringView clave)
 {
     const QJsonValue valor = registro.value(clave);
     return valor.isString() ? valor.toString() : QString();
@@ -37,7 +37,7 @@ QString textoDe(const QJsonObject &registro, QStringView clave)
 
 QColor colorDe(const QJsonObject &registro, QStringView clave, const QColor &siNo)
 {
-    const QString texto = textoDe(registro, clave);
+    const QString texto = textoDeVertical(registro, clave);
     if (texto.isEmpty())
         return siNo;
     return EstiloGuion::color(texto).value_or(siNo);
@@ -65,7 +65,7 @@ qint64 extrasDe(const ReportesDatos &datos, const Renglon &escena)
     qint64 suma = 0;
     for (const QJsonValue &valor : escena.resto.value(u"elementosDesglose").toArray()) {
         const QJsonObject elemento = valor.toObject();
-        if (textoDe(elemento, u"categoria") == u"Extras")
+        if (textoDeVertical(elemento, u"categoria") == u"Extras")
             suma += ReportesDatos::cantidadExtras(Desglose::nombre(elemento, datos.catalogo()));
     }
     return suma;
@@ -101,7 +101,7 @@ void dibujarStrip(QPainter &pintor, const ReportesDatos::Agendado &a, const Repo
 
     const QStringList ids = datos.castIds(a.escena);
     for (qsizetype i = 0; i < reparto.size(); ++i) {
-        const QString id = textoDe(reparto.at(i), u"personajeId");
+        const QString id = textoDeVertical(reparto.at(i), u"personajeId");
         if (ids.contains(id)) {
             PdfReporte::dibujarTexto(pintor, id, QRectF(cx, y + 141 + 9 * i, anchoStrip, 9),
                                      PdfReporte::atributos(6.5, true, tinta, Qt::AlignHCenter));
@@ -114,7 +114,7 @@ void dibujarStrip(QPainter &pintor, const ReportesDatos::Agendado &a, const Repo
                                  QRectF(cx, c + 1, anchoStrip, 12),
                                  PdfReporte::atributos(6.5, true, tinta, Qt::AlignHCenter));
     }
-    const QString resumen = textoDe(a.escena.resto, u"resumen");
+    const QString resumen = textoDeVertical(a.escena.resto, u"resumen");
     if (!resumen.isEmpty()) {
         const qreal inicio = c + 14;
         const qreal s = std::max(y + alto - inicio - 2, qreal(20));
@@ -127,8 +127,8 @@ void dibujarBanner(QPainter &pintor, const QJsonObject &banner, qreal cx, qreal 
 {
     const QColor fondo = colorDe(banner, u"color", QColor::fromRgbF(0.294, 0.063, 0.063));
     pintor.fillRect(QRectF(cx, y, anchoAngosto, alto), fondo);
-    QString texto = textoDe(banner, u"texto");
-    const QString tiempo = textoDe(banner, u"tiempoEstimado");
+    QString texto = textoDeVertical(banner, u"texto");
+    const QString tiempo = textoDeVertical(banner, u"tiempoEstimado");
     if (!tiempo.isEmpty())
         texto += QStringLiteral(" \u00b7 ") + tiempo;
     if (texto.isEmpty())
@@ -157,8 +157,9 @@ QList<PdfReporte::Bloque> bloquesVertical(const ReportesDatos &datos,
 {
     const QList<ReportesDatos::Linea> lineas = datos.secuencia(unidad);
     if (lineas.isEmpty()) {
-        return {PdfReporte::Texto {Textos::tr("Todavía no hay nada agendado en el Calendario."), 9,
-                                   false, QColor::fromRgbF(0.5, 0.5, 0.5)}};
+        return {
+            PdfReporte::Texto {TextosVertical::tr("Todavía no hay nada agendado en el Calendario."),
+                               9, false, QColor::fromRgbF(0.5, 0.5, 0.5)}};
     }
 
     QList<QList<ReportesDatos::Linea>> paginas(1);
@@ -206,11 +207,11 @@ void dibujarVertical(QPainter &pintor, const QList<ReportesDatos::Linea> &lineas
     const qreal y = origen.y();
     for (qsizetype i = 0; i < reparto.size(); ++i) {
         const QJsonObject &miembro = reparto.at(i);
-        PdfReporte::dibujarTexto(pintor,
-                                 textoDe(miembro, u"personajeId") + QStringLiteral(". ")
-                                     + DayOutOfDays::nombrePropio(textoDe(miembro, u"nombre")),
-                                 QRectF(x, y + 141 + 9 * i, 68, 9),
-                                 PdfReporte::atributos(6, false, Qt::black));
+        PdfReporte::dibujarTexto(
+            pintor,
+            textoDeVertical(miembro, u"personajeId") + QStringLiteral(". ")
+                + DayOutOfDays::nombrePropio(textoDeVertical(miembro, u"nombre")),
+            QRectF(x, y + 141 + 9 * i, 68, 9), PdfReporte::atributos(6, false, Qt::black));
     }
     qreal cx = x + anchoLeyenda;
     for (const ReportesDatos::Linea &linea : lineas) {

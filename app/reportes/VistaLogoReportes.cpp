@@ -30,7 +30,7 @@
 
 namespace {
 
-const QColor naranja(255, 149, 0);
+const QColor naranjaLogo(255, 149, 0);
 
 QFont fuenteEpigrafe(const QWidget &widget)
 {
@@ -39,7 +39,7 @@ QFont fuenteEpigrafe(const QWidget &widget)
     return fuente;
 }
 
-QColor secundario(const QWidget &widget)
+QColor secundarioLogo(const QWidget &widget)
 {
     QColor color = widget.palette().color(QPalette::WindowText);
     color.setAlphaF(0.6);
@@ -144,7 +144,7 @@ public:
             texto->setObjectName(QStringLiteral("detalle"));
             texto->setFont(fuenteEpigrafe(*this));
             QPalette paleta = texto->palette();
-            paleta.setColor(QPalette::WindowText, secundario(*this));
+            paleta.setColor(QPalette::WindowText, secundarioLogo(*this));
             texto->setPalette(paleta);
             textos->addWidget(texto);
         }
@@ -152,7 +152,7 @@ public:
         fila->addStretch(1);
         m_marca = new QLabel(this);
         m_marca->setObjectName(QStringLiteral("marca"));
-        m_marca->setPixmap(Iconos::icono(QStringLiteral("checkmark.circle.fill"), naranja)
+        m_marca->setPixmap(Iconos::icono(QStringLiteral("checkmark.circle.fill"), naranjaLogo)
                                .pixmap(QSize(16, 16), devicePixelRatioF()));
         QSizePolicy politica = m_marca->sizePolicy();
         politica.setRetainSizeWhenHidden(true);
@@ -179,7 +179,7 @@ protected:
         pintor.setRenderHint(QPainter::Antialiasing);
         QColor borde = palette().color(QPalette::WindowText);
         borde.setAlphaF(0.12);
-        pintor.setPen(QPen(property("activo").toBool() ? naranja : borde, 1));
+        pintor.setPen(QPen(property("activo").toBool() ? naranjaLogo : borde, 1));
         pintor.setBrush(Qt::NoBrush);
         pintor.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
@@ -262,7 +262,7 @@ VistaLogoReportes::VistaLogoReportes(SesionGuion &sesion, QWidget *padre)
     auto *biblioteca = new QLabel(tr("Se guarda en tu biblioteca"), m_contenido);
     biblioteca->setFont(fuenteEpigrafe(*this));
     QPalette paleta = biblioteca->palette();
-    paleta.setColor(QPalette::WindowText, secundario(*this));
+    paleta.setColor(QPalette::WindowText, secundarioLogo(*this));
     biblioteca->setPalette(paleta);
     contenido->addWidget(biblioteca);
     auto *linea = new QFrame(m_contenido);

@@ -29,9 +29,9 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(registro, "dravelin.sesion")
+Q_LOGGING_CATEGORY(registroApertura, "dravelin.sesion")
 
-const QString prefijoLocal = QStringLiteral("archivo:");
+const QString prefijoLocalApertura = QStringLiteral("archivo:");
 
 QString avisoSinAccesoCopia()
 {
@@ -82,7 +82,7 @@ QByteArray compacto(const QJsonValue &valor)
     return QJsonDocument(valor.toArray()).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QString> textoDe(const QJsonObject &objeto, const QString &clave)
+std::optional<QString> textoDeApertura(const QJsonObject &objeto, const QString &clave)
 {
     const QJsonValue valor = objeto.value(clave);
     return valor.isString() ? std::optional(valor.toString()) : std::nullopt;
@@ -122,7 +122,7 @@ SesionGuion *sesionDelArchivo(const SesionGuion *yo, const QString &ruta)
         if (!otra || otra == yo || !otra->esLocal()
             || otra->estado().caso == SesionGuion::Estado::Caso::error)
             continue;
-        const QString suya = otra->codigo().mid(prefijoLocal.size());
+        const QString suya = otra->codigo().mid(prefijoLocalApertura.size());
         if (suya == ruta || Archivos::mismoArchivo(suya, ruta))
             return otra;
     }
@@ -136,7 +136,7 @@ QCoro::Task<> SesionGuion::abrir()
     registrarSalida();
     tomarRegistroCopia();
     if (esLocal()) {
-        abrirLocal(m_codigo.mid(prefijoLocal.size()));
+        abrirLocal(m_codigo.mid(prefijoLocalApertura.size()));
         co_return;
     }
 
@@ -201,7 +201,7 @@ QCoro::Task<> SesionGuion::leerUsuario()
         usuario = co_await cliente().yo();
     } catch (const std::exception &fallo) {
         // Opening goes on without the user; what needs it (the writing tracker) stays off.
-        qCInfo(registro) << "usuario:" << fallo.what();
+        qCInfo(registroApertura) << "usuario:" << fallo.what();
     }
     if (!yo)
         co_return;
@@ -212,7 +212,7 @@ QCoro::Task<> SesionGuion::leerUsuario()
         palabras = co_await cliente().diccionario();
     } catch (const std::exception &fallo) {
         // An empty personal dictionary only means more words underlined.
-        qCInfo(registro) << "diccionario:" << fallo.what();
+        qCInfo(registroApertura) << "diccionario:" << fallo.what();
     }
     if (yo)
         asignar(m_diccionario, palabras, &SesionGuion::diccionarioCambiado);
@@ -317,7 +317,7 @@ QList<Renglon> SesionGuion::renglonesDe(const QByteArray &contenido) const
             json = n.tramos(html);
         } catch (const Error &error) {
             // The line keeps its HTML as raw HTML and shows its plain text.
-            qCDebug(registro) << "tramos:" << error.descripcion();
+            qCDebug(registroApertura) << "tramos:" << error.descripcion();
         }
         return json ? Tramo::lista(QJsonDocument::fromJson(*json).array()) : std::nullopt;
     };
@@ -338,30 +338,30 @@ void SesionGuion::leerDatos(const QByteArray &datos)
     const QJsonObject guion = QJsonDocument::fromJson(datos).object();
 
     setConfiguracion(guion.value(QStringLiteral("configuracion")).toObject());
-    asignar(m_autor, textoDe(guion, QStringLiteral("autor")).value_or(QString()),
+    asignar(m_autor, textoDeApertura(guion, QStringLiteral("autor")).value_or(QString()),
             &SesionGuion::autorCambiado);
     const QJsonValue dueno = guion.value(QStringLiteral("dueno"));
     if (dueno.isObject() && dueno.toObject().value(QStringLiteral("id")).isDouble()) {
         const QJsonObject objeto = dueno.toObject();
         m_dueno = Dueno {qint64(objeto.value(QStringLiteral("id")).toDouble()),
-                         textoDe(objeto, QStringLiteral("nombre")).value_or(QString())};
+                         textoDeApertura(objeto, QStringLiteral("nombre")).value_or(QString())};
     }
     asignar(m_numeroTratamiento,
-            textoDe(guion, QStringLiteral("numeroTratamiento")).value_or(QString()),
+            textoDeApertura(guion, QStringLiteral("numeroTratamiento")).value_or(QString()),
             &SesionGuion::numeroTratamientoCambiado);
     leerLogo(guion);
     const QJsonValue duracion = guion.value(QStringLiteral("duracionMinutos"));
     asignar(m_duracionMinutos, duracion.isDouble() ? std::optional(duracion.toInt()) : std::nullopt,
             &SesionGuion::duracionMinutosCambiada);
     m_formato = cualquieraDe(guion, QStringLiteral("formato"));
-    asignar(m_colorRevision, textoDe(guion, QStringLiteral("colorRevision")),
+    asignar(m_colorRevision, textoDeApertura(guion, QStringLiteral("colorRevision")),
             &SesionGuion::colorRevisionCambiado);
     asignar(m_revisionPausada, booleanoDe(guion, QStringLiteral("revisionPausada")),
             &SesionGuion::revisionPausadaCambiada);
     m_baseRevision = LecturaJson::objetos(guion.value(QStringLiteral("baseRevision")))
                          .value_or(QList<QJsonObject>());
-    m_encabezadoRevision = textoDe(guion, QStringLiteral("encabezadoRevision"));
-    asignar(m_siguienteColor, textoDe(guion, QStringLiteral("siguienteColor")),
+    m_encabezadoRevision = textoDeApertura(guion, QStringLiteral("encabezadoRevision"));
+    asignar(m_siguienteColor, textoDeApertura(guion, QStringLiteral("siguienteColor")),
             &SesionGuion::siguienteColorCambiado);
     asignar(m_planRevisionesColor, booleanoDe(guion, QStringLiteral("planRevisionesColor")),
             &SesionGuion::planRevisionesColorCambiado);
@@ -376,7 +376,7 @@ void SesionGuion::leerDatos(const QByteArray &datos)
 
     leerRol(resumen.rol, resumen.bloqueado);
 
-    const std::optional<QString> canal = textoDe(guion, QStringLiteral("canal"));
+    const std::optional<QString> canal = textoDeApertura(guion, QStringLiteral("canal"));
     m_escritura->setGuionNumero(canal ? numeroDeCanal(*canal) : std::nullopt);
     m_escritura->setSesion(this);
     if (canal)
@@ -392,7 +392,7 @@ void SesionGuion::leerLogo(const QJsonObject &guion)
     }
     const QJsonObject logo = valor.toObject();
     LogoReportes nuevo;
-    if (const std::optional<QString> texto = textoDe(logo, QStringLiteral("url"))) {
+    if (const std::optional<QString> texto = textoDeApertura(logo, QStringLiteral("url"))) {
         const QUrl url(*texto, QUrl::StrictMode);
         if (url.isValid() && !url.isEmpty())
             nuevo.url = url;
@@ -435,7 +435,7 @@ void SesionGuion::recuperarPendientes()
         enviarPropiasDelNucleo();
     } catch (const Error &error) {
         // Only a closed document refuses; the next merge or edit carries it.
-        qCInfo(registro) << "propias del núcleo:" << error.descripcion();
+        qCInfo(registroApertura) << "propias del núcleo:" << error.descripcion();
     }
     const std::optional<CopiaLocal> copia = CopiaLocal::leer(m_codigo, CopiaLocal::carpeta());
     NucleoColaboracion *n = nucleo();
@@ -448,7 +448,7 @@ void SesionGuion::recuperarPendientes()
                 n->aplicar(*m_documento, pendiente);
             } catch (const Error &error) {
                 // The update still goes to the service, which holds the authoritative merge.
-                qCInfo(registro) << "pendiente de la copia:" << error.descripcion();
+                qCInfo(registroApertura) << "pendiente de la copia:" << error.descripcion();
             }
         }
         m_cola.encolar(copia->pendientes);
@@ -456,7 +456,7 @@ void SesionGuion::recuperarPendientes()
             enviarPropiasDelNucleo();
         } catch (const Error &error) {
             // Only a closed document refuses; the next merge or edit carries it.
-            qCInfo(registro) << "propias del núcleo:" << error.descripcion();
+            qCInfo(registroApertura) << "propias del núcleo:" << error.descripcion();
         }
         guardarLocal(false);
         setSinEnviar(true);
@@ -464,7 +464,7 @@ void SesionGuion::recuperarPendientes()
             leerContenido();
         } catch (const Error &error) {
             // The lines catch up with the next merge.
-            qCInfo(registro) << "contenido:" << error.descripcion();
+            qCInfo(registroApertura) << "contenido:" << error.descripcion();
         }
         // Detached: the send loop holds the session weakly.
         enviar();
@@ -500,7 +500,7 @@ bool SesionGuion::abrirSinConexion()
         // After the role is known: a reader sends nothing.
         enviarPropiasDelNucleo();
     } catch (const Error &error) {
-        qCInfo(registro) << "copia sin conexión:" << error.descripcion();
+        qCInfo(registroApertura) << "copia sin conexión:" << error.descripcion();
         m_documento.reset();
         m_copiaLocal->detener();
         return false;

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString prefijoLocal = QStringLiteral("archivo:");
+const QString prefijoLocalArchivo = QStringLiteral("archivo:");
 
 // A local script's code is a path on this machine: it is never sent to the service.
 QString avisoSoloEnLinea()
@@ -150,14 +150,14 @@ QCoro::Task<bool> SesionGuion::renombrarArchivo(QString nombre)
     const QString anterior = m_codigo;
     QString ruta;
     try {
-        ruta = GuardadoLocal::renombrar(anterior.mid(prefijoLocal.size()), nombre);
+        ruta = GuardadoLocal::renombrar(anterior.mid(prefijoLocalArchivo.size()), nombre);
     } catch (const Error &error) {
         setAviso(error.descripcion());
         co_return false;
     }
 
     // 2.3 to 2.5. The library follows the file to its new id, then the session does.
-    const QString codigo = prefijoLocal + ruta;
+    const QString codigo = prefijoLocalArchivo + ruta;
     Biblioteca &biblioteca = Biblioteca::shared();
     biblioteca.remapear(anterior, codigo);
     asignar(m_codigo, codigo, &SesionGuion::codigoCambiado);

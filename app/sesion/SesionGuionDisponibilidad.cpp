@@ -7,7 +7,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(registro, "dravelin.disponibilidad")
+Q_LOGGING_CATEGORY(registroDisponibilidad, "dravelin.disponibilidad")
 
 } // namespace
 
@@ -29,6 +29,6 @@ QCoro::Task<> SesionGuion::refrescarDisponibilidad()
                 &SesionGuion::disponibilidadCambiada);
     } catch (const std::exception &fallo) {
         // The availability shown stays as it was; the next refresh tries again.
-        qCInfo(registro) << "disponibilidad:" << fallo.what();
+        qCInfo(registroDisponibilidad) << "disponibilidad:" << fallo.what();
     }
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(registro, "dravelin.envio")
+Q_LOGGING_CATEGORY(registroEnvio, "dravelin.envio")
 
 // What a commenter may change on a line: its notes, and its proposals from suggestion mode.
 const QStringList clavesDelComentador {QStringLiteral("notas"), QStringLiteral("propuesta"),
@@ -188,7 +188,7 @@ QByteArray SesionGuion::elementosDe(const QList<Renglon> &renglones) const
             return n.html(QJsonDocument(Tramo::json(tramos)).toJson(QJsonDocument::Compact));
         } catch (const Error &error) {
             // The line then goes without HTML: its text still carries the change.
-            qCDebug(registro) << "html:" << error.descripcion();
+            qCDebug(registroEnvio) << "html:" << error.descripcion();
             return std::nullopt;
         }
     };
@@ -258,7 +258,7 @@ QCoro::Task<> SesionGuion::enviar()
         // No network, or a merge the core refused: the queue stays, and the next edit or poll
         // pass sends again.
         if (yo) {
-            qCInfo(registro) << "envío:" << error.descripcion();
+            qCInfo(registroEnvio) << "envío:" << error.descripcion();
             terminarEnvio();
         }
     }
@@ -308,7 +308,7 @@ void SesionGuion::rechazado(int estadoHttp)
                 nombre = rescatar(n->estado(*m_documento), {});
             } catch (const Error &error) {
                 // Without the core's state there is nothing to keep; the notice says so.
-                qCWarning(registro) << "rescate:" << error.descripcion();
+                qCWarning(registroEnvio) << "rescate:" << error.descripcion();
             }
         }
         m_cola.vaciar();
@@ -340,7 +340,7 @@ std::optional<QString> SesionGuion::rescatar(const QString &estado, const QStrin
         return QFileInfo(GuardadoLocal::rescatar(*n, estado, pendientes, datos)).completeBaseName();
     } catch (const Error &error) {
         // The caller's notice tells the user where the work stayed instead.
-        qCWarning(registro) << "rescate:" << error.descripcion();
+        qCWarning(registroEnvio) << "rescate:" << error.descripcion();
         return std::nullopt;
     }
 }

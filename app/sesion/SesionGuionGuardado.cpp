@@ -26,9 +26,9 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(registro, "dravelin.guardado")
+Q_LOGGING_CATEGORY(registroGuardado, "dravelin.guardado")
 
-const QString prefijoLocal = QStringLiteral("archivo:");
+const QString prefijoLocalGuardado = QStringLiteral("archivo:");
 
 // After the quit's clock ended the race and the request was cancelled, how long the send gets to
 // notice before quitting goes on without it.
@@ -156,7 +156,7 @@ QCoro::Task<> SesionGuion::guardar(bool reintento)
             programarGuardado();
     } catch (const std::exception &fallo) {
         // Refused, or a core or merge failure: the next change schedules another save.
-        qCInfo(registro) << "guardado:" << fallo.what();
+        qCInfo(registroGuardado) << "guardado:" << fallo.what();
     }
     if (reintentar && yo)
         co_await guardar(true);
@@ -183,7 +183,7 @@ bool SesionGuion::escribirArchivo()
     std::optional<QString> fallo;
     try {
         const QByteArray bytes = exportar(QStringLiteral("guion"), true);
-        fallo = Archivos::guardarAtomico(m_codigo.mid(prefijoLocal.size()), bytes);
+        fallo = Archivos::guardarAtomico(m_codigo.mid(prefijoLocalGuardado.size()), bytes);
     } catch (const Error &error) {
         fallo = error.descripcion();
     }

@@ -156,7 +156,7 @@ QCoro::Task<Lectura> leerAparte(QString formato, QString ruta)
     co_return co_await futuro;
 }
 
-void alertaModal(const QString &texto)
+void alertaModalImportacion(const QString &texto)
 {
     QMessageBox caja;
     caja.setWindowModality(Qt::ApplicationModal);
@@ -474,7 +474,7 @@ void SesionGuion::alertarImportacion(const QString &texto)
     if (m_alertaImportacion)
         m_alertaImportacion(texto);
     else
-        alertaModal(texto);
+        alertaModalImportacion(texto);
 }
 
 void SesionGuion::setImportandoPdf(bool importando)

@@ -31,7 +31,7 @@ QString avisoSoloEscritores()
 // The service is told at most this many characters of a proposal's text.
 constexpr int largoInforme = 200;
 
-std::optional<QString> textoDe(const QJsonObject &objeto, const QString &clave)
+std::optional<QString> textoDePropuestas(const QJsonObject &objeto, const QString &clave)
 {
     const QJsonValue valor = objeto.value(clave);
     return valor.isString() ? std::optional(valor.toString()) : std::nullopt;
@@ -69,7 +69,7 @@ std::optional<QJsonObject> propuestaEn(const QList<Renglon> &lineas, const QStri
         return propia.isObject() ? std::optional(propia.toObject()) : std::nullopt;
     }
     for (const QJsonObject &nueva : nuevasDe(*linea)) {
-        if (textoDe(nueva, claveId) == *propuestaId)
+        if (textoDePropuestas(nueva, claveId) == *propuestaId)
             return nueva;
     }
     return std::nullopt;
@@ -84,7 +84,7 @@ primeraResoluble(const QList<Renglon> &lineas)
         if (linea.resto.value(clavePropuesta).isObject())
             return std::pair(linea.id, std::optional<QString>());
         for (const QJsonObject &nueva : nuevasDe(linea)) {
-            if (const std::optional<QString> id = textoDe(nueva, claveId))
+            if (const std::optional<QString> id = textoDePropuestas(nueva, claveId))
                 return std::pair(linea.id, id);
         }
     }
@@ -93,7 +93,7 @@ primeraResoluble(const QList<Renglon> &lineas)
 
 QList<Tramo> tramoPlano(const QJsonObject &propuesta)
 {
-    return {Tramo {textoDe(propuesta, claveTexto).value_or(QString()), {}}};
+    return {Tramo {textoDePropuestas(propuesta, claveTexto).value_or(QString()), {}}};
 }
 
 // The first characters of a long text and "…"; characters as the reader sees them, so an emoji
@@ -159,7 +159,8 @@ std::optional<QJsonObject> SesionGuion::resolver(QList<Renglon> &lineas, const Q
     if (propuestaId) {
         QList<QJsonObject> nuevas = nuevasDe(linea);
         qsizetype posicion = 0;
-        while (posicion < nuevas.size() && textoDe(nuevas.at(posicion), claveId) != *propuestaId)
+        while (posicion < nuevas.size()
+               && textoDePropuestas(nuevas.at(posicion), claveId) != *propuestaId)
             ++posicion;
         if (posicion == nuevas.size())
             return std::nullopt;
@@ -170,10 +171,11 @@ std::optional<QJsonObject> SesionGuion::resolver(QList<Renglon> &lineas, const Q
             return entrada;
         }
         // The proposals after the accepted one now follow the new line.
-        Renglon nueva(*propuestaId,
-                      textoDe(entrada, QStringLiteral("elTipo")).value_or(QStringLiteral("action")),
-                      tramoPlano(entrada), std::nullopt,
-                      restoConNuevas(QJsonObject(), nuevas.mid(posicion + 1)));
+        Renglon nueva(
+            *propuestaId,
+            textoDePropuestas(entrada, QStringLiteral("elTipo")).value_or(QStringLiteral("action")),
+            tramoPlano(entrada), std::nullopt,
+            restoConNuevas(QJsonObject(), nuevas.mid(posicion + 1)));
         linea.resto = restoConNuevas(linea.resto, nuevas.first(posicion));
         lineas.insert(indice + 1, std::move(nueva));
         return entrada;
@@ -275,7 +277,7 @@ void SesionGuion::aplicarResueltas(QList<Renglon> lineas, const QList<Resolucion
         const qint64 autor = propuesta.value(QStringLiteral("autorId")).toInteger();
         if (autor == 0 || autor == yo)
             continue;
-        std::optional<QString> texto = textoDe(propuesta, claveTexto);
+        std::optional<QString> texto = textoDePropuestas(propuesta, claveTexto);
         if (texto)
             texto = recortado(*texto);
         // Detached: each report is on its own.

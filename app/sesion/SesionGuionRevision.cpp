@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString claveId = QStringLiteral("id");
+const QString claveIdRevision = QStringLiteral("id");
 const QString claveTipo = QStringLiteral("tipo");
-const QString claveTexto = QStringLiteral("texto");
+const QString claveTextoRevision = QStringLiteral("texto");
 
 QString avisoBase()
 {
@@ -41,7 +41,7 @@ QJsonArray arreglo(const QList<QJsonObject> &objetos)
     return lista;
 }
 
-std::optional<QString> textoDe(const QJsonObject &objeto, const QString &clave)
+std::optional<QString> textoDeRevision(const QJsonObject &objeto, const QString &clave)
 {
     const QJsonValue valor = objeto.value(clave);
     return valor.isString() ? std::optional(valor.toString()) : std::nullopt;
@@ -52,7 +52,7 @@ QStringList idsDe(const QList<QJsonObject> &base)
 {
     QStringList ids;
     for (const QJsonObject &entrada : base) {
-        if (const std::optional<QString> id = textoDe(entrada, claveId))
+        if (const std::optional<QString> id = textoDeRevision(entrada, claveIdRevision))
             ids.append(*id);
     }
     return ids;
@@ -71,8 +71,8 @@ const Renglon *renglonCon(const QList<Renglon> &renglones, const QString &id)
 QString textoEnBase(const QList<QJsonObject> &base, const QString &id)
 {
     for (const QJsonObject &entrada : base) {
-        if (textoDe(entrada, claveId) == id)
-            return textoDe(entrada, claveTexto).value_or(QString());
+        if (textoDeRevision(entrada, claveIdRevision) == id)
+            return textoDeRevision(entrada, claveTextoRevision).value_or(QString());
     }
     return {};
 }
@@ -116,10 +116,10 @@ QCoro::Task<std::optional<QString>> SesionGuion::cambiarModoRevision(bool activo
         co_return std::nullopt;
 
     // The service worked the new revision set in a copy; this script stays as the earlier one.
-    if (const std::optional<QString> nueva = textoDe(respuesta, QStringLiteral("nueva")))
+    if (const std::optional<QString> nueva = textoDeRevision(respuesta, QStringLiteral("nueva")))
         co_return nueva;
 
-    asignar(m_colorRevision, textoDe(respuesta, QStringLiteral("colorRevision")),
+    asignar(m_colorRevision, textoDeRevision(respuesta, QStringLiteral("colorRevision")),
             &SesionGuion::colorRevisionCambiado);
     const QJsonValue pausada = respuesta.value(QStringLiteral("revisionPausada"));
     asignar(m_revisionPausada, pausada.isBool() ? pausada.toBool() : !activo,
@@ -154,9 +154,10 @@ QCoro::Task<> SesionGuion::limpiarRevision(RevisionGuion::Marca marca)
                 const QJsonValue limpio
                     = n.revision(QStringLiteral("limpiarLinea"),
                                  {textoEnBase(base, fuente.id), actual, fuente.a, fuente.b});
-                QJsonObject entrada {{claveId, renglon->id},
-                                     {claveTipo, renglon->tipo},
-                                     {claveTexto, limpio.isString() ? limpio.toString() : actual}};
+                QJsonObject entrada {
+                    {claveIdRevision, renglon->id},
+                    {claveTipo, renglon->tipo},
+                    {claveTextoRevision, limpio.isString() ? limpio.toString() : actual}};
                 const QJsonValue puesta
                     = n.revision(QStringLiteral("ponerEnBase"), {arreglo(base), entrada, actuales});
                 if (std::optional<QList<QJsonObject>> nueva = LecturaJson::objetos(puesta))

@@ -26,7 +26,7 @@ struct SesionGuion::FichaSondeo
 
 namespace {
 
-Q_LOGGING_CATEGORY(registro, "dravelin.sondeo")
+Q_LOGGING_CATEGORY(registroSondeo, "dravelin.sondeo")
 
 // Suspends the awaiting coroutine and leaves its handle where `despertarSondeo` finds it.
 struct Suspension
@@ -123,7 +123,7 @@ QCoro::Task<bool> SesionGuion::pasada()
     } catch (const Error &error) {
         // No network, a merge or a reload that failed: the next pass tries again, and the base
         // has not moved, so nothing is skipped.
-        qCInfo(registro) << "sondeo:" << error.descripcion();
+        qCInfo(registroSondeo) << "sondeo:" << error.descripcion();
     }
     co_return true;
 }

@@ -24,7 +24,7 @@ namespace {
 using namespace EstiloGuion;
 
 constexpr qreal pasoHoja = altoHoja + espacioEntreHojas;
-constexpr qreal anchoMinimo = anchoHoja + 2 * Lienzo::margen;
+constexpr qreal anchoMinimoLienzo = anchoHoja + 2 * Lienzo::margen;
 const QString &prefijoPropuesta = ItemPropuesta::prefijoClave;
 
 // Scene units are points, so a font is sized in pixels of the scene, not in screen points.
@@ -105,7 +105,7 @@ QFont fuenteSides()
     return negrita(fuente);
 }
 
-bool verdadero(const QJsonObject &datos, const QString &clave)
+bool verdaderoLienzo(const QJsonObject &datos, const QString &clave)
 {
     return datos.value(clave).isBool() && datos.value(clave).toBool();
 }
@@ -114,7 +114,7 @@ bool verdadero(const QJsonObject &datos, const QString &clave)
 
 Lienzo::Lienzo(VistaGuion &vista)
     : m_vista(vista)
-    , m_ancho(anchoMinimo)
+    , m_ancho(anchoMinimoLienzo)
     , m_alto(altoHoja + 2 * margen)
 {
     setZValue(-1);
@@ -184,7 +184,8 @@ void Lienzo::ajustarAncho()
 {
     const qreal escala = m_vista.transform().m11() > 0 ? m_vista.transform().m11() : 1;
     const qreal visible = m_vista.viewport()->width() / escala;
-    const qreal deseado = std::max(visible, anchoMinimo + (columnaTarjetas() ? extraTarjetas : 0));
+    const qreal deseado
+        = std::max(visible, anchoMinimoLienzo + (columnaTarjetas() ? extraTarjetas : 0));
     if (std::abs(deseado - m_ancho) <= 0.5)
         return;
     cambiarTamano(deseado, m_alto);
@@ -285,7 +286,7 @@ void Lienzo::dibujarHoja(QPainter &pintor, int k, const QRectF &hoja)
     if (sides)
         marca = sides->marca;
     else if (datosConfiguracion.value(u"marca_agua_texto").isString()
-             && verdadero(datosConfiguracion, QStringLiteral("marca_agua_activa")))
+             && verdaderoLienzo(datosConfiguracion, QStringLiteral("marca_agua_activa")))
         marca = datosConfiguracion.value(u"marca_agua_texto").toString();
     if (marca && m_dibujoHoja)
         m_dibujoHoja->marcaAgua(pintor, *marca, hoja, noche);

@@ -34,7 +34,7 @@ const QString accion = QStringLiteral("action");
 
 NucleoColaboracion *nucleoPrestado = nullptr;
 
-std::optional<QString> textoDe(const QJsonObject &objeto, const QString &clave)
+std::optional<QString> textoDeSugerencias(const QJsonObject &objeto, const QString &clave)
 {
     const QJsonValue valor = objeto.value(clave);
     return valor.isString() ? std::optional(valor.toString()) : std::nullopt;
@@ -186,7 +186,7 @@ std::optional<QString> propuestoDe(const Renglon &renglon)
     const QJsonObject propuesta = valor.toObject();
     if (propuesta.value(QStringLiteral("tipo")) == QJsonValue(QStringLiteral("borrar")))
         return QString();
-    return textoDe(propuesta, claveTexto).value_or(QString());
+    return textoDeSugerencias(propuesta, claveTexto).value_or(QString());
 }
 
 QList<QJsonObject> nuevasDe(const Renglon &renglon)
@@ -226,12 +226,13 @@ Atributos atributosNuevo(const QString &tipo, const QString &id)
 
 TextoMarcado parrafoNuevo(const QJsonObject &entrada)
 {
-    const Atributos nuevo = atributosNuevo(textoDe(entrada, claveTipo).value_or(accion),
-                                           textoDe(entrada, claveId).value_or(Renglon::nuevoId()));
+    const Atributos nuevo
+        = atributosNuevo(textoDeSugerencias(entrada, claveTipo).value_or(accion),
+                         textoDeSugerencias(entrada, claveId).value_or(Renglon::nuevoId()));
     TextoMarcado texto;
     texto.parrafo = nuevo.parrafo;
     texto.caracter = nuevo.caracter;
-    const QString contenido = textoDe(entrada, claveTexto).value_or(QString());
+    const QString contenido = textoDeSugerencias(entrada, claveTexto).value_or(QString());
     if (!contenido.isEmpty())
         texto.pedazos.append({conSeparadores(contenido), nuevo.caracter});
     return texto;
@@ -257,7 +258,7 @@ void escribirNuevas(QTextCursor &cursor, const Renglon &renglon, QHash<QString, 
 {
     for (const QJsonObject &entrada : nuevasDe(renglon)) {
         const TextoMarcado parrafo = parrafoNuevo(entrada);
-        if (!textoDe(entrada, claveId))
+        if (!textoDeSugerencias(entrada, claveId))
             sinId.insert(EstiloGuion::textoDe(parrafo.parrafo, renglonId), entrada);
         cursor.insertBlock(parrafo.parrafo, parrafo.caracter);
         insertar(cursor, parrafo);
@@ -366,7 +367,8 @@ std::optional<Renglon> leerSugerencia(const QTextBlock &bloque, const QString &i
         conPrevia.resto = resto;
         if (!previa.isObject() || propuestoDe(conPrevia) != textos.propuesto) {
             QJsonObject propuesta {
-                {claveId, textoDe(previa.toObject(), claveId).value_or(Renglon::nuevoId())},
+                {claveId,
+                 textoDeSugerencias(previa.toObject(), claveId).value_or(Renglon::nuevoId())},
                 {QStringLiteral("tipo"),
                  textos.propuesto.isEmpty() ? QStringLiteral("borrar") : QStringLiteral("cambio")},
                 {QStringLiteral("autorId"), autor ? autor->first : 0},
@@ -406,7 +408,7 @@ QList<Renglon> agruparNuevas(const QList<Renglon> &renglones, const QList<Renglo
     QHash<QString, QJsonObject> conocidas = sinId;
     for (const Renglon &anterior : anteriores) {
         for (const QJsonObject &entrada : nuevasDe(anterior)) {
-            if (const std::optional<QString> id = textoDe(entrada, claveId))
+            if (const std::optional<QString> id = textoDeSugerencias(entrada, claveId))
                 conocidas.insert(*id, entrada);
         }
     }
@@ -431,7 +433,8 @@ QList<Renglon> agruparNuevas(const QList<Renglon> &renglones, const QList<Renglo
                                {QStringLiteral("autorNombre"), autor ? autor->second : QString()}};
         }
         const QString texto = renglon.texto();
-        if (textoDe(entrada, claveTexto) != texto || textoDe(entrada, claveTipo) != renglon.tipo) {
+        if (textoDeSugerencias(entrada, claveTexto) != texto
+            || textoDeSugerencias(entrada, claveTipo) != renglon.tipo) {
             entrada.insert(claveTexto, texto);
             entrada.insert(claveTipo, renglon.tipo);
             entrada.insert(claveFecha, ahora());

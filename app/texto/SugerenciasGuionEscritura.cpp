@@ -15,8 +15,8 @@ namespace {
 using namespace EstiloGuion;
 using SugerenciasGuion::Partes;
 
-const QString accion = QStringLiteral("action");
-const QString borrado = QStringLiteral("borrado");
+const QString accionEscritura = QStringLiteral("action");
+const QString borradoEscritura = QStringLiteral("borrado");
 
 QString avisoModo()
 {
@@ -62,7 +62,7 @@ int noBorrados(const QTextDocument &documento, int desde, int hasta)
     const QTextBlock bloque = documento.findBlock(desde);
     for (auto it = bloque.begin(); !it.atEnd(); ++it) {
         const QTextFragment pedazo = it.fragment();
-        if (textoDe(pedazo.charFormat(), propuestaTramo) == borrado)
+        if (textoDe(pedazo.charFormat(), propuestaTramo) == borradoEscritura)
             continue;
         const int inicio = std::max(pedazo.position(), desde);
         const int fin = std::min(pedazo.position() + pedazo.length(), hasta);
@@ -170,7 +170,7 @@ void repintar(VistaGuion &vista, const VistaGuion::Rango &contenido, const QStri
     const QString idActual = textoDe(bloque.blockFormat(), renglonId);
     const QString id = idActual.isEmpty() ? Renglon::nuevoId() : idActual;
     const QString tipoActual = textoDe(bloque.blockFormat(), renglonTipo);
-    const QString tipo = tipoActual.isEmpty() ? accion : tipoActual;
+    const QString tipo = tipoActual.isEmpty() ? accionEscritura : tipoActual;
 
     // The line's text is replaced by the marked original and proposal in one edit, which
     // passes the view's gate like any other change.
@@ -198,7 +198,7 @@ void repintar(VistaGuion &vista, const VistaGuion::Rango &contenido, const QStri
     int inicioPedazo = 0;
     for (const TextoMarcado::Pedazo &pedazo : nuevo.pedazos) {
         const int largo = int(pedazo.texto.size());
-        const bool tachado = textoDe(pedazo.formato, propuestaTramo) == borrado;
+        const bool tachado = textoDe(pedazo.formato, propuestaTramo) == borradoEscritura;
         if (!tachado) {
             if (largo >= pendiente) {
                 k = inicioPedazo + pendiente;
@@ -230,8 +230,8 @@ void enterSugiriendo(VistaGuion &vista)
 
     // The line that Enter opens after this one.
     const QString tipoActual = textoDe(bloque.blockFormat(), renglonTipo);
-    const QString tipo
-        = Renglon::siguienteAlEnter().value(tipoActual.isEmpty() ? accion : tipoActual, accion);
+    const QString tipo = Renglon::siguienteAlEnter().value(
+        tipoActual.isEmpty() ? accionEscritura : tipoActual, accionEscritura);
 
     // Inside a proposed line, or on the empty last line, the break simply goes in.
     const bool vaciaAlFinal = contenido == 0 && !bloque.next().isValid();
@@ -275,15 +275,15 @@ void tabSugiriendo(VistaGuion &vista)
     }
 
     // Tab steps through these types in turn; an unknown type starts again at action.
-    static const QStringList ciclo {accion,
+    static const QStringList ciclo {accionEscritura,
                                     QStringLiteral("character"),
                                     QStringLiteral("dialogue"),
                                     QStringLiteral("parenthetical"),
                                     QStringLiteral("scene_heading"),
                                     QStringLiteral("transition")};
     const QString tipoActual = textoDe(bloque.blockFormat(), renglonTipo);
-    const qsizetype indice = ciclo.indexOf(tipoActual.isEmpty() ? accion : tipoActual);
-    const QString siguiente = indice < 0 ? accion : ciclo.at((indice + 1) % ciclo.size());
+    const qsizetype indice = ciclo.indexOf(tipoActual.isEmpty() ? accionEscritura : tipoActual);
+    const QString siguiente = indice < 0 ? accionEscritura : ciclo.at((indice + 1) % ciclo.size());
     const QString idActual = textoDe(bloque.blockFormat(), renglonId);
     const QString id = idActual.isEmpty() ? Renglon::nuevoId() : idActual;
 

@@ -23,9 +23,9 @@ using namespace EstiloGuion;
 
 // Gap of the scene around the sheets, and where the text column starts on the first sheet.
 constexpr qreal margenEscena = 32;
-constexpr qreal pasoHoja = altoHoja + espacioEntreHojas;
+constexpr qreal pasoHojaVista = altoHoja + espacioEntreHojas;
 
-bool verdadero(const QJsonObject &resto, const QString &clave)
+bool verdaderoVista(const QJsonObject &resto, const QString &clave)
 {
     const QJsonValue valor = resto.value(clave);
     return valor.isBool() && valor.toBool();
@@ -170,7 +170,7 @@ void VistaGuion::ajustarEscena()
         return; // the canvas sizes the scene
     const int hojas = m_disposicion->pageCount();
     scene()->setSceneRect(0, 0, anchoHoja + 2 * margenEscena,
-                          2 * margenEscena + hojas * pasoHoja - espacioEntreHojas);
+                          2 * margenEscena + hojas * pasoHojaVista - espacioEntreHojas);
 }
 
 void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
@@ -183,7 +183,7 @@ void VistaGuion::drawBackground(QPainter *pintor, const QRectF &area)
         return;
     const int hojas = m_disposicion->pageCount();
     for (int k = 0; k < hojas; ++k) {
-        const QRectF hoja(margenEscena, margenEscena + k * pasoHoja, anchoHoja, altoHoja);
+        const QRectF hoja(margenEscena, margenEscena + k * pasoHojaVista, anchoHoja, altoHoja);
         if (!hoja.intersects(area))
             continue;
         pintor->fillRect(hoja, noche || imprimiendo ? hojaNoche() : Qt::white);
@@ -243,10 +243,10 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
         QTextBlockFormat bloque = base.parrafo;
         const bool conTexto = std::any_of(renglon.tramos.cbegin(), renglon.tramos.cend(),
                                           [](const Tramo &t) { return !t.texto.isEmpty(); });
-        if (conTexto && verdadero(renglon.resto, QStringLiteral("saltoPaginaForzado")))
+        if (conTexto && verdaderoVista(renglon.resto, QStringLiteral("saltoPaginaForzado")))
             bloque.setProperty(saltoForzado, true);
         if (conTexto && renglon.tipo == QLatin1String("scene_heading")
-            && verdadero(renglon.resto, QStringLiteral("omitida")))
+            && verdaderoVista(renglon.resto, QStringLiteral("omitida")))
             bloque.setProperty(omitida, true);
         const QJsonValue grupo = renglon.resto.value(QStringLiteral("grupoDialogoDual"));
         const QJsonValue lado = renglon.resto.value(QStringLiteral("ladoDialogoDual"));

@@ -53,7 +53,7 @@ const QHash<QString, Ayuda> &ayudas()
 // The view and the PDF draw in points, and the text is laid out on a 72 dpi device: a label
 // sized in screen points would come out a third larger on screen and, measured there, sit too
 // low in the PDF.
-QFont enPuntos(QFont letra)
+QFont enPuntosFondo(QFont letra)
 {
     if (letra.pointSizeF() > 0)
         letra.setPixelSize(qRound(letra.pointSizeF()));
@@ -162,7 +162,7 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
 
     // 2. Omitted scenes: a label where the heading stood, and an arrow at the column's end.
     const QColor tinta = colorDelTexto(m_modoPintura);
-    QFont gruesa = enPuntos(fuente());
+    QFont gruesa = enPuntosFondo(fuente());
     gruesa.setBold(true);
     for (const Rango &rango : m_omitidas) {
         const auto cuadro = marco(rango);
@@ -183,7 +183,7 @@ void VistaGuion::pintarFondo(QPainter *pintor, const QRectF &visible) const
 
     // 3. Continuation labels at the heights pagination chose, each one a line of the script:
     // text is drawn from its baseline.
-    const QFont letra = enPuntos(fuente());
+    const QFont letra = enPuntosFondo(fuente());
     const qreal ascenso = QFontMetricsF(letra).ascent();
     pintor->setFont(letra);
     pintor->setPen(tinta);
@@ -244,7 +244,7 @@ void VistaGuion::pintarCursor(QPainter *pintor) const
     const QString texto = ayuda->traducir ? tr(ayuda->texto) : QString::fromUtf8(ayuda->texto);
     const QRectF caja(cuadro->left() + estilo.leftMargin(), cuadro->top(),
                       anchoColumna - estilo.leftMargin() - estilo.rightMargin(), altoAyuda);
-    pintor->setFont(enPuntos(fuente()));
+    pintor->setFont(enPuntosFondo(fuente()));
     pintor->setPen(QColor(176, 172, 163));
     const Qt::Alignment horizontal = estilo.alignment() & Qt::AlignHorizontal_Mask;
     pintor->drawText(caja, int(horizontal | Qt::AlignTop) | Qt::TextWordWrap, texto);

@@ -20,7 +20,7 @@ namespace {
 
 using namespace EstiloGuion;
 
-const QString accion = QStringLiteral("action");
+const QString accionPegado = QStringLiteral("action");
 
 const QString aperturas = QStringLiteral("¿¡\"'«“‘([—–-");
 const QString cierres = QStringLiteral("\"'»”’)]");
@@ -147,7 +147,7 @@ std::optional<QString> VistaGuion::conMayuscula(const QString &texto, const QStr
 
 void VistaGuion::escribir(QTextCursor rango, const QString &texto)
 {
-    static const QStringList conMayusculas {accion, QStringLiteral("dialogue"),
+    static const QStringList conMayusculas {accionPegado, QStringLiteral("dialogue"),
                                             QStringLiteral("general")};
     const QString parentetico = QStringLiteral("parenthetical");
     const QTextBlock deCaret = m_documento->findBlock(rango.selectionStart());
@@ -234,7 +234,7 @@ void VistaGuion::pegarTexto(const QString &texto)
     escritor.insertText(junto);
     QString anterior = textoDe(m_documento->findBlock(w).blockFormat(), renglonTipo);
     if (anterior.isEmpty())
-        anterior = accion;
+        anterior = accionPegado;
     QTextBlock actual = m_documento->findBlock(w);
     for (int i = 0; i < parrafos.size() && actual.isValid(); ++i, actual = actual.next()) {
         const Rango parrafo = parrafoEn(actual.position());
@@ -313,5 +313,5 @@ QString VistaGuion::tipoPegado(const ParrafoPegado &parrafo, const std::optional
         || texto.endsWith(QChar(0x2026));
     if (mayusculas && corto && !final && parrafo.trasBlanco)
         return QStringLiteral("character");
-    return accion;
+    return accionPegado;
 }

@@ -19,13 +19,13 @@ namespace {
 
 using namespace EstiloGuion;
 
-const QString accion = QStringLiteral("action");
+const QString accionTeclas = QStringLiteral("action");
 const QString dialogo = QStringLiteral("dialogue");
 const QString parentetico = QStringLiteral("parenthetical");
-const QString personaje = QStringLiteral("character");
-const QString izquierda = QStringLiteral("izquierda");
+const QString personajeTeclas = QStringLiteral("character");
+const QString izquierdaTeclas = QStringLiteral("izquierda");
 
-bool esDeDialogo(const QString &tipo)
+bool esDeDialogoTeclas(const QString &tipo)
 {
     return tipo == dialogo || tipo == parentetico;
 }
@@ -81,7 +81,7 @@ QString VistaGuion::tipoEnCursor() const
 {
     const QString tipo
         = textoDe(m_documento->findBlock(posicionCursor()).blockFormat(), renglonTipo);
-    return tipo.isEmpty() ? accion : tipo;
+    return tipo.isEmpty() ? accionTeclas : tipo;
 }
 
 QVariant VistaGuion::atributo(int clave, const Rango &parrafo) const
@@ -179,7 +179,7 @@ void VistaGuion::revisarFinalVacio()
     }
     QString tipo = textoDe(ultimo.blockFormat(), renglonTipo);
     if (tipo.isEmpty())
-        tipo = accion;
+        tipo = accionTeclas;
     m_parrafoAntesDelFinal
         = AntesDelFinal {ultimo.previous().position(), parrafo(tipo, false).topMargin()};
 }
@@ -269,13 +269,13 @@ bool VistaGuion::enter()
             return;
         }
         // The lower half is a new line of the type that follows.
-        QString nuevo = Renglon::siguienteAlEnter().value(tipo, accion);
-        if (lado == izquierda && !esDeDialogo(nuevo))
+        QString nuevo = Renglon::siguienteAlEnter().value(tipo, accionTeclas);
+        if (lado == izquierdaTeclas && !esDeDialogoTeclas(nuevo))
             nuevo = dialogo;
         aplicarTipo(nuevo, Renglon::nuevoId(), parrafoEn(cursor.position()));
         quitarMarcas(cursor.block());
         // A line that is no speech leaves the dual dialogue.
-        if (enDual && !esDeDialogo(nuevo))
+        if (enDual && !esDeDialogoTeclas(nuevo))
             quitarDual(parrafoEn(cursor.position()));
     });
     if (!hecho)
@@ -303,8 +303,8 @@ void VistaGuion::tabular(bool atras)
         Q_EMIT tabSugiriendoPedido();
         return;
     }
-    if (tipoEnCursor() == accion)
-        cambiarTipo(personaje);
+    if (tipoEnCursor() == accionTeclas)
+        cambiarTipo(personajeTeclas);
 }
 
 void VistaGuion::insertarSaltoDeLinea()
@@ -363,8 +363,8 @@ void VistaGuion::borrarAtras()
     const QTextBlock previo = parrafo.previous();
     // An empty character cue becomes an action line first. At the very start of the text
     // there is nothing to join.
-    if (!tieneTexto(parrafo) && textoDe(formato, renglonTipo) == personaje) {
-        cambiarTipo(accion);
+    if (!tieneTexto(parrafo) && textoDe(formato, renglonTipo) == personajeTeclas) {
+        cambiarTipo(accionTeclas);
         return;
     }
     if (!previo.isValid())
