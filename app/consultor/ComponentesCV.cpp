@@ -441,19 +441,13 @@ void TarjetaCV::paintEvent(QPaintEvent *)
 }
 
 // ---------------------------------------------------------------------------------------------
-// CajaGuion
+// AreaHastaAlto
 
-CajaGuion::CajaGuion(QWidget *contenido, QWidget *padre)
+AreaHastaAlto::AreaHastaAlto(int altoMaximo, QWidget *interior, QWidget *padre)
     : QScrollArea(padre)
+    , m_altoMaximo(altoMaximo)
 {
-    auto *interior = new QWidget;
     interior->setAutoFillBackground(false);
-    auto *columna = new QVBoxLayout(interior);
-    columna->setContentsMargins(12, 8, 12, 8);
-    columna->setSpacing(0);
-    if (contenido)
-        columna->addWidget(contenido);
-    columna->addStretch();
     setWidget(interior);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -465,43 +459,70 @@ CajaGuion::CajaGuion(QWidget *contenido, QWidget *padre)
     ajustarAlto();
 }
 
-int CajaGuion::heightForWidth(int ancho) const
+int AreaHastaAlto::heightForWidth(int ancho) const
 {
     const QWidget *interior = widget();
     const int alto = interior->hasHeightForWidth() ? interior->heightForWidth(ancho)
                                                    : interior->sizeHint().height();
-    return std::min(alto, altoMaximo);
+    return std::min(alto, m_altoMaximo);
 }
 
-QSize CajaGuion::sizeHint() const
+QSize AreaHastaAlto::sizeHint() const
 {
     const int ancho = width() > 0 ? width() : widget()->sizeHint().width();
     return {widget()->sizeHint().width(), heightForWidth(ancho)};
 }
 
-QSize CajaGuion::minimumSizeHint() const
+QSize AreaHastaAlto::minimumSizeHint() const
 {
     return {0, height()};
 }
 
-void CajaGuion::ajustarAlto()
+void AreaHastaAlto::ajustarAlto()
 {
+    // The height the content takes at the width it is given, the scroll bar's room left out
+    // while there is one.
     const int alto = heightForWidth(viewport()->width() > 0 ? viewport()->width() : width());
     if (alto != height() || minimumHeight() != alto || maximumHeight() != alto)
         setFixedHeight(alto);
 }
 
-void CajaGuion::resizeEvent(QResizeEvent *evento)
+void AreaHastaAlto::resizeEvent(QResizeEvent *evento)
 {
     QScrollArea::resizeEvent(evento);
     ajustarAlto();
 }
 
-bool CajaGuion::eventFilter(QObject *objeto, QEvent *evento)
+bool AreaHastaAlto::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == widget() && evento->type() == QEvent::LayoutRequest)
-        QTimer::singleShot(0, this, &CajaGuion::ajustarAlto);
+        QTimer::singleShot(0, this, &AreaHastaAlto::ajustarAlto);
     return QScrollArea::eventFilter(objeto, evento);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CajaGuion
+
+namespace {
+
+// The box's content with its insets, and room below it.
+QWidget *interiorCaja(QWidget *contenido)
+{
+    auto *interior = new QWidget;
+    auto *columna = new QVBoxLayout(interior);
+    columna->setContentsMargins(12, 8, 12, 8);
+    columna->setSpacing(0);
+    if (contenido)
+        columna->addWidget(contenido);
+    columna->addStretch();
+    return interior;
+}
+
+} // namespace
+
+CajaGuion::CajaGuion(QWidget *contenido, QWidget *padre)
+    : AreaHastaAlto(altoMaximo, interiorCaja(contenido), padre)
+{
 }
 
 void CajaGuion::paintEvent(QPaintEvent *)

@@ -218,8 +218,32 @@ private:
     QColor m_fondo;
 };
 
+// A scroll area as tall as its content up to `altoMaximo`, scrolling beyond that; its height
+// follows the content's at the width it is given.
+class AreaHastaAlto : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    AreaHastaAlto(int altoMaximo, QWidget *interior, QWidget *padre = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void ajustarAlto();
+
+    int m_altoMaximo;
+};
+
 // A grey box for script text, as tall as its content up to 290 points, scrolling beyond that.
-class CajaGuion : public QScrollArea
+class CajaGuion : public AreaHastaAlto
 {
     Q_OBJECT
 
@@ -228,18 +252,8 @@ public:
 
     explicit CajaGuion(QWidget *contenido, QWidget *padre = nullptr);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int ancho) const override;
-
 protected:
     void paintEvent(QPaintEvent *evento) override;
-    void resizeEvent(QResizeEvent *evento) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
-
-private:
-    void ajustarAlto();
 };
 
 // Three amber dots pulsing one after another while an answer is being prepared.

@@ -231,24 +231,25 @@ private:
 // ---------------------------------------------------------------------------------------------
 // CuerpoTemporada
 
-CuerpoTemporada::CuerpoTemporada(QWidget *padre)
-    : QScrollArea(padre)
+namespace {
+
+// The body's rows, top to bottom, 8 apart.
+QWidget *interiorCuerpo()
 {
     auto *interior = new QWidget;
-    interior->setAutoFillBackground(false);
-    m_columna = new QVBoxLayout(interior);
-    m_columna->setContentsMargins(0, 0, 0, 0);
-    m_columna->setSpacing(8);
-    m_columna->setAlignment(Qt::AlignTop);
-    setWidget(interior);
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    interior->installEventFilter(this);
-    ajustarAlto();
+    auto *columna = new QVBoxLayout(interior);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(8);
+    columna->setAlignment(Qt::AlignTop);
+    return interior;
+}
+
+} // namespace
+
+CuerpoTemporada::CuerpoTemporada(QWidget *padre)
+    : AreaHastaAlto(altoMaximo, interiorCuerpo(), padre)
+    , m_columna(static_cast<QVBoxLayout *>(widget()->layout()))
+{
 }
 
 void CuerpoTemporada::vaciar()
@@ -261,47 +262,6 @@ void CuerpoTemporada::vaciar()
         }
         delete item;
     }
-}
-
-int CuerpoTemporada::heightForWidth(int ancho) const
-{
-    const QWidget *interior = widget();
-    const int alto = interior->hasHeightForWidth() ? interior->heightForWidth(ancho)
-                                                   : interior->sizeHint().height();
-    return std::min(alto, altoMaximo);
-}
-
-QSize CuerpoTemporada::sizeHint() const
-{
-    const int ancho = width() > 0 ? width() : widget()->sizeHint().width();
-    return {widget()->sizeHint().width(), heightForWidth(ancho)};
-}
-
-QSize CuerpoTemporada::minimumSizeHint() const
-{
-    return {0, height()};
-}
-
-void CuerpoTemporada::ajustarAlto()
-{
-    // The height the rows take at the width they are given, the scroll bar's room left out
-    // while there is one.
-    const int alto = heightForWidth(viewport()->width() > 0 ? viewport()->width() : width());
-    if (alto != height() || minimumHeight() != alto || maximumHeight() != alto)
-        setFixedHeight(alto);
-}
-
-void CuerpoTemporada::resizeEvent(QResizeEvent *evento)
-{
-    QScrollArea::resizeEvent(evento);
-    ajustarAlto();
-}
-
-bool CuerpoTemporada::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == widget() && evento->type() == QEvent::LayoutRequest)
-        QTimer::singleShot(0, this, &CuerpoTemporada::ajustarAlto);
-    return QScrollArea::eventFilter(objeto, evento);
 }
 
 // ---------------------------------------------------------------------------------------------

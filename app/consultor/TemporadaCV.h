@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ComponentesCV.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QJsonObject>
 #include <QPointer>
-#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -14,7 +15,7 @@ class QVBoxLayout;
 
 // The body of the season card: its findings in a column that is as tall as they are, up to
 // `altoMaximo`, and scrolls beyond that.
-class CuerpoTemporada : public QScrollArea
+class CuerpoTemporada : public AreaHastaAlto
 {
     Q_OBJECT
 
@@ -29,18 +30,7 @@ public:
     // from its own click.
     void vaciar();
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int ancho) const override;
-
-protected:
-    void resizeEvent(QResizeEvent *evento) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
-
 private:
-    void ajustarAlto();
-
     QVBoxLayout *m_columna;
 };
 
