@@ -261,6 +261,9 @@ void EditorTexto::construir()
     columna->addWidget(m_vista);
     m_coordinador = new CoordinadorEditor(sesion, control, this);
     m_vista->ponerEditable(!sesion.soloLectura());
+    // The spelling checker joins before the text arrives: it redraws the whole view when it
+    // joins, and the script is then laid out once, underlined, instead of twice.
+    control.corrector->vincular(sesion, *m_vista);
     m_vista->mostrar(sesion.renglones());
     m_vista->ponerCursor(QTextCursor(m_vista->documento()));
 
@@ -302,7 +305,6 @@ void EditorTexto::construir()
     m_coordinador->vista = m_vista;
     control.vista = m_vista;
     control.busqueda->vista = m_vista;
-    control.corrector->vincular(sesion, *m_vista);
 
     // 20. Magnification follows the controller's zoom.
     m_vista->ponerZoom(control.zoom());
