@@ -90,6 +90,19 @@ ServicioOrtografia::ServicioOrtografia(const QStringList &carpetas, QObject *par
         m_archivos.insert(idioma,
                           m_archivos.value(nombres.contains(propio) ? propio : nombres.first()));
     }
+    // Names whose files are the same files (Debian links every Spanish region to es_ES) share
+    // one path, and so one opening: a dictionary in memory is several megabytes.
+    QHash<QString, QString> porContenido;
+    for (auto it = m_archivos.begin(); it != m_archivos.end(); ++it) {
+        const QString &aff = it.value();
+        const QString clave = QFileInfo(aff).canonicalFilePath() + u'\n'
+            + QFileInfo(aff.chopped(4) + QStringLiteral(".dic")).canonicalFilePath();
+        const auto primero = porContenido.constFind(clave);
+        if (primero == porContenido.cend())
+            porContenido.insert(clave, aff);
+        else
+            it.value() = *primero;
+    }
     m_disponibles = m_archivos.keys();
     m_disponibles.sort();
 }

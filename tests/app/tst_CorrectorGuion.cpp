@@ -20,6 +20,7 @@
 #include <QGraphicsTextItem>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -181,6 +182,32 @@ private Q_SLOTS:
         servicio.esperar({*idioma});
         QVERIFY(servicio.acepta(u"casa"_s, {*idioma}));
         QVERIFY(!servicio.acepta(u"cassa"_s, {*idioma}));
+    }
+
+    void unArchivoSeAbreUnaVezPorTodosSusNombres()
+    {
+        // es_MX and es_ES are links to the same files, as Debian installs them; es_PE are
+        // copies of those files of their own, which open apart.
+        QTemporaryDir carpeta;
+        for (const char *extension : {".aff", ".dic"}) {
+            const QString sistema = u"/usr/share/hunspell/es_ES"_s + QLatin1String(extension);
+            QVERIFY(QFile::link(sistema, carpeta.filePath(u"es_ES"_s + QLatin1String(extension))));
+            QVERIFY(QFile::link(sistema, carpeta.filePath(u"es_MX"_s + QLatin1String(extension))));
+            QVERIFY(QFile::copy(sistema, carpeta.filePath(u"es_PE"_s + QLatin1String(extension))));
+        }
+        ServicioOrtografia servicio({carpeta.path()});
+        QSignalSpy cargados(&servicio, &ServicioOrtografia::cargado);
+        servicio.esperar({u"es_MX"_s});
+        QTRY_VERIFY(servicio.listo(u"es_ES"_s));
+        QVERIFY(servicio.listo(u"es"_s));
+        QVERIFY(!servicio.listo(u"es_PE"_s));
+        QVERIFY(servicio.acepta(u"casa"_s, {u"es_ES"_s}));
+        QTRY_COMPARE(cargados.size(), 3);
+        QStringList nombres;
+        for (const QList<QVariant> &senal : std::as_const(cargados))
+            nombres.append(senal.constFirst().toString());
+        nombres.sort();
+        QCOMPARE(nombres, (QStringList {u"es"_s, u"es_ES"_s, u"es_MX"_s}));
     }
 
     void soloSeSubrayanLasFaltas()
