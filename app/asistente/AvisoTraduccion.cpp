@@ -1,6 +1,7 @@
 #include "AvisoTraduccion.h"
 
 #include "asistente/Nexvia.h"
+#include "asistente/PiezasHojaIa.h"
 #include "plataforma/Iconos.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+using PiezasHojaIa::textoDe;
 
 constexpr int anchoMaximo = 420; // pt, the card itself
 constexpr int margen = 14; // pt around the card, room for its shadow too
@@ -65,12 +67,6 @@ qint64 cuenta(const QJsonObject &registro, QStringView clave)
         return 0;
     constexpr double tope = double(std::numeric_limits<int>::max());
     return qint64(std::trunc(std::clamp(valor.toDouble(), -tope, tope)));
-}
-
-QString textoDe(const QJsonObject &registro, QStringView clave)
-{
-    const QJsonValue valor = registro.value(clave);
-    return valor.isString() ? valor.toString() : QString();
 }
 
 // The service's words are shown as they are, never as markup.

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the review sheet's tabs share (VistaSugerenciasIa.cpp, VistaSugerenciasIaCategoria.cpp and
-// VistaRevisionIa.cpp): the pieces their rows are built from (plain-text labels, buttons that never
+// What the assistant's sheets share (first the review sheet's tabs: VistaSugerenciasIa.cpp,
+// VistaSugerenciasIaCategoria.cpp and VistaRevisionIa.cpp): the pieces their rows are built from (plain-text labels, buttons that never
 // take Return by focus, lists that scroll) and how suggestions are counted and grouped.
 
 #include "asistente/DesgloseIa.h"
@@ -30,11 +30,17 @@ inline QString categoriaVisible(const QString &categoria)
     return QCoreApplication::translate("Desglose", categoria.toUtf8().constData());
 }
 
+// A record's text under a key: the empty text when it is not a text.
+inline QString textoDe(const QJsonObject &registro, QStringView clave)
+{
+    const QJsonValue valor = registro.value(clave);
+    return valor.isString() ? valor.toString() : QString();
+}
+
 // A record's id as the service reads it: the empty text when it is not one.
 inline QString idDe(const QJsonObject &registro)
 {
-    const QJsonValue id = registro.value(u"id");
-    return id.isString() ? id.toString() : QString();
+    return textoDe(registro, u"id");
 }
 
 inline QFont escalada(const QFont &base, double factor, std::optional<QFont::Weight> peso = {})

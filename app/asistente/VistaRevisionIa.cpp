@@ -22,12 +22,6 @@ using namespace PiezasHojaIa;
 // Shared with the breakdown start sheet, which asks for the same entries.
 const QString claveVestuario = u"tl.ia.vestuariopordia"_s;
 
-QString textoDe(const QJsonObject &registro, QStringView clave)
-{
-    const QJsonValue valor = registro.value(clave);
-    return valor.isString() ? valor.toString() : QString();
-}
-
 // The first catalogue entry with that id.
 std::optional<QJsonObject> entrada(const QList<QJsonObject> &catalogo, const QString &id)
 {

@@ -2,6 +2,7 @@
 
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
+#include "asistente/PiezasHojaIa.h"
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -30,26 +31,18 @@ using namespace Qt::StringLiterals;
 const QColor rojo(255, 59, 48);
 const QColor naranja(255, 149, 0);
 
-QFont escalada(const QFont &base, qreal factor, QFont::Weight peso = QFont::Normal)
-{
-    QFont letra = base;
-    letra.setPointSizeF(base.pointSizeF() * factor);
-    letra.setWeight(peso);
-    return letra;
-}
-
 // The sheet's sizes, relative to the window's font: a title, a callout and a caption.
 QFont titulo(const QFont &base)
 {
-    return escalada(base, 1.25, QFont::Bold);
+    return PiezasHojaIa::escalada(base, 1.25, QFont::Bold);
 }
 QFont llamada(const QFont &base)
 {
-    return escalada(base, 0.95);
+    return PiezasHojaIa::escalada(base, 0.95, QFont::Normal);
 }
 QFont pie(const QFont &base, QFont::Weight peso = QFont::Normal)
 {
-    return escalada(base, 0.85, peso);
+    return PiezasHojaIa::escalada(base, 0.85, peso);
 }
 
 // Texts that may come from the service are shown as they are, never as markup.
@@ -83,12 +76,6 @@ QList<QJsonObject> registros(const QJsonValue &valor)
         lista.append(entrada.toObject());
     }
     return lista;
-}
-
-QString textoDe(const QJsonObject &registro, QStringView clave)
-{
-    const QJsonValue valor = registro.value(clave);
-    return valor.isString() ? valor.toString() : QString();
 }
 
 // A picker of languages: each choice shows the service's name as it is and carries its key.
@@ -184,7 +171,7 @@ std::optional<QJsonObject> VistaTraducir::elegido() const
 
 QString VistaTraducir::descripcion(const std::optional<QJsonObject> &nivel)
 {
-    const QString clave = nivel ? textoDe(*nivel, u"clave") : QString();
+    const QString clave = nivel ? PiezasHojaIa::textoDe(*nivel, u"clave") : QString();
     if (clave == u"ligero")
         return tr("Rápida y económica. Para darte una idea o tener un primer borrador.");
     if (clave == u"estandar")
@@ -244,10 +231,10 @@ QCoro::Task<> VistaTraducir::cargar()
     } else if (respuesta->value(u"vacio").toBool(false)) {
         yo->m_error = tr("El guion todavía no tiene texto que traducir.");
     } else {
-        yo->m_destino = textoDe(*respuesta, u"destino");
+        yo->m_destino = PiezasHojaIa::textoDe(*respuesta, u"destino");
         const QList<QJsonObject> lista = registros(respuesta->value(u"niveles"));
         const auto estandar = std::find_if(lista.cbegin(), lista.cend(), [](const QJsonObject &n) {
-            return textoDe(n, u"clave") == u"estandar";
+            return PiezasHojaIa::textoDe(n, u"clave") == u"estandar";
         });
         yo->m_nivel = estandar == lista.cend() ? 0 : int(estandar - lista.cbegin());
         yo->m_opciones = *respuesta;
@@ -271,8 +258,8 @@ void VistaTraducir::construirOpciones()
     m_comboOrigen->addItem(tr("Detectar automáticamente"), u"auto"_s);
     m_comboDestino = selector(u"destino"_s, m_bloque);
     for (const QJsonObject &idioma : idiomas) {
-        m_comboOrigen->addItem(textoDe(idioma, u"nombre"), textoDe(idioma, u"clave"));
-        m_comboDestino->addItem(textoDe(idioma, u"nombre"), textoDe(idioma, u"clave"));
+        m_comboOrigen->addItem(PiezasHojaIa::textoDe(idioma, u"nombre"), PiezasHojaIa::textoDe(idioma, u"clave"));
+        m_comboDestino->addItem(PiezasHojaIa::textoDe(idioma, u"nombre"), PiezasHojaIa::textoDe(idioma, u"clave"));
     }
     elegirClave(m_comboOrigen, m_origen);
     elegirClave(m_comboDestino, m_destino);
@@ -353,7 +340,7 @@ void VistaTraducir::actualizar()
     m_cargando->setVisible(!m_opciones && !m_error);
     if (m_bloque) {
         m_mismoIdioma->setVisible(m_origen == m_destino);
-        m_nombreNivel->setText(nivel ? textoDe(*nivel, u"nombre") : QString());
+        m_nombreNivel->setText(nivel ? PiezasHojaIa::textoDe(*nivel, u"nombre") : QString());
         m_descripcion->setText(descripcion(nivel));
         m_descripcion->setVisible(!m_descripcion->text().isEmpty());
         m_errorNivel->setText(errorNivel.toString());
