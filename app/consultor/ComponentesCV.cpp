@@ -615,6 +615,24 @@ void Pensando::paintEvent(QPaintEvent *)
 }
 
 // ---------------------------------------------------------------------------------------------
+// PuntoCV
+
+PuntoCV::PuntoCV(const QColor &color, int lado, QWidget *padre)
+    : QWidget(padre)
+    , m_color(color)
+{
+    setFixedSize(lado, lado);
+}
+
+void PuntoCV::paintEvent(QPaintEvent *)
+{
+    QPainter pintor(this);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(m_color);
+    pintor.drawEllipse(QRectF(rect()));
+}
+
 // FirmaCV
 
 FirmaCV::FirmaCV(QWidget *padre)

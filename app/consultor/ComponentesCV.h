@@ -279,6 +279,20 @@ private:
     QList<QVariantAnimation *> m_pulsos;
 };
 
+// A round dot of one colour, such as a finding's severity.
+class PuntoCV : public QWidget
+{
+public:
+    PuntoCV(const QColor &color, int lado, QWidget *padre = nullptr);
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    QColor m_color;
+};
+
 // The sparkles and "Corvalis" above the consultant's messages.
 class FirmaCV : public QWidget
 {

@@ -71,31 +71,6 @@ void mostrarDentro(QLayout *columna)
     }
 }
 
-// A round dot of `lado` points.
-class Punto : public QWidget
-{
-public:
-    Punto(const QColor &color, int lado)
-        : m_color(color)
-    {
-        setFixedSize(lado, lado);
-    }
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter pintor(this);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.setPen(Qt::NoPen);
-        pintor.setBrush(m_color);
-        pintor.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
-
 // "por revisar" on its light-blue capsule.
 class PorRevisar : public QLabel
 {
@@ -288,7 +263,7 @@ HallazgoCV::HallazgoCV(Corvalis &cv, const QJsonObject &h, QWidget *padre)
     auto *fila = new QHBoxLayout(cabeza);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(6);
-    auto *punto = new Punto(colorSeveridad(h.value(u"severidad")), 8);
+    auto *punto = new PuntoCV(colorSeveridad(h.value(u"severidad")), 8);
     punto->setObjectName(u"severidad"_s);
     fila->addWidget(punto, 0, Qt::AlignVCenter);
     auto *tipo = ::etiqueta(etiqueta(h.value(u"tipo")), EstiloCV::sistema(11), EstiloCV::gris500);

@@ -65,31 +65,6 @@ protected:
     void paintEvent(QPaintEvent *) override { }
 };
 
-// A finding's severity.
-class PuntoSeveridad : public QWidget
-{
-public:
-    explicit PuntoSeveridad(const QColor &color)
-        : m_color(color)
-    {
-        setObjectName(u"severidad"_s);
-        setFixedSize(8, 8);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter pintor(this);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.setPen(Qt::NoPen);
-        pintor.setBrush(m_color);
-        pintor.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
-
 // One finding on white, outlined in the palest violet.
 class FilaHallazgo : public QWidget
 {
@@ -456,8 +431,9 @@ QWidget *TemporadaCV::hallazgo(const QJsonObject &h)
     auto *arriba = new QHBoxLayout(cabeza);
     arriba->setContentsMargins(0, 0, 0, 0);
     arriba->setSpacing(6);
-    arriba->addWidget(new PuntoSeveridad(HallazgoCV::colorSeveridad(h.value(u"severidad"))), 0,
-                      Qt::AlignVCenter);
+    auto *severidad = new PuntoCV(HallazgoCV::colorSeveridad(h.value(u"severidad")), 8);
+    severidad->setObjectName(u"severidad"_s);
+    arriba->addWidget(severidad, 0, Qt::AlignVCenter);
     if (const QString cual = tipo(h.value(u"tipo")); !cual.isEmpty()) {
         auto *etiquetaTipo = etiqueta(cual, EstiloCV::sistema(11), EstiloCV::gris500);
         etiquetaTipo->setObjectName(u"tipo"_s);
