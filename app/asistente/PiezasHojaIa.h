@@ -1,8 +1,9 @@
 #pragma once
 
 // What the assistant's sheets share (first the review sheet's tabs: VistaSugerenciasIa.cpp,
-// VistaSugerenciasIaCategoria.cpp and VistaRevisionIa.cpp): the pieces their rows are built from (plain-text labels, buttons that never
-// take Return by focus, lists that scroll) and how suggestions are counted and grouped.
+// VistaSugerenciasIaCategoria.cpp and VistaRevisionIa.cpp): the pieces their rows are built from
+// (plain-text labels, buttons that never take Return by focus, lists that scroll) and how
+// suggestions are counted and grouped.
 
 #include "asistente/DesgloseIa.h"
 

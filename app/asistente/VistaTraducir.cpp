@@ -258,8 +258,10 @@ void VistaTraducir::construirOpciones()
     m_comboOrigen->addItem(tr("Detectar automáticamente"), u"auto"_s);
     m_comboDestino = selector(u"destino"_s, m_bloque);
     for (const QJsonObject &idioma : idiomas) {
-        m_comboOrigen->addItem(PiezasHojaIa::textoDe(idioma, u"nombre"), PiezasHojaIa::textoDe(idioma, u"clave"));
-        m_comboDestino->addItem(PiezasHojaIa::textoDe(idioma, u"nombre"), PiezasHojaIa::textoDe(idioma, u"clave"));
+        m_comboOrigen->addItem(PiezasHojaIa::textoDe(idioma, u"nombre"),
+                               PiezasHojaIa::textoDe(idioma, u"clave"));
+        m_comboDestino->addItem(PiezasHojaIa::textoDe(idioma, u"nombre"),
+                                PiezasHojaIa::textoDe(idioma, u"clave"));
     }
     elegirClave(m_comboOrigen, m_origen);
     elegirClave(m_comboDestino, m_destino);
