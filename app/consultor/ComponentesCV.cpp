@@ -522,8 +522,7 @@ QWidget *interiorCaja(QWidget *contenido)
 
 CajaGuion::CajaGuion(QWidget *contenido, QWidget *padre)
     : AreaHastaAlto(altoMaximo, interiorCaja(contenido), padre)
-{
-}
+{ }
 
 void CajaGuion::paintEvent(QPaintEvent *)
 {
@@ -615,6 +614,20 @@ void Pensando::paintEvent(QPaintEvent *)
 }
 
 // ---------------------------------------------------------------------------------------------
+// etiquetaCV
+
+QLabel *etiquetaCV(const QString &texto, const QFont &letra, const QColor &color)
+{
+    auto *vista = new QLabel(texto);
+    vista->setFont(letra);
+    vista->setWordWrap(true);
+    vista->setTextFormat(Qt::PlainText);
+    QPalette colores = vista->palette();
+    colores.setColor(QPalette::WindowText, color);
+    vista->setPalette(colores);
+    return vista;
+}
+
 // PuntoCV
 
 PuntoCV::PuntoCV(const QColor &color, int lado, QWidget *padre)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QFont;
 class QLabel;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -278,6 +279,9 @@ private:
     bool m_fase = false;
     QList<QVariantAnimation *> m_pulsos;
 };
+
+// A plain-text label that wraps, in one font and colour.
+QLabel *etiquetaCV(const QString &texto, const QFont &letra, const QColor &color);
 
 // A round dot of one colour, such as a finding's severity.
 class PuntoCV : public QWidget

@@ -38,18 +38,6 @@ qint64 enteroDe(const QJsonValue &valor)
     return qint64(numero);
 }
 
-QLabel *etiqueta(const QString &texto, const QFont &letra, const QColor &color)
-{
-    auto *vista = new QLabel(texto);
-    vista->setFont(letra);
-    vista->setWordWrap(true);
-    vista->setTextFormat(Qt::PlainText);
-    QPalette colores = vista->palette();
-    colores.setColor(QPalette::WindowText, color);
-    vista->setPalette(colores);
-    return vista;
-}
-
 // The writer's bubble with the request, at the trailing edge.
 QWidget *burbujaDelPedido(const QJsonValue &alcance)
 {
@@ -147,7 +135,7 @@ void AnalizandoCV::construir()
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->setSpacing(8);
     disposicion->addWidget(new Pensando, 0, Qt::AlignVCenter);
-    auto *texto = etiqueta(fase(m_e), EstiloCV::sistema(12), EstiloCV::gris500);
+    auto *texto = etiquetaCV(fase(m_e), EstiloCV::sistema(12), EstiloCV::gris500);
     texto->setObjectName(u"fase"_s);
     disposicion->addWidget(texto, 1, Qt::AlignVCenter);
     columna->addWidget(fila);
@@ -266,7 +254,7 @@ HallazgoCV::HallazgoCV(Corvalis &cv, const QJsonObject &h, QWidget *padre)
     auto *punto = new PuntoCV(colorSeveridad(h.value(u"severidad")), 8);
     punto->setObjectName(u"severidad"_s);
     fila->addWidget(punto, 0, Qt::AlignVCenter);
-    auto *tipo = ::etiqueta(etiqueta(h.value(u"tipo")), EstiloCV::sistema(11), EstiloCV::gris500);
+    auto *tipo = etiquetaCV(etiqueta(h.value(u"tipo")), EstiloCV::sistema(11), EstiloCV::gris500);
     tipo->setObjectName(u"tipo"_s);
     tipo->setWordWrap(false);
     fila->addWidget(tipo, 0, Qt::AlignVCenter);
@@ -289,7 +277,7 @@ HallazgoCV::HallazgoCV(Corvalis &cv, const QJsonObject &h, QWidget *padre)
     agregar(cabeza);
 
     // 2-4. Title, explanation and question.
-    auto *titulo = ::etiqueta(textoDe(h.value(u"titulo")), EstiloCV::sistema(13, QFont::Medium),
+    auto *titulo = etiquetaCV(textoDe(h.value(u"titulo")), EstiloCV::sistema(13, QFont::Medium),
                               EstiloCV::gris900);
     titulo->setObjectName(u"titulo"_s);
     agregar(titulo);
@@ -299,7 +287,7 @@ HallazgoCV::HallazgoCV(Corvalis &cv, const QJsonObject &h, QWidget *padre)
     if (const QString pregunta = textoDe(h.value(u"pregunta")); !pregunta.isEmpty()) {
         QFont cursiva = EstiloCV::sistema(13);
         cursiva.setItalic(true);
-        auto *linea = ::etiqueta(pregunta, cursiva, EstiloCV::ambar800);
+        auto *linea = etiquetaCV(pregunta, cursiva, EstiloCV::ambar800);
         linea->setObjectName(u"pregunta"_s);
         agregar(linea);
     }
@@ -419,8 +407,8 @@ void DiagnosticoCV::armar()
     m_columna->addWidget(burbujaDelPedido(m_d.value(u"alcance")));
     // 2. Someone else's analysis.
     if (m_d.value(u"mio") != QJsonValue(true) && m_d.value(u"autor").isString()) {
-        auto *de = etiqueta(tr("Análisis de %1").arg(m_d.value(u"autor").toString()),
-                            EstiloCV::sistema(11), EstiloCV::gris400);
+        auto *de = etiquetaCV(tr("Análisis de %1").arg(m_d.value(u"autor").toString()),
+                              EstiloCV::sistema(11), EstiloCV::gris400);
         de->setObjectName(u"autor"_s);
         m_columna->addWidget(de);
     }
@@ -440,18 +428,18 @@ void DiagnosticoCV::armar()
     tarjeta->setObjectName(u"estructura"_s);
     const QJsonObject estructura = resultado.value(u"estructura").toObject();
     const QJsonValue encaje = estructura.value(u"encaje");
-    tarjeta->agregar(etiqueta(tr("Estructura"), EstiloCV::sistema(12), EstiloCV::gris500));
+    tarjeta->agregar(etiquetaCV(tr("Estructura"), EstiloCV::sistema(12), EstiloCV::gris500));
     const bool ninguna = !encaje.isString() || encaje.toString() == u"ninguna";
-    auto *nombre = etiqueta(ninguna ? tr("Ninguna estructura clásica le queda del todo")
-                                    : textoDe(estructura.value(u"nombre")),
-                            EstiloCV::sistema(13, QFont::Medium), EstiloCV::gris900);
+    auto *nombre = etiquetaCV(ninguna ? tr("Ninguna estructura clásica le queda del todo")
+                                      : textoDe(estructura.value(u"nombre")),
+                              EstiloCV::sistema(13, QFont::Medium), EstiloCV::gris900);
     nombre->setObjectName(u"nombre"_s);
     tarjeta->agregar(nombre);
     const QHash<QString, QString> encajes {{u"alto"_s, tr("Encaje alto")},
                                            {u"medio"_s, tr("Encaje medio")},
                                            {u"bajo"_s, tr("Encaje bajo")}};
     if (const QString cual = encajes.value(textoDe(encaje)); !cual.isEmpty()) {
-        auto *ajuste = etiqueta(cual, EstiloCV::sistema(11), EstiloCV::gris500);
+        auto *ajuste = etiquetaCV(cual, EstiloCV::sistema(11), EstiloCV::gris500);
         ajuste->setObjectName(u"encaje"_s);
         tarjeta->agregar(ajuste);
     }
@@ -477,8 +465,8 @@ void DiagnosticoCV::armar()
 
     // 5-7. The findings that still apply, or the note that none does.
     if (!vigentes.isEmpty()) {
-        m_columna->addWidget(etiqueta(tr("Cada hallazgo quedó como nota en su escena."),
-                                      EstiloCV::sistema(12), EstiloCV::gris500));
+        m_columna->addWidget(etiquetaCV(tr("Cada hallazgo quedó como nota en su escena."),
+                                        EstiloCV::sistema(12), EstiloCV::gris500));
         for (const QJsonObject &hallazgo : vigentes) {
             auto *tarjetaHallazgo = new HallazgoCV(cv, hallazgo);
             m_columna->addWidget(tarjetaHallazgo);
@@ -486,7 +474,7 @@ void DiagnosticoCV::armar()
         }
     } else {
         auto *ninguno
-            = etiqueta(tr("Sin hallazgos vigentes."), EstiloCV::sistema(12), EstiloCV::gris500);
+            = etiquetaCV(tr("Sin hallazgos vigentes."), EstiloCV::sistema(12), EstiloCV::gris500);
         ninguno->setObjectName(u"sinHallazgos"_s);
         m_columna->addWidget(ninguno);
     }
@@ -516,8 +504,8 @@ void DiagnosticoCV::armar()
         return;
     for (const QJsonObject &hallazgo : archivados) {
         auto *archivado
-            = etiqueta(textoDe(hallazgo.value(u"titulo")) + u' ' + tr("(su escena se borró)"),
-                       EstiloCV::sistema(12), EstiloCV::gris500);
+            = etiquetaCV(textoDe(hallazgo.value(u"titulo")) + u' ' + tr("(su escena se borró)"),
+                         EstiloCV::sistema(12), EstiloCV::gris500);
         archivado->setObjectName(u"archivado"_s);
         m_columna->addWidget(archivado);
     }

@@ -28,18 +28,6 @@ constexpr int radioPunta = 6;
 constexpr int sangriaPasaje = 8;
 constexpr int barraPasaje = 2;
 
-QLabel *etiqueta(const QString &texto, const QFont &letra, const QColor &color)
-{
-    auto *vista = new QLabel(texto);
-    vista->setFont(letra);
-    vista->setWordWrap(true);
-    vista->setTextFormat(Qt::PlainText);
-    QPalette colores = vista->palette();
-    colores.setColor(QPalette::WindowText, color);
-    vista->setPalette(colores);
-    return vista;
-}
-
 QString textoSi(const QJsonValue &valor)
 {
     return valor.isString() ? valor.toString() : QString();
@@ -94,7 +82,7 @@ BurbujaUsuario::BurbujaUsuario(const std::optional<QString> &texto,
 
     if (pedido) {
         const QString titulo = textoSi(pedido->value(u"titulo"));
-        auto *cabeza = etiqueta(titulo, EstiloCV::sistema(12), EstiloCV::gris500);
+        auto *cabeza = etiquetaCV(titulo, EstiloCV::sistema(12), EstiloCV::gris500);
         cabeza->setObjectName(u"titulo"_s);
         auto *pasaje = new PasajeCV(textoSi(pedido->value(u"pasaje")));
         pasaje->setObjectName(u"pasaje"_s);
@@ -104,7 +92,8 @@ BurbujaUsuario::BurbujaUsuario(const std::optional<QString> &texto,
             QFontMetrics(cabeza->font()).horizontalAdvance(titulo),
             sangriaPasaje + QFontMetrics(pasaje->font()).horizontalAdvance(pasaje->texto()));
     } else {
-        auto *dicho = etiqueta(texto.value_or(QString()), EstiloCV::sistema(13), EstiloCV::gris900);
+        auto *dicho
+            = etiquetaCV(texto.value_or(QString()), EstiloCV::sistema(13), EstiloCV::gris900);
         dicho->setObjectName(u"texto"_s);
         dicho->setTextInteractionFlags(Qt::TextSelectableByMouse);
         columna->addWidget(dicho);
@@ -210,7 +199,7 @@ ErrorCV::ErrorCV(const QString &texto, QWidget *padre)
     setObjectName(u"errorCV"_s);
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(12, 8, 12, 8);
-    m_texto = etiqueta(texto, EstiloCV::sistema(12), tinta);
+    m_texto = etiquetaCV(texto, EstiloCV::sistema(12), tinta);
     m_texto->setObjectName(u"texto"_s);
     columna->addWidget(m_texto);
 }
@@ -405,7 +394,7 @@ void MensajeCV::construirCuerpo()
             fila->setContentsMargins(0, 0, 0, 0);
             fila->setSpacing(8);
             fila->addWidget(new Pensando, 0, Qt::AlignVCenter);
-            auto *pensando = etiqueta(tr("Pensando…"), EstiloCV::sistema(12), EstiloCV::gris500);
+            auto *pensando = etiquetaCV(tr("Pensando…"), EstiloCV::sistema(12), EstiloCV::gris500);
             pensando->setObjectName(u"pensando"_s);
             fila->addWidget(pensando, 0, Qt::AlignVCenter);
             fila->addStretch(1);

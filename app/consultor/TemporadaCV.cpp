@@ -30,18 +30,6 @@ QString textoDe(const QJsonValue &valor)
     return valor.isString() ? valor.toString() : QString();
 }
 
-QLabel *etiqueta(const QString &texto, const QFont &letra, const QColor &color)
-{
-    auto *vista = new QLabel(texto);
-    vista->setFont(letra);
-    vista->setWordWrap(true);
-    vista->setTextFormat(Qt::PlainText);
-    QPalette colores = vista->palette();
-    colores.setColor(QPalette::WindowText, color);
-    vista->setPalette(colores);
-    return vista;
-}
-
 // The whole header is one button: its labels let the clicks through to it.
 class CabeceraTemporada : public QAbstractButton
 {
@@ -224,8 +212,7 @@ QWidget *interiorCuerpo()
 CuerpoTemporada::CuerpoTemporada(QWidget *padre)
     : AreaHastaAlto(altoMaximo, interiorCuerpo(), padre)
     , m_columna(static_cast<QVBoxLayout *>(widget()->layout()))
-{
-}
+{ }
 
 void CuerpoTemporada::vaciar()
 {
@@ -254,9 +241,9 @@ TemporadaCV::TemporadaCV(Corvalis &cv, const QJsonObject &t, QWidget *padre)
     columna->setContentsMargins(12, 8, 12, 8);
     columna->setSpacing(8);
 
-    m_titulo = etiqueta(QString(), EstiloCV::sistema(12, QFont::DemiBold), violeta950);
+    m_titulo = etiquetaCV(QString(), EstiloCV::sistema(12, QFont::DemiBold), violeta950);
     m_titulo->setObjectName(u"titulo"_s);
-    m_verOcultar = etiqueta(QString(), EstiloCV::sistema(12), violeta600);
+    m_verOcultar = etiquetaCV(QString(), EstiloCV::sistema(12), violeta600);
     m_verOcultar->setObjectName(u"verOcultar"_s);
     m_verOcultar->setWordWrap(false);
     m_cabecera = new CabeceraTemporada(m_titulo, m_verOcultar);
@@ -382,7 +369,7 @@ void TemporadaCV::armarCuerpo()
 QWidget *TemporadaCV::lineaCierre(const QJsonObject &gancho) const
 {
     // "Cierre:" in semibold, then the strength's label and the description, spaces kept.
-    auto *linea = etiqueta(QString(), EstiloCV::sistema(12), violeta800);
+    auto *linea = etiquetaCV(QString(), EstiloCV::sistema(12), violeta800);
     linea->setObjectName(u"cierre"_s);
     linea->setTextFormat(Qt::RichText);
     linea->setText(u"<span style=\"white-space:pre-wrap\"><span style=\"font-weight:600\">%1</span>"
@@ -435,14 +422,14 @@ QWidget *TemporadaCV::hallazgo(const QJsonObject &h)
     severidad->setObjectName(u"severidad"_s);
     arriba->addWidget(severidad, 0, Qt::AlignVCenter);
     if (const QString cual = tipo(h.value(u"tipo")); !cual.isEmpty()) {
-        auto *etiquetaTipo = etiqueta(cual, EstiloCV::sistema(11), EstiloCV::gris500);
+        auto *etiquetaTipo = etiquetaCV(cual, EstiloCV::sistema(11), EstiloCV::gris500);
         etiquetaTipo->setObjectName(u"tipo"_s);
         etiquetaTipo->setWordWrap(false);
         arriba->addWidget(etiquetaTipo, 0, Qt::AlignVCenter);
     }
     if (const QStringList otros = textosDe(h.value(u"otros")); !otros.isEmpty()) {
-        auto *tambien = etiqueta(tr("· también en %1").arg(otros.join(u", "_s)),
-                                 EstiloCV::sistema(11), EstiloCV::gris500);
+        auto *tambien = etiquetaCV(tr("· también en %1").arg(otros.join(u", "_s)),
+                                   EstiloCV::sistema(11), EstiloCV::gris500);
         tambien->setObjectName(u"otros"_s);
         arriba->addWidget(tambien, 0, Qt::AlignVCenter);
     }
@@ -463,13 +450,13 @@ QWidget *TemporadaCV::hallazgo(const QJsonObject &h)
     columna->addWidget(cabeza);
 
     // Title, explanation and question.
-    auto *titulo = etiqueta(textoDe(h.value(u"titulo")), EstiloCV::sistema(12, QFont::Medium),
-                            EstiloCV::gris900);
+    auto *titulo = etiquetaCV(textoDe(h.value(u"titulo")), EstiloCV::sistema(12, QFont::Medium),
+                              EstiloCV::gris900);
     titulo->setObjectName(u"titulo"_s);
     columna->addWidget(titulo);
     columna->addWidget(new TextoCV(textoDe(h.value(u"explicacion")), false));
     if (const QString pregunta = textoDe(h.value(u"pregunta")); !pregunta.isEmpty()) {
-        auto *linea = etiqueta(pregunta, EstiloCV::sistema(12), violeta800);
+        auto *linea = etiquetaCV(pregunta, EstiloCV::sistema(12), violeta800);
         linea->setObjectName(u"pregunta"_s);
         columna->addWidget(linea);
     }
@@ -479,7 +466,7 @@ QWidget *TemporadaCV::hallazgo(const QJsonObject &h)
     estado->setContentsMargins(0, 0, 0, 0);
     estado->addStretch(1);
     if (m_cv->notasTemporada.value().ya.contains(Corvalis::claveTemporada(h))) {
-        auto *ya = etiqueta(tr("Ya es nota"), EstiloCV::sistema(11, QFont::Medium), verdeNota);
+        auto *ya = etiquetaCV(tr("Ya es nota"), EstiloCV::sistema(11, QFont::Medium), verdeNota);
         ya->setObjectName(u"yaEsNota"_s);
         ya->setWordWrap(false);
         estado->addWidget(ya, 0, Qt::AlignVCenter);
