@@ -14,6 +14,8 @@
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -572,5 +574,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AccionCV)
+REGISTRAR_PRUEBA(tst_AccionCV)
 #include "tst_AccionCV.moc"

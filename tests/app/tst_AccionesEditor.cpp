@@ -12,6 +12,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -177,5 +179,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AccionesEditor)
+REGISTRAR_PRUEBA(tst_AccionesEditor)
 #include "tst_AccionesEditor.moc"

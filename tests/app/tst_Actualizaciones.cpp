@@ -5,6 +5,8 @@
 
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
@@ -244,6 +246,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Actualizaciones)
+REGISTRAR_PRUEBA(tst_Actualizaciones)
 
 #include "tst_Actualizaciones.moc"

@@ -20,6 +20,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -227,5 +229,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AgendaDesdeElMenu)
+REGISTRAR_PRUEBA(tst_AgendaDesdeElMenu)
 #include "tst_AgendaDesdeElMenu.moc"

@@ -7,6 +7,8 @@
 
 #include "ServicioPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -191,6 +193,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AjustesGenerales)
+REGISTRAR_PRUEBA(tst_AjustesGenerales)
 
 #include "tst_AjustesGenerales.moc"

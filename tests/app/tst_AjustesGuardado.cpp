@@ -1,6 +1,8 @@
 #include "ajustes/AjustesGuardado.h"
 #include "almacen/GuardadoLocal.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -198,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AjustesGuardado)
+REGISTRAR_PRUEBA(tst_AjustesGuardado)
 #include "tst_AjustesGuardado.moc"

@@ -7,6 +7,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -148,5 +150,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AparicionesElemento)
+REGISTRAR_PRUEBA(tst_AparicionesElemento)
 #include "tst_AparicionesElemento.moc"

@@ -9,6 +9,8 @@
 #include "consultor/Corvalis.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QScrollArea>
@@ -300,5 +302,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ArchivoCV)
+REGISTRAR_PRUEBA(tst_ArchivoCV)
 #include "tst_ArchivoCV.moc"

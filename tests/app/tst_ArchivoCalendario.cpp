@@ -5,6 +5,8 @@
 #include "calendario/EtiquetaStrip.h"
 #include "calendario/VistaCalendario.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -225,5 +227,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ArchivoCalendario)
+REGISTRAR_PRUEBA(tst_ArchivoCalendario)
 #include "tst_ArchivoCalendario.moc"

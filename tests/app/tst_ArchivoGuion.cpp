@@ -13,6 +13,8 @@
 #include "inicio/Biblioteca.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -267,5 +269,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ArchivoGuion)
+REGISTRAR_PRUEBA(tst_ArchivoGuion)
 #include "tst_ArchivoGuion.moc"

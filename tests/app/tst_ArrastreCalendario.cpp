@@ -12,6 +12,8 @@
 #include "editor/ControlEditor.h"
 #include "produccion/ProduccionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -161,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ArrastreCalendario)
+REGISTRAR_PRUEBA(tst_ArrastreCalendario)
 #include "tst_ArrastreCalendario.moc"

@@ -4,6 +4,8 @@
 
 #include "tiras/ColumnaTiras.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDrag>
@@ -231,5 +233,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ArrastreStripboardCalendario)
+REGISTRAR_PRUEBA(tst_ArrastreStripboardCalendario)
 #include "tst_ArrastreStripboardCalendario.moc"

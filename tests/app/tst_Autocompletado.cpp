@@ -3,6 +3,8 @@
 #include "texto/CajaSugerencias.h"
 #include "texto/EstiloGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -280,5 +282,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Autocompletado)
+REGISTRAR_PRUEBA(tst_Autocompletado)
 #include "tst_Autocompletado.moc"

@@ -6,6 +6,8 @@
 
 #include "locaciones/FotosLocales.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QSignalSpy>
@@ -151,5 +153,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AvatarPersonaje)
+REGISTRAR_PRUEBA(tst_AvatarPersonaje)
 #include "tst_AvatarPersonaje.moc"

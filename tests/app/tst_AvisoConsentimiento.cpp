@@ -6,6 +6,8 @@
 
 #include "asistente/Nexvia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -157,5 +159,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AvisoConsentimiento)
+REGISTRAR_PRUEBA(tst_AvisoConsentimiento)
 #include "tst_AvisoConsentimiento.moc"

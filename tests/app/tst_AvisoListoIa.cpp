@@ -7,6 +7,8 @@
 
 #include "asistente/Nexvia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -175,5 +177,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AvisoListoIa)
+REGISTRAR_PRUEBA(tst_AvisoListoIa)
 #include "tst_AvisoListoIa.moc"

@@ -10,6 +10,8 @@
 #include "asistente/Nexvia.h"
 #include "asistente/VistaNotasTraduccion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -413,5 +415,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AvisoTraduccion)
+REGISTRAR_PRUEBA(tst_AvisoTraduccion)
 #include "tst_AvisoTraduccion.moc"

@@ -1,5 +1,7 @@
 #include "plataforma/Avisos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -132,5 +134,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Avisos)
+REGISTRAR_PRUEBA(tst_Avisos)
 #include "tst_Avisos.moc"

@@ -2,6 +2,8 @@
 
 #include "AlertasPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QJsonArray>
@@ -264,5 +266,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BannerVista)
+REGISTRAR_PRUEBA(tst_BannerVista)
 #include "tst_BannerVista.moc"

@@ -22,6 +22,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -914,6 +916,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BarraComandos)
+REGISTRAR_PRUEBA(tst_BarraComandos)
 
 #include "tst_BarraComandos.moc"

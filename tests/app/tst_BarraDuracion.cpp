@@ -12,6 +12,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -447,5 +449,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BarraDuracion)
+REGISTRAR_PRUEBA(tst_BarraDuracion)
 #include "tst_BarraDuracion.moc"

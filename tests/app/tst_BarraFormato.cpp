@@ -4,6 +4,8 @@
 #include "editor/SelectorColor.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -251,5 +253,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BarraFormato)
+REGISTRAR_PRUEBA(tst_BarraFormato)
 #include "tst_BarraFormato.moc"

@@ -12,6 +12,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
@@ -279,5 +281,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BarraHerramientas)
+REGISTRAR_PRUEBA(tst_BarraHerramientas)
 #include "tst_BarraHerramientas.moc"

@@ -12,6 +12,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -456,5 +458,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BarraNegra)
+REGISTRAR_PRUEBA(tst_BarraNegra)
 #include "tst_BarraNegra.moc"

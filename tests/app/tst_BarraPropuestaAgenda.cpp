@@ -7,6 +7,8 @@
 #include "agenda/PropuestaMostrada.h"
 #include "asistente/Nexvia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -291,6 +293,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BarraPropuestaAgenda)
+REGISTRAR_PRUEBA(tst_BarraPropuestaAgenda)
 
 #include "tst_BarraPropuestaAgenda.moc"

@@ -11,6 +11,8 @@
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -527,5 +529,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Biblioteca)
+REGISTRAR_PRUEBA(tst_Biblioteca)
 #include "tst_Biblioteca.moc"

@@ -14,6 +14,8 @@
 #include "locaciones/FotosLocales.h"
 #include "servicio/Cuenta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -563,5 +565,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BibliotecaCarpetas)
+REGISTRAR_PRUEBA(tst_BibliotecaCarpetas)
 #include "tst_BibliotecaCarpetas.moc"

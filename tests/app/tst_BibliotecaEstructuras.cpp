@@ -8,6 +8,8 @@
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -185,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BibliotecaEstructuras)
+REGISTRAR_PRUEBA(tst_BibliotecaEstructuras)
 #include "tst_BibliotecaEstructuras.moc"

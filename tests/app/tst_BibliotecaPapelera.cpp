@@ -12,6 +12,8 @@
 #include "aplicacion/Recientes.h"
 #include "servicio/Cuenta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -507,5 +509,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BibliotecaPapelera)
+REGISTRAR_PRUEBA(tst_BibliotecaPapelera)
 #include "tst_BibliotecaPapelera.moc"

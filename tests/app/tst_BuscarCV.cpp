@@ -10,6 +10,8 @@
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
@@ -279,5 +281,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BuscarCV)
+REGISTRAR_PRUEBA(tst_BuscarCV)
 #include "tst_BuscarCV.moc"

@@ -7,6 +7,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -306,5 +308,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Busqueda)
+REGISTRAR_PRUEBA(tst_Busqueda)
 #include "tst_Busqueda.moc"

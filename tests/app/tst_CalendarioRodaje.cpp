@@ -1,5 +1,7 @@
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
@@ -435,5 +437,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CalendarioRodaje)
+REGISTRAR_PRUEBA(tst_CalendarioRodaje)
 #include "tst_CalendarioRodaje.moc"

@@ -1,5 +1,7 @@
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -250,5 +252,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CalendarioRodajeDias)
+REGISTRAR_PRUEBA(tst_CalendarioRodajeDias)
 #include "tst_CalendarioRodajeDias.moc"

@@ -1,5 +1,7 @@
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -461,5 +463,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CalendarioRodajeEdiciones)
+REGISTRAR_PRUEBA(tst_CalendarioRodajeEdiciones)
 #include "tst_CalendarioRodajeEdiciones.moc"

@@ -1,5 +1,7 @@
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -240,5 +242,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CalendarioRodajeProgramacion)
+REGISTRAR_PRUEBA(tst_CalendarioRodajeProgramacion)
 #include "tst_CalendarioRodajeProgramacion.moc"

@@ -11,6 +11,8 @@
 #include "consultor/ExtrasCV.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -376,5 +378,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CambioFichaCV)
+REGISTRAR_PRUEBA(tst_CambioFichaCV)
 #include "tst_CambioFichaCV.moc"

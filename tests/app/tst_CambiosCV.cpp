@@ -11,6 +11,8 @@
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -244,5 +246,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CambiosCV)
+REGISTRAR_PRUEBA(tst_CambiosCV)
 #include "tst_CambiosCV.moc"

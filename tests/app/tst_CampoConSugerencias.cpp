@@ -2,6 +2,8 @@
 
 #include "desglose/ListaSugerencias.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
@@ -313,5 +315,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CampoConSugerencias)
+REGISTRAR_PRUEBA(tst_CampoConSugerencias)
 #include "tst_CampoConSugerencias.moc"

@@ -2,6 +2,8 @@
 // its owner, and how it sizes itself.
 #include "personajes/CampoFicha.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -190,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CampoFicha)
+REGISTRAR_PRUEBA(tst_CampoFicha)
 #include "tst_CampoFicha.moc"

@@ -7,6 +7,8 @@
 #include "almacen/GuardadoLocal.h"
 #include "inicio/Biblioteca.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -174,5 +176,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CampoNombre)
+REGISTRAR_PRUEBA(tst_CampoNombre)
 #include "tst_CampoNombre.moc"

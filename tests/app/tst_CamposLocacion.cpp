@@ -2,6 +2,8 @@
 // they hand a value to their owner, what they hand, and when they take the owner's value.
 #include "locaciones/CamposLocacion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -304,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CamposLocacion)
+REGISTRAR_PRUEBA(tst_CamposLocacion)
 #include "tst_CamposLocacion.moc"

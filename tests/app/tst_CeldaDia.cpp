@@ -4,6 +4,8 @@
 #include "calendario/TableroCalendario.h"
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -190,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CeldaDia)
+REGISTRAR_PRUEBA(tst_CeldaDia)
 #include "tst_CeldaDia.moc"

@@ -18,6 +18,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -348,5 +350,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CierreSesion)
+REGISTRAR_PRUEBA(tst_CierreSesion)
 #include "tst_CierreSesion.moc"

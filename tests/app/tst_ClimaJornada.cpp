@@ -2,6 +2,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -310,5 +312,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ClimaJornada)
+REGISTRAR_PRUEBA(tst_ClimaJornada)
 #include "tst_ClimaJornada.moc"

@@ -4,6 +4,8 @@
 
 #include "servicio/ErrorAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QPromise>
 #include <QTest>
 
@@ -543,5 +545,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ClimaLocacion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ClimaLocacion)
 #include "tst_ClimaLocacion.moc"

@@ -1,5 +1,7 @@
 #include "colaboracion/ColaColaboracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 #include <optional>
@@ -162,5 +164,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ColaColaboracion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ColaColaboracion)
 #include "tst_ColaColaboracion.moc"

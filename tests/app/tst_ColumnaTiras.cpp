@@ -2,6 +2,8 @@
 // a row, and the scrolling that a drag held near the top or bottom edge starts.
 #include "tiras/ColumnaTiras.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -300,5 +302,5 @@ private:
     QTimer *m_desplazar() const { return m_columna->m_desplazar; }
 };
 
-QTEST_MAIN(tst_ColumnaTiras)
+REGISTRAR_PRUEBA(tst_ColumnaTiras)
 #include "tst_ColumnaTiras.moc"

@@ -11,6 +11,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -358,5 +360,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Comandos)
+REGISTRAR_PRUEBA(tst_Comandos)
 #include "tst_Comandos.moc"

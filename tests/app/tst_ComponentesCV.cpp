@@ -1,6 +1,8 @@
 #include "consultor/ComponentesCV.h"
 #include "consultor/EstiloCV.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -389,5 +391,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ComponentesCV)
+REGISTRAR_PRUEBA(tst_ComponentesCV)
 #include "tst_ComponentesCV.moc"

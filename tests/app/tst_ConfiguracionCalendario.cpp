@@ -2,6 +2,8 @@
 
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -389,5 +391,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ConfiguracionCalendario)
+REGISTRAR_PRUEBA(tst_ConfiguracionCalendario)
 #include "tst_ConfiguracionCalendario.moc"

@@ -1,6 +1,8 @@
 #include "produccion/Desglose.h"
 #include "sesion/ConfiguracionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 class tst_ConfiguracionGuion : public QObject
@@ -176,5 +178,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ConfiguracionGuion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ConfiguracionGuion)
 #include "tst_ConfiguracionGuion.moc"

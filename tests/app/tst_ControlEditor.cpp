@@ -5,6 +5,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QMenu>
@@ -517,5 +519,5 @@ private:
     QTemporaryDir m_carpeta;
 };
 
-QTEST_MAIN(tst_ControlEditor)
+REGISTRAR_PRUEBA(tst_ControlEditor)
 #include "tst_ControlEditor.moc"

@@ -6,6 +6,8 @@
 #include "almacen/EnVivoGuion.h"
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -208,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ControlEditorCalendario)
+REGISTRAR_PRUEBA(tst_ControlEditorCalendario)
 #include "tst_ControlEditorCalendario.moc"

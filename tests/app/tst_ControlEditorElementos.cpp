@@ -7,6 +7,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QMenu>
@@ -511,5 +513,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ControlEditorElementos)
+REGISTRAR_PRUEBA(tst_ControlEditorElementos)
 #include "tst_ControlEditorElementos.moc"

@@ -14,6 +14,8 @@
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractAnimation>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -809,5 +811,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ConversacionCV)
+REGISTRAR_PRUEBA(tst_ConversacionCV)
 #include "tst_ConversacionCV.moc"

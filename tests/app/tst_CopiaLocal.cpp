@@ -1,5 +1,7 @@
 #include "almacen/CopiaLocal.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -322,5 +324,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CopiaLocal)
+REGISTRAR_PRUEBA_SIN_GUI(tst_CopiaLocal)
 #include "tst_CopiaLocal.moc"

@@ -14,6 +14,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -446,5 +448,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorrectorGuion)
+REGISTRAR_PRUEBA(tst_CorrectorGuion)
 #include "tst_CorrectorGuion.moc"

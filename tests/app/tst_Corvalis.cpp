@@ -14,6 +14,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QMenu>
 #include <QSettings>
@@ -418,5 +420,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Corvalis)
+REGISTRAR_PRUEBA(tst_Corvalis)
 #include "tst_Corvalis.moc"

@@ -16,6 +16,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -924,5 +926,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisAplicar)
+REGISTRAR_PRUEBA(tst_CorvalisAplicar)
 #include "tst_CorvalisAplicar.moc"

@@ -14,6 +14,8 @@
 #include "servicio/ErrorAPI.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -481,5 +483,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisCarga)
+REGISTRAR_PRUEBA(tst_CorvalisCarga)
 #include "tst_CorvalisCarga.moc"

@@ -9,6 +9,8 @@
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QSettings>
 #include <QTest>
@@ -268,5 +270,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisContexto)
+REGISTRAR_PRUEBA(tst_CorvalisContexto)
 #include "tst_CorvalisContexto.moc"

@@ -8,6 +8,8 @@
 
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -297,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisConversaciones)
+REGISTRAR_PRUEBA(tst_CorvalisConversaciones)
 #include "tst_CorvalisConversaciones.moc"

@@ -9,6 +9,8 @@
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -264,5 +266,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisEnVivo)
+REGISTRAR_PRUEBA(tst_CorvalisEnVivo)
 #include "tst_CorvalisEnVivo.moc"

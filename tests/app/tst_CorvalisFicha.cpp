@@ -11,6 +11,8 @@
 #include "editor/EditorNativo.h"
 #include "servicio/Cuenta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -689,5 +691,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisFicha)
+REGISTRAR_PRUEBA(tst_CorvalisFicha)
 #include "tst_CorvalisFicha.moc"

@@ -11,6 +11,8 @@
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -665,5 +667,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisHallazgos)
+REGISTRAR_PRUEBA(tst_CorvalisHallazgos)
 #include "tst_CorvalisHallazgos.moc"

@@ -8,6 +8,8 @@
 
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -336,5 +338,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisMemorias)
+REGISTRAR_PRUEBA(tst_CorvalisMemorias)
 #include "tst_CorvalisMemorias.moc"

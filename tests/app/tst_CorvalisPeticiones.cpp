@@ -13,6 +13,8 @@
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -663,5 +665,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CorvalisPeticiones)
+REGISTRAR_PRUEBA(tst_CorvalisPeticiones)
 #include "tst_CorvalisPeticiones.moc"

@@ -9,6 +9,8 @@
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/Locaciones.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -585,5 +587,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CostosLocacion)
+REGISTRAR_PRUEBA(tst_CostosLocacion)
 #include "tst_CostosLocacion.moc"

@@ -6,6 +6,8 @@
 #include "produccion/ReportesDatos.h"
 #include "reportes/ReporteTablas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CsvReporte)
+REGISTRAR_PRUEBA(tst_CsvReporte)
 #include "tst_CsvReporte.moc"

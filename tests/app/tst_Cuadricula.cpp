@@ -13,6 +13,8 @@
 #include "inicio/TarjetaGuion.h"
 #include "inicio/TiposInicio.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
@@ -342,5 +344,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Cuadricula)
+REGISTRAR_PRUEBA(tst_Cuadricula)
 #include "tst_Cuadricula.moc"

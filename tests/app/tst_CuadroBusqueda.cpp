@@ -12,6 +12,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CuadroBusqueda)
+REGISTRAR_PRUEBA(tst_CuadroBusqueda)
 #include "tst_CuadroBusqueda.moc"

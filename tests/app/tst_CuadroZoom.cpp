@@ -2,6 +2,8 @@
 
 #include "editor/ControlEditor.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QSettings>
@@ -156,5 +158,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_CuadroZoom)
+REGISTRAR_PRUEBA(tst_CuadroZoom)
 #include "tst_CuadroZoom.moc"

@@ -11,6 +11,8 @@
 #include "consultor/ExtrasCV.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
@@ -567,5 +569,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DatosProyectoCV)
+REGISTRAR_PRUEBA(tst_DatosProyectoCV)
 #include "tst_DatosProyectoCV.moc"

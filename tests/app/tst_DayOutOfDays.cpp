@@ -1,5 +1,7 @@
 #include "produccion/DayOutOfDays.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -79,5 +81,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DayOutOfDays)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DayOutOfDays)
 #include "tst_DayOutOfDays.moc"

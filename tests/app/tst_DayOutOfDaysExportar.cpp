@@ -7,6 +7,8 @@
 #include "produccion/DayOutOfDays.h"
 #include "tiras/DayOutOfDaysExportar.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -265,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DayOutOfDaysExportar)
+REGISTRAR_PRUEBA(tst_DayOutOfDaysExportar)
 #include "tst_DayOutOfDaysExportar.moc"

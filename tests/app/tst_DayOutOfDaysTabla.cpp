@@ -2,6 +2,8 @@
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/DayOutOfDays.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -407,5 +409,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DayOutOfDaysTabla)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DayOutOfDaysTabla)
 #include "tst_DayOutOfDaysTabla.moc"

@@ -2,6 +2,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -522,5 +524,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DecoracionesGuion)
+REGISTRAR_PRUEBA(tst_DecoracionesGuion)
 #include "tst_DecoracionesGuion.moc"

@@ -13,6 +13,8 @@
 #include "NavegadorPrueba.h"
 #include "ServicioPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoroTimer>
@@ -366,6 +368,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Delegado)
+REGISTRAR_PRUEBA(tst_Delegado)
 
 #include "tst_Delegado.moc"

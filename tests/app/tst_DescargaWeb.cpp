@@ -3,6 +3,8 @@
 #include "ServidorGuionizado.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,5 +81,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DescargaWeb)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DescargaWeb)
 #include "tst_DescargaWeb.moc"

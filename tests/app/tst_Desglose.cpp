@@ -1,5 +1,7 @@
 #include "produccion/Desglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -53,5 +55,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Desglose)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Desglose)
 #include "tst_Desglose.moc"

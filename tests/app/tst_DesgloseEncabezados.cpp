@@ -1,6 +1,8 @@
 #include "escenas/IndiceEscenas.h"
 #include "produccion/Desglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 namespace {
@@ -193,5 +195,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DesgloseEncabezados)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DesgloseEncabezados)
 #include "tst_DesgloseEncabezados.moc"

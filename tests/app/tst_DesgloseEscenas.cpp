@@ -1,5 +1,7 @@
 #include "produccion/Desglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -402,5 +404,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DesgloseEscenas)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DesgloseEscenas)
 #include "tst_DesgloseEscenas.moc"

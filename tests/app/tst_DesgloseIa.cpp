@@ -4,6 +4,8 @@
 
 #include "DesgloseIaPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 namespace {
@@ -391,5 +393,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DesgloseIa)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DesgloseIa)
 #include "tst_DesgloseIa.moc"

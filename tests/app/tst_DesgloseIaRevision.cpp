@@ -4,6 +4,8 @@
 
 #include "DesgloseIaPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 namespace {
@@ -447,5 +449,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DesgloseIaRevision)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DesgloseIaRevision)
 #include "tst_DesgloseIaRevision.moc"

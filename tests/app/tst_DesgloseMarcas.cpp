@@ -1,5 +1,7 @@
 #include "produccion/Desglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -161,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DesgloseMarcas)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DesgloseMarcas)
 #include "tst_DesgloseMarcas.moc"

@@ -1,5 +1,7 @@
 #include "editor/DeslizadorAmbar.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAccessible>
 #include <QImage>
 #include <QSignalSpy>
@@ -169,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DeslizadorAmbar)
+REGISTRAR_PRUEBA(tst_DeslizadorAmbar)
 #include "tst_DeslizadorAmbar.moc"

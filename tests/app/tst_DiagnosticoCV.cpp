@@ -16,6 +16,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -496,5 +498,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DiagnosticoCV)
+REGISTRAR_PRUEBA(tst_DiagnosticoCV)
 #include "tst_DiagnosticoCV.moc"

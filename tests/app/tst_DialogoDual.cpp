@@ -2,6 +2,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QJsonObject>
@@ -400,5 +402,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DialogoDual)
+REGISTRAR_PRUEBA(tst_DialogoDual)
 #include "tst_DialogoDual.moc"

@@ -5,6 +5,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -212,5 +214,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DibujoNotas)
+REGISTRAR_PRUEBA(tst_DibujoNotas)
 #include "tst_DibujoNotas.moc"

@@ -9,6 +9,8 @@
 #include "servicio/ErrorAPI.h"
 #include "servicio/Llavero.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -492,5 +494,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_DisenoReporte)
+REGISTRAR_PRUEBA(tst_DisenoReporte)
 #include "tst_DisenoReporte.moc"

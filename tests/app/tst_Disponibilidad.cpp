@@ -1,5 +1,7 @@
 #include "produccion/Disponibilidad.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -277,5 +279,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Disponibilidad)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Disponibilidad)
 #include "tst_Disponibilidad.moc"

@@ -5,6 +5,8 @@
 #include "estadisticas/Cifra.h"
 #include "estadisticas/Paleta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QChartView>
 #include <QLabel>
@@ -164,5 +166,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Dona)
+REGISTRAR_PRUEBA(tst_Dona)
 #include "tst_Dona.moc"

@@ -5,6 +5,8 @@
 #include "editor/ControlEditor.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -180,5 +182,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EditorDesglose)
+REGISTRAR_PRUEBA(tst_EditorDesglose)
 #include "tst_EditorDesglose.moc"

@@ -18,6 +18,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -460,5 +462,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EditorNativo)
+REGISTRAR_PRUEBA(tst_EditorNativo)
 #include "tst_EditorNativo.moc"

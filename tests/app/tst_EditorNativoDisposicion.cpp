@@ -12,6 +12,8 @@
 #include "texto/Paginacion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -393,5 +395,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EditorNativoDisposicion)
+REGISTRAR_PRUEBA(tst_EditorNativoDisposicion)
 #include "tst_EditorNativoDisposicion.moc"

@@ -6,6 +6,8 @@
 #include "impresion/Portada.h"
 #include "impresion/TextoPortada.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -656,5 +658,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EditorPortada)
+REGISTRAR_PRUEBA(tst_EditorPortada)
 #include "tst_EditorPortada.moc"

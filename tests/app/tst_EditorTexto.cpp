@@ -10,6 +10,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -512,5 +514,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EditorTexto)
+REGISTRAR_PRUEBA(tst_EditorTexto)
 #include "tst_EditorTexto.moc"

@@ -19,6 +19,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -942,4 +944,4 @@ void tst_EjecutarMenu::dialogoDual()
 
 #include "tst_EjecutarMenu.moc"
 
-QTEST_MAIN(tst_EjecutarMenu)
+REGISTRAR_PRUEBA(tst_EjecutarMenu)

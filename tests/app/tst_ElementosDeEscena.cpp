@@ -2,6 +2,8 @@
 
 #include "DetalleDesglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -202,5 +204,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ElementosDeEscena)
+REGISTRAR_PRUEBA(tst_ElementosDeEscena)
 #include "tst_ElementosDeEscena.moc"

@@ -8,6 +8,8 @@
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
@@ -423,6 +425,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ElementosMenuEditor)
+REGISTRAR_PRUEBA(tst_ElementosMenuEditor)
 
 #include "tst_ElementosMenuEditor.moc"

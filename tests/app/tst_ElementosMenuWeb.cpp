@@ -2,6 +2,8 @@
 
 #include "menus/MenuDeLaWeb.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QTest>
@@ -100,6 +102,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ElementosMenuWeb)
+REGISTRAR_PRUEBA(tst_ElementosMenuWeb)
 
 #include "tst_ElementosMenuWeb.moc"

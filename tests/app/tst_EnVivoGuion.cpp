@@ -6,6 +6,8 @@
 
 #include "servicio/DecodificacionEstricta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1135,5 +1137,5 @@ void tst_EnVivoGuion::salidaDeMiembro()
     QCOMPARE(nombres(canal->miembros()), quedan);
 }
 
-QTEST_GUILESS_MAIN(tst_EnVivoGuion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_EnVivoGuion)
 #include "tst_EnVivoGuion.moc"

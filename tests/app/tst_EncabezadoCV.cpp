@@ -10,6 +10,8 @@
 #include "consultor/Corvalis.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -214,5 +216,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EncabezadoCV)
+REGISTRAR_PRUEBA(tst_EncabezadoCV)
 #include "tst_EncabezadoCV.moc"

@@ -12,6 +12,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
@@ -380,5 +382,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EncabezadosPagina)
+REGISTRAR_PRUEBA(tst_EncabezadosPagina)
 #include "tst_EncabezadosPagina.moc"

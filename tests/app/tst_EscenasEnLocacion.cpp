@@ -8,6 +8,8 @@
 #include "EntornoSesion.h"
 #include "ProduccionPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -239,5 +241,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EscenasEnLocacion)
+REGISTRAR_PRUEBA(tst_EscenasEnLocacion)
 #include "tst_EscenasEnLocacion.moc"

@@ -4,6 +4,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsItem>
@@ -704,5 +706,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EscenasOmitidas)
+REGISTRAR_PRUEBA(tst_EscenasOmitidas)
 #include "tst_EscenasOmitidas.moc"

@@ -2,6 +2,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -331,5 +333,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EscrituraGuion)
+REGISTRAR_PRUEBA(tst_EscrituraGuion)
 #include "tst_EscrituraGuion.moc"

@@ -2,6 +2,8 @@
 // value, the orders of the breakdowns and sets, the display names and the scene filter.
 #include "estadisticas/Estadisticas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -302,5 +304,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Estadisticas)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Estadisticas)
 #include "tst_Estadisticas.moc"

@@ -12,6 +12,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -469,5 +471,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EstadisticasNucleo)
+REGISTRAR_PRUEBA(tst_EstadisticasNucleo)
 #include "tst_EstadisticasNucleo.moc"

@@ -8,6 +8,8 @@
 #include "inicio/TiposInicio.h"
 #include "plataforma/Iconos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -166,5 +168,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EstadoCopia)
+REGISTRAR_PRUEBA(tst_EstadoCopia)
 #include "tst_EstadoCopia.moc"

@@ -1,5 +1,7 @@
 #include "texto/EstiloGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFontInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -276,5 +278,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_EstiloGuion)
+REGISTRAR_PRUEBA(tst_EstiloGuion)
 #include "tst_EstiloGuion.moc"

@@ -2,6 +2,8 @@
 // read back into the photo's metadata record, and records turned into display rows.
 #include "locaciones/ExifFoto.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -226,5 +228,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ExifFoto)
+REGISTRAR_PRUEBA(tst_ExifFoto)
 #include "tst_ExifFoto.moc"

@@ -10,6 +10,8 @@
 #include "editor/EditorNativo.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QJsonArray>
 #include <QTest>
@@ -232,5 +234,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Exportar)
+REGISTRAR_PRUEBA(tst_Exportar)
 #include "tst_Exportar.moc"

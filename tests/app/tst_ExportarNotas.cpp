@@ -2,6 +2,8 @@
 
 #include "PdfPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
@@ -333,5 +335,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ExportarNotas)
+REGISTRAR_PRUEBA(tst_ExportarNotas)
 #include "tst_ExportarNotas.moc"

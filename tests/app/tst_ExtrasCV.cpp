@@ -13,6 +13,8 @@
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -613,5 +615,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ExtrasCV)
+REGISTRAR_PRUEBA(tst_ExtrasCV)
 #include "tst_ExtrasCV.moc"

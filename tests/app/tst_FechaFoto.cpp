@@ -2,6 +2,8 @@
 // its owner when the picker changes, the date is cleared or set to now.
 #include "locaciones/FechaFoto.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDateTimeEdit>
 #include <QPushButton>
 #include <QTest>
@@ -114,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FechaFoto)
+REGISTRAR_PRUEBA(tst_FechaFoto)
 #include "tst_FechaFoto.moc"

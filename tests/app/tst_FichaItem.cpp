@@ -7,6 +7,8 @@
 #include "calendario/TableroCalendario.h"
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QJsonArray>
@@ -331,5 +333,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FichaItem)
+REGISTRAR_PRUEBA(tst_FichaItem)
 #include "tst_FichaItem.moc"

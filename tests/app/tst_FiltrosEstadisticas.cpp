@@ -4,6 +4,8 @@
 
 #include "estadisticas/Cifra.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -296,5 +298,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FiltrosEstadisticas)
+REGISTRAR_PRUEBA(tst_FiltrosEstadisticas)
 #include "tst_FiltrosEstadisticas.moc"

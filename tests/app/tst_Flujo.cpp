@@ -1,5 +1,7 @@
 #include "desglose/Flujo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,5 +111,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Flujo)
+REGISTRAR_PRUEBA(tst_Flujo)
 #include "tst_Flujo.moc"

@@ -1,5 +1,7 @@
 #include "consultor/FlujoLayout.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 #include <QWidget>
 
@@ -124,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FlujoLayout)
+REGISTRAR_PRUEBA(tst_FlujoLayout)
 #include "tst_FlujoLayout.moc"

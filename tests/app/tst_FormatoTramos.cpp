@@ -1,6 +1,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -251,5 +253,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FormatoTramos)
+REGISTRAR_PRUEBA(tst_FormatoTramos)
 #include "tst_FormatoTramos.moc"

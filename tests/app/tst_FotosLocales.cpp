@@ -8,6 +8,8 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/ErrorArchivo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -359,5 +361,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FotosLocales)
+REGISTRAR_PRUEBA(tst_FotosLocales)
 #include "tst_FotosLocales.moc"

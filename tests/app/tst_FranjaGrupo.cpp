@@ -1,5 +1,7 @@
 #include "calendario/FranjaGrupo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QImage>
 #include <QTest>
 
@@ -62,5 +64,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FranjaGrupo)
+REGISTRAR_PRUEBA(tst_FranjaGrupo)
 #include "tst_FranjaGrupo.moc"

@@ -4,6 +4,8 @@
 #include "personajes/MarcasCarril.h"
 #include "personajes/PuntosEstructura.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 namespace {
@@ -158,5 +160,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_FranjaPresencia)
+REGISTRAR_PRUEBA(tst_FranjaPresencia)
 #include "tst_FranjaPresencia.moc"

@@ -8,6 +8,8 @@
 #include "asistente/Nexvia.h"
 #include "produccion/Disponibilidad.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -547,5 +549,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_GeneradorAgenda)
+REGISTRAR_PRUEBA(tst_GeneradorAgenda)
 #include "tst_GeneradorAgenda.moc"

@@ -8,6 +8,8 @@
 #include "comun/Temporizador.h"
 #include "servicio/ErrorRed.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSettings>
 #include <QTest>
 #include <QUrlQuery>
@@ -320,5 +322,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Geocodificador)
+REGISTRAR_PRUEBA(tst_Geocodificador)
 #include "tst_Geocodificador.moc"

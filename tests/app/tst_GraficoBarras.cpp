@@ -1,5 +1,7 @@
 #include "estadisticas/GraficoBarras.h"
 
+#include "RegistroPruebas.h"
+
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -54,5 +56,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_GraficoBarras)
+REGISTRAR_PRUEBA(tst_GraficoBarras)
 #include "tst_GraficoBarras.moc"

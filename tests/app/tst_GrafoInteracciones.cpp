@@ -4,6 +4,8 @@
 
 #include "estadisticas/Paleta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -334,5 +336,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_GrafoInteracciones)
+REGISTRAR_PRUEBA(tst_GrafoInteracciones)
 #include "tst_GrafoInteracciones.moc"

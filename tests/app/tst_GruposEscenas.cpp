@@ -1,5 +1,7 @@
 #include "texto/GruposEscenas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -174,5 +176,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_GruposEscenas)
+REGISTRAR_PRUEBA(tst_GruposEscenas)
 #include "tst_GruposEscenas.moc"

@@ -2,6 +2,8 @@
 #include "almacen/GuardadoLocal.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -625,5 +627,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_GuardadoLocal)
+REGISTRAR_PRUEBA_SIN_GUI(tst_GuardadoLocal)
 #include "tst_GuardadoLocal.moc"

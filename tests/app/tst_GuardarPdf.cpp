@@ -6,6 +6,8 @@
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -168,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_GuardarPdf)
+REGISTRAR_PRUEBA(tst_GuardarPdf)
 #include "tst_GuardarPdf.moc"

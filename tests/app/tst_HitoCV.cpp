@@ -11,6 +11,8 @@
 #include "consultor/MomentosCV.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -540,5 +542,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_HitoCV)
+REGISTRAR_PRUEBA(tst_HitoCV)
 #include "tst_HitoCV.moc"

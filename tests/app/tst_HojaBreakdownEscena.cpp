@@ -12,6 +12,8 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -584,5 +586,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_HojaBreakdownEscena)
+REGISTRAR_PRUEBA(tst_HojaBreakdownEscena)
 #include "tst_HojaBreakdownEscena.moc"

@@ -3,6 +3,8 @@
 #include "plataforma/HojaNavegador.h"
 #include "servicio/Cuenta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -76,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_HojaNavegador)
+REGISTRAR_PRUEBA(tst_HojaNavegador)
 #include "tst_HojaNavegador.moc"

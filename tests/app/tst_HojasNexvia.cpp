@@ -26,6 +26,8 @@
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -482,5 +484,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_HojasNexvia)
+REGISTRAR_PRUEBA(tst_HojasNexvia)
 #include "tst_HojasNexvia.moc"

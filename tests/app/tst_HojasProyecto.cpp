@@ -26,6 +26,8 @@
 #include "reportes/VistaReportes.h"
 #include "tiras/VistaDayOutOfDays.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -544,5 +546,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_HojasProyecto)
+REGISTRAR_PRUEBA(tst_HojasProyecto)
 #include "tst_HojasProyecto.moc"

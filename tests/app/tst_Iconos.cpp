@@ -1,5 +1,7 @@
 #include "plataforma/Iconos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -129,5 +131,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Iconos)
+REGISTRAR_PRUEBA(tst_Iconos)
 #include "tst_Iconos.moc"

@@ -4,6 +4,8 @@
 #include "menus/MenusEditor.h"
 #include "servicio/Llavero.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QSettings>
@@ -121,6 +123,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_IdiomaApp)
+REGISTRAR_PRUEBA(tst_IdiomaApp)
 
 #include "tst_IdiomaApp.moc"

@@ -8,6 +8,8 @@
 
 #include "desglose/ImagenesPrivadas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -193,5 +195,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ImagenLocacion)
+REGISTRAR_PRUEBA(tst_ImagenLocacion)
 #include "tst_ImagenLocacion.moc"

@@ -5,6 +5,8 @@
 
 #include "servicio/ClienteAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -125,5 +127,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ImagenesPrivadas)
+REGISTRAR_PRUEBA(tst_ImagenesPrivadas)
 #include "tst_ImagenesPrivadas.moc"

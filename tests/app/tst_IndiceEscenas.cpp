@@ -2,6 +2,8 @@
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -367,5 +369,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_IndiceEscenas)
+REGISTRAR_PRUEBA(tst_IndiceEscenas)
 #include "tst_IndiceEscenas.moc"

@@ -17,6 +17,8 @@
 #include "servicio/Cuenta.h"
 #include "servicio/HojaInicioSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -515,5 +517,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Inicio)
+REGISTRAR_PRUEBA(tst_Inicio)
 #include "tst_Inicio.moc"

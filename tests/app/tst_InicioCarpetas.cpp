@@ -11,6 +11,8 @@
 #include "inicio/BarraInicio.h"
 #include "inicio/Biblioteca.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -407,5 +409,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_InicioCarpetas)
+REGISTRAR_PRUEBA(tst_InicioCarpetas)
 #include "tst_InicioCarpetas.moc"

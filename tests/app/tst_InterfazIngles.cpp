@@ -15,6 +15,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -220,6 +222,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_InterfazIngles)
+REGISTRAR_PRUEBA(tst_InterfazIngles)
 
 #include "tst_InterfazIngles.moc"

@@ -8,6 +8,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -292,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ItemPropuesta)
+REGISTRAR_PRUEBA(tst_ItemPropuesta)
 #include "tst_ItemPropuesta.moc"

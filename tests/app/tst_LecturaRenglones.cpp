@@ -1,6 +1,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
@@ -364,5 +366,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_LecturaRenglones)
+REGISTRAR_PRUEBA(tst_LecturaRenglones)
 #include "tst_LecturaRenglones.moc"

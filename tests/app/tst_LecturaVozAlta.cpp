@@ -10,6 +10,8 @@
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -308,5 +310,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_LecturaVozAlta)
+REGISTRAR_PRUEBA(tst_LecturaVozAlta)
 #include "tst_LecturaVozAlta.moc"

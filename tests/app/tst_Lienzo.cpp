@@ -5,6 +5,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGraphicsScene>
@@ -500,5 +502,5 @@ private:
     QTemporaryDir m_carpeta;
 };
 
-QTEST_MAIN(tst_Lienzo)
+REGISTRAR_PRUEBA(tst_Lienzo)
 #include "tst_Lienzo.moc"

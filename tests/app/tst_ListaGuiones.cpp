@@ -9,6 +9,8 @@
 #include "inicio/ResumenGuion.h"
 #include "inicio/TarjetaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -197,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ListaGuiones)
+REGISTRAR_PRUEBA(tst_ListaGuiones)
 #include "tst_ListaGuiones.moc"

@@ -9,6 +9,8 @@
 #include "inicio/Plural.h"
 #include "servicio/Llavero.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -342,5 +344,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ListasInicio)
+REGISTRAR_PRUEBA(tst_ListasInicio)
 #include "tst_ListasInicio.moc"

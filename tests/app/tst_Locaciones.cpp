@@ -1,5 +1,7 @@
 #include "locaciones/Locaciones.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -422,5 +424,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Locaciones)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Locaciones)
 #include "tst_Locaciones.moc"

@@ -5,6 +5,8 @@
 #include "comun/Error.h"
 #include "servicio/ErrorAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -707,5 +709,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_LocacionesSinConexion)
+REGISTRAR_PRUEBA(tst_LocacionesSinConexion)
 #include "tst_LocacionesSinConexion.moc"

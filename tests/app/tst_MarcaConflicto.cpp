@@ -1,5 +1,7 @@
 #include "calendario/MarcaConflicto.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -104,5 +106,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MarcaConflicto)
+REGISTRAR_PRUEBA(tst_MarcaConflicto)
 #include "tst_MarcaConflicto.moc"

@@ -6,6 +6,8 @@
 #include "personajes/MarcasArriba.h"
 #include "personajes/PuntosEstructura.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -130,5 +132,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MarcasAbajo)
+REGISTRAR_PRUEBA(tst_MarcasAbajo)
 #include "tst_MarcasAbajo.moc"

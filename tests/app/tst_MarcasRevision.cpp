@@ -10,6 +10,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -288,5 +290,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MarcasRevision)
+REGISTRAR_PRUEBA(tst_MarcasRevision)
 #include "tst_MarcasRevision.moc"

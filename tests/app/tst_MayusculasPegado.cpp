@@ -9,6 +9,8 @@
 #include "editor/EditorTexto.h"
 #include "escritura/EscrituraGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -437,5 +439,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MayusculasPegado)
+REGISTRAR_PRUEBA(tst_MayusculasPegado)
 #include "tst_MayusculasPegado.moc"

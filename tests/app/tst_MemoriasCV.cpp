@@ -11,6 +11,8 @@
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -355,5 +357,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MemoriasCV)
+REGISTRAR_PRUEBA(tst_MemoriasCV)
 #include "tst_MemoriasCV.moc"

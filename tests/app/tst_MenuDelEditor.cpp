@@ -7,6 +7,8 @@
 #include "menus/ElementosMenuEditor.h"
 #include "editor/EditorTexto.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QTest>
 
@@ -82,6 +84,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MenuDelEditor)
+REGISTRAR_PRUEBA(tst_MenuDelEditor)
 
 #include "tst_MenuDelEditor.moc"

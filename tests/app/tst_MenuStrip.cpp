@@ -8,6 +8,8 @@
 #include "calendario/VistaCalendario.h"
 #include "produccion/Desglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -687,5 +689,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MenuStrip)
+REGISTRAR_PRUEBA(tst_MenuStrip)
 #include "tst_MenuStrip.moc"

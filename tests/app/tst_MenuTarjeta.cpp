@@ -11,6 +11,8 @@
 #include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -310,5 +312,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MenuTarjeta)
+REGISTRAR_PRUEBA(tst_MenuTarjeta)
 #include "tst_MenuTarjeta.moc"

@@ -2,6 +2,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
@@ -368,5 +370,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MenuTexto)
+REGISTRAR_PRUEBA(tst_MenuTexto)
 #include "tst_MenuTexto.moc"

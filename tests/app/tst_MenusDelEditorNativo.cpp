@@ -16,6 +16,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -208,6 +210,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MenusDelEditorNativo)
+REGISTRAR_PRUEBA(tst_MenusDelEditorNativo)
 
 #include "tst_MenusDelEditorNativo.moc"

@@ -18,6 +18,8 @@
 #include "produccion/PatronesFecha.h"
 #include "produccion/ProduccionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QJsonArray>
@@ -685,5 +687,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MesCalendario)
+REGISTRAR_PRUEBA(tst_MesCalendario)
 #include "tst_MesCalendario.moc"

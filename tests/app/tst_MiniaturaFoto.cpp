@@ -5,6 +5,8 @@
 
 #include "locaciones/FotosLocales.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MiniaturaFoto)
+REGISTRAR_PRUEBA(tst_MiniaturaFoto)
 #include "tst_MiniaturaFoto.moc"

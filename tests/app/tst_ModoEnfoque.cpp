@@ -14,6 +14,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonDocument>
@@ -430,5 +432,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ModoEnfoque)
+REGISTRAR_PRUEBA(tst_ModoEnfoque)
 #include "tst_ModoEnfoque.moc"

@@ -9,6 +9,8 @@
 #include "escenas/PanelIndiceEscenas.h"
 #include "menus/EjecutarMenu.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -292,6 +294,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MotivosControles)
+REGISTRAR_PRUEBA(tst_MotivosControles)
 
 #include "tst_MotivosControles.moc"

@@ -7,6 +7,8 @@
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QSettings>
@@ -210,6 +212,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Navegacion)
+REGISTRAR_PRUEBA(tst_Navegacion)
 
 #include "tst_Navegacion.moc"

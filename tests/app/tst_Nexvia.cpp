@@ -6,6 +6,8 @@
 
 #include "servicio/ErrorIa.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -93,5 +95,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Nexvia)
+REGISTRAR_PRUEBA(tst_Nexvia)
 #include "tst_Nexvia.moc"

@@ -10,6 +10,8 @@
 #include "almacen/EnVivoGuion.h"
 #include "servicio/ErrorIa.h"
 
+#include "RegistroPruebas.h"
+
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -761,5 +763,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_NexviaDesglose)
+REGISTRAR_PRUEBA(tst_NexviaDesglose)
 #include "tst_NexviaDesglose.moc"

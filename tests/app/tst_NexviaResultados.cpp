@@ -5,6 +5,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -389,5 +391,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_NexviaResultados)
+REGISTRAR_PRUEBA(tst_NexviaResultados)
 #include "tst_NexviaResultados.moc"

@@ -8,6 +8,8 @@
 
 #include "aplicacion/Navegacion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QMessageBox>
 #include <QTest>
 
@@ -410,5 +412,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_NexviaTraduccion)
+REGISTRAR_PRUEBA(tst_NexviaTraduccion)
 #include "tst_NexviaTraduccion.moc"

@@ -3,6 +3,8 @@
 #include "consultor/Corvalis.h"
 #include "editor/DeslizadorAmbar.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -322,5 +324,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_NivelCV)
+REGISTRAR_PRUEBA(tst_NivelCV)
 #include "tst_NivelCV.moc"

@@ -2,6 +2,8 @@
 #include "notas/Notas.h"
 #include "servicio/RegistrosServicio.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -327,5 +329,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Notas)
+REGISTRAR_PRUEBA(tst_Notas)
 #include "tst_Notas.moc"

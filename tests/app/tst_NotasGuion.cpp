@@ -13,6 +13,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -272,5 +274,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_NotasGuion)
+REGISTRAR_PRUEBA(tst_NotasGuion)
 #include "tst_NotasGuion.moc"

@@ -3,6 +3,8 @@
 #include "AlertasPrueba.h"
 #include "GuionCalendario.h"
 
+#include "RegistroPruebas.h"
+
 #include <QMenu>
 #include <QTest>
 
@@ -234,5 +236,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_OpcionesGrupo)
+REGISTRAR_PRUEBA(tst_OpcionesGrupo)
 #include "tst_OpcionesGrupo.moc"

@@ -4,6 +4,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -708,5 +710,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Paginacion)
+REGISTRAR_PRUEBA(tst_Paginacion)
 #include "tst_Paginacion.moc"

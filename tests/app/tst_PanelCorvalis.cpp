@@ -20,6 +20,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialog>
@@ -407,5 +409,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PanelCorvalis)
+REGISTRAR_PRUEBA(tst_PanelCorvalis)
 #include "tst_PanelCorvalis.moc"

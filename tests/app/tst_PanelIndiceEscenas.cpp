@@ -12,6 +12,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -642,5 +644,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PanelIndiceEscenas)
+REGISTRAR_PRUEBA(tst_PanelIndiceEscenas)
 #include "tst_PanelIndiceEscenas.moc"

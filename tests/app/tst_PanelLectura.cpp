@@ -16,6 +16,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -177,5 +179,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PanelLectura)
+REGISTRAR_PRUEBA(tst_PanelLectura)
 #include "tst_PanelLectura.moc"

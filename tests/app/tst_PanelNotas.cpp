@@ -7,6 +7,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -443,5 +445,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PanelNotas)
+REGISTRAR_PRUEBA(tst_PanelNotas)
 #include "tst_PanelNotas.moc"

@@ -11,6 +11,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QNetworkReply>
@@ -336,5 +338,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PanelRevisiones)
+REGISTRAR_PRUEBA(tst_PanelRevisiones)
 #include "tst_PanelRevisiones.moc"

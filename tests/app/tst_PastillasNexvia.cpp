@@ -8,6 +8,8 @@
 #include "asistente/AvisoListoIa.h"
 #include "asistente/Nexvia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -265,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PastillasNexvia)
+REGISTRAR_PRUEBA(tst_PastillasNexvia)
 #include "tst_PastillasNexvia.moc"

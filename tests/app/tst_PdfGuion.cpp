@@ -20,6 +20,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QPainter>
 #include <QPdfWriter>
@@ -760,5 +762,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PdfGuion)
+REGISTRAR_PRUEBA(tst_PdfGuion)
 #include "tst_PdfGuion.moc"

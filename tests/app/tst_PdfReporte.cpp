@@ -3,6 +3,8 @@
 
 #include "PdfPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDate>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -434,5 +436,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PdfReporte)
+REGISTRAR_PRUEBA(tst_PdfReporte)
 #include "tst_PdfReporte.moc"

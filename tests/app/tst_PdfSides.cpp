@@ -13,6 +13,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -345,5 +347,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PdfSides)
+REGISTRAR_PRUEBA(tst_PdfSides)
 #include "tst_PdfSides.moc"

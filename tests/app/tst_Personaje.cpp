@@ -5,6 +5,8 @@
 #include "personajes/EstadoPersonajes.h"
 #include "personajes/Personaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -301,5 +303,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Personaje)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Personaje)
 #include "tst_Personaje.moc"

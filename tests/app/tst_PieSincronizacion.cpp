@@ -9,6 +9,8 @@
 
 #include "ServicioPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -141,5 +143,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PieSincronizacion)
+REGISTRAR_PRUEBA(tst_PieSincronizacion)
 #include "tst_PieSincronizacion.moc"

@@ -1,6 +1,8 @@
 // The duration track as drawn: grabs of a 320-pt bar, read pixel by pixel.
 #include "estadisticas/PistaDuracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QImage>
 #include <QTest>
 
@@ -182,5 +184,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PistaDuracion)
+REGISTRAR_PRUEBA(tst_PistaDuracion)
 #include "tst_PistaDuracion.moc"

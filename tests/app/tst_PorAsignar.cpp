@@ -5,6 +5,8 @@
 #include "calendario/FichaItem.h"
 #include "calendario/TableroCalendario.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -230,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PorAsignar)
+REGISTRAR_PRUEBA(tst_PorAsignar)
 #include "tst_PorAsignar.moc"

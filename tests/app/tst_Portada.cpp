@@ -5,6 +5,8 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QPageLayout>
@@ -431,5 +433,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Portada)
+REGISTRAR_PRUEBA(tst_Portada)
 #include "tst_Portada.moc"

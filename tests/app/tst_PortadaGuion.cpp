@@ -11,6 +11,8 @@
 #include "inicio/TextoAjustado.h"
 #include "locaciones/FotosLocales.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFontMetricsF>
 #include <QNetworkReply>
 #include <QPainter>
@@ -290,5 +292,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PortadaGuion)
+REGISTRAR_PRUEBA(tst_PortadaGuion)
 #include "tst_PortadaGuion.moc"

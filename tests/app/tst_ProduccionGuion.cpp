@@ -7,6 +7,8 @@
 #include "produccion/ReportesDatos.h"
 #include "produccion/StripboardCalendario.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QLocale>
@@ -256,5 +258,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ProduccionGuion)
+REGISTRAR_PRUEBA(tst_ProduccionGuion)
 #include "tst_ProduccionGuion.moc"

@@ -1,5 +1,7 @@
 #include "produccion/PropuestaAgenda.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 #include <QTranslator>
@@ -535,5 +537,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PropuestaAgenda)
+REGISTRAR_PRUEBA(tst_PropuestaAgenda)
 #include "tst_PropuestaAgenda.moc"

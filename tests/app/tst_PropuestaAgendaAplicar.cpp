@@ -7,6 +7,8 @@
 #include "comun/JsonIgual.h"
 #include "editor/ControlEditor.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -384,5 +386,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PropuestaAgendaAplicar)
+REGISTRAR_PRUEBA(tst_PropuestaAgendaAplicar)
 #include "tst_PropuestaAgendaAplicar.moc"

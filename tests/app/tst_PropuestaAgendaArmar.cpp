@@ -1,5 +1,7 @@
 #include "produccion/PropuestaAgenda.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -515,5 +517,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PropuestaAgendaArmar)
+REGISTRAR_PRUEBA(tst_PropuestaAgendaArmar)
 #include "tst_PropuestaAgendaArmar.moc"

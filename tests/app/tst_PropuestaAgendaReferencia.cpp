@@ -5,6 +5,8 @@
 #include "produccion/Desglose.h"
 #include "produccion/DayOutOfDays.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QMap>
@@ -851,5 +853,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PropuestaAgendaReferencia)
+REGISTRAR_PRUEBA(tst_PropuestaAgendaReferencia)
 #include "tst_PropuestaAgendaReferencia.moc"

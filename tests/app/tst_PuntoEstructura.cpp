@@ -4,6 +4,8 @@
 
 #include "estadisticas/BibliotecaEstructuras.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -170,5 +172,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PuntoEstructura)
+REGISTRAR_PRUEBA_SIN_GUI(tst_PuntoEstructura)
 #include "tst_PuntoEstructura.moc"

@@ -10,6 +10,8 @@
 #include "consultor/ExtrasCV.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -322,5 +324,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_RecuerdoCV)
+REGISTRAR_PRUEBA(tst_RecuerdoCV)
 #include "tst_RecuerdoCV.moc"

@@ -11,6 +11,8 @@
 #include "consultor/NivelCV.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -629,5 +631,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_RedactarCV)
+REGISTRAR_PRUEBA(tst_RedactarCV)
 #include "tst_RedactarCV.moc"

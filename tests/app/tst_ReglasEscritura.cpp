@@ -8,6 +8,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QJsonObject>
 #include <QKeySequence>
@@ -876,5 +878,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReglasEscritura)
+REGISTRAR_PRUEBA(tst_ReglasEscritura)
 #include "tst_ReglasEscritura.moc"

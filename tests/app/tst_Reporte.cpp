@@ -1,5 +1,7 @@
 #include "reportes/Reporte.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -80,5 +82,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Reporte)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Reporte)
 #include "tst_Reporte.moc"

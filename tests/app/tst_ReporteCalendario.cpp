@@ -3,6 +3,8 @@
 
 #include "PdfPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QPainter>
 #include <QSettings>
@@ -274,5 +276,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReporteCalendario)
+REGISTRAR_PRUEBA(tst_ReporteCalendario)
 #include "tst_ReporteCalendario.moc"

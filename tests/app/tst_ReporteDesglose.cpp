@@ -3,6 +3,8 @@
 #include "PdfPrueba.h"
 #include "ProduccionPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -277,5 +279,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReporteDesglose)
+REGISTRAR_PRUEBA(tst_ReporteDesglose)
 #include "tst_ReporteDesglose.moc"

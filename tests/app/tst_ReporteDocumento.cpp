@@ -4,6 +4,8 @@
 #include "PdfPrueba.h"
 #include "ProduccionPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -294,5 +296,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReporteDocumento)
+REGISTRAR_PRUEBA(tst_ReporteDocumento)
 #include "tst_ReporteDocumento.moc"

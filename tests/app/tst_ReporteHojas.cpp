@@ -3,6 +3,8 @@
 #include "PdfPrueba.h"
 #include "ProduccionPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -211,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReporteHojas)
+REGISTRAR_PRUEBA(tst_ReporteHojas)
 #include "tst_ReporteHojas.moc"

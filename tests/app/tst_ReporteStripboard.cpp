@@ -5,6 +5,8 @@
 
 #include "produccion/Desglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -323,5 +325,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReporteStripboard)
+REGISTRAR_PRUEBA(tst_ReporteStripboard)
 #include "tst_ReporteStripboard.moc"

@@ -4,6 +4,8 @@
 
 #include "produccion/ReportesDatos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -391,5 +393,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReporteTablas)
+REGISTRAR_PRUEBA(tst_ReporteTablas)
 #include "tst_ReporteTablas.moc"

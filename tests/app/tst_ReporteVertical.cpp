@@ -4,6 +4,8 @@
 #include "PdfPrueba.h"
 #include "ProduccionPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -211,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReporteVertical)
+REGISTRAR_PRUEBA(tst_ReporteVertical)
 #include "tst_ReporteVertical.moc"

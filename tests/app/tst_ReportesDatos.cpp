@@ -2,6 +2,8 @@
 
 #include "produccion/ReportesDatos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QSettings>
 #include <QTest>
@@ -631,5 +633,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ReportesDatos)
+REGISTRAR_PRUEBA(tst_ReportesDatos)
 #include "tst_ReportesDatos.moc"

@@ -8,6 +8,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTest>
@@ -261,5 +263,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ResumenGuion)
+REGISTRAR_PRUEBA(tst_ResumenGuion)
 #include "tst_ResumenGuion.moc"

@@ -1,5 +1,7 @@
 #include "notas/RevisionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonObject>
 #include <QTest>
 
@@ -115,5 +117,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_RevisionGuion)
+REGISTRAR_PRUEBA(tst_RevisionGuion)
 #include "tst_RevisionGuion.moc"

@@ -6,6 +6,8 @@
 #include "estadisticas/Dona.h"
 #include "plataforma/Iconos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChartView>
@@ -291,5 +293,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SeccionesEstadisticas)
+REGISTRAR_PRUEBA(tst_SeccionesEstadisticas)
 #include "tst_SeccionesEstadisticas.moc"

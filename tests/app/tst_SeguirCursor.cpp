@@ -13,6 +13,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QScrollBar>
 #include <QSettings>
@@ -183,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SeguirCursor)
+REGISTRAR_PRUEBA(tst_SeguirCursor)
 #include "tst_SeguirCursor.moc"

@@ -3,6 +3,8 @@
 #include "editor/ControlEditor.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QColorDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -387,5 +389,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SelectorColor)
+REGISTRAR_PRUEBA(tst_SelectorColor)
 #include "tst_SelectorColor.moc"

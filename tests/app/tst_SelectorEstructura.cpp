@@ -6,6 +6,8 @@
 
 #include "estadisticas/BibliotecaEstructuras.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QStandardItemModel>
@@ -164,5 +166,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SelectorEstructura)
+REGISTRAR_PRUEBA(tst_SelectorEstructura)
 #include "tst_SelectorEstructura.moc"

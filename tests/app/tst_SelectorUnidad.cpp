@@ -4,6 +4,8 @@
 
 #include "DetalleDesglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractItemView>
 #include <QTest>
 
@@ -130,5 +132,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SelectorUnidad)
+REGISTRAR_PRUEBA(tst_SelectorUnidad)
 #include "tst_SelectorUnidad.moc"

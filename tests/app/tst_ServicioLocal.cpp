@@ -11,6 +11,8 @@
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
@@ -315,6 +317,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ServicioLocal)
+REGISTRAR_PRUEBA(tst_ServicioLocal)
 
 #include "tst_ServicioLocal.moc"

@@ -8,6 +8,8 @@
 #include "escritura/EscrituraGuion.h"
 #include "servicio/ClienteAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -485,5 +487,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuion)
 #include "tst_SesionGuion.moc"

@@ -8,6 +8,8 @@
 #include "servicio/ClienteAPI.h"
 #include "servicio/ErrorAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -477,5 +479,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SesionGuionAjustes)
+REGISTRAR_PRUEBA(tst_SesionGuionAjustes)
 #include "tst_SesionGuionAjustes.moc"

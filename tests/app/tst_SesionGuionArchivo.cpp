@@ -8,6 +8,8 @@
 #include "inicio/Biblioteca.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -595,5 +597,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionArchivo)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionArchivo)
 #include "tst_SesionGuionArchivo.moc"

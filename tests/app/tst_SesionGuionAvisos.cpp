@@ -5,6 +5,8 @@
 #include "almacen/EnVivoGuion.h"
 #include "servicio/ClienteAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -551,5 +553,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionAvisos)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionAvisos)
 #include "tst_SesionGuionAvisos.moc"

@@ -4,6 +4,8 @@
 
 #include "almacen/GuardadoLocal.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -309,5 +311,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionDesglose)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionDesglose)
 #include "tst_SesionGuionDesglose.moc"

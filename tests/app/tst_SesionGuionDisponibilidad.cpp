@@ -3,6 +3,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SesionGuionDisponibilidad)
+REGISTRAR_PRUEBA(tst_SesionGuionDisponibilidad)
 #include "tst_SesionGuionDisponibilidad.moc"

@@ -8,6 +8,8 @@
 #include "comun/Temporizador.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -769,5 +771,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionEnvio)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionEnvio)
 #include "tst_SesionGuionEnvio.moc"

@@ -12,6 +12,8 @@
 #include "locaciones/FotosLocales.h"
 #include "servicio/ErrorAPI.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -692,5 +694,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SesionGuionFotos)
+REGISTRAR_PRUEBA(tst_SesionGuionFotos)
 #include "tst_SesionGuionFotos.moc"

@@ -8,6 +8,8 @@
 #include "aplicacion/SesionesAbiertas.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -595,5 +597,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionGuardado)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionGuardado)
 #include "tst_SesionGuionGuardado.moc"

@@ -2,6 +2,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using E = EntornoSesion;
@@ -233,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionHistorial)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionHistorial)
 #include "tst_SesionGuionHistorial.moc"

@@ -9,6 +9,8 @@
 #include "lectores/LectorGuion.h"
 #include "lectores/LectorPdf.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -560,5 +562,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SesionGuionImportacion)
+REGISTRAR_PRUEBA(tst_SesionGuionImportacion)
 #include "tst_SesionGuionImportacion.moc"

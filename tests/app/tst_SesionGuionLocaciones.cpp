@@ -7,6 +7,8 @@
 #include "servicio/ErrorAPI.h"
 #include "servicio/ErrorRed.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -377,5 +379,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionLocaciones)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionLocaciones)
 #include "tst_SesionGuionLocaciones.moc"

@@ -4,6 +4,8 @@
 
 #include "almacen/GuardadoLocal.h"
 
+#include "RegistroPruebas.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -621,5 +623,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionPropuestas)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionPropuestas)
 #include "tst_SesionGuionPropuestas.moc"

@@ -5,6 +5,8 @@
 #include "almacen/GuardadoLocal.h"
 #include "servicio/RegistrosProduccion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using E = EntornoSesion;
@@ -641,5 +643,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SesionGuionRevision)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SesionGuionRevision)
 #include "tst_SesionGuionRevision.moc"

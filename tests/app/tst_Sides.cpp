@@ -1,5 +1,7 @@
 #include "impresion/Sides.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -244,5 +246,5 @@ void tst_Sides::encabezado()
     QCOMPARE(Sides::encabezado(titulo, numeros, personaje), esperado);
 }
 
-QTEST_GUILESS_MAIN(tst_Sides)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Sides)
 #include "tst_Sides.moc"

@@ -13,6 +13,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -858,5 +860,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Sincronizacion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Sincronizacion)
 #include "tst_Sincronizacion.moc"

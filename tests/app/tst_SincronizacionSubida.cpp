@@ -13,6 +13,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -291,5 +293,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SincronizacionSubida)
+REGISTRAR_PRUEBA_SIN_GUI(tst_SincronizacionSubida)
 #include "tst_SincronizacionSubida.moc"

@@ -9,6 +9,8 @@
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSettings>
@@ -102,5 +104,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Sintetizador)
+REGISTRAR_PRUEBA(tst_Sintetizador)
 #include "tst_Sintetizador.moc"

@@ -1,6 +1,8 @@
 #include "locaciones/Solar.h"
 #include "locaciones/VistaDiagramaSolar.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -367,5 +369,5 @@ void tst_Solar::lasHorasDeRelojSeParecenALasPublicadas()
              qPrintable(QString::number(curva.mediodia.elevacion)));
 }
 
-QTEST_GUILESS_MAIN(tst_Solar)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Solar)
 #include "tst_Solar.moc"

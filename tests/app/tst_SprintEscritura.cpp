@@ -3,6 +3,8 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using E = EntornoSesion;
@@ -286,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SprintEscritura)
+REGISTRAR_PRUEBA(tst_SprintEscritura)
 #include "tst_SprintEscritura.moc"

@@ -1,6 +1,8 @@
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/Strip.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -198,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Strip)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Strip)
 #include "tst_Strip.moc"

@@ -4,6 +4,8 @@
 #include "produccion/Desglose.h"
 #include "produccion/ReportesDatos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QTest>
 
@@ -268,5 +270,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_StripboardCalendario)
+REGISTRAR_PRUEBA(tst_StripboardCalendario)
 #include "tst_StripboardCalendario.moc"

@@ -2,6 +2,8 @@
 #include "desglose/ListaSugerencias.h"
 #include "desglose/SugerenciasFlotantes.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -136,5 +138,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SugerenciasFlotantes)
+REGISTRAR_PRUEBA(tst_SugerenciasFlotantes)
 #include "tst_SugerenciasFlotantes.moc"

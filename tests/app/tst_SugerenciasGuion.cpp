@@ -9,6 +9,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -716,5 +718,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SugerenciasGuion)
+REGISTRAR_PRUEBA(tst_SugerenciasGuion)
 #include "tst_SugerenciasGuion.moc"

@@ -13,6 +13,8 @@
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -241,5 +243,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SugerenciasIaEditor)
+REGISTRAR_PRUEBA(tst_SugerenciasIaEditor)
 #include "tst_SugerenciasIaEditor.moc"

@@ -3,6 +3,8 @@
 #include "ProduccionDood.h"
 #include "produccion/CalendarioRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLocale>
@@ -168,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TablaDayOutOfDays)
+REGISTRAR_PRUEBA(tst_TablaDayOutOfDays)
 #include "tst_TablaDayOutOfDays.moc"

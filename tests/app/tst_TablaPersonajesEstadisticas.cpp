@@ -4,6 +4,8 @@
 
 #include "estadisticas/Dona.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -169,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TablaPersonajesEstadisticas)
+REGISTRAR_PRUEBA(tst_TablaPersonajesEstadisticas)
 #include "tst_TablaPersonajesEstadisticas.moc"

@@ -8,6 +8,8 @@
 #include "tiras/VistaStripboard.h"
 #include "tiras/VistaStripboardCalendario.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -192,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TableroProduccion)
+REGISTRAR_PRUEBA(tst_TableroProduccion)
 #include "tst_TableroProduccion.moc"

@@ -14,6 +14,8 @@
 #include "web/Navegador.h"
 #include "web/VentanaWeb.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -290,6 +292,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TavorlineDravelinApp)
+REGISTRAR_PRUEBA(tst_TavorlineDravelinApp)
 
 #include "tst_TavorlineDravelinApp.moc"

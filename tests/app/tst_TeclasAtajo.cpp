@@ -2,6 +2,8 @@
 
 #include "menus/MenusEditor.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QTest>
 
@@ -119,6 +121,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TeclasAtajo)
+REGISTRAR_PRUEBA(tst_TeclasAtajo)
 
 #include "tst_TeclasAtajo.moc"

@@ -18,6 +18,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -651,5 +653,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TemporadaCV)
+REGISTRAR_PRUEBA(tst_TemporadaCV)
 #include "tst_TemporadaCV.moc"

@@ -13,6 +13,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QLayout>
@@ -530,5 +532,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TextoCV)
+REGISTRAR_PRUEBA(tst_TextoCV)
 #include "tst_TextoCV.moc"

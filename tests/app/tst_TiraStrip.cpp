@@ -12,6 +12,8 @@
 #include "editor/EditorNativo.h"
 #include "tiras/VistaStripboard.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -333,5 +335,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TiraStrip)
+REGISTRAR_PRUEBA(tst_TiraStrip)
 #include "tst_TiraStrip.moc"

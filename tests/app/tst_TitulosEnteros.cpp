@@ -1,5 +1,7 @@
 #include "aplicacion/TitulosEnteros.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -57,5 +59,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TitulosEnteros)
+REGISTRAR_PRUEBA(tst_TitulosEnteros)
 #include "tst_TitulosEnteros.moc"

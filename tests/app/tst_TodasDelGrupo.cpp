@@ -5,6 +5,8 @@
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/HojaBreakdownEscena.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -258,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TodasDelGrupo)
+REGISTRAR_PRUEBA(tst_TodasDelGrupo)
 #include "tst_TodasDelGrupo.moc"

@@ -2,6 +2,8 @@
 
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGeoPositionInfoSource>
@@ -174,5 +176,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_UbicacionMac)
+REGISTRAR_PRUEBA(tst_UbicacionMac)
 #include "tst_UbicacionMac.moc"

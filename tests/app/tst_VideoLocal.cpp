@@ -6,6 +6,8 @@
 
 #include "locaciones/FotosLocacion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -364,5 +366,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_VideoLocal)
+REGISTRAR_PRUEBA_SIN_GUI(tst_VideoLocal)
 #include "tst_VideoLocal.moc"

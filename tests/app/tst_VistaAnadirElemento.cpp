@@ -8,6 +8,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QPushButton>
@@ -316,5 +318,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaAnadirElemento)
+REGISTRAR_PRUEBA(tst_VistaAnadirElemento)
 #include "tst_VistaAnadirElemento.moc"

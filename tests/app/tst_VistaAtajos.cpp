@@ -1,5 +1,7 @@
 #include "menus/VistaAtajos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QKeySequence>
@@ -242,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaAtajos)
+REGISTRAR_PRUEBA(tst_VistaAtajos)
 #include "tst_VistaAtajos.moc"

@@ -18,6 +18,8 @@
 #include "servicio/Cuenta.h"
 #include "tiras/VistaStripboardCalendario.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -534,5 +536,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaCalendario)
+REGISTRAR_PRUEBA(tst_VistaCalendario)
 #include "tst_VistaCalendario.moc"

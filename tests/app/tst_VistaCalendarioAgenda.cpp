@@ -20,6 +20,8 @@
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -289,5 +291,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaCalendarioAgenda)
+REGISTRAR_PRUEBA(tst_VistaCalendarioAgenda)
 #include "tst_VistaCalendarioAgenda.moc"

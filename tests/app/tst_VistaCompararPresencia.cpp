@@ -7,6 +7,8 @@
 #include "personajes/EstadoPersonajes.h"
 #include "personajes/FranjaPresencia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -221,5 +223,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaCompararPresencia)
+REGISTRAR_PRUEBA(tst_VistaCompararPresencia)
 #include "tst_VistaCompararPresencia.moc"

@@ -3,6 +3,8 @@
 #include "EntornoSesion.h"
 #include "Modales.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -266,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaCompartir)
+REGISTRAR_PRUEBA(tst_VistaCompartir)
 #include "tst_VistaCompartir.moc"

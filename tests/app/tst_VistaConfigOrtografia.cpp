@@ -11,6 +11,8 @@
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonDocument>
@@ -273,5 +275,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaConfigOrtografia)
+REGISTRAR_PRUEBA(tst_VistaConfigOrtografia)
 #include "tst_VistaConfigOrtografia.moc"

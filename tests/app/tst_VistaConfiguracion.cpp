@@ -18,6 +18,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
@@ -892,5 +894,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaConfiguracion)
+REGISTRAR_PRUEBA(tst_VistaConfiguracion)
 #include "tst_VistaConfiguracion.moc"

@@ -4,6 +4,8 @@
 
 #include "AlmacenLocaciones.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -282,5 +284,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaConflictosLocaciones)
+REGISTRAR_PRUEBA(tst_VistaConflictosLocaciones)
 #include "tst_VistaConflictosLocaciones.moc"

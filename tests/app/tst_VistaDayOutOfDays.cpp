@@ -9,6 +9,8 @@
 #include "produccion/CalendarioRodaje.h"
 #include "tiras/TablaDayOutOfDays.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -491,5 +493,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaDayOutOfDays)
+REGISTRAR_PRUEBA(tst_VistaDayOutOfDays)
 #include "tst_VistaDayOutOfDays.moc"

@@ -9,6 +9,8 @@
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -695,5 +697,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaDesglosarIa)
+REGISTRAR_PRUEBA(tst_VistaDesglosarIa)
 #include "tst_VistaDesglosarIa.moc"

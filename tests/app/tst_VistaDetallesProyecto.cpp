@@ -10,6 +10,8 @@
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,5 +354,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaDetallesProyecto)
+REGISTRAR_PRUEBA(tst_VistaDetallesProyecto)
 #include "tst_VistaDetallesProyecto.moc"

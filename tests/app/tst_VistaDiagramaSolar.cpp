@@ -5,6 +5,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDateEdit>
 #include <QLabel>
 #include <QPainter>
@@ -291,5 +293,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaDiagramaSolar)
+REGISTRAR_PRUEBA(tst_VistaDiagramaSolar)
 #include "tst_VistaDiagramaSolar.moc"

@@ -8,6 +8,8 @@
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -358,5 +360,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaDisenadorReporte)
+REGISTRAR_PRUEBA(tst_VistaDisenadorReporte)
 #include "tst_VistaDisenadorReporte.moc"

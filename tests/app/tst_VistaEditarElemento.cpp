@@ -7,6 +7,8 @@
 #include "desglose/SeccionFotoElemento.h"
 #include "produccion/Desglose.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -525,5 +527,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaEditarElemento)
+REGISTRAR_PRUEBA(tst_VistaEditarElemento)
 #include "tst_VistaEditarElemento.moc"

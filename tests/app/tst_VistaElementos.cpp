@@ -2,6 +2,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -520,5 +522,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaElementos)
+REGISTRAR_PRUEBA(tst_VistaElementos)
 #include "tst_VistaElementos.moc"

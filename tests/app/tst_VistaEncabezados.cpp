@@ -9,6 +9,8 @@
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -262,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaEncabezados)
+REGISTRAR_PRUEBA(tst_VistaEncabezados)
 #include "tst_VistaEncabezados.moc"

@@ -12,6 +12,8 @@
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QGraphicsScene>
 #include <QJsonArray>
@@ -441,5 +443,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaEscenasAgrupadas)
+REGISTRAR_PRUEBA(tst_VistaEscenasAgrupadas)
 #include "tst_VistaEscenasAgrupadas.moc"

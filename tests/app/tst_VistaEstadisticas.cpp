@@ -23,6 +23,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -438,5 +440,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaEstadisticas)
+REGISTRAR_PRUEBA(tst_VistaEstadisticas)
 #include "tst_VistaEstadisticas.moc"

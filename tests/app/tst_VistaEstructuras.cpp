@@ -18,6 +18,8 @@
 #include "menus/MenuDelEditor.h"
 #include "editor/EditorTexto.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -582,5 +584,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaEstructuras)
+REGISTRAR_PRUEBA(tst_VistaEstructuras)
 #include "tst_VistaEstructuras.moc"

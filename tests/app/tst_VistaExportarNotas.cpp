@@ -12,6 +12,8 @@
 #include "plataforma/VistaPrevia.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -381,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaExportarNotas)
+REGISTRAR_PRUEBA(tst_VistaExportarNotas)
 #include "tst_VistaExportarNotas.moc"

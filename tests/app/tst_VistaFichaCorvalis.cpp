@@ -8,6 +8,8 @@
 #include "consultor/Corvalis.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -267,5 +269,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaFichaCorvalis)
+REGISTRAR_PRUEBA(tst_VistaFichaCorvalis)
 #include "tst_VistaFichaCorvalis.moc"

@@ -4,6 +4,8 @@
 
 #include "desglose/CampoConSugerencias.h"
 
+#include "RegistroPruebas.h"
+
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
@@ -202,5 +204,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaGestionarTalento)
+REGISTRAR_PRUEBA(tst_VistaGestionarTalento)
 #include "tst_VistaGestionarTalento.moc"

@@ -2,6 +2,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsItem>
@@ -720,5 +722,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaGuion)
+REGISTRAR_PRUEBA(tst_VistaGuion)
 #include "tst_VistaGuion.moc"

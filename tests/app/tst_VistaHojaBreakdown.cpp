@@ -4,6 +4,8 @@
 
 #include "desglose/TodasDelGrupo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -155,5 +157,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaHojaBreakdown)
+REGISTRAR_PRUEBA(tst_VistaHojaBreakdown)
 #include "tst_VistaHojaBreakdown.moc"

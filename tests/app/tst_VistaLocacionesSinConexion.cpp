@@ -7,6 +7,8 @@
 #include "locaciones/CamposLocacion.h"
 #include "produccion/ReportesDatos.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -483,5 +485,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaLocacionesSinConexion)
+REGISTRAR_PRUEBA(tst_VistaLocacionesSinConexion)
 #include "tst_VistaLocacionesSinConexion.moc"

@@ -8,6 +8,8 @@
 #include "reportes/LogoRemoto.h"
 #include "reportes/VistaReportes.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QLabel>
@@ -452,5 +454,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaLogoReportes)
+REGISTRAR_PRUEBA(tst_VistaLogoReportes)
 #include "tst_VistaLogoReportes.moc"

@@ -8,6 +8,8 @@
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaMarcaAgua)
+REGISTRAR_PRUEBA(tst_VistaMarcaAgua)
 #include "tst_VistaMarcaAgua.moc"

@@ -9,6 +9,8 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -227,5 +229,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaModoRevision)
+REGISTRAR_PRUEBA(tst_VistaModoRevision)
 #include "tst_VistaModoRevision.moc"

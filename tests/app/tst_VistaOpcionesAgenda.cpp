@@ -7,6 +7,8 @@
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -375,6 +377,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaOpcionesAgenda)
+REGISTRAR_PRUEBA(tst_VistaOpcionesAgenda)
 
 #include "tst_VistaOpcionesAgenda.moc"

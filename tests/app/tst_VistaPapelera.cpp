@@ -14,6 +14,8 @@
 #include "inicio/Poster.h"
 #include "servicio/Cuenta.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -458,5 +460,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaPapelera)
+REGISTRAR_PRUEBA(tst_VistaPapelera)
 #include "tst_VistaPapelera.moc"

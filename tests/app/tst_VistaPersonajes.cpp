@@ -18,6 +18,8 @@
 #include "personajes/VistaCompararPresencia.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -736,5 +738,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaPersonajes)
+REGISTRAR_PRUEBA(tst_VistaPersonajes)
 #include "tst_VistaPersonajes.moc"

@@ -13,6 +13,8 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -412,5 +414,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaPersonajesCampos)
+REGISTRAR_PRUEBA(tst_VistaPersonajesCampos)
 #include "tst_VistaPersonajesCampos.moc"

@@ -17,6 +17,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -417,5 +419,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaPersonajesIa)
+REGISTRAR_PRUEBA(tst_VistaPersonajesIa)
 #include "tst_VistaPersonajesIa.moc"

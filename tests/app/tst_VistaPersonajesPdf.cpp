@@ -13,6 +13,8 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
@@ -323,5 +325,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaPersonajesPdf)
+REGISTRAR_PRUEBA(tst_VistaPersonajesPdf)
 #include "tst_VistaPersonajesPdf.moc"

@@ -17,6 +17,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -696,5 +698,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaPersonajesSecciones)
+REGISTRAR_PRUEBA(tst_VistaPersonajesSecciones)
 #include "tst_VistaPersonajesSecciones.moc"

@@ -6,6 +6,8 @@
 #include "aplicacion/ReportePendiente.h"
 #include "aplicacion/VentanaPrincipal.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImageReader>
@@ -324,5 +326,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaReportarProblema)
+REGISTRAR_PRUEBA(tst_VistaReportarProblema)
 #include "tst_VistaReportarProblema.moc"

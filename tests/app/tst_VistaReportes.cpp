@@ -26,6 +26,8 @@
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -631,5 +633,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaReportes)
+REGISTRAR_PRUEBA(tst_VistaReportes)
 #include "tst_VistaReportes.moc"

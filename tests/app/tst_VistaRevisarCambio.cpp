@@ -2,6 +2,8 @@
 
 #include "EntornoSesion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
@@ -387,5 +389,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaRevisarCambio)
+REGISTRAR_PRUEBA(tst_VistaRevisarCambio)
 #include "tst_VistaRevisarCambio.moc"

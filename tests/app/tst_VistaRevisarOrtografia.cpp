@@ -17,6 +17,8 @@
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -264,5 +266,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaRevisarOrtografia)
+REGISTRAR_PRUEBA(tst_VistaRevisarOrtografia)
 #include "tst_VistaRevisarOrtografia.moc"

@@ -14,6 +14,8 @@
 #include "EntornoSesion.h"
 #include "Modales.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -653,5 +655,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaRevisionIa)
+REGISTRAR_PRUEBA(tst_VistaRevisionIa)
 #include "tst_VistaRevisionIa.moc"

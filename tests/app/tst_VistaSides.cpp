@@ -13,6 +13,8 @@
 #include "plataforma/UbicacionMac.h"
 #include "sesion/SesionGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -566,5 +568,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaSides)
+REGISTRAR_PRUEBA(tst_VistaSides)
 #include "tst_VistaSides.moc"

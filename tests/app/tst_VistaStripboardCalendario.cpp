@@ -12,6 +12,8 @@
 #include "tiras/ColumnaTiras.h"
 #include "tiras/TiraStrip.h"
 
+#include "RegistroPruebas.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -674,5 +676,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaStripboardCalendario)
+REGISTRAR_PRUEBA(tst_VistaStripboardCalendario)
 #include "tst_VistaStripboardCalendario.moc"

@@ -10,6 +10,8 @@
 #include "EntornoSesion.h"
 #include "Modales.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -667,5 +669,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaSugerenciasIa)
+REGISTRAR_PRUEBA(tst_VistaSugerenciasIa)
 #include "tst_VistaSugerenciasIa.moc"

@@ -8,6 +8,8 @@
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -445,5 +447,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistaTraducir)
+REGISTRAR_PRUEBA(tst_VistaTraducir)
 #include "tst_VistaTraducir.moc"

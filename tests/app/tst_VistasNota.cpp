@@ -5,6 +5,8 @@
 #include "notas/VistaAgregarNota.h"
 #include "notas/VistaVerNota.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -352,5 +354,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistasNota)
+REGISTRAR_PRUEBA(tst_VistasNota)
 #include "tst_VistasNota.moc"

@@ -14,6 +14,8 @@
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -362,5 +364,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VistasSprint)
+REGISTRAR_PRUEBA(tst_VistasSprint)
 #include "tst_VistasSprint.moc"

@@ -1,5 +1,7 @@
 #include "agenda/AgendaRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 #include <atomic>
@@ -418,5 +420,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AgendaRodaje)
+REGISTRAR_PRUEBA_SIN_GUI(tst_AgendaRodaje)
 #include "tst_AgendaRodaje.moc"

@@ -2,6 +2,8 @@
 #include "agenda/AgendaRodajeEstado.h"
 #include "tst_AgendaRodajeBusqueda/Exhaustivo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -489,5 +491,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AgendaRodajeBusqueda)
+REGISTRAR_PRUEBA_SIN_GUI(tst_AgendaRodajeBusqueda)
 #include "tst_AgendaRodajeBusqueda.moc"

@@ -1,5 +1,7 @@
 #include "agenda/AgendaRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -152,5 +154,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AgendaRodajeComidas)
+REGISTRAR_PRUEBA_SIN_GUI(tst_AgendaRodajeComidas)
 #include "tst_AgendaRodajeComidas.moc"

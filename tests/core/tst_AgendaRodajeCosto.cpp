@@ -1,6 +1,8 @@
 #include "agenda/AgendaRodaje.h"
 #include "agenda/AgendaRodajeEstado.h"
 
+#include "RegistroPruebas.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -292,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AgendaRodajeCosto)
+REGISTRAR_PRUEBA_SIN_GUI(tst_AgendaRodajeCosto)
 #include "tst_AgendaRodajeCosto.moc"

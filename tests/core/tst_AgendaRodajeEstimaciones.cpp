@@ -1,5 +1,7 @@
 #include "agenda/AgendaRodaje.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 #include <limits>
@@ -122,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AgendaRodajeEstimaciones)
+REGISTRAR_PRUEBA_SIN_GUI(tst_AgendaRodajeEstimaciones)
 #include "tst_AgendaRodajeEstimaciones.moc"

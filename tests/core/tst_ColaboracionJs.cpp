@@ -7,6 +7,8 @@
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 
+#include "RegistroPruebas.h"
+
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -1366,5 +1368,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ColaboracionJs)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ColaboracionJs)
 #include "tst_ColaboracionJs.moc"

@@ -2,6 +2,8 @@
 // JavaScriptCore with the embedded colaboracion.js.
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -161,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ComparacionPersonajes)
+REGISTRAR_PRUEBA(tst_ComparacionPersonajes)
 #include "tst_ComparacionPersonajes.moc"

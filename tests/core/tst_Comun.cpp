@@ -2,6 +2,8 @@
 #include "comun/JsonIgual.h"
 #include "comun/Numeros.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 #include <limits>
@@ -114,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Comun)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Comun)
 #include "tst_Comun.moc"

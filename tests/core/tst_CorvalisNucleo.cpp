@@ -4,6 +4,8 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -729,5 +731,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CorvalisNucleo)
+REGISTRAR_PRUEBA_SIN_GUI(tst_CorvalisNucleo)
 #include "tst_CorvalisNucleo.moc"

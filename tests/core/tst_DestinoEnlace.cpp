@@ -1,5 +1,7 @@
 #include "web/DestinoEnlace.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -86,5 +88,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DestinoEnlace)
+REGISTRAR_PRUEBA_SIN_GUI(tst_DestinoEnlace)
 #include "tst_DestinoEnlace.moc"

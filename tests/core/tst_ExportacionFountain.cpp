@@ -6,6 +6,8 @@
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -371,5 +373,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ExportacionFountain)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ExportacionFountain)
 #include "tst_ExportacionFountain.moc"

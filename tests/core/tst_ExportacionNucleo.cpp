@@ -8,6 +8,8 @@
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -606,5 +608,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ExportacionNucleo)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ExportacionNucleo)
 #include "tst_ExportacionNucleo.moc"

@@ -4,6 +4,8 @@
 
 #include "LimiteTamano.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -162,5 +164,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_GuardadoSeguro)
+REGISTRAR_PRUEBA_SIN_GUI(tst_GuardadoSeguro)
 #include "tst_GuardadoSeguro.moc"

@@ -1,6 +1,8 @@
 #include "lectores/ErrorFormato.h"
 #include "lectores/Importable.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -119,6 +121,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Importable)
+REGISTRAR_PRUEBA(tst_Importable)
 
 #include "tst_Importable.moc"

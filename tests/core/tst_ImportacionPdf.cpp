@@ -5,6 +5,8 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "lectores/LectorPdf.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -468,5 +470,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ImportacionPdf)
+REGISTRAR_PRUEBA(tst_ImportacionPdf)
 #include "tst_ImportacionPdf.moc"

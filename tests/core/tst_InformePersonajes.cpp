@@ -2,6 +2,8 @@
 // run in the real JavaScriptCore with the embedded colaboracion.js.
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -162,5 +164,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_InformePersonajes)
+REGISTRAR_PRUEBA(tst_InformePersonajes)
 #include "tst_InformePersonajes.moc"

@@ -2,6 +2,8 @@
 #include "lectores/ErrorFormato.h"
 #include "lectores/LectorFdx.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QSet>
 #include <QTest>
@@ -226,5 +228,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LectorFdx)
+REGISTRAR_PRUEBA_SIN_GUI(tst_LectorFdx)
 #include "tst_LectorFdx.moc"

@@ -2,6 +2,8 @@
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -348,5 +350,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LectorFountain)
+REGISTRAR_PRUEBA_SIN_GUI(tst_LectorFountain)
 #include "tst_LectorFountain.moc"

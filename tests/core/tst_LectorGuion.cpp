@@ -2,6 +2,8 @@
 #include "comun/JsonIgual.h"
 #include "lectores/LectorGuion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -731,5 +733,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LectorGuion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_LectorGuion)
 #include "tst_LectorGuion.moc"

@@ -1,5 +1,7 @@
 #include "lectores/LectorPdf.h"
 
+#include "RegistroPruebas.h"
+
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -381,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_LectorPdf)
+REGISTRAR_PRUEBA(tst_LectorPdf)
 #include "tst_LectorPdf.moc"

@@ -2,6 +2,8 @@
 // the embedded colaboracion.js.
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -203,5 +205,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LecturaNucleo)
+REGISTRAR_PRUEBA_SIN_GUI(tst_LecturaNucleo)
 #include "tst_LecturaNucleo.moc"

@@ -1,6 +1,8 @@
 #include "web/Comandos.h"
 #include "web/MenuWeb.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -350,6 +352,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MenuWeb)
+REGISTRAR_PRUEBA_SIN_GUI(tst_MenuWeb)
 
 #include "tst_MenuWeb.moc"

@@ -6,6 +6,8 @@
 #include "comun/JsonIgual.h"
 #include "servicio/RegistrosServicio.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
@@ -919,5 +921,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_NucleoColaboracion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_NucleoColaboracion)
 #include "tst_NucleoColaboracion.moc"

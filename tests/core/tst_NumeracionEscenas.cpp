@@ -1,5 +1,7 @@
 #include "modelo/NumeracionEscenas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 // A script is written as a compact list of headings: "12" a heading numbered 12, "+" a new
@@ -147,5 +149,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_NumeracionEscenas)
+REGISTRAR_PRUEBA_SIN_GUI(tst_NumeracionEscenas)
 #include "tst_NumeracionEscenas.moc"

@@ -2,6 +2,8 @@
 // in a real Trash; without one, the file stays and nothing lands in the working folder.
 #include "comun/PapeleraSegura.h"
 
+#include "RegistroPruebas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PapeleraSegura)
+REGISTRAR_PRUEBA_SIN_GUI(tst_PapeleraSegura)
 #include "tst_PapeleraSegura.moc"

@@ -2,6 +2,8 @@
 // JavaScriptCore with the embedded colaboracion.js.
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -247,5 +249,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PersonajesNucleo)
+REGISTRAR_PRUEBA_SIN_GUI(tst_PersonajesNucleo)
 #include "tst_PersonajesNucleo.moc"

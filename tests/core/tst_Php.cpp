@@ -1,5 +1,7 @@
 #include "lectores/Php.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 // The blank trims the script readers share: seven blanks, counted as user-perceived characters.
@@ -67,5 +69,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Php)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Php)
 #include "tst_Php.moc"

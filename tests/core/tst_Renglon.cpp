@@ -1,5 +1,7 @@
 #include "modelo/Renglon.h"
 
+#include "RegistroPruebas.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -321,5 +323,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Renglon)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Renglon)
 #include "tst_Renglon.moc"

@@ -4,6 +4,8 @@
 #include "colaboracion/ErrorJS.h"
 #include "colaboracion/NucleoColaboracion.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -263,5 +265,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RevisionNucleo)
+REGISTRAR_PRUEBA_SIN_GUI(tst_RevisionNucleo)
 #include "tst_RevisionNucleo.moc"

@@ -1,5 +1,7 @@
 #include "comun/TemporizadorContinuo.h"
 
+#include "RegistroPruebas.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,5 +53,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_TemporizadorContinuo)
+REGISTRAR_PRUEBA_SIN_GUI(tst_TemporizadorContinuo)
 #include "tst_TemporizadorContinuo.moc"

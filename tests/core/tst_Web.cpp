@@ -1,5 +1,7 @@
 #include "web/Web.h"
 
+#include "RegistroPruebas.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,5 +94,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Web)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Web)
 #include "tst_Web.moc"

@@ -1,5 +1,7 @@
 #include "lectores/Xml.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -145,5 +147,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Xml)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Xml)
 #include "tst_Xml.moc"

@@ -3,6 +3,8 @@
 // replaced.
 #include "modelo/ZonaEditada.h"
 
+#include "RegistroPruebas.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -111,5 +113,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ZonaEditada)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ZonaEditada)
 #include "tst_ZonaEditada.moc"

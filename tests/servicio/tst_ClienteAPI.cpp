@@ -6,6 +6,8 @@
 #include "ServidorGuionizado.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -558,5 +560,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ClienteAPI)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ClienteAPI)
 #include "tst_ClienteAPI.moc"

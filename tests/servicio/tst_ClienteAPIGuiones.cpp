@@ -5,6 +5,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
@@ -751,5 +753,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ClienteAPIGuiones)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ClienteAPIGuiones)
 #include "tst_ClienteAPIGuiones.moc"

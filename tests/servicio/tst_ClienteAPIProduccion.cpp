@@ -4,6 +4,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -879,5 +881,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ClienteAPIProduccion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_ClienteAPIProduccion)
 #include "tst_ClienteAPIProduccion.moc"

@@ -7,6 +7,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
@@ -391,5 +393,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Cuenta)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Cuenta)
 #include "tst_Cuenta.moc"

@@ -6,6 +6,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -209,5 +211,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_InicioSesion)
+REGISTRAR_PRUEBA_SIN_GUI(tst_InicioSesion)
 #include "tst_InicioSesion.moc"

@@ -1,5 +1,7 @@
 #include "servicio/Llavero.h"
 
+#include "RegistroPruebas.h"
+
 #include <QTest>
 #include <QUuid>
 
@@ -95,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Llavero)
+REGISTRAR_PRUEBA_SIN_GUI(tst_Llavero)
 #include "tst_Llavero.moc"

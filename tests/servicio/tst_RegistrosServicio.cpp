@@ -5,6 +5,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -358,5 +360,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RegistrosServicio)
+REGISTRAR_PRUEBA_SIN_GUI(tst_RegistrosServicio)
 #include "tst_RegistrosServicio.moc"

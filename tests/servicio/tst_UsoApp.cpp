@@ -9,6 +9,8 @@
 #include "ServicioPrueba.h"
 #include "Tareas.h"
 
+#include "RegistroPruebas.h"
+
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
@@ -274,5 +276,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_UsoApp)
+REGISTRAR_PRUEBA_SIN_GUI(tst_UsoApp)
 #include "tst_UsoApp.moc"

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Writes tests/programas.txt: which suites share one test program.
+
+The suites of one program are compiled as one file, so two of them may not both define a name of
+their own at file level (a helper function, a constant, a class), nor may one of them open with
+`using namespace N` a namespace holding a name the other defines. Suites with a main of their own,
+with macros, or with build settings of their own in tests/CMakeLists.txt keep a program each.
+
+Needs Universal Ctags. Run from anywhere: scripts/agrupar_pruebas.py [suites per program]
+"""
+import collections
+import json
+import pathlib
+import re
+import subprocess
+import sys
+
+RAIZ = pathlib.Path(__file__).resolve().parent.parent
+POR_PROGRAMA = int(sys.argv[1]) if len(sys.argv) > 1 else 8
+ETIQUETAS = ('core', 'app', 'servicio')
+# Suites with link libraries, compile options or extra tests of their own in tests/CMakeLists.txt.
+PROPIAS = {
+    'tst_AgendaRodajeBusqueda', 'tst_ArrastreCalendario', 'tst_ArrastreStripboardCalendario',
+    'tst_ColumnaTiras', 'tst_Delegado', 'tst_EscenasOmitidas', 'tst_ExifFoto', 'tst_FotosLocacion',
+    'tst_ImportacionPdf', 'tst_InterfazIngles', 'tst_LectorPdf', 'tst_MesCalendario', 'tst_ModuloWeb',
+    'tst_ServicioLocal', 'tst_Sintetizador', 'tst_VideoLocal',
+}
+LITERALES = {'Qt::StringLiterals', 'Qt::Literals::StringLiterals', 'std::chrono_literals'}
+DEFINICIONES = {'function', 'variable', 'class', 'struct', 'enum', 'typedef', 'union', 'macro',
+                'prototype'}
+
+
+def etiquetas(*carpetas):
+    salida = subprocess.run(
+        ['ctags', '--output-format=json', '--fields=+KsSZn', '--kinds-c++=+p', '-R', '-f', '-',
+         *carpetas], cwd=RAIZ, check=True, capture_output=True, text=True).stdout
+    return [json.loads(l) for l in salida.split('\n') if l.startswith('{"_type": "tag"')]
+
+
+def de_archivo(etiqueta):
+    """The name as the rest of a shared compile sees it, or None for a name inside a class."""
+    ambito, clase = etiqueta.get('scope'), etiqueta.get('scopeKind')
+    if clase not in (None, 'namespace'):
+        return None
+    if ambito is None or all(p.startswith('__anon') for p in ambito.split('::')):
+        return etiqueta['name']
+    return ambito.split('::__anon')[0] + '::' + etiqueta['name']
+
+
+suites = {}
+for etiqueta in ETIQUETAS:
+    for fuente in sorted((RAIZ / 'tests' / etiqueta).glob('tst_*.cpp')):
+        suites[fuente.stem] = (etiqueta, fuente)
+
+# Each file's names at file level, with where each comes from: the same alias written in two
+# suites (`using E = EntornoSesion;`) is one declaration said twice, and a test header's names come
+# from the header, however many suites include it.
+propios = collections.defaultdict(dict)
+macros = set()
+for e in etiquetas('tests'):
+    if e.get('kind') not in DEFINICIONES:
+        continue
+    archivo = pathlib.Path(e['path'])
+    if e['kind'] == 'macro' and archivo.stem in suites:
+        macros.add(archivo.stem)
+    nombre = de_archivo(e)
+    if nombre:
+        origen = (e.get('scope'), e.get('pattern')) if e['kind'] == 'typedef' else e['path']
+        propios[archivo.name][nombre] = origen
+
+# What the headers of the application and the core declare: at file level (a suite's own name can
+# hide it) and by namespace (a suite's `using namespace` brings it in).
+globales = collections.defaultdict(set)
+por_espacio = collections.defaultdict(set)
+for e in etiquetas('app', 'core', 'tests/comun', 'tests/app', 'tests/core'):
+    if not e['path'].endswith('.h') or e.get('kind') not in DEFINICIONES:
+        continue
+    ambito, clase = e.get('scope'), e.get('scopeKind')
+    if ambito is None:
+        globales[e['name']].add(pathlib.Path(e['path']).name)
+    elif clase == 'namespace' and '__anon' not in ambito:
+        por_espacio[ambito].add(e['name'])
+
+cabeceras = {h.name: h for h in (RAIZ / 'tests').glob('*/*.h')}
+
+
+def incluidas(archivo, vistas):
+    """The files `archivo` includes, following the tests' own headers."""
+    texto = archivo.read_text()
+    for nombre in re.findall(r'^#include [<"]([^">]+)[">]', texto, re.M):
+        nombre = pathlib.Path(nombre).name
+        if nombre not in vistas:
+            vistas.add(nombre)
+            if nombre in cabeceras:
+                incluidas(cabeceras[nombre], vistas)
+    return vistas
+
+
+nombres, espacios, incluye = {}, {}, {}
+for suite, (_, fuente) in suites.items():
+    texto = fuente.read_text()
+    espacios[suite] = set(re.findall(r'^\s*using namespace ([\w:]+);', texto, re.M)) - LITERALES
+    incluye[suite] = incluidas(fuente, set())
+    nombres[suite] = dict(propios[fuente.name])
+    for cabecera in incluye[suite] & cabeceras.keys():
+        nombres[suite].update(propios[cabecera])
+    # A type's metatype is declared once in a program.
+    for archivo in [fuente] + [cabeceras[c] for c in incluye[suite] & cabeceras.keys()]:
+        for tipo in re.findall(r'^Q_DECLARE_METATYPE\((.+)\)', archivo.read_text(), re.M):
+            nombres[suite][f'QMetaTypeId<{tipo}>'] = str(archivo)
+    if re.search(r'^int main\(|^PRUEBA_WEB_MAIN\(', texto, re.M):
+        PROPIAS.add(suite)
+
+
+def chocan(a, b):
+    if any(nombres[a][n] != nombres[b][n] for n in nombres[a].keys() & nombres[b].keys()):
+        return True
+    for x, y in ((a, b), (b, a)):
+        if any(por_espacio[n] & nombres[y].keys() for n in espacios[x]):
+            return True
+        for nombre, origen in nombres[x].items():
+            if any(h in incluye[y] and not str(origen).endswith('/' + h) for h in globales[nombre]):
+                return True
+    return False
+
+
+# Suites with the most clashes first, each into the smallest program it clashes with nobody in.
+programas = []
+for etiqueta in ETIQUETAS:
+    libres = [s for s, (de, _) in suites.items()
+              if de == etiqueta and s not in PROPIAS and s not in macros]
+    choques = {s: {o for o in libres if o != s and chocan(s, o)} for s in libres}
+    grupos = [[] for _ in range(-(-len(libres) // POR_PROGRAMA))]
+    for suite in sorted(libres, key=lambda s: (-len(choques[s]), s)):
+        posibles = [g for g in grupos if len(g) < POR_PROGRAMA and not choques[suite] & set(g)]
+        if not posibles:
+            grupos.append([])
+            posibles = grupos[-1:]
+        min(posibles, key=len).append(suite)
+    grupos = sorted((sorted(g) for g in grupos if len(g) > 1), key=lambda g: g[0])
+    programas += [(f'{etiqueta}_{i + 1:02}', g) for i, g in enumerate(grupos)]
+
+with open(RAIZ / 'tests' / 'programas.txt', 'w') as salida:
+    salida.write('# Suites that share one test program, compiled as one file: written by\n'
+                 '# scripts/agrupar_pruebas.py. A suite not listed has a program of its own.\n')
+    for nombre, grupo in programas:
+        salida.write(f'{nombre} {" ".join(grupo)}\n')
+print(f'{sum(len(g) for _, g in programas)} suites in {len(programas)} programs; '
+      f'{len(suites) - sum(len(g) for _, g in programas)} on their own')
