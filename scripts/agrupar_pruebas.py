@@ -18,13 +18,6 @@ import sys
 RAIZ = pathlib.Path(__file__).resolve().parent.parent
 POR_PROGRAMA = int(sys.argv[1]) if len(sys.argv) > 1 else 8
 ETIQUETAS = ('core', 'app', 'servicio')
-# Suites with link libraries, compile options or extra tests of their own in tests/CMakeLists.txt.
-PROPIAS = {
-    'tst_AgendaRodajeBusqueda', 'tst_ArrastreCalendario', 'tst_ArrastreStripboardCalendario',
-    'tst_ColumnaTiras', 'tst_Delegado', 'tst_EscenasOmitidas', 'tst_ExifFoto', 'tst_FotosLocacion',
-    'tst_ImportacionPdf', 'tst_InterfazIngles', 'tst_LectorPdf', 'tst_MesCalendario', 'tst_ModuloWeb',
-    'tst_ServicioLocal', 'tst_Sintetizador', 'tst_VideoLocal',
-}
 LITERALES = {'Qt::StringLiterals', 'Qt::Literals::StringLiterals', 'std::chrono_literals'}
 DEFINICIONES = {'function', 'variable', 'class', 'struct', 'enum', 'typedef', 'union', 'macro',
                 'prototype'}
@@ -51,6 +44,9 @@ suites = {}
 for etiqueta in ETIQUETAS:
     for fuente in sorted((RAIZ / 'tests' / etiqueta).glob('tst_*.cpp')):
         suites[fuente.stem] = (etiqueta, fuente)
+# Suites that tests/CMakeLists.txt names have link libraries, compile options or tests of their own.
+nombradas = re.findall(r'\btst_\w+', (RAIZ / 'tests' / 'CMakeLists.txt').read_text())
+propias = set(nombradas) & suites.keys()
 
 # Each file's names at file level, with where each comes from: the same alias written in two
 # suites (`using E = EntornoSesion;`) is one declaration said twice, and a test header's names come
@@ -109,7 +105,7 @@ for suite, (_, fuente) in suites.items():
         for tipo in re.findall(r'^Q_DECLARE_METATYPE\((.+)\)', archivo.read_text(), re.M):
             nombres[suite][f'QMetaTypeId<{tipo}>'] = str(archivo)
     if re.search(r'^int main\(|^PRUEBA_WEB_MAIN\(', texto, re.M):
-        PROPIAS.add(suite)
+        propias.add(suite)
 
 
 def chocan(a, b):
@@ -128,7 +124,7 @@ def chocan(a, b):
 programas = []
 for etiqueta in ETIQUETAS:
     libres = [s for s, (de, _) in suites.items()
-              if de == etiqueta and s not in PROPIAS and s not in macros]
+              if de == etiqueta and s not in propias and s not in macros]
     choques = {s: {o for o in libres if o != s and chocan(s, o)} for s in libres}
     grupos = [[] for _ in range(-(-len(libres) // POR_PROGRAMA))]
     for suite in sorted(libres, key=lambda s: (-len(choques[s]), s)):
@@ -145,5 +141,6 @@ with open(RAIZ / 'tests' / 'programas.txt', 'w') as salida:
                  '# scripts/agrupar_pruebas.py. A suite not listed has a program of its own.\n')
     for nombre, grupo in programas:
         salida.write(f'{nombre} {" ".join(grupo)}\n')
-print(f'{sum(len(g) for _, g in programas)} suites in {len(programas)} programs; '
-      f'{len(suites) - sum(len(g) for _, g in programas)} on their own')
+agrupadas = sum(len(g) for _, g in programas)
+print(f'{agrupadas} suites en {len(programas)} programas; '
+      f'{len(suites) - agrupadas} con programa propio')
