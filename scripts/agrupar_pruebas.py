@@ -78,17 +78,19 @@ for e in etiquetas('app', 'core', 'tests/comun', 'tests/app', 'tests/core'):
         por_espacio[ambito].add(e['name'])
 
 cabeceras = {h.name: h for h in (RAIZ / 'tests').glob('*/*.h')}
+del_proyecto = {h.name: h for carpeta in ('app', 'core') for h in (RAIZ / carpeta).rglob('*.h')}
+del_proyecto.update(cabeceras)
 
 
 def incluidas(archivo, vistas):
-    """The files `archivo` includes, following the tests' own headers."""
+    """The files `archivo` includes, following the project's own headers."""
     texto = archivo.read_text()
     for nombre in re.findall(r'^#include [<"]([^">]+)[">]', texto, re.M):
         nombre = pathlib.Path(nombre).name
         if nombre not in vistas:
             vistas.add(nombre)
-            if nombre in cabeceras:
-                incluidas(cabeceras[nombre], vistas)
+            if nombre in del_proyecto:
+                incluidas(del_proyecto[nombre], vistas)
     return vistas
 
 
@@ -104,7 +106,7 @@ for suite, (_, fuente) in suites.items():
     for archivo in [fuente] + [cabeceras[c] for c in incluye[suite] & cabeceras.keys()]:
         for tipo in re.findall(r'^Q_DECLARE_METATYPE\((.+)\)', archivo.read_text(), re.M):
             nombres[suite][f'QMetaTypeId<{tipo}>'] = str(archivo)
-    if re.search(r'^int main\(|^PRUEBA_WEB_MAIN\(', texto, re.M):
+    if re.search(r'^int main\(', texto, re.M):
         propias.add(suite)
 
 

@@ -4,6 +4,7 @@
 // at it and signed in, the web profile's folders and the settings in temporary folders, and
 // small helpers to run script in a page and wait for it.
 
+#include "RegistroPruebas.h"
 #include "ServicioPrueba.h"
 
 #include "servicio/ClienteAPI.h"
@@ -95,13 +96,6 @@ private:
 };
 
 // The engine shares graphics contexts between views: the attribute goes before the application.
-#define PRUEBA_WEB_MAIN(Clase) \
-    int main(int argc, char *argv[]) \
-    { \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
-        QApplication aplicacion(argc, argv); \
-        aplicacion.setAttribute(Qt::AA_Use96Dpi, true); \
-        Clase prueba; \
-        QTEST_SET_MAIN_SOURCE_PATH \
-        return QTest::qExec(&prueba, argc, argv); \
-    }
+#define REGISTRAR_PRUEBA_WEB(Clase)                                                                \
+    DRAVELIN_REGISTRAR_PRUEBA(Clase, QApplication,                                                 \
+                              QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);)

@@ -190,5 +190,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_DialogosWeb)
+REGISTRAR_PRUEBA_WEB(tst_DialogosWeb)
 #include "tst_DialogosWeb.moc"

@@ -883,5 +883,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_FichaLocacion)
+REGISTRAR_PRUEBA_WEB(tst_FichaLocacion)
 #include "tst_FichaLocacion.moc"

@@ -761,5 +761,5 @@ private Q_SLOTS:
 };
 
 // The metadata sheet holds a web map.
-PRUEBA_WEB_MAIN(tst_FotosLocacion)
+REGISTRAR_PRUEBA_WEB(tst_FotosLocacion)
 #include "tst_FotosLocacion.moc"

@@ -398,5 +398,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_HospitalCercano)
+REGISTRAR_PRUEBA_WEB(tst_HospitalCercano)
 #include "tst_HospitalCercano.moc"

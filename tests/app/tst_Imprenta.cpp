@@ -238,5 +238,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_Imprenta)
+REGISTRAR_PRUEBA_WEB(tst_Imprenta)
 #include "tst_Imprenta.moc"

@@ -288,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_MapaLocacion)
+REGISTRAR_PRUEBA_WEB(tst_MapaLocacion)
 #include "tst_MapaLocacion.moc"

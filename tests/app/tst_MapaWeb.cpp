@@ -180,5 +180,5 @@ private Q_SLOTS:
 
 const QGeoCoordinate tst_MapaWeb::madrid(40.4168, -3.7038);
 
-PRUEBA_WEB_MAIN(tst_MapaWeb)
+REGISTRAR_PRUEBA_WEB(tst_MapaWeb)
 #include "tst_MapaWeb.moc"

@@ -405,5 +405,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_Navegador)
+REGISTRAR_PRUEBA_WEB(tst_Navegador)
 #include "tst_Navegador.moc"

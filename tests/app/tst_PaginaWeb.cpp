@@ -442,5 +442,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_PaginaWeb)
+REGISTRAR_PRUEBA_WEB(tst_PaginaWeb)
 #include "tst_PaginaWeb.moc"

@@ -372,5 +372,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_VentanaWeb)
+REGISTRAR_PRUEBA_WEB(tst_VentanaWeb)
 #include "tst_VentanaWeb.moc"

@@ -287,5 +287,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_VistaExifFoto)
+REGISTRAR_PRUEBA_WEB(tst_VistaExifFoto)
 #include "tst_VistaExifFoto.moc"

@@ -576,5 +576,5 @@ private Q_SLOTS:
     }
 };
 
-PRUEBA_WEB_MAIN(tst_VistaLocaciones)
+REGISTRAR_PRUEBA_WEB(tst_VistaLocaciones)
 #include "tst_VistaLocaciones.moc"

@@ -23,9 +23,11 @@ bool registrar(const char *clase, Ejecucion ejecucion);
 #define DRAVELIN_APLICACION_PRUEBA QCoreApplication
 #endif
 
-#define DRAVELIN_REGISTRAR_PRUEBA(Clase, Aplicacion)                                              \
+// `...`: statements run before the application object exists.
+#define DRAVELIN_REGISTRAR_PRUEBA(Clase, Aplicacion, ...)                                         \
     static const bool Clase##_registrada = RegistroPruebas::registrar(                             \
         #Clase, [](int argc, char **argv) -> int {                                                 \
+            __VA_ARGS__                                                                            \
             QTest::Internal::callInitMain<Clase>();                                                \
             Aplicacion aplicacion(argc, argv);                                                     \
             aplicacion.setAttribute(Qt::AA_Use96Dpi, true);                                        \
