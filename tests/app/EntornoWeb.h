@@ -96,6 +96,6 @@ private:
 };
 
 // The engine shares graphics contexts between views: the attribute goes before the application.
-#define REGISTRAR_PRUEBA_WEB(Clase)                                                                \
-    DRAVELIN_REGISTRAR_PRUEBA(Clase, QApplication,                                                 \
+#define REGISTRAR_PRUEBA_WEB(Clase) \
+    DRAVELIN_REGISTRAR_PRUEBA(Clase, QApplication, \
                               QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);)

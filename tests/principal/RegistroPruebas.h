@@ -24,17 +24,17 @@ bool registrar(const char *clase, Ejecucion ejecucion);
 #endif
 
 // `...`: statements run before the application object exists.
-#define DRAVELIN_REGISTRAR_PRUEBA(Clase, Aplicacion, ...)                                         \
-    static const bool Clase##_registrada = RegistroPruebas::registrar(                             \
-        #Clase, [](int argc, char **argv) -> int {                                                 \
-            __VA_ARGS__                                                                            \
-            QTest::Internal::callInitMain<Clase>();                                                \
-            Aplicacion aplicacion(argc, argv);                                                     \
-            aplicacion.setAttribute(Qt::AA_Use96Dpi, true);                                        \
-            Clase prueba;                                                                          \
-            QTEST_SET_MAIN_SOURCE_PATH                                                             \
-            return QTest::qExec(&prueba, argc, argv);                                              \
-        });
+#define DRAVELIN_REGISTRAR_PRUEBA(Clase, Aplicacion, ...) \
+    static const bool Clase##_registrada \
+        = RegistroPruebas::registrar(#Clase, [](int argc, char **argv) -> int { \
+              __VA_ARGS__ \
+              QTest::Internal::callInitMain<Clase>(); \
+              Aplicacion aplicacion(argc, argv); \
+              aplicacion.setAttribute(Qt::AA_Use96Dpi, true); \
+              Clase prueba; \
+              QTEST_SET_MAIN_SOURCE_PATH \
+              return QTest::qExec(&prueba, argc, argv); \
+          });
 
 // QTEST_MAIN's counterpart: the widgets' application where the suite is built with them.
 #define REGISTRAR_PRUEBA(Clase) DRAVELIN_REGISTRAR_PRUEBA(Clase, DRAVELIN_APLICACION_PRUEBA)
