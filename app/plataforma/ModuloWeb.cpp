@@ -1,9 +1,8 @@
 #include "plataforma/ModuloWeb.h"
 
-#include <QFileInfo>
-#include <QLibrary>
+#include "plataforma/ArchivoModulo.h"
 
-#include <dlfcn.h>
+#include <QLibrary>
 
 namespace {
 
@@ -19,26 +18,12 @@ ModuloWeb::AbrirVentana &abridor()
     return abrir;
 }
 
-// The module's file sits beside the library this code is in: the build folder's app/, or the
-// installed libraries' folder. A program linked statically has the module in it already.
-QString archivoModulo()
-{
-    Dl_info informacion {};
-    if (dladdr(reinterpret_cast<const void *>(&archivoModulo), &informacion) != 0
-        && informacion.dli_fname) {
-        const QString aqui
-            = QFileInfo(QString::fromLocal8Bit(informacion.dli_fname)).absolutePath();
-        return aqui + QStringLiteral("/libDravelinWeb.so");
-    }
-    return QStringLiteral("DravelinWeb");
-}
-
 } // namespace
 
 ModuloWeb &ModuloWeb::cargar()
 {
     if (!registrado()) {
-        QLibrary biblioteca(archivoModulo());
+        QLibrary biblioteca(archivoModulo(QStringLiteral("DravelinWeb")));
         // Never unloaded: its widgets and the engine live as long as the application.
         biblioteca.setLoadHints(QLibrary::PreventUnloadHint);
         if (!biblioteca.load())

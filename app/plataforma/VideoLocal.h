@@ -12,6 +12,8 @@
 
 // What the application reads from a video file on disk, over FFmpeg's libraries: its first frame
 // standing upright, its length, the date its container says it was made, and its bytes as MP4.
+// The first call loads the video module that holds them (`ModuloVideo`); when it cannot be loaded,
+// `fotograma` and `mp4` throw `ErrorVideo` saying so and the other two give none.
 // Every call is synchronous and may take long (a conversion re-encodes the whole video): callers
 // run them off the main thread. They touch nothing but their arguments, the disk and FFmpeg.
 namespace VideoLocal {

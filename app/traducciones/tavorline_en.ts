@@ -7884,6 +7884,10 @@
         <source>No se pudo leer «%1»: %2</source>
         <translation>Couldn&apos;t read “%1”: %2</translation>
     </message>
+    <message>
+        <source>No se pudo cargar el módulo de video (%1): la instalación está incompleta.</source>
+        <translation>Couldn&apos;t load the video module (%1): the installation is incomplete.</translation>
+    </message>
 </context>
 <context>
     <name>VistaAgregarNota</name>

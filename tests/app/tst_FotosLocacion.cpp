@@ -5,6 +5,7 @@
 // stand-in's log, multipart bodies included.
 #include "locaciones/FotosLocacion.h"
 
+#include "BibliotecasCargadas.h"
 #include "EntornoSesion.h"
 #include "EntornoWeb.h"
 #include "EscritorioPrueba.h"
@@ -17,6 +18,7 @@
 #include "locaciones/ImagenLocacion.h"
 #include "locaciones/Locaciones.h"
 #include "locaciones/VistaExifFoto.h"
+#include "plataforma/ModuloVideo.h"
 
 #include <QBuffer>
 #include <QDateEdit>
@@ -501,10 +503,16 @@ private Q_SLOTS:
 
     void unVideoGiradoSeEnviaComoMp4ConSuPosterFechaYDuracion()
     {
+        // Nothing of FFmpeg is in the process before the first video: the video module brings it.
+        QVERIFY(!ModuloVideo::cargado());
+        QVERIFY(!bibliotecaCargada("libavcodec"));
         FotosLocacion *vista = mostrar(preparar());
         QVERIFY(vista);
         QVERIFY(subir(*vista, {video(u"girado.mov"_s)}));
         QVERIFY(m_avisos.isEmpty());
+        QVERIFY(ModuloVideo::cargado());
+        QVERIFY(bibliotecaCargada("libDravelinVideo"));
+        QVERIFY(bibliotecaCargada("libavcodec"));
         const QList<QJsonObject> subidas = peticionesA(u"5/fotos"_s, u"POST"_s);
         QCOMPARE(subidas.size(), 1);
         const QJsonObject exif

@@ -4,8 +4,9 @@
 #include "plataforma/MapaWeb.h"
 #include "plataforma/ModuloWeb.h"
 
+#include "BibliotecasCargadas.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,15 +22,6 @@ class tst_ModuloWeb : public QObject
 
     QTemporaryDir m_carpeta;
 
-    // Whether a library whose file name holds `nombre` is mapped into this process.
-    static bool mapeada(const QByteArray &nombre)
-    {
-        QFile mapas(u"/proc/self/maps"_s);
-        if (!mapas.open(QIODevice::ReadOnly))
-            return false;
-        return mapas.readAll().contains(nombre);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -44,16 +36,16 @@ private Q_SLOTS:
     void sinVistaWebNoHayMotorWeb()
     {
         QVERIFY(!ModuloWeb::cargado());
-        QVERIFY(!mapeada("libDravelinWeb"));
-        QVERIFY(!mapeada("libQt6WebEngineCore"));
+        QVERIFY(!bibliotecaCargada("libDravelinWeb"));
+        QVERIFY(!bibliotecaCargada("libQt6WebEngineCore"));
     }
 
     void elPrimerMapaCargaElModuloYFuncionaConEl()
     {
         auto mapa = std::make_unique<MapaWeb>();
         QVERIFY(ModuloWeb::cargado());
-        QVERIFY(mapeada("libDravelinWeb"));
-        QVERIFY(mapeada("libQt6WebEngineCore"));
+        QVERIFY(bibliotecaCargada("libDravelinWeb"));
+        QVERIFY(bibliotecaCargada("libQt6WebEngineCore"));
         QVERIFY(mapa->vista());
 
         // The page reaches the map's bridge over the module's web channel.

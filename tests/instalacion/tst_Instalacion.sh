@@ -49,6 +49,16 @@ fi
 if echo "$enlaces" | grep -q "libQt6WebEngine"; then
     fallo "el programa enlaza el motor web, que solo el módulo web debe cargar"
 fi
+# Likewise FFmpeg's libraries, which the video module brings at the first video.
+video="$(dirname "$aplicacion")/libDravelinVideo.so"
+[ -f "$video" ] || fallo "no se instaló libDravelinVideo junto a libDravelinApp"
+if ldd "$video" | grep -q "not found"; then
+    ldd "$video" >&2
+    fallo "al módulo de video instalado le faltan bibliotecas"
+fi
+if echo "$enlaces" | grep -q "libavcodec"; then
+    fallo "el programa enlaza FFmpeg, que solo el módulo de video debe cargar"
+fi
 
 desktop-file-validate "$entrada" || fallo "desktop-file-validate rechaza la entrada"
 linea="$(grep '^MimeType=' "$entrada")"

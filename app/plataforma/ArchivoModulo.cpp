@@ -1,0 +1,17 @@
+#include "plataforma/ArchivoModulo.h"
+
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+QString archivoModulo(const QString &nombre)
+{
+    Dl_info informacion {};
+    if (dladdr(reinterpret_cast<const void *>(&archivoModulo), &informacion) != 0
+        && informacion.dli_fname) {
+        const QString aqui
+            = QFileInfo(QString::fromLocal8Bit(informacion.dli_fname)).absolutePath();
+        return aqui + QStringLiteral("/lib") + nombre + QStringLiteral(".so");
+    }
+    return nombre;
+}
