@@ -265,6 +265,8 @@ void SesionGuion::abrirLocal(const QString &ruta)
         guion.remove(QStringLiteral("contenido"));
         guion.remove(QStringLiteral("catalogo"));
         leerDatos(compacto(guion));
+        // The opening's garbage in the engine goes back before the window lays the script out.
+        NucleoColaboracion::devolverMemoriaLibre();
     } catch (const Error &error) {
         setEstado(Estado::error(error.descripcion()));
         return;
@@ -289,6 +291,7 @@ void SesionGuion::abrirDocumento(const EstadoColaboracion &compartido)
     m_cola.adoptar(compartido);
     setRenglones(std::move(lineas));
     seguirCatalogo(contenido);
+    NucleoColaboracion::devolverMemoriaLibre();
 }
 
 void SesionGuion::leerContenido(const std::optional<QByteArray> &contenido)

@@ -15,6 +15,8 @@
 
 #include <jsc/jsc.h>
 
+#include <dlfcn.h>
+
 using NativosNucleo::bytesDe;
 using NativosNucleo::cadenaJs;
 using NativosNucleo::Ref;
@@ -86,6 +88,21 @@ void dimensionarMontonJs()
     Q_UNUSED(hecho);
 }
 
+// The engine's allocator (libpas) has no call in the engine's public interface. Its library exports
+// the one its own scavenger thread makes on its rounds, which decommits the pages the allocator
+// holds free (it takes its locks itself, from any thread); it is looked up by name, so that an
+// engine without it only keeps its memory longer. WebKit's own call under memory pressure,
+// `bmalloc::api::scavenge()`, empties every thread's caches as well, which the next allocations
+// then refill: twice the cost on an opening for the same memory.
+using DevolverMemoria = void (*)();
+
+DevolverMemoria devolucionDelMotor()
+{
+    static const auto devolver = reinterpret_cast<DevolverMemoria>(
+        dlsym(RTLD_DEFAULT, "pas_scavenger_decommit_free_memory"));
+    return devolver;
+}
+
 } // namespace
 
 struct NucleoColaboracion::Privado
@@ -151,6 +168,12 @@ NucleoColaboracion &NucleoColaboracion::compartidoOError()
     if (NucleoColaboracion *nucleo = compartido())
         return *nucleo;
     throw ErrorJS(QStringLiteral("No se pudo cargar el núcleo"));
+}
+
+void NucleoColaboracion::devolverMemoriaLibre()
+{
+    if (const DevolverMemoria devolver = devolucionDelMotor())
+        devolver();
 }
 
 QByteArray NucleoColaboracion::llamar(const char *nombre, const QList<Argumento> &argumentos)

@@ -67,6 +67,13 @@ public:
     // As `compartido`, but throws ErrorJS "No se pudo cargar el núcleo" when there is no host.
     static NucleoColaboracion &compartidoOError();
 
+    // Returns to the system the memory the engine's allocator holds free. Opening a long script
+    // frees megabytes of the engine's garbage, which its allocator keeps until its own rounds
+    // (a few hundred milliseconds later): what the window then lays out and paints comes on top
+    // of it, and the peak of the session with it. A few milliseconds; nothing where the engine
+    // offers no such call.
+    static void devolverMemoriaLibre();
+
     // Document operations.
     QString semilla(const QByteArray &elementos, const QByteArray &catalogo);
     std::optional<QString> semilla(const QByteArray &respuesta);
