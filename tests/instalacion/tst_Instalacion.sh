@@ -37,28 +37,25 @@ for biblioteca in libDravelinApp libDravelinCore; do
     echo "$enlaces" | grep "$biblioteca" | grep -q "$prefijo/" \
         || fallo "$biblioteca no se toma del prefijo"
 done
-# The web module sits beside the application's library, which loads it from there when the first
-# web view is needed; until then nothing of the web engine is loaded: the program does not link it.
+# The modules sit beside the application's library, which loads each from there the first time it
+# is needed (a web view, a video); until then nothing of what they bring is loaded: the program
+# does not link it.
 aplicacion="$(echo "$enlaces" | sed -n 's/.*libDravelinApp[^ ]* => \([^ ]*\) .*/\1/p')"
-modulo="$(dirname "$aplicacion")/libDravelinWeb.so"
-[ -f "$modulo" ] || fallo "no se instaló libDravelinWeb junto a libDravelinApp"
-if ldd "$modulo" | grep -q "not found"; then
-    ldd "$modulo" >&2
-    fallo "al módulo web instalado le faltan bibliotecas"
-fi
-if echo "$enlaces" | grep -q "libQt6WebEngine"; then
-    fallo "el programa enlaza el motor web, que solo el módulo web debe cargar"
-fi
-# Likewise FFmpeg's libraries, which the video module brings at the first video.
-video="$(dirname "$aplicacion")/libDravelinVideo.so"
-[ -f "$video" ] || fallo "no se instaló libDravelinVideo junto a libDravelinApp"
-if ldd "$video" | grep -q "not found"; then
-    ldd "$video" >&2
-    fallo "al módulo de video instalado le faltan bibliotecas"
-fi
-if echo "$enlaces" | grep -q "libavcodec"; then
-    fallo "el programa enlaza FFmpeg, que solo el módulo de video debe cargar"
-fi
+comprobar_modulo() {
+    local nombre="$1" que="$2" suya="$3" descripcion="$4"
+    local modulo
+    modulo="$(dirname "$aplicacion")/lib$nombre.so"
+    [ -f "$modulo" ] || fallo "no se instaló lib$nombre junto a libDravelinApp"
+    if ldd "$modulo" | grep -q "not found"; then
+        ldd "$modulo" >&2
+        fallo "al módulo $que instalado le faltan bibliotecas"
+    fi
+    if echo "$enlaces" | grep -q "$suya"; then
+        fallo "el programa enlaza $descripcion, que solo el módulo $que debe cargar"
+    fi
+}
+comprobar_modulo DravelinWeb web libQt6WebEngine "el motor web"
+comprobar_modulo DravelinVideo "de video" libavcodec FFmpeg
 
 desktop-file-validate "$entrada" || fallo "desktop-file-validate rechaza la entrada"
 linea="$(grep '^MimeType=' "$entrada")"
