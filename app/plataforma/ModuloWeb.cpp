@@ -1,6 +1,6 @@
 #include "plataforma/ModuloWeb.h"
 
-#include "plataforma/ArchivoModulo.h"
+#include "comun/ArchivoModulo.h"
 
 #include <QLibrary>
 
@@ -23,7 +23,7 @@ ModuloWeb::AbrirVentana &abridor()
 ModuloWeb &ModuloWeb::cargar()
 {
     if (!registrado()) {
-        QLibrary biblioteca(archivoModulo(QStringLiteral("DravelinWeb")));
+        QLibrary biblioteca(archivoModulo(QStringLiteral("DravelinWeb"), &registrado()));
         // Never unloaded: its widgets and the engine live as long as the application.
         biblioteca.setLoadHints(QLibrary::PreventUnloadHint);
         if (!biblioteca.load())

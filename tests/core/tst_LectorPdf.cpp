@@ -1,6 +1,8 @@
 #include "lectores/LectorPdf.h"
 
+#include "BibliotecasCargadas.h"
 #include "RegistroPruebas.h"
+#include "lectores/ModuloPdf.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -169,7 +171,13 @@ class tst_LectorPdf : public QObject
 private Q_SLOTS:
     void separaLosTramosDeUnaEscenaConSusPosiciones()
     {
+        // Nothing of poppler is in the process before the first PDF: the PDF module brings it.
+        QVERIFY(!ModuloPdf::cargado());
+        QVERIFY(!bibliotecaCargada("libpoppler"));
         const QJsonArray leidas = paginas(pdf({escena}));
+        QVERIFY(ModuloPdf::cargado());
+        QVERIFY(bibliotecaCargada("libDravelinPdf"));
+        QVERIFY(bibliotecaCargada("libpoppler"));
         QCOMPARE(leidas.size(), 1);
         const QJsonObject pagina = leidas.first().toObject();
         QCOMPARE(numero(pagina, "ancho"), 612.0);

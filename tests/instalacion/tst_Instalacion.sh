@@ -38,7 +38,7 @@ for biblioteca in libDravelinApp libDravelinCore; do
         || fallo "$biblioteca no se toma del prefijo"
 done
 # The modules sit beside the application's library, which loads each from there the first time it
-# is needed (a web view, a video); until then nothing of what they bring is loaded: the program
+# is needed (a web view, a video, a PDF); until then nothing of what they bring is loaded: the program
 # does not link it.
 aplicacion="$(echo "$enlaces" | sed -n 's/.*libDravelinApp[^ ]* => \([^ ]*\) .*/\1/p')"
 comprobar_modulo() {
@@ -56,6 +56,7 @@ comprobar_modulo() {
 }
 comprobar_modulo DravelinWeb web libQt6WebEngine "el motor web"
 comprobar_modulo DravelinVideo "de video" libavcodec FFmpeg
+comprobar_modulo DravelinPdf PDF libpoppler poppler
 
 desktop-file-validate "$entrada" || fallo "desktop-file-validate rechaza la entrada"
 linea="$(grep '^MimeType=' "$entrada")"

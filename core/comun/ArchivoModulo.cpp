@@ -1,14 +1,13 @@
-#include "plataforma/ArchivoModulo.h"
+#include "comun/ArchivoModulo.h"
 
 #include <QFileInfo>
 
 #include <dlfcn.h>
 
-QString archivoModulo(const QString &nombre)
+QString archivoModulo(const QString &nombre, const void *vecino)
 {
     Dl_info informacion {};
-    if (dladdr(reinterpret_cast<const void *>(&archivoModulo), &informacion) != 0
-        && informacion.dli_fname) {
+    if (dladdr(vecino, &informacion) != 0 && informacion.dli_fname) {
         const QString aqui
             = QFileInfo(QString::fromLocal8Bit(informacion.dli_fname)).absolutePath();
         return aqui + QStringLiteral("/lib") + nombre + QStringLiteral(".so");
