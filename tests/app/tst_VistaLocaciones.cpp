@@ -567,7 +567,8 @@ private Q_SLOTS:
         QCOMPARE(vista->sinRed(), conCopia);
         QCOMPARE(vista->findChild<VistaLocacionesSinConexion *>() != nullptr, conCopia);
         if (conCopia) {
-            QVERIFY(vista->findChild<VistaLocacionesSinConexion *>()->isVisible());
+            // A widget added to a shown page shows at the next turn of the event loop.
+            QTRY_VERIFY(vista->findChild<VistaLocacionesSinConexion *>()->isVisible());
             QVERIFY(!vista->aviso().has_value());
         } else {
             QVERIFY(vista->aviso().has_value());
