@@ -272,22 +272,32 @@ class Clasificador {
     this.cerrarDual()
   }
 
-  // Whether an action paragraph cut by the foot of the page goes on at the top of this one. It
-  // does when its last line filled the page down to the foot and across to the right edge (the
-  // first word here would not have fitted after it), and this page opens with a line of action
-  // at the margin. A short last line, or one with room under it, ended its paragraph, whatever
-  // ends it; a full one goes on even after a full stop, since pages break between sentences.
+  // Whether an action paragraph cut by the foot of the page goes on at the top of this one. Only a
+  // paragraph whose last line sat at the foot can, and only into a line of action at the margin.
+  // The lowest foot in the document is often a page that ends on dialogue or "(MORE)", which runs
+  // a line further down than a page that ends on action, so a line one pitch above it is at the
+  // foot too. Then what this page opens with, and how the last line ran, decide:
+  // - a lower-case word is the rest of the sentence, unless the paragraph so far is all in
+  //   capitals (a sign, a title card), a line of its own;
+  // - a wrapped line with room left for the first word here ended its paragraph; a paragraph
+  //   broken by hand says nothing by the width of its lines;
+  // - otherwise it goes on, even after a full stop, since pages break between sentences, but not
+  //   into a paragraph in capitals of its own.
   sigueEnEstaPagina(anterior, primera, pagina) {
     if (anterior.elemento.tipo !== 'action' || anterior.fin === undefined || !primera) return false
-    if (anterior.y >= pagina.alto * 0.2 || anterior.y - this.paso >= this.medidas.pie - 0.5 * this.paso) return false
+    if (anterior.y >= pagina.alto * 0.2 || anterior.y - this.medidas.pie >= 1.5 * this.paso) return false
     if (primera.x - this.margen >= SANGRIA_DIALOGO || clasificar(primera, this.margen, false) !== 'action') return false
-    const palabra = primera.texto.split(' ')[0]
-    const avance = (anterior.fin - anterior.x) / Math.max(1, anterior.largo)
-    const cabia = anterior.fin + avance * (1 + palabra.length) <= this.medidas.derecha + 0.5 * avance
-    if (cabia) return false
-    // A full line that ends a sentence: the paragraph goes on only where the next line reads as
-    // the rest of it, not as a paragraph in capitals of its own.
+    if (/^\p{Ll}/u.test(primera.texto)) return !esMayusculas(anterior.elemento.texto)
+    if (!anterior.aMano && this.cabia(anterior, primera.texto)) return false
     return !FIN_DE_FRASE.test(anterior.elemento.texto) || !esMayusculas(primera.texto)
+  }
+
+  // Whether the first word of `texto` would have fitted after the line `anterior` ended with,
+  // within the widest line at the margin: a wrapping layout would have put it there.
+  cabia(anterior, texto) {
+    const palabra = texto.split(' ')[0]
+    const avance = (anterior.fin - anterior.x) / Math.max(1, anterior.largo)
+    return anterior.fin + avance * (1 + palabra.length) <= this.medidas.derecha + 0.5 * avance
   }
 
   // Whether the line right below a cue is its speech: one line pitch down, starting left of the
@@ -340,7 +350,15 @@ class Clasificador {
     if (contigua && (restoDeEncabezado || (anterior.elemento.tipo === tipo && PARRAFOS.has(tipo)))) {
       // The second line of a long scene heading, or the next line of a paragraph.
       anterior.elemento.texto += ` ${linea.texto}`
-      this.anterior = { elemento: anterior.elemento, ...posicion(linea) }
+      // An action line on the same page with room left for this line's first word: the writer
+      // broke the paragraph's lines by hand.
+      const aMano =
+        anterior.aMano ||
+        (anterior.elemento.tipo === 'action' &&
+          !anterior.seguir &&
+          anterior.fin !== undefined &&
+          this.cabia(anterior, linea.texto))
+      this.anterior = { elemento: anterior.elemento, ...posicion(linea), aMano }
       return
     }
     const elemento = this.agregar(tipo, linea.texto)

@@ -309,8 +309,10 @@ private Q_SLOTS:
             << llenaConPunto << false << 708.0 << "Nadie mira hacia el faro." << true;
         QTest::newRow("una línea llena con punto y un párrafo en mayúsculas después")
             << llenaConPunto << false << 708.0 << "SUENA UNA SIRENA." << false;
+        QTest::newRow("una línea a un renglón del pie sigue")
+            << llenaSinPunto << false << 696.0 << "viento del norte que no para." << true;
         QTest::newRow("una línea con sitio debajo no sigue")
-            << llenaSinPunto << false << 696.0 << "viento del norte que no para." << false;
+            << llenaSinPunto << false << 684.0 << "viento del norte que no para." << false;
         QTest::newRow("una línea corta sin punto no sigue")
             << "y entonces" << false << 708.0 << "Nadie mira hacia el faro." << false;
     }
@@ -361,6 +363,103 @@ private Q_SLOTS:
 
         const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
         QCOMPARE(resumen(importacion.elementos).join(u'\n'), esperado.join(u'\n'));
+    }
+
+    // A paragraph over a page break in a script whose lowest line is a speech's "(MORE)", a line
+    // below where the page of action ends: whether it is one paragraph is told by what the next
+    // page opens with, by how the paragraph's lines ran and by whether a sentence ended.
+    void unParrafoSigueTrasElSaltoDePagina_data()
+    {
+        QTest::addColumn<QStringList>("alPie");
+        QTest::addColumn<double>("alturaUltima");
+        QTest::addColumn<QStringList>("arriba");
+        QTest::addColumn<QStringList>("acciones");
+
+        const QStringList aMano {QStringLiteral("She opens the door,"),
+                                 QStringLiteral("which creaks.")};
+        const QString llena
+            = QStringLiteral("The wind drops and the boats lie still in the harbour while");
+        QTest::newRow("partido a mano, tras un punto")
+            << aMano << 720.0 << QStringList {"The hall is dark,", "and cold:"}
+            << QStringList {"She opens the door, which creaks. The hall is dark, and cold:"};
+        QTest::newRow("ajustado, a media frase")
+            << QStringList {"Ana walks down the hall without a sound. Nobody answers; the",
+                            "doors stay shut; the corridor is long and the light at its"}
+            << 720.0 << QStringList {"end is dim and yellow."}
+            << QStringList {"Ana walks down the hall without a sound. Nobody answers; the doors "
+                            "stay shut; the corridor is long and the light at its end is dim and "
+                            "yellow."};
+        QTest::newRow("ajustado, acabado con sitio para la palabra siguiente")
+            << QStringList {llena, "the last of the fishermen walk home under the rain."} << 720.0
+            << QStringList {"The lamp goes out."}
+            << QStringList {llena + u" the last of the fishermen walk home under the rain.",
+                            "The lamp goes out."};
+        QTest::newRow("una minúscula tras una línea con sitio")
+            << QStringList {llena, "the last of the fishermen walk home under the rain, and"}
+            << 720.0 << QStringList {"the lamp goes out."}
+            << QStringList {llena
+                            + u" the last of the fishermen walk home under the rain, and the lamp "
+                              u"goes out."};
+        QTest::newRow("partido a mano, y un párrafo en mayúsculas")
+            << aMano << 720.0 << QStringList {"A SIREN WAILS."}
+            << QStringList {"She opens the door, which creaks.", "A SIREN WAILS."};
+        QTest::newRow("partido a mano, en el último renglón")
+            << aMano << 732.0 << QStringList {"The hall is dark."}
+            << QStringList {"She opens the door, which creaks. The hall is dark."};
+        QTest::newRow("dos renglones por encima del pie")
+            << aMano << 708.0 << QStringList {"and the hall is dark."}
+            << QStringList {"She opens the door, which creaks.", "and the hall is dark."};
+    }
+
+    void unParrafoSigueTrasElSaltoDePagina()
+    {
+        QFETCH(QStringList, alPie);
+        QFETCH(double, alturaUltima);
+        QFETCH(QStringList, arriba);
+        QFETCH(QStringList, acciones);
+        // Paragraphs of one full line above it: the width a wrapped line runs to.
+        const QString relleno
+            = QStringLiteral("The waves beat on the pier and the boats rock all the night.");
+        const double inicioParrafo = alturaUltima - 12 * (alPie.size() - 1);
+        const double inicioHabla = 84 + 12 * (arriba.size() + 1);
+        const QByteArray bytes = pdf({
+            [&](QPainter &p) {
+                encabezado(p, 84, QStringLiteral("1"), QStringLiteral("EXT. PUERTO - NOCHE"));
+                for (double y = 108; y <= inicioParrafo - 24; y += 24)
+                    p.drawText(QPointF(accion, y), relleno);
+                for (qsizetype i = 0; i < alPie.size(); ++i)
+                    p.drawText(QPointF(accion, inicioParrafo + 12 * i), alPie[i]);
+            },
+            [&](QPainter &p) {
+                for (qsizetype i = 0; i < arriba.size(); ++i)
+                    p.drawText(QPointF(accion, 84 + 12 * i), arriba[i]);
+                p.drawText(QPointF(personaje, inicioHabla), QStringLiteral("MARÍA"));
+                for (double y = inicioHabla + 12; y <= 720; y += 12)
+                    p.drawText(QPointF(dialogo, y), QStringLiteral("Bla."));
+                // The lowest line of the script, a line under the foot of the page before.
+                p.drawText(QPointF(personaje, 732), QStringLiteral("(MORE)"));
+            },
+            [&](QPainter &p) {
+                p.drawText(QPointF(personaje, 84), QStringLiteral("MARÍA (CONT'D)"));
+                p.drawText(QPointF(dialogo, 96), QStringLiteral("Fin."));
+            },
+        });
+
+        QStringList esperado {QStringLiteral("scene_heading: EXT. PUERTO - NOCHE #1")};
+        for (double y = 108; y <= inicioParrafo - 24; y += 24)
+            esperado.append(u"action: "_s + relleno);
+        for (const QString &texto : acciones)
+            esperado.append(u"action: "_s + texto);
+        esperado.append(QStringLiteral("character: MARÍA"));
+        QStringList habla;
+        for (double y = inicioHabla + 12; y <= 720; y += 12)
+            habla.append(QStringLiteral("Bla."));
+        habla.append(QStringLiteral("Fin."));
+        esperado.append(u"dialogue: "_s + habla.join(u' '));
+
+        const NucleoColaboracion::ImportacionPdf importacion = importar(bytes);
+        QCOMPARE(resumen(importacion.elementos).join(u'\n'), esperado.join(u'\n'));
+        QCOMPARE(importacion.avisos, QStringList());
     }
 
     // A heading whose first line runs up to the right-hand scene number, one space before it:
