@@ -5,6 +5,7 @@
 #include "plataforma/AnfitrionWeb.h"
 #include "servicio/ClienteAPI.h"
 #include "web/Navegador.h"
+#include "web/PaginaMapa.h"
 #include "web/PerfilWeb.h"
 #include "web/VentanaWeb.h"
 
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWebChannel>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -57,7 +57,8 @@ public:
     QWebEngineView *vistaMapa(QWidget &mapa, QObject &puente) override
     {
         auto *vista = new QWebEngineView(&mapa);
-        auto *pagina = new QWebEnginePage(&perfilMapas(), vista);
+        auto *pagina
+            = new PaginaMapa(perfilMapas(), QUrl(QStringLiteral("qrc:/mapas/mapa.html")), vista);
         pagina->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         vista->setPage(pagina);
         vista->setContextMenuPolicy(Qt::NoContextMenu);
@@ -65,7 +66,7 @@ public:
         canal->registerObject(QStringLiteral("mapa"), &puente);
         pagina->setWebChannel(canal);
         mapa.layout()->addWidget(vista);
-        vista->load(QUrl(QStringLiteral("qrc:/mapas/mapa.html")));
+        vista->load(pagina->mapa());
         return vista;
     }
 

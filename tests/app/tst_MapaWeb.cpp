@@ -1,15 +1,18 @@
 // The map widget offscreen, with its tiles from the stand-in on loopback: what goes to the
-// network, the markers as the page holds them, the camera on a region, and real clicks and
-// wheel steps reaching the map.
+// network, the markers as the page holds them, the camera on a region, real clicks and wheel
+// steps reaching the map, and the map page keeping to itself.
 #include "plataforma/MapaWeb.h"
+#include "web/PaginaMapa.h"
 
 #include "EntornoWeb.h"
+#include "EscritorioPrueba.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -175,6 +178,92 @@ private Q_SLOTS:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(dentro, &rueda);
         QTRY_VERIFY_WITH_TIMEOUT(!camara.isEmpty() && mapa->zoom() > antes, 20000);
+    }
+
+    // A click on the map library's credit, in the map's corner: the system's browser is asked
+    // for it, and the view keeps the map page, which alone may talk to the application.
+    void elEnlaceDelCreditoSeAbreConElSistema()
+    {
+        EscritorioPrueba escritorio;
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        const QJsonObject enlace
+            = QJsonDocument::fromJson(
+                  EntornoWeb::evaluar(*mapa->vista()->page(),
+                                      u"(() => { const a = document.querySelector("
+                                      u"'.leaflet-control-attribution a');"
+                                      u" const r = a.getBoundingClientRect();"
+                                      u" return JSON.stringify({x: r.left + r.width / 2,"
+                                      u" y: r.top + r.height / 2, href: a.href}); })()"_s)
+                      .toString()
+                      .toUtf8())
+                  .object();
+        const QUrl destino(enlace.value(u"href").toString());
+        QCOMPARE(destino.scheme(), u"https"_s);
+        const QUrl pagina = mapa->vista()->url();
+
+        QTest::mouseClick(
+            superficie(*mapa), Qt::LeftButton, {},
+            QPoint(qRound(enlace.value(u"x").toDouble()), qRound(enlace.value(u"y").toDouble())));
+        QTRY_COMPARE_WITH_TIMEOUT(escritorio.abiertas(), QList<QUrl> {destino}, 20000);
+        // Refused before it started: the same document is still there, markers and all.
+        QCOMPARE(mapa->vista()->url(), pagina);
+        mapa->setMarcadores({{madrid, u"Casa"_s, Qt::red, {}}});
+        QTRY_COMPARE(estado(*mapa).value(u"marcadores").toArray().size(), 1);
+    }
+
+    // Where the map page may go: its own page in the main frame; a followed link to the system
+    // when the system takes its scheme; nothing else, and no embedded frame at all.
+    void laPaginaDelMapaNoSaleDeSi_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("principal");
+        QTest::addColumn<bool>("acepta");
+        QTest::addColumn<bool>("alSistema");
+        const int enlace = QWebEnginePage::NavigationTypeLinkClicked;
+        const int otra = QWebEnginePage::NavigationTypeOther;
+        QTest::newRow("el mapa") << QUrl(u"qrc:///mapas/mapa.html"_s)
+                                 << int(QWebEnginePage::NavigationTypeTyped) << true << true
+                                 << false;
+        QTest::newRow("el mapa, recargado")
+            << QUrl(u"qrc:/mapas/mapa.html"_s) << int(QWebEnginePage::NavigationTypeReload) << true
+            << true << false;
+        QTest::newRow("un enlace a la web")
+            << QUrl(u"https://leafletjs.com/"_s) << enlace << true << false << true;
+        QTest::newRow("un enlace de correo")
+            << QUrl(u"mailto:mapas@example.com"_s) << enlace << true << false << true;
+        QTest::newRow("un enlace a un archivo")
+            << QUrl(u"file:///etc/passwd"_s) << enlace << true << false << false;
+        QTest::newRow("otra página de los recursos")
+            << QUrl(u"qrc:/mapas/leaflet.js"_s) << enlace << true << false << false;
+        QTest::newRow("la página se va sola")
+            << QUrl(u"https://example.com/"_s) << otra << true << false << false;
+        QTest::newRow("un marco de datos")
+            << QUrl(u"data:text/html,<script>parent.postMessage(1,'*')</script>"_s) << otra << false
+            << false << false;
+        QTest::newRow("un marco de otro sitio")
+            << QUrl(u"https://example.com/"_s) << otra << false << false << false;
+        QTest::newRow("un enlace en un marco")
+            << QUrl(u"https://example.com/"_s) << enlace << false << false << false;
+        QTest::newRow("el mapa en un marco")
+            << QUrl(u"qrc:/mapas/mapa.html"_s) << otra << false << false << false;
+    }
+
+    void laPaginaDelMapaNoSaleDeSi()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(int, tipo);
+        QFETCH(bool, principal);
+        QFETCH(bool, acepta);
+        QFETCH(bool, alSistema);
+        EscritorioPrueba escritorio;
+        QWebEngineProfile perfil;
+        PaginaMapa pagina(perfil, QUrl(u"qrc:/mapas/mapa.html"_s));
+        QCOMPARE(pagina.acceptNavigationRequest(
+                     url, static_cast<QWebEnginePage::NavigationType>(tipo), principal),
+                 acepta);
+        QCOMPARE(escritorio.abiertas(), alSistema ? QList<QUrl> {url} : QList<QUrl>());
     }
 };
 
