@@ -66,15 +66,47 @@ std::optional<qsizetype> dosPuntosDeClave(QStringView linea)
     return clave ? std::optional(dosPuntos) : std::nullopt;
 }
 
-QList<CampoPortada> camposDePortada(const QList<QStringView> &lineas, qsizetype fin)
+// The title page's lines, up to the first blank one, without the writer's notes: a `[[…]]`, on
+// one line or across several, is not printed, and a line that held nothing else is left out. An
+// opening "[[" with no "]]" after it is text.
+QStringList sinNotas(const QList<QStringView> &lineas)
 {
-    QList<CampoPortada> campos;
-    for (qsizetype k = 0; k < fin; ++k) {
-        const QStringView linea = lineas[k];
+    QStringList parrafo;
+    for (const QStringView linea : lineas) {
         if (Blancos::recortar(linea).isEmpty())
             break;
-        const std::optional<qsizetype> dosPuntos
-            = k == 0 ? std::optional(linea.indexOf(u':')) : dosPuntosDeClave(linea);
+        parrafo.append(linea.toString());
+    }
+    const QString texto = parrafo.join(u'\n');
+    QString limpio;
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype abre = texto.indexOf(QLatin1String("[["), desde);
+        const qsizetype cierra = abre < 0 ? -1 : texto.indexOf(QLatin1String("]]"), abre + 2);
+        if (cierra < 0)
+            break;
+        limpio += QStringView(texto).sliced(desde, abre - desde);
+        // The note's own line breaks stay, so that the lines around it stay apart.
+        limpio += QString(QStringView(texto).sliced(abre, cierra - abre).count(u'\n'), u'\n');
+        desde = cierra + 2;
+    }
+    limpio += QStringView(texto).sliced(desde);
+    QStringList resultado;
+    for (const QString &linea : limpio.split(u'\n'))
+        if (!Blancos::recortar(linea).isEmpty())
+            resultado.append(linea);
+    return resultado;
+}
+
+QList<CampoPortada> camposDePortada(const QStringList &lineas)
+{
+    QList<CampoPortada> campos;
+    for (qsizetype k = 0; k < lineas.size(); ++k) {
+        const QStringView linea = lineas[k];
+        const qsizetype primeros = linea.indexOf(u':');
+        const std::optional<qsizetype> dosPuntos = k > 0
+            ? dosPuntosDeClave(linea)
+            : (primeros >= 0 ? std::optional(primeros) : std::nullopt);
         if (dosPuntos) {
             campos.append({Blancos::recortar(linea.first(*dosPuntos)).toString().toLower(), {}});
             const QStringView valor = Blancos::recortar(linea.sliced(*dosPuntos + 1));
@@ -191,8 +223,7 @@ qsizetype finDePortada(QStringView texto)
 
 QString portadaHtml(QStringView texto, qsizetype fin)
 {
-    const QList<QStringView> lineas = lineasHasta(texto, fin);
-    return htmlDeCampos(camposDePortada(lineas, lineas.size()));
+    return htmlDeCampos(camposDePortada(sinNotas(lineasHasta(texto, fin))));
 }
 
 } // namespace LectorFountain::Interno

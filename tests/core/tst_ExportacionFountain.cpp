@@ -277,7 +277,8 @@ private Q_SLOTS:
     }
 
     // Scripts written by others, each cut down to what shows one fault they used to meet: what
-    // reading gives, the lines the export must hold, and what the export reads back to.
+    // reading gives (and, for a title page, what it holds and what it must not), the lines the
+    // export must hold, and what the export reads back to.
     void casosRealesLeenExportanYVuelven_data()
     {
         QTest::addColumn<QJsonObject>("caso");
@@ -298,6 +299,9 @@ private Q_SLOTS:
             for (const QJsonValue &trozo : portada)
                 QVERIFY2(lectura.portadaHtml.contains(trozo.toString()),
                          qPrintable(trozo.toString() + u" no está en " + lectura.portadaHtml));
+            for (const QJsonValue &trozo : caso[QStringLiteral("fueraDePortada")].toArray())
+                QVERIFY2(!lectura.portadaHtml.contains(trozo.toString()),
+                         qPrintable(trozo.toString() + u" está en " + lectura.portadaHtml));
         }
 
         const Ciclo primero = cicloDeElementos(elementosDelCaso(caso));
