@@ -58,25 +58,79 @@ function agrupar(piezas, clave) {
   return grupos
 }
 
-// The marks of one line's pieces. Neighbouring pieces in the same asterisk style share one pair
-// of asterisks and underline is written inside them (`*He hums _softly_ now.*`, `**_x_**`): two
-// pairs of asterisks side by side would run into one run of marks no reader can split.
+// Text in one asterisk style: `*…*`, `**…**` or `***…***` around it, none for plain text.
+function conAsteriscos(asteriscos, texto) {
+  const marca = '*'.repeat(asteriscos)
+  return `${marca}${texto}${marca}`
+}
+
+function escapadas(piezas) {
+  return piezas.map((p) => escaparMarcas(p.texto)).join('')
+}
+
+// The marks of one line's pieces, nested as a writer types them. Neighbouring pieces in the same
+// asterisk style share one pair of asterisks and underline is written inside them
+// (`*He hums _softly_ now.*`, `**_x_**`): two pairs of asterisks side by side would run into one
+// run of marks no reader can split. An underlined stretch that holds whole asterisk styles and
+// more is the outer one (`_She reads the *whole* letter_.`), as the reader nests them.
 function marcarLinea(piezas) {
-  return agrupar(
-    piezas.filter((p) => p.texto !== ''),
-    'asteriscos',
-  )
-    .map(({ clave, piezas: delGrupo }) => {
-      const dentro = agrupar(delGrupo, 'subrayado')
-        .map(({ clave: subrayado, piezas: trozos }) => {
-          const texto = trozos.map((t) => escaparMarcas(t.texto)).join('')
-          return subrayado ? `_${texto}_` : texto
-        })
+  const conTexto = piezas.filter((p) => p.texto !== '')
+  const grupos = agrupar(conTexto, 'asteriscos')
+  const subrayados = agrupar(conTexto, 'subrayado')
+  // For each piece, the asterisk group and the underlined stretch it falls in, as [from, to).
+  const tramoDe = (lista) => {
+    const tramos = []
+    for (const { piezas: delGrupo } of lista) {
+      const tramo = [tramos.length, tramos.length + delGrupo.length]
+      for (const _ of delGrupo) tramos.push(tramo)
+    }
+    return tramos
+  }
+  const deGrupo = tramoDe(grupos)
+  const deSubrayado = tramoDe(subrayados)
+  // An underlined stretch goes outside when every asterisk group it touches lies inside it and
+  // it is more than one of them; decided once per stretch.
+  const fuera = conTexto.map(() => false)
+  for (let desde = 0; desde < conTexto.length; desde = deSubrayado[desde][1]) {
+    const hasta = deSubrayado[desde][1]
+    if (!conTexto[desde].subrayado) continue
+    let dentro = true
+    let iguales = true
+    for (let k = desde; k < hasta && dentro; k++) {
+      const [gDesde, gHasta] = deGrupo[k]
+      if (conTexto[k].asteriscos === 0) iguales = false
+      else if (gDesde < desde || gHasta > hasta) dentro = false
+      else if (gDesde !== desde || gHasta !== hasta) iguales = false
+    }
+    fuera.fill(dentro && !iguales, desde, hasta)
+  }
+  const subrayadoFuera = (i) => fuera[i]
+
+  let linea = ''
+  for (let i = 0; i < conTexto.length; ) {
+    if (subrayadoFuera(i)) {
+      const hasta = deSubrayado[i][1]
+      const dentro = agrupar(conTexto.slice(i, hasta), 'asteriscos')
+        .map(({ clave, piezas: trozos }) => conAsteriscos(clave, escapadas(trozos)))
         .join('')
-      const marca = '*'.repeat(clave)
-      return `${marca}${dentro}${marca}`
-    })
-    .join('')
+      linea += `_${dentro}_`
+      i = hasta
+      continue
+    }
+    // The asterisk group from here on; plain pieces one stretch at a time, so that an underlined
+    // stretch written outside starts on its own.
+    let hasta = deGrupo[i][1]
+    if (conTexto[i].asteriscos === 0) {
+      hasta = i + 1
+      while (hasta < deGrupo[i][1] && !subrayadoFuera(hasta)) hasta++
+    }
+    const dentro = agrupar(conTexto.slice(i, hasta), 'subrayado')
+      .map(({ clave: subrayado, piezas: trozos }) => (subrayado ? `_${escapadas(trozos)}_` : escapadas(trozos)))
+      .join('')
+    linea += conAsteriscos(conTexto[i].asteriscos, dentro)
+    i = hasta
+  }
+  return linea
 }
 
 // The text with its emphasis written as Fountain marks, when the line's HTML can be read. Marks

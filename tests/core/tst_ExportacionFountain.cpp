@@ -374,6 +374,15 @@ private Q_SLOTS:
                 QCOMPARE(suyos[i][QStringLiteral("texto")].toString(),
                          esperados[i][QStringLiteral("texto")].toString());
         }
+        // Where the case names them, texts whose emphasis fountain-js must read whole: its
+        // rendering, without its tags, is the text with no mark left over.
+        QStringList leidos;
+        for (const QJsonValue &token : suyos)
+            leidos.append(token[QStringLiteral("html")].toString().remove(
+                QRegularExpression(QStringLiteral("<[^>]*>"))));
+        for (const QJsonValue &texto : caso[QStringLiteral("textosFountainJs")].toArray())
+            QVERIFY2(leidos.contains(texto.toString()),
+                     qPrintable(texto.toString() + u" no está en:\n" + leidos.join(u'\n')));
     }
 };
 
