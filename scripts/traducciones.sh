@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The English translation file against the texts in the code.
+# The translation files against the texts in the code: the English one, and the Spanish one that
+# holds only the singular forms of the counted texts (those written with %n; the code's Spanish is
+# their plural).
 #
 #   scripts/traducciones.sh                 check: lupdate over app/ and core/ into a temporary copy
 #                                           of app/traducciones/tavorline_en.ts; prints the counts and
@@ -20,6 +22,7 @@ set -euo pipefail
 
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ts="$raiz/app/traducciones/tavorline_en.ts"
+ts_es="$raiz/app/traducciones/tavorline_es.ts"
 
 herramienta() {
     local nombre="$1" variable="$2"
@@ -70,8 +73,16 @@ if [ -n "$aplicar" ]; then
     cp "$temporal/unido.ts" "$ts"
     actualizar=true
 fi
+# The Spanish file: only counted texts.
+escanear_es() {
+    (cd "$raiz" && "$lupdate" -source-language es -target-language es -locations none -pluralonly \
+        -no-obsolete -recursive app core -ts "$1") >"$temporal/informe_es" 2>&1 \
+        || { cat "$temporal/informe_es" >&2; exit 2; }
+}
+
 if $actualizar; then
     escanear "$ts" -no-obsolete
+    escanear_es "$ts_es"
 fi
 
 cp "$ts" "$temporal/en.ts"
@@ -92,7 +103,21 @@ echo "Without English (unfinished):             $pendientes"
 echo "Missing from tavorline_en.ts (new):       ${nuevos:-0}"
 echo "Obsolete in tavorline_en.ts (code gone):  ${obsoletos:-0}"
 
+cp "$ts_es" "$temporal/es.ts"
+escanear_es "$temporal/es.ts"
+"$lconvert" -no-obsolete -no-finished -i "$temporal/es.ts" -o "$temporal/pendientes_es.po"
+pendientes_es=$(($(grep -c '^msgid' "$temporal/pendientes_es.po") - 1))
+echo "Counted texts without Spanish singular:   $pendientes_es"
+
 fallo=0
+if [ "$pendientes_es" -gt 0 ]; then
+    echo
+    echo "Counted texts without their Spanish forms in tavorline_es.ts (fill both numerusform"
+    echo "entries, the singular first):"
+    echo
+    sed '1,/^$/d' "$temporal/pendientes_es.po"
+    fallo=1
+fi
 if [ -n "$sin_contexto" ]; then
     # Such a text never reaches the file, so no count above shows it.
     echo
@@ -116,5 +141,6 @@ fi
 
 # The file must also compile as the build compiles it.
 "$lrelease" "$temporal/en.ts" -qm "$temporal/en.qm" >/dev/null
+"$lrelease" "$temporal/es.ts" -qm "$temporal/es.qm" >/dev/null
 
 exit $fallo

@@ -1,6 +1,7 @@
 #include "AjustesGuardado.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "servicio/Cuenta.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -94,6 +95,10 @@ AjustesGuardado::AjustesGuardado(QWidget *padre)
     leyendaModo_ = leyendaGuardado(QString(), this);
     leyendaModo_->setObjectName(QStringLiteral("leyendaModo"));
     columna->addWidget(leyendaModo_);
+    sinCuenta_ = leyendaGuardado(
+        tr("Mientras no inicies sesión, los guiones nuevos se crean en este equipo."), this);
+    sinCuenta_->setObjectName(QStringLiteral("leyendaSinCuenta"));
+    columna->addWidget(sinCuenta_);
 
     auto *filaCarpeta = new QHBoxLayout;
     auto *ruta = new EtiquetaRuta(this);
@@ -123,6 +128,7 @@ AjustesGuardado::AjustesGuardado(QWidget *padre)
     mostrarCarpeta();
 
     connect(modo_, &QButtonGroup::idToggled, this, &AjustesGuardado::elegirModo);
+    connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &AjustesGuardado::mostrarLeyendaModo);
     connect(cambiar, &QPushButton::clicked, this, &AjustesGuardado::cambiarCarpeta);
     connect(guardarTodos_, &QCheckBox::toggled, this, &AjustesGuardado::cambiarGuardarTodos);
 }
@@ -170,6 +176,8 @@ void AjustesGuardado::mostrarLeyendaModo()
             ? tr("Se guardan como archivos .guion en una carpeta de tu equipo, sin cuenta ni "
                  "conexión. Sin colaboración, Nexvia, revisiones ni los PDF del servidor.")
             : tr("Se guardan en tu cuenta de Tavorline y se sincronizan con la web."));
+    // Nobody signed in: a new script is made here whatever the choice says.
+    sinCuenta_->setVisible(modo_->checkedId() != botonLocal && !Cuenta::shared().conSesion());
 }
 
 void AjustesGuardado::mostrarCarpeta()

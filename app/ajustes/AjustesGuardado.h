@@ -41,6 +41,8 @@ private:
 
     QButtonGroup *modo_ = nullptr;
     QLabel *leyendaModo_ = nullptr;
+    // Shown only while nobody is signed in and new scripts would go to the account.
+    QLabel *sinCuenta_ = nullptr;
     QWidget *rutaCarpeta_ = nullptr;
     QCheckBox *guardarTodos_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QStringList>
 #include <QTranslator>
@@ -35,6 +36,16 @@ void instalar(const QString &archivo, const QString &carpeta)
     delete traductor;
 }
 
+// The locale of the interface language: the desktop's own when it speaks that language (its
+// territory keeps its dates and digit grouping, es_MX or en_GB), else the language's main one.
+QLocale localeDe(const QString &idioma)
+{
+    const QLocale sistema = QLocale::system();
+    if (sistema.name().startsWith(idioma))
+        return sistema;
+    return QLocale(idioma);
+}
+
 } // namespace
 
 QList<Disponible> disponibles()
@@ -52,12 +63,15 @@ void cambiar(const QString &codigo)
 void instalarTraducciones()
 {
     const QString idioma = Idioma::actual();
+    // Dates, numbers and the date fields follow the interface, not a desktop in another language
+    // (a Spanish interface on an English desktop writes "16 dic 2026" and "28.292").
+    QLocale::setDefault(localeDe(idioma));
     // Qt's own texts: without them a Spanish interface would show English dialog buttons.
     instalar(QStringLiteral("qtbase_") + idioma,
              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // The application's texts are written in Spanish; only other languages need a file.
-    if (idioma != u"es")
-        instalar(QStringLiteral("tavorline_") + idioma, QStringLiteral(":/i18n"));
+    // The application's texts are written in Spanish. Other languages have a file of their own;
+    // Spanish has one too, holding only the singular forms of the counted texts ("%n fotos").
+    instalar(QStringLiteral("tavorline_") + idioma, QStringLiteral(":/i18n"));
 }
 
 } // namespace IdiomaApp

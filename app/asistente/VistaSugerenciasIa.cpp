@@ -374,10 +374,10 @@ QWidget *VistaSugerenciasIa::construirResumen(const Lectura &lectura)
     columna->setSpacing(10);
 
     QLabel *texto = secundario(
-        tr("En %1 escenas. Abre una categoría para aceptar, cambiar o rechazar cada elemento, o "
+        tr("En %n escenas. Abre una categoría para aceptar, cambiar o rechazar cada elemento, o "
            "guárdalas todas: entran al desglose como si las marcaras a mano, sin repetir lo que "
-           "ya está.")
-            .arg(escenasDe(lectura.vigentes, lectura.escenas)),
+           "ya está.",
+           nullptr, int(escenasDe(lectura.vigentes, lectura.escenas))),
         pagina, u"explicacion"_s, 0.95);
     texto->setWordWrap(true);
     columna->addWidget(texto);
@@ -401,9 +401,9 @@ QWidget *VistaSugerenciasIa::construirResumen(const Lectura &lectura)
         QSet<QString> nombres;
         for (const QJsonObject &sugerencia : sugerencias)
             nombres.insert(claveDe(sugerencia));
-        partes->addWidget(secundario(
-            tr("%1 elementos · %2 menciones").arg(nombres.size()).arg(sugerencias.size()), fila,
-            u"cuenta"_s, 1.0));
+        partes->addWidget(secundario(tr("%n elementos", nullptr, int(nombres.size())) + u" · "_s
+                                         + tr("%n menciones", nullptr, int(sugerencias.size())),
+                                     fila, u"cuenta"_s, 1.0));
         auto *chevron = new QLabel(fila);
         chevron->setObjectName(u"chevron"_s);
         chevron->setPixmap(

@@ -112,9 +112,10 @@ QWidget *VistaSugerenciasIa::construirGrupo(const Lectura &lectura, const QStrin
     QLabel *nombre = textoPlano(DesgloseIa::nombre(primera), fila, u"nombre"_s);
     nombre->setFont(escalada(nombre->font(), 1.0, QFont::Medium));
     textos->addWidget(nombre);
-    textos->addWidget(secundario(
-        tr("%1 menciones · %2 escenas").arg(grupo.size()).arg(escenasDe(grupo, lectura.escenas)),
-        fila, u"menciones"_s, 0.85));
+    textos->addWidget(
+        secundario(tr("%n menciones", nullptr, int(grupo.size())) + u" · "_s
+                       + tr("%n escenas", nullptr, int(escenasDe(grupo, lectura.escenas))),
+                   fila, u"menciones"_s, 0.85));
     const QJsonValue detalle = primera.value(u"detalle");
     if (detalle.isString() && !detalle.toString().isEmpty()) {
         QLabel *texto = secundario(detalle.toString(), fila, u"detalle"_s, 0.85);

@@ -172,8 +172,8 @@ QString VistaCalendario::estadisticas(const CalendarioRodaje &cal)
     const QString promedio = dias == 0
         ? QStringLiteral("—")
         : ProduccionGuion::octavosTexto(qint64(std::round(double(total) / double(dias))));
-    return tr("%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en promedio")
-        .arg(dias)
+    return tr("%n días de rodaje programados · %1 octavos totales · %2 octavos/día en promedio",
+              nullptr, int(dias))
         .arg(ProduccionGuion::octavosTexto(total), promedio);
 }
 

@@ -299,8 +299,9 @@ QString Corvalis::mensaje(const QJsonObject &resultado)
     const QString clave = claveValor.toString();
 
     if (clave == u"renombrado")
-        return tr("«%1» ahora es «%2» (%3 renglones). Puedes deshacerlo con Ctrl+Z.")
-            .arg(valor(u"anterior"), valor(u"nuevo"), QString::number(cuenta));
+        return tr("«%1» ahora es «%2» (%n renglones). Puedes deshacerlo con Ctrl+Z.", nullptr,
+                  int(cuenta))
+            .arg(valor(u"anterior"), valor(u"nuevo"));
     if (clave == u"yaNoAparece")
         return tr("Ya no aparece «%1» en el guion.").arg(valor(u"nombre"));
     if (clave == u"escenaNoExiste")

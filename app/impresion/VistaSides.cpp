@@ -372,10 +372,9 @@ void VistaSides::mostrarDias()
     }
     for (qsizetype i = 0; i < m_dias->size(); ++i) {
         const Sides::Dia dia = m_dias->at(i);
-        const QString etiqueta = tr("Día %1 · %2 (%3 escenas)")
+        const QString etiqueta = tr("Día %1 · %2 (%n escenas)", nullptr, int(dia.escenas.size()))
                                      .arg(i + 1)
-                                     .arg(ReportesDatos::fechaLarga(dia.fecha))
-                                     .arg(dia.escenas.size());
+                                     .arg(ReportesDatos::fechaLarga(dia.fecha));
         menuDias->addAction(etiqueta, this, [this, dia] { agregar(dia.escenas); });
     }
     m_porDia->setVisible(!m_dias->isEmpty());

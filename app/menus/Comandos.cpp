@@ -78,9 +78,10 @@ std::optional<QString> panelDelEscritorio(const QString &formato)
 {
     const QString filtro = QCoreApplication::translate("Comandos", "Archivo .%1 (%2)")
                                .arg(formato, patronSinMayusculas(formato));
+    // The filter's name is shown without its pattern, which reads as noise: "Archivo .fountain".
     const QString ruta = QFileDialog::getOpenFileName(
         QApplication::activeWindow(), QCoreApplication::translate("Comandos", "Abrir"), QString(),
-        filtro);
+        filtro, nullptr, QFileDialog::HideNameFilterDetails);
     if (ruta.isEmpty())
         return std::nullopt;
     return ruta;

@@ -83,7 +83,9 @@ void SelectorEstructura::llenar()
     };
     m_menu->addItem(m_ninguna, QString());
     const BibliotecaEstructuras &biblioteca = m_sesion.estructuras();
-    encabezado(tr("Predefinidas"));
+    // A heading only over entries: before the service's templates arrive there are none.
+    if (!biblioteca.orden().isEmpty())
+        encabezado(tr("Predefinidas"));
     for (const QString &clave : biblioteca.orden()) {
         const QJsonValue nombre = biblioteca.plantillas().value(clave).toObject().value(u"nombre");
         m_menu->addItem(nombre.isString() ? nombre.toString() : clave, clave);

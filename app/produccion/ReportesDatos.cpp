@@ -57,12 +57,18 @@ Renglon fusionada(const Renglon &escena, const QList<const Renglon *> &miembros)
     return copia;
 }
 
+// Every word begins with a capital, as a title does, but for the Spanish connectives of a long
+// date: "Miércoles 16 de Diciembre de 2026", never "16 De Diciembre De 2026".
 QString capitalizadoReportes(const QString &texto)
 {
     QStringList palabras = texto.split(u' ');
     for (QString &palabra : palabras) {
-        if (!palabra.isEmpty())
-            palabra = palabra.left(1).toUpper() + palabra.mid(1).toLower();
+        if (palabra.isEmpty())
+            continue;
+        const QString minusculas = palabra.toLower();
+        palabra = minusculas == u"de" || minusculas == u"del"
+            ? minusculas
+            : palabra.left(1).toUpper() + palabra.mid(1).toLower();
     }
     return palabras.join(u' ');
 }

@@ -170,9 +170,9 @@ QString resumenCalendario(const ReportesDatos &datos)
     const QString promedio = n == 0
         ? QStringLiteral("\u2014")
         : ProduccionGuion::octavosTexto(std::llround(double(total) / double(n)));
-    return Textos::tr("%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en "
-                      "promedio")
-        .arg(n)
+    return Textos::tr("%n días de rodaje programados · %1 octavos totales · %2 octavos/día en "
+                      "promedio",
+                      nullptr, int(n))
         .arg(ProduccionGuion::octavosTexto(total), promedio);
 }
 

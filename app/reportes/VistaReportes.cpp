@@ -67,6 +67,8 @@ VistaReportes::VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidge
     m_formato = new QLabel(this);
     m_formato->setObjectName(QStringLiteral("formato"));
     m_formato->setEnabled(false);
+    m_formato->setToolTip(tr("Los reportes se exportan en el formato elegido en Configuración › "
+                             "Escritura: PDF o CSV."));
     cabecera->addWidget(m_formato);
     if (!sesion.esLocal()) {
         auto *logo = new QPushButton(tr("Logo"), this);
@@ -253,14 +255,16 @@ void VistaReportes::agregarReporte(Reporte reporte)
             disenador->open();
         };
     }
-    agregarFila(
+    QWidget *fila = agregarFila(
         Reportes::titulo(reporte), habilitado, false, personalizar,
         [this, reporte](bool ver) { exportar(reporte, ver); }, Reportes::rawValue(reporte));
+    if (!habilitado)
+        fila->setToolTip(tr("Define el inicio de rodaje en Configuración › Calendario."));
 }
 
-void VistaReportes::agregarFila(const QString &titulo, bool habilitado, bool negrita,
-                                std::function<void()> personalizar,
-                                std::function<void(bool)> accion, const QString &nombre)
+QWidget *VistaReportes::agregarFila(const QString &titulo, bool habilitado, bool negrita,
+                                    std::function<void()> personalizar,
+                                    std::function<void(bool)> accion, const QString &nombre)
 {
     auto *fila = new QWidget(m_lista);
     fila->setObjectName(QStringLiteral("fila-") + nombre);
@@ -313,6 +317,7 @@ void VistaReportes::agregarFila(const QString &titulo, bool habilitado, bool neg
     fila->setEnabled(habilitado && !m_trabajando);
     m_columna->addWidget(fila);
     fila->show();
+    return fila;
 }
 
 void VistaReportes::setTrabajando(bool trabajando)

@@ -59,9 +59,9 @@ protected:
 
 private:
     void rehacerFilas();
-    void agregarFila(const QString &titulo, bool habilitado, bool negrita,
-                     std::function<void()> personalizar, std::function<void(bool)> accion,
-                     const QString &nombre);
+    QWidget *agregarFila(const QString &titulo, bool habilitado, bool negrita,
+                         std::function<void()> personalizar, std::function<void(bool)> accion,
+                         const QString &nombre);
     void agregarReporte(Reporte reporte);
     void setTrabajando(bool trabajando);
     void avisar(const QString &mensaje);

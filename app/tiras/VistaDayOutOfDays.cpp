@@ -200,6 +200,12 @@ void VistaDayOutOfDays::mostrar()
     m_pdf->setVisible(!filas.isEmpty());
     m_csv->setVisible(!filas.isEmpty());
     m_tabla->mostrar(filas, columnas);
+    // With days scheduled, an empty group means that none of their scenes has elements of it in
+    // its breakdown (no cast tagged yet, say), not that nothing is scheduled.
+    m_vacio->setText(columnas.isEmpty()
+                         ? tr("Todavía no hay nada agendado en el Calendario.")
+                         : tr("Ninguna escena agendada tiene elementos de «%1» en su desglose.")
+                               .arg(DayOutOfDays::titulo(m_etiqueta)));
     m_contenido->setCurrentWidget(filas.isEmpty() ? static_cast<QWidget *>(m_vacio)
                                                   : m_desplazable);
 }

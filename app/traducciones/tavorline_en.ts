@@ -266,6 +266,10 @@
         <source>Se guardan como archivos .guion en una carpeta de tu equipo, sin cuenta ni conexión. Sin colaboración, Nexvia, revisiones ni los PDF del servidor.</source>
         <translation>They are saved as .guion files in a folder on your computer, with no account or connection. No collaboration, Nexvia, revisions or server PDFs.</translation>
     </message>
+    <message>
+        <source>Mientras no inicies sesión, los guiones nuevos se crean en este equipo.</source>
+        <translation>Until you sign in, new scripts are created on this computer.</translation>
+    </message>
 </context>
 <context>
     <name>AnalizandoCV</name>
@@ -1901,10 +1905,6 @@
         <translation>The script is now called “%1”.</translation>
     </message>
     <message>
-        <source>«%1» ahora es «%2» (%3 renglones). Puedes deshacerlo con Ctrl+Z.</source>
-        <translation>“%1” is now “%2” (%3 lines). You can undo it with Ctrl+Z.</translation>
-    </message>
-    <message>
         <source>Ya no aparece «%1» en el guion.</source>
         <translation>“%1” no longer appears in the script.</translation>
     </message>
@@ -2047,6 +2047,13 @@
     <message>
         <source>Se actualizaron la logline y la sinopsis de «%1» y se abrió en el navegador.</source>
         <translation>The logline and synopsis of “%1” were updated and it opened in the browser.</translation>
+    </message>
+    <message numerus="yes">
+        <source>«%1» ahora es «%2» (%n renglones). Puedes deshacerlo con Ctrl+Z.</source>
+        <translation>
+            <numerusform>“%1” is now “%2” (%n line). You can undo it with Ctrl+Z.</numerusform>
+            <numerusform>“%1” is now “%2” (%n lines). You can undo it with Ctrl+Z.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -6622,10 +6629,6 @@
         <translation>Day %1</translation>
     </message>
     <message>
-        <source>%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en promedio</source>
-        <translation>%1 shooting days scheduled · %2 total eighths · %3 eighths/day on average</translation>
-    </message>
-    <message>
         <source>Define el inicio de rodaje en Configuración › Calendario.</source>
         <translation>Set the shooting start in Settings › Calendar.</translation>
     </message>
@@ -6992,6 +6995,13 @@
     <message>
         <source>Locaciones</source>
         <translation>Locations</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n días de rodaje programados · %1 octavos totales · %2 octavos/día en promedio</source>
+        <translation>
+            <numerusform>%n shooting day scheduled · %1 total eighths · %2 eighths/day on average</numerusform>
+            <numerusform>%n shooting days scheduled · %1 total eighths · %2 eighths/day on average</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -8121,10 +8131,6 @@
         <translation>Close</translation>
     </message>
     <message>
-        <source>%1 días de rodaje programados · %2 octavos totales · %3 octavos/día en promedio</source>
-        <translation>%1 shooting days scheduled · %2 total eighths · %3 eighths/day on average</translation>
-    </message>
-    <message>
         <source>No se puede borrar este strip: es una escena del guion. Puedes moverla al archivo o a Por asignar.</source>
         <translation>This strip cannot be deleted: it is a scene of the script. You can move it to the archive or to Unscheduled.</translation>
     </message>
@@ -8167,6 +8173,13 @@
     <message>
         <source>No se pueden agendar escenas ni banners en un día libre o de viaje.</source>
         <translation>Scenes and banners cannot be scheduled on a day off or a travel day.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n días de rodaje programados · %1 octavos totales · %2 octavos/día en promedio</source>
+        <translation>
+            <numerusform>%n shooting day scheduled · %1 total eighths · %2 eighths/day on average</numerusform>
+            <numerusform>%n shooting days scheduled · %1 total eighths · %2 eighths/day on average</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -8905,6 +8918,10 @@
     <message>
         <source>Sin título</source>
         <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Ninguna escena agendada tiene elementos de «%1» en su desglose.</source>
+        <translation>No scheduled scene has “%1” elements in its breakdown.</translation>
     </message>
 </context>
 <context>
@@ -10996,6 +11013,14 @@
         <source>No hay una aplicación para abrir %1.</source>
         <translation>There is no application to open %1.</translation>
     </message>
+    <message>
+        <source>Los reportes se exportan en el formato elegido en Configuración › Escritura: PDF o CSV.</source>
+        <translation>Reports are exported in the format chosen in Settings › Writing: PDF or CSV.</translation>
+    </message>
+    <message>
+        <source>Define el inicio de rodaje en Configuración › Calendario.</source>
+        <translation>Set the shooting start in Settings › Calendar.</translation>
+    </message>
 </context>
 <context>
     <name>VistaRevisarCambio</name>
@@ -11190,10 +11215,6 @@
         <translation>Nobody</translation>
     </message>
     <message>
-        <source>Día %1 · %2 (%3 escenas)</source>
-        <translation>Day %1 · %2 (%3 scenes)</translation>
-    </message>
-    <message>
         <source>No hay escenas agendadas en el Calendario (de este guion o de su Traziva).</source>
         <translation>There are no scenes scheduled in the Calendar (of this script or of its Traziva).</translation>
     </message>
@@ -11232,6 +11253,13 @@
     <message>
         <source>No hay una carpeta donde escribir los sides.</source>
         <translation>There is no folder to write the sides to.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Día %1 · %2 (%n escenas)</source>
+        <translation>
+            <numerusform>Day %1 · %2 (%n scene)</numerusform>
+            <numerusform>Day %1 · %2 (%n scenes)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -11319,14 +11347,6 @@
         <translation>Suggestions (%1)</translation>
     </message>
     <message>
-        <source>En %1 escenas. Abre una categoría para aceptar, cambiar o rechazar cada elemento, o guárdalas todas: entran al desglose como si las marcaras a mano, sin repetir lo que ya está.</source>
-        <translation>In %1 scenes. Open a category to accept, change or reject each element, or save them all: they enter the breakdown as if you had marked them by hand, without repeating what is already there.</translation>
-    </message>
-    <message>
-        <source>%1 elementos · %2 menciones</source>
-        <translation>%1 elements · %2 mentions</translation>
-    </message>
-    <message>
         <source>Descartar omisiones</source>
         <translation>Discard Omissions</translation>
     </message>
@@ -11345,10 +11365,6 @@
     <message>
         <source>‹ Categorías</source>
         <translation>‹ Categories</translation>
-    </message>
-    <message>
-        <source>%1 menciones · %2 escenas</source>
-        <translation>%1 mentions · %2 scenes</translation>
     </message>
     <message>
         <source>Cambiar a…</source>
@@ -11465,6 +11481,34 @@
     <message>
         <source>Aplicar script days</source>
         <translation>Apply Script Days</translation>
+    </message>
+    <message numerus="yes">
+        <source>En %n escenas. Abre una categoría para aceptar, cambiar o rechazar cada elemento, o guárdalas todas: entran al desglose como si las marcaras a mano, sin repetir lo que ya está.</source>
+        <translation>
+            <numerusform>In %n scene. Open a category to accept, change or reject each element, or save them all: they enter the breakdown as if you had marked them by hand, without repeating what is already there.</numerusform>
+            <numerusform>In %n scenes. Open a category to accept, change or reject each element, or save them all: they enter the breakdown as if you had marked them by hand, without repeating what is already there.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elementos</source>
+        <translation>
+            <numerusform>%n element</numerusform>
+            <numerusform>%n elements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n menciones</source>
+        <translation>
+            <numerusform>%n mention</numerusform>
+            <numerusform>%n mentions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n escenas</source>
+        <translation>
+            <numerusform>%n scene</numerusform>
+            <numerusform>%n scenes</numerusform>
+        </translation>
     </message>
 </context>
 <context>

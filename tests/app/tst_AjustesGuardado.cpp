@@ -133,6 +133,24 @@ private Q_SLOTS:
         QCOMPARE(sincronizaciones.size(), 0);
     }
 
+    // Signed out, a new script is made on this computer even with the account chosen: the view
+    // says so under the choice, and only there.
+    void sinSesionDiceDondeSeCreanLosGuiones()
+    {
+        AjustesGuardado vista;
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        auto *sinCuenta = hijo<QLabel>(vista, "leyendaSinCuenta");
+        QCOMPARE(sinCuenta->text(),
+                 QStringLiteral("Mientras no inicies sesión, los guiones nuevos se crean en este "
+                                "equipo."));
+        QVERIFY(sinCuenta->isVisible());
+        hijo<QRadioButton>(vista, "modoLocal")->click();
+        QVERIFY(!sinCuenta->isVisible());
+        hijo<QRadioButton>(vista, "modoWeb")->click();
+        QVERIFY(sinCuenta->isVisible());
+    }
+
     void cambiarLaCarpetaLaGuardaYRecargaLaBiblioteca()
     {
         const QString elegida = casa_.filePath(QStringLiteral("Mis guiones"));

@@ -2,11 +2,13 @@
 
 #include "ajustes/AjustesGenerales.h"
 #include "menus/MenusEditor.h"
+#include "produccion/ReportesDatos.h"
 #include "servicio/Llavero.h"
 
 #include "RegistroPruebas.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -104,6 +106,88 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancelar);
         AjustesGenerales ajustes;
         QVERIFY2(textosDe(ajustes).contains(apariencia), qPrintable(textosDe(ajustes).join(u'|')));
+    }
+
+    // A count of one reads in the singular in either language; every other count, zero included,
+    // in the plural.
+    void losTextosContadosConcuerdan_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QByteArray>("contexto");
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<int>("cuenta");
+        QTest::addColumn<QString>("esperado");
+        const QByteArray dias = "%n días de rodaje programados · %1 octavos totales · %2 "
+                                "octavos/día en promedio";
+        QTest::newRow("un día") << u"es"_s << QByteArray("VistaCalendario") << dias << 1
+                                << u"1 día de rodaje programado · %1 octavos totales · %2 "
+                                   "octavos/día en promedio"_s;
+        QTest::newRow("dos días") << u"es"_s << QByteArray("VistaCalendario") << dias << 2
+                                  << u"2 días de rodaje programados · %1 octavos totales · %2 "
+                                     "octavos/día en promedio"_s;
+        QTest::newRow("cero días") << u"es"_s << QByteArray("Reporte") << dias << 0
+                                   << u"0 días de rodaje programados · %1 octavos totales · %2 "
+                                      "octavos/día en promedio"_s;
+        QTest::newRow("una foto") << u"es"_s << QByteArray("FotosLocacion")
+                                  << QByteArray("%n fotos") << 1 << u"1 foto"_s;
+        QTest::newRow("una escena") << u"es"_s << QByteArray("VistaSugerenciasIa")
+                                    << QByteArray("%n escenas") << 1 << u"1 escena"_s;
+        QTest::newRow("un elemento") << u"es"_s << QByteArray("VistaSugerenciasIa")
+                                     << QByteArray("%n elementos") << 1 << u"1 elemento"_s;
+        QTest::newRow("una mención") << u"es"_s << QByteArray("VistaSugerenciasIa")
+                                     << QByteArray("%n menciones") << 1 << u"1 mención"_s;
+        QTest::newRow("un renglón") << u"es"_s << QByteArray("RedactarCV")
+                                    << QByteArray(" (%n renglones)") << 1 << u" (1 renglón)"_s;
+        QTest::newRow("una escena de sides")
+            << u"es"_s << QByteArray("VistaSides") << QByteArray("Día %1 · %2 (%n escenas)") << 1
+            << u"Día %1 · %2 (1 escena)"_s;
+        QTest::newRow("one photo") << u"en"_s << QByteArray("FotosLocacion")
+                                   << QByteArray("%n fotos") << 1 << u"1 photo"_s;
+        QTest::newRow("three mentions") << u"en"_s << QByteArray("VistaSugerenciasIa")
+                                        << QByteArray("%n menciones") << 3 << u"3 mentions"_s;
+    }
+    void losTextosContadosConcuerdan()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QByteArray, contexto);
+        QFETCH(QByteArray, texto);
+        QFETCH(int, cuenta);
+        QFETCH(QString, esperado);
+        QSettings().setValue(u"AppleLanguages"_s, QStringList {idioma});
+        IdiomaApp::instalarTraducciones();
+        QCOMPARE(
+            QCoreApplication::translate(contexto.constData(), texto.constData(), nullptr, cuenta),
+            esperado);
+    }
+
+    // Dates and numbers follow the interface's language, whatever the desktop's is: the date
+    // fields, the digit grouping of the statistics and the long dates of the production texts.
+    void fechasYCifrasEnElIdiomaDeLaInterfaz_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("cifra");
+        QTest::addColumn<QString>("mes");
+        QTest::addColumn<QString>("fechaLarga");
+        QTest::newRow("español") << u"es"_s << u"28.292"_s << u"dic"_s
+                                 << u"Miércoles, 16 de Diciembre de 2026"_s;
+        QTest::newRow("inglés") << u"en"_s << u"28,292"_s << u"Dec"_s
+                                << u"Wednesday, December 16, 2026"_s;
+    }
+    void fechasYCifrasEnElIdiomaDeLaInterfaz()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QString, cifra);
+        QFETCH(QString, mes);
+        QFETCH(QString, fechaLarga);
+        const QLocale antes;
+        QSettings().setValue(u"AppleLanguages"_s, QStringList {idioma});
+        IdiomaApp::instalarTraducciones();
+        QCOMPARE(QLocale().toString(28292), cifra);
+        QDateEdit campo(QDate(2026, 12, 16));
+        campo.setDisplayFormat(u"d MMM yyyy"_s);
+        QVERIFY2(campo.text().contains(mes), qPrintable(campo.text()));
+        QCOMPARE(ReportesDatos::fechaLarga(u"2026-12-16"_s), fechaLarga);
+        QLocale::setDefault(antes);
     }
 
     // Every title of the editor's menus, and every title that follows the editor's state, has

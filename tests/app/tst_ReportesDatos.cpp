@@ -237,28 +237,28 @@ private Q_SLOTS:
 
         QTest::newRow("día 3")
             << QJsonValue("2024-02-05") << u"2024-02-07"_s << std::optional<QString>()
-            << u"Fin del Día 3 de rodaje. - Miércoles, 7 De Febrero De 2024 - 2 Págs - "
+            << u"Fin del Día 3 de rodaje. - Miércoles, 7 de Febrero de 2024 - 2 Págs - "
                "Tiempo estimado: 1:30"_s;
         // 7, 12 · 14 and 7B: 6 + 8 + 6 eighths, 0:30 + 2:05 + 0:30.
         QTest::newRow("día 2, unidad principal")
             << QJsonValue("2024-02-05") << u"2024-02-06"_s << std::optional(u"u_1"_s)
-            << u"Fin del Día 2 de rodaje. - Martes, 6 De Febrero De 2024 - 2 4/8 Págs - "
+            << u"Fin del Día 2 de rodaje. - Martes, 6 de Febrero de 2024 - 2 4/8 Págs - "
                "Tiempo estimado: 3:05"_s;
         QTest::newRow("día 1 con su comida")
             << QJsonValue("2024-02-05") << u"2024-02-05"_s << std::optional<QString>()
-            << u"Fin del Día 1 de rodaje. - Lunes, 5 De Febrero De 2024 - 1 Págs - "
+            << u"Fin del Día 1 de rodaje. - Lunes, 5 de Febrero de 2024 - 1 Págs - "
                "Tiempo estimado: 1:00"_s;
         QTest::newRow("sin fecha de inicio")
             << QJsonValue(QJsonValue::Undefined) << u"2024-02-07"_s << std::optional<QString>()
-            << u"Fin del día de rodaje. - Miércoles, 7 De Febrero De 2024 - 2 Págs - "
+            << u"Fin del día de rodaje. - Miércoles, 7 de Febrero de 2024 - 2 Págs - "
                "Tiempo estimado: 1:30"_s;
         QTest::newRow("antes del inicio")
             << QJsonValue("2024-03-01") << u"2024-02-07"_s << std::optional<QString>()
-            << u"Fin del día de rodaje. - Miércoles, 7 De Febrero De 2024 - 2 Págs - "
+            << u"Fin del día de rodaje. - Miércoles, 7 de Febrero de 2024 - 2 Págs - "
                "Tiempo estimado: 1:30"_s;
         QTest::newRow("inicio que no es fecha")
             << QJsonValue(20240205) << u"2024-02-07"_s << std::optional<QString>()
-            << u"Fin del día de rodaje. - Miércoles, 7 De Febrero De 2024 - 2 Págs - "
+            << u"Fin del día de rodaje. - Miércoles, 7 de Febrero de 2024 - 2 Págs - "
                "Tiempo estimado: 1:30"_s;
     }
 
@@ -552,11 +552,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("larga");
 
         QTest::newRow("es") << u"es"_s << std::optional(u"2024-02-05"_s) << u"5 feb 2024"_s
-                            << u"Lunes, 5 De Febrero De 2024"_s;
+                            << u"Lunes, 5 de Febrero de 2024"_s;
         QTest::newRow("en") << u"en"_s << std::optional(u"2024-02-05"_s) << u"Feb 5, 2024"_s
                             << u"Monday, February 5, 2024"_s;
         QTest::newRow("es, sin ceros") << u"es"_s << std::optional(u"2024-2-5"_s) << u"5 feb 2024"_s
-                                       << u"Lunes, 5 De Febrero De 2024"_s;
+                                       << u"Lunes, 5 de Febrero de 2024"_s;
         QTest::newRow("es, ninguna")
             << u"es"_s << std::optional<QString>() << QString() << QString();
         QTest::newRow("en, vacía") << u"en"_s << std::optional(QString()) << QString() << QString();

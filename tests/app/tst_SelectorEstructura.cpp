@@ -87,7 +87,8 @@ private Q_SLOTS:
         SelectorEstructura selector(*sesion, "Sin estructura");
         selector.show();
         QVERIFY(QTest::qWaitForWindowExposed(&selector));
-        QCOMPARE(entradas(selector), (QStringList {"Sin estructura", "Predefinidas"}));
+        // No heading over nothing while the templates are on their way.
+        QCOMPARE(entradas(selector), (QStringList {"Sin estructura"}));
         Tareas::esperar(sesion->estructuras().cargar(cliente()));
         // Keys that read as array indices come first, as the service's own order gives them.
         QCOMPARE(entradas(selector),

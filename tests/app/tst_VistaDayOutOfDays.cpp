@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +27,8 @@
 #include <sys/resource.h>
 
 using E = EntornoSesion;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -490,6 +493,34 @@ private Q_SLOTS:
         QVERIFY(visto);
         QVERIFY(!boton(vista, "Exportar CSV")->isVisible());
         QVERIFY(!boton(vista, "Exportar PDF")->isVisible());
+    }
+
+    // Days are scheduled but no scene has cast in its breakdown: the window says that, not that
+    // nothing is scheduled.
+    void diasAgendadosSinRepartoEtiquetado()
+    {
+        ProduccionDood p = ProduccionDood::marzo();
+        for (Renglon &r : p.renglones) {
+            QJsonArray sinReparto;
+            for (const QJsonValue &e : r.resto.value("elementosDesglose").toArray())
+                if (e.toObject().value("categoria").toString() != u"Reparto")
+                    sinReparto.append(e);
+            if (r.resto.contains("elementosDesglose"))
+                r.resto.insert("elementosDesglose", sinReparto);
+        }
+        auto sesion = E::abrir(crear(p));
+        ControlEditor control;
+        VistaDayOutOfDays vista(*sesion, control);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QStringList visibles;
+        for (QLabel *etiqueta : vista.findChildren<QLabel *>())
+            if (etiqueta->isVisible())
+                visibles.append(etiqueta->text());
+        QVERIFY2(visibles.contains(
+                     u"Ninguna escena agendada tiene elementos de «Reparto» en su desglose."_s),
+                 qPrintable(visibles.join(u'|')));
+        QVERIFY(!visibles.contains(u"Todavía no hay nada agendado en el Calendario."_s));
     }
 };
 

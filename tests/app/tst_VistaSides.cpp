@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(porDia && porDia->menu());
         QCOMPARE(porDia->menu()->actions().size(), 1);
         QAction *dia = porDia->menu()->actions().constFirst();
-        QCOMPARE(dia->text(), u"Día 1 · Lunes, 5 De Febrero De 2024 (3 escenas)"_s);
+        QCOMPARE(dia->text(), u"Día 1 · Lunes, 5 de Febrero de 2024 (3 escenas)"_s);
         dia->trigger();
         QCOMPARE(vista->seleccion(),
                  (QSet<QString> {vista->escenas().at(0).id, vista->escenas().at(1).id}));
@@ -373,13 +373,13 @@ private Q_SLOTS:
         const QJsonObject sinFecha {{"fecha", 5}, {"escenaIds", QJsonArray {idEscena(1)}}};
         QTest::newRow("del servicio")
             << 200 << QJsonValue(QJsonObject {{"dias", QJsonArray {sinFecha, dia}}})
-            << QStringList {u"Día 1 · Lunes, 5 De Febrero De 2024 (3 escenas)"_s}
+            << QStringList {u"Día 1 · Lunes, 5 de Febrero de 2024 (3 escenas)"_s}
             << QStringList {idEscena(0), idEscena(2)};
         QTest::newRow("el servicio no tiene días")
             << 200 << QJsonValue(QJsonObject {{"dias", QJsonArray()}}) << QStringList()
             << QStringList();
         QTest::newRow("falla") << 500 << QJsonValue(QJsonObject {{"message", "caído"}})
-                               << QStringList {u"Día 1 · Viernes, 1 De Marzo De 2024 (1 escenas)"_s}
+                               << QStringList {u"Día 1 · Viernes, 1 de Marzo de 2024 (1 escenas)"_s}
                                << QStringList {idEscena(1)};
     }
     void losDiasDeUnGuionEnLaNube()
@@ -445,7 +445,7 @@ private Q_SLOTS:
         QVERIFY(cargando->isHidden());
         QCOMPARE(porDia->menu()->actions().size(), 1);
         QCOMPARE(porDia->menu()->actions().constFirst()->text(),
-                 u"Día 1 · Lunes, 5 De Febrero De 2024 (0 escenas)"_s);
+                 u"Día 1 · Lunes, 5 de Febrero de 2024 (0 escenas)"_s);
     }
 
     // A local script has its own days and no service to ask.
