@@ -18,7 +18,7 @@ const MOMENTOS = new Map([
   ['AMANECER', 'AMANECER'],
   ['DAWN', 'AMANECER'],
   ['ANOCHECER', 'ANOCHECER'],
-  ['ATARDECER', 'ANOCHECER'],
+  ['ATARDECER', 'TARDE'],
   ['DUSK', 'ANOCHECER'],
 ])
 

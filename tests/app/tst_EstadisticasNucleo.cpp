@@ -7,9 +7,9 @@
 
 #include "aplicacion/Navegacion.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "escenas/IndiceEscenas.h"
 #include "produccion/FilaEscena.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
@@ -436,10 +436,12 @@ private Q_SLOTS:
                                         << "DAWN"
                                         << "OTRO"
                                         << "AMANECER";
+        // Late afternoon is "Tarde", as the calendar's time keys read it; only nightfall and
+        // dusk are "Anochecer".
         QTest::newRow("I/E ATARDECER") << "I/E"
                                        << "ATARDECER"
                                        << "OTRO"
-                                       << "ANOCHECER";
+                                       << "TARDE";
         QTest::newRow("sin prefijo DUSK") << ""
                                           << "DUSK"
                                           << "OTRO"
