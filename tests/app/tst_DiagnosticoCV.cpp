@@ -195,6 +195,21 @@ private Q_SLOTS:
         QVERIFY(analisis->findChild<Pensando *>());
     }
 
+    // An analysis the writer starts comes back from the service as the writer's own: its
+    // progress line has no one's name before the phase.
+    void elAnalisisPropioNoLlevaNombre()
+    {
+        auto editor = ventana(QJsonObject {{"consentido", true}});
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        Tareas::esperar(corvalis.diagnosticar(u"completo"_s));
+        Tareas::esperar(corvalis.cargar());
+        AnalizandoCV *analisis = nullptr;
+        QTRY_VERIFY((analisis = conversacion(*editor).findChild<AnalizandoCV *>()));
+        QTRY_VERIFY2(textos(*analisis).contains(u"Leyendo las escenas (0 de 3)…"_s),
+                     qPrintable(textos(*analisis).join(u'|')));
+    }
+
     // A reload moves the phase on in the same row.
     void elProgresoAvanza()
     {

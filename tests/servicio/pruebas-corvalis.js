@@ -202,6 +202,9 @@ describe('el consultor del servicio de prueba', () => {
     const { enCurso } = (await corvalis(ana)).cuerpo;
     assert.equal(enCurso.alcance, 'cambiadas');
     assert.equal(enCurso.hechos, 0);
+    assert.equal(enCurso.fase, 'leyendo');
+    assert.equal(enCurso.mio, true);
+    assert.equal(enCurso.autor, 'Ana');
     assert.equal(typeof enCurso.creado, 'string');
   });
 

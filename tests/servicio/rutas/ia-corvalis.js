@@ -197,12 +197,16 @@ function registrar(servicio) {
     if (sinConsentir) return sinConsentir;
     if (cuerpo.alcance !== 'completo' && cuerpo.alcance !== 'cambiadas')
       throw new ErrorServicio(422, 'Alcance no válido.');
+    // The record is the caller's own, so the analysis is "mio"; "leyendo" is the reading phase
+    // the client names.
     registro.enCurso = {
       hechos: 0,
       total: 3,
-      fase: 'lectura',
+      fase: 'leyendo',
       alcance: cuerpo.alcance,
       creado: new Date().toISOString(),
+      mio: true,
+      autor: ctx.usuario.nombre,
     };
     return { estado: 200, cuerpo: {} };
   });
