@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,70 @@ QString tr(const char *texto)
     return QCoreApplication::translate("GuardadoSeguro", texto);
 }
 
+// The temporary file of a destination named `base` is ".<base>.<suffix>.tmp" in the same folder,
+// the suffix 1 to 7 characters of [0-9a-z] (a random 32-bit number in base 36).
+QByteArray nombreTemporal(const QString &carpeta, const QString &base, const QString &sufijo)
+{
+    return QFile::encodeName(carpeta + u"/." + base + u'.' + sufijo + u".tmp");
+}
+
+bool esTemporalDe(const QByteArray &nombre, const QByteArray &base)
+{
+    const QByteArray inicio = '.' + base + '.';
+    const QByteArray fin = ".tmp";
+    if (nombre.size() <= inicio.size() + fin.size() || !nombre.startsWith(inicio)
+        || !nombre.endsWith(fin))
+        return false;
+    const QByteArray sufijo = nombre.mid(inicio.size(), nombre.size() - inicio.size() - fin.size());
+    if (sufijo.isEmpty() || sufijo.size() > 7)
+        return false;
+    return std::all_of(sufijo.cbegin(), sufijo.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Whether the open file `fd` is still the one named `nombre`.
+bool mismoArchivo(int fd, const QByteArray &nombre)
+{
+    struct stat abierto;
+    struct stat nombrado;
+    return ::fstat(fd, &abierto) == 0 && ::lstat(nombre.constData(), &nombrado) == 0
+        && abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino;
+}
+
+// Removes the temporary files that writers of the same destination left behind when they died
+// halfway (a crash, a kill, a power loss). A writer holds an exclusive lock on its temporary file
+// from the moment it is named until it has been renamed into place, and the system drops the lock
+// when the writer dies, however it dies: a file whose lock can be taken belongs to no live writer
+// and goes; one whose lock is held is being written right now and stays. Only names of the
+// writer's own pattern for this destination are looked at, never another program's files.
+void barrerTemporales(const QString &carpeta, const QString &base)
+{
+    const QByteArray ruta = QFile::encodeName(carpeta);
+    const QByteArray propio = QFile::encodeName(base);
+    DIR *dir = ::opendir(ruta.constData());
+    if (!dir)
+        return;
+    while (const dirent *entrada = ::readdir(dir)) {
+        const QByteArray nombre(entrada->d_name);
+        if (!esTemporalDe(nombre, propio))
+            continue;
+        const QByteArray completo = ruta + '/' + nombre;
+        // Not followed if it is a link, and not waited on if it is a pipe.
+        const int fd = ::open(completo.constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat datos;
+        // The name is checked again under the lock: another sweeper may have removed the file
+        // and a new writer taken the name meanwhile.
+        if (::fstat(fd, &datos) == 0 && S_ISREG(datos.st_mode)
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && mismoArchivo(fd, completo))
+            ::unlink(completo.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // A file descriptor that is closed on every way out, and a temporary name that is removed
 // unless the file was renamed into place.
 class Temporal
@@ -25,29 +92,54 @@ class Temporal
 public:
     ~Temporal()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
         if (!m_nombre.isEmpty())
             ::unlink(m_nombre.constData());
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_cerrojo >= 0)
+            ::close(m_cerrojo);
     }
 
-    // Creates a new file with a name no one has, in `carpeta`. The errno of the failure, or 0.
+    // Creates a new file with a name no one has, in `carpeta`, readable and writable by its owner
+    // alone, and locked (see `barrerTemporales`). The errno of the failure, or 0.
     int crear(const QString &carpeta, const QString &base)
     {
         for (int intento = 0; intento < 100; ++intento) {
             const QString sufijo = QString::number(QRandomGenerator::global()->generate(), 36);
-            const QByteArray nombre
-                = QFile::encodeName(carpeta + u"/." + base + u'.' + sufijo + u".tmp");
-            // 0666 as any new file gets, narrowed by the user's umask.
-            const int fd
-                = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                m_fd = fd;
-                m_nombre = nombre;
-                return 0;
+            const QByteArray nombre = nombreTemporal(carpeta, base, sufijo);
+            // 0600 from the start: nobody else can open the file while it holds part of the
+            // bytes, whatever mode it gets once whole.
+            const int fd = ::open(nombre.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0) {
+                if (errno != EEXIST)
+                    return errno;
+                continue;
             }
-            if (errno != EEXIST)
-                return errno;
+            int bloqueo = 0;
+            do
+                bloqueo = ::flock(fd, LOCK_EX);
+            while (bloqueo != 0 && errno == EINTR);
+            // A sweeper that opened the name before the lock was taken may have removed it: the
+            // name is then no longer this file's, and another one is made. On a file system
+            // without locks the file stays unlocked; no sweeper can lock it there either, so
+            // none removes it.
+            if (bloqueo == 0 && !mismoArchivo(fd, nombre)) {
+                ::close(fd);
+                continue;
+            }
+            // The lock lives with the open file, and this second descriptor keeps it after the
+            // first is closed, until the file has its place.
+            m_cerrojo = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (m_cerrojo < 0) {
+                const int error = errno;
+                ::unlink(nombre.constData());
+                ::close(fd);
+                return error;
+            }
+            m_fd = fd;
+            m_nombre = nombre;
+            return 0;
         }
         return EEXIST;
     }
@@ -68,8 +160,27 @@ public:
 
 private:
     int m_fd = -1;
+    int m_cerrojo = -1;
     QByteArray m_nombre;
 };
+
+// The mode a new file gets when nothing else decides: 0666 narrowed by the umask, read without
+// changing it (setting it to read it would race with other threads creating files).
+mode_t modoNuevo()
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (estado.open(QIODevice::ReadOnly)) {
+        for (QByteArray linea = estado.readLine(); !linea.isEmpty(); linea = estado.readLine()) {
+            if (!linea.startsWith("Umask:"))
+                continue;
+            bool leida = false;
+            const uint mascara = linea.mid(6).trimmed().toUInt(&leida, 8);
+            if (leida)
+                return 0666 & ~mode_t(mascara);
+        }
+    }
+    return 0644;
+}
 
 mode_t modoDe(QFileDevice::Permissions permisos)
 {
@@ -131,25 +242,29 @@ std::optional<QString> escribir(const QString &ruta, const QByteArray &datos,
     if (info.isDir())
         return razon(EISDIR);
 
-    Temporal temporal;
     // The name is cut so that the temporary one stays within the file system's limit.
-    if (const int error = temporal.crear(info.absolutePath(), info.fileName().left(100)))
+    const QString base = info.fileName().left(100);
+    barrerTemporales(info.absolutePath(), base);
+    Temporal temporal;
+    if (const int error = temporal.crear(info.absolutePath(), base))
         return razon(error);
-
-    // Set before the rename, so the file is never readable with looser permissions.
-    struct stat anterior;
-    if (permisos) {
-        if (::fchmod(temporal.fd(), modoDe(permisos)) != 0)
-            return razon(errno);
-    } else if (::stat(QFile::encodeName(destino).constData(), &anterior) == 0) {
-        if (::fchmod(temporal.fd(), anterior.st_mode & 07777) != 0)
-            return razon(errno);
-    }
 
     if (const int error = escribirTodo(temporal.fd(), datos))
         return razon(error);
     // A disk that takes the bytes into its cache may still fail to store them.
     if (::fsync(temporal.fd()) != 0)
+        return razon(errno);
+
+    // The file's own mode, set once it is whole and before it takes the destination's name.
+    mode_t modo = 0;
+    struct stat anterior;
+    if (permisos)
+        modo = modoDe(permisos);
+    else if (::stat(QFile::encodeName(destino).constData(), &anterior) == 0)
+        modo = anterior.st_mode & 07777;
+    else
+        modo = modoNuevo();
+    if (::fchmod(temporal.fd(), modo) != 0)
         return razon(errno);
     if (const int error = temporal.cerrar())
         return razon(error);

@@ -8,10 +8,12 @@
 
 // The one way a file reaches the disk: whole, or not at all.
 //
-// The bytes go to a new file beside the destination, written without a buffer so that a short
-// write (a full disk, a size limit) is seen at once, synced, and only then renamed over the
-// destination; the folder is synced after the rename. On any failure the temporary file is
-// removed and whatever was at the destination stays as it was.
+// The bytes go to a new file beside the destination, readable by its owner alone until it is
+// whole, written without a buffer so that a short write (a full disk, a size limit) is seen at
+// once, synced, given its mode, and only then renamed over the destination; the folder is synced
+// after the rename. On any failure the temporary file is removed and whatever was at the
+// destination stays as it was. A writer that dies halfway cannot remove its temporary file: the
+// next write to the same destination does, unless a live writer is still writing it.
 namespace GuardadoSeguro {
 
 // Writes `datos` to `ruta`, replacing the file there. The new file gets `permisos` when given,

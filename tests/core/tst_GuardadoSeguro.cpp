@@ -8,10 +8,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +47,42 @@ mode_t modo(const QString &ruta)
 {
     struct stat datos;
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? (datos.st_mode & 07777) : 0;
+}
+
+QStringList contenido(const QTemporaryDir &carpeta)
+{
+    return QDir(carpeta.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
+
+// This program run again as a writer that stops halfway: the size limit makes its second write
+// fail with SIGXFSZ once 64 KiB of the temporary file are written, and the handler, inside the
+// write, says so on stdout and waits there to be killed.
+constexpr rlim_t escritoAntesDeParar = 64 * 1024;
+
+void pararEscritorAMedias(int)
+{
+    static const char aviso[] = "escribiendo\n";
+    [[maybe_unused]] const ssize_t escrito = ::write(STDOUT_FILENO, aviso, sizeof aviso - 1);
+    for (;;)
+        ::pause();
+}
+
+int escritorParadoAMedias(const char *ruta)
+{
+    struct sigaction accion
+    {
+    };
+    accion.sa_handler = pararEscritorAMedias;
+    ::sigaction(SIGXFSZ, &accion, nullptr);
+    rlimit limite {};
+    ::getrlimit(RLIMIT_FSIZE, &limite);
+    limite.rlim_cur = escritoAntesDeParar;
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    GuardadoSeguro::escribir(QString::fromLocal8Bit(ruta), bytes(1024 * 1024));
+    // Reached only if the write was not stopped.
+    return 1;
 }
 
 } // namespace
@@ -150,6 +191,104 @@ private Q_SLOTS:
         QCOMPARE(leer(ruta), QByteArray("otro"));
     }
 
+    // A writer killed in the middle of a save (a real process, stopped inside its write and
+    // killed with SIGKILL) leaves its temporary file, private to its owner although the file it
+    // replaces is not. The next save of that destination removes it; a save while the writer
+    // still lives leaves it alone.
+    void unEscritorMuertoNoDejaSuTemporal()
+    {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"copia.json"_s);
+        escribirDirecto(ruta, "viejo");
+        QVERIFY(::chmod(QFile::encodeName(ruta).constData(), 0644) == 0);
+
+        QProcess escritor;
+        escritor.start(QCoreApplication::applicationFilePath(),
+                       {u"tst_GuardadoSeguro"_s, u"--escritor-parado"_s, ruta});
+        QVERIFY(escritor.waitForStarted());
+        const auto matar = qScopeGuard([&escritor] {
+            if (escritor.state() != QProcess::NotRunning) {
+                ::kill(pid_t(escritor.processId()), SIGKILL);
+                escritor.waitForFinished();
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(escritor.canReadLine() || escritor.state() == QProcess::NotRunning,
+                                 60000);
+        QCOMPARE(escritor.readLine(), QByteArray("escribiendo\n"));
+
+        const QStringList aMedias = contenido(carpeta);
+        QCOMPARE(aMedias.size(), 2);
+        QCOMPARE(aMedias.at(1), u"copia.json"_s);
+        const QString temporal = carpeta.filePath(aMedias.at(0));
+        QVERIFY2(aMedias.at(0).startsWith(u".copia.json.") && aMedias.at(0).endsWith(u".tmp"),
+                 qPrintable(aMedias.at(0)));
+        QCOMPARE(QFileInfo(temporal).size(), qint64(escritoAntesDeParar));
+        QCOMPARE(modo(temporal), mode_t(0600));
+
+        QCOMPARE(GuardadoSeguro::escribir(ruta, "durante"), std::nullopt);
+        QCOMPARE(contenido(carpeta), aMedias);
+        QCOMPARE(leer(ruta), QByteArray("durante"));
+        QCOMPARE(modo(ruta), mode_t(0644));
+
+        QCOMPARE(::kill(pid_t(escritor.processId()), SIGKILL), 0);
+        QVERIFY(escritor.waitForFinished());
+        QCOMPARE(escritor.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(contenido(carpeta), aMedias);
+
+        QCOMPARE(GuardadoSeguro::escribir(ruta, "después",
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                 std::nullopt);
+        QCOMPARE(contenido(carpeta), QStringList {u"copia.json"_s});
+        QCOMPARE(leer(ruta), QByteArray("después"));
+        QCOMPARE(modo(ruta), mode_t(0600));
+    }
+
+    // Only names of the writer's own pattern for that destination are swept: a stale one goes,
+    // files that merely look alike stay.
+    void soloSeBarrenLosTemporalesDeEseDestino_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("barrido");
+        QTest::newRow("el suyo") << u".guion.fountain.1a2b3c.tmp"_s << true;
+        QTest::newRow("sufijo de siete") << u".guion.fountain.1z141z3.tmp"_s << true;
+        QTest::newRow("sufijo de uno") << u".guion.fountain.0.tmp"_s << true;
+        QTest::newRow("sufijo de ocho") << u".guion.fountain.1z141z3a.tmp"_s << false;
+        QTest::newRow("sufijo en mayúsculas") << u".guion.fountain.1A2B.tmp"_s << false;
+        QTest::newRow("sin sufijo") << u".guion.fountain.tmp"_s << false;
+        QTest::newRow("de otro destino") << u".guion.fountain.bak.1a2b.tmp"_s << false;
+        QTest::newRow("de otro nombre") << u".notas.txt.1a2b.tmp"_s << false;
+        QTest::newRow("sin punto delante") << u"guion.fountain.1a2b.tmp"_s << false;
+        QTest::newRow("otra terminación") << u".guion.fountain.1a2b.temp"_s << false;
+    }
+    void soloSeBarrenLosTemporalesDeEseDestino()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, barrido);
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"guion.fountain"_s);
+        escribirDirecto(carpeta.filePath(nombre), "restos");
+        QCOMPARE(GuardadoSeguro::escribir(ruta, "nuevo"), std::nullopt);
+        QCOMPARE(QFile::exists(carpeta.filePath(nombre)), !barrido);
+        QCOMPARE(leer(ruta), QByteArray("nuevo"));
+    }
+
+    // A temporary name that is a link or a folder is no writer's file: nothing is followed or
+    // removed.
+    void unEnlaceOUnaCarpetaConNombreDeTemporalSeQuedan()
+    {
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"guion.fountain"_s);
+        const QString ajeno = carpeta.filePath(u"ajeno.txt"_s);
+        escribirDirecto(ajeno, "de otro");
+        QVERIFY(QFile::link(ajeno, carpeta.filePath(u".guion.fountain.abc.tmp"_s)));
+        QVERIFY(QDir(carpeta.path()).mkdir(u".guion.fountain.def.tmp"_s));
+        QCOMPARE(GuardadoSeguro::escribir(ruta, "nuevo"), std::nullopt);
+        QCOMPARE(contenido(carpeta),
+                 (QStringList {u".guion.fountain.abc.tmp"_s, u".guion.fountain.def.tmp"_s,
+                               u"ajeno.txt"_s, u"guion.fountain"_s}));
+        QCOMPARE(leer(ajeno), QByteArray("de otro"));
+    }
+
     // The link stays a link; the file it names gets the bytes.
     void unEnlaceSeEscribeEnSuDestino()
     {
@@ -164,5 +303,11 @@ private Q_SLOTS:
     }
 };
 
-REGISTRAR_PRUEBA_SIN_GUI(tst_GuardadoSeguro)
+// Run with "--escritor-parado <ruta>", the program is the writer that
+// `unEscritorMuertoNoDejaSuTemporal` kills.
+// clang-format off
+DRAVELIN_REGISTRAR_PRUEBA(tst_GuardadoSeguro, QCoreApplication,
+    if (argc == 3 && qstrcmp(argv[1], "--escritor-parado") == 0)
+        return escritorParadoAMedias(argv[2]);)
+// clang-format on
 #include "tst_GuardadoSeguro.moc"
