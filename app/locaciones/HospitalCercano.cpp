@@ -181,7 +181,9 @@ std::optional<QGeoCoordinate> HospitalCercano::elegido() const
     const std::optional<double> lon = Locaciones::decimal(servicios().value(claveLon));
     if (!lat || !lon)
         return std::nullopt;
-    return QGeoCoordinate(*lat, *lon);
+    // Degrees off the globe mark no point: an invalid coordinate is at distance 0 from all.
+    const QGeoCoordinate punto(*lat, *lon);
+    return punto.isValid() ? std::optional(punto) : std::nullopt;
 }
 
 QString HospitalCercano::clave() const

@@ -19,6 +19,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace Geocodificador {
@@ -133,16 +134,23 @@ std::optional<QString> parte(const QJsonObject &objeto, std::initializer_list<co
     return std::nullopt;
 }
 
-// A degree value as the service writes it: a JSON number or a decimal text.
+// A degree value as the service writes it: a JSON number or a decimal text. The C locale reads
+// "NaN" and "inf" as numbers, and a text such as "1e400" overflows to infinity: none of them is a
+// degree.
 std::optional<double> grados(const QJsonValue &valor)
 {
-    if (valor.isDouble())
-        return valor.toDouble();
-    if (!valor.isString())
+    double numero = 0;
+    if (valor.isDouble()) {
+        numero = valor.toDouble();
+    } else if (valor.isString()) {
+        bool leido = false;
+        numero = QLocale::c().toDouble(valor.toString(), &leido);
+        if (!leido)
+            return std::nullopt;
+    } else {
         return std::nullopt;
-    bool leido = false;
-    const double numero = QLocale::c().toDouble(valor.toString(), &leido);
-    return leido ? std::optional(numero) : std::nullopt;
+    }
+    return std::isfinite(numero) ? std::optional(numero) : std::nullopt;
 }
 
 std::optional<Lugar> leerLugar(const QJsonValue &valor)
@@ -152,7 +160,11 @@ std::optional<Lugar> leerLugar(const QJsonValue &valor)
     const QJsonObject lugar = valor.toObject();
     const std::optional<double> latitud = grados(lugar.value(u"lat"));
     const std::optional<double> longitud = grados(lugar.value(u"lon"));
-    if (!latitud || !longitud || std::abs(*latitud) > 90 || std::abs(*longitud) > 180)
+    if (!latitud || !longitud)
+        return std::nullopt;
+    // A place without a valid point would sit at distance 0 from everything.
+    const QGeoCoordinate coordenada(*latitud, *longitud);
+    if (!coordenada.isValid())
         return std::nullopt;
     const QJsonObject direccion = lugar.value(u"address").toObject();
     const QJsonObject extras = lugar.value(u"extratags").toObject();
@@ -166,7 +178,7 @@ std::optional<Lugar> leerLugar(const QJsonValue &valor)
     resultado.telefono = parte(extras, {"phone", "contact:phone"});
     resultado.categoria = parte(lugar, {"category"});
     resultado.tipo = parte(lugar, {"type"});
-    resultado.coordenada = QGeoCoordinate(*latitud, *longitud);
+    resultado.coordenada = coordenada;
     return resultado;
 }
 

@@ -219,6 +219,80 @@ private Q_SLOTS:
         QVERIFY(!Geocodificador::leerInverso(json(QJsonArray {})));
     }
 
+    // Degrees a hostile or broken service may send, as the reply's own bytes: a text the C
+    // locale reads as a number that is none, a point off the globe. None of them is a place; the
+    // valid place beside them is kept. A JSON number past the double's range makes the reply
+    // unreadable JSON: the whole reply is refused.
+    void losGradosQueNoSonNumerosNoDanLugar_data()
+    {
+        QTest::addColumn<QByteArray>("lat");
+        QTest::addColumn<QByteArray>("lon");
+        QTest::addColumn<bool>("legible");
+        QTest::addColumn<bool>("lugar");
+        const auto fila
+            = [](const char *nombre, const char *lat, const char *lon, bool legible, bool lugar) {
+                  QTest::newRow(nombre) << QByteArray(lat) << QByteArray(lon) << legible << lugar;
+              };
+        fila("texto NaN", R"("NaN")", R"("NaN")", true, false);
+        fila("texto nan en la longitud", "19.43", R"("nan")", true, false);
+        fila("texto inf", R"("inf")", "-99.13", true, false);
+        fila("texto -inf", "19.43", R"("-inf")", true, false);
+        fila("texto Infinity", R"("Infinity")", R"("Infinity")", true, false);
+        fila("texto 1e400", R"("1e400")", "-99.13", true, false);
+        fila("texto -1e400", "19.43", R"("-1e400")", true, false);
+        fila("latitud apenas fuera", "90.0000001", "0", true, false);
+        fila("longitud apenas fuera", "0", R"("-180.0000001")", true, false);
+        fila("null", "null", "-99.13", true, false);
+        fila("número 1e400", "1e400", "-99.13", false, false);
+        fila("número -1e400", "19.43", "-1e400", false, false);
+        fila("en los bordes", "-90", R"("180")", true, true);
+        fila("texto con exponente", R"("1.943e1")", "-99.13", true, true);
+    }
+    void losGradosQueNoSonNumerosNoDanLugar()
+    {
+        QFETCH(QByteArray, lat);
+        QFETCH(QByteArray, lon);
+        QFETCH(bool, legible);
+        QFETCH(bool, lugar);
+        const QByteArray hostil
+            = R"({"lat": )" + lat + R"(, "lon": )" + lon + R"(, "name": "Hostil"})";
+        const QByteArray valido = R"({"lat": "1.5", "lon": "-2.25", "name": "Sitio"})";
+
+        const std::optional<QList<Lugar>> lista
+            = Geocodificador::leerBusqueda("[" + hostil + ", " + valido + "]");
+        const std::optional<QList<Lugar>> inversa = Geocodificador::leerInverso(hostil);
+        QCOMPARE(lista.has_value(), legible);
+        QCOMPARE(inversa.has_value(), legible);
+        if (!legible)
+            return;
+        QCOMPARE(lista->size(), lugar ? 2 : 1);
+        QCOMPARE(lista->constLast().coordenada, QGeoCoordinate(1.5, -2.25));
+        for (const Lugar &leido : *lista)
+            QVERIFY(leido.coordenada.isValid());
+        QCOMPARE(inversa->size(), lugar ? 1 : 0);
+    }
+
+    // A place at "NaN" would be at distance 0 from the centre: it is not among the nearest.
+    void unCercanoSinCoordenadaNoSeLista()
+    {
+        const QGeoCoordinate centro(19.4326, -99.1332);
+        const QGeoCoordinate cerca = centro.atDistanceAndAzimuth(3000, 90);
+        QJsonObject hostil {{"lat", "NaN"},
+                            {"lon", "NaN"},
+                            {"category", "amenity"},
+                            {"type", "hospital"},
+                            {"name", "Hostil"}};
+        QJsonObject real = hostil;
+        real.insert(u"lat"_s, cerca.latitude());
+        real.insert(u"lon"_s, cerca.longitude());
+        real.insert(u"name"_s, u"Real"_s);
+        responder({{"buscar", QJsonArray {hostil, real}}});
+        const QList<Lugar> lugares
+            = Tareas::esperar(Geocodificador::cercanos(centro, 25000, u"hospital"_s));
+        QCOMPARE(lugares.size(), 1);
+        QCOMPARE(lugares.constFirst().nombre, std::optional(u"Real"_s));
+    }
+
     void losCercanosSonDeEseTipoYDentroDelCirculo()
     {
         const QGeoCoordinate centro(19.4326, -99.1332);

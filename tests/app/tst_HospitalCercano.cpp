@@ -311,23 +311,30 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("lat");
         QTest::addColumn<QJsonValue>("lon");
         QTest::addColumn<bool>("resaltada");
+        QTest::addColumn<bool>("marcador");
         const QGeoCoordinate punto = cdmx.atDistanceAndAzimuth(1000, 45);
         QTest::newRow("casi igual") << QJsonValue(punto.latitude() + 0.000005)
-                                    << QJsonValue(punto.longitude() - 0.000005) << true;
+                                    << QJsonValue(punto.longitude() - 0.000005) << true << true;
         QTest::newRow("otra") << QJsonValue(punto.latitude() + 0.0001)
-                              << QJsonValue(punto.longitude()) << false;
+                              << QJsonValue(punto.longitude()) << false << true;
         QTest::newRow("textos numéricos")
             << QJsonValue(QString::number(punto.latitude(), 'f', 8))
-            << QJsonValue(QString::number(punto.longitude(), 'f', 8)) << true;
-        QTest::newRow("con coma") << QJsonValue(u"19,4"_s) << QJsonValue(punto.longitude())
+            << QJsonValue(QString::number(punto.longitude(), 'f', 8)) << true << true;
+        QTest::newRow("con coma") << QJsonValue(u"19,4"_s) << QJsonValue(punto.longitude()) << false
                                   << false;
-        QTest::newRow("vacío") << QJsonValue(QString()) << QJsonValue(punto.longitude()) << false;
+        QTest::newRow("vacío") << QJsonValue(QString()) << QJsonValue(punto.longitude()) << false
+                               << false;
+        QTest::newRow("fuera del globo")
+            << QJsonValue(95.5) << QJsonValue(punto.longitude()) << false << false;
+        QTest::newRow("texto NaN")
+            << QJsonValue(u"NaN"_s) << QJsonValue(u"NaN"_s) << false << false;
     }
     void laFichaElegidaSeResalta()
     {
         QFETCH(QJsonValue, lat);
         QFETCH(QJsonValue, lon);
         QFETCH(bool, resaltada);
+        QFETCH(bool, marcador);
         responder({hospital(u"Uno"_s, 1)});
         HospitalCercano *bloque = mostrar(conServicios(
             enCdmx, {{"hospital_direccion", "Uno"}, {"hospital_lat", lat}, {"hospital_lon", lon}}));
@@ -341,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(bloque->m_mapa->marcadores().size(), conElegido ? 2 : 1);
         if (conElegido)
             QCOMPARE(bloque->m_mapa->marcadores().constFirst().simbolo, u"cross.fill"_s);
-        QCOMPARE(conElegido, lat.isDouble() || lat.toString().contains(u'.'));
+        QCOMPARE(conElegido, marcador);
     }
 
     void dejarElCampoGuardaLoEscrito()
