@@ -38,7 +38,16 @@ std::optional<double> componente(const Exiv2::Exifdatum &valor, long indice)
     case Exiv2::signedShort:
     case Exiv2::signedLong:
         return double(valor.toLong(indice));
-    case Exiv2::unsignedRational:
+    case Exiv2::unsignedRational: {
+        // Read as unsigned: `toRational` would turn 4294967295/1 into -1/1.
+        const auto *fracciones = dynamic_cast<const Exiv2::URationalValue *>(&valor.value());
+        if (!fracciones || indice >= long(fracciones->value_.size()))
+            return std::nullopt;
+        const Exiv2::URational fraccion = fracciones->value_.at(size_t(indice));
+        if (fraccion.second == 0)
+            return std::nullopt;
+        return double(fraccion.first) / double(fraccion.second);
+    }
     case Exiv2::signedRational: {
         const Exiv2::Rational fraccion = valor.toRational(indice);
         if (fraccion.second == 0)
@@ -46,8 +55,13 @@ std::optional<double> componente(const Exiv2::Exifdatum &valor, long indice)
         return double(fraccion.first) / double(fraccion.second);
     }
     case Exiv2::tiffFloat:
-    case Exiv2::tiffDouble:
         return double(valor.toFloat(indice));
+    case Exiv2::tiffDouble: {
+        const auto *dobles = dynamic_cast<const Exiv2::DoubleValue *>(&valor.value());
+        if (!dobles || indice >= long(dobles->value_.size()))
+            return std::nullopt;
+        return dobles->value_.at(size_t(indice));
+    }
     default:
         return std::nullopt;
     }
@@ -130,6 +144,39 @@ std::optional<double> grados(const Datos &datos, const char *clave)
         divisor *= 60;
     }
     return std::isfinite(total) ? std::optional(total) : std::nullopt;
+}
+
+// A hemisphere reference ("N", "S", "E", "W"). It is an ASCII tag; a writer that stores it as
+// a number gives the letter's code (87 for "W"), read as that letter. Any other number says no
+// hemisphere, and a place on the wrong side of the globe is worse than none: `std::nullopt`
+// then, and an empty text when the tag is missing.
+std::optional<QString> referencia(const Datos &datos, const char *clave)
+{
+    const Exiv2::Exifdatum *valor = dato(datos, clave);
+    if (!valor)
+        return QString();
+    if (valor->typeId() == Exiv2::asciiString)
+        return texto(datos, clave).value_or(QString());
+    if (valor->count() < 1)
+        return QString();
+    long codigo = -1;
+    switch (valor->typeId()) {
+    case Exiv2::unsignedByte:
+    case Exiv2::signedByte:
+    case Exiv2::undefined:
+    case Exiv2::unsignedShort:
+    case Exiv2::signedShort:
+    case Exiv2::unsignedLong:
+    case Exiv2::signedLong:
+        codigo = valor->toLong(0);
+        break;
+    default:
+        break;
+    }
+    for (const char letra : {'N', 'S', 'E', 'W', 'n', 's', 'e', 'w'})
+        if (codigo == letra)
+            return QString(QLatin1Char(letra));
+    return std::nullopt;
 }
 
 // Translated in this file's context; the texts are marked where they are written.
@@ -216,16 +263,14 @@ QJsonObject leer(const QByteArray &imagen)
 
         std::optional<double> latitud = grados(datos, "Exif.GPSInfo.GPSLatitude");
         std::optional<double> longitud = grados(datos, "Exif.GPSInfo.GPSLongitude");
-        if (latitud && longitud) {
-            if (texto(datos, "Exif.GPSInfo.GPSLatitudeRef")
-                    .value_or(QString())
-                    .toUpper()
-                    .startsWith(u'S'))
+        const std::optional<QString> haciaLatitud
+            = referencia(datos, "Exif.GPSInfo.GPSLatitudeRef");
+        const std::optional<QString> haciaLongitud
+            = referencia(datos, "Exif.GPSInfo.GPSLongitudeRef");
+        if (latitud && longitud && haciaLatitud && haciaLongitud) {
+            if (haciaLatitud->toUpper().startsWith(u'S'))
                 *latitud = -*latitud;
-            if (texto(datos, "Exif.GPSInfo.GPSLongitudeRef")
-                    .value_or(QString())
-                    .toUpper()
-                    .startsWith(u'W'))
+            if (haciaLongitud->toUpper().startsWith(u'W'))
                 *longitud = -*longitud;
             if (std::abs(*latitud) <= 90 && std::abs(*longitud) <= 180
                 && !(*latitud == 0 && *longitud == 0)) {

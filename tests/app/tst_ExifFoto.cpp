@@ -155,6 +155,71 @@ private Q_SLOTS:
              "longitud", no);
         fila("ancho en la etiqueta", {{"Exif.Photo.PixelXDimension", Exiv2::unsignedLong, "4032"}},
              "ancho", 4032);
+
+        // Unsigned fractions at the top of their range are read as they are, never as -1; a
+        // value too large for its key leaves the key out.
+        const char *maximo = "4294967295/1";
+        fila("altitud de 2^32-1", {{"Exif.GPSInfo.GPSAltitude", fraccion, maximo}}, "altitud", no);
+        fila("altitud de 2^32-1 bajo el mar",
+             {{"Exif.GPSInfo.GPSAltitude", fraccion, maximo},
+              {"Exif.GPSInfo.GPSAltitudeRef", octeto, "1"}},
+             "altitud", no);
+        fila("altitud de 2^31", {{"Exif.GPSInfo.GPSAltitude", fraccion, "2147483648/1"}}, "altitud",
+             no);
+        fila("altitud de 2^31-1", {{"Exif.GPSInfo.GPSAltitude", fraccion, "2147483647/1"}},
+             "altitud", u"2147483647 m"_s);
+        fila("dirección de 2^32-1", {{"Exif.GPSInfo.GPSImgDirection", fraccion, maximo}},
+             "direccion", no);
+        fila("exposición de 2^32-1 s", {{"Exif.Photo.ExposureTime", fraccion, maximo}},
+             "exposicion", u"4294967295 s"_s);
+        fila("exposición de 1/(2^32-1) s", {{"Exif.Photo.ExposureTime", fraccion, "1/4294967295"}},
+             "exposicion", no);
+        fila("apertura de 2^32-1", {{"Exif.Photo.FNumber", fraccion, maximo}}, "apertura",
+             u"f/4294967295"_s);
+        fila("focal de (2^32-1)/10", {{"Exif.Photo.FocalLength", fraccion, "4294967295/10"}},
+             "focal", u"429496729.5 mm"_s);
+        fila("iso de 2^32-1", {{"Exif.Photo.ISOSpeedRatings", Exiv2::unsignedLong, "4294967295"}},
+             "iso", no);
+        fila("latitud de 2^32-1 grados",
+             {{"Exif.GPSInfo.GPSLatitude", fraccion, "4294967295/1 0/1 0/1"},
+              {"Exif.GPSInfo.GPSLongitude", fraccion, "3/1 0/1 0/1"}},
+             "latitud", no);
+        fila("minutos de 2^32-1",
+             {{"Exif.GPSInfo.GPSLatitude", fraccion, "40/1 4294967295/1 0/1"},
+              {"Exif.GPSInfo.GPSLongitude", fraccion, "3/1 0/1 0/1"}},
+             "latitud", no);
+
+        // A hemisphere stored as a number: the letter's code is that letter; another number
+        // leaves the place out rather than guess the side of the globe.
+        const auto conReferencias = [](Etiqueta latitud, Etiqueta longitud) {
+            return QList<Etiqueta> {{"Exif.GPSInfo.GPSLatitude", fraccion, "40/1 25/1 48/100"},
+                                    latitud,
+                                    {"Exif.GPSInfo.GPSLongitude", fraccion, "3/1 42/1 1368/100"},
+                                    longitud};
+        };
+        const Etiqueta norte {"Exif.GPSInfo.GPSLatitudeRef", texto, "N"};
+        fila("oeste como número",
+             conReferencias(norte, {"Exif.GPSInfo.GPSLongitudeRef", octeto, "87"}), "longitud",
+             -3.7038);
+        fila("este como número",
+             conReferencias(norte, {"Exif.GPSInfo.GPSLongitudeRef", corto, "69"}), "longitud",
+             3.7038);
+        fila("sur como número",
+             conReferencias({"Exif.GPSInfo.GPSLatitudeRef", octeto, "83"},
+                            {"Exif.GPSInfo.GPSLongitudeRef", texto, "W"}),
+             "latitud", -40.4168);
+        fila("oeste como bytes sin tipo",
+             conReferencias(norte, {"Exif.GPSInfo.GPSLongitudeRef", Exiv2::undefined, "87 0"}),
+             "longitud", -3.7038);
+        fila("longitud con un número que no es letra",
+             conReferencias(norte, {"Exif.GPSInfo.GPSLongitudeRef", corto, "1"}), "longitud", no);
+        fila("latitud con un número que no es letra",
+             conReferencias({"Exif.GPSInfo.GPSLatitudeRef", octeto, "0"},
+                            {"Exif.GPSInfo.GPSLongitudeRef", texto, "W"}),
+             "latitud", no);
+        fila("referencia como fracción",
+             conReferencias(norte, {"Exif.GPSInfo.GPSLongitudeRef", fraccion, "87/1"}), "longitud",
+             no);
     }
     void cadaEtiquetaDaSuValor()
     {
