@@ -4,9 +4,16 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace VideoLocal {
 
 namespace {
+
+// The longest length believed, in seconds. A container may declare any length: an MP4 that
+// does not know it writes all ones, 2^32-1 of its time units, which is 136 years at one unit a
+// second. No clip of a location runs for a day.
+constexpr double duracionMaxima = 24 * 60 * 60;
 
 // The video module, or the error that says why it could not be loaded.
 ModuloVideo &moduloVideo()
@@ -30,7 +37,10 @@ QImage fotograma(const QString &ruta)
 std::optional<double> duracion(const QString &ruta)
 {
     ModuloVideo *cargado = ModuloVideo::cargar();
-    return cargado ? cargado->duracion(ruta) : std::nullopt;
+    const std::optional<double> segundos = cargado ? cargado->duracion(ruta) : std::nullopt;
+    if (!segundos || !std::isfinite(*segundos) || *segundos < 0 || *segundos > duracionMaxima)
+        return std::nullopt;
+    return segundos;
 }
 
 std::optional<QDateTime> fechaCreacion(const QString &ruta)

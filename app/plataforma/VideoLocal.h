@@ -29,7 +29,8 @@ public:
 // a phone's portrait video stands upright. Throws `ErrorVideo`.
 QImage fotograma(const QString &ruta);
 
-// The length in seconds; none when the file cannot be read or does not say it.
+// The length in seconds; none when the file cannot be read, does not say it, or says a length no
+// clip has (more than a day).
 std::optional<double> duracion(const QString &ruta);
 
 // The container's "creation_time" tag, in UTC; none when the file cannot be read, has no such tag

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -237,6 +238,36 @@ private Q_SLOTS:
         QVERIFY(segundos.has_value());
         QVERIFY2(std::abs(*segundos - 1) < 0.05, qPrintable(QString::number(*segundos)));
         QCOMPARE(std::round(*segundos), 1.0);
+    }
+
+    // The movie header of corto.mp4 rewritten to declare another length: its time scale and
+    // duration, in units of that scale. All ones is how MP4 writes an unknown length.
+    void unaDuracionDeclaradaSinSentidoNoSeCree_data()
+    {
+        QTest::addColumn<quint32>("escala");
+        QTest::addColumn<quint32>("unidades");
+        QTest::addColumn<std::optional<double>>("segundos");
+        QTest::newRow("2^32-1 s") << 1u << 0xFFFFFFFFu << std::optional<double>();
+        QTest::newRow("2^32-1 ms") << 1000u << 0xFFFFFFFFu << std::optional<double>();
+        QTest::newRow("un día y un segundo") << 1u << 86401u << std::optional<double>();
+        QTest::newRow("un día") << 1u << 86400u << std::optional<double>(86400);
+        QTest::newRow("una hora") << 1000u << 3600000u << std::optional<double>(3600);
+    }
+    void unaDuracionDeclaradaSinSentidoNoSeCree()
+    {
+        QFETCH(quint32, escala);
+        QFETCH(quint32, unidades);
+        QFETCH(std::optional<double>, segundos);
+        QByteArray bytes = leer(video(u"corto.mp4"_s));
+        const qsizetype cabecera = bytes.indexOf("mvhd");
+        QVERIFY(cabecera > 0);
+        // Version 0: version and flags, two dates, then the scale and the duration, 32 bits each.
+        QCOMPARE(bytes.at(cabecera + 4), '\0');
+        qToBigEndian(escala, bytes.data() + cabecera + 16);
+        qToBigEndian(unidades, bytes.data() + cabecera + 20);
+        const QString ruta = m_salidas.filePath(u"declarado.mp4"_s);
+        QVERIFY(escribir(ruta, bytes));
+        QCOMPARE(VideoLocal::duracion(ruta), segundos);
     }
 
     void laFechaDeCreacionSeLeeEnUtcYSeEscribeEnLaZonaDelEquipo()
