@@ -37,8 +37,12 @@ double comoNumero(const QJsonValue &valor, const QString &ruta)
     return valor.toDouble();
 }
 
-// An hour key is a decimal integer with an optional sign ("07" is hour 7); "7.5", " 7" and "x"
-// are not, and neither is a number beyond the range of an int.
+// A day's weather is a few kilobytes: 24 hours of a few short fields. A reply past this is no
+// day's weather, and reading it whole would hold the window's thread and its memory.
+constexpr qsizetype tamanoMaximo = 256 * 1024;
+
+// An hour key is a decimal integer with an optional sign ("07" is hour 7) naming an hour of the
+// local clock, 0 to 23; "7.5", " 7", "x", "24" and "-1" are not.
 std::optional<int> hora(const QString &clave)
 {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
@@ -46,7 +50,7 @@ std::optional<int> hora(const QString &clave)
         return std::nullopt;
     bool valida = false;
     const int numero = clave.toInt(&valida, 10);
-    if (!valida)
+    if (!valida || numero < 0 || numero > 23)
         return std::nullopt;
     return numero;
 }
@@ -203,6 +207,8 @@ bool dentroDelPronostico(const QString &fecha, const QDateTime &ahora)
 
 std::optional<Clima> decodificar(const QByteArray &respuesta)
 {
+    if (respuesta.size() > tamanoMaximo)
+        return std::nullopt;
     try {
         const CamposEstrictos campos(DecodificacionEstricta::json(respuesta), QString());
         Clima clima;

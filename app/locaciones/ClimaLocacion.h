@@ -100,8 +100,9 @@ QString hoy();
 bool dentroDelPronostico(const QString &fecha, const QDateTime &ahora);
 
 // The strict reading of a reply of the weather endpoint. None when the bytes are not a JSON
-// object, when a key is present with a value of another JSON type (null counts as absent), or
-// when the reply has neither "temperaturaMax" nor "porHora".
+// object, when a key is present with a value of another JSON type (null counts as absent), when
+// the reply has neither "temperaturaMax" nor "porHora", or when it is larger than any day's
+// weather (256 KiB). An hour key that is not a decimal hour from 0 to 23 is skipped.
 std::optional<Clima> decodificar(const QByteArray &respuesta);
 
 // A coordinate as the cache and the request carry it: rounded to two decimals, halves away from

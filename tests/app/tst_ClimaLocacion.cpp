@@ -215,6 +215,19 @@ private Q_SLOTS:
                 " 8": {}, "99999999999": {}, "13": {"texto": "Nublado", "icono": "☁️"}}})")
             << std::optional(soloHoras);
 
+        // Hours of the local clock only: 0 to 23, whatever sign or leading zeros.
+        Clima delDia;
+        delDia.porHora = {{0, hora(1, u"Sin datos"_s, u"❓"_s)},
+                          {5, hora(5, u"Sin datos"_s, u"❓"_s)},
+                          {23, hora(23, u"Sin datos"_s, u"❓"_s)}};
+        delDia.texto = u"Sin datos"_s;
+        delDia.icono = u"❓"_s;
+        QTest::newRow("horas fuera del día")
+            << QByteArray(R"({"porHora": {"-0": {"temperatura": 1}, "+05": {"temperatura": 5},
+                "23": {"temperatura": 23}, "24": {"temperatura": 24}, "-1": {"temperatura": -1},
+                "100": {}, "2147483647": {}, "-2147483648": {}}})")
+            << std::optional(delDia);
+
         Clima sinHoras;
         sinHoras.porHora = {};
         sinHoras.texto = u"Sin datos"_s;
@@ -282,6 +295,22 @@ private Q_SLOTS:
             << QByteArray(R"({"porHora": {"7": {"texto": 3}}})") << ninguno;
         QTest::newRow("un icono mal escrito bajo una clave que no es hora")
             << QByteArray(R"({"porHora": {"7": {}, "x": {"icono": false}}})") << ninguno;
+
+        // Size: a reply of exactly 256 KiB is read, one byte more is none, and so is a flood of
+        // hour keys past that size, without reading it.
+        const QByteArray inicio = "{\"temperaturaMax\": 20, \"texto\": \"";
+        const QByteArray fin = "\"}";
+        Clima largo = conMaxima;
+        largo.texto = QString(256 * 1024 - inicio.size() - fin.size(), u'x');
+        QTest::newRow("256 KiB") << QByteArray(inicio + largo.texto.toLatin1() + fin)
+                                 << std::optional(largo);
+        QTest::newRow("256 KiB y un byte")
+            << QByteArray(inicio + largo.texto.toLatin1() + "x" + fin) << ninguno;
+        QByteArray inundacion = "{\"temperaturaMax\": 20, \"porHora\": {";
+        for (int clave = 0; clave < 20000; ++clave)
+            inundacion += "\"" + QByteArray::number(clave) + "\": {\"temperatura\": 1},";
+        inundacion += "\"x\": {}}}";
+        QTest::newRow("veinte mil horas") << inundacion << ninguno;
     }
     void laRespuestaSeLeeEstricta()
     {
