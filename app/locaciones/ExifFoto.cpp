@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 // exiv2 0.27's headers still name std::auto_ptr.
@@ -179,6 +180,29 @@ std::optional<QString> referencia(const Datos &datos, const char *clave)
     return std::nullopt;
 }
 
+// exiv2 keeps process-wide state that `leer` must not set up from two threads at once, and the
+// photos of one upload are read on pool threads side by side. The XMP toolkit starts itself on
+// the first file that carries an XMP packet, unguarded, and registers new namespaces as it meets
+// them: it is started here once, before any reading, with a lock for those registrations.
+void iniciarExiv2()
+{
+    static std::once_flag una;
+    std::call_once(una, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        // Recursive, so that a registration nested in another on one thread cannot deadlock.
+        static std::recursive_mutex registro;
+        Exiv2::XmpParser::initialize(
+            [](void *cerrojo, bool cerrar) {
+                auto *mutex = static_cast<std::recursive_mutex *>(cerrojo);
+                if (cerrar)
+                    mutex->lock();
+                else
+                    mutex->unlock();
+            },
+            &registro);
+    });
+}
+
 // Translated in this file's context; the texts are marked where they are written.
 QString traducido(const QString &texto)
 {
@@ -191,7 +215,7 @@ QJsonObject leer(const QByteArray &imagen)
 {
     if (imagen.isEmpty())
         return {};
-    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    iniciarExiv2();
     QJsonObject exif;
     try {
 #pragma GCC diagnostic push

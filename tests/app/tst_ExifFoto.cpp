@@ -11,6 +11,11 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <array>
+#include <latch>
+#include <thread>
+#include <vector>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
@@ -66,6 +71,28 @@ QByteArray etiquetado(const QList<Etiqueta> &etiquetas, int ancho = 64, int alto
     return QByteArray(reinterpret_cast<const char *>(leido.pData_), int(leido.size_));
 }
 
+// `jpeg` with an XMP packet in its own segment after the start marker, put there by hand so
+// that nothing in this suite starts exiv2's XMP toolkit before the code under test does. Its
+// namespaces are new to exiv2, which registers them as it reads the packet.
+QByteArray conXmp(const QByteArray &jpeg, const QString &espacio)
+{
+    const QByteArray paquete
+        = QStringLiteral(
+              R"(<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>)"
+              R"(<x:xmpmeta xmlns:x="adobe:ns:meta/">)"
+              R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)"
+              R"(<rdf:Description rdf:about="" xmlns:%1a="http://tavorline.example/%1/a/")"
+              R"( xmlns:%1b="http://tavorline.example/%1/b/" %1a:toma="1" %1b:plano="2"/>)"
+              R"(</rdf:RDF></x:xmpmeta><?xpacket end="w"?>)")
+              .arg(espacio)
+              .toUtf8();
+    const QByteArray cuerpo = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + paquete;
+    const int largo = int(cuerpo.size()) + 2;
+    QByteArray segmento("\xFF\xE1");
+    segmento.append(char(largo >> 8)).append(char(largo & 0xFF)).append(cuerpo);
+    return jpeg.left(2) + segmento + jpeg.mid(2);
+}
+
 constexpr auto texto = Exiv2::asciiString;
 constexpr auto fraccion = Exiv2::unsignedRational;
 constexpr auto corto = Exiv2::unsignedShort;
@@ -81,6 +108,36 @@ class tst_ExifFoto : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // First in the suite: the first photos this process reads are two read at once, as two
+    // uploads on the pool do. Each round brings namespaces exiv2 has not seen.
+    void dosFotosALaVezSeLeenEnteras()
+    {
+        for (int ronda = 0; ronda < 8; ++ronda) {
+            const QString modelo = u"Z%1"_s.arg(ronda);
+            QList<QByteArray> fotos;
+            for (const char *lado : {"izq", "der"})
+                fotos.append(conXmp(etiquetado({{"Exif.Image.Model", texto, qPrintable(modelo)},
+                                                {"Exif.Image.Software", texto, lado}}),
+                                    u"r%1%2"_s.arg(ronda).arg(QLatin1String(lado))));
+            std::latch salida(2);
+            std::array<QJsonObject, 2> leidas;
+            {
+                std::vector<std::jthread> hilos;
+                for (int i = 0; i < 2; ++i)
+                    hilos.emplace_back([&, i] {
+                        salida.arrive_and_wait();
+                        leidas[i] = ExifFoto::leer(fotos.at(i));
+                    });
+            }
+            QCOMPARE(leidas[0],
+                     (QJsonObject {
+                         {"camara", modelo}, {"software", "izq"}, {"ancho", 64}, {"alto", 48}}));
+            QCOMPARE(leidas[1],
+                     (QJsonObject {
+                         {"camara", modelo}, {"software", "der"}, {"ancho", 64}, {"alto", 48}}));
+        }
+    }
+
     void cadaEtiquetaDaSuValor_data()
     {
         QTest::addColumn<QList<Etiqueta>>("etiquetas");
