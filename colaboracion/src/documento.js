@@ -200,6 +200,12 @@ export class Documento {
     )
   }
 
+  // What the document holds now becomes where undo stops: nothing before it can be undone,
+  // and nothing undone can be redone.
+  olvidarHistorial() {
+    if (this.historial) this.historial.clear()
+  }
+
   destruir() {
     if (this.historial) this.historial.destroy()
     this.doc.destroy()

@@ -359,6 +359,13 @@ export function rehacer(handle) {
   return documento(handle).rehacer()
 }
 
+// The own history starts again from the document as it stands (an imported script is where its
+// history begins, as an opened one is).
+export function olvidarHistorial(handle) {
+  documento(handle).olvidarHistorial()
+  return ''
+}
+
 export function reemplazar(handle, elementos, catalogo) {
   const abierto = documento(handle)
   const lineas = elementosValidos(elementos)

@@ -391,6 +391,11 @@ std::optional<QString> NucleoColaboracion::rehacer(int documento)
     return textoOpcional("rehacer", {std::int64_t(documento)});
 }
 
+void NucleoColaboracion::olvidarHistorial(int documento)
+{
+    llamar("olvidarHistorial", {std::int64_t(documento)});
+}
+
 std::optional<QString> NucleoColaboracion::reemplazar(int documento, const QByteArray &elementos,
                                                       const std::optional<QByteArray> &catalogo)
 {

@@ -90,6 +90,8 @@ public:
                                   const ZonasEditadas &zonas);
     std::optional<QString> deshacer(int documento);
     std::optional<QString> rehacer(int documento);
+    // Empties the document's own history: nothing before this point can be undone or redone.
+    void olvidarHistorial(int documento);
     std::optional<QString> reemplazar(int documento, const QByteArray &elementos,
                                       const std::optional<QByteArray> &catalogo);
     std::optional<QString> editarDesglose(int documento, const QByteArray &elementos,

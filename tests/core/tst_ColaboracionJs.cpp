@@ -808,6 +808,32 @@ private Q_SLOTS:
         QCOMPARE(textos(d), QStringList {"uno"});
     }
 
+    // After `olvidarHistorial` the document as it stands is where undo stops: an import's
+    // replacement cannot be undone, nothing undone before can be redone, and what is edited
+    // afterwards is undone as usual.
+    void olvidarHistorialHaceDeLoQueHayElPrincipio()
+    {
+        const int d = abrirCon({linea("l", "")});
+        nucleo().editar(d, compacto({linea("l", "uno")}));
+        QVERIFY(nucleo().deshacer(d));
+        QVERIFY(nucleo().reemplazar(
+            d, compacto({linea("a", "INT. FARO - NOCHE"), linea("b", "Lucas enciende la luz.")}),
+            std::nullopt));
+        nucleo().olvidarHistorial(d);
+        QCOMPARE(nucleo().deshacer(d), std::nullopt);
+        QCOMPARE(nucleo().rehacer(d), std::nullopt);
+        QCOMPARE(textos(d), QStringList({"INT. FARO - NOCHE", "Lucas enciende la luz."}));
+
+        QVERIFY(nucleo().editar(d,
+                                compacto({linea("a", "INT. FARO - NOCHE"),
+                                          linea("b", "Lucas enciende la luz. Fin.")})));
+        QVERIFY(nucleo().deshacer(d));
+        QCOMPARE(nucleo().deshacer(d), std::nullopt);
+        QCOMPARE(textos(d), QStringList({"INT. FARO - NOCHE", "Lucas enciende la luz."}));
+        QVERIFY(nucleo().rehacer(d));
+        QCOMPARE(textos(d), QStringList({"INT. FARO - NOCHE", "Lucas enciende la luz. Fin."}));
+    }
+
     void deshacerDevuelveLineasBorradasYMovidasConSusClaves()
     {
         const QJsonObject conNota = linea("b", "dos", {{"nota", QJsonObject {{"texto", "ojo"}}}});
