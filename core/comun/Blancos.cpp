@@ -50,6 +50,20 @@ QStringView recortarFin(QStringView texto)
     return texto.first(fin);
 }
 
+QStringView sangria(QStringView texto)
+{
+    qsizetype fin = 0;
+    while (fin < texto.size() && (texto[fin] == u' ' || texto[fin] == u'\t'))
+        ++fin;
+    // Text must follow at once: after a line break or another blank the spaces are layout.
+    if (fin == 0 || fin == texto.size() || esBlanco(texto[fin]))
+        return {};
+    // The last space may carry a combining mark: then it is a character, not indentation.
+    if (seUne(texto[fin]))
+        --fin;
+    return texto.first(fin);
+}
+
 QStringView recortar(QStringView texto)
 {
     return recortarFin(recortarInicio(texto));

@@ -17,4 +17,10 @@ QStringView recortar(QStringView texto);
 QStringView recortarInicio(QStringView texto);
 QStringView recortarFin(QStringView texto);
 
+// The spaces and tabs a text opens with when text follows them: an action's indentation (an
+// address, a card, a sign set off under the line that announces it), which is the writer's
+// layout and which every reader keeps. Empty when the text opens with anything else (another
+// blank included, such as the line break of an indented XML element) or holds only blanks.
+QStringView sangria(QStringView texto);
+
 } // namespace Blancos

@@ -1,5 +1,6 @@
 #include "LectorFdx.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "lectores/ErrorFormato.h"
 #include "lectores/LectorGuionRegistro.h"
@@ -223,12 +224,27 @@ struct TextoYHtml
     std::optional<QString> html;
 };
 
-TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFormato)
+// The spaces and tabs the paragraph's text opens with, over as many runs as they fill.
+QString sangriaDe(const QList<Pieza> &piezas)
+{
+    QString texto;
+    for (const Pieza &pieza : piezas)
+        texto += pieza.texto;
+    return Blancos::sangria(texto).toString();
+}
+
+// `conSangria`: the paragraph keeps the indentation it opens with, as a run of its own without
+// style in front of its trimmed runs.
+TextoYHtml textoYHtml(const Arbol &arbol, const Nodo &parrafo, bool soloSiHayFormato,
+                      bool conSangria = false)
 {
     QList<Pieza> piezas;
     for (const Nodo *texto : arbol.hijos(parrafo, u"Text"))
         piezas.append(pieza(*texto));
+    const QString sangria = conSangria ? sangriaDe(piezas) : QString();
     recortar(piezas);
+    if (!sangria.isEmpty())
+        piezas.prepend(Pieza {sangria});
 
     TextoYHtml resultado;
     bool hayFormato = false;
@@ -287,7 +303,8 @@ std::optional<Elemento> elemento(const Arbol &arbol, const Nodo &parrafo)
     const QString tipoFdx = parrafo.atributo(u"Type", QStringLiteral("Action"));
     const QString tipo = tipos().value(tipoFdx, QStringLiteral("action"));
 
-    const TextoYHtml contenido = textoYHtml(arbol, parrafo, true);
+    // An action's indentation is the writer's layout, kept as every reader keeps it.
+    const TextoYHtml contenido = textoYHtml(arbol, parrafo, true, tipo == QLatin1String("action"));
     if (contenido.texto.isEmpty())
         return std::nullopt;
 

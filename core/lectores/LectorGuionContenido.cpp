@@ -1,5 +1,6 @@
 #include "lectores/LectorGuionContenido.h"
 
+#include "comun/Blancos.h"
 #include "comun/Numeros.h"
 #include "lectores/LectorGuionRegistro.h"
 #include "lectores/LectorGuionValores.h"
@@ -264,7 +265,11 @@ void leerElemento(const Nodo &nodo, const QString &id, const QString &tipo, Regi
     elemento.insertar(u"tipo", tipo);
     const Nodo *textoHijo = nodo.hijo(u"Texto");
     const QString texto = textoHijo ? textoHijo->texto() : QString();
-    elemento.insertar(u"texto", recortar(texto, esBlancoOSalto));
+    // An action keeps the indentation it opens with; the blanks around any other text, and
+    // around an action that opens otherwise, are the file's own layout.
+    const bool conSangria = tipo == u"action" && !Blancos::sangria(texto).isEmpty();
+    elemento.insertar(u"texto",
+                      conSangria ? Blancos::recortarFin(texto) : recortar(texto, esBlancoOSalto));
     if (const Nodo *html = nodo.hijo(u"Html")) {
         const QString textoHtml = html->texto();
         if (!recortar(textoHtml, esBlancoOSalto).isEmpty())

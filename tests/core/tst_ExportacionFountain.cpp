@@ -337,11 +337,15 @@ private Q_SLOTS:
                                               R"({"titulo":"Ida y vuelta","config":{}})", true);
         nucleo().cerrar(documento);
 
-        // An FDX paragraph's leading blanks are trimmed on reading; the indentation of its later
-        // lines stays.
+        // An FDX paragraph's leading blanks are trimmed on reading, except the indentation an
+        // action opens with; the indentation of its later lines stays.
         QJsonArray esperadas;
         for (const QJsonValue &valor : lineas) {
             QJsonObject linea = valor.toObject();
+            if (linea.value(QStringLiteral("tipo")).toString() == u"action") {
+                esperadas.append(linea);
+                continue;
+            }
             for (const QString clave : {QStringLiteral("texto"), QStringLiteral("html")})
                 if (linea.contains(clave))
                     linea.insert(clave,
