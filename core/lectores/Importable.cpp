@@ -1,16 +1,13 @@
 #include "Importable.h"
 
+#include "lectores/Codificacion.h"
 #include "lectores/ErrorFormato.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorGuion.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
 
 namespace {
-
-// How many undecodable sequences a text may carry before it stops being one.
-constexpr qsizetype maximoInvalidos = 4;
 
 QString tr(const char *texto)
 {
@@ -23,13 +20,7 @@ namespace Importable {
 
 bool esTexto(const QByteArray &bytes)
 {
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString texto = utf8(bytes);
-    // The decoder puts U+FFFD for every sequence it cannot read; a real one in the file counts
-    // too, which only a file of replacement characters would notice.
-    return texto.count(QChar::ReplacementCharacter) <= maximoInvalidos;
+    return Codificacion::decodificar(bytes).has_value();
 }
 
 void comprobar(const QString &nombre, const QString &formato, const QByteArray &bytes)

@@ -7,9 +7,8 @@
 // must leave no empty script behind, so the file is looked at first. Pure functions; any thread.
 namespace Importable {
 
-// Text as the script readers take it: no NUL byte, and no more than a few bytes that are not
-// UTF-8 (a stray byte in a long script is read past; a picture or a document of another program
-// is not text at all).
+// Text as the script readers take it, in one of the encodings `Codificacion` reads (a picture or
+// a document of another program is not text at all).
 bool esTexto(const QByteArray &bytes);
 
 // Throws ErrorFormato, with a Spanish sentence that names the file by `nombre`, when `bytes`

@@ -230,14 +230,23 @@ void quitarBoneyard(QString &texto)
     texto.truncate(escrito);
 }
 
-QString textoDe(const QByteArray &bytes)
+QString textoDe(const QByteArray &bytes, std::optional<Codificacion::Tipo> &supuesta)
 {
-    // Stateless, so that a sequence cut short at the end of the file is repaired too instead of
-    // being held back for bytes that never come.
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::ConvertInitialBom
-                            | QStringConverter::Flag::Stateless);
-    QString texto = utf8.decode(bytes);
+    std::optional<Codificacion::Texto> leido = Codificacion::decodificar(bytes);
+    QString texto;
+    if (leido) {
+        texto = std::move(leido->texto);
+        if (leido->supuesta)
+            supuesta = leido->tipo;
+    } else {
+        // Reading never fails: bytes that are no text at all are read as UTF-8, repaired.
+        // Stateless, so that a sequence cut short at the end of the file is repaired too instead
+        // of being held back for bytes that never come.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::ConvertInitialBom
+                                | QStringConverter::Flag::Stateless);
+        texto = utf8.decode(bytes);
+    }
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     if (texto.contains(u'\r')) {
@@ -602,7 +611,7 @@ QLatin1StringView nombre(Tipo tipo)
 Guion leerGuion(const QByteArray &bytes)
 {
     Guion guion;
-    guion.m_texto = textoDe(bytes);
+    guion.m_texto = textoDe(bytes, guion.m_codificacionSupuesta);
     const QStringView texto = guion.m_texto;
     const qsizetype fin = Interno::finDePortada(texto);
     guion.m_portadaHtml = Interno::portadaHtml(texto, fin);
@@ -647,7 +656,7 @@ QJsonArray leer(const QByteArray &bytes)
 Lectura leerConPortada(const QByteArray &bytes)
 {
     const Guion guion = leerGuion(bytes);
-    return {registros(guion), guion.portadaHtml()};
+    return {registros(guion), guion.portadaHtml(), guion.codificacionSupuesta()};
 }
 
 bool esMayusculas(const QString &texto)

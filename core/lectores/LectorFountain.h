@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lectores/Codificacion.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QList>
@@ -13,7 +15,9 @@
 // (`leerGuion`) or into element records {"id", "tipo", "texto", optional "html",
 // "numero_escena", "grupoDialogoDual", "ladoDialogoDual", "saltoPaginaForzado"} (`leer`). A title
 // page at the head of the file is read apart, and boneyard (/* ... */) is removed before reading.
-// Reading never fails: any text, however malformed, gives a list, possibly empty.
+// The file's encoding is found as `Codificacion` finds it (UTF-8, a byte-order mark, or
+// Windows-1252 for a file that is not UTF-8). Reading never fails: any text, however malformed,
+// gives a list, possibly empty.
 //
 // Characters are user-perceived characters (grapheme clusters) throughout: "\r\n" is one, and
 // a "." that carries a combining accent is not a ".".
@@ -74,6 +78,12 @@ public:
     // The title page as HTML in the form the title page editor stores ("portada_html"); empty
     // when the file has none or its keys are all empty.
     const QString &portadaHtml() const { return m_portadaHtml; }
+    // The encoding the file was taken to be in when it was not UTF-8 and said nothing of its
+    // own (`Codificacion`); nothing for UTF-8 and for a file with a byte-order mark.
+    std::optional<Codificacion::Tipo> codificacionSupuesta() const
+    {
+        return m_codificacionSupuesta;
+    }
 
 private:
     friend Guion leerGuion(const QByteArray &bytes);
@@ -82,6 +92,7 @@ private:
     QList<QString> m_propios;
     QList<Elemento> m_elementos;
     QString m_portadaHtml;
+    std::optional<Codificacion::Tipo> m_codificacionSupuesta;
 };
 
 Guion leerGuion(const QByteArray &bytes);
@@ -92,11 +103,13 @@ QJsonArray registros(const Guion &guion);
 // `registros(leerGuion(bytes))`.
 QJsonArray leer(const QByteArray &bytes);
 
-// The records and the title page's HTML (`Guion::portadaHtml`).
+// The records, the title page's HTML (`Guion::portadaHtml`) and the encoding assumed
+// (`Guion::codificacionSupuesta`).
 struct Lectura
 {
     QJsonArray elementos;
     QString portadaHtml;
+    std::optional<Codificacion::Tipo> codificacionSupuesta;
 };
 Lectura leerConPortada(const QByteArray &bytes);
 

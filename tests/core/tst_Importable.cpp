@@ -66,6 +66,13 @@ private Q_SLOTS:
         QTest::newRow("cuatro bytes sueltos") << fountainCon(4) << true;
         QTest::newRow("cinco bytes sueltos") << fountainCon(5) << false;
         QTest::newRow("latin-1 entero") << fountainCon(40) << false;
+        QTest::newRow("Windows-1252 entero") << QByteArray("INT. COCINA - D\xCD"
+                                                           "A\n\nMar\xED"
+                                                           "a dice: \x93\xA1Qu\xE9 fr\xEDo!\x94\n")
+                                             << true;
+        QTest::newRow("UTF-16 con su marca") << QByteArray("\xFF\xFEI\0N\0T\0.\0\n\0", 12) << true;
+        QTest::newRow("controles que ningún texto tiene, con bytes que no son UTF-8")
+            << QByteArray("\x01\x02\x1B\xCD\xCD\xCD\xCD\xCD\x10\x11") << false;
         QTest::newRow("un NUL") << QByteArray("INT. CASA\0 - DIA\n", 17) << false;
         QTest::newRow("jpeg") << jpeg() << false;
     }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray leerArchivo(const QString &nombre)
@@ -97,15 +99,63 @@ private Q_SLOTS:
         QCOMPARE(esperado, textoJson(elementosSinIds(LectorFountain::leer(guion))));
     }
 
+    // Stray bytes in a UTF-8 file are repaired, each sequence as one U+FFFD, and the letters
+    // around them stay as they are.
     void losBytesQueNoSonUtf8SeReparan()
     {
-        const QJsonArray elementos = LectorFountain::leer("Ana \xff\xfe entra.\n\n\xc3");
+        const QJsonArray elementos
+            = LectorFountain::leer("Ñandú cantó canción: Ana \xff\xfe entra.\n\n\xc3");
         QCOMPARE(elementos.size(), 2);
         const QString primero = elementos[0].toObject().value(QStringLiteral("texto")).toString();
-        QVERIFY2(primero.startsWith(QStringLiteral("Ana \uFFFD")), qPrintable(primero));
+        QVERIFY2(primero.startsWith(QStringLiteral("Ñandú cantó canción: Ana \uFFFD")),
+                 qPrintable(primero));
         QVERIFY(primero.endsWith(QStringLiteral(" entra.")));
         QCOMPARE(elementos[1].toObject().value(QStringLiteral("texto")).toString(),
                  QStringLiteral("\uFFFD"));
+        QCOMPARE(LectorFountain::leerGuion("Ñandú \xff").codificacionSupuesta(), std::nullopt);
+    }
+
+    // A file that is no UTF-8 at all, and printable text in Windows-1252, is read in that code
+    // page (of which Latin-1 is a part), and the reader says it assumed so; a byte-order mark
+    // decides by itself.
+    void unArchivoQueNoEsUtf8SeLeeComoWindows1252_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<bool>("supuesta");
+        QTest::newRow("Latin-1") << QByteArray("INT. CASA DE MAR\xCD"
+                                               "A - D\xCD"
+                                               "A\n\nMar\xED"
+                                               "a abre el caj\xF3n.\n")
+                                 << QStringList {u"INT. CASA DE MARÍA - DÍA"_s,
+                                                 u"María abre el cajón."_s}
+                                 << true;
+        QTest::newRow("comillas y puntos de Windows-1252")
+            << QByteArray("\x93Ya voy\x94, dice Ana\x85 y se va.\n")
+            << QStringList {u"“Ya voy”, dice Ana… y se va."_s} << true;
+        QTest::newRow("bytes sueltos que no son UTF-8")
+            << QByteArray("Ana \xff\xfe entra.\n\n\xc3") << QStringList {u"Ana ÿþ entra."_s, u"Ã"_s}
+            << true;
+        QTest::newRow("UTF-16 con su marca")
+            << QByteArray("\xFF\xFEM\0a\0r\0\xED\0a\0 \0e\0n\0t\0r\0a\0.\0", 26)
+            << QStringList {u"María entra."_s} << false;
+        QTest::newRow("UTF-8 con su marca") << QByteArray("\xEF\xBB\xBFMar\xC3\xAD"
+                                                          "a entra.\n")
+                                            << QStringList {u"María entra."_s} << false;
+    }
+
+    void unArchivoQueNoEsUtf8SeLeeComoWindows1252()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, textos);
+        QFETCH(bool, supuesta);
+        const LectorFountain::Guion guion = LectorFountain::leerGuion(bytes);
+        QStringList leidos;
+        for (const QJsonValue &elemento : LectorFountain::registros(guion))
+            leidos.append(elemento[u"texto"].toString());
+        QCOMPARE(leidos, textos);
+        QCOMPARE(guion.codificacionSupuesta(),
+                 supuesta ? std::optional(Codificacion::Tipo::windows1252) : std::nullopt);
     }
 
     // A no-break space (or any other space separator) after a cue is trimmed by the Fountain and

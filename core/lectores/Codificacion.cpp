@@ -1,0 +1,120 @@
+#include "lectores/Codificacion.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace {
+
+// How many undecodable sequences a UTF-8 text may carry and still be one (a stray byte in a long
+// script is read past).
+constexpr qsizetype maximoInvalidosUtf8 = 4;
+
+// The characters of bytes 0x80 to 0x9F in Windows-1252; 0 where the code page leaves a byte
+// undefined. Every other byte is the Latin-1 character of the same number.
+constexpr std::array<char16_t, 32> altosWindows1252 {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// A control character that a text file may hold: tab, line feed, form feed, carriage return.
+bool esControlDeTexto(uchar byte)
+{
+    return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
+}
+
+// The bytes read as Windows-1252, or nothing when some byte is no printable character there
+// (a control character other than the line ones, or a byte the code page leaves undefined).
+std::optional<QString> comoWindows1252(const QByteArray &bytes)
+{
+    QString texto(bytes.size(), Qt::Uninitialized);
+    QChar *escrito = texto.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<uchar>(c);
+        if ((byte < 0x20 && !esControlDeTexto(byte)) || byte == 0x7F)
+            return std::nullopt;
+        char16_t caracter = byte;
+        if (byte >= 0x80 && byte <= 0x9F) {
+            caracter = altosWindows1252[byte - 0x80];
+            if (caracter == 0)
+                return std::nullopt;
+        }
+        *escrito++ = QChar(caracter);
+    }
+    return texto;
+}
+
+QString decodificarCon(QStringConverter::Encoding codificacion, QByteArrayView bytes)
+{
+    // Stateless, so that a sequence cut short at the end of the file is repaired too instead of
+    // being held back for bytes that never come.
+    QStringDecoder decodificador(codificacion, QStringConverter::Flag::Stateless);
+    return decodificador.decode(bytes);
+}
+
+// UTF-16 text with its mark: text unless it holds NUL characters.
+std::optional<Codificacion::Texto> utf16(const QByteArray &bytes, Codificacion::Tipo tipo)
+{
+    const QString texto = decodificarCon(
+        tipo == Codificacion::Tipo::utf16le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+        QByteArrayView(bytes).sliced(2));
+    if (texto.contains(QChar(0)))
+        return std::nullopt;
+    return Codificacion::Texto {texto, tipo, false};
+}
+
+} // namespace
+
+namespace Codificacion {
+
+std::optional<Texto> decodificar(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return utf16(bytes, Tipo::utf16le);
+    if (bytes.startsWith("\xFE\xFF"))
+        return utf16(bytes, Tipo::utf16be);
+    // No text file of one of the other encodings holds a NUL byte; nearly every binary does.
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    const bool conMarca = bytes.startsWith("\xEF\xBB\xBF");
+    const QString utf8 = decodificarCon(QStringConverter::Utf8,
+                                        conMarca ? QByteArrayView(bytes).sliced(3) : bytes);
+    if (conMarca)
+        return Texto {utf8, Tipo::utf8, false};
+
+    // The decoder puts U+FFFD for every sequence it cannot read. Windows-1252 text read as UTF-8
+    // gives one for nearly every accented letter and almost never a valid sequence of more than
+    // one byte; UTF-8 with a stray byte has its valid letters around it.
+    qsizetype invalidos = 0;
+    qsizetype validos = 0;
+    for (const QChar c : utf8) {
+        if (c == QChar::ReplacementCharacter)
+            ++invalidos;
+        else if (c.unicode() >= 0x80 && !c.isLowSurrogate())
+            ++validos;
+    }
+    const bool bastaUtf8 = invalidos <= maximoInvalidosUtf8;
+    if (invalidos == 0 || (bastaUtf8 && validos >= invalidos))
+        return Texto {utf8, Tipo::utf8, false};
+    if (std::optional<QString> texto = comoWindows1252(bytes))
+        return Texto {*texto, Tipo::windows1252, true};
+    if (bastaUtf8)
+        return Texto {utf8, Tipo::utf8, false};
+    return std::nullopt;
+}
+
+QString nombre(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::utf8:
+        return QStringLiteral("UTF-8");
+    case Tipo::utf16le:
+    case Tipo::utf16be:
+        return QStringLiteral("UTF-16");
+    case Tipo::windows1252:
+        return QStringLiteral("Windows-1252 (Latin-1)");
+    }
+    return {};
+}
+
+} // namespace Codificacion

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The character encoding of a script file that is plain text (a Fountain file, the text of the
+// other formats before their own reader looks at it). Pure functions; any thread.
+//
+// UTF-8 is the rule, and a byte-order mark (UTF-8, UTF-16 little or big endian) is honoured. A
+// file that is not UTF-8 is taken for Windows-1252 (which Latin-1 is a part of), the encoding of
+// many scripts written with older tools, when it reads as printable text in it; a UTF-8 file with
+// a few stray bytes stays UTF-8. Anything else (a picture, a document of another program) is not
+// text.
+namespace Codificacion {
+
+enum class Tipo : quint8 { utf8, utf16le, utf16be, windows1252 };
+
+struct Texto
+{
+    // The decoded text, without its byte-order mark.
+    QString texto;
+    Tipo tipo = Tipo::utf8;
+    // Whether the encoding was guessed rather than declared by a mark or being valid UTF-8:
+    // the user is told which one was assumed.
+    bool supuesta = false;
+};
+
+// The file's text, or nothing when the bytes are not text.
+std::optional<Texto> decodificar(const QByteArray &bytes);
+
+// The encoding's name as people know it ("UTF-8", "Windows-1252 (Latin-1)").
+QString nombre(Tipo tipo);
+
+} // namespace Codificacion
