@@ -448,6 +448,9 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
 {
     NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
     const std::optional<QString> actualizacion = n.reemplazar(documento, elementos, catalogo);
+    // The imported text is where the script starts, as an opened one is: undo stops there and
+    // never takes the script back to what the import replaced (a new script's empty heading).
+    n.olvidarHistorial(documento);
     // The import replaced whatever the text view had left for the core to take.
     m_edicionSinNucleo = false;
     m_reintentoEdicion->stop();
