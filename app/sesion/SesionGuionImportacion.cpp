@@ -47,6 +47,14 @@ QString alertaPdfSinTexto()
 {
     return QCoreApplication::translate("SesionGuion", "No se pudo reconocer texto en este PDF.");
 }
+// Said once per import: the letters of a file read in another encoding may still be wrong.
+QString avisoCodificacion(const QString &ruta, Codificacion::Tipo codificacion)
+{
+    return QCoreApplication::translate("SesionGuion",
+                                       "«%1» no estaba en UTF-8: se leyó como texto %2. Si alguna "
+                                       "letra no se ve bien, corrígela en el guion.")
+        .arg(QFileInfo(ruta).fileName(), Codificacion::nombre(codificacion));
+}
 QString avisoLocalPorServicio()
 {
     return QCoreApplication::translate(
@@ -111,6 +119,8 @@ struct Lectura
     QByteArray catalogo;
     QString portada;
     QJsonObject guion;
+    // The encoding a text file was taken to be in, when it did not say (`Codificacion`).
+    std::optional<Codificacion::Tipo> codificacion;
     bool danado = false;
 };
 
@@ -126,6 +136,7 @@ Lectura leerImportado(const QString &formato, const QString &ruta)
         LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytes);
         lectura.elementos = compacto(leido.elementos);
         lectura.portada = std::move(leido.portadaHtml);
+        lectura.codificacion = leido.codificacionSupuesta;
     } else {
         lectura.guion = LectorGuion::leer(bytes);
         lectura.elementos = compacto(lectura.guion.take(u"contenido").toArray());
@@ -285,6 +296,8 @@ QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
             co_return;
     }
     co_await terminarImportacion();
+    if (yo && lectura.codificacion)
+        setAviso(avisoCodificacion(ruta, *lectura.codificacion));
 }
 
 QCoro::Task<> SesionGuion::importarGuion(QString ruta)

@@ -13,8 +13,11 @@
 
 #include "RegistroPruebas.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QMessageBox>
 #include <QPushButton>
@@ -302,6 +305,68 @@ private Q_SLOTS:
         QVERIFY2(alerta()->text().startsWith(mensaje), qPrintable(alerta()->text()));
         QCOMPARE(Navegacion::shared().guion(), std::nullopt);
         QVERIFY(m_ventanasAbiertas.isEmpty());
+        QVERIFY(guionesLocales(m_entorno.locales.path()).isEmpty());
+    }
+
+    // A Spanish script saved by an older tool in Windows-1252 opens with its accents and quotes
+    // right, and the user is told once which encoding was taken.
+    void unFountainEnWindows1252SeLeeConSusAcentos()
+    {
+        const QString origen = m_fuera.filePath(u"Cajón.fountain"_s);
+        escribir(origen,
+                 "INT. COCINA DE MAR\xCD"
+                 "A - D\xCD"
+                 "A\n\n"
+                 "Mar\xED"
+                 "a abre el caj\xF3n: \xA1qu\xE9 desastre!\n\n"
+                 "MAR\xCD"
+                 "A\n"
+                 "\xBF"
+                 "D\xF3nde est\xE1 la cuchara? No s\xE9\x85 \x93otra vez\x94.\n");
+        VentanaPrincipal ventana;
+        ventana.show();
+
+        Comandos::abrirRuta(origen, abridor());
+
+        const QString nuevo = QDir(m_entorno.locales.path()).filePath(u"Cajón.guion"_s);
+        QTRY_COMPARE(Navegacion::shared().guion(), std::optional(u"archivo:"_s + nuevo));
+        EditorNativo *editor = editorDe(ventana);
+        QVERIFY(editor);
+        const QStringList lineas {u"INT. COCINA DE MARÍA - DÍA"_s,
+                                  u"María abre el cajón: ¡qué desastre!"_s, u"MARÍA"_s,
+                                  u"¿Dónde está la cuchara? No sé… “otra vez”."_s};
+        QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor->sesion().renglones()), lineas, 10000);
+        QTRY_VERIFY(!editor->sesion().importando());
+        const QString dicho = u"«Cajón.fountain» no estaba en UTF-8: se leyó como texto "
+                              u"Windows-1252 (Latin-1). Si alguna letra no se ve bien, corrígela "
+                              u"en el guion."_s;
+        QCOMPARE(editor->sesion().aviso(), std::optional(dicho));
+        // The editor shows the session's notice in its alert, once.
+        QTRY_VERIFY(alerta());
+        QCOMPARE(alerta()->text(), dicho);
+        QCOMPARE(E::textosDelArchivo(nuevo), lineas);
+    }
+
+    // A photo renamed ".fountain" is no script in any encoding: it is refused and nothing is made.
+    void unaFotoLlamadaFountainSeRechaza()
+    {
+        QImage foto(64, 48, QImage::Format_RGB32);
+        foto.fill(QColor(200, 120, 40));
+        QBuffer destino;
+        QVERIFY(destino.open(QIODevice::WriteOnly));
+        QVERIFY(foto.save(&destino, "JPG"));
+        const QString origen = m_fuera.filePath(u"Foto.fountain"_s);
+        escribir(origen, destino.data());
+        VentanaPrincipal ventana;
+        ventana.show();
+
+        Comandos::abrirRuta(origen, abridor());
+
+        QTRY_VERIFY(alerta());
+        QCOMPARE(alerta()->text(),
+                 u"«Foto.fountain» no es un archivo de texto, así que no puede ser un guion "
+                 u".fountain."_s);
+        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
         QVERIFY(guionesLocales(m_entorno.locales.path()).isEmpty());
     }
 
