@@ -5,6 +5,7 @@
 #include "comun/Error.h"
 #include "inicio/Biblioteca.h"
 #include "lectores/Importable.h"
+#include "lectores/LectorGuion.h"
 #include "plataforma/Avisos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -126,6 +127,32 @@ QCoro::Task<std::optional<QString>> motivoParaNoImportar(QString formato, QStrin
     co_return co_await futuro;
 }
 
+// Why the ".guion" file cannot be opened, or nothing when it can. Read on a pool thread, as the
+// window will read it again: a file that fails here would fail there, after the open script
+// had already given way to it.
+QCoro::Task<std::optional<QString>> motivoParaNoAbrir(QString ruta)
+{
+    QFuture<std::optional<QString>> futuro = QtConcurrent::run([ruta]() -> std::optional<QString> {
+        const QString nombre = QFileInfo(ruta).fileName();
+        const auto noSePudo = [&nombre](const QString &porque) {
+            return QCoreApplication::translate("Comandos", "No se pudo abrir «%1»: %2")
+                .arg(nombre, porque);
+        };
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly))
+            return noSePudo(archivo.errorString());
+        try {
+            LectorGuion::leer(archivo.readAll());
+        } catch (const Error &fallo) {
+            return noSePudo(fallo.descripcion());
+        } catch (const std::exception &fallo) {
+            return noSePudo(QString::fromUtf8(fallo.what()));
+        }
+        return std::nullopt;
+    });
+    co_return co_await futuro;
+}
+
 QJsonObject cambioDeTitulo(const QString &titulo)
 {
     return QJsonObject {{QStringLiteral("titulo"), titulo}};
@@ -189,6 +216,11 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
 
     // A ".guion" is the script itself: it opens where it lies, nothing is copied or imported.
     if (formato == u"guion" && (local || guionEnSuLugar)) {
+        // Looked at first: a file that cannot be opened leaves the script that is open as it is.
+        if (const std::optional<QString> motivo = co_await motivoParaNoAbrir(ruta)) {
+            alertar(*motivo);
+            co_return;
+        }
         navegacion.setGuion(u"archivo:"_s + QFileInfo(ruta).absoluteFilePath());
         abrirVentana(u"principal"_s);
         co_return;

@@ -37,8 +37,8 @@ void abrirArchivo(const QString &formato, const AbrirVentana &abrirVentana);
 
 // A file the desktop gave the application, opened as its extension's menu entry would, without
 // the panel (the PDF warning still asks). A ".guion" opens in place whatever the saving mode.
-// A missing or unreadable file, or an extension the readers do not know, shows an alert and
-// changes nothing.
+// A missing or unreadable file, a ".guion" the reader refuses, or an extension the readers do not
+// know, shows an alert and changes nothing: the script that is open stays open.
 void abrirRuta(const QString &ruta, const AbrirVentana &abrirVentana);
 
 // The opening itself, once a file is chosen: what `abrirArchivo` and `abrirRuta` start. It ends

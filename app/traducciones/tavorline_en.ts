@@ -1587,6 +1587,10 @@
         <source>No se pudo importar «%1»: %2</source>
         <translation>Couldn&apos;t import “%1”: %2</translation>
     </message>
+    <message>
+        <source>No se pudo abrir «%1»: %2</source>
+        <translation>Could not open “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConfigPersonajes</name>
@@ -7374,6 +7378,10 @@
     <message>
         <source>Las locaciones necesitan un guion en la nube.</source>
         <translation>Locations need a cloud script.</translation>
+    </message>
+    <message>
+        <source>«%1» no estaba en UTF-8: se leyó como texto %2. Si alguna letra no se ve bien, corrígela en el guion.</source>
+        <translation>“%1” was not in UTF-8: it was read as %2 text. If a letter looks wrong, correct it in the script.</translation>
     </message>
 </context>
 <context>

@@ -7,10 +7,14 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
+#include "lectores/ErrorFormato.h"
+#include "lectores/LectorGuion.h"
 #include "menus/Comandos.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
+#include "texto/VistaGuion.h"
 #include "web/Navegador.h"
 #include "web/VentanaWeb.h"
 
@@ -19,6 +23,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,7 +34,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QUrl>
 #include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +58,33 @@ QStringList textos(const EditorNativo &editor)
     for (const Renglon &renglon : editor.sesion().renglones())
         lista.append(renglon.texto());
     return lista;
+}
+
+// The texts of the lines a ".guion" file holds; empty when it cannot be read.
+QStringList textosDelArchivo(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lista;
+    try {
+        const QJsonObject guion = LectorGuion::leer(archivo.readAll());
+        for (const QJsonValue &elemento : guion.value(u"contenido").toArray())
+            lista.append(elemento[u"texto"].toString());
+    } catch (const ErrorFormato &) {
+        return {};
+    }
+    return lista;
+}
+
+QMessageBox *alertaVisible(const QString &nombre)
+{
+    for (QWidget *ventana : QApplication::topLevelWidgets()) {
+        auto *alerta = qobject_cast<QMessageBox *>(ventana);
+        if (alerta && alerta->isVisible() && alerta->objectName() == nombre)
+            return alerta;
+    }
+    return nullptr;
 }
 
 QMessageBox *avisoSinCuenta()
@@ -289,6 +328,135 @@ private Q_SLOTS:
         QVERIFY(!avisoSinCuenta());
         QCOMPARE(m_hojas, 0);
         QVERIFY(!Cuenta::shared().esperandoNavegador());
+    }
+
+    // An imported script starts from the imported text, as an opened one starts from its file:
+    // Ctrl+Z right after the import, in the real window, has nothing to take back; what is typed
+    // next is saved on top of the text, and undoing it goes back to the text, never before it.
+    void deshacerTrasImportarNoVaciaElGuion_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QStringList>("lineas");
+        QTest::newRow("fountain") << u"Cocina.fountain"_s << fountain
+                                  << QStringList {u"INT. COCINA - NOCHE"_s,
+                                                  u"Marta cuenta monedas."_s};
+        QTest::newRow("fdx") << u"Linterna.fdx"_s << fdx
+                             << QStringList {u"INT. FARO - NOCHE"_s, u"Lucas enciende la luz."_s};
+    }
+
+    void deshacerTrasImportarNoVaciaElGuion()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, contenido);
+        QFETCH(QStringList, lineas);
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, true);
+        const QString origen = escribir(nombre, contenido);
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+
+        app.delegado().abrirURL(QUrl::fromLocalFile(origen).toString());
+        QVERIFY(muestra(ventana, QFileInfo(nombre).completeBaseName(), lineas));
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        const QString guardado = Navegacion::shared().guion()->mid(u"archivo:"_s.size());
+        // The import ends with its own save.
+        QTRY_VERIFY(!sesion.importando());
+        QCOMPARE(textosDelArchivo(guardado), lineas);
+        sesion.setEsperasGuardado(
+            {std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::seconds(3)});
+        QTRY_VERIFY(editor->editor());
+        VistaGuion &vista = editor->editor()->vista();
+        vista.setFocus();
+        QTRY_VERIFY(vista.hasFocus());
+        QTRY_COMPARE(vista.documento()->toPlainText(), lineas.join(u'\n'));
+
+        QTest::keyClick(vista.viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(textos(*editor), lineas);
+        QCOMPARE(vista.documento()->toPlainText(), lineas.join(u'\n'));
+        QVERIFY(!sesion.guardadoProgramado());
+
+        QTest::keyClick(vista.viewport(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(vista.viewport(), " Fin.");
+        QStringList conFin = lineas;
+        conFin.last() += u" Fin."_s;
+        QTRY_COMPARE_WITH_TIMEOUT(textosDelArchivo(guardado), conFin, 10000);
+
+        // More undos than there were edits: the extra ones find the history's start.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(vista.viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(textosDelArchivo(guardado), lineas, 10000);
+        QCOMPARE(textos(*editor), lineas);
+        QCOMPARE(vista.documento()->toPlainText(), lineas.join(u'\n'));
+    }
+
+    // A second launch hands over a ".guion" that cannot be read (cut short) while a script is
+    // open: the open script stays as it is, an alert says why, and the window does not fall back
+    // to the home and its welcome.
+    void unGuionRotoDeOtroLanzamientoNoCierraElAbierto()
+    {
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, true);
+        const QString origen = escribir(u"Abierto.fountain"_s, fountain);
+        const QString nombreInstancia = m_carpeta.filePath(u"instancia-viva"_s);
+        InstanciaUnica instancia(nombreInstancia);
+        QVERIFY(instancia.escuchar());
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        app.delegado().abrirURL(QUrl::fromLocalFile(origen).toString());
+        const QStringList lineas {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s};
+        QVERIFY(muestra(ventana, u"Abierto"_s, lineas));
+        QPointer<EditorNativo> editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QTRY_VERIFY(!editor->sesion().importando());
+        const std::optional<QString> abierto = Navegacion::shared().guion();
+
+        // A script file cut off in the middle of its content.
+        const QString guardado = abierto->mid(u"archivo:"_s.size());
+        QFile completo(guardado);
+        QVERIFY(completo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = completo.readAll();
+        const QString roto
+            = escribir(u"Roto.guion"_s, bytes.left(bytes.indexOf("<Contenido") + 20));
+
+        // The second launch, as `main` runs it: it hands its file over and waits for the answer,
+        // which this event loop gives.
+        const QStringList direcciones = InstanciaUnica::direccionesDe({roto}, m_fuera.path());
+        std::atomic<int> entregado = -1;
+        std::thread segundo([&entregado, nombreInstancia, direcciones] {
+            InstanciaUnica segunda(nombreInstancia);
+            entregado = segunda.reenviar(direcciones) ? 1 : 0;
+        });
+        const bool terminado = QTest::qWaitFor([&entregado] { return entregado != -1; }, 10000);
+        segundo.join();
+        QVERIFY(terminado);
+        QCOMPARE(entregado.load(), 1);
+
+        QTRY_VERIFY(alertaVisible(u"alertaAbrirArchivo"_s));
+        const QString texto = alertaVisible(u"alertaAbrirArchivo"_s)->text();
+        QVERIFY2(texto.startsWith(u"No se pudo abrir «Roto.guion»: "_s), qPrintable(texto));
+        QCOMPARE(Navegacion::shared().guion(), abierto);
+        QVERIFY(editor);
+        QCOMPARE(ventana.centralWidget(), editor.data());
+        QCOMPARE(textos(*editor), lineas);
+        QCOMPARE(editor->sesion().estado(), SesionGuion::Estado::listo());
+        QVERIFY(!ventana.findChild<QWidget *>(u"bienvenidaApp"_s));
+
+        // Once the alert is read, the script takes clicks and keys as before.
+        alertaVisible(u"alertaAbrirArchivo"_s)->accept();
+        QTRY_VERIFY(!alertaVisible(u"alertaAbrirArchivo"_s));
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        VistaGuion &vista = editor->editor()->vista();
+        QTest::mouseClick(vista.viewport(), Qt::LeftButton, {}, vista.viewport()->rect().center());
+        QTRY_VERIFY(vista.hasFocus());
+        QTest::keyClick(vista.viewport(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(vista.viewport(), " Sigue.");
+        QTRY_COMPARE(vista.documento()->lastBlock().text(), u"Marta cuenta monedas. Sigue."_s);
     }
 };
 
