@@ -610,6 +610,8 @@ private:
     int posicionCursor() const;
     // Enter's rules; true when a paragraph break went in.
     bool enter();
+    // The caret stands, with nothing selected, right before the ")" that ends a parenthetical.
+    bool antesDelCierreDelParentetico() const;
     // One accepted change of characters: `ajustar` repairs the formats inside the same edit,
     // with the cursor standing after the new text.
     bool editar(QTextCursor rango, const QString &texto,
@@ -633,6 +635,9 @@ private:
     void instalarSugerencias();
     void evaluarAhora();
     void aceptarAhora();
+    // Whether accepting the highlighted entry would leave the line's text as typed (letter case
+    // aside): such an entry completes nothing.
+    bool resaltadaRepiteLoEscrito() const;
     void mostrarSugerencias(const QStringList &entradas,
                             const std::function<QString(const QString &)> &aceptacion);
     CajaSugerencias *m_cajaSugerencias = nullptr;

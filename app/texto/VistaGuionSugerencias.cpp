@@ -211,6 +211,15 @@ void VistaGuion::mostrarSugerencias(const QStringList &entradas,
     m_cajaSugerencias->show();
 }
 
+bool VistaGuion::resaltadaRepiteLoEscrito() const
+{
+    const int fila = m_cajaSugerencias->resaltada();
+    if (!m_aceptar || fila < 0 || fila >= m_cajaSugerencias->opciones().size())
+        return false;
+    const QString nuevo = m_aceptar(m_cajaSugerencias->opciones().at(fila));
+    return nuevo.compare(textoDelParrafo(), Qt::CaseInsensitive) == 0;
+}
+
 void VistaGuion::aceptarAhora()
 {
     const int fila = m_cajaSugerencias->resaltada();

@@ -242,9 +242,22 @@ bool VistaGuion::enter()
         return false;
     }
     if (cajaMostrada()) {
+        const bool repite = resaltadaRepiteLoEscrito();
         if (m_aceptarSugerencia)
             m_aceptarSugerencia();
-        return false;
+        // An entry that only repeats what was typed ("NOCHE" after "noche") completes nothing:
+        // Enter goes on as it does without the list, and the next line starts.
+        if (!repite || cajaMostrada())
+            return false;
+        return enter();
+    }
+
+    // Before the ")" that closes a parenthetical (where Shift+Enter leaves the caret), Enter
+    // ends the parenthetical whole: the break goes after the ")".
+    if (antesDelCierreDelParentetico()) {
+        QTextCursor despues = cursor();
+        despues.movePosition(QTextCursor::EndOfBlock);
+        ponerCursor(despues);
     }
 
     // The caret's line before the break: its type, id and dual-dialogue side.
@@ -288,6 +301,16 @@ bool VistaGuion::enter()
         m_evaluarSugerencias();
     revisarFinalVacio();
     return true;
+}
+
+bool VistaGuion::antesDelCierreDelParentetico() const
+{
+    const QTextCursor actual = cursor();
+    if (actual.hasSelection() || tipoEnCursor() != parentetico)
+        return false;
+    const QTextBlock bloque = actual.block();
+    const QString texto = bloque.text();
+    return texto.endsWith(u')') && actual.position() == bloque.position() + texto.size() - 1;
 }
 
 void VistaGuion::tabular(bool atras)

@@ -176,6 +176,39 @@ private Q_SLOTS:
         QCOMPARE(vista.documento()->blockCount(), 4);
     }
 
+    // The list offers "NOCHE" while "noche" is typed: taking that entry completes nothing, so
+    // Enter does what it does without a list and the next line starts, where the action goes.
+    void unaEntradaIgualALoEscritoDejaPasarElIntro()
+    {
+        VistaGuion vista;
+        vista.mostrar(renglonesDe({"e1|scene_heading|"}));
+        QVERIFY(mostrarYEnfocar(vista));
+        ponerCursor(vista, 0, 0);
+
+        teclear(vista, QStringLiteral("int. cocina de marta - noche"));
+        QCOMPARE(mostradas(vista), QStringList({"NOCHE"}));
+        QTest::keyClick(&vista, Qt::Key_Return);
+
+        QVERIFY(!vista.cajaMostrada());
+        QCOMPARE(vista.documento()->blockCount(), 2);
+        QCOMPARE(linea(vista, 0).toUpper(), QStringLiteral("INT. COCINA DE MARTA - NOCHE"));
+        QCOMPARE(vista.cursor().blockNumber(), 1);
+        QCOMPARE(tipo(vista, 1), QStringLiteral("action"));
+        teclear(vista, QStringLiteral("MARTA ABRE LA NEVERA."));
+        QCOMPARE(linea(vista, 0).toUpper(), QStringLiteral("INT. COCINA DE MARTA - NOCHE"));
+        QCOMPARE(linea(vista, 1), QStringLiteral("MARTA ABRE LA NEVERA."));
+
+        // An entry that does complete the line is taken, and Enter adds no line then.
+        ponerCursor(vista, 0, int(linea(vista, 0).size()));
+        QTest::keyClick(&vista, Qt::Key_Backspace);
+        QTest::keyClick(&vista, Qt::Key_Backspace);
+        QVERIFY(linea(vista, 0).toUpper().endsWith(QStringLiteral("- NOC")));
+        QCOMPARE(mostradas(vista), QStringList({"NOCHE"}));
+        QTest::keyClick(&vista, Qt::Key_Return);
+        QCOMPARE(vista.documento()->blockCount(), 2);
+        QCOMPARE(linea(vista, 0).toUpper(), QStringLiteral("INT. COCINA DE MARTA - NOCHE"));
+    }
+
     void extensionesYNombres()
     {
         VistaGuion vista;

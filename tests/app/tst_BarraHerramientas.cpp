@@ -193,8 +193,8 @@ private Q_SLOTS:
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
         QTest::keyClicks(vista.viewport(), "INT. COCINA - NOCHE");
-        // The first Return takes the time of day that the list offers; the second opens a line.
-        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        // The list offers the time of day as typed: taking it completes nothing, and the same
+        // Return opens the next line.
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClicks(vista.viewport(), "Marta");
         QTRY_COMPARE(control.tipoActual.value(), "action");

@@ -10,12 +10,12 @@
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
+#include "editor/EditorTexto.h"
 #include "editor/LlaveControlEditor.h"
 #include "impresion/EditorPortada.h"
 #include "impresion/TextoPortada.h"
 #include "lectores/LectorGuion.h"
 #include "plataforma/ColoresWeb.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
@@ -93,8 +93,8 @@ private Q_SLOTS:
         QTRY_VERIFY(vista.hasFocus());
 
         QTest::keyClicks(vista.viewport(), "INT. COCINA - NOCHE");
-        // The first Return takes the time of day that the list offers; the second opens a line.
-        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        // The list offers the time of day as typed: taking it completes nothing, and the same
+        // Return opens the next line.
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClicks(vista.viewport(), "Marta cuenta monedas.");
         QCOMPARE(parrafos(vista), QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));

@@ -8,11 +8,11 @@
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "menus/MenuDeLaWeb.h"
 #include "menus/MenuDelEditor.h"
 #include "menus/MenusDeLaVistaWeb.h"
 #include "servicio/Llavero.h"
-#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
@@ -160,8 +160,8 @@ private Q_SLOTS:
 
         // Real Ctrl+Return in the middle of a line breaks it onto a new page.
         QTest::keyClicks(vista.viewport(), u"INT. COCINA - NOCHE"_s);
-        // The first Return takes the time of day that the list offers; the second opens a line.
-        QTest::keyClick(vista.viewport(), Qt::Key_Return);
+        // The list offers the time of day as typed: taking it completes nothing, and the same
+        // Return opens the next line.
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClicks(vista.viewport(), u"Marta cuenta monedas."_s);
         QCOMPARE(parrafos(vista),

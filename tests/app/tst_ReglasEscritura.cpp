@@ -342,6 +342,54 @@ private Q_SLOTS:
                                                            : QStringLiteral("action"));
     }
 
+    // Enter right before the ")" that closes a parenthetical, where Shift+Enter leaves the caret
+    // while the words are typed, ends the parenthetical whole: the next line is the speech, and
+    // no ")" is carried into it.
+    void introAntesDelCierreTerminaElParentetico_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<bool>("mayusIntro");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QStringList>("despues");
+
+        QTest::newRow("abierto con Mayús+Intro")
+            << QStringList {"e1|character|MARTA", "e2|dialogue|Hola."} << true << "suspira"
+            << QStringList {"e1|character|MARTA", "e2|dialogue|Hola.", "*|parenthetical|(suspira)",
+                            "*|dialogue|Vale."};
+        QTest::newRow("escrito entero, con el cursor vuelto antes del cierre")
+            << QStringList {"e1|character|MARTA", "e2|parenthetical|(suspira)"} << false
+            << QString()
+            << QStringList {"e1|character|MARTA", "e2|parenthetical|(suspira)", "*|dialogue|Vale."};
+    }
+
+    void introAntesDelCierreTerminaElParentetico()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(bool, mayusIntro);
+        QFETCH(QString, escrito);
+        QFETCH(QStringList, despues);
+
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe(antes);
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista));
+        const int ultimo = int(antes.size()) - 1;
+        ponerCursor(vista, ultimo, int(vista.documento()->findBlockByNumber(ultimo).length()) - 1);
+        if (mayusIntro)
+            QTest::keyClick(&vista, Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClick(&vista, Qt::Key_Left);
+        QTest::keyClicks(&vista, escrito);
+        QCOMPARE(vista.tipoEnCursor(), QStringLiteral("parenthetical"));
+
+        QTest::keyClick(&vista, Qt::Key_Return);
+        QCOMPARE(vista.tipoEnCursor(), QStringLiteral("dialogue"));
+        QTest::keyClicks(&vista, "Vale.");
+
+        QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados), normalizadas(despues));
+        QCOMPARE(vista.cursor().blockNumber(), int(despues.size()) - 1);
+    }
+
     void saltoDePagina_data()
     {
         QTest::addColumn<QStringList>("antes");

@@ -16,11 +16,11 @@
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "estadisticas/ExportarEstadisticas.h"
 #include "estadisticas/FiltrosEstadisticas.h"
 #include "estadisticas/GrafoInteracciones.h"
 #include "estadisticas/SeccionesEstadisticas.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
@@ -216,7 +216,6 @@ private Q_SLOTS:
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
         QTest::keyClicks(vista.viewport(), "INT. COCINA - NOCHE");
-        QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClick(vista.viewport(), Qt::Key_Return);
         QTest::keyClicks(vista.viewport(), "Marta cuenta monedas.");
         ControlEditor &control = editor->control();
