@@ -3,10 +3,13 @@
 #include "EntornoSesion.h"
 #include "Tareas.h"
 
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "texto/DisposicionGuion.h"
 #include "editor/EditorTexto.h"
+#include "notas/VistaModoRevision.h"
+#include "texto/DisposicionGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 
@@ -17,9 +20,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -161,6 +166,51 @@ private Q_SLOTS:
         QCOMPARE(imagen.pixelColor(papel), QColor(Qt::white));
         QCOMPARE(lienzo.asteriscos.size(), 2);
         comparar(lienzo.marcasRevision, esperadas);
+    }
+
+    // A script without a set: "Crear revisión" in blue on the sheet, then typing at the end of a
+    // line. The service takes the script as it stood for the base, so the typed line gets its
+    // asterisk and its sheet the blue tint.
+    void unaRevisionNuevaMarcaLoQueSeTeclea()
+    {
+        const QString codigo
+            = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra.", "Luis sale."});
+        EditorTexto *editor = abrir(codigo);
+        QVERIFY(editor);
+        Lienzo &lienzo = editor->lienzo();
+        VistaGuion &vista = editor->vista();
+
+        m_editor->control().acciones().abrir(QStringLiteral("modoRevision"));
+        auto *hoja = qobject_cast<VistaModoRevision *>(
+            m_editor->hojas().mostrada(QStringLiteral("modoRevision")));
+        QVERIFY(hoja);
+        QVERIFY(QTest::qWaitForWindowExposed(hoja));
+        QCOMPARE(hoja->findChild<QPushButton *>("confirmar")->text(), u"Crear revisión");
+        QTest::mouseClick(hoja->findChild<QPushButton *>("color-azul"), Qt::LeftButton);
+        QTest::keyClick(hoja, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_editor->sesion().colorRevision(),
+                                  std::optional<QString>("azul"), 10000);
+        QVERIFY(lienzo.marcasRevision.isEmpty());
+
+        const QString linea = QStringLiteral("e%1").arg(1, 8, 10, QChar(u'0'));
+        const int inicio = vista.inicios().value(linea, -1);
+        QVERIFY(inicio >= 0);
+        QTextCursor cursor(vista.documento());
+        cursor.setPosition(inicio + int(QStringLiteral("Ana entra.").size()));
+        vista.ponerCursor(cursor);
+        vista.setFocus();
+        QTest::keyClicks(vista.viewport(), QStringLiteral(" Mira."));
+
+        QTRY_COMPARE_WITH_TIMEOUT(lienzo.marcasRevision.size(), 1, 10000);
+        const Marca &marca = lienzo.marcasRevision.constFirst();
+        QCOMPARE(marca.y, vista.posiciones().value(linea));
+        QCOMPARE(marca.fuentes.size(), 1);
+        QCOMPARE(marca.fuentes.constFirst().id, linea);
+        QCOMPARE(marca.fuentes.constFirst().tipo, u"cambio");
+        QVERIFY(lienzo.revisionActiva);
+        const QImage imagen = pintar(lienzo);
+        QCOMPARE(imagen.pixelColor(int(lienzo.xHoja() + 20), 32 + 400), QColor("#cfe2ff"));
+        QCOMPARE(lienzo.asteriscos.size(), 1);
     }
 
     // A colour name outside the table still marks the changes, on untinted sheets.

@@ -226,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(cuerpoDe(modos.last()), QJsonObject({{"activo", true}, {"color", "rosa"}}));
         QCOMPARE(sesion->colorRevision(), std::optional<QString>("rosa"));
         QVERIFY(!sesion->revisionPausada());
-        QVERIFY(sesion->baseRevision().isEmpty());
+        // A new set's base is the script as it was saved just before the mode changed.
+        QCOMPARE(sesion->baseRevision(), SesionGuion::foto(sesion->renglones()));
         QCOMPARE(sesion->m_fotoRevision, SesionGuion::foto(sesion->renglones()));
         QCOMPARE(sesion->versionRevision(), 1);
 

@@ -353,6 +353,42 @@ describe('rutas de producción del servicio de prueba', () => {
     });
   });
 
+  test('una serie nueva toma por base el guion como está; seguir en ella la conserva', async () => {
+    const lineas = [
+      { id: 'l1', tipo: 'scene_heading', texto: 'INT. CASA - DÍA', html: 'INT. CASA - DÍA' },
+      { id: 'l2', tipo: 'action', texto: 'Entra Ana.' },
+    ];
+    const { codigo: conTexto } = await gancho('POST', 'guiones', { dueno: ana.id, contenido: lineas });
+    const modo = (cuerpo) => api(ana, 'PATCH', `guiones/${conTexto}/modo-revision`, { json: cuerpo });
+    const foto = [
+      { id: 'l1', tipo: 'scene_heading', texto: 'INT. CASA - DÍA' },
+      { id: 'l2', tipo: 'action', texto: 'Entra Ana.' },
+    ];
+    assert.deepEqual((await modo({ activo: true, color: 'azul' })).cuerpo.baseRevision, foto);
+
+    // A line cleared into the base stays there while the set goes on, paused or not.
+    await api(ana, 'POST', `guiones/${conTexto}/base-revision`, {
+      json: { operaciones: [{ op: 'poner', id: 'l2', tipo: 'action', texto: 'Entra Ana, seria.' }] },
+    });
+    const seguida = [foto[0], { id: 'l2', tipo: 'action', texto: 'Entra Ana, seria.' }];
+    assert.deepEqual((await modo({ activo: false })).cuerpo.baseRevision, seguida);
+    assert.deepEqual((await modo({ activo: true, color: 'azul' })).cuerpo.baseRevision, seguida);
+    assert.deepEqual((await modo({ activo: true })).cuerpo.baseRevision, seguida);
+
+    // Another colour starts again from the script as it stands.
+    const rosa = (await modo({ activo: true, color: 'rosa' })).cuerpo;
+    assert.equal(rosa.colorRevision, 'rosa');
+    assert.deepEqual(rosa.baseRevision, foto);
+
+    // Worked in a copy, the set starts there with the same base.
+    await gancho('POST', `guiones/${conTexto}/revisiones`, { revisiones: [], nuevaEnModo: true });
+    const { nueva } = (await modo({ activo: true, color: 'amarillo' })).cuerpo;
+    const copia = (await api(ana, 'GET', `guiones/${nueva}`)).cuerpo;
+    assert.equal(copia.colorRevision, 'amarillo');
+    assert.equal(copia.revisionPausada, false);
+    assert.deepEqual(copia.baseRevision, foto);
+  });
+
   test('la base de revisión pone y quita entradas, todo o nada', async () => {
     const base_ = (operaciones) =>
       api(ana, 'POST', `guiones/${codigo}/base-revision`, { json: { operaciones } });

@@ -49,6 +49,28 @@ function aplicarOperacion(base, operacion) {
   throw invalido('Operación no válida.');
 }
 
+// The script as it stands, as a revision base: one entry {id, tipo, texto} per line of the content
+// the client last saved (it saves before it changes the mode), so the lines typed from then on
+// differ from the base and carry their marks.
+function fotoDelGuion(guion) {
+  const contenido = Array.isArray(guion.contenido) ? guion.contenido : [];
+  return contenido
+    .filter((e) => esObjeto(e) && typeof e.id === 'string')
+    .map((e) => ({
+      id: e.id,
+      tipo: typeof e.tipo === 'string' ? e.tipo : '',
+      texto: typeof e.texto === 'string' ? e.texto : '',
+    }));
+}
+
+// Whether turning the mode on with this colour starts a set rather than going on with the
+// script's own: no set yet, or another colour than the current one.
+function empiezaSerie(registro, color) {
+  const actual = registro.colorRevision;
+  if (typeof actual !== 'string') return true;
+  return color !== undefined && color !== actual;
+}
+
 function registrar(servicio) {
   if (typeof servicio.rutaGuion !== 'function')
     throw new Error('rutas/revisiones.js necesita que rutas/guiones.js se cargue antes');
@@ -91,8 +113,13 @@ function registrar(servicio) {
       if (typeof activo !== 'boolean') throw invalido('"activo" no es un booleano.');
       if (color !== undefined && typeof color !== 'string') throw invalido('"color" no es un texto.');
       const registro = ctx.guion.registro;
+      const nuevaSerie = activo && empiezaSerie(registro, color);
       if (activo && revisionesDe(ctx.guion).nuevaEnModo) {
+        // The copy is where the set is worked: it starts in it, its base the script as it stands.
         const copia = guionNuevo(ctx);
+        copia.registro.colorRevision = color ?? registro.colorRevision ?? null;
+        copia.registro.revisionPausada = false;
+        copia.registro.baseRevision = fotoDelGuion(ctx.guion);
         guiones.avisar(ctx, ctx.guion, 'revision-nueva', {
           url: `${servicio.base}pro/dravelin/${copia.codigo}`,
           autorNombre: ctx.usuario.nombre,
@@ -101,7 +128,9 @@ function registrar(servicio) {
       }
       if (color !== undefined) registro.colorRevision = color;
       registro.revisionPausada = !activo;
-      registro.baseRevision ??= [];
+      // A new set compares against the script as it stands; going on with a set keeps its base.
+      if (nuevaSerie) registro.baseRevision = fotoDelGuion(ctx.guion);
+      registro.baseRevision ??= fotoDelGuion(ctx.guion);
       return {
         estado: 200,
         cuerpo: {
