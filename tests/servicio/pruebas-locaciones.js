@@ -217,6 +217,26 @@ describe('las locaciones del servicio de prueba', () => {
     assert.equal((await locaciones('GET', '1')).cuerpo.fotos.length, 1);
   });
 
+  test('el lugar de una foto sale de la posición de su cámara', async () => {
+    await poner({ locaciones: [{ nombre: 'Casa' }] });
+    const foto = [{ campo: 'foto', nombre: 'foto.jpg', datos: Buffer.from([0xff, 0xd8]) }];
+    const lugarDe = async (exif) => {
+      const { cuerpo } = await subir(1, exif === undefined ? [] : [['exif', JSON.stringify(exif)]], foto);
+      return [cuerpo.foto.latitud, cuerpo.foto.longitud];
+    };
+    assert.deepEqual(await lugarDe({ camara: 'Z9', latitud: 19.4326077, longitud: -99.133208 }), [
+      19.4326077, -99.133208,
+    ]);
+    assert.deepEqual(await lugarDe({ camara: 'Z9' }), [undefined, undefined]);
+    assert.deepEqual(await lugarDe({ latitud: 19.4 }), [undefined, undefined]);
+    assert.deepEqual(await lugarDe({ latitud: '19.4', longitud: -99.1 }), [undefined, undefined]);
+    assert.deepEqual(await lugarDe({ latitud: 95, longitud: -99.1 }), [undefined, undefined]);
+    assert.deepEqual(await lugarDe(undefined), [undefined, undefined]);
+    // Kept in the record, where the metadata sheet reads it.
+    const registro = (await locaciones('GET', '1')).cuerpo;
+    assert.equal(registro.fotos[0].latitud, 19.4326077);
+  });
+
   test('"principal" pone la foto primero; los cambios de una foto la funden y null quita la clave', async () => {
     await poner({ locaciones: [{ nombre: 'Casa' }] });
     const ids = [];

@@ -27,6 +27,16 @@ function esObjeto(valor) {
 }
 
 // A catalogue id as the application makes them: "e" and 8 characters from a-z0-9.
+// A place given as two finite numbers within the globe's bounds.
+function lugarValido(latitud, longitud) {
+  return (
+    Number.isFinite(latitud) &&
+    Number.isFinite(longitud) &&
+    Math.abs(latitud) <= 90 &&
+    Math.abs(longitud) <= 180
+  );
+}
+
 function catalogoIdNuevo() {
   const alfabeto = 'abcdefghijklmnopqrstuvwxyz0123456789';
   let id = 'e';
@@ -467,6 +477,9 @@ function registrar(servicio) {
         } catch {
           throw invalido('"exif" no es JSON.');
         }
+        // The camera's position is where the photo was taken until someone moves or clears it.
+        const { latitud, longitud } = esObjeto(foto.exif) ? foto.exif : {};
+        if (lugarValido(latitud, longitud)) Object.assign(foto, { latitud, longitud });
       }
       ctx.almacen.fotosLocacion.push({ codigo: ctx.guion.codigo, ...copiaProfunda(foto) });
       if (registro)
