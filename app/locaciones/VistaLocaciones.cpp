@@ -13,6 +13,7 @@
 
 #include "comun/Error.h"
 #include "comun/LecturaJson.h"
+#include "comun/TemporizadorContinuo.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorRed.h"
 
@@ -41,6 +42,8 @@ constexpr double pieMenorLocaciones = 0.8;
 constexpr double titulo3Locaciones = 1.4;
 constexpr int anchoLista = 240;
 constexpr int anchoEscenas = 230;
+// How long the offline view waits before it tries again to send what was changed offline.
+constexpr std::chrono::seconds esperaReintento {15};
 
 enum Pagina { principal, sinConexion, guionLocal };
 
@@ -152,6 +155,13 @@ VistaLocaciones::VistaLocaciones(SesionGuion &sesion, ControlEditor *control, QW
 {
     setObjectName(QStringLiteral("locaciones"));
     setWindowTitle(tr("Locaciones"));
+    m_reintento = new TemporizadorContinuo(this);
+    connect(m_reintento, &Temporizador::vencido, this, &VistaLocaciones::reintentar);
+    // The offline copy follows every change made here, so it holds what the window showed last.
+    connect(&sesion, &SesionGuion::locacionesCambiadas, this, [this] {
+        if (m_almacen && !m_sinRed)
+            sincronizarAlMostrar();
+    });
     setFixedSize(TamanoHoja::tamano(1180, 760, control));
 
     auto *columna = new QVBoxLayout(this);
@@ -306,6 +316,8 @@ QCoro::Task<> VistaLocaciones::abrirVentana()
                                                         LocacionesSinConexion::carpeta());
     connect(m_almacen.get(), &LocacionesSinConexion::conflictosCambiados, this,
             &VistaLocaciones::redibujarBanner);
+    connect(m_almacen.get(), &LocacionesSinConexion::pendientesCambiados, this,
+            &VistaLocaciones::programarReintento);
     redibujarBanner();
     const std::optional<QStringList> errores
         = co_await m_almacen->sincronizar(Cuenta::shared().cliente());
@@ -332,6 +344,29 @@ QCoro::Task<> VistaLocaciones::sincronizarAlMostrar()
     // The store runs one synchronisation at a time; its result is not shown.
     if (m_almacen)
         co_await m_almacen->sincronizar(Cuenta::shared().cliente());
+}
+
+void VistaLocaciones::programarReintento()
+{
+    if (m_almacen && m_sinRed && !m_almacen->pendientes().isEmpty() && !m_reintento->activo())
+        m_reintento->iniciar(esperaReintento);
+}
+
+// The offline view stays for the life of the window, but what was changed in it goes up as soon
+// as the service answers again; the store then refreshes its copy, and the "por subir" marks go.
+QCoro::Task<> VistaLocaciones::reintentar()
+{
+    QPointer<VistaLocaciones> yo(this);
+    m_reintento->detener();
+    if (!m_almacen || m_almacen->pendientes().isEmpty())
+        co_return;
+    const std::optional<QStringList> errores
+        = co_await m_almacen->sincronizar(Cuenta::shared().cliente());
+    if (!yo)
+        co_return;
+    if (errores && !errores->isEmpty())
+        setAviso(errores->first());
+    programarReintento();
 }
 
 QCoro::Task<> VistaLocaciones::cargar()
@@ -541,9 +576,10 @@ void VistaLocaciones::construirLista(QVBoxLayout *columna)
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window's colour shows through the viewport and around the rounded background. No
+    // translucent-background attribute: without a compositor that leaves the column black.
     auto *fondo = new Fondo(8, 0.04, desplazable);
     desplazable->viewport()->setAutoFillBackground(false);
-    fondo->setAttribute(Qt::WA_TranslucentBackground);
     m_filasLista = new QVBoxLayout(fondo);
     m_filasLista->setContentsMargins(4, 4, 4, 4);
     m_filasLista->setSpacing(2);
@@ -564,6 +600,7 @@ void VistaLocaciones::redibujar()
     redibujarBanner();
     redibujarLista();
     redibujarDetalle();
+    programarReintento();
     Q_EMIT estadoCambiado();
 }
 

@@ -28,6 +28,7 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class SesionGuion;
+class Temporizador;
 class VistaConflictosLocaciones;
 
 // The locations window of one open script: the script's location records in a list filtered by
@@ -99,6 +100,9 @@ private:
 
     QCoro::Task<> abrirVentana();
     QCoro::Task<> sincronizarAlMostrar();
+    // While the offline view shows changes not sent yet, a wait after which they are sent again.
+    void programarReintento();
+    QCoro::Task<> reintentar();
     void setAviso(std::optional<QString> aviso);
     void construirLista(QVBoxLayout *columna);
     void redibujar();
@@ -134,6 +138,7 @@ private:
     bool m_sinRed = false;
     bool m_revisando = false;
     bool m_abierta = false;
+    Temporizador *m_reintento = nullptr;
 
     QLabel *m_textoAviso = nullptr;
     QStackedWidget *m_cuerpo = nullptr;

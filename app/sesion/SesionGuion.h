@@ -534,6 +534,9 @@ Q_SIGNALS:
     // The send loop has ended, whichever way: every update sent, or a failure that keeps the
     // rest queued.
     void envioTerminado();
+    // A location request other than a read was answered: the script's location records may have
+    // changed on the service.
+    void locacionesCambiadas();
 
 private:
     // The session's suites read the state that only the session itself uses.

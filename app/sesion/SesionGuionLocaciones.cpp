@@ -40,5 +40,7 @@ QCoro::Task<QJsonObject> SesionGuion::locaciones(QString metodo, QString subruta
                 return Locaciones::aplicar(*operaciones, renglones, catalogo);
             });
     }
+    if (metodo != u"GET")
+        Q_EMIT yo->locacionesCambiadas();
     co_return respuesta;
 }

@@ -16,6 +16,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "locaciones/CamposLocacion.h"
 #include "locaciones/EscenasEnLocacion.h"
 #include "locaciones/Locaciones.h"
 #include "locaciones/FichaLocacion.h"
@@ -26,6 +27,8 @@
 #include "servicio/Cuenta.h"
 #include "texto/VistaGuion.h"
 
+#include "comun/Temporizador.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -34,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -574,6 +578,121 @@ private Q_SLOTS:
             QVERIFY(vista->aviso().has_value());
             QVERIFY(hayTexto(*vista, *vista->aviso()));
         }
+    }
+
+    // The list column shows the window's colour under its faint rounded background, on the
+    // window as it reaches the screen: nothing in it is left for a compositor to fill.
+    void laColumnaDeLaListaTieneElColorDeLaVentana()
+    {
+        crearGuion({{"locaciones", QJsonArray {registro(3, u"Casa"_s)}}, {"soloLectura", false}});
+        QVERIFY(m_editor);
+        VistaLocaciones *vista = abrirLocaciones();
+        QVERIFY(vista);
+        QTRY_COMPARE(filas(*vista), QStringList {u"Casa"_s});
+        auto *lista = vista->findChild<QWidget *>(u"listaLocaciones"_s);
+        QVERIFY(lista);
+        for (const QWidget *w = lista; w; w = w->parentWidget())
+            QVERIFY2(!w->testAttribute(Qt::WA_TranslucentBackground), w->metaObject()->className());
+        QTRY_VERIFY(vista->isVisible());
+        const QImage pantalla = vista->screen()->grabWindow(vista->window()->winId()).toImage();
+        // Below the only row: the column's empty part.
+        const QPoint dentro
+            = lista->mapTo(vista->window(), QPoint(lista->width() / 2, lista->height() - 20));
+        const QColor visto = pantalla.pixelColor(dentro);
+        const QColor ventana = vista->palette().color(QPalette::Window);
+        QVERIFY2(std::abs(visto.lightness() - ventana.lightness()) < 24,
+                 qPrintable(visto.name() + u" / "_s + ventana.name()));
+    }
+
+    // Changes made in the offline view go up once the service answers again, with the window
+    // still open: the queue empties and the "por subir" mark goes with the refreshed copy.
+    void losCambiosSinConexionSeEnvianAlVolver()
+    {
+        crearGuion({{"locaciones", QJsonArray {registro(3, u"Casa"_s)}}, {"soloLectura", false}});
+        QVERIFY(m_editor);
+        const QJsonObject telefono {{"clave", "telefono"}, {"etiqueta", "Teléfono"}};
+        m_entorno.servicio.gancho(
+            "POST", u"locaciones/sin-conexion"_s,
+            QJsonObject {{"codigo", m_codigo},
+                         {"grupos",
+                          QJsonArray {QJsonObject {{"clave", "datos"},
+                                                   {"titulo", "Datos"},
+                                                   {"campos", QJsonArray {telefono}}}}}});
+        {
+            LocacionesSinConexion previo(m_codigo, LocacionesSinConexion::carpeta());
+            Tareas::esperar(previo.sincronizar(Cuenta::shared().cliente()));
+            QVERIFY(previo.copia().has_value());
+        }
+        QTRY_VERIFY(E::quieta(m_editor->sesion()));
+        // Every location request is cut off, as on a network that went away.
+        m_entorno.servicio.fallar({{"ruta", ruta(u"*"_s)}, {"cortar", true}, {"veces", 1000}});
+        VistaLocaciones *vista = abrirLocaciones();
+        QVERIFY(vista);
+        QVERIFY(vista->sinRed());
+        auto *sinConexion = vista->findChild<VistaLocacionesSinConexion *>();
+        QVERIFY(sinConexion);
+        QTRY_VERIFY(sinConexion->isVisible());
+        QLineEdit *campo = nullptr;
+        QTRY_VERIFY((campo = [&]() -> QLineEdit * {
+            auto *telefonoCampo = sinConexion->findChild<CampoLocacion *>(u"campo-telefono"_s);
+            return telefonoCampo ? telefonoCampo->findChild<QLineEdit *>() : nullptr;
+        }()));
+        campo->setFocus();
+        QTest::keyClicks(campo, u"555 0101"_s);
+        QTest::keyClick(campo, Qt::Key_Return);
+        QCOMPARE(vista->almacen()->pendientes().size(), 1);
+        auto estado = [sinConexion] {
+            for (QAbstractButton *fila : sinConexion->findChildren<QAbstractButton *>(u"fila"_s))
+                if (fila->property("locacion").toLongLong() == 3)
+                    return fila->findChild<QLabel *>(u"estado"_s)->text();
+            return QString();
+        };
+        QTRY_VERIFY2(estado().endsWith(u" · por subir"_s), qPrintable(estado()));
+        QVERIFY(vista->m_reintento->activo());
+
+        // Still out of reach: the queue stays and another wait starts.
+        Q_EMIT vista->m_reintento->vencido();
+        QTRY_VERIFY(!vista->almacen()->sincronizando());
+        QCOMPARE(vista->almacen()->pendientes().size(), 1);
+        QVERIFY(vista->m_reintento->activo());
+
+        m_entorno.servicio.gancho("DELETE", u"fallos"_s);
+        Q_EMIT vista->m_reintento->vencido();
+        QTRY_VERIFY_WITH_TIMEOUT(vista->almacen()->pendientes().isEmpty(), 20000);
+        QTRY_VERIFY2(!estado().isEmpty() && !estado().contains(u"por subir"_s),
+                     qPrintable(estado()));
+        QVERIFY(!vista->m_reintento->activo());
+        QCOMPARE(vista->almacen()->valor(3, u"telefono"_s).value_or(QJsonValue()),
+                 QJsonValue(u"555 0101"_s));
+        const QJsonObject guardado
+            = m_entorno.servicio
+                  .gancho("POST", u"locaciones/sin-conexion"_s, QJsonObject {{"codigo", m_codigo}})
+                  .toObject();
+        QCOMPARE(guardado.value(u"locaciones")[0][u"valores"][u"telefono"].toString(),
+                 u"555 0101"_s);
+        QVERIFY(vista->sinRed());
+    }
+
+    // A record created while the window is open is in the offline copy at once, so the window
+    // shows it the next time the service is out of reach.
+    void laCopiaSinConexionSigueCadaCambio()
+    {
+        crearGuion({{"locaciones", QJsonArray {registro(3, u"Casa"_s)}}, {"soloLectura", false}});
+        QVERIFY(m_editor);
+        VistaLocaciones *vista = abrirLocaciones();
+        QVERIFY(vista);
+        QVERIFY(!vista->sinRed());
+        QTRY_VERIFY(vista->almacen()->copia().has_value());
+        QCOMPARE(vista->almacen()->locaciones().size(), 1);
+
+        vista->setNombreNueva(u"Bodega"_s);
+        Tareas::esperar(vista->crear());
+        QTRY_COMPARE(vista->almacen()->locaciones().size(), 2);
+        QCOMPARE(vista->almacen()->locaciones().at(1).value(u"nombre").toString(), u"Bodega"_s);
+        QTRY_VERIFY(!vista->almacen()->sincronizando());
+        // What a window opened later starts from.
+        LocacionesSinConexion leido(m_codigo, LocacionesSinConexion::carpeta());
+        QCOMPARE(leido.locaciones().size(), 2);
     }
 };
 
