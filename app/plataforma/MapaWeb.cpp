@@ -3,10 +3,14 @@
 #include "plataforma/Geocodificador.h"
 #include "plataforma/ModuloWeb.h"
 
+#include <QLabel>
 #include <QSettings>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <cmath>
 
 namespace {
 
@@ -34,10 +38,12 @@ public:
     Q_INVOKABLE void listo() { m_mapa->alEstarListo(); }
     Q_INVOKABLE void clic(double latitud, double longitud)
     {
-        const QGeoCoordinate punto(latitud, longitud);
+        // The world repeats east and west of ±180°: a click on a copy is the same place.
+        const QGeoCoordinate punto(latitud, std::remainder(longitud, 360.0));
         if (punto.isValid())
             Q_EMIT m_mapa->clic(punto);
     }
+    Q_INVOKABLE void teselasFallan(bool fallan) { m_mapa->alCambiarTeselas(fallan); }
     Q_INVOKABLE void camara(double latitud, double longitud, int zoom, double sur, double oeste,
                             double norte, double este)
     {
@@ -60,6 +66,18 @@ MapaWeb::MapaWeb(QWidget *parent)
 {
     auto *capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
+    // Above the map, so that the map keeps every click.
+    m_avisoTeselas = new QLabel(this);
+    m_avisoTeselas->setObjectName(QStringLiteral("avisoTeselas"));
+    m_avisoTeselas->setWordWrap(true);
+    m_avisoTeselas->setTextFormat(Qt::PlainText);
+    m_avisoTeselas->setContentsMargins(8, 4, 8, 4);
+    m_avisoTeselas->setAutoFillBackground(true);
+    m_avisoTeselas->setBackgroundRole(QPalette::ToolTipBase);
+    m_avisoTeselas->setForegroundRole(QPalette::ToolTipText);
+    m_avisoTeselas->hide();
+    capa->addWidget(m_avisoTeselas);
     m_puente = new PuenteMapa(this);
     // The view, its page and the channel to the bridge are the web module's.
     m_vista = ModuloWeb::cargar().vistaMapa(*this, *m_puente);
@@ -73,6 +91,16 @@ QString MapaWeb::plantillaTeselas()
     if (!entorno.isEmpty())
         return QString::fromUtf8(entorno);
     return QSettings().value(QStringLiteral("tl.mapas.teselas"), teselasOsm).toString();
+}
+
+QString MapaWeb::servidorTeselas()
+{
+    const QString plantilla = plantillaTeselas();
+    const QUrl direccion(plantilla);
+    if (direccion.host().isEmpty())
+        return plantilla;
+    return direccion.port() < 0 ? direccion.host()
+                                : direccion.host() + u':' + QString::number(direccion.port());
 }
 
 QString MapaWeb::atribucion()
@@ -107,6 +135,17 @@ void MapaWeb::alEstarListo()
     if (m_camaraPedida)
         enviarCamara();
     Q_EMIT listo();
+}
+
+void MapaWeb::alCambiarTeselas(bool fallan)
+{
+    m_teselasFallan = fallan;
+    m_avisoTeselas->setText(
+        tr("No se pudieron cargar las teselas del mapa desde %1. Otro servidor de teselas se "
+           "pone con el ajuste tl.mapas.teselas o la variable TAVORLINE_MAPAS_TESELAS.")
+            .arg(servidorTeselas()));
+    m_avisoTeselas->setVisible(fallan);
+    Q_EMIT teselasCambiadas();
 }
 
 void MapaWeb::alMoverCamara(const QGeoCoordinate &centro, int zoom, const QGeoRectangle &limites)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class PuenteMapa;
+class QLabel;
 class QWebEngineView;
 
 // A map with markers: a Leaflet map, embedded in the application's resources, in a web view.
@@ -58,12 +59,20 @@ public:
     // The tile template and its credit, as the settings and the environment say.
     static QString plantillaTeselas();
     static QString atribucion();
+    // The tile server as a person recognises it: the template's host (and port), or the whole
+    // template when it has no host.
+    static QString servidorTeselas();
+
+    // Whether the last round of tiles failed with none loaded: the map shows a notice saying so
+    // above it.
+    bool teselasFallan() const { return m_teselasFallan; }
 
 Q_SIGNALS:
     void listo();
     // A click on the map, at the point Leaflet reads under the pointer.
     void clic(const QGeoCoordinate &coordenada);
     void camaraCambiada();
+    void teselasCambiadas();
 
 private:
     friend class PuenteMapa;
@@ -71,9 +80,11 @@ private:
 
     void alEstarListo();
     void alMoverCamara(const QGeoCoordinate &centro, int zoom, const QGeoRectangle &limites);
+    void alCambiarTeselas(bool fallan);
     void enviarMarcadores();
     void enviarCamara();
 
+    QLabel *m_avisoTeselas = nullptr;
     QWebEngineView *m_vista = nullptr;
     PuenteMapa *m_puente = nullptr;
     QList<Marcador> m_marcadores;
@@ -84,4 +95,5 @@ private:
     QGeoCoordinate m_centro;
     int m_zoom = 0;
     QGeoRectangle m_limites;
+    bool m_teselasFallan = false;
 };

@@ -3985,6 +3985,10 @@
         <source>Agregar fotos o videos</source>
         <translation>Add photos or videos</translation>
     </message>
+    <message>
+        <source>«%1» está vacío: no tiene ninguna imagen.</source>
+        <translation>“%1” is empty: it holds no image.</translation>
+    </message>
 </context>
 <context>
     <name>FotosLocales</name>
@@ -4575,6 +4579,10 @@
         <source>Pon primero la ubicación de la locación en el mapa (pestaña Info)</source>
         <translation>First put the location&apos;s place on the map (Info tab)</translation>
     </message>
+    <message>
+        <source>No se pudo conectar con el servicio de mapas.</source>
+        <translation>Couldn&apos;t connect to the map service.</translation>
+    </message>
 </context>
 <context>
     <name>Importable</name>
@@ -4940,6 +4948,13 @@
     <message>
         <source>Buscando…</source>
         <translation>Searching…</translation>
+    </message>
+</context>
+<context>
+    <name>MapaWeb</name>
+    <message>
+        <source>No se pudieron cargar las teselas del mapa desde %1. Otro servidor de teselas se pone con el ajuste tl.mapas.teselas o la variable TAVORLINE_MAPAS_TESELAS.</source>
+        <translation>The map tiles could not be loaded from %1. Another tile server is set with the setting tl.mapas.teselas or the variable TAVORLINE_MAPAS_TESELAS.</translation>
     </message>
 </context>
 <context>

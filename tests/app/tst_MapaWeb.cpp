@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -163,6 +165,54 @@ private Q_SLOTS:
         const QGeoCoordinate alEste = clics.at(1).at(0).value<QGeoCoordinate>();
         QVERIFY(std::abs(alEste.longitude() - enMedio.longitude() - 0.0054931640625) < 1e-5);
         QVERIFY(std::abs(alEste.latitude() - enMedio.latitude()) < 1e-5);
+    }
+
+    // East of 180° the world repeats: a click there is the same place, at its longitude west of
+    // 180°, and still reaches the application.
+    void unClicEnElMundoRepetidoDaSuLugar()
+    {
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        QVERIFY(esperarCamara(*mapa, [mapa] { mapa->verRegion(QGeoCoordinate(0, 179.99), 1500); }));
+        QCOMPARE(mapa->zoom(), 15);
+        QWidget *dentro = superficie(*mapa);
+        QSignalSpy clics(mapa, &MapaWeb::clic);
+        const QPoint medio(dentro->width() / 2, dentro->height() / 2);
+        // 250 pixels east at zoom 15 is 0.0107° past the centre: beyond 180°.
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, medio + QPoint(250, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(clics.size(), 1, 20000);
+        const QGeoCoordinate punto = clics.at(0).at(0).value<QGeoCoordinate>();
+        const double esperada = mapa->centro().longitude() + 250 * 360.0 / (256 << 15) - 360;
+        QVERIFY2(esperada > -180 && esperada < -179.99, qPrintable(QString::number(esperada)));
+        QVERIFY(std::abs(punto.longitude() - esperada) < 1e-5);
+        QVERIFY(std::abs(punto.latitude() - mapa->centro().latitude()) < 1e-5);
+    }
+
+    // A tile server that answers no tile: the map says so above itself, naming the server and the
+    // setting that changes it, and a click on the grey map still gives its point.
+    void sinTeselasLoDiceYElClicSigue()
+    {
+        QSettings().setValue(
+            u"tl.mapas.teselas"_s,
+            QString(m_entorno.servicio.base().toString() + u"no-hay/{z}/{x}/{y}.png"_s));
+        MapaWeb *mapa = mostrar();
+        QVERIFY(mapa);
+        auto *aviso = mapa->findChild<QLabel *>(u"avisoTeselas"_s);
+        QVERIFY(aviso);
+        QTRY_VERIFY_WITH_TIMEOUT(mapa->teselasFallan(), 20000);
+        QVERIFY(aviso->isVisible());
+        const QString servidor = u"127.0.0.1:%1"_s.arg(m_entorno.servicio.puerto());
+        QCOMPARE(MapaWeb::servidorTeselas(), servidor);
+        QVERIFY2(aviso->text().contains(servidor), qPrintable(aviso->text()));
+        QVERIFY(aviso->text().contains(u"tl.mapas.teselas"_s));
+        QVERIFY(aviso->geometry().bottom() < mapa->vista()->geometry().top());
+
+        QWidget *dentro = superficie(*mapa);
+        QSignalSpy clics(mapa, &MapaWeb::clic);
+        QTest::mouseClick(dentro, Qt::LeftButton, {},
+                          QPoint(dentro->width() / 2, dentro->height() / 2));
+        QTRY_COMPARE_WITH_TIMEOUT(clics.size(), 1, 20000);
+        QVERIFY(clics.at(0).at(0).value<QGeoCoordinate>().isValid());
     }
 
     void laRuedaAcercaElMapa()

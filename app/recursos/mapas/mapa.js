@@ -57,7 +57,23 @@
 
   new QWebChannel(qt.webChannelTransport, function (canal) {
     puente = canal.objects.mapa;
-    L.tileLayer(puente.teselas, { attribution: puente.atribucion, maxZoom: 19 }).addTo(mapa);
+    const teselas = L.tileLayer(puente.teselas, { attribution: puente.atribucion, maxZoom: 19 });
+    // Tiles that never arrive leave a grey square: once a round of tiles has settled with
+    // failures and none loaded, the application says so; a later round that loads takes it back.
+    let fallidas = 0;
+    let cargadas = 0;
+    let avisado = false;
+    teselas.on('loading', () => { fallidas = 0; cargadas = 0; });
+    teselas.on('tileerror', () => { fallidas += 1; });
+    teselas.on('tileload', () => { cargadas += 1; });
+    teselas.on('load', () => {
+      const fallan = fallidas > 0 && cargadas === 0;
+      if (fallan !== avisado) {
+        avisado = fallan;
+        puente.teselasFallan(fallan);
+      }
+    });
+    teselas.addTo(mapa);
     puente.marcadoresCambiados.connect(ponerMarcadores);
     puente.regionPedida.connect(verRegion);
     puente.automaticoPedido.connect(verAutomatico);
