@@ -1,6 +1,7 @@
 #include "locaciones/ExifFoto.h"
 
 #include "locaciones/EstiloLocacion.h"
+#include "plataforma/FotoHeic.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
@@ -215,6 +216,9 @@ QJsonObject leer(const QByteArray &imagen)
 {
     if (imagen.isEmpty())
         return {};
+    // exiv2 opens no HEIF container here: a HEIC photo's tags are read from its Exif block.
+    if (FotoHeic::es(imagen))
+        return leer(FotoHeic::exif(imagen));
     iniciarExiv2();
     QJsonObject exif;
     try {

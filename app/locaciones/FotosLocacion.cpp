@@ -88,6 +88,11 @@ Preparada prepararFoto(const QString &ruta)
         return fallida(QCoreApplication::translate("FotosLocacion", "No se pudo leer «%1»: %2")
                            .arg(QFileInfo(ruta).fileName(), archivo.errorString()));
     const QByteArray datos = archivo.readAll();
+    // In a batch of many, the empty one is named.
+    if (datos.isEmpty())
+        return fallida(QCoreApplication::translate("FotosLocacion",
+                                                   "«%1» está vacío: no tiene ninguna imagen.")
+                           .arg(QFileInfo(ruta).fileName()));
     const std::optional<QByteArray> jpeg = FotosLocales::comprimir(datos, ladoFoto);
     if (!jpeg)
         return fallida(FotosLocales::sinFormato());
@@ -143,6 +148,8 @@ QString filtroPanel()
     QStringList patrones;
     for (const QByteArray &formato : QImageReader::supportedImageFormats())
         patrones.append(QStringLiteral("*.") + QString::fromLatin1(formato));
+    // Read by libheif (`FotoHeic`), not by an image plugin.
+    patrones.append({QStringLiteral("*.heic"), QStringLiteral("*.heif")});
     patrones.append({QStringLiteral("*.mp4"), QStringLiteral("*.m4v"), QStringLiteral("*.mov")});
     return QCoreApplication::translate("FotosLocacion", "Fotos y videos (%1)")
         .arg(patrones.join(u' '));

@@ -4,6 +4,7 @@
 #include "almacen/ErrorArchivo.h"
 #include "comun/GuardadoSeguro.h"
 #include "comun/PapeleraSegura.h"
+#include "plataforma/FotoHeic.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -145,6 +146,9 @@ std::optional<QByteArray> comprimir(const QByteArray &datos, int ladoMaximo)
     if (original.isValid() && std::max(original.width(), original.height()) > ladoMaximo)
         lector.setScaledSize(original.scaled(ladoMaximo, ladoMaximo, Qt::KeepAspectRatio));
     QImage imagen = lector.read();
+    // No image plugin of Qt reads HEIC here.
+    if (imagen.isNull() && FotoHeic::es(datos))
+        imagen = FotoHeic::imagen(datos);
     if (imagen.isNull())
         return std::nullopt;
     if (std::max(imagen.width(), imagen.height()) > ladoMaximo)

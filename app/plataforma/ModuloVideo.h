@@ -10,7 +10,9 @@
 // FFmpeg's libraries (some ninety with what they pull in: 16 MB of the process at start, loaded and
 // relocated) live in a library of their own, DravelinVideo, loaded the first time a video is read:
 // most sessions never add a video to a location. The rest of the application reaches them only
-// through `VideoLocal`, whose functions this interface carries; see there what each does.
+// through `VideoLocal`, whose functions this interface carries; see there what each does. The
+// same library holds libheif, the HEVC stills of a phone's HEIC photos, reached through
+// `FotoHeic`.
 //
 // The library registers its implementation as it loads (`registrar`). Loading may happen on any
 // thread, as `VideoLocal`'s callers run off the main one.
@@ -31,4 +33,6 @@ public:
     virtual std::optional<double> duracion(const QString &ruta) = 0;
     virtual std::optional<QDateTime> fechaCreacion(const QString &ruta) = 0;
     virtual QByteArray mp4(const QString &ruta, const QString &temporales) = 0;
+    virtual QImage imagenHeic(const QByteArray &datos) = 0;
+    virtual QByteArray exifHeic(const QByteArray &datos) = 0;
 };

@@ -2,6 +2,7 @@
 // of locations, registered as the library loads.
 #include "plataforma/ModuloVideo.h"
 #include "plataforma/VideoLocal.h"
+#include "video/HeicLibheif.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -631,6 +632,8 @@ public:
     {
         return ::mp4(ruta, temporales);
     }
+    QImage imagenHeic(const QByteArray &datos) override { return HeicLibheif::imagen(datos); }
+    QByteArray exifHeic(const QByteArray &datos) override { return HeicLibheif::exif(datos); }
 };
 
 // Made as the library loads, before anything can ask for it.

@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFile>
 #include <QGeoCoordinate>
 #include <QGridLayout>
 #include <QImage>
@@ -38,6 +39,7 @@
 #include <exiv2/exiv2.hpp>
 #pragma GCC diagnostic pop
 
+#include <cmath>
 #include <ctime>
 #include <memory>
 
@@ -126,8 +128,9 @@ QByteArray png(int ancho, int alto)
     return bytes;
 }
 
-// The image with a camera's tags written into it by exiv2.
-QByteArray conEtiquetas(const QByteArray &imagen)
+// The image with a camera's tags written into it by exiv2; with `conLugar`, the camera's position
+// too: 19° 25′ 57.43″ N, 99° 7′ 59.55″ W.
+QByteArray conEtiquetas(const QByteArray &imagen, bool conLugar = false)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -138,12 +141,23 @@ QByteArray conEtiquetas(const QByteArray &imagen)
     datos["Exif.Image.Make"] = "Acme";
     datos["Exif.Image.Model"] = "Z9";
     datos["Exif.Photo.DateTimeOriginal"] = "2024:05:01 14:30:00";
+    if (conLugar) {
+        datos["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+        datos["Exif.GPSInfo.GPSLatitude"] = "19/1 25/1 5743/100";
+        datos["Exif.GPSInfo.GPSLongitudeRef"] = "W";
+        datos["Exif.GPSInfo.GPSLongitude"] = "99/1 7/1 5955/100";
+    }
     archivo->setExifData(datos);
     archivo->writeMetadata();
     Exiv2::BasicIo &io = archivo->io();
     io.seek(0, Exiv2::BasicIo::beg);
     const Exiv2::DataBuf leido = io.read(long(io.size()));
     return QByteArray(reinterpret_cast<const char *>(leido.pData_), int(leido.size_));
+}
+
+QString rutaFoto(const QString &nombre)
+{
+    return QStringLiteral(DRAVELIN_DATOS_PRUEBA "/fotos/") + nombre;
 }
 
 } // namespace
@@ -475,6 +489,16 @@ private Q_SLOTS:
         QCOMPARE(registro(), QStringList {u"GET /5"_s});
     }
 
+    void unArchivoVacioAvisaConSuNombre()
+    {
+        FotosLocacion *vista = mostrar(preparar());
+        QVERIFY(vista);
+        QVERIFY(subir(*vista, {archivo(u"vacia.jpg"_s, QByteArray())}));
+        QCOMPARE(m_avisos.size(), 1);
+        QCOMPARE(*m_avisos.constFirst(), u"«vacia.jpg» está vacío: no tiene ninguna imagen."_s);
+        QCOMPARE(registro(), QStringList {u"GET /5"_s});
+    }
+
     void unaFotoGrandeSeEnviaReducidaConLasEtiquetasDelOriginal()
     {
         FotosLocacion *vista = mostrar(preparar());
@@ -765,6 +789,70 @@ private Q_SLOTS:
         QCOMPARE(json(peticionesA(u"5/fotos/11"_s, u"PATCH"_s).constFirst()),
                  QJsonObject({{"latitud", 19.4}, {"longitud", -99.1}}));
         QCOMPARE(m_cambiadas.constFirst().value(u"fotos")[0][u"latitud"].toDouble(), 19.4);
+    }
+
+    // The place a photo was taken is its camera's position: after the upload, the metadata sheet
+    // shows it with its marker's coordinates and the hint to move it.
+    void elLugarDeLaFotoEsElDeSuCamara()
+    {
+        FotosLocacion *vista = mostrar(preparar());
+        QVERIFY(vista);
+        QVERIFY(subir(*vista, {archivo(u"con-lugar.png"_s, conEtiquetas(png(64, 48), true))}));
+        QVERIFY(m_avisos.isEmpty());
+        const QJsonObject subida = m_cambiadas.constLast().value(u"fotos")[0].toObject();
+        QVERIFY(std::abs(subida.value(u"latitud").toDouble() - 19.4326194) < 1e-6);
+        QVERIFY(std::abs(subida.value(u"longitud").toDouble() + 99.1332083) < 1e-6);
+
+        // The card of the record read back shows once the event loop turns.
+        QTRY_VERIFY(clic(tarjetas(*vista).value(0), u"verExif"_s));
+        QPointer<VistaExifFoto> hoja = vista->m_exif;
+        QVERIFY(hoja);
+        QTRY_VERIFY(hoja->isVisible());
+        auto *coordenadas = hoja->findChild<QLabel *>(u"coordenadas"_s);
+        QVERIFY(coordenadas);
+        QVERIFY(coordenadas->isVisible());
+        QCOMPARE(coordenadas->text(), u"19.43262, -99.13321"_s);
+        QVERIFY(hoja->findChild<QPushButton *>(u"quitarUbicacion"_s)->isVisible());
+        bool sinUbicacion = false;
+        for (const QLabel *etiqueta : hoja->findChildren<QLabel *>())
+            sinUbicacion
+                |= etiqueta->isVisible() && etiqueta->text().startsWith(u"Sin ubicación"_s);
+        QVERIFY(!sinUbicacion);
+    }
+
+    // A phone's HEIC photo, decoded by libheif: it goes up as a JPEG of what it shows, with its
+    // camera's tags, date and place read from its Exif block.
+    void unaFotoHeicSeLeeConSusEtiquetas()
+    {
+        FotosLocacion *vista = mostrar(preparar());
+        QVERIFY(vista);
+        QFile fuente(rutaFoto(u"camara.heic"_s));
+        QVERIFY(fuente.open(QIODevice::ReadOnly));
+        QVERIFY(subir(*vista, {archivo(u"IMG_0420.HEIC"_s, fuente.readAll())}));
+        QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.value(0).value_or(QString())));
+        QVERIFY(m_escritorio.aperturas().constFirst().filtro.contains(u"*.heic"));
+
+        const QList<QJsonObject> subidas = peticionesA(u"5/fotos"_s, u"POST"_s);
+        QCOMPARE(subidas.size(), 1);
+        const QImage enviada
+            = QImage::fromData(parteDe(subidas.constFirst(), "foto")->datos, "JPEG");
+        QCOMPARE(enviada.size(), QSize(64, 48));
+        // Blue on the left, sand on the right, as the photo shows.
+        const QColor izquierda = enviada.pixelColor(2, 24);
+        const QColor derecha = enviada.pixelColor(61, 24);
+        QVERIFY2(izquierda.blue() > izquierda.red() + 60, qPrintable(izquierda.name()));
+        QVERIFY2(derecha.red() > derecha.blue() + 60, qPrintable(derecha.name()));
+
+        const QJsonObject exif
+            = QJsonDocument::fromJson(parteDe(subidas.constFirst(), "exif")->datos).object();
+        QCOMPARE(exif.value(u"camara").toString(), u"Acme X100"_s);
+        QCOMPARE(exif.value(u"fecha").toString(), u"2024-05-12T14:33"_s);
+        QVERIFY(std::abs(exif.value(u"latitud").toDouble() - 19.4326194) < 1e-6);
+        QVERIFY(std::abs(exif.value(u"longitud").toDouble() + 99.1332083) < 1e-6);
+        QCOMPARE(QString::fromUtf8(parteDe(subidas.constFirst(), "tomadaEn")->datos),
+                 u"2024-05-12T14:33"_s);
+        QCOMPARE(tarjetas(*vista).size(), 1);
+        QCOMPARE(tarjetas(*vista).at(0)->findChild<FechaFoto *>()->valor(), u"2024-05-12T14:33"_s);
     }
 };
 
