@@ -7,8 +7,9 @@
 #include "plataforma/Iconos.h"
 #include "servicio/Cuenta.h"
 
+#include "comun/Idioma.h"
+
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -27,11 +28,12 @@ namespace {
 
 const QString simbolo = QStringLiteral("arrow.triangle.2.circlepath");
 
-// ICU's relative phrase for a count of units; empty when ICU cannot make one.
+// ICU's relative phrase for a count of units; empty when ICU cannot make one. In the interface's
+// language, whatever the desktop's locale: the phrase sits inside a translated line.
 QString frase(double cuantos, URelativeDateTimeUnit unidad)
 {
     UErrorCode estado = U_ZERO_ERROR;
-    const QByteArray idioma = QLocale().name().toUtf8();
+    const QByteArray idioma = Idioma::actual().toUtf8();
     std::unique_ptr<URelativeDateTimeFormatter, decltype(&ureldatefmt_close)> formato(
         ureldatefmt_open(idioma.constData(), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE,
                          &estado),

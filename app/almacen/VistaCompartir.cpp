@@ -19,11 +19,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The picker's choice "Hacer dueño…": it opens the confirmation and is never sent.
 const QString claveDueno = QStringLiteral("dueno");
 constexpr int anchoSelector = 130;
+constexpr int altoMaximoLista = 280;
 
 QString nombreDe(const ClienteAPI::Colaborador &colaborador)
 {
@@ -179,10 +182,13 @@ VistaCompartir::VistaCompartir(SesionGuion &sesion, QWidget *padre)
     vacia->setObjectName(QStringLiteral("vacia"));
     vacia->setForegroundRole(QPalette::PlaceholderText);
     auto *desplazable = new QScrollArea(m_estadoLista);
+    m_desplazable = desplazable;
     desplazable->setObjectName(QStringLiteral("lista"));
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setMaximumHeight(280);
+    // The rows take the list's width: a horizontal bar would only eat into its height.
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desplazable->setMaximumHeight(altoMaximoLista);
     m_filas = new QWidget(desplazable);
     m_columnaFilas = new QVBoxLayout(m_filas);
     m_columnaFilas->setContentsMargins(0, 0, 0, 0);
@@ -429,10 +435,18 @@ void VistaCompartir::mostrarLista()
         m_estadoLista->setCurrentIndex(1);
         return;
     }
-    for (const ClienteAPI::Colaborador &colaborador : std::as_const(*m_colaboradores))
-        m_columnaFilas->addWidget(fila(colaborador));
+    // The list is as tall as its rows, up to its bound, or a longer list (after an invitation)
+    // would stay in the first list's height. The rows' own hints: new rows are not shown yet, and
+    // the layout does not count them before they are.
+    int alto = -m_columnaFilas->spacing();
+    for (const ClienteAPI::Colaborador &colaborador : std::as_const(*m_colaboradores)) {
+        QWidget *nueva = fila(colaborador);
+        m_columnaFilas->addWidget(nueva);
+        alto += nueva->sizeHint().height() + m_columnaFilas->spacing();
+    }
     m_columnaFilas->addStretch();
     m_estadoLista->setCurrentIndex(2);
+    m_desplazable->setMinimumHeight(std::min(altoMaximoLista, alto));
 }
 
 QWidget *VistaCompartir::fila(const ClienteAPI::Colaborador &colaborador)
@@ -481,7 +495,9 @@ QWidget *VistaCompartir::fila(const ClienteAPI::Colaborador &colaborador)
     }
     linea->addLayout(datos, 1);
 
-    if (!propietario) {
+    // The owner's own row is not theirs to change: the service keeps the owner, and ownership
+    // moves only through "Hacer dueño…" on another row.
+    if (!propietario || colaborador.rol == u"propietario") {
         QString etiqueta = colaborador.rol;
         for (const Rol &rol : roles()) {
             if (rol.clave == colaborador.rol) {

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class SesionGuion;
@@ -84,5 +85,6 @@ private:
     QLabel *m_error = nullptr;
     QStackedWidget *m_estadoLista = nullptr;
     QWidget *m_filas = nullptr;
+    QScrollArea *m_desplazable = nullptr;
     QVBoxLayout *m_columnaFilas = nullptr;
 };

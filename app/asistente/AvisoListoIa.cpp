@@ -75,7 +75,10 @@ AvisoListoIa::AvisoListoIa(Nexvia &fa, QWidget *padre)
     sombra->setBlurRadius(18);
     sombra->setOffset(0, 8);
     m_tarjeta->setGraphicsEffect(sombra);
-    marco->addWidget(m_tarjeta, 0, Qt::AlignHCenter);
+    // No alignment: an aligned card would take the width of its size hint, narrower than the
+    // width the notice's height is worked out for, and its wrapped text would spill over its top
+    // and bottom. The notice is never wider than the card and its shadow's room.
+    marco->addWidget(m_tarjeta);
 
     const QFont llamada = letra(font(), 0.95, QFont::Normal);
     auto *fila = new QHBoxLayout(m_tarjeta);

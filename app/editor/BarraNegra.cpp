@@ -228,8 +228,10 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     for (auto senal : {&SesionGuion::avisoCambioCambiado, &SesionGuion::autorRevisionNuevaCambiado,
                        &SesionGuion::revisionNuevaCambiada})
         connect(&m_sesion, senal, this, &BarraNegra::mostrarAviso);
-    if (EnVivoGuion *enVivo = m_sesion.enVivo())
+    if (EnVivoGuion *enVivo = m_sesion.enVivo()) {
         connect(enVivo, &EnVivoGuion::miembrosCambiados, this, &BarraNegra::mostrarPresencia);
+        connect(enVivo, &EnVivoGuion::conectadoCambiado, this, &BarraNegra::mostrarPresencia);
+    }
     for (auto senal : {&SesionGuion::compartidoCambiado, &SesionGuion::soloLecturaCambiado})
         connect(&m_sesion, senal, this, &BarraNegra::mostrarInterruptor);
     connect(&m_control, &ControlEditor::sugiriendoCambiado, this, &BarraNegra::mostrarInterruptor);
@@ -285,9 +287,12 @@ void BarraNegra::mostrarAviso()
 
 void BarraNegra::mostrarPresencia()
 {
+    // The live channel keeps the people last seen while it reconnects; without a relay nobody
+    // is known to be here, so the bar shows no one until a subscription says who is.
     EnVivoGuion *enVivo = m_sesion.enVivo();
     static_cast<FilaPresencia *>(m_presencia)
-        ->mostrar(enVivo ? enVivo->miembros() : QList<EnVivoGuion::Miembro>());
+        ->mostrar(enVivo && enVivo->conectado() ? enVivo->miembros()
+                                                : QList<EnVivoGuion::Miembro>());
 }
 
 void BarraNegra::mostrarInterruptor()

@@ -7,6 +7,7 @@
 #include "plataforma/MapaWeb.h"
 
 #include "comun/Error.h"
+#include "servicio/ErrorRed.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -256,13 +257,22 @@ QCoro::Task<> HospitalCercano::buscar()
     if (const std::optional<QGeoCoordinate> punto = locacion())
         region = Geocodificador::cuadrado(*punto, ladoBusqueda);
     QList<Geocodificador::Lugar> lugares;
+    bool sinRed = false;
     try {
         lugares = co_await Geocodificador::buscar(consulta, region);
+    } catch (const ErrorRed &) {
+        // Out of reach is not "not found": the address search says the same.
+        sinRed = true;
     } catch (const Error &) {
         lugares.clear();
     }
     if (!yo)
         co_return;
+    if (sinRed) {
+        ponerAviso(tr("No se pudo conectar con el servicio de mapas."));
+        ponerBuscando(false);
+        co_return;
+    }
     if (lugares.isEmpty()) {
         ponerAviso(tr("No encontramos esa dirección."));
         ponerBuscando(false);

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -169,11 +170,23 @@ public:
     }
 
 protected:
+    // A box layout does not ask for the height of its width: the height the ratio needs is the
+    // least the canvas takes, or a row added below (the weather) would squeeze the figure and
+    // cut off what it draws at its bottom (the hours of sunrise and sunset).
+    void resizeEvent(QResizeEvent *evento) override
+    {
+        QWidget::resizeEvent(evento);
+        setMinimumHeight(heightForWidth(width()));
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter pintor(this);
         pintor.setRenderHint(QPainter::Antialiasing);
-        (m_tarjeta->*m_pintar)(pintor, width());
+        // Should the canvas still be shorter than its ratio, the figure shrinks to fit, centred.
+        const double ancho = std::min(double(width()), height() * m_relacion);
+        pintor.translate((width() - ancho) / 2, 0);
+        (m_tarjeta->*m_pintar)(pintor, ancho);
     }
 
 private:

@@ -126,6 +126,45 @@ private Q_SLOTS:
         QVERIFY(a->findChild<QWidget *>(u"tarjeta"_s)->width() <= 576);
     }
 
+    // Laid out at its size hint, in a wide window and a narrow one, the card holds all of its
+    // wrapped message and its button: nothing is cut at its top or bottom.
+    void laTarjetaCabeEnteraEnSuAviso_data()
+    {
+        QTest::addColumn<int>("anchoVentana");
+        QTest::newRow("ancha") << 1100;
+        QTest::newRow("angosta") << 420;
+    }
+    void laTarjetaCabeEnteraEnSuAviso()
+    {
+        QFETCH(int, anchoVentana);
+        abrir();
+        estado({{"revision",
+                 QJsonObject {{"correcciones", QJsonArray {}},
+                              {"hallazgos",
+                               QJsonArray {QJsonObject {{"id", "h1"}, {"texto", "Perro."}}}}}}});
+        QWidget ventana;
+        ventana.resize(anchoVentana, 600);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        AvisoListoIa a(nexvia(), &ventana);
+        connect(&a, &AvisoListoIa::mostradoCambiado, &a,
+                [&a] { a.setGeometry(QRect(QPoint(0, 0), a.sizeHint())); });
+        nexvia().setAvisoListo(true);
+        QVERIFY(a.isVisible());
+        auto *tarjeta = a.findChild<QWidget *>(u"tarjeta"_s);
+        auto *mensaje = a.findChild<QLabel *>(u"mensaje"_s);
+        auto *revisar = a.findChild<QPushButton *>(u"revisar"_s);
+        QTRY_VERIFY(tarjeta->height() > 0);
+        QVERIFY(a.width() <= anchoVentana);
+        QVERIFY(tarjeta->geometry().top() >= 0);
+        QVERIFY(tarjeta->geometry().bottom() < a.height());
+        QVERIFY2(mensaje->height() >= mensaje->heightForWidth(mensaje->width()),
+                 qPrintable(u"%1 < %2"_s.arg(mensaje->height())
+                                .arg(mensaje->heightForWidth(mensaje->width()))));
+        QVERIFY(mensaje->geometry().top() >= 0);
+        QVERIFY(revisar->geometry().bottom() < tarjeta->height());
+    }
+
     void sinResultadosPendientesNoSeMuestra()
     {
         abrir();

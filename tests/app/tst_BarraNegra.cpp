@@ -286,6 +286,40 @@ private Q_SLOTS:
             enVivo->cerrar();
     }
 
+    // Once the relay is gone nobody is known to be here: the avatars go with the connection,
+    // though the channel keeps the people last seen for when it reconnects.
+    void sinRelevoNoQuedanAvatares()
+    {
+        m_entorno.relevo.ajustar({{"presencia", "conexion"}});
+        const ServicioPrueba::Usuario carla
+            = m_entorno.servicio.crearUsuario({{"nombre", "Carla"}, {"correo", "carla@t.test"}});
+        const QString codigo
+            = guionDeBeto("editor", QJsonObject {{QString::number(carla.id), "editor"}});
+        auto editor = abrirEditor(codigo);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->sesion().enVivo()->conectado(), 10000);
+        const QString canal = m_entorno.servicio.gancho("GET", E::ruta(codigo))
+                                  .toObject()
+                                  .value("canal")
+                                  .toString();
+        const QUrl base = m_entorno.servicio.base();
+        const QString token = carla.token;
+        EnVivoGuion otra([base, token] { return ClienteAPI(base, token); });
+        otra.setYo(carla.id);
+        otra.conectar(canal);
+        QTRY_COMPARE_WITH_TIMEOUT(avatares(barra(*editor)).size(), 1, 10000);
+        QCOMPARE(avatares(barra(*editor)).constFirst()->toolTip(), u"Carla");
+
+        m_entorno.relevo.detener();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->sesion().enVivo()->conectado(), 10000);
+        QCOMPARE(editor->sesion().enVivo()->miembros().size(), 1);
+        QVERIFY(avatares(barra(*editor)).isEmpty());
+        otra.cerrar();
+        editor.reset();
+        // The next test starts the service and its relay afresh.
+        m_entorno.servicio.detener();
+    }
+
     // A new revision with its author and code; "Abrir la nueva" clears the script and chooses
     // the new code 0.2 s later. A missing or implausible code reopens the same script.
     void abrirLaNuevaReabreSoloUnCodigoDelServicio_data()

@@ -306,6 +306,23 @@ private Q_SLOTS:
         QVERIFY(!bloque->aviso());
     }
 
+    // A text search whose connection is cut says it could not connect, as the address search
+    // does, not that the address does not exist; nothing is saved.
+    void unaBusquedaSinConexionLoDice()
+    {
+        HospitalCercano *bloque = mostrar(enCdmx);
+        QVERIFY(bloque);
+        QVERIFY(listado(*bloque, 1));
+        // More than once: the network layer sends a GET again on a connection dropped unanswered.
+        m_entorno.servicio.fallar({{"ruta", "geo/search"}, {"cortar", true}, {"veces", 5}});
+        bloque->m_texto->setFocus();
+        QTest::keyClicks(bloque->m_texto, u"Hospital General"_s);
+        QTest::keyClick(bloque->m_texto, Qt::Key_Return);
+        QTRY_COMPARE(bloque->aviso().value_or(QString()),
+                     u"No se pudo conectar con el servicio de mapas."_s);
+        QVERIFY(m_guardados.isEmpty());
+    }
+
     void laFichaElegidaSeResalta_data()
     {
         QTest::addColumn<QJsonValue>("lat");

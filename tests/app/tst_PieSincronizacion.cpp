@@ -47,6 +47,8 @@ private Q_SLOTS:
         QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
         QCoreApplication::setApplicationName(u"tst_PieSincronizacion"_s);
         QSettings().setValue(u"carpetaLocal"_s, m_casa.filePath(u"documentos"_s));
+        // The interface in Spanish, whatever the machine's locale.
+        QSettings().setValue(u"AppleLanguages"_s, QStringList {u"es"_s});
         QVERIFY2(m_servicio.iniciar(), qPrintable(m_servicio.error()));
         QSettings().setValue(u"servidor"_s, m_servicio.base().toString());
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
@@ -88,6 +90,31 @@ private Q_SLOTS:
         QFETCH(QDateTime, ahora);
         QFETCH(QString, linea);
         QCOMPARE(PieSincronizacion::estado(datos, ahora), linea);
+    }
+
+    // The relative time follows the interface's language, not the desktop's locale: a Spanish
+    // interface on an English desktop still reads "hace 1 minuto".
+    void laHoraRelativaVaEnElIdiomaDeLaInterfaz_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("linea");
+        QTest::newRow("español") << u"es"_s << u"Sincronizado hace 1 minuto"_s;
+        QTest::newRow("inglés") << u"en"_s << u"Sincronizado 1 minute ago"_s;
+    }
+    void laHoraRelativaVaEnElIdiomaDeLaInterfaz()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QString, linea);
+        const QLocale antes;
+        QLocale::setDefault(
+            QLocale(idioma == u"es" ? QLocale::English : QLocale::Spanish, QLocale::UnitedStates));
+        QSettings().setValue(u"AppleLanguages"_s, QStringList {idioma});
+        const QDateTime ahora(QDate(2026, 3, 10), QTime(12, 0));
+        const QString obtenida
+            = PieSincronizacion::estado(Datos {true, false, false, 0, ahora.addSecs(-70)}, ahora);
+        QSettings().setValue(u"AppleLanguages"_s, QStringList {u"es"_s});
+        QLocale::setDefault(antes);
+        QCOMPARE(obtenida, linea);
     }
 
     void sinSesionOfreceElEnlaceYApagaElBoton()

@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using E = EntornoSesion;
 
@@ -127,8 +130,9 @@ private Q_SLOTS:
         QCOMPARE(sesion->compartido(), compartido);
     }
 
-    // For the owner: a picker per row, no choice for a key outside the table, "Hacer dueño…"
-    // only for members, "Reenviar" and "Cancelar" for the invitation.
+    // For the owner: a picker per row but their own, which names its role and has nothing to
+    // change or remove; "Hacer dueño…" only for members, "Reenviar" and "Cancelar" for the
+    // invitation.
     void elDuenoVeLosControles()
     {
         auto sesion = E::abrir(m_codigo);
@@ -136,10 +140,10 @@ private Q_SLOTS:
         Hoja hoja(*sesion);
         QTRY_VERIFY(hoja.cargada());
 
-        auto *propio
-            = hoja.fila("u" + QString::number(m_entorno.ana.id))->findChild<QComboBox *>("rol");
-        QVERIFY(propio);
-        QCOMPARE(propio->currentIndex(), -1);
+        QFrame *propia = hoja.fila("u" + QString::number(m_entorno.ana.id));
+        QVERIFY(!propia->findChild<QComboBox *>("rol"));
+        QVERIFY(!propia->findChild<QPushButton *>("quitar"));
+        QCOMPARE(textoDe(propia, "rol"), u"propietario");
         auto *beto
             = hoja.fila("u" + QString::number(m_entorno.beto.id))->findChild<QComboBox *>("rol");
         QCOMPARE(beto->currentText(), u"Editor");
@@ -180,6 +184,17 @@ private Q_SLOTS:
         QTRY_COMPARE(hoja.filas().size(), antes + 1);
         QCOMPARE(correo->text(), QString());
         QVERIFY(hoja.dialogo.isVisible());
+        // Every row shows, the new one too: the list grew with them.
+        auto *lista = hoja.vista->findChild<QScrollArea *>("lista");
+        const auto todasALaVista = [&] {
+            const QList<QFrame *> filas = hoja.filas();
+            return std::all_of(filas.cbegin(), filas.cend(), [lista](const QFrame *fila) {
+                return fila->isVisible() && fila->height() > 0
+                    && fila->geometry().bottom() < lista->viewport()->height();
+            });
+        };
+        QTRY_VERIFY(todasALaVista());
+        QVERIFY(lista->viewport()->height() >= lista->widget()->sizeHint().height());
         const QJsonArray invitaciones = m_entorno.servicio.gancho("GET", E::ruta(m_codigo))
                                             .toObject()
                                             .value("invitaciones")

@@ -146,6 +146,38 @@ private Q_SLOTS:
         QCOMPARE(pedidas(), 1);
     }
 
+    // With the weather row shown, the chart keeps the height of its width: the hours of sunrise
+    // and sunset under its horizon are drawn whole inside it.
+    void lasHorasDelOrtoYElOcasoCabenConElClima()
+    {
+        responder(
+            madridLat, madridLon, solsticio,
+            climaCon(7200,
+                     {{"9",
+                       QJsonObject {
+                           {"temperatura", 22.6}, {"texto", "Soleado"}, {"icono", "🌤️"}}}}));
+        VistaDiagramaSolar *tarjeta = crear(madridLat, madridLon, solsticio, 9.0);
+        QVERIFY(mostrarYCargar(*tarjeta));
+        QVERIFY(tarjeta->m_lineaClima->isVisible());
+        QWidget *arco = tarjeta->m_arco;
+        QTRY_VERIFY2(arco->height() >= arco->heightForWidth(arco->width()),
+                     qPrintable(u"%1 × %2"_s.arg(arco->width()).arg(arco->height())));
+
+        // The labels are the chart's lightest grey, in the band between the horizon (at 162 of
+        // the chart's 200 units) and its bottom.
+        const QImage imagen = arco->grab().toImage();
+        const double escala = imagen.height() / 200.0;
+        int enLaBanda = 0;
+        for (int y = int(166 * escala); y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x) {
+                const QColor color = imagen.pixelColor(x, y);
+                enLaBanda += std::abs(color.red() - 161) + std::abs(color.green() - 161)
+                        + std::abs(color.blue() - 170)
+                    < 40;
+            }
+        QVERIFY2(enLaBanda > 20, qPrintable(QString::number(enLaBanda)));
+    }
+
     void aLaUnaElSolNoSeDibuja()
     {
         const double lat = madridLat + 0.05;
