@@ -56,6 +56,7 @@ comprobar_modulo() {
 }
 comprobar_modulo DravelinWeb web libQt6WebEngine "el motor web"
 comprobar_modulo DravelinVideo "de video" libavcodec FFmpeg
+comprobar_modulo DravelinVideo "de video" libheif libheif
 comprobar_modulo DravelinPdf PDF libpoppler poppler
 
 desktop-file-validate "$entrada" || fallo "desktop-file-validate rechaza la entrada"
