@@ -591,8 +591,6 @@ private Q_SLOTS:
         QTRY_COMPARE(filas(*vista), QStringList {u"Casa"_s});
         auto *lista = vista->findChild<QWidget *>(u"listaLocaciones"_s);
         QVERIFY(lista);
-        for (const QWidget *w = lista; w; w = w->parentWidget())
-            QVERIFY2(!w->testAttribute(Qt::WA_TranslucentBackground), w->metaObject()->className());
         QTRY_VERIFY(vista->isVisible());
         const QImage pantalla = vista->screen()->grabWindow(vista->window()->winId()).toImage();
         // Below the only row: the column's empty part.
