@@ -159,6 +159,8 @@ private Q_SLOTS:
         VistaDiagramaSolar *tarjeta = crear(madridLat, madridLon, solsticio, 9.0);
         QVERIFY(mostrarYCargar(*tarjeta));
         QVERIFY(tarjeta->m_lineaClima->isVisible());
+        // A window as short as a sheet over a small screen: the chart is what would give way.
+        tarjeta->resize(460, 360);
         QWidget *arco = tarjeta->m_arco;
         QTRY_VERIFY2(arco->height() >= arco->heightForWidth(arco->width()),
                      qPrintable(u"%1 × %2"_s.arg(arco->width()).arg(arco->height())));
