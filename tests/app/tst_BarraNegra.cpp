@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -295,6 +296,9 @@ private Q_SLOTS:
             = m_entorno.servicio.crearUsuario({{"nombre", "Carla"}, {"correo", "carla@t.test"}});
         const QString codigo
             = guionDeBeto("editor", QJsonObject {{QString::number(carla.id), "editor"}});
+        // The relay goes down here: the next test starts the service and its relay afresh,
+        // whatever happens below. Declared before the editor, it runs once the editor is gone.
+        const auto alFinal = qScopeGuard([this] { m_entorno.servicio.detener(); });
         auto editor = abrirEditor(codigo);
         QVERIFY(editor);
         QTRY_VERIFY_WITH_TIMEOUT(editor->sesion().enVivo()->conectado(), 10000);
@@ -315,9 +319,6 @@ private Q_SLOTS:
         QCOMPARE(editor->sesion().enVivo()->miembros().size(), 1);
         QVERIFY(avatares(barra(*editor)).isEmpty());
         otra.cerrar();
-        editor.reset();
-        // The next test starts the service and its relay afresh.
-        m_entorno.servicio.detener();
     }
 
     // A new revision with its author and code; "Abrir la nueva" clears the script and chooses
