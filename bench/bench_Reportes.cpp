@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+#include <functional>
+
 // The twelve reports of the yardstick production (the feature-length script scheduled over 24
 // days, 40 cast members) built and drawn to PDF, one by one and as the combined document of the
 // reports list; the goal is under 3 s for all twelve together.
@@ -78,41 +80,56 @@ void BM_TodosEnUnDocumento(benchmark::State &estado)
 }
 BENCHMARK(BM_TodosEnUnDocumento)->Unit(benchmark::kMillisecond);
 
-// The same production with every element name 100,000 characters long and without a break, as a
-// collaborator can paste it: each report must still come out in seconds, the names cut.
+// The same production with every element name replaced by `largo` of its key.
+ReportesDatos conNombres(const std::function<QString(const QString &)> &largo)
+{
+    ProduccionPrueba p = ProduccionPrueba::grande();
+    for (QJsonObject &registro : p.catalogo)
+        registro.insert(QStringLiteral("nombre"), largo(registro.value(u"id").toString()));
+    for (Renglon &linea : p.renglones) {
+        QJsonArray elementos;
+        for (const QJsonValue &valor : linea.resto.value(u"elementosDesglose").toArray()) {
+            QJsonObject elemento = valor.toObject();
+            elemento.insert(QStringLiteral("texto"),
+                            largo(elemento.value(u"catalogoId").toString()));
+            elementos.append(elemento);
+        }
+        if (!elementos.isEmpty())
+            linea.resto.insert(QStringLiteral("elementosDesglose"), elementos);
+    }
+    QHash<QString, qint64> octavos;
+    for (const FilaEscena &f : p.filas)
+        octavos.insert(f.id, f.octavos);
+    return ReportesDatos(CalendarioRodaje(p.renglones, p.configuracion, octavos), p.filas,
+                         p.catalogo, p.colores, p.titulo);
+}
+
+// Every element name 100,000 characters long and without a break, as a collaborator can paste
+// it: each report must still come out in seconds, the names cut.
 const ReportesDatos &datosNombresLargos()
 {
-    static const ReportesDatos valor = [] {
-        ProduccionPrueba p = ProduccionPrueba::grande();
-        const auto largo = [](const QString &clave) -> QString {
-            return clave + QString(100000 - clave.size(), u'x');
-        };
-        for (QJsonObject &registro : p.catalogo)
-            registro.insert(QStringLiteral("nombre"), largo(registro.value(u"id").toString()));
-        for (Renglon &linea : p.renglones) {
-            QJsonArray elementos;
-            for (const QJsonValue &valor : linea.resto.value(u"elementosDesglose").toArray()) {
-                QJsonObject elemento = valor.toObject();
-                elemento.insert(QStringLiteral("texto"),
-                                largo(elemento.value(u"catalogoId").toString()));
-                elementos.append(elemento);
-            }
-            if (!elementos.isEmpty())
-                linea.resto.insert(QStringLiteral("elementosDesglose"), elementos);
-        }
-        QHash<QString, qint64> octavos;
-        for (const FilaEscena &f : p.filas)
-            octavos.insert(f.id, f.octavos);
-        return ReportesDatos(CalendarioRodaje(p.renglones, p.configuracion, octavos), p.filas,
-                             p.catalogo, p.colores, p.titulo);
-    }();
+    static const ReportesDatos valor = conNombres([](const QString &clave) -> QString {
+        return clave + QString(100000 - clave.size(), u'x');
+    });
     return valor;
 }
 
-void BM_ReporteNombresLargos(benchmark::State &estado)
+// Every element name 100,000 characters of words: each report must come out in under 5 s, every
+// cell laying out no more than it shows.
+const ReportesDatos &datosNombresDePalabras()
+{
+    static const ReportesDatos valor = conNombres([](const QString &clave) -> QString {
+        QString nombre = clave;
+        while (nombre.size() < 100000)
+            nombre += QStringLiteral(" palabra");
+        return nombre.first(100000);
+    });
+    return valor;
+}
+
+void medirReporte(benchmark::State &estado, const ReportesDatos &d)
 {
     const Reporte reporte = Reportes::todos().at(estado.range(0));
-    const ReportesDatos &d = datosNombresLargos();
     estado.SetLabel(Reportes::rawValue(reporte).toStdString());
     qint64 bytes = 0;
     for (auto _ : estado) {
@@ -124,7 +141,21 @@ void BM_ReporteNombresLargos(benchmark::State &estado)
     estado.counters["bytes"] = double(bytes);
     estado.counters["pico MB"] = picoMb();
 }
+
+void BM_ReporteNombresLargos(benchmark::State &estado)
+{
+    medirReporte(estado, datosNombresLargos());
+}
 BENCHMARK(BM_ReporteNombresLargos)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReporteNombresDePalabras(benchmark::State &estado)
+{
+    medirReporte(estado, datosNombresDePalabras());
+}
+BENCHMARK(BM_ReporteNombresDePalabras)
+    ->DenseRange(0, 11)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

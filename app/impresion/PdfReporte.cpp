@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 
 namespace PdfReporte {
@@ -42,25 +43,6 @@ const QPaintDevice &dispositivo72()
 QFont resuelta(const QFont &fuente)
 {
     return QFont(fuente, &dispositivo72());
-}
-
-// Lays `texto` out at `ancho`, lines one under another from y 0, and returns its height.
-qreal disponer(QTextLayout &disposicion, qreal ancho, Qt::Alignment alineacion)
-{
-    QTextOption opcion(alineacion);
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    disposicion.setTextOption(opcion);
-    disposicion.beginLayout();
-    qreal y = 0;
-    for (QTextLine linea = disposicion.createLine(); linea.isValid();
-         linea = disposicion.createLine()) {
-        linea.setLeadingIncluded(true);
-        linea.setLineWidth(std::max(ancho, 1.0));
-        linea.setPosition(QPointF(0, y));
-        y += linea.height();
-    }
-    disposicion.endLayout();
-    return y;
 }
 
 // A line break inside a cell or field starts a new line: QTextLayout breaks only at the
@@ -106,6 +88,180 @@ QString acortado(const QString &texto)
     }
     return resultado;
 }
+
+// A text to lay out: its parts in order, each in its own format; a single part takes the
+// layout's font.
+struct Tramo
+{
+    QString texto;
+    std::optional<QTextCharFormat> formato;
+};
+
+// A text laid out for a box `altoMaximo` high: the lines that fit, the first one always. When
+// lines are left out, the text is cut after the last line shown and that line ends with an
+// ellipsis, so a cut text says so.
+//
+// Only as much of the text is read as can fill the box: a name of a hundred thousand characters
+// shows a page of it at most, and laying it all out for every cell it stands in kept a report
+// busy for minutes. A prefix that an estimate says fills the box is tried first, then one twice
+// as long while the box is not full.
+class Disposicion
+{
+public:
+    Disposicion(const QList<Tramo> &tramos, const QFont &fuente, Qt::Alignment alineacion,
+                qreal ancho, qreal altoMaximo)
+        : m_disposicion(QString(), resuelta(fuente), const_cast<QPaintDevice *>(&dispositivo72()))
+        , m_alineacion(alineacion)
+        , m_ancho(std::max(ancho, 1.0))
+        , m_altoMaximo(altoMaximo)
+    {
+        qsizetype largo = 0;
+        for (const Tramo &tramo : tramos)
+            largo += tramo.texto.size();
+        for (qsizetype leidos = primeraLectura(fuente);; leidos *= 2) {
+            const bool entero = leidos >= largo;
+            preparar(tramos, entero ? largo : leidos);
+            disponer();
+            // A box that is not full yet may still take more of the text.
+            if (entero || m_sobra)
+                break;
+        }
+        if (m_sobra)
+            recortar();
+    }
+
+    // The height of the lines shown.
+    qreal alto() const { return m_alto; }
+
+    void dibujar(QPainter &pintor, QPointF esquina) const
+    {
+        for (int i = 0; i < m_lineas; ++i)
+            m_disposicion.lineAt(i).draw(&pintor, esquina);
+    }
+
+private:
+    // Enough characters to fill the box with lines of the narrowest plausible letters.
+    qsizetype primeraLectura(const QFont &fuente) const
+    {
+        const QFontMetricsF medidas(resuelta(fuente));
+        const qreal lineas
+            = std::min(m_altoMaximo, qreal(2000)) / std::max(medidas.height(), 1.0) + 2;
+        const qreal porLinea = m_ancho / std::max(medidas.averageCharWidth() / 2, 0.25);
+        return qsizetype(std::clamp(lineas * porLinea, qreal(1024), qreal(1 << 24)));
+    }
+
+    // The first `leidos` characters of the parts, each prepared on its own, so the ranges count
+    // what is laid out.
+    void preparar(const QList<Tramo> &tramos, qsizetype leidos)
+    {
+        m_texto.clear();
+        m_formatos.clear();
+        for (const Tramo &tramo : tramos) {
+            if (leidos <= 0)
+                break;
+            const QString propio
+                = conSaltos(acortado(tramo.texto.first(std::min(leidos, tramo.texto.size()))));
+            leidos -= tramo.texto.size();
+            if (tramo.formato) {
+                QTextLayout::FormatRange rango;
+                rango.start = int(m_texto.size());
+                rango.length = int(propio.size());
+                rango.format = *tramo.formato;
+                m_formatos.append(rango);
+            }
+            m_texto += propio;
+        }
+    }
+
+    // Lays the text out until a line falls below the box: `m_lineas` are shown, and `m_sobra`
+    // tells that more text follows them.
+    void disponer()
+    {
+        m_disposicion.setText(m_texto);
+        m_disposicion.setFormats(m_formatos);
+        QTextOption opcion(m_alineacion);
+        opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_disposicion.setTextOption(opcion);
+        m_disposicion.beginLayout();
+        m_lineas = 0;
+        m_sobra = false;
+        qreal y = 0;
+        for (QTextLine linea = m_disposicion.createLine(); linea.isValid();
+             linea = m_disposicion.createLine()) {
+            linea.setLeadingIncluded(true);
+            linea.setLineWidth(m_ancho);
+            linea.setPosition(QPointF(0, y));
+            if (m_lineas > 0 && y + linea.height() > m_altoMaximo) {
+                m_sobra = true;
+                break;
+            }
+            y += linea.height();
+            ++m_lineas;
+        }
+        m_disposicion.endLayout();
+        m_alto = y;
+    }
+
+    // Cuts the text after the last line shown, leaving room on it for the ellipsis, and lays it
+    // out again; while the ellipsis still falls onto a line of its own, one more character goes.
+    void recortar()
+    {
+        const QTextLine ultima = m_disposicion.lineAt(m_lineas - 1);
+        const int desde = ultima.textStart();
+        int hasta = desde + ultima.textLength();
+        const qreal elipsis
+            = QFontMetricsF(resuelta(fuenteEn(hasta - 1))).horizontalAdvance(QChar(0x2026));
+        const int cabe
+            = ultima.xToCursor(ultima.x() + m_ancho - elipsis, QTextLine::CursorBetweenCharacters);
+        if (cabe >= desde && cabe < hasta)
+            hasta = cabe;
+        const int lineas = m_lineas;
+        const QString texto = m_texto;
+        const QList<QTextLayout::FormatRange> formatos = m_formatos;
+        for (int intento = 0; intento < 64 && hasta >= desde; ++intento) {
+            int fin = hasta;
+            while (fin > desde
+                   && (texto.at(fin - 1).isSpace() || texto.at(fin - 1).isHighSurrogate()))
+                --fin;
+            m_texto = texto.first(fin) + QChar(0x2026);
+            m_formatos.clear();
+            for (QTextLayout::FormatRange rango : formatos) {
+                if (rango.start >= fin)
+                    break;
+                rango.length = std::min(rango.length, fin - rango.start);
+                m_formatos.append(rango);
+            }
+            // The ellipsis in the format of what it follows.
+            if (!m_formatos.isEmpty() && m_formatos.last().start + m_formatos.last().length == fin)
+                ++m_formatos.last().length;
+            disponer();
+            if (!m_sobra && m_lineas <= lineas)
+                break;
+            hasta = fin - 1;
+        }
+        // However it ended, the lines shown are those that fit.
+        m_sobra = false;
+    }
+
+    QFont fuenteEn(int posicion) const
+    {
+        for (const QTextLayout::FormatRange &rango : m_formatos) {
+            if (posicion >= rango.start && posicion < rango.start + rango.length)
+                return rango.format.font();
+        }
+        return m_disposicion.font();
+    }
+
+    QTextLayout m_disposicion;
+    Qt::Alignment m_alineacion;
+    qreal m_ancho;
+    qreal m_altoMaximo;
+    QString m_texto;
+    QList<QTextLayout::FormatRange> m_formatos;
+    int m_lineas = 0;
+    bool m_sobra = false;
+    qreal m_alto = 0;
+};
 
 qreal altoDeLineaVacia(const QFont &fuente)
 {
@@ -188,7 +344,7 @@ void dibujar(QPainter &pintor, const Paginas::Pieza &pieza, qreal x, qreal y0, q
             const Columna &columna = tabla.columnas.at(i);
             dibujarTexto(
                 pintor, columna.titulo,
-                QRectF(xi + 3, y0 + encabezado->y + 3, medidas.at(i) - 6, encabezado->alto),
+                QRectF(xi + 3, y0 + encabezado->y + 3, medidas.at(i) - 6, encabezado->alto - 6),
                 atributos(tabla.tamano - 0.5, true, Qt::black, columna.alineacion));
             xi += medidas.at(i);
         }
@@ -210,11 +366,13 @@ void dibujar(QPainter &pintor, const Paginas::Pieza &pieza, qreal x, qreal y0, q
         } else {
             const QList<qreal> medidas = Paginas::anchos(tabla, ancho);
             qreal xi = x;
+            // Each cell's box is the row's measured text height, so a cell cut where it was
+            // measured shows the same lines and the same ellipsis.
             for (qsizetype i = 0;
                  i < fila.celdas.size() && i < tabla.columnas.size() && i < medidas.size(); ++i) {
                 dibujarTexto(
                     pintor, fila.celdas.at(i),
-                    QRectF(xi + 3, caja.y() + 3, medidas.at(i) - 6, pieza_fila->alto),
+                    QRectF(xi + 3, caja.y() + 3, medidas.at(i) - 6, pieza_fila->alto - 6),
                     atributos(tabla.tamano, fila.negrita, color, tabla.columnas.at(i).alineacion));
                 xi += medidas.at(i);
             }
@@ -246,14 +404,13 @@ Atributos atributos(qreal tamano, bool negrita, const QColor &color, Qt::Alignme
     return Atributos {fuente, color, alineacion};
 }
 
-qreal alto(const QString &texto, qreal ancho, const Atributos &atributos)
+qreal alto(const QString &texto, qreal ancho, const Atributos &atributos, qreal altoMaximo)
 {
     if (texto.isEmpty())
         return atributos.fuente ? altoDeLineaVacia(*atributos.fuente) : 10;
-    QTextLayout disposicion(conSaltos(acortado(texto)),
-                            resuelta(atributos.fuente.value_or(QFont())),
-                            const_cast<QPaintDevice *>(&dispositivo72()));
-    return std::ceil(disponer(disposicion, ancho, atributos.alineacion));
+    const Disposicion disposicion({Tramo {texto, std::nullopt}}, atributos.fuente.value_or(QFont()),
+                                  atributos.alineacion, ancho, altoMaximo);
+    return std::ceil(disposicion.alto());
 }
 
 void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
@@ -261,33 +418,24 @@ void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
 {
     if (texto.isEmpty())
         return;
-    QTextLayout disposicion(conSaltos(acortado(texto)),
-                            resuelta(atributos.fuente.value_or(QFont())),
-                            const_cast<QPaintDevice *>(&dispositivo72()));
-    disponer(disposicion, caja.width(), atributos.alineacion);
+    const Disposicion disposicion({Tramo {texto, std::nullopt}}, atributos.fuente.value_or(QFont()),
+                                  atributos.alineacion, caja.width(), caja.height() + 0.5);
     pintor.save();
     pintor.setPen(atributos.color);
-    for (int i = 0; i < disposicion.lineCount(); ++i) {
-        const QTextLine linea = disposicion.lineAt(i);
-        // A line that does not start inside the box is left out, as a box of one line shows
-        // only the first line of a long title.
-        if (i > 0 && linea.y() + linea.height() > caja.height() + 0.5)
-            break;
-        linea.draw(&pintor, caja.topLeft());
-    }
+    disposicion.dibujar(pintor, caja.topLeft());
     pintor.restore();
 }
 
 namespace {
 
-// One layout of every part, each range in its own font and colour; the first part's font sets
-// the text between ranges and the alignment.
+// The parts as one text, each in its own font and colour; the first part's font sets the text
+// between ranges and the alignment.
 struct DisposicionPartes
 {
-    QString texto;
+    QList<Tramo> tramos;
     QFont fuente;
-    QList<QTextLayout::FormatRange> formatos;
     Qt::Alignment alineacion = Qt::AlignLeft;
+    bool vacia = true;
 
     explicit DisposicionPartes(const QList<Parte> &partes)
     {
@@ -295,49 +443,36 @@ struct DisposicionPartes
             fuente = partes.first().atributos.fuente.value_or(QFont());
             alineacion = partes.first().atributos.alineacion;
         }
-        // Each part is prepared on its own, so the ranges count what is laid out.
         for (const Parte &parte : partes) {
-            const QString propio = conSaltos(acortado(parte.texto));
-            QTextLayout::FormatRange rango;
-            rango.start = int(texto.size());
-            rango.length = int(propio.size());
-            rango.format.setFont(resuelta(parte.atributos.fuente.value_or(fuente)));
-            rango.format.setForeground(parte.atributos.color);
-            formatos.append(rango);
-            texto += propio;
+            QTextCharFormat formato;
+            formato.setFont(resuelta(parte.atributos.fuente.value_or(fuente)));
+            formato.setForeground(parte.atributos.color);
+            tramos.append(Tramo {parte.texto, formato});
+            vacia = vacia && parte.texto.isEmpty();
         }
     }
 };
 
 } // namespace
 
-qreal alto(const QList<Parte> &partes, qreal ancho)
+qreal alto(const QList<Parte> &partes, qreal ancho, qreal altoMaximo)
 {
     const DisposicionPartes d(partes);
-    if (d.texto.isEmpty())
+    if (d.vacia)
         return altoDeLineaVacia(d.fuente);
-    QTextLayout disposicion(d.texto, resuelta(d.fuente),
-                            const_cast<QPaintDevice *>(&dispositivo72()));
-    disposicion.setFormats(d.formatos);
-    return std::ceil(disponer(disposicion, ancho, d.alineacion));
+    const Disposicion disposicion(d.tramos, d.fuente, d.alineacion, ancho, altoMaximo);
+    return std::ceil(disposicion.alto());
 }
 
 void dibujarPartes(QPainter &pintor, const QList<Parte> &partes, const QRectF &caja)
 {
     const DisposicionPartes d(partes);
-    if (d.texto.isEmpty())
+    if (d.vacia)
         return;
-    QTextLayout disposicion(d.texto, resuelta(d.fuente),
-                            const_cast<QPaintDevice *>(&dispositivo72()));
-    disposicion.setFormats(d.formatos);
-    disponer(disposicion, caja.width(), d.alineacion);
+    const Disposicion disposicion(d.tramos, d.fuente, d.alineacion, caja.width(),
+                                  caja.height() + 0.5);
     pintor.save();
-    for (int i = 0; i < disposicion.lineCount(); ++i) {
-        const QTextLine linea = disposicion.lineAt(i);
-        if (i > 0 && linea.y() + linea.height() > caja.height() + 0.5)
-            break;
-        linea.draw(&pintor, caja.topLeft());
-    }
+    disposicion.dibujar(pintor, caja.topLeft());
     pintor.restore();
 }
 

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QFuture>
 #include <QFont>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -22,6 +22,8 @@ class QPainter;
 // that the writer lays on US Letter pages, portrait or landscape, under the same header (logo,
 // script title, report title, date and a rule) and footer (page N of M and the application's
 // name) on every page. A table that runs over several pages repeats its header row on each.
+// A text or a table row is never laid out taller than the page it stands on: what does not fit
+// ends with an ellipsis.
 //
 // Lengths are points, the origin is a page's top-left corner and y grows downward. Text is set
 // in Liberation Sans, which every machine that runs the application has, so a report paginates
@@ -45,12 +47,19 @@ struct Atributos
 Atributos atributos(qreal tamano, bool negrita, const QColor &color,
                     Qt::Alignment alineacion = Qt::AlignLeft);
 
+// No page shows a text taller than itself: a text is never laid out further.
+inline constexpr qreal altoMaximoDeTexto = 792;
+
 // The height `texto` takes laid out at `ancho` with `atributos`, rounded up to a whole point.
-// An empty text is one empty line high.
-qreal alto(const QString &texto, qreal ancho, const Atributos &atributos);
+// An empty text is one empty line high. A text taller than `altoMaximo` is measured as it shows
+// in a box that high: the lines that fit (the first one always), the last of them ending with an
+// ellipsis.
+qreal alto(const QString &texto, qreal ancho, const Atributos &atributos,
+           qreal altoMaximo = altoMaximoDeTexto);
 
 // Draws `texto` as `alto` measures it, from the top-left corner of `caja`, at the caja's width.
-// Lines that start below the caja's height are left out; the first line is always drawn.
+// Lines that end below the caja's height are left out; the first line is always drawn. When
+// lines are left out, the last line drawn ends with an ellipsis.
 void dibujarTexto(QPainter &pintor, const QString &texto, const QRectF &caja,
                   const Atributos &atributos);
 
@@ -62,8 +71,9 @@ struct Parte
 };
 
 // The height of the parts laid out as one paragraph at `ancho`, with the first part's alignment,
-// rounded up to a whole point. What is measured here is what `dibujarPartes` draws.
-qreal alto(const QList<Parte> &partes, qreal ancho);
+// rounded up to a whole point, at most `altoMaximo` as for one text. What is measured here is
+// what `dibujarPartes` draws.
+qreal alto(const QList<Parte> &partes, qreal ancho, qreal altoMaximo = altoMaximoDeTexto);
 void dibujarPartes(QPainter &pintor, const QList<Parte> &partes, const QRectF &caja);
 
 struct Columna

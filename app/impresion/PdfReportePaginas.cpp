@@ -1,6 +1,7 @@
 #include "PdfReportePaginas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PdfReporte::Paginas {
 
@@ -48,42 +49,49 @@ private:
     QList<Pagina> m_paginas;
 };
 
-qreal altoDeEncabezado(const Tabla &tabla, const QList<qreal> &medidas)
+// The cells of the header row hold at most half a page, so rows still fit under it.
+qreal altoDeEncabezado(const Tabla &tabla, const QList<qreal> &medidas, qreal altoUtil)
 {
     if (tabla.sinEncabezado)
         return 0;
     if (tabla.columnas.isEmpty())
         return 10 + 6;
     const Atributos deEncabezado = atributos(tabla.tamano - 0.5, true, Qt::black);
+    const qreal maximo = std::floor(altoUtil / 2) - 6;
     qreal mayor = 0;
     for (qsizetype i = 0; i < tabla.columnas.size() && i < medidas.size(); ++i)
-        mayor = std::max(mayor, alto(tabla.columnas.at(i).titulo, medidas.at(i) - 6, deEncabezado));
+        mayor = std::max(
+            mayor, alto(tabla.columnas.at(i).titulo, medidas.at(i) - 6, deEncabezado, maximo));
     return mayor + 6;
 }
 
-qreal altoDeFila(const Tabla &tabla, const Fila &fila, const QList<qreal> &medidas, qreal ancho)
+// A cell holds at most what a page shows under the table's header; what does not fit ends with
+// an ellipsis, so a row is never taller than a page.
+qreal altoDeFila(const Tabla &tabla, const Fila &fila, const QList<qreal> &medidas, qreal ancho,
+                 qreal maximo)
 {
     const Atributos deFila = atributos(tabla.tamano, fila.negrita, Qt::black);
     if (fila.completa)
-        return alto(fila.celdas.value(0), std::max(ancho - 8, 1.0), deFila) + 6;
+        return alto(fila.celdas.value(0), std::max(ancho - 8, 1.0), deFila, maximo) + 6;
     const qsizetype pares = std::min(fila.celdas.size(), medidas.size());
     if (pares == 0)
         return 10 + 6;
     qreal mayor = 0;
     for (qsizetype i = 0; i < pares; ++i)
-        mayor = std::max(mayor, alto(fila.celdas.at(i), medidas.at(i) - 6, deFila));
+        mayor = std::max(mayor, alto(fila.celdas.at(i), medidas.at(i) - 6, deFila, maximo));
     return mayor + 6;
 }
 
 // The header stands on the page of the first row and again at the top of every page the table
 // continues onto.
-void ponerTabla(Cursor &cursor, const Tabla &tabla, qreal ancho)
+void ponerTabla(Cursor &cursor, const Tabla &tabla, qreal ancho, qreal altoUtil)
 {
     const QList<qreal> medidas = anchos(tabla, ancho);
-    const qreal encabezado = tabla.filas.isEmpty() ? 0 : altoDeEncabezado(tabla, medidas);
+    const qreal encabezado = tabla.filas.isEmpty() ? 0 : altoDeEncabezado(tabla, medidas, altoUtil);
+    const qreal maximo = std::floor(altoUtil - encabezado) - 6;
     bool colocada = false;
     for (qsizetype i = 0; i < tabla.filas.size(); ++i) {
-        const qreal alto = altoDeFila(tabla, tabla.filas.at(i), medidas, ancho);
+        const qreal alto = altoDeFila(tabla, tabla.filas.at(i), medidas, ancho, maximo);
         const qreal conEncabezado = alto + (colocada ? 0 : encabezado);
         const qreal antes = cursor.y();
         cursor.hacerSitio(conEncabezado);
@@ -119,19 +127,19 @@ QList<Pagina> paginar(const Documento &documento, qreal ancho, qreal altoUtil)
     for (const Bloque &bloque : documento.bloques) {
         if (const auto *titulo = std::get_if<Titulo>(&bloque)) {
             const Atributos negrita = atributos(13, true, Qt::black);
-            const qreal h = alto(titulo->texto, ancho, negrita);
+            const qreal h = alto(titulo->texto, ancho, negrita, std::floor(altoUtil));
             // A title keeps 30 points of what follows it on its page.
             cursor.hacerSitio(h + 30);
             cursor.poner(PiezaTexto {titulo->texto, negrita, cursor.y(), h});
             cursor.avanzar(h + 6);
         } else if (const auto *texto = std::get_if<Texto>(&bloque)) {
             const Atributos deTexto = atributos(texto->tamano, texto->negrita, texto->color);
-            const qreal h = alto(texto->texto, ancho, deTexto);
+            const qreal h = alto(texto->texto, ancho, deTexto, std::floor(altoUtil));
             cursor.hacerSitio(h);
             cursor.poner(PiezaTexto {texto->texto, deTexto, cursor.y(), h});
             cursor.avanzar(h + 3);
         } else if (const auto *tabla = std::get_if<Tabla>(&bloque)) {
-            ponerTabla(cursor, *tabla, ancho);
+            ponerTabla(cursor, *tabla, ancho, altoUtil);
         } else if (const auto *espacio = std::get_if<Espacio>(&bloque)) {
             cursor.avanzar(espacio->alto);
         } else if (const auto *dibujo = std::get_if<Dibujo>(&bloque)) {

@@ -103,6 +103,19 @@ qreal yDe(const Paginas::Pieza &pieza)
     return std::visit([](const auto &p) { return p.y; }, pieza);
 }
 
+// The words of a page that stand between `izquierda` and `derecha` inside the content area,
+// without spaces: a word broken over lines reads whole.
+QString textoEntre(const PdfPrueba &pdf, int pagina, qreal izquierda, qreal derecha)
+{
+    QString texto;
+    for (const PdfPrueba::Palabra &palabra : pdf.palabras(pagina)) {
+        if (palabra.caja.left() >= izquierda && palabra.caja.left() < derecha
+            && palabra.caja.top() > 54 && palabra.caja.top() < 792 - 34)
+            texto += palabra.texto;
+    }
+    return texto;
+}
+
 qreal altoDeTitulo(const QString &texto)
 {
     return alto(texto, 540, atributos(13, true, Qt::black));
@@ -323,6 +336,113 @@ private Q_SLOTS:
         const QColor fondo = pagina.pixelColor(306, int(58 + conFondo.y + conFondo.alto / 2));
         QVERIFY(fondo.blue() > fondo.red());
         QVERIFY(qGray(pagina.pixel(306, int(58 + simple.y + simple.alto / 2))) > 250);
+    }
+
+    // A cell shows its whole text while it fits a page, a stretch without a break cut to 200
+    // characters and an ellipsis as ever; a text of words too long for a page shows the lines
+    // that fit under the header, the last ending with the same ellipsis, and its row stays on
+    // its page.
+    void unaCeldaMuestraLoQueCabe_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("corto") << u"Ana María López"_s << u"AnaMaríaLópez"_s;
+        QTest::newRow("palabras que caben")
+            << u"palabra "_s.repeated(250).trimmed() << u"palabra"_s.repeated(250);
+        QTest::newRow("sin cortes")
+            << u"N"_s + QString(99999, u'x') << u"N"_s + QString(199, u'x') + QChar(0x2026);
+        // What shows of it is a page of words, so it is checked by its shape below.
+        QTest::newRow("palabras de sobra") << u"palabra "_s.repeated(12500) << QString();
+    }
+    void unaCeldaMuestraLoQueCabe()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QString, mostrado);
+        Tabla tabla;
+        tabla.columnas
+            = {Columna {u"Nombre"_s, 1, Qt::AlignLeft}, Columna {u"Escenas"_s, 1, Qt::AlignLeft}};
+        tabla.filas = {Fila {{u"Luis"_s, u"1"_s}}, Fila {{nombre, u"2"_s}}};
+        Documento documento;
+        documento.bloques = {tabla};
+        const QList<Paginas::Pagina> paginas = Paginas::paginar(documento, 540, 700);
+        const auto &encabezado = std::get<Paginas::PiezaEncabezado>(paginas.last().first());
+        const auto &fila = std::get<Paginas::PiezaFila>(paginas.last().last());
+        QCOMPARE(fila.fila, 1);
+        QVERIFY(fila.y + fila.alto <= 700);
+
+        const PdfPrueba pdf(crear(documento));
+        QCOMPARE(pdf.paginas(), paginas.size());
+        const int pagina = int(paginas.size()) - 1;
+        QString celda = textoEntre(pdf, pagina, 36, 36 + 270);
+        celda.remove(u"Nombre"_s);
+        celda.remove(u"Luis"_s);
+        if (!mostrado.isEmpty()) {
+            QCOMPARE(celda, mostrado);
+            return;
+        }
+        // The header and the row fill the page; the text is cut where a line ends.
+        QCOMPARE(paginas.size(), 2);
+        QVERIFY(encabezado.alto + fila.alto > 700 - 20);
+        QVERIFY(celda.endsWith(QChar(0x2026)));
+        QVERIFY2(u"palabra"_s.repeated(12500).startsWith(celda.chopped(1)), qPrintable(celda));
+        QVERIFY(celda.size() > 1000);
+        // Nothing of the cell runs into the footer.
+        for (const PdfPrueba::Palabra &palabra : pdf.palabras(pagina)) {
+            if (palabra.caja.left() < 36 + 270 && palabra.caja.top() > 54
+                && palabra.caja.top() < 792 - 34)
+                QVERIFY(palabra.caja.bottom() <= 58 + fila.y + fila.alto + 1);
+        }
+    }
+
+    // Drawn in a box, a text shows the lines that fit it: when some are left out, the last line
+    // drawn ends with an ellipsis, however long the text is.
+    void unaCajaMuestraLasLineasQueCaben_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("lineas");
+        QTest::addColumn<bool>("elipsis");
+        QTest::newRow("cabe") << u"Una frase corta."_s << 1 << false;
+        QTest::newRow("tres líneas justas") << u"palabra "_s.repeated(12).trimmed() << 3 << false;
+        QTest::newRow("de sobra") << u"palabra "_s.repeated(40).trimmed() << 3 << true;
+        QTest::newRow("cien mil caracteres") << u"palabra "_s.repeated(12500) << 3 << true;
+    }
+    void unaCajaMuestraLasLineasQueCaben()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, lineas);
+        QFETCH(bool, elipsis);
+        const Atributos diez = atributos(10, false, Qt::black);
+        QImage a72(1, 1, QImage::Format_ARGB32);
+        a72.setDotsPerMeterX(qRound(72 / 0.0254));
+        a72.setDotsPerMeterY(qRound(72 / 0.0254));
+        // Four words to a line: three lines hold twelve.
+        const qreal ancho
+            = QFontMetricsF(*diez.fuente, &a72).horizontalAdvance(u"palabra "_s) * 4.5;
+        const qreal unaLinea = alto(u"palabra"_s, ancho, diez);
+        const qreal tresLineas = alto(u"palabra "_s.repeated(12).trimmed(), ancho, diez);
+        Documento documento;
+        documento.bloques
+            = {Dibujo {200, [&](QPainter &pintor, QPointF esquina, qreal) {
+                           dibujarTexto(pintor, texto, QRectF(esquina, QSizeF(ancho, 3 * unaLinea)),
+                                        diez);
+                       }}};
+        const PdfPrueba pdf(crear(documento));
+        QList<qreal> arribas;
+        QString dibujado;
+        for (const PdfPrueba::Palabra &palabra : pdf.palabras(0)) {
+            // Below the header's rule and inside the drawing.
+            if (palabra.caja.top() < 54 || palabra.caja.top() > 58 + 200)
+                continue;
+            if (std::none_of(arribas.cbegin(), arribas.cend(),
+                             [&](qreal y) { return std::abs(y - palabra.caja.top()) < 1; }))
+                arribas.append(palabra.caja.top());
+            dibujado += palabra.texto;
+        }
+        QCOMPARE(arribas.size(), lineas);
+        QCOMPARE(dibujado.endsWith(QChar(0x2026)), elipsis);
+        const QString sinBlancos = QString(texto).remove(u' ');
+        QVERIFY(sinBlancos.startsWith(elipsis ? dibujado.chopped(1) : dibujado));
+        QCOMPARE(alto(texto, ancho, diez, 3 * unaLinea + 0.5), lineas == 3 ? tresLineas : unaLinea);
     }
 
     // The logo: reduced to fit 160 × 36 and never enlarged, centred in the band from 14 to 50;
