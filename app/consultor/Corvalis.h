@@ -67,6 +67,14 @@ public:
     };
     // The streamed answers by message id.
     using Vivos = QHash<qint64, Vivo>;
+    // What the live stream holds at most, so that a stream that never ends can neither fill the
+    // memory nor stall the window, which lays the whole text out again for each piece. An
+    // answer runs to a few thousand characters: a text of 200,000 (some sixty pages) is cut off
+    // as a broken one is, and the load that ends the answer brings its text. The service writes
+    // one answer per conversation at a time: past 16 open answers a new one is not followed,
+    // and it waits for its load as well.
+    static constexpr qsizetype textoEnVivoMaximo = 200'000;
+    static constexpr qsizetype respuestasEnVivoMaximas = 16;
     // Season findings already written as notes, and those that can go on a scene.
     struct NotasTemporada
     {
@@ -290,6 +298,11 @@ private:
     friend class tst_CorvalisContexto;
     friend class tst_CorvalisAplicar;
 
+    // Applies `cambio` (a callable taking `Vivos &` and answering whether it changed it) to the
+    // streamed answers in place, and notifies when it did.
+    template<typename Cambio>
+    void cambiarVivos(Cambio cambio);
+
     // The script's code, empty without a session.
     QString codigo() const;
     // "guiones/<code>/corvalis", below which every request of the consultant goes.
@@ -405,8 +418,7 @@ public:
                                QString clave, bool confirmar);
     // Creates the script's Quorix project, or updates its logline and synopsis, then resolves
     // "accion", opens it in the browser and says so.
-    QCoro::Task<> proyecto(QJsonObject mensaje, QString nombre, QString logline,
-                           QString sinopsis);
+    QCoro::Task<> proyecto(QJsonObject mensaje, QString nombre, QString logline, QString sinopsis);
 
     // The search in the conversation (CorvalisBusqueda.cpp).
 public:

@@ -46,6 +46,20 @@ qint64 piezaDe(const QJsonValue &valor)
 
 } // namespace
 
+template<typename Cambio>
+void Corvalis::cambiarVivos(Cambio cambio)
+{
+    // The property lets go of its table while it changes, so the change is made in place: a
+    // copy of the table (and of the growing text in it) for every piece made a long answer
+    // slower with each piece.
+    Vivos vivos = vivo.valueBypassingBindings();
+    vivo.setValueBypassingBindings(Vivos {});
+    const bool cambiado = cambio(vivos);
+    vivo.setValueBypassingBindings(std::move(vivos));
+    if (cambiado)
+        vivo.notify();
+}
+
 void Corvalis::recibirEnVivo(const QJsonObject &evento)
 {
     if (!sesion)
@@ -65,28 +79,35 @@ void Corvalis::recibirEnVivo(const QJsonObject &evento)
         return;
     }
     if (tipo.toString() == u"reinicio") {
-        Vivos vivos = vivo.value();
-        if (vivos.remove(*mensaje))
-            vivo = vivos;
+        cambiarVivos([&](Vivos &vivos) { return vivos.remove(*mensaje); });
         return;
     }
     if (tipo.toString() != u"texto")
         return;
 
-    Vivos vivos = vivo.value();
-    Vivo entrada = vivos.value(*mensaje);
-    if (entrada.roto)
-        return;
     const qint64 pieza = piezaDe(evento.value(u"seq"));
-    // Strictly the next piece; a gap, a repeat or a late one ends the stream of this answer.
-    if (pieza >= 1 && pieza - 1 == entrada.seq) {
-        const QJsonValue texto = evento.value(u"texto");
-        if (texto.isString())
-            entrada.texto += texto.toString();
-        entrada.seq = pieza;
-    } else {
-        entrada.roto = true;
-    }
-    vivos.insert(*mensaje, entrada);
-    vivo = vivos;
+    const QJsonValue texto = evento.value(u"texto");
+    cambiarVivos([&](Vivos &vivos) {
+        auto entrada = vivos.find(*mensaje);
+        if (entrada == vivos.end()) {
+            // Past the cap a new answer is not followed: it shows as being thought until the
+            // load that ends it brings its text.
+            if (vivos.size() >= respuestasEnVivoMaximas)
+                return false;
+            entrada = vivos.insert(*mensaje, Vivo {});
+        }
+        if (entrada->roto)
+            return false;
+        // Strictly the next piece; a gap, a repeat or a late one ends the stream of this answer,
+        // and so does a piece that would take its text past the cap.
+        const QString agregado = texto.isString() ? texto.toString() : QString();
+        if (pieza < 1 || pieza - 1 != entrada->seq
+            || agregado.size() > textoEnVivoMaximo - entrada->texto.size()) {
+            entrada->roto = true;
+            return true;
+        }
+        entrada->texto += agregado;
+        entrada->seq = pieza;
+        return true;
+    });
 }

@@ -12,6 +12,7 @@
 #include "RegistroPruebas.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <limits>
@@ -162,6 +163,71 @@ private Q_SLOTS:
         for (const QJsonObject &uno : std::as_const(eventos))
             corvalis.recibirEnVivo(uno);
         QCOMPARE(corvalis.vivo.value(), esperado);
+    }
+
+    // An answer's text stops at its cap: a piece that reaches it is taken, one that would go
+    // past it breaks the answer, which keeps what it had. Each change is told once; what
+    // changes nothing is not told.
+    void elTextoSeCortaEnSuTope_data()
+    {
+        QTest::addColumn<qsizetype>("segunda");
+        QTest::addColumn<Corvalis::Vivo>("esperado");
+        QTest::addColumn<int>("avisos");
+        const qsizetype tope = Corvalis::textoEnVivoMaximo;
+        const QString primera(tope - 10, u'a');
+        QTest::newRow("hasta el tope")
+            << qsizetype(10) << Corvalis::Vivo {primera + QString(10, u'b'), 2, false} << 3;
+        QTest::newRow("uno de más") << qsizetype(11) << Corvalis::Vivo {primera, 1, true} << 2;
+    }
+    void elTextoSeCortaEnSuTope()
+    {
+        QFETCH(qsizetype, segunda);
+        QFETCH(Corvalis::Vivo, esperado);
+        QFETCH(int, avisos);
+        m_entorno.servicio.gancho(
+            "POST", "guiones",
+            QJsonObject {{"codigo", "57"}, {"dueno", m_entorno.ana.id}, {"titulo", "Cincuenta"}});
+        auto sesion = E::abrir(QStringLiteral("57"));
+        Corvalis corvalis;
+        corvalis.sesion = sesion.get();
+        QSignalSpy cambios(&corvalis, &Corvalis::vivoCambiado);
+        corvalis.recibirEnVivo(pieza(1, QString(Corvalis::textoEnVivoMaximo - 10, u'a')));
+        corvalis.recibirEnVivo(pieza(2, QString(segunda, u'b')));
+        // One more piece: taken only while the answer is whole.
+        corvalis.recibirEnVivo(pieza(3, QString()));
+        if (!esperado.roto)
+            esperado.seq = 3;
+        QCOMPARE(corvalis.vivo.value(), (Corvalis::Vivos {{9, esperado}}));
+        QCOMPARE(cambios.size(), avisos);
+    }
+
+    // At most so many answers are followed at once: the next one is not, while those open keep
+    // growing; once one of them restarts and leaves, the next one is followed.
+    void lasRespuestasAbiertasTienenTope()
+    {
+        m_entorno.servicio.gancho(
+            "POST", "guiones",
+            QJsonObject {{"codigo", "57"}, {"dueno", m_entorno.ana.id}, {"titulo", "Cincuenta"}});
+        auto sesion = E::abrir(QStringLiteral("57"));
+        Corvalis corvalis;
+        corvalis.sesion = sesion.get();
+        const qint64 tope = Corvalis::respuestasEnVivoMaximas;
+        for (qint64 m = 1; m <= tope; ++m)
+            corvalis.recibirEnVivo(pieza(1, u"R%1"_s.arg(m), m));
+        QCOMPARE(corvalis.vivo.value().size(), tope);
+
+        QSignalSpy cambios(&corvalis, &Corvalis::vivoCambiado);
+        corvalis.recibirEnVivo(pieza(1, "Otra", tope + 1));
+        QVERIFY(!corvalis.vivo.value().contains(tope + 1));
+        QCOMPARE(cambios.size(), 0);
+        corvalis.recibirEnVivo(pieza(2, "+", 1));
+        QCOMPARE(corvalis.vivo.value().value(1), (Corvalis::Vivo {"R1+", 2, false}));
+
+        corvalis.recibirEnVivo(evento("reinicio", 2));
+        corvalis.recibirEnVivo(pieza(1, "Otra", tope + 1));
+        QCOMPARE(corvalis.vivo.value().value(tope + 1), (Corvalis::Vivo {"Otra", 1, false}));
+        QCOMPARE(corvalis.vivo.value().size(), tope);
+        QCOMPARE(cambios.size(), 3);
     }
 
     // Without a session nothing is applied: no script to tell the events' own from others'.
