@@ -1,17 +1,34 @@
 #include "DayOutOfDays.h"
 
-#include <QStringList>
+#include <QStringView>
 
 QString DayOutOfDays::nombrePropio(const QString &nombre)
 {
-    // Split at the space alone, keeping empty pieces, so the spacing survives as typed.
-    QStringList piezas = nombre.toLower().split(u' ');
-    for (QString &pieza : piezas) {
-        if (pieza.isEmpty())
-            continue;
-        // One character may upper-case into several (ß becomes SS).
-        const qsizetype ancho = pieza.at(0).isHighSurrogate() && pieza.size() > 1 ? 2 : 1;
-        pieza = pieza.left(ancho).toUpper() + pieza.mid(ancho);
+    // Pieces end at the space alone, empty ones included, so the spacing survives as typed. The
+    // name is copied once: a pasted name can be long, and a list of its pieces cost an
+    // allocation per word.
+    const QString bajo = nombre.toLower();
+    QString resultado;
+    resultado.reserve(bajo.size());
+    for (qsizetype desde = 0; desde <= bajo.size();) {
+        qsizetype hasta = bajo.indexOf(u' ', desde);
+        if (hasta < 0)
+            hasta = bajo.size();
+        if (hasta > desde) {
+            const QChar primera = bajo.at(desde);
+            if (primera.unicode() < 0x80) {
+                resultado += primera.toUpper();
+                resultado += QStringView(bajo).sliced(desde + 1, hasta - desde - 1);
+            } else {
+                // One character may upper-case into several (ß becomes SS).
+                const qsizetype ancho = primera.isHighSurrogate() && hasta - desde > 1 ? 2 : 1;
+                resultado += QStringView(bajo).sliced(desde, ancho).toString().toUpper();
+                resultado += QStringView(bajo).sliced(desde + ancho, hasta - desde - ancho);
+            }
+        }
+        if (hasta < bajo.size())
+            resultado += u' ';
+        desde = hasta + 1;
     }
-    return piezas.join(u' ');
+    return resultado;
 }
