@@ -162,6 +162,40 @@ Disponible disponibleDe(const Produccion &p)
     };
 }
 
+// The unplaced strips by reason, and those said not to fit although some day of the schedule
+// still has room for them (which must never happen).
+void contarSinLugar(benchmark::State &estado, const Produccion &p, const Resultado &r)
+{
+    detalle::Datos datos(p.strips, p.dias, Prioridad::equilibrado);
+    datos.preguntar(disponibleDe(p));
+    std::vector<int> dias(size_t(p.strips.size()), -1);
+    for (int s = 0; s < p.strips.size(); ++s) {
+        const auto asignacion = r.asignaciones.constFind(p.strips[s].id);
+        if (asignacion != r.asignaciones.cend() && asignacion->fecha)
+            dias[size_t(s)] = datos.indiceDia.value(*asignacion->fecha, -1);
+    }
+    const detalle::Plan plan = detalle::planCanonico(datos, dias);
+    int noCabe = 0;
+    int sinTiempo = 0;
+    int conSitio = 0;
+    for (const SinLugar &sin : r.sinLugar) {
+        noCabe += sin.motivo == MotivoSinLugar::noCabe ? 1 : 0;
+        sinTiempo += sin.motivo == MotivoSinLugar::sinTiempo ? 1 : 0;
+        if (sin.motivo != MotivoSinLugar::noCabe)
+            continue;
+        const int s = int(datos.ids.indexOf(sin.id));
+        for (int dia = 0; dia < datos.numDias; ++dia) {
+            if (plan.cabe(s, dia)) {
+                ++conSitio;
+                break;
+            }
+        }
+    }
+    estado.counters["noCabe"] = noCabe;
+    estado.counters["noCabeConSitio"] = conSitio;
+    estado.counters["sinTiempo"] = sinTiempo;
+}
+
 void correr(benchmark::State &estado, std::optional<int> iteraciones, qint64 milisegundos)
 {
     const int numStrips = int(estado.range(0));
@@ -183,6 +217,7 @@ void correr(benchmark::State &estado, std::optional<int> iteraciones, qint64 mil
     estado.counters["plantado"] = costoPlantado(p, prioridad);
     estado.counters["iteraciones"] = r.iteraciones;
     estado.counters["sinLugar"] = double(r.sinLugar.size());
+    contarSinLugar(estado, p, r);
 }
 
 void argumentos(benchmark::internal::Benchmark *b)
@@ -220,6 +255,23 @@ BENCHMARK(agendarGrande)
     ->Args({500, 1})
     ->Args({1000, 1})
     ->Args({3000, 1})
+    ->Args({5000, 1})
+    ->Args({5000, 2})
+    ->ArgNames({"tiras", "semilla"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The greedy placement alone (no improvement, no budget to cut it): how its time grows with the
+// production.
+static void colocacionVoraz(benchmark::State &estado)
+{
+    correr(estado, 0, 600000);
+}
+BENCHMARK(colocacionVoraz)
+    ->Args({1000, 1})
+    ->Args({3000, 1})
+    ->Args({5000, 1})
+    ->Args({10000, 1})
     ->ArgNames({"tiras", "semilla"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

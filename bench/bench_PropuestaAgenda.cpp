@@ -1,9 +1,18 @@
+#include "agenda/AgendaRodajeEstado.h"
+#include "lectores/LectorGuion.h"
 #include "produccion/ProduccionGuion.h"
 #include "produccion/PropuestaAgenda.h"
 
 #include "CalendarioHostil.h"
+#include "FilasEscenas.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +125,136 @@ void BM_ConflictosDeCadaStrip(benchmark::State &estado)
     }
     estado.counters["strips"] = double(vistos);
 }
+
+// The production that scripts/generar_produccion.py writes, of `escenas` scenes (every strip
+// waiting to be scheduled, a dozen cast members, fourteen locations), read as the application
+// reads a local script.
+struct Generada
+{
+    std::optional<CalendarioRodaje> cal;
+    QHash<QString, FilaEscena> filas;
+    QList<QJsonObject> catalogo;
+};
+
+const Generada &generada(int escenas)
+{
+    static std::map<int, Generada> hechas;
+    if (const auto hecha = hechas.find(escenas); hecha != hechas.end())
+        return hecha->second;
+    Generada &g = hechas[escenas];
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("produccion.guion"));
+    QProcess guion;
+    guion.start(QStringLiteral("python3"),
+                {QStringLiteral(DRAVELIN_DATOS_BANCO "/../../scripts/generar_produccion.py"),
+                 QString::number(escenas), ruta});
+    QFile archivo(ruta);
+    if (!guion.waitForFinished(120000) || guion.exitCode() != 0
+        || !archivo.open(QIODevice::ReadOnly))
+        return g;
+    const QJsonObject leido = LectorGuion::leer(archivo.readAll());
+    const auto sinHtml = [](const QString &) -> std::optional<QList<Tramo>> {
+        return std::nullopt;
+    };
+    QList<Renglon> renglones;
+    for (const QJsonValue &elemento : leido.value(u"contenido").toArray()) {
+        Renglon r(elemento.toObject(), sinHtml);
+        if (r.id.isEmpty())
+            r.id = Renglon::nuevoId();
+        renglones.append(r);
+    }
+    // Scenes of one to twelve eighths, in turn.
+    QHash<QString, qint64> octavos;
+    for (const FilaEscena &fila :
+         filasEscenas(renglones, [](qsizetype n) { return qint64(1 + n % 12); })) {
+        g.filas.insert(fila.id, fila);
+        octavos.insert(fila.id, fila.octavos);
+    }
+    for (const QJsonValue &item : leido.value(u"catalogo").toArray())
+        g.catalogo.append(item.toObject());
+    g.cal.emplace(renglones, leido.value(u"configuracion").toObject(), octavos);
+    return g;
+}
+
+// A proposal for the whole generated production with the real engine, as the options sheet asks
+// for it: the 4000 ms budget and no iteration count. Every strip left without a day is counted
+// by its reason, and those said not to fit are checked against the schedule the engine returned:
+// "noCabeConSitio" counts the ones some day still has room for, which must be none. (The days
+// the proposal offers end at its horizon, so part of the largest production has no room.)
+void BM_ArmarProduccionGenerada(benchmark::State &estado)
+{
+    const Generada &g = generada(int(estado.range(0)));
+    if (!g.cal) {
+        estado.SkipWithError("no se pudo generar la producción");
+        return;
+    }
+    // What the engine was given and what it answered, checked while the build that made its
+    // availability test is still running.
+    qsizetype strips = 0;
+    qsizetype dias = 0;
+    AgendaRodaje::Resultado resultado;
+    std::map<AgendaRodaje::MotivoSinLugar, int> porMotivo;
+    int conSitio = 0;
+    const PropuestaAgenda::Motor motor = PropuestaAgenda::motor();
+    const PropuestaAgenda::Motor observado
+        = [&](const QList<AgendaRodaje::Strip> &s, const QList<AgendaRodaje::Dia> &d,
+              const AgendaRodaje::Disponible &disponible, AgendaRodaje::Prioridad prioridad,
+              qint64 semilla) {
+              resultado = motor(s, d, disponible, prioridad, semilla);
+              estado.PauseTiming();
+              strips = s.size();
+              dias = d.size();
+              AgendaRodaje::detalle::Datos datos(s, d, prioridad);
+              datos.preguntar(disponible);
+              std::vector<int> diaDe(size_t(s.size()), -1);
+              for (int i = 0; i < s.size(); ++i) {
+                  const auto asignacion = resultado.asignaciones.constFind(s[i].id);
+                  if (asignacion != resultado.asignaciones.cend() && asignacion->fecha)
+                      diaDe[size_t(i)] = datos.indiceDia.value(*asignacion->fecha, -1);
+              }
+              const AgendaRodaje::detalle::Plan plan
+                  = AgendaRodaje::detalle::planCanonico(datos, diaDe);
+              porMotivo.clear();
+              conSitio = 0;
+              for (const AgendaRodaje::SinLugar &sin : resultado.sinLugar) {
+                  ++porMotivo[sin.motivo];
+                  if (sin.motivo != AgendaRodaje::MotivoSinLugar::noCabe)
+                      continue;
+                  const int e = int(datos.ids.indexOf(sin.id));
+                  for (int dia = 0; dia < datos.numDias; ++dia) {
+                      if (plan.cabe(e, dia)) {
+                          ++conSitio;
+                          break;
+                      }
+                  }
+              }
+              estado.ResumeTiming();
+              return resultado;
+          };
+    for (auto _ : estado) {
+        const PropuestaAgenda::Armado armado = PropuestaAgenda::armar(
+            *g.cal, PropuestaAgenda::Opciones {}, 1, {}, {}, g.filas, g.catalogo, {},
+            {QStringLiteral("COMIDA"), QStringLiteral("Día :numero")},
+            [](const CalendarioRodaje::Item &, const QString &) { return true; }, observado);
+        if (!armado.propuesta) {
+            estado.SkipWithError(qPrintable(armado.fallo.value_or(QString())));
+            return;
+        }
+    }
+    estado.counters["strips"] = double(strips);
+    estado.counters["dias"] = double(dias);
+    estado.counters["iteraciones"] = resultado.iteraciones;
+    estado.counters["noCabe"] = porMotivo[AgendaRodaje::MotivoSinLugar::noCabe];
+    estado.counters["sinTiempo"] = porMotivo[AgendaRodaje::MotivoSinLugar::sinTiempo];
+    estado.counters["noCabeConSitio"] = conSitio;
+}
+BENCHMARK(BM_ArmarProduccionGenerada)
+    ->ArgName("escenas")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void tamanos(benchmark::internal::Benchmark *banco)
 {

@@ -29,6 +29,23 @@ QLabel *linea(const QString &texto, const QString &estilo, QWidget *padre)
     return etiqueta;
 }
 
+QString motivoSinLugar(AgendaRodaje::MotivoSinLugar motivo)
+{
+    switch (motivo) {
+    case AgendaRodaje::MotivoSinLugar::noCabe:
+        break;
+    case AgendaRodaje::MotivoSinLugar::sinDisponibilidad:
+        return QCoreApplication::translate(
+            "BarraPropuestaAgenda",
+            "su reparto o su locación no están disponibles en los días de rodaje considerados");
+    case AgendaRodaje::MotivoSinLugar::sinTiempo:
+        return QCoreApplication::translate(
+            "BarraPropuestaAgenda",
+            "no dio tiempo a buscarle un día, aunque alguno tiene sitio para ella");
+    }
+    return QCoreApplication::translate("BarraPropuestaAgenda", "no cabe en ningún día");
+}
+
 } // namespace
 
 QString resumenPropuesta(const PropuestaAgenda &p)
@@ -94,12 +111,7 @@ QScrollArea *detallePropuesta(const PropuestaAgenda &p, QWidget *padre)
                       .arg(QString::number(p.resumenes.size())),
                   {}, contenido));
     for (const PropuestaAgenda::SinLugar &s : p.sinLugar) {
-        const QString motivo = s.motivo == AgendaRodaje::MotivoSinLugar::noCabe
-            ? QCoreApplication::translate("BarraPropuestaAgenda", "no cabe en ningún día")
-            : QCoreApplication::translate(
-                "BarraPropuestaAgenda",
-                "su reparto o su locación no están disponibles en los días de rodaje "
-                "considerados");
+        const QString motivo = motivoSinLugar(s.motivo);
         const QString destino = s.teniaFecha
             ? QCoreApplication::translate("BarraPropuestaAgenda",
                                           "Se queda en el día donde estaba.")

@@ -958,6 +958,10 @@
         <source>Aplicar</source>
         <translation>Apply</translation>
     </message>
+    <message>
+        <source>no dio tiempo a buscarle un día, aunque alguno tiene sitio para ella</source>
+        <translation>there was no time to find it a day, though some day has room for it</translation>
+    </message>
 </context>
 <context>
     <name>Biblioteca</name>

@@ -8,7 +8,7 @@ namespace {
 
 const char *const textosMomento[] = {"amanecer", "dia", "atardecer", "noche", "otro"};
 const char *const textosPrioridad[] = {"equilibrado", "locaciones", "reparto"};
-const char *const textosMotivo[] = {"no-cabe", "sin-disponibilidad"};
+const char *const textosMotivo[] = {"no-cabe", "sin-disponibilidad", "sin-tiempo"};
 
 template<typename Enum, size_t N>
 std::optional<Enum> desdeTexto(const char *const (&textos)[N], const QString &texto)
@@ -78,17 +78,33 @@ void ordenarDias(const detalle::Datos &d, const detalle::Plan &plan, Resultado &
     }
 }
 
-void resumir(const detalle::Datos &d, const detalle::Plan &plan, const std::vector<int> &movibles,
+// Why a strip has no day. One the greedy placement never reached only lacked the time when some
+// day still has room for it: the days only fill up, so one without room now had none for it then.
+MotivoSinLugar motivoSinLugar(const detalle::Datos &d, const detalle::Plan &plan, int s,
+                              bool sinProbar)
+{
+    bool algunDia = false;
+    for (int dia = 0; dia < d.numDias && !algunDia; ++dia)
+        algunDia = d.permite(s, dia);
+    if (!algunDia)
+        return MotivoSinLugar::sinDisponibilidad;
+    for (int dia = 0; sinProbar && dia < d.numDias; ++dia) {
+        if (plan.cabe(s, dia))
+            return MotivoSinLugar::sinTiempo;
+    }
+    return MotivoSinLugar::noCabe;
+}
+
+void resumir(const detalle::Datos &d, const detalle::Plan &plan, const detalle::Busqueda &busqueda,
              Resultado &resultado)
 {
-    for (int s : movibles) {
-        if (plan.diaDe(s) >= 0)
-            continue;
-        bool algunDia = false;
-        for (int dia = 0; dia < d.numDias && !algunDia; ++dia)
-            algunDia = d.permite(s, dia);
-        resultado.sinLugar.append(SinLugar {
-            d.ids[s], algunDia ? MotivoSinLugar::noCabe : MotivoSinLugar::sinDisponibilidad});
+    std::vector<bool> sinProbar(size_t(d.numStrips), false);
+    for (int s : busqueda.sinProbar)
+        sinProbar[size_t(s)] = true;
+    for (int s : busqueda.movibles) {
+        if (plan.diaDe(s) < 0)
+            resultado.sinLugar.append(
+                SinLugar {d.ids[s], motivoSinLugar(d, plan, s, sinProbar[size_t(s)])});
     }
 
     qint64 octavos = 0;
@@ -177,7 +193,7 @@ Resultado agendar(const QList<Strip> &strips, const QList<Dia> &dias, const Disp
     const detalle::Plan plan = detalle::planCanonico(datos, busqueda->diaDe);
     Resultado resultado;
     ordenarDias(datos, plan, resultado);
-    resumir(datos, plan, busqueda->movibles, resultado);
+    resumir(datos, plan, *busqueda, resultado);
     resultado.iteraciones = busqueda->iteraciones;
     resultado.costo = plan.costoTotal();
     return resultado;

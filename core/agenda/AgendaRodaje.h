@@ -19,7 +19,8 @@ namespace AgendaRodaje {
 // Position in this list indexes the per-day counts of the cost model.
 enum class Momento { amanecer, dia, atardecer, noche, otro };
 enum class Prioridad { equilibrado, locaciones, reparto };
-enum class MotivoSinLugar { noCabe, sinDisponibilidad };
+// `sinTiempo`: the budget ran out before the strip was tried, though some day has room for it.
+enum class MotivoSinLugar { noCabe, sinDisponibilidad, sinTiempo };
 
 QString texto(Momento momento);
 QString texto(Prioridad prioridad);

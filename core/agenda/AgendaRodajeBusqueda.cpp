@@ -265,24 +265,121 @@ TrabajoActor conDia(TrabajoActor t, bool yaTrabaja, int dia)
 
 enum class Colocacion { completa, vencida, detenida };
 
-// Each strip tries every day. The two parts of the local cost that span the whole schedule (the
-// gaps and the touched members' idle days) are read once per strip and adjusted per day by what
-// one more strip on that day changes, so a strip costs a pass over the days, not a pass over the
-// days for every day: the same sums, in the same order, as measuring each day afresh. The clock
-// is read between strips, so a stop or the budget ends the phase with the strips not reached
-// still without a day.
-Colocacion colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &secuencia,
-                            Cronometro &cronometro)
+bool tiene(const Conteo &conteo, int clave)
 {
-    if (d.numDias == 0)
+    for (const auto &[k, cuantos] : conteo.entradas()) {
+        if (k == clave)
+            return true;
+    }
+    return false;
+}
+
+double costoOctavos(const Datos &d, int dia, qint64 octavos)
+{
+    return octavos < d.meta[dia] ? double(d.meta[dia] - octavos) * d.pesos.pesoOctavoFalta
+                                 : double(octavos - d.meta[dia]) * d.pesos.pesoOctavoSobra;
+}
+
+// The least that strip `s` adds to the cost of day `dia`, told from the day's counters alone.
+// Every term but the travel inside the day is exact, and travel never shrinks when a location
+// joins the route: the way through one more point is never shorter than the way without it.
+double aumentoMinimoDelDia(const Datos &d, const EstadoDia &e, int s, int dia)
+{
+    const Pesos &p = d.pesos;
+    // Alone on its day the strip neither mixes nor repeats anything.
+    if (e.n == 0)
+        return p.pesoDiaUsado + costoOctavos(d, dia, d.octavos[s]);
+    double aumento
+        = costoOctavos(d, dia, e.octavos + d.octavos[s]) - costoOctavos(d, dia, e.octavos);
+    const double capacidad = d.capacidad[dia];
+    const double minutos = e.minutos + d.minutos[s];
+    if (minutos > capacidad)
+        aumento += (minutos - capacidad) * p.pesoMinutoExtra;
+    if (e.n >= 2 && e.minutos > capacidad)
+        aumento -= (e.minutos - capacidad) * p.pesoMinutoExtra;
+    if (!tiene(e.locs, d.loc[s]))
+        aumento += p.pesoLocacionExtra;
+    if (!tiene(e.sets, d.set[s]))
+        aumento += p.pesoSetExtra;
+    EstadoDia con;
+    con.momentos = e.momentos;
+    ++con.momentos[d.momento[s]];
+    if (con.mezcla() && !e.mezcla())
+        aumento += p.pesoMezcla;
+    for (Momento repetible : {Momento::amanecer, Momento::atardecer}) {
+        if (d.momento[s] == posicion(repetible) && e.momentos[posicion(repetible)] >= 1)
+            aumento += p.pesoMomentoRepetido;
+    }
+    return aumento;
+}
+
+// One more strip of location `loc` may make it the day's main location, which moves the travel
+// charged between this day and its neighbours either way.
+bool puedeCambiarPrincipal(const EstadoDia &e, int loc)
+{
+    int mayor = 0;
+    int principal = -1;
+    int suya = 0;
+    for (const auto &[clave, cuantos] : e.locs.entradas()) {
+        if (cuantos > mayor) {
+            mayor = cuantos;
+            principal = clave;
+        }
+        if (clave == loc)
+            suya = cuantos;
+    }
+    return suya > 0 && loc != principal && suya + 1 >= mayor;
+}
+
+// More than any day's cost can be, so that rounding in sums of this size stays far below it.
+double cotaDelDia(const Datos &d, const EstadoDia &e, int s, int dia)
+{
+    const Pesos &p = d.pesos;
+    // No two points on the sphere are further apart than half its circumference.
+    constexpr double kmMaximos = 20100;
+    const double n = e.n + 1;
+    return p.pesoDiaUsado
+        + std::abs(e.minutos + d.minutos[s] - d.capacidad[dia]) * p.pesoMinutoExtra
+        + std::abs(double(e.octavos + d.octavos[s] - d.meta[dia]))
+        * std::max(p.pesoOctavoFalta, p.pesoOctavoSobra)
+        + n
+        * (p.pesoLocacionExtra + p.pesoKmDia * kmMaximos + p.pesoSetExtra + p.pesoMomentoRepetido)
+        + p.pesoMezcla + 4 * (p.pesoNocheDia + p.pesoKmEntreDias * kmMaximos);
+}
+
+// Each strip goes to the day where it costs least, as measuring every day afresh would choose:
+// ties go to the earlier day. Measuring a day means putting the strip there and taking it away
+// again, and a production's days grow with its strips, so measuring every day for every strip
+// grows with the square of the production. Instead, every day that takes the strip gets a floor
+// of its score from its counters first (`aumentoMinimoDelDia`, with the gaps and the touched
+// members' idle days as they would be, which are exact); the day with the lowest floor is
+// measured first, and after it only the days whose floor could still beat the best score found.
+// The two parts of the local cost that span the whole schedule (the gaps and the idle days) are
+// read once per strip and adjusted per day by what one more strip on that day changes. The clock
+// is read between strips, so a stop or the budget ends the phase with the strips not reached
+// still without a day; `hechas` counts the strips tried.
+Colocacion colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &secuencia,
+                            Cronometro &cronometro, size_t &hechas)
+{
+    hechas = 0;
+    if (d.numDias == 0) {
+        hechas = secuencia.size();
         return Colocacion::completa;
+    }
     // One clock read per this many strip-day trials.
     constexpr qint64 pruebasPorLectura = 4096;
     qint64 pruebas = 0;
     std::vector<TrabajoActor> trabajos;
     std::vector<double> esperasAntes;
     std::vector<double> esperasDespues;
-    for (size_t i = 0; i < secuencia.size(); ++i) {
+    struct Candidato
+    {
+        int dia = 0;
+        double piso = 0;
+        double holgura = 0;
+    };
+    std::vector<Candidato> candidatos;
+    for (; hechas < secuencia.size(); ++hechas) {
         if (pruebas >= pruebasPorLectura) {
             pruebas = 0;
             if (!cronometro.leer(0))
@@ -290,22 +387,20 @@ Colocacion colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &
             if (cronometro.vencido())
                 return Colocacion::vencida;
         }
-        const int s = secuencia[i];
+        const int s = secuencia[hechas];
         const std::vector<int> tocados = actoresDe(d, {s});
         const Plan::Ocupacion ocupacion = plan.ocupacion();
         const double huecosAntes = plan.costoHuecos(ocupacion);
+        const double sinLugar = plan.costoSinLugar();
         trabajos.clear();
         esperasAntes.clear();
+        double sumaAntes = 0;
         for (int actor : tocados) {
             trabajos.push_back(plan.trabajoActor(actor));
             esperasAntes.push_back(plan.costoEspera(actor, trabajos.back()));
+            sumaAntes += esperasAntes.back();
         }
-        int mejorDia = -1;
-        double mejorPuntaje = 0;
-        for (int dia = 0; dia < d.numDias; ++dia) {
-            if (!plan.cabe(s, dia))
-                continue;
-            ++pruebas;
+        const auto conEste = [&](int dia) {
             Plan::Ocupacion con = ocupacion;
             if (plan.estado(dia).n == 0) {
                 ++con.usados;
@@ -317,20 +412,66 @@ Colocacion colocarConAvidez(const Datos &d, Plan &plan, const std::vector<int> &
                 esperasDespues.push_back(plan.costoEspera(
                     actor, conDia(trabajos[a], plan.trabajo(actor, dia) > 0, dia)));
             }
+            return con;
+        };
+        // The score measured as it is defined: the local cost with the strip on the day minus
+        // the same without it.
+        const auto puntaje = [&](int dia) {
+            const Plan::Ocupacion con = conEste(dia);
             const double antes = plan.costoLocal({dia}, huecosAntes, esperasAntes);
             plan.poner(s, dia);
             const double despues = plan.costoLocal({dia}, plan.costoHuecos(con), esperasDespues);
             plan.quitar(s);
             // Two per position makes near ties go to earlier days.
-            const double puntaje = despues - antes + 2.0 * dia;
-            if (mejorDia < 0 || puntaje < mejorPuntaje) {
-                mejorDia = dia;
-                mejorPuntaje = puntaje;
-            }
+            return despues - antes + 2.0 * dia;
+        };
+
+        candidatos.clear();
+        size_t primero = 0;
+        for (int dia = 0; dia < d.numDias; ++dia) {
+            if (!plan.cabe(s, dia))
+                continue;
+            ++pruebas;
+            const EstadoDia &e = plan.estado(dia);
+            const double huecos = plan.costoHuecos(conEste(dia));
+            double sumaDespues = 0;
+            for (double espera : esperasDespues)
+                sumaDespues += espera;
+            // The travel between days may shrink when the main location changes: such a day
+            // has no floor but is measured.
+            const bool sinPiso = e.n > 0 && puedeCambiarPrincipal(e, d.loc[s]);
+            const double piso = sinPiso ? -std::numeric_limits<double>::infinity()
+                                        : -d.pesos.pesoSinLugar + (huecos - huecosAntes)
+                    + (sumaDespues - sumaAntes) + aumentoMinimoDelDia(d, e, s, dia) + 2.0 * dia;
+            // The score is a difference of two sums of non-negative terms, each rounded: the
+            // margin is far above what rounding can take from sums of this size.
+            const double holgura = 1e-12
+                    * (2 * sinLugar + huecosAntes + huecos + sumaAntes + sumaDespues
+                       + 2 * cotaDelDia(d, e, s, dia))
+                + 1e-9;
+            if (candidatos.empty() || piso < candidatos[primero].piso)
+                primero = candidatos.size();
+            candidatos.push_back({dia, piso, holgura});
         }
         ++pruebas;
-        if (mejorDia >= 0)
-            plan.poner(s, mejorDia);
+        if (candidatos.empty())
+            continue;
+
+        int mejorDia = candidatos[primero].dia;
+        double mejorPuntaje = puntaje(mejorDia);
+        for (size_t i = 0; i < candidatos.size(); ++i) {
+            const Candidato &c = candidatos[i];
+            // A day whose floor lies above the best score can neither beat nor tie it.
+            if (i == primero || c.piso - c.holgura > mejorPuntaje)
+                continue;
+            ++pruebas;
+            const double suyo = puntaje(c.dia);
+            if (suyo < mejorPuntaje || (suyo == mejorPuntaje && c.dia < mejorDia)) {
+                mejorDia = c.dia;
+                mejorPuntaje = suyo;
+            }
+        }
+        plan.poner(s, mejorDia);
     }
     return Colocacion::completa;
 }
@@ -568,7 +709,9 @@ std::optional<Busqueda> buscar(const Datos &d, qint64 semilla, std::optional<int
             plan.poner(s, *dia);
     }
 
-    switch (colocarConAvidez(d, plan, secuenciaColocacion(d, movibles), cronometro)) {
+    const std::vector<int> secuencia = secuenciaColocacion(d, movibles);
+    size_t hechas = 0;
+    switch (colocarConAvidez(d, plan, secuencia, cronometro, hechas)) {
     case Colocacion::completa:
         break;
     case Colocacion::detenida:
@@ -577,6 +720,7 @@ std::optional<Busqueda> buscar(const Datos &d, qint64 semilla, std::optional<int
         // The budget ran out before every strip had been tried: what was placed stands, and the
         // rest is reported without a day rather than given days nobody weighed.
         busqueda.diaDe = plan.diasDeStrips();
+        busqueda.sinProbar.assign(secuencia.begin() + qsizetype(hechas), secuencia.end());
         return busqueda;
     }
 

@@ -218,6 +218,8 @@ struct Busqueda
     std::vector<int> diaDe;
     std::vector<int> movibles;
     int iteraciones = 0;
+    // The strips the greedy placement did not reach before the budget ran out.
+    std::vector<int> sinProbar;
 };
 
 // The order of greedy insertion: location by location along the travel chain, each by set and
@@ -225,7 +227,7 @@ struct Busqueda
 std::vector<int> secuenciaColocacion(const Datos &datos, const std::vector<int> &movibles);
 
 // When the budget runs out during the greedy placement, the strips it did not reach stay without
-// a day and nothing else runs; nothing when a stop arrived.
+// a day (`sinProbar`) and nothing else runs; nothing when a stop arrived.
 std::optional<Busqueda> buscar(const Datos &datos, qint64 semilla, std::optional<int> iteraciones,
                                Cronometro &cronometro, const Control &control);
 

@@ -147,6 +147,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("linea");
         QTest::newRow("no cabe") << int(AgendaRodaje::MotivoSinLugar::noCabe) << false
                                  << u"Escena 12: no cabe en ningún día. Se queda en Por asignar."_s;
+        QTest::newRow("sin tiempo")
+            << int(AgendaRodaje::MotivoSinLugar::sinTiempo) << false
+            << u"Escena 12: no dio tiempo a buscarle un día, aunque alguno tiene sitio para ella. "
+               u"Se queda en Por asignar."_s;
         QTest::newRow("sin disponibilidad, tenía fecha")
             << int(AgendaRodaje::MotivoSinLugar::sinDisponibilidad) << true
             << u"Escena 12: su reparto o su locación no están disponibles en los días de rodaje "

@@ -121,6 +121,8 @@ private Q_SLOTS:
         QCOMPARE(texto(Prioridad::locaciones), u"locaciones"_s);
         QCOMPARE(texto(MotivoSinLugar::noCabe), u"no-cabe"_s);
         QCOMPARE(texto(MotivoSinLugar::sinDisponibilidad), u"sin-disponibilidad"_s);
+        QCOMPARE(texto(MotivoSinLugar::sinTiempo), u"sin-tiempo"_s);
+        QCOMPARE(motivoDesdeTexto(u"sin-tiempo"_s), MotivoSinLugar::sinTiempo);
         QCOMPARE(momentoDesdeTexto(u"atardecer"_s), Momento::atardecer);
         QCOMPARE(prioridadDesdeTexto(u"reparto"_s), Prioridad::reparto);
         QCOMPARE(motivoDesdeTexto(u"sin-disponibilidad"_s), MotivoSinLugar::sinDisponibilidad);

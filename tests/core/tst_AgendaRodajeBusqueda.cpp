@@ -169,6 +169,21 @@ QHash<QString, QString> vorazDeReferencia(const Produccion &p, Prioridad priorid
     return fechas;
 }
 
+// Whether some day of the schedule `r` still has room for strip `id`.
+bool tieneSitio(const Produccion &p, const Resultado &r, const QString &id)
+{
+    detalle::Datos d(p.strips, p.dias, Prioridad::equilibrado);
+    d.preguntar(p.disponible());
+    const std::vector<int> dias = diasDe(p, r);
+    const detalle::Plan plan = detalle::planCanonico(d, dias);
+    const int s = int(d.ids.indexOf(id));
+    for (int dia = 0; dia < d.numDias; ++dia) {
+        if (plan.cabe(s, dia))
+            return true;
+    }
+    return false;
+}
+
 QHash<QString, QString> fechasDe(const Resultado &r)
 {
     QHash<QString, QString> fechas;
@@ -385,6 +400,7 @@ private Q_SLOTS:
         QTest::newRow("150 locaciones") << 150 << 2 << Prioridad::locaciones;
         QTest::newRow("240 reparto") << 240 << 3 << Prioridad::reparto;
         QTest::newRow("300") << 300 << 4 << Prioridad::equilibrado;
+        QTest::newRow("1200 reparto") << 1200 << 5 << Prioridad::reparto;
     }
 
     void laVorazIncrementalEsLaDeSiempre()
@@ -399,9 +415,25 @@ private Q_SLOTS:
         QCOMPARE(fechasDe(r), vorazDeReferencia(p, prioridad));
     }
 
+    // The same on small productions of every shape: varied rooms and targets, pins, a strip
+    // longer than a day, unavailable pairs, locations without coordinates.
+    void laVorazIncrementalEsLaDeSiempreEnPequenas()
+    {
+        QRandomGenerator azar(4242);
+        for (int caso = 0; caso < 300; ++caso) {
+            const Produccion p = generar(azar);
+            const auto prioridad = Prioridad(caso % 3);
+            const Resultado r
+                = agendar(p.strips, p.dias, p.disponible(), prioridad, 1, 0, 1000, relojParado());
+            QVERIFY2(fechasDe(r) == vorazDeReferencia(p, prioridad),
+                     qPrintable(u"caso %1"_s.arg(caso)));
+        }
+    }
+
     // The clock is read between strips of the greedy placement: once the budget is spent, the
-    // strips not yet tried are reported without a day (available somewhere, so "no cabe") and
-    // neither the improvement nor the last placement runs.
+    // strips not yet tried stay without a day and neither the improvement nor the last placement
+    // runs. Those that some day still has room for say the time ran out; "no cabe" is said only
+    // of a strip no day has room for.
     void elPresupuestoCortaLaColocacionVoraz()
     {
         const Produccion p = grande(600, 7);
@@ -412,8 +444,13 @@ private Q_SLOTS:
         QVERIFY(!r.sinLugar.isEmpty());
         QVERIFY(!r.asignaciones.isEmpty());
         QCOMPARE(r.asignaciones.size() + r.sinLugar.size(), p.strips.size());
-        for (const SinLugar &sin : r.sinLugar)
-            QCOMPARE(sin.motivo, MotivoSinLugar::noCabe);
+        qsizetype sinTiempo = 0;
+        for (const SinLugar &sin : r.sinLugar) {
+            QVERIFY2(sin.motivo != MotivoSinLugar::sinDisponibilidad, qPrintable(sin.id));
+            QCOMPARE(tieneSitio(p, r, sin.id), sin.motivo == MotivoSinLugar::sinTiempo);
+            sinTiempo += sin.motivo == MotivoSinLugar::sinTiempo ? 1 : 0;
+        }
+        QVERIFY(sinTiempo > 0);
         // Given room, the same production places every strip.
         const Resultado entero = agendar(p.strips, p.dias, p.disponible(), Prioridad::equilibrado,
                                          1, 0, 1000, relojParado());
