@@ -257,6 +257,7 @@ BENCHMARK(agendarGrande)
     ->Args({3000, 1})
     ->Args({5000, 1})
     ->Args({5000, 2})
+    ->Args({10000, 1})
     ->ArgNames({"tiras", "semilla"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
