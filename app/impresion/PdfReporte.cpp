@@ -103,8 +103,8 @@ struct Tramo
 //
 // Only as much of the text is read as can fill the box: a name of a hundred thousand characters
 // shows a page of it at most, and laying it all out for every cell it stands in kept a report
-// busy for minutes. A prefix that an estimate says fills the box is tried first, then one twice
-// as long while the box is not full.
+// busy for minutes. A prefix that an estimate says fills the box is tried first, then a longer
+// one while the box is not full.
 class Disposicion
 {
 public:
@@ -118,13 +118,20 @@ public:
         qsizetype largo = 0;
         for (const Tramo &tramo : tramos)
             largo += tramo.texto.size();
-        for (qsizetype leidos = primeraLectura(fuente);; leidos *= 2) {
+        for (qsizetype leidos = primeraLectura(fuente);;) {
             const bool entero = leidos >= largo;
             preparar(tramos, entero ? largo : leidos);
             disponer();
-            // A box that is not full yet may still take more of the text.
+            // A box that is not full yet may still take more of the text: as much more as the
+            // share of the box this much filled says, and at least twice as much. A text that
+            // the cut of its unbroken stretches shrank to less than half is read whole at once,
+            // as it was before any prefix: reading it again for every longer prefix cost more.
             if (entero || m_sobra)
                 break;
+            const qreal lleno = std::max(m_alto, 1.0) / std::max(m_altoMaximo, 1.0);
+            leidos = m_texto.size() < leidos / 2
+                ? largo
+                : qsizetype(std::min(qreal(leidos) * std::max(2.0, 1.5 / lleno), qreal(largo)));
         }
         if (m_sobra)
             recortar();
