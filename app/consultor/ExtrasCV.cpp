@@ -64,8 +64,13 @@ ExtrasCV::ExtrasCV(Corvalis &cv, SesionGuion *sesion, const QJsonObject &m,
     , m_m(m)
     , m_datos(datos)
     , m_columna(new QVBoxLayout(this))
+    , m_contenido(new QWidget)
+    , m_pila(new QVBoxLayout(m_contenido))
 {
     m_columna->setContentsMargins(0, 0, 0, 0);
+    m_columna->addWidget(m_contenido);
+    m_pila->setContentsMargins(0, 0, 0, 0);
+    m_pila->setSpacing(12);
     construir();
     connect(&cv, &Corvalis::cvCambiado, this, &ExtrasCV::seguirMensaje);
     connect(&cv, &Corvalis::cvCambiado, this, &ExtrasCV::actualizar);
@@ -144,69 +149,114 @@ QStringList ExtrasCV::caminos() const
     return lista;
 }
 
+QJsonValue ExtrasCV::origen(const QString &tarjeta, const QString &valorFicha) const
+{
+    if (tarjeta.startsWith(u"ficha."))
+        return valorFicha;
+    // The form draws everything from the consultant itself.
+    if (tarjeta == u"datosProyecto")
+        return QJsonValue(true);
+    return m_datos.value(tarjeta);
+}
+
+QWidget *ExtrasCV::hacer(const QString &tarjeta, const QString &valorFicha)
+{
+    if (tarjeta == u"caminos") {
+        QPointer<Corvalis> consultor = m_cv;
+        auto *lista = new ListaCV;
+        auto *titulo = etiqueta(tr("Para seguir"), EstiloCV::sistema(12), EstiloCV::gris500);
+        titulo->setContentsMargins(12, 8, 12, 6);
+        lista->agregar(titulo);
+        for (const QString &camino : caminos()) {
+            lista->agregar(new RenglonLista(camino, [consultor, camino] {
+                if (consultor)
+                    consultor->enviar(tr("Me quedo con este camino: %1").arg(camino));
+            }));
+        }
+        return lista;
+    }
+    if (tarjeta == u"aviso") {
+        auto *vista = new QWidget;
+        auto *renglon = new QHBoxLayout(vista);
+        renglon->setContentsMargins(0, 0, 0, 0);
+        renglon->setSpacing(8);
+        auto *simbolo = new QLabel;
+        const int lado = qRound(13 * 1.15);
+        simbolo->setPixmap(
+            Iconos::icono(u"exclamationmark.triangle"_s, EstiloCV::ambar700).pixmap(lado, lado));
+        renglon->addWidget(simbolo, 0, Qt::AlignTop);
+        auto *texto = etiqueta(textoEn(m_datos, u"aviso"), EstiloCV::sistema(13),
+                               QColor::fromRgbF(0.3f, 0.3f, 0.3f));
+        texto->setWordWrap(true);
+        texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        renglon->addWidget(texto, 1, Qt::AlignTop);
+        return vista;
+    }
+    if (tarjeta == u"accion")
+        return new AccionCV(*m_cv, m_sesion, m_m, m_datos.value(u"accion").toObject());
+    if (tarjeta == u"reescritura")
+        return new VersionesCV(*m_cv, m_sesion, m_m, m_datos.value(u"reescritura").toObject());
+    if (tarjeta == u"recuerdo")
+        return new RecuerdoCV(*m_cv, m_m, m_datos.value(u"recuerdo").toObject());
+    if (tarjeta == u"hito")
+        return new HitoCV(*m_cv, m_m, m_datos.value(u"hito").toObject());
+    if (tarjeta == u"datosProyecto")
+        return new DatosProyectoCV(*m_cv);
+    // "ficha." and a field.
+    return new CambioFichaCV(*m_cv, m_m, tarjeta.mid(6), valorFicha);
+}
+
 void ExtrasCV::construir()
 {
-    if (m_contenido)
-        m_contenido->deleteLater();
-    m_contenido = new QWidget;
-    m_columna->addWidget(m_contenido);
-    auto *pila = new QVBoxLayout(m_contenido);
-    pila->setContentsMargins(0, 0, 0, 0);
-    pila->setSpacing(12);
     m_tarjetas = decidir();
-    if (!m_cv)
-        return;
-    QPointer<Corvalis> consultor = m_cv;
     // The sheet's proposals shown, in the order of their cards.
-    const QList<std::pair<QString, QString>> fichas = valoresFicha();
+    const QList<std::pair<QString, QString>> fichas
+        = m_cv ? valoresFicha() : QList<std::pair<QString, QString>>();
     qsizetype siguienteFicha = 0;
 
+    // Cards whose name and making stay are kept with what was typed in them; the others are
+    // made now. A name shown twice (one field proposed twice) keeps a card for each.
+    QHash<QString, std::pair<QPointer<QWidget>, QJsonValue>> siguen;
+    QList<QWidget *> orden;
+    QList<QPointer<QWidget>> idas;
     for (const QString &tarjeta : std::as_const(m_tarjetas)) {
-        QWidget *vista = nullptr;
-        if (tarjeta == u"caminos") {
-            auto *lista = new ListaCV;
-            auto *titulo = etiqueta(tr("Para seguir"), EstiloCV::sistema(12), EstiloCV::gris500);
-            titulo->setContentsMargins(12, 8, 12, 6);
-            lista->agregar(titulo);
-            for (const QString &camino : caminos()) {
-                lista->agregar(new RenglonLista(camino, [consultor, camino] {
-                    if (consultor)
-                        consultor->enviar(tr("Me quedo con este camino: %1").arg(camino));
-                }));
-            }
-            vista = lista;
-        } else if (tarjeta == u"aviso") {
-            vista = new QWidget;
-            auto *renglon = new QHBoxLayout(vista);
-            renglon->setContentsMargins(0, 0, 0, 0);
-            renglon->setSpacing(8);
-            auto *simbolo = new QLabel;
-            const int lado = qRound(13 * 1.15);
-            simbolo->setPixmap(Iconos::icono(u"exclamationmark.triangle"_s, EstiloCV::ambar700)
-                                   .pixmap(lado, lado));
-            renglon->addWidget(simbolo, 0, Qt::AlignTop);
-            auto *texto = etiqueta(textoEn(m_datos, u"aviso"), EstiloCV::sistema(13),
-                                   QColor::fromRgbF(0.3f, 0.3f, 0.3f));
-            texto->setWordWrap(true);
-            texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            renglon->addWidget(texto, 1, Qt::AlignTop);
-        } else if (tarjeta == u"accion") {
-            vista = new AccionCV(*m_cv, m_sesion, m_m, m_datos.value(u"accion").toObject());
-        } else if (tarjeta == u"reescritura") {
-            vista = new VersionesCV(*m_cv, m_sesion, m_m, m_datos.value(u"reescritura").toObject());
-        } else if (tarjeta == u"recuerdo") {
-            vista = new RecuerdoCV(*m_cv, m_m, m_datos.value(u"recuerdo").toObject());
-        } else if (tarjeta == u"hito") {
-            vista = new HitoCV(*m_cv, m_m, m_datos.value(u"hito").toObject());
-        } else if (tarjeta == u"datosProyecto") {
-            vista = new DatosProyectoCV(*m_cv);
-        } else {
-            // "ficha." and a field: the proposals came in the order of their cards.
-            const auto &[campo, valor] = fichas.at(siguienteFicha++);
-            vista = new CambioFichaCV(*m_cv, m_m, campo, valor);
+        if (!m_cv)
+            break;
+        const QString valorFicha
+            = tarjeta.startsWith(u"ficha.") ? fichas.at(siguienteFicha++).second : QString();
+        const QJsonValue de = origen(tarjeta, valorFicha);
+        QString clave = tarjeta;
+        while (siguen.contains(clave))
+            clave += u'\x1f';
+        auto previa = m_vistas.take(clave);
+        QWidget *vista = previa.first;
+        if (!vista || previa.second != de) {
+            idas.append(vista);
+            vista = hacer(tarjeta, valorFicha);
+            vista->setObjectName(tarjeta);
         }
-        vista->setObjectName(tarjeta);
-        pila->addWidget(vista);
+        siguen.insert(clave, {vista, de});
+        orden.append(vista);
+    }
+    for (const auto &[vista, de] : std::as_const(m_vistas))
+        idas.append(vista);
+    // A button of a card that goes may still be running: the card is deleted later.
+    for (const QPointer<QWidget> &vista : std::as_const(idas)) {
+        if (!vista)
+            continue;
+        m_pila->removeWidget(vista);
+        vista->hide();
+        vista->setParent(nullptr);
+        vista->deleteLater();
+    }
+    m_vistas = siguen;
+    for (qsizetype i = 0; i < orden.size(); ++i) {
+        QWidget *vista = orden.at(i);
+        if (m_pila->indexOf(vista) == int(i))
+            continue;
+        m_pila->removeWidget(vista);
+        m_pila->insertWidget(int(i), vista);
+        vista->show();
     }
     actualizar();
 }
@@ -243,7 +293,7 @@ void ExtrasCV::seguirMensaje()
 
 void ExtrasCV::actualizar()
 {
-    if (!m_cv || !m_contenido)
+    if (!m_cv)
         return;
     // Most answers have no rows: they need not read the record on every load.
     const QList<RenglonLista *> renglones = m_contenido->findChildren<RenglonLista *>();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -17,7 +19,9 @@ class SesionGuion;
 // of another type counts as absent, so a malformed entry hides only its own card.
 //
 // The cards follow the consultant: when the message in its record changes (a proposal resolved,
-// a new load), they are made again from it.
+// a new load), the cards it calls for are laid out again. A card whose own proposal is the same
+// stays the widget it was, so what the writer is typing in one card survives another card's
+// proposal being resolved; only cards that are new or whose proposal changed are made anew.
 class ExtrasCV : public QWidget
 {
     Q_OBJECT
@@ -45,6 +49,10 @@ private:
     // value, in order.
     QList<std::pair<QString, QString>> valoresFicha() const;
     void construir();
+    // What a card is made from besides the consultant and the session: a card is kept while
+    // this stays the same. `valorFicha` is the value a sheet proposal's card shows.
+    QJsonValue origen(const QString &tarjeta, const QString &valorFicha) const;
+    QWidget *hacer(const QString &tarjeta, const QString &valorFicha);
     // The message in the consultant's record changed: the cards are made again, once control
     // is back in the event loop (a button of the old cards may still be running).
     void seguirMensaje();
@@ -56,8 +64,11 @@ private:
     QJsonObject m_m;
     QJsonObject m_datos;
     QVBoxLayout *m_columna;
-    QWidget *m_contenido = nullptr;
+    QWidget *m_contenido;
+    QVBoxLayout *m_pila;
     QStringList m_tarjetas;
+    // The cards shown, by name, each with what it was made from.
+    QHash<QString, std::pair<QPointer<QWidget>, QJsonValue>> m_vistas;
     // A remake is queued.
     bool m_rehaciendo = false;
 };

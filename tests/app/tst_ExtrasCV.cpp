@@ -6,8 +6,10 @@
 #include "Tareas.h"
 #include "VentanaEditor.h"
 
+#include "consultor/CambioFichaCV.h"
 #include "consultor/ComponentesCV.h"
 #include "consultor/Corvalis.h"
+#include "consultor/DatosProyectoCV.h"
 #include "consultor/MomentosCV.h"
 #include "consultor/VersionesCV.h"
 #include "editor/EditorNativo.h"
@@ -18,6 +20,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QTextDocument>
@@ -75,6 +80,15 @@ B *boton(const QWidget &dentro, const QString &texto)
             return uno;
     }
     return nullptr;
+}
+
+QString escritoEn(const QWidget *campo)
+{
+    if (const auto *linea = qobject_cast<const QLineEdit *>(campo))
+        return linea->text();
+    if (const auto *texto = qobject_cast<const QPlainTextEdit *>(campo))
+        return texto->toPlainText();
+    return {};
 }
 
 // The plain text of a rich label.
@@ -586,6 +600,61 @@ private Q_SLOTS:
             pedidosCorvalis(m_entorno, codigo, "/mensajes/6/propuesta-resuelta", "POST").size(), 1);
         QVERIFY(cv.resuelta(cv.mensajes().at(1), "reescritura"));
         QTRY_VERIFY(otra->tarjetas().isEmpty());
+    }
+
+    // A card whose own proposal stays is the card it was: what the writer is typing in a sheet
+    // proposal being edited, or in the project data form, outlives another proposal of the same
+    // answer being resolved.
+    void loEscritoSigueAlResolverseOtraPropuesta_data()
+    {
+        QTest::addColumn<QString>("tarjeta");
+        QTest::newRow("propuesta de la ficha en edición") << "ficha.tono";
+        QTest::newRow("formulario de datos") << "datosProyecto";
+    }
+    void loEscritoSigueAlResolverseOtraPropuesta()
+    {
+        QFETCH(QString, tarjeta);
+        const QJsonArray fichas {QJsonObject {{"campo", "generos"}, {"valor", "Comedia"}},
+                                 QJsonObject {{"campo", "tono"}, {"valor", "Sombrío"}}};
+        QString codigo;
+        auto editor = abrirCon(
+            codigo,
+            QJsonObject {
+                {"mensajes", QJsonArray {deUsuario(1), respuesta(3, {{"ficha", fichas}})}},
+                {"ficha", QJsonObject {{"datos", QJsonObject()}}}});
+        QVERIFY(editor);
+        consultor(*editor).modo = QStringLiteral("ideas");
+        auto vista = extras(*editor, 3);
+        QVERIFY(vista);
+        QCOMPARE(vista->tarjetas(), QStringList({"ficha.generos", "ficha.tono", "datosProyecto"}));
+
+        QPointer<QWidget> tarjetaEscrita = vista->findChild<QWidget *>(tarjeta);
+        QVERIFY(tarjetaEscrita);
+        QWidget *campo = nullptr;
+        if (auto *ficha = qobject_cast<CambioFichaCV *>(tarjetaEscrita.data())) {
+            QTest::mouseClick(boton<BotonTexto>(*ficha, "Editar"), Qt::LeftButton);
+            QVERIFY(ficha->editando());
+            campo = ficha->edicion();
+        } else {
+            campo = qobject_cast<DatosProyectoCV *>(tarjetaEscrita.data())->campoDuracion();
+        }
+        QVERIFY(campo && campo->isVisible());
+        campo->setFocus();
+        QTest::keyClicks(campo, QStringLiteral("95"));
+        const QString escrito = escritoEn(campo);
+        QVERIFY(escrito.endsWith(u"95"));
+
+        auto *generos = vista->findChild<CambioFichaCV *>("ficha.generos");
+        QVERIFY(generos);
+        QTest::mouseClick(boton<BotonTexto>(*generos, "Descartar"), Qt::LeftButton);
+        QTRY_COMPARE(vista->tarjetas(), QStringList({"ficha.tono", "datosProyecto"}));
+        QTRY_VERIFY(!vista->findChild<CambioFichaCV *>("ficha.generos"));
+
+        QVERIFY(tarjetaEscrita);
+        QCOMPARE(vista->findChild<QWidget *>(tarjeta), tarjetaEscrita.data());
+        QCOMPARE(escritoEn(campo), escrito);
+        if (auto *ficha = qobject_cast<CambioFichaCV *>(tarjetaEscrita.data()))
+            QCOMPARE(ficha->editando(), std::optional<QString>(escrito));
     }
 
     // The moments: numbered rows, the label only when there is one, the dash only before a
