@@ -10,8 +10,10 @@
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,6 +48,54 @@ const QString estiloSegmentos = QStringLiteral(
 int entero(const QJsonValue &valor)
 {
     return valor.isDouble() ? int(valor.toDouble()) : 0;
+}
+
+// Where a field stands in its page: its name and its ancestors' names, each with the line a row
+// is for. A page made again from the same reading has a field at the same place.
+QStringList lugarEn(const QWidget *campo, const QWidget *pagina)
+{
+    QStringList lugar;
+    for (const QWidget *w = campo; w && w != pagina; w = w->parentWidget())
+        lugar.append(w->objectName() + u'\x1f' + w->property("renglon").toString());
+    return lugar;
+}
+
+// The text field of a page that holds the keyboard, with its caret and selection.
+struct CampoEnCurso
+{
+    QStringList lugar;
+    int cursor = 0;
+    int inicioSeleccion = -1;
+    int largoSeleccion = 0;
+};
+
+std::optional<CampoEnCurso> campoEnCurso(const QWidget *pagina)
+{
+    auto *campo = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!pagina || !campo || !pagina->isAncestorOf(campo))
+        return std::nullopt;
+    return CampoEnCurso {lugarEn(campo, pagina), campo->cursorPosition(), campo->selectionStart(),
+                         int(campo->selectedText().size())};
+}
+
+// The writer goes on typing in the new page's field where they were: the field the page made
+// again takes the keyboard, the caret and the selection back.
+void seguirEscribiendo(const CampoEnCurso &enCurso, QWidget *pagina)
+{
+    for (QLineEdit *campo : pagina->findChildren<QLineEdit *>()) {
+        if (lugarEn(campo, pagina) != enCurso.lugar)
+            continue;
+        const int inicio = enCurso.inicioSeleccion;
+        const int largo = enCurso.largoSeleccion;
+        if (inicio < 0)
+            campo->setCursorPosition(enCurso.cursor);
+        else if (enCurso.cursor == inicio) // selected backwards: the caret at its start
+            campo->setSelection(inicio + largo, -largo);
+        else
+            campo->setSelection(inicio, largo);
+        campo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 QList<QJsonObject> registrosDe(const QJsonValue &valor)
@@ -316,6 +366,8 @@ void VistaSugerenciasIa::refrescar()
     else
         pagina = construirResumen(lectura);
 
+    // A field being typed in is made again with the page: the typing goes on in the new one.
+    const std::optional<CampoEnCurso> enCurso = campoEnCurso(m_contenido->currentWidget());
     // The page that was clicked may still be delivering that click.
     while (m_contenido->count() > 0) {
         QWidget *anterior = m_contenido->widget(0);
@@ -325,6 +377,8 @@ void VistaSugerenciasIa::refrescar()
     }
     m_contenido->addWidget(pagina);
     m_contenido->setCurrentWidget(pagina);
+    if (enCurso)
+        seguirEscribiendo(*enCurso, pagina);
 }
 
 void VistaSugerenciasIa::refrescarPestanas(const Lectura &lectura)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -606,6 +607,54 @@ private Q_SLOTS:
                  (QStringList {u"POST /colaboracion/enviar"_s, u"POST /guardar"_s,
                                u"POST /ia/desglose/script-days/resueltos"_s}));
         QVERIFY(!hoja.isVisible());
+    }
+
+    // A change of the assistant's state makes the page again while a script day is being typed:
+    // the field keeps the keyboard, its text and its caret, and the next keys go on where the
+    // writer was.
+    void unCambioDelAsistenteNoCortaLoQueSeEscribe()
+    {
+        const QJsonObject dias {{"h1", QJsonObject {{"dia", "1"}}},
+                                {"h3", QJsonObject {{"dia", "4"}}}};
+        abrir({{"scriptDays", dias}});
+        VistaSugerenciasIa &hoja = mostrar(u"dias"_s);
+        QVERIFY(QTest::qWaitForWindowActive(&hoja));
+        QLineEdit *campo = de<QLineEdit>(filaDia(u"h3"_s), u"campo"_s);
+        QVERIFY(campo);
+        QTest::mouseClick(campo, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), campo);
+        campo->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), u"fb2"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(campo->text(), u"fb2"_s);
+        QCOMPARE(campo->cursorPosition(), 2);
+
+        // The assistant hears of a new suggestion.
+        const QPointer<QWidget> anterior = pagina();
+        m_entorno.servicio.gancho(
+            "POST", u"agenda"_s,
+            QJsonObject {{"codigo", m_codigo},
+                         {"consentido", true},
+                         {"estado",
+                          QJsonObject {{"scriptDays", dias},
+                                       {"sugerencias",
+                                        QJsonArray {QJsonObject {{"id", "s1"},
+                                                                 {"elementoId", "a3"},
+                                                                 {"texto", "Nadie"},
+                                                                 {"categoria", "Extras"}}}}}}});
+        Tareas::esperar(m_sesion->nexvia().cargar(m_sesion.get()));
+        QTRY_COMPARE(titulosDe(hoja.m_pestanas),
+                     (QStringList {u"Sugerencias (1)"_s, u"Script days (2)"_s}));
+        QTRY_VERIFY(pagina() != anterior.data());
+
+        auto *nuevo = de<QLineEdit>(filaDia(u"h3"_s), u"campo"_s);
+        QVERIFY(nuevo);
+        QCOMPARE(QApplication::focusWidget(), nuevo);
+        QCOMPARE(nuevo->text(), u"fb2"_s);
+        QCOMPARE(nuevo->cursorPosition(), 2);
+        QTest::keyClicks(QApplication::focusWidget(), u"x"_s);
+        QCOMPARE(nuevo->text(), u"fbx2"_s);
+        QCOMPARE(de<QLineEdit>(filaDia(u"h1"_s), u"campo"_s)->text(), u"1"_s);
     }
 
     void descartarScriptDaysNoEscribeNada()
