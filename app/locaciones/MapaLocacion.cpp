@@ -62,6 +62,7 @@ MapaLocacion::MapaLocacion(const QJsonObject &ficha, QWidget *parent)
     // Enter searches whatever the field holds, an empty one included.
     connect(m_direccion, &QLineEdit::returnPressed, this, [this] { buscar(); });
     connect(m_direccion, &QLineEdit::textChanged, this, &MapaLocacion::actualizarBoton);
+    connect(m_direccion, &QLineEdit::textEdited, this, [this] { m_escrito = true; });
     fila->addWidget(m_direccion, 1);
     m_buscar = new QPushButton(tr("Buscar"), this);
     m_buscar->setObjectName(QStringLiteral("buscar"));
@@ -151,6 +152,9 @@ QCoro::Task<> MapaLocacion::buscar()
     if (!lugares.isEmpty()) {
         const Geocodificador::Lugar &primero = lugares.constFirst();
         m_mapa->verRegion(primero.coordenada, metrosRegion);
+        // The saved address is this text; one typed after the search started is still unsaved.
+        if (m_direccion->text() == direccion)
+            m_escrito = false;
         Q_EMIT guardado(campos(primero, direccion, primero.coordenada));
         if (!yo)
             co_return;
@@ -169,16 +173,30 @@ QCoro::Task<> MapaLocacion::marcar(QGeoCoordinate coordenada)
     }
     if (!yo)
         co_return;
-    // Without an address the point alone is saved.
+    // What the writer typed and nothing saved yet is the point's address when the point has
+    // none of its own.
+    const std::optional<QString> escrito
+        = m_escrito ? std::optional(primeros(m_direccion->text(), largoDireccion)) : std::nullopt;
+    // Without an address the point alone is saved, with the typed address if there is one.
     if (lugares.isEmpty()) {
-        Q_EMIT guardado(QJsonObject {{QStringLiteral("latitud"), coordenada.latitude()},
-                                     {QStringLiteral("longitud"), coordenada.longitude()}});
+        QJsonObject cambios {{QStringLiteral("latitud"), coordenada.latitude()},
+                             {QStringLiteral("longitud"), coordenada.longitude()}};
+        if (escrito) {
+            cambios.insert(QStringLiteral("direccion"), *escrito);
+            m_escrito = false;
+        }
+        Q_EMIT guardado(cambios);
         co_return;
     }
     const QString encontrado = texto(lugares.constFirst());
-    if (!encontrado.isEmpty())
+    if (!encontrado.isEmpty()) {
         m_direccion->setText(encontrado);
-    Q_EMIT guardado(campos(lugares.constFirst(), encontrado, coordenada));
+        m_escrito = false;
+    }
+    const QString direccion = encontrado.isEmpty() && escrito ? *escrito : encontrado;
+    if (escrito)
+        m_escrito = false;
+    Q_EMIT guardado(campos(lugares.constFirst(), direccion, coordenada));
 }
 
 void MapaLocacion::showEvent(QShowEvent *evento)
@@ -188,6 +206,7 @@ void MapaLocacion::showEvent(QShowEvent *evento)
         return;
     // Shown anew: the record's address in the field, the camera on its point.
     m_buscando = false;
+    m_escrito = false;
     m_sinServicio->hide();
     m_direccion->setText(m_ficha.value(u"direccion").toString());
     if (const std::optional<QGeoCoordinate> enFicha = punto())

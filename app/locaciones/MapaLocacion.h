@@ -18,7 +18,9 @@ class QPushButton;
 // The address block of a location's info tab: an address search and a map with the location's
 // marker. A found address or a clicked point goes to the sheet as one change of record keys
 // (`guardado`); the block learns the result from the record the sheet gives back. It keeps
-// nothing of its own but the typed text and the camera.
+// nothing of its own but the typed text and the camera. An address the writer typed and no
+// search could save (no connection, nothing found) goes with the next clicked point that finds
+// no address of its own, so a point never leaves the typed address behind.
 class MapaLocacion : public QWidget
 {
     Q_OBJECT
@@ -65,6 +67,8 @@ private:
 
     QJsonObject m_ficha;
     bool m_buscando = false;
+    // The field holds text the writer typed that no save has taken yet.
+    bool m_escrito = false;
     QLineEdit *m_direccion = nullptr;
     QPushButton *m_buscar = nullptr;
     QLabel *m_sinServicio = nullptr;

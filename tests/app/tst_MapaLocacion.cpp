@@ -256,6 +256,51 @@ private Q_SLOTS:
         QCOMPARE(bloque->m_direccion->text(), u"Madero, Centro, México"_s);
     }
 
+    // An address typed and searched without a connection stays what the writer typed: a click
+    // on the map that finds no address of its own saves it with the point, and the block shown
+    // again from the saved record shows it.
+    void loEscritoSeGuardaConElPuntoSinDireccion()
+    {
+        MapaLocacion *bloque = mostrar({{"nombre", "Casa de Ana"}});
+        QVERIFY(bloque);
+        m_entorno.servicio.detener();
+        QTest::keyClicks(bloque->m_direccion, u"Calle de la Luna 5"_s);
+        QTest::mouseClick(bloque->m_buscar, Qt::LeftButton);
+        QTRY_VERIFY(bloque->m_sinServicio->isVisible());
+        QTRY_COMPARE(bloque->m_buscar->text(), u"Buscar"_s);
+        QVERIFY(m_guardados.isEmpty());
+
+        QWidget *dentro = bloque->m_mapa->vista()->focusProxy();
+        QVERIFY(dentro);
+        QSignalSpy clics(bloque->m_mapa, &MapaWeb::clic);
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(m_guardados.size(), 1, 20000);
+        QCOMPARE(clics.size(), 1);
+        const QGeoCoordinate clicado = clics.at(0).at(0).value<QGeoCoordinate>();
+        const QJsonObject cambios = m_guardados.constFirst();
+        QCOMPARE(cambios,
+                 (QJsonObject {{"direccion", "Calle de la Luna 5"},
+                               {"latitud", clicado.latitude()},
+                               {"longitud", clicado.longitude()}}));
+        QCOMPARE(bloque->m_direccion->text(), u"Calle de la Luna 5"_s);
+
+        // Shown again from the record the sheet saved.
+        QJsonObject ficha {{"nombre", "Casa de Ana"}};
+        for (auto it = cambios.begin(); it != cambios.end(); ++it)
+            ficha.insert(it.key(), it.value());
+        bloque->setFicha(ficha);
+        bloque->hide();
+        bloque->m_direccion->clear();
+        bloque->show();
+        QCOMPARE(bloque->m_direccion->text(), u"Calle de la Luna 5"_s);
+
+        // Saved, the text is the record's: the next point without an address saves the point
+        // alone.
+        QTest::mouseClick(dentro, Qt::LeftButton, {}, dentro->rect().center() + QPoint(20, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(m_guardados.size(), 2, 20000);
+        QCOMPARE(m_guardados.at(1).keys(), (QStringList {u"latitud"_s, u"longitud"_s}));
+    }
+
     void laFichaPoneElMarcadorYLaCamara()
     {
         MapaLocacion *bloque = mostrar(QJsonObject {{"latitud", 19.4326},
