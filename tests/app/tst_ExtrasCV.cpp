@@ -619,9 +619,8 @@ private Q_SLOTS:
         QString codigo;
         auto editor = abrirCon(
             codigo,
-            QJsonObject {
-                {"mensajes", QJsonArray {deUsuario(1), respuesta(3, {{"ficha", fichas}})}},
-                {"ficha", QJsonObject {{"datos", QJsonObject()}}}});
+            QJsonObject {{"mensajes", QJsonArray {deUsuario(1), respuesta(3, {{"ficha", fichas}})}},
+                         {"ficha", QJsonObject {{"datos", QJsonObject()}}}});
         QVERIFY(editor);
         consultor(*editor).modo = QStringLiteral("ideas");
         auto vista = extras(*editor, 3);
