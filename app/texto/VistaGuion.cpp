@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QJsonValue>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -73,6 +74,7 @@ VistaGuion::VistaGuion(QWidget *padre)
     connect(m_disposicion, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &VistaGuion::ajustarEscena);
     ajustarEscena();
+    conocerTexto();
     connect(m_documento, &QTextDocument::contentsChange, this, &VistaGuion::anotarCambio);
 
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -224,6 +226,7 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     const int desplazamiento = posicionAnterior - bloqueAnterior.position();
 
     // 2-3. The text is rebuilt in one edit, one block per line.
+    const QScopedValueRollback<bool> reconstruyendo(m_mostrando, true);
     QTextCursor escritor(m_documento);
     escritor.beginEditBlock();
     escritor.select(QTextCursor::Document);
@@ -292,40 +295,12 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     asegurarCursorVisible();
     // Rebuilding is nobody's typing.
     m_zonasEditadas.clear();
+    conocerTexto();
 }
 
 QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 {
     return LecturaRenglones::leer(*m_documento, anteriores, autorSugerencias, nuevasSinId);
-}
-
-ZonasEditadas VistaGuion::tomarZonasEditadas()
-{
-    ZonasEditadas zonas = std::exchange(m_zonasEditadas, {});
-    zonas.removeIf([](ZonasEditadas::iterator linea) { return linea->isEmpty(); });
-    return zonas;
-}
-
-// Keeps, per line, the stretches of its current text that the edits since the last hand-back
-// wrote, each with the number of the line's earlier characters it replaced.
-void VistaGuion::anotarCambio(int posicion, int quitados, int agregados)
-{
-    const QTextBlock bloque = m_documento->findBlock(posicion);
-    const QString id = textoDe(bloque.blockFormat(), renglonId);
-    if (id.isEmpty())
-        return;
-    // An empty list marks a line whose places are lost until the hand-back.
-    const auto anterior = m_zonasEditadas.constFind(id);
-    if (m_documento->findBlock(posicion + agregados) != bloque) {
-        // Text that now spans lines (a paste, a paragraph break): no single place to give, and
-        // the line's later edits would be placed against a text the core never had.
-        m_zonasEditadas.insert(id, {});
-        return;
-    }
-    if (anterior != m_zonasEditadas.cend() && anterior->isEmpty())
-        return;
-    ZonaEditada &zona = m_zonasEditadas[id];
-    Zonas::anotar(zona, posicion - bloque.position(), quitados, agregados);
 }
 
 void VistaGuion::alternarFormato(const QString &propiedad)

@@ -678,7 +678,22 @@ private:
     void asegurarCursorVisible();
     QList<Rango> m_omitidas;
     QSet<int> m_ocultos;
-    // Edit positions (contents changes) gathered until the next hand-back.
+    // Edit positions (contents changes) gathered until the next hand-back (VistaGuionZonas.cpp).
     void anotarCambio(int posicion, int quitados, int agregados);
+    void anotarLinea(const QString &id, const QString &antes, const QString &despues,
+                     qsizetype fijoAlInicio, qsizetype fijoAlFinal);
+    // Takes what the text holds now as known, line by line.
+    void conocerTexto();
     ZonasEditadas m_zonasEditadas;
+    // What the text held after the last contents change, one entry per paragraph: the
+    // characters a change removes are read here, so each line a change touches, spanning lines
+    // or not, gets the stretch that really changed in it.
+    struct LineaConocida
+    {
+        QString id;
+        QString texto;
+    };
+    QList<LineaConocida> m_conocidas;
+    // The whole text is being rebuilt from lines: nobody's typing.
+    bool m_mostrando = false;
 };

@@ -111,6 +111,39 @@ bool tieneMayusculas(const QTextBlock &bloque)
     });
 }
 
+// Reported stretches written "id:desde-hasta/quitados,…" per line, lines by id and apart by ";";
+// only the lines among `conocidas` (a new line has nothing to place).
+QString zonasEscritas(const ZonasEditadas &zonas, const QList<Renglon> &conocidas)
+{
+    QStringList lineas;
+    for (const Renglon &r : conocidas) {
+        if (!zonas.contains(r.id))
+            continue;
+        QStringList tramos;
+        for (const RangoEditado &rango : zonas.value(r.id))
+            tramos.append(
+                QStringLiteral("%1-%2/%3").arg(rango.desde).arg(rango.hasta).arg(rango.quitados));
+        lineas.append(r.id + u':' + tramos.join(u','));
+    }
+    return lineas.join(u';');
+}
+
+// Whether the stretches lead from `antes` to `despues`: the text between them is the old
+// text's, and each takes the place of as many old characters as it says.
+bool zonaLleva(const QString &antes, const QString &despues, const ZonaEditada &zona)
+{
+    qsizetype enAntes = 0;
+    qsizetype enDespues = 0;
+    for (const RangoEditado &rango : zona) {
+        const qsizetype igual = rango.desde - enDespues;
+        if (igual < 0 || antes.mid(enAntes, igual) != despues.mid(enDespues, igual))
+            return false;
+        enAntes += igual + rango.quitados;
+        enDespues = rango.hasta;
+    }
+    return enAntes <= antes.size() && antes.mid(enAntes) == despues.mid(enDespues);
+}
+
 } // namespace
 
 class tst_VistaGuion : public QObject
@@ -418,6 +451,94 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("o"));
         QVERIFY(!despues.contains(u'\t'));
         QVERIFY(vista.editado);
+    }
+
+    // Every edit the view makes is noted in its line with its true place, whatever the keys:
+    // typing then Enter, Enter inside a line, a join by Backspace or by Delete over a line break,
+    // a selection from the end of one line to the end of the next deleted, a change of type then
+    // typing. `teclas`: text typed when it starts with "+", else a key sequence. A line that
+    // changed nothing has no stretch.
+    void zonasDeCadaEdicion_data()
+    {
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<QList<int>>("seleccion");
+        QTest::addColumn<QStringList>("teclas");
+        QTest::addColumn<QString>("zonas");
+        QTest::newRow("escribir al final y Intro")
+            << QStringList {"Ana sale", "Fin."} << QList<int> {0, 8}
+            << QStringList {"+ ya", "Return", "+Luis"} << "e1:8-11/0";
+        QTest::newRow("escribir al final, Intro y volver a escribir arriba")
+            << QStringList {"Ana sale", "Fin."} << QList<int> {0, 8}
+            << QStringList {"+ ya", "Return", "Up", "End", "+ hoy"} << "e1:8-15/0";
+        QTest::newRow("Intro en medio del renglón")
+            << QStringList {"Marta cuenta.", "Fin."} << QList<int> {0, 5} << QStringList {"Return"}
+            << "e1:5-5/8";
+        QTest::newRow("del final de un renglón al final del siguiente y Supr")
+            << QStringList {"Ana sale.", "Luis entra.", "Fin."} << QList<int> {0, 9, 1, 11}
+            << QStringList {"Delete"} << "";
+        QTest::newRow("del final de un renglón al final del siguiente, Supr y escribir")
+            << QStringList {"Ana sale.", "Luis entra.", "Fin."} << QList<int> {0, 9, 1, 11}
+            << QStringList {"Delete", "+ Ya"} << "e1:9-12/0";
+        QTest::newRow("Supr sobre el salto une")
+            << QStringList {"w1 ", "w2 ", "w3 "} << QList<int> {0, 3, 1, 0}
+            << QStringList {"Delete"} << "e1:3-6/0";
+        QTest::newRow("Retroceso al inicio une y se sigue escribiendo")
+            << QStringList {"w1 ", "w2 ", "w3 "} << QList<int> {1, 0}
+            << QStringList {"Backspace", "+w4 "} << "e1:3-9/0";
+        QTest::newRow("de la mitad de un renglón a la mitad del otro")
+            << QStringList {"s1 s2 ", "s3 s4 "} << QList<int> {0, 3, 1, 3} << QStringList {"+x"}
+            << "e1:3-6/2";
+        QTest::newRow("cambio de tipo y escribir") << QStringList {"s1 s2 s3"} << QList<int> {0, 3}
+                                                   << QStringList {"Tab", "+x "} << "e1:3-5/0";
+        QTest::newRow("escribir en dos sitios con un Intro entre ellos")
+            << QStringList {"s1 s2 s3", "Fin."} << QList<int> {0, 3}
+            << QStringList {"+a ", "Right", "Right", "Right", "Return", "+b"} << "e1:3-5/0,8-8/2";
+    }
+    void zonasDeCadaEdicion()
+    {
+        QFETCH(QStringList, textos);
+        QFETCH(QList<int>, seleccion);
+        QFETCH(QStringList, teclas);
+        QFETCH(QString, zonas);
+        QList<Renglon> mostrados;
+        for (qsizetype i = 0; i < textos.size(); ++i)
+            mostrados.append(
+                renglon(QStringLiteral("e%1").arg(i + 1), QStringLiteral("action"), textos.at(i)));
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.mostrar(mostrados);
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+        QTextCursor cursor(vista.documento()->findBlockByNumber(seleccion.at(0)));
+        cursor.setPosition(cursor.position() + seleccion.at(1));
+        if (seleccion.size() == 4) {
+            const QTextBlock hasta = vista.documento()->findBlockByNumber(seleccion.at(2));
+            cursor.setPosition(hasta.position() + seleccion.at(3), QTextCursor::KeepAnchor);
+        }
+        vista.ponerCursor(cursor);
+
+        for (const QString &tecla : std::as_const(teclas)) {
+            if (tecla.startsWith(u'+'))
+                QTest::keyClicks(vista.viewport(), tecla.mid(1));
+            else
+                QTest::keySequence(vista.viewport(), QKeySequence(tecla));
+        }
+
+        const ZonasEditadas anotadas = vista.tomarZonasEditadas();
+        QCOMPARE(zonasEscritas(anotadas, mostrados), zonas);
+        // Each line's stretches lead from its text as shown to its text as read back.
+        for (const Renglon &leido : vista.leerRenglones(mostrados)) {
+            const auto antes = std::find_if(mostrados.cbegin(), mostrados.cend(),
+                                            [&](const Renglon &r) { return r.id == leido.id; });
+            if (antes == mostrados.cend())
+                continue;
+            QVERIFY2(zonaLleva(antes->texto(), leido.texto(), anotadas.value(leido.id)),
+                     qPrintable(leido.id + u' ' + leido.texto()));
+        }
+        // The hand-back forgets them.
+        QVERIFY(vista.tomarZonasEditadas().isEmpty());
     }
 
     void composicionSeMuestraSinSerTexto()

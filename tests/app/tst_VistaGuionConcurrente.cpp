@@ -1,0 +1,413 @@
+// Three writers type in the real script text view with real keys, each on a document of the
+// real collaboration core, and hand their lines back with the stretches the view noted; their
+// updates reach the others late, out of order and sometimes twice. Whatever the keys (words
+// typed at a word's start, words deleted, a word typed at a line's end then Enter, lines joined by
+// Backspace or deleted over the line break with Delete, a change of type then typing), no word is
+// lost, doubled or made of pieces of two.
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Error.h"
+#include "modelo/Renglon.h"
+#include "servicio/RegistrosServicio.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include "RegistroPruebas.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+NucleoColaboracion &nucleoConcurrente()
+{
+    NucleoColaboracion *compartido = NucleoColaboracion::compartido();
+    if (!compartido)
+        qFatal("No se pudo cargar colaboracion.js");
+    return *compartido;
+}
+
+QByteArray compactoConcurrente(const QJsonArray &lista)
+{
+    return QJsonDocument(lista).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<Tramo>> tramosConcurrentes(const QString &html)
+{
+    try {
+        const std::optional<QByteArray> json = nucleoConcurrente().tramos(html);
+        if (!json)
+            return std::nullopt;
+        return Tramo::lista(QJsonDocument::fromJson(*json).array());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> htmlConcurrente(const QList<Tramo> &tramos)
+{
+    try {
+        return nucleoConcurrente().html(compactoConcurrente(Tramo::json(tramos)));
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+QList<Renglon> renglonesDelDocumento(int documento)
+{
+    const QJsonArray elementos = QJsonDocument::fromJson(nucleoConcurrente().contenido(documento))
+                                     .object()
+                                     .value("elementos")
+                                     .toArray();
+    QList<Renglon> renglones;
+    for (const QJsonValue &e : elementos)
+        renglones.append(Renglon(e.toObject(), tramosConcurrentes));
+    return renglones;
+}
+
+QByteArray registrosConcurrentes(const QList<Renglon> &renglones)
+{
+    QJsonArray lista;
+    for (const Renglon &r : renglones)
+        lista.append(r.elemento(htmlConcurrente));
+    return compactoConcurrente(lista);
+}
+
+// Rounds per seed: `porOmision`, or DRAVELIN_RONDAS_CONVERGENCIA for a longer run.
+int rondasConcurrentes(int porOmision)
+{
+    return qEnvironmentVariableIsSet("DRAVELIN_RONDAS_CONVERGENCIA")
+        ? qEnvironmentVariableIntValue("DRAVELIN_RONDAS_CONVERGENCIA")
+        : porOmision;
+}
+
+// One writer: its document and what it has yet to receive.
+struct EscritorVista
+{
+    int documento = -1;
+    QStringList bandeja;
+    // The lines its view last showed or handed back.
+    QList<Renglon> mostrados;
+};
+
+// A round of writers, sharing one text view that shows each writer's lines in its turn (the view
+// keeps nothing between a hand-back and the next rebuild).
+class RondaVista
+{
+public:
+    RondaVista(QRandomGenerator &azar, VistaGuion &vista, const QString &estado, int ronda)
+        : m_azar(azar)
+        , m_vista(vista)
+        , m_ronda(ronda)
+    {
+        for (int i = 0; i < 3; ++i) {
+            EscritorVista escritor;
+            escritor.documento = nucleoConcurrente().abrir(estado, QStringList());
+            escritor.mostrados = renglonesDelDocumento(escritor.documento);
+            m_escritores.append(escritor);
+        }
+        // The words under the heading.
+        for (const Renglon &r : m_escritores.constFirst().mostrados.mid(1)) {
+            for (const QString &palabra : r.texto().split(u' ', Qt::SkipEmptyParts))
+                m_lineaDe.insert(palabra, r.id);
+        }
+    }
+
+    ~RondaVista()
+    {
+        for (const EscritorVista &e : std::as_const(m_escritores))
+            nucleoConcurrente().cerrar(e.documento);
+    }
+
+    RondaVista(const RondaVista &) = delete;
+    RondaVista &operator=(const RondaVista &) = delete;
+
+    // Each writer edits with keys and hands back, then some of what waits is delivered.
+    void paso()
+    {
+        for (int i = 0; i < m_escritores.size(); ++i) {
+            m_escritor = i;
+            m_vista.mostrar(m_escritores.at(i).mostrados);
+            for (int veces = 1 + int(m_azar.bounded(3)); veces > 0; --veces)
+                editar();
+            entregarLinea();
+        }
+        for (int j = 0; j < m_escritores.size(); ++j)
+            recibir(j, m_azar.bounded(int(m_escritores.at(j).bandeja.size()) + 1));
+    }
+
+    void terminar()
+    {
+        while (std::any_of(m_escritores.cbegin(), m_escritores.cend(),
+                           [](const EscritorVista &e) { return !e.bandeja.isEmpty(); })) {
+            for (int j = 0; j < m_escritores.size(); ++j)
+                recibir(j, m_escritores.at(j).bandeja.size());
+        }
+    }
+
+    // What is wrong with the round's outcome, empty when nothing is.
+    QString fallo() const
+    {
+        const QByteArray contenido = nucleoConcurrente().contenido(m_escritores.at(0).documento);
+        for (const EscritorVista &e : m_escritores) {
+            if (nucleoConcurrente().contenido(e.documento) != contenido)
+                return QStringLiteral("los documentos difieren");
+        }
+        const QList<Renglon> finales = renglonesDelDocumento(m_escritores.at(0).documento);
+        QSet<QString> ids;
+        QStringList textos;
+        for (const Renglon &r : finales) {
+            ids.insert(r.id);
+            textos.append(r.texto());
+        }
+        const QString todo = textos.mid(1).join(u" | ");
+        QHash<QString, int> veces;
+        for (const QString &texto : textos.mid(1)) {
+            // The view capitalises a sentence's first letter as it is typed.
+            for (const QString &escrita : texto.split(u' ', Qt::SkipEmptyParts)) {
+                const QString palabra = escrita.toLower();
+                if (!m_lineaDe.contains(palabra))
+                    return QStringLiteral("nadie escribió «%1» en «%2»").arg(palabra, todo);
+                ++veces[palabra];
+            }
+        }
+        for (auto it = m_lineaDe.cbegin(); it != m_lineaDe.cend(); ++it) {
+            const int cuantas = veces.value(it.key());
+            // A word somebody deleted may survive in a copy a join made meanwhile, and one in a
+            // line somebody deleted meanwhile goes with it; either way it is there once at most.
+            const bool puedeFaltar = m_borradas.contains(it.key()) || !ids.contains(it.value());
+            if (cuantas > 1 || (cuantas == 0 && !puedeFaltar)) {
+                return QStringLiteral("«%1» está %2 veces en «%3»")
+                    .arg(it.key())
+                    .arg(cuantas)
+                    .arg(todo);
+            }
+        }
+        return {};
+    }
+
+private:
+    QRandomGenerator &m_azar;
+    VistaGuion &m_vista;
+    int m_ronda;
+    int m_escritor = 0;
+    int m_cuenta = 0;
+    QList<EscritorVista> m_escritores;
+    // Every word written, by the line it was written in.
+    QHash<QString, QString> m_lineaDe;
+    QSet<QString> m_borradas;
+
+    int indice(qsizetype n) { return int(m_azar.bounded(int(n))); }
+
+    QTextBlock bloque(int numero) const { return m_vista.documento()->findBlockByNumber(numero); }
+
+    // Where words start in a line: its start and after each space.
+    static QList<int> inicios(const QString &texto)
+    {
+        QList<int> lista {0};
+        for (int i = 0; i < texto.size(); ++i) {
+            if (texto.at(i) == u' ')
+                lista.append(i + 1);
+        }
+        return lista;
+    }
+
+    void caret(int numero, int columna, std::optional<std::pair<int, int>> hasta = {})
+    {
+        QTextCursor cursor(bloque(numero));
+        cursor.setPosition(cursor.position() + columna);
+        if (hasta) {
+            const QTextBlock fin = bloque(hasta->first);
+            cursor.setPosition(fin.position() + hasta->second, QTextCursor::KeepAnchor);
+        }
+        m_vista.ponerCursor(cursor);
+    }
+
+    void tecla(Qt::Key k) { QTest::keyClick(m_vista.viewport(), k); }
+
+    QString nuevaPalabra(const QString &lineaId)
+    {
+        const QString palabra
+            = QStringLiteral("w%1x%2x%3").arg(m_ronda).arg(m_escritor).arg(++m_cuenta);
+        m_lineaDe.insert(palabra, lineaId);
+        return palabra;
+    }
+
+    // Types a word and its space key by key, taking a typo back now and then.
+    void escribirPalabra(const QString &lineaId)
+    {
+        const QString palabra = nuevaPalabra(lineaId) + u' ';
+        for (const QChar c : palabra) {
+            if (m_azar.bounded(8) == 0) {
+                QTest::keyClick(m_vista.viewport(), 'q');
+                tecla(Qt::Key_Backspace);
+            }
+            QTest::keyClicks(m_vista.viewport(), QString(c));
+        }
+    }
+
+    QString id(int numero) const
+    {
+        return textoDe(bloque(numero).blockFormat(), EstiloGuion::renglonId);
+    }
+
+    void editar()
+    {
+        const int lineas = m_vista.documento()->blockCount();
+        // The heading stays; the writers work on the lines under it.
+        const int numero = 1 + indice(lineas - 1);
+        const QString texto = bloque(numero).text();
+        const QList<int> comienzos = inicios(texto);
+        const int que = indice(m_escritor == 0 ? 12 : 10);
+        if (que < 6 || comienzos.size() < 2) {
+            // A word at a word's start.
+            caret(numero, comienzos.at(indice(comienzos.size())));
+            escribirPalabra(id(numero));
+        } else if (que < 8) {
+            // A word deleted whole, with Delete over it or Backspace from its end.
+            const int cual = indice(comienzos.size() - 1);
+            const int desde = comienzos.at(cual);
+            const int hasta = comienzos.at(cual + 1);
+            m_borradas.insert(texto.mid(desde, hasta - desde - 1).toLower());
+            if (m_azar.bounded(2) == 0) {
+                caret(numero, desde, std::pair(numero, hasta));
+                tecla(Qt::Key_Delete);
+            } else {
+                caret(numero, hasta);
+                for (int k = desde; k < hasta; ++k)
+                    tecla(Qt::Key_Backspace);
+            }
+        } else if (que < 9) {
+            // A word at the line's end, then Enter and a word on the new line.
+            caret(numero, int(texto.size()));
+            escribirPalabra(id(numero));
+            tecla(Qt::Key_Return);
+            escribirPalabra(id(m_vista.cursor().blockNumber()));
+        } else if (que < 10) {
+            // A change of type at a word's start, then a word.
+            caret(numero, comienzos.at(indice(comienzos.size())));
+            tecla(Qt::Key_Tab);
+            escribirPalabra(id(numero));
+        } else if (numero >= 2) {
+            // The first writer alone joins lines, so no two joins copy one line twice: by
+            // Backspace at a line's start, or by Delete over the end of the line above to the end
+            // of this one, which takes this line's words with it.
+            if (que == 10) {
+                caret(numero, 0);
+                tecla(Qt::Key_Backspace);
+                return;
+            }
+            for (const QString &palabra : texto.split(u' ', Qt::SkipEmptyParts))
+                m_borradas.insert(palabra.toLower());
+            caret(numero - 1, bloque(numero - 1).text().size(),
+                  std::pair(numero, int(texto.size())));
+            tecla(Qt::Key_Delete);
+        }
+    }
+
+    void entregarLinea()
+    {
+        EscritorVista &escritor = m_escritores[m_escritor];
+        const QList<Renglon> leidas = m_vista.leerRenglones(escritor.mostrados);
+        const std::optional<QString> u = nucleoConcurrente().editar(
+            escritor.documento, registrosConcurrentes(leidas), m_vista.tomarZonasEditadas());
+        m_vista.editado = false;
+        escritor.mostrados = leidas;
+        if (u)
+            repartir(m_escritor, *u);
+    }
+
+    void repartir(int de, const QString &actualizacion)
+    {
+        for (int j = 0; j < m_escritores.size(); ++j) {
+            if (j == de)
+                continue;
+            m_escritores[j].bandeja.append(actualizacion);
+            if (m_azar.bounded(5) == 0)
+                m_escritores[j].bandeja.append(actualizacion); // delivered twice
+        }
+    }
+
+    // A writer receives some of what waits for it, picked at random; its view then shows the
+    // merged lines, as the editor does on the next update pass.
+    void recibir(int j, qsizetype cuantas)
+    {
+        if (cuantas == 0)
+            return;
+        for (qsizetype k = 0; k < cuantas && !m_escritores.at(j).bandeja.isEmpty(); ++k) {
+            const QString u = m_escritores[j].bandeja.takeAt(
+                m_azar.bounded(int(m_escritores.at(j).bandeja.size())));
+            nucleoConcurrente().aplicar(
+                m_escritores.at(j).documento,
+                ActualizacionRemota {
+                    .id = 0, .autorId = 1, .rol = QStringLiteral("editor"), .actualizacion = u});
+            if (const auto propia
+                = nucleoConcurrente().propiasPendientes(m_escritores.at(j).documento))
+                repartir(j, *propia);
+        }
+        m_escritores[j].mostrados = renglonesDelDocumento(m_escritores.at(j).documento);
+    }
+};
+
+} // namespace
+
+class tst_VistaGuionConcurrente : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // DRAVELIN_RONDAS_CONVERGENCIA sets a longer run (1000, say); every failing round is named
+    // before the test fails, so a long run tells how many rounds fail, not only the first.
+    void ningunaPalabraSePierdeNiSeRompe_data()
+    {
+        QTest::addColumn<quint32>("semilla");
+        QTest::newRow("semilla 1") << 1u;
+        QTest::newRow("semilla 2") << 2u;
+    }
+    void ningunaPalabraSePierdeNiSeRompe()
+    {
+        QFETCH(quint32, semilla);
+        QRandomGenerator azar(semilla);
+        VistaGuion vista;
+        vista.resize(900, 700);
+        vista.show();
+        vista.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&vista));
+        vista.setFocus();
+
+        QJsonArray inicio {
+            QJsonObject {{"id", "t"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - NOCHE"}}};
+        const QStringList iniciales {"s1 s2 ", "s3 s4 ", "s5 s6 "};
+        for (qsizetype i = 0; i < iniciales.size(); ++i) {
+            inicio.append(QJsonObject {{"id", QStringLiteral("l%1").arg(i)},
+                                       {"tipo", "action"},
+                                       {"texto", iniciales.at(i)}});
+        }
+        const QString estado = nucleoConcurrente().semilla(compactoConcurrente(inicio), "[]");
+        const int rondas = rondasConcurrentes(20);
+        QStringList fallidas;
+        for (int ronda = 1; ronda <= rondas; ++ronda) {
+            RondaVista vuelta(azar, vista, estado, ronda);
+            for (int paso = 0; paso < 6; ++paso)
+                vuelta.paso();
+            vuelta.terminar();
+            if (const QString fallo = vuelta.fallo(); !fallo.isEmpty())
+                fallidas.append(QStringLiteral("ronda %1: %2").arg(ronda).arg(fallo));
+        }
+        for (const QString &fallida : std::as_const(fallidas))
+            qInfo().noquote() << fallida;
+        qInfo().noquote()
+            << QStringLiteral("%1 de %2 rondas fallan").arg(fallidas.size()).arg(rondas);
+        QVERIFY2(fallidas.isEmpty(), qPrintable(fallidas.value(0)));
+    }
+};
+
+REGISTRAR_PRUEBA(tst_VistaGuionConcurrente)
+#include "tst_VistaGuionConcurrente.moc"
