@@ -155,8 +155,11 @@ public:
     {
         const QByteArray contenido = nucleoConcurrente().contenido(m_escritores.at(0).documento);
         for (const EscritorVista &e : m_escritores) {
-            if (nucleoConcurrente().contenido(e.documento) != contenido)
-                return QStringLiteral("los documentos difieren");
+            const QByteArray otro = nucleoConcurrente().contenido(e.documento);
+            if (otro != contenido) {
+                return QStringLiteral("los documentos difieren: %1 / %2")
+                    .arg(QString::fromUtf8(contenido), QString::fromUtf8(otro));
+            }
         }
         const QList<Renglon> finales = renglonesDelDocumento(m_escritores.at(0).documento);
         QSet<QString> ids;
