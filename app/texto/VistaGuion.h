@@ -111,8 +111,9 @@ public:
     // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
     QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);
     // Where the user typed in each line since the last call (or since `mostrar`), by line id:
-    // the stretches of its current text and what each replaced. Lines whose places were lost
-    // (a paragraph break, a paste over lines) are left out. The call forgets them.
+    // the stretches of its current text and what each replaced, placed even when an edit
+    // spanned lines. Lines whose places were lost (the text known before an edit no longer
+    // matching the document, an id met twice) are left out. The call forgets them.
     ZonasEditadas tomarZonasEditadas();
     // Decorates and lays out again the paragraphs that hold these positions.
     void refrescar(const QList<int> &posiciones);
