@@ -6,6 +6,7 @@
 #include "servicio/Cuenta.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -232,6 +233,22 @@ BienvenidaApp::BienvenidaApp(Cuenta &cuenta, std::function<void()> continuar, QW
     m_leyenda->setTextFormat(Qt::RichText);
     acciones->addSpacing(4);
     acciones->addWidget(m_leyenda);
+
+    // The sign-in page may never show (a desktop without a browser, or one that opens it
+    // elsewhere): its address can always be taken to a browser by hand.
+    m_copiar = new QPushButton(tr("Copiar la dirección de inicio de sesión"));
+    m_copiar->setObjectName(QStringLiteral("copiarDireccion"));
+    m_copiar->setCursor(Qt::PointingHandCursor);
+    m_copiar->setFont(letraInicio(11.5, QFont::Medium));
+    m_copiar->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
+                                           " color: rgba(255,255,255,191); padding: 2px; }"
+                                           " QPushButton:hover { text-decoration: underline; }"));
+    connect(m_copiar, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QUrl> direccion = m_cuenta.direccionInicio())
+            QApplication::clipboard()->setText(direccion->toString(QUrl::FullyEncoded));
+        m_copiar->setText(tr("Dirección copiada: pégala en tu navegador"));
+    });
+    acciones->addWidget(m_copiar, 0, Qt::AlignHCenter);
     columna->addLayout(acciones);
 
     // The welcome's keys work wherever the focus is in the window while it covers it.
@@ -241,7 +258,8 @@ BienvenidaApp::BienvenidaApp(Cuenta &cuenta, std::function<void()> continuar, QW
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &BienvenidaApp::continuar);
 
-    for (auto senal : {&Cuenta::esperandoNavegadorCambiado, &Cuenta::errorCambiado})
+    for (auto senal :
+         {&Cuenta::esperandoNavegadorCambiado, &Cuenta::errorCambiado, &Cuenta::tokenCambiado})
         connect(&m_cuenta, senal, this, &BienvenidaApp::actualizar);
     actualizar();
 }
@@ -269,6 +287,10 @@ void BienvenidaApp::actualizar()
     }
     m_leyenda->setProperty("color", color);
     m_leyenda->setText(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color, leyenda));
+    const bool conDireccion = m_cuenta.direccionInicio() && !m_cuenta.conSesion();
+    if (!conDireccion || esperando)
+        m_copiar->setText(tr("Copiar la dirección de inicio de sesión"));
+    m_copiar->setVisible(conDireccion);
 }
 
 void BienvenidaApp::continuar()

@@ -40,5 +40,6 @@ private:
     QWidget *m_girador = nullptr;
     QLabel *m_persona = nullptr;
     QLabel *m_leyenda = nullptr;
+    QPushButton *m_copiar = nullptr;
     bool m_saliendo = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,10 +12,11 @@ class QUrl;
 class QWidget;
 
 // What the application asks of the desktop: file panels, writing a chosen file, opening a file or
-// an address in another program, an alert, a one-line prompt, a question with several answers,
-// the sprint's chime and the time of day. Windows call `Escritorio::actual()` at the moment they
-// need one of these; the system's own implementation answers unless a `Reemplazo` has put another
-// in, which is how tests answer a modal panel without a user.
+// an address in another program (and hearing whether the browser could), an alert, a one-line
+// prompt, a question with several answers, the sprint's chime and the time of day. Windows call
+// `Escritorio::actual()` at the moment they need one of these; the system's own implementation
+// answers unless a `Reemplazo` has put another in, which is how tests answer a modal panel
+// without a user.
 class Escritorio
 {
 public:
@@ -66,6 +68,11 @@ public:
     virtual std::optional<QString> guardar(const QString &ruta, const QByteArray &bytes) = 0;
     // Opens `url` in the program the desktop has for it; false when none started.
     virtual bool abrir(const QUrl &url) = 0;
+    // Opens a web address in the user's browser and waits for the desktop's verdict: false when
+    // the desktop's opener says no browser took it. A desktop without a browser still starts its
+    // opener, which then fails, so starting it proves nothing; the verdict may come only when the
+    // browser closes, for openers that run it in the foreground.
+    virtual QCoro::Task<bool> abrirNavegador(QUrl url) = 0;
     // A modal warning with `mensaje` over the active window.
     virtual void alertar(const QString &mensaje) = 0;
     // The one-line prompt titled `titulo` with `valor` in its field: the text as typed when the

@@ -1,26 +1,26 @@
 #include "HojaNavegador.h"
 
+#include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
-
-HojaNavegador::HojaNavegador(QObject *parent)
-    : HojaNavegador(&QDesktopServices::openUrl, parent)
-{ }
-
-HojaNavegador::HojaNavegador(Abridor abridor, QObject *parent)
-    : HojaInicioSesion(parent)
-    , m_abridor(std::move(abridor))
-{ }
 
 void HojaNavegador::abrir(const QUrl &direccion)
 {
-    if (m_abridor(direccion))
-        return;
+    abrirEnNavegador(direccion);
+}
+
+QCoro::Task<> HojaNavegador::abrirEnNavegador(QUrl direccion)
+{
+    QPointer<HojaNavegador> yo(this);
+    const bool abierta = co_await Escritorio::actual().abrirNavegador(direccion);
+    // A newer attempt lets this window go; its address is no use to anyone by then.
+    if (!yo || abierta)
+        co_return;
     avisarSinNavegador(direccion);
     Q_EMIT fallida(Cuenta::textoSinNavegador());
 }

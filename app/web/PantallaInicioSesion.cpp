@@ -3,6 +3,8 @@
 #include "servicio/Cuenta.h"
 #include "web/Web.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +64,18 @@ PantallaInicioSesion::PantallaInicioSesion(std::function<void()> accion, QWidget
     m_pista->setWordWrap(true);
     columna->addWidget(m_pista, 0, Qt::AlignHCenter);
 
+    // The sign-in page may never show: its address can always be taken to a browser by hand.
+    m_copiar = new QPushButton(tr("Copiar la dirección de inicio de sesión"));
+    m_copiar->setObjectName(u"copiarDireccion"_s);
+    m_copiar->setFlat(true);
+    m_copiar->setCursor(Qt::PointingHandCursor);
+    connect(m_copiar, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QUrl> direccion = Cuenta::shared().direccionInicio())
+            QApplication::clipboard()->setText(direccion->toString(QUrl::FullyEncoded));
+        m_copiar->setText(tr("Dirección copiada: pégala en tu navegador"));
+    });
+    columna->addWidget(m_copiar, 0, Qt::AlignHCenter);
+
     m_error = new QLabel;
     m_error->setObjectName(u"error"_s);
     m_error->setStyleSheet(u"color: red;"_s);
@@ -92,4 +106,8 @@ void PantallaInicioSesion::actualizar()
     }
     m_error->setText(cuenta.textoError());
     m_error->setVisible(cuenta.error().has_value());
+    const bool conDireccion = cuenta.direccionInicio() && !cuenta.conSesion();
+    if (!conDireccion || cuenta.esperandoNavegador())
+        m_copiar->setText(tr("Copiar la dirección de inicio de sesión"));
+    m_copiar->setVisible(conDireccion);
 }

@@ -10,7 +10,8 @@ class QPushButton;
 // The login screen that covers a web view while its host needs a session: the application's
 // icon and name, the service's address when it is not production, one button ("Entrar" while
 // the account holds a token, "Iniciar sesión" otherwise), a hint that follows the browser login,
-// and the account's error in red. It follows the account by itself.
+// the sign-in address to copy while an attempt is open, and the account's error in red. It follows
+// the account by itself.
 class PantallaInicioSesion : public QWidget
 {
     Q_OBJECT
@@ -27,5 +28,6 @@ private:
     QLabel *m_servidor = nullptr;
     QPushButton *m_boton = nullptr;
     QLabel *m_pista = nullptr;
+    QPushButton *m_copiar = nullptr;
     QLabel *m_error = nullptr;
 };

@@ -49,6 +49,13 @@ Cuenta &Cuenta::shared()
     return *cuenta;
 }
 
+std::optional<QUrl> Cuenta::direccionInicio() const
+{
+    if (!m_inicio)
+        return std::nullopt;
+    return m_inicio->urlAutorizar();
+}
+
 ClienteAPI Cuenta::cliente() const
 {
     return ClienteAPI(m_servidor, m_token);
@@ -211,7 +218,9 @@ QCoro::Task<> Cuenta::canjear(QPointer<Cuenta> cuenta, QString codigo, InicioSes
         co_return;
     }
 
-    // The user record of the reply is not kept.
+    // An attempt finished by hand after its browser failed to open still signs in: that failure
+    // is no longer news. The user record of the reply is not kept.
+    cuenta->setError(std::nullopt);
     cuenta->setToken(respuesta.token);
     ++cuenta->m_version;
     Q_EMIT cuenta->versionCambiada();

@@ -64,6 +64,9 @@ public:
 
     const QUrl &servidor() const { return m_servidor; }
     bool esperandoNavegador() const { return m_esperandoNavegador; }
+    // The sign-in page of the attempt still open, for the user to copy into a browser by hand
+    // (the desktop's browser may never show); none once its answer came back or none was made.
+    std::optional<QUrl> direccionInicio() const;
     int version() const { return m_version; }
     const std::optional<QString> &error() const { return m_error; }
     QString textoError() const { return m_error.value_or(QString()); }

@@ -1,17 +1,29 @@
-// The login window on Linux when the browser cannot be opened: a real alert on the offscreen
-// platform, driven by real mouse clicks.
+// Signing in through the user's browser on Linux, as a person meets it: the desktop's opener
+// that finds no browser (a real opener program that fails, and the test desktop), the alert with
+// the address to copy and the welcome's copy button while the attempt waits, all on the offscreen
+// platform with real clicks against the stand-in service.
+#include "EscritorioPrueba.h"
+#include "NavegadorPrueba.h"
+#include "ServicioPrueba.h"
+#include "inicio/BienvenidaApp.h"
 #include "plataforma/HojaNavegador.h"
 #include "servicio/Cuenta.h"
+#include "servicio/Llavero.h"
 
 #include "RegistroPruebas.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +38,27 @@ QMessageBox *alertaAbierta()
     return nullptr;
 }
 
+QPushButton *botonDe(const QMessageBox &alerta, const QString &texto)
+{
+    for (QAbstractButton *boton : alerta.buttons()) {
+        if (boton->text() == texto)
+            return qobject_cast<QPushButton *>(boton);
+    }
+    return nullptr;
+}
+
+// A message box without an escape button ignores a close: each one is dismissed as its own
+// button would, then goes.
+void cerrarAlertas()
+{
+    for (QWidget *ventana : QApplication::topLevelWidgets()) {
+        if (auto *alerta = qobject_cast<QMessageBox *>(ventana)) {
+            alerta->done(QMessageBox::Ok);
+            alerta->deleteLater();
+        }
+    }
+}
+
 const QUrl direccion(u"https://t.test/oauth/autorizar?redirect_uri=tavorline://auth&state=S1"
                      "&code_challenge=C1&code_challenge_method=S256"_s);
 
@@ -35,30 +68,82 @@ class tst_HojaNavegador : public QObject
 {
     Q_OBJECT
 
+    ServicioPrueba m_servicio;
+    QTemporaryDir m_carpeta;
+    QByteArray m_camino;
+
+    // An opener named "xdg-open" first on the PATH: it writes the address it was given beside
+    // itself, then waits for a line on the pipe "suelta" when `espera` is set, and ends with the
+    // exit status `salida` (or the one written to the pipe).
+    QString ponerAbridor(int salida, bool espera)
+    {
+        const QString carpeta = m_carpeta.filePath(u"bin"_s);
+        QDir().mkpath(carpeta);
+        const QString pedida = m_carpeta.filePath(u"pedida"_s);
+        const QString suelta = m_carpeta.filePath(u"suelta"_s);
+        QFile::remove(pedida);
+        QFile::remove(suelta);
+        if (espera && ::mkfifo(QFile::encodeName(suelta).constData(), 0600) != 0)
+            return {};
+        QFile guion(carpeta + u"/xdg-open"_s);
+        if (!guion.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        QString texto = u"#!/bin/sh\nprintf '%s' \"$1\" > '"_s + pedida + u"'\n"_s;
+        if (espera)
+            texto += u"read salida < '"_s + suelta + u"'\nexit \"$salida\"\n"_s;
+        else
+            texto += u"exit "_s + QString::number(salida) + u'\n';
+        guion.write(texto.toUtf8());
+        guion.close();
+        guion.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(carpeta) + ':' + m_camino);
+        return pedida;
+    }
+
+    static QString leer(const QString &ruta)
+    {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_carpeta.isValid());
+        m_camino = qgetenv("PATH");
+        QVERIFY2(m_servicio.iniciar(), qPrintable(m_servicio.error()));
+        Cuenta::usarHojas([] { return std::make_unique<HojaNavegador>(); });
+    }
+    void init()
+    {
+        m_servicio.reiniciar();
+        m_servicio.crearUsuario({{"nombre", "Ana"}, {"correo", "ana@t.test"}});
+        Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+    }
+    void cleanup()
+    {
+        cerrarAlertas();
+        qputenv("PATH", m_camino);
+    }
+    void cleanupTestCase() { m_servicio.detener(); }
+
     void sinNavegadorSeAvisaConLaDireccionParaCopiar()
     {
-        QList<QUrl> pedidas;
-        HojaNavegador hoja([&](const QUrl &url) {
-            pedidas.append(url);
-            return false;
-        });
+        EscritorioPrueba escritorio;
+        escritorio.setAbre(false);
+        HojaNavegador hoja;
         QSignalSpy fallidas(&hoja, &HojaInicioSesion::fallida);
 
         hoja.abrir(direccion);
-        QCOMPARE(pedidas, QList<QUrl> {direccion});
-        QCOMPARE(fallidas.size(), 1);
+        QTRY_COMPARE(fallidas.size(), 1);
+        QCOMPARE(escritorio.abiertas(), QList<QUrl> {direccion});
         QCOMPARE(fallidas.first().first().toString(), Cuenta::textoSinNavegador());
 
         QMessageBox *alerta = nullptr;
         QTRY_VERIFY((alerta = alertaAbierta()));
         QCOMPARE(alerta->text(), u"No se pudo abrir el navegador para iniciar sesión."_s);
         QVERIFY(alerta->informativeText().contains(direccion.toString(QUrl::FullyEncoded)));
-        QPushButton *copiar = nullptr;
-        for (QAbstractButton *boton : alerta->buttons()) {
-            if (boton->text() == u"Copiar dirección"_s)
-                copiar = qobject_cast<QPushButton *>(boton);
-        }
+        QPushButton *copiar = botonDe(*alerta, u"Copiar dirección"_s);
         QVERIFY(copiar);
 
         QApplication::clipboard()->clear();
@@ -69,11 +154,117 @@ private Q_SLOTS:
 
     void conNavegadorNoHayAlerta()
     {
-        HojaNavegador hoja([](const QUrl &) { return true; });
+        EscritorioPrueba escritorio;
+        HojaNavegador hoja;
         QSignalSpy fallidas(&hoja, &HojaInicioSesion::fallida);
         hoja.abrir(direccion);
+        QCOMPARE(escritorio.abiertas(), QList<QUrl> {direccion});
         QCoreApplication::processEvents();
         QCOMPARE(fallidas.size(), 0);
+        QVERIFY(!alertaAbierta());
+    }
+
+    // The desktop's own opener program: whatever its exit status says about the browser is the
+    // answer, however the launch itself went.
+    void elAbridorQueFallaDaLaAlerta_data()
+    {
+        QTest::addColumn<int>("salida");
+        QTest::newRow("sin método para abrirla (3)") << 3;
+        QTest::newRow("la acción falló (4)") << 4;
+    }
+    void elAbridorQueFallaDaLaAlerta()
+    {
+        QFETCH(int, salida);
+        const QString pedida = ponerAbridor(salida, false);
+        QVERIFY(!pedida.isEmpty());
+        HojaNavegador hoja;
+        QSignalSpy fallidas(&hoja, &HojaInicioSesion::fallida);
+        hoja.abrir(direccion);
+        QTRY_COMPARE_WITH_TIMEOUT(fallidas.size(), 1, 10000);
+        QCOMPARE(leer(pedida), direccion.toString(QUrl::FullyEncoded));
+        QTRY_VERIFY(alertaAbierta());
+        QVERIFY(
+            alertaAbierta()->informativeText().contains(direccion.toString(QUrl::FullyEncoded)));
+    }
+
+    // An opener that keeps the browser in the foreground answers only when the browser closes:
+    // while it runs nothing has failed.
+    void unAbridorQueSigueAbiertoNoEsUnFallo()
+    {
+        const QString pedida = ponerAbridor(0, true);
+        QVERIFY(!pedida.isEmpty());
+        HojaNavegador hoja;
+        QSignalSpy fallidas(&hoja, &HojaInicioSesion::fallida);
+        hoja.abrir(direccion);
+        QTRY_COMPARE_WITH_TIMEOUT(leer(pedida), direccion.toString(QUrl::FullyEncoded), 10000);
+        QCOMPARE(fallidas.size(), 0);
+        QVERIFY(!alertaAbierta());
+
+        QFile suelta(m_carpeta.filePath(u"suelta"_s));
+        QVERIFY(suelta.open(QIODevice::WriteOnly));
+        suelta.write("3\n");
+        suelta.close();
+        QTRY_COMPARE_WITH_TIMEOUT(fallidas.size(), 1, 10000);
+        QTRY_VERIFY(alertaAbierta());
+    }
+
+    // The welcome on a machine whose desktop finds no browser: the alert gives the address, the
+    // person opens it in a browser by hand, and the stand-in's answer signs them in.
+    void sinNavegadorSeIniciaSesionConLaDireccionCopiada()
+    {
+        EscritorioPrueba escritorio;
+        escritorio.setAbre(false);
+        Cuenta cuenta(m_servicio.base());
+        BienvenidaApp bienvenida(cuenta, {});
+        bienvenida.resize(900, 700);
+        bienvenida.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bienvenida));
+
+        QTest::mouseClick(bienvenida.findChild<QPushButton *>(u"iniciar"_s), Qt::LeftButton);
+        QMessageBox *alerta = nullptr;
+        QTRY_VERIFY((alerta = alertaAbierta()));
+        QCOMPARE(escritorio.abiertas().size(), 1);
+        QTRY_COMPARE(cuenta.error(), std::optional<QString>(Cuenta::textoSinNavegador()));
+        // The welcome keeps the address at hand after the alert has gone.
+        auto *copiarBienvenida = bienvenida.findChild<QPushButton *>(u"copiarDireccion"_s);
+        QVERIFY(copiarBienvenida && copiarBienvenida->isVisible());
+
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(botonDe(*alerta, u"Copiar dirección"_s), Qt::LeftButton);
+        const QString copiada = QApplication::clipboard()->text();
+        QCOMPARE(copiada, escritorio.abiertas().first().toString(QUrl::FullyEncoded));
+        QVERIFY(copiada.startsWith(m_servicio.base().toString()));
+
+        const QString devuelta = NavegadorPrueba::redireccion(QUrl(copiada));
+        QVERIFY2(devuelta.startsWith(u"tavorline://auth?"_s), qPrintable(devuelta));
+        cuenta.recibir(devuelta);
+        QTRY_VERIFY(cuenta.conSesion());
+        QCOMPARE(cuenta.error(), std::nullopt);
+        QVERIFY(!copiarBienvenida->isVisible());
+    }
+
+    // While the welcome waits for a browser that may never show, its address can be copied.
+    void mientrasEsperaLaDireccionSePuedeCopiar()
+    {
+        EscritorioPrueba escritorio;
+        Cuenta cuenta(m_servicio.base());
+        BienvenidaApp bienvenida(cuenta, {});
+        bienvenida.resize(900, 700);
+        bienvenida.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bienvenida));
+        auto *copiar = bienvenida.findChild<QPushButton *>(u"copiarDireccion"_s);
+        QVERIFY(copiar && !copiar->isVisible());
+
+        QTest::mouseClick(bienvenida.findChild<QPushButton *>(u"iniciar"_s), Qt::LeftButton);
+        QVERIFY(cuenta.esperandoNavegador());
+        QTRY_COMPARE(escritorio.abiertas().size(), 1);
+        QVERIFY(copiar->isVisible());
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(copiar, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 escritorio.abiertas().first().toString(QUrl::FullyEncoded));
+        QCOMPARE(copiar->text(), u"Dirección copiada: pégala en tu navegador"_s);
+        QVERIFY(cuenta.esperandoNavegador());
         QVERIFY(!alertaAbierta());
     }
 };

@@ -1,3 +1,4 @@
+#include "EscritorioPrueba.h"
 #include "ProgramaNode.h"
 #include "Tareas.h"
 
@@ -13,7 +14,6 @@
 
 #include "RegistroPruebas.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -106,7 +106,9 @@ QJsonValue gancho(const QUrl &base, const QByteArray &metodo, const QString &rut
 // that address to the desktop, which launches the application with it, as the desktop entry's
 // "Exec=tavorline-dravelin %U" says. That second launch finds the running application and
 // forwards the address to it.
-class Escritorio : public QObject
+class EscritorioPersona
+    : public QObject
+    , public EscritorioPrueba
 {
     Q_OBJECT
 
@@ -115,9 +117,15 @@ public:
     QStringList devoluciones;
     QList<int> salidas;
 
-public Q_SLOTS:
-    // What `QDesktopServices::openUrl` calls for "http" addresses while this is installed.
-    void abrir(const QUrl &url)
+    // The browser took the address, as a desktop with one says.
+    QCoro::Task<bool> abrirNavegador(QUrl url) override
+    {
+        cargar(url);
+        co_return true;
+    }
+
+private:
+    void cargar(const QUrl &url)
     {
         QNetworkRequest peticion(url);
         peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -132,7 +140,6 @@ public Q_SLOTS:
         });
     }
 
-private:
     // Not waited for here: the running instance in this very process answers the forwarding.
     void lanzar(const QString &direccion)
     {
@@ -168,7 +175,7 @@ class tst_ServicioLocal : public QObject
     QTemporaryDir m_casa;
     std::vector<std::unique_ptr<ProgramaNode>> m_programas;
     QUrl m_base;
-    Escritorio m_escritorio;
+    EscritorioPersona m_escritorio;
 
 private Q_SLOTS:
     void initTestCase()
@@ -239,11 +246,9 @@ private Q_SLOTS:
         Cuenta::usarHojas([] { return std::make_unique<HojaNavegador>(); });
         m_escritorio.entorno = QProcessEnvironment::systemEnvironment();
         m_escritorio.entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        QDesktopServices::setUrlHandler(u"http"_s, &m_escritorio, "abrir");
     }
     void cleanupTestCase()
     {
-        QDesktopServices::unsetUrlHandler(u"http"_s);
         // The service first: the relay outlives whatever the service still tells it.
         while (!m_programas.empty()) {
             m_programas.back()->detener();
@@ -314,6 +319,7 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(enElCanal(), 20000);
+
     }
 };
 

@@ -81,7 +81,8 @@ public:
     // Every path written through `guardar`, in order, whether or not it could be.
     const QStringList &guardados() const { return m_guardados; }
 
-    // The URLs handed to the desktop; `abre` says whether a program took them.
+    // The URLs handed to the desktop, to open or to show in the browser; `abre` says whether a
+    // program took them.
     const QList<QUrl> &abiertas() const { return m_abiertas; }
     void setAbre(bool abre) { m_abre = abre; }
 
@@ -138,6 +139,11 @@ public:
     {
         m_abiertas.append(url);
         return m_abre;
+    }
+    QCoro::Task<bool> abrirNavegador(QUrl url) override
+    {
+        m_abiertas.append(url);
+        co_return m_abre;
     }
     void alertar(const QString &mensaje) override { m_alertas.append(mensaje); }
     std::optional<QString> pedirTexto(const QString &titulo, const QString &valor) override
