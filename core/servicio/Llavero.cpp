@@ -46,8 +46,11 @@ public:
         trabajo.setKey(clave);
         trabajo.setBinaryData(token.toUtf8());
         ejecutar(trabajo);
-        if (trabajo.error() != QKeychain::NoError)
+        if (trabajo.error() != QKeychain::NoError) {
+            // The service's own words go to the log only; the user reads what to do.
+            qWarning("llavero: %s", qPrintable(trabajo.errorString()));
             throw ErrorLlavero(int(trabajo.error()), trabajo.errorString());
+        }
     }
 
     void borrar(const QString &clave) override
@@ -130,10 +133,29 @@ void borrar(const QUrl &servidor)
 
 } // namespace Llavero
 
+namespace {
+
+// The keychain's own detail is the desktop service's English (a D-Bus error): the user reads what
+// is missing and what to do instead.
+QString descripcionLlavero(int codigo)
+{
+    if (codigo == QKeychain::NoBackendAvailable)
+        return QCoreApplication::translate(
+            "Llavero",
+            "El llavero del sistema no guardó la sesión: este equipo no tiene ningún llavero "
+            "compatible con Secret Service. Instala uno (GNOME Keyring o KWallet), ábrelo, "
+            "desbloquéalo y vuelve a iniciar sesión.");
+    return QCoreApplication::translate(
+        "Llavero",
+        "El llavero del sistema no guardó la sesión: hace falta un llavero compatible con Secret "
+        "Service (GNOME Keyring o KWallet) abierto y desbloqueado. Desbloquéalo y vuelve a iniciar "
+        "sesión.");
+}
+
+} // namespace
+
 ErrorLlavero::ErrorLlavero(int codigo, const QString &detalle)
-    : Error(QCoreApplication::translate(
-                "Llavero", "El llavero del sistema no guardó la sesión (error %1: %2).")
-                .arg(codigo)
-                .arg(detalle))
+    : Error(descripcionLlavero(codigo))
     , m_codigo(codigo)
+    , m_detalle(detalle)
 { }

@@ -68,14 +68,18 @@ void borrar(const QUrl &servidor);
 
 } // namespace Llavero
 
-// The keychain refused to keep the token. The description never carries the token.
+// The keychain refused to keep the token: qtkeychain's error code and its detail. The
+// description, for the user, says what is missing and what to do; the detail is the desktop
+// service's own words, kept for a log. Neither ever carries the token.
 class ErrorLlavero : public Error
 {
 public:
     ErrorLlavero(int codigo, const QString &detalle);
 
     int codigo() const noexcept { return m_codigo; }
+    const QString &detalle() const noexcept { return m_detalle; }
 
 private:
     int m_codigo;
+    QString m_detalle;
 };

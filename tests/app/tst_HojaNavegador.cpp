@@ -1,7 +1,8 @@
 // Signing in through the user's browser on Linux, as a person meets it: the desktop's opener
 // that finds no browser (a real opener program that fails, and the test desktop), the alert with
-// the address to copy and the welcome's copy button while the attempt waits, all on the offscreen
-// platform with real clicks against the stand-in service.
+// the address to copy, the welcome's copy button while the attempt waits, and a keychain that
+// will not keep the session, all on the offscreen platform with real clicks against the
+// stand-in service.
 #include "EscritorioPrueba.h"
 #include "NavegadorPrueba.h"
 #include "ServicioPrueba.h"
@@ -22,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <qt6keychain/keychain.h>
 
 #include <sys/stat.h>
 
@@ -61,6 +64,25 @@ void cerrarAlertas()
 
 const QUrl direccion(u"https://t.test/oauth/autorizar?redirect_uri=tavorline://auth&state=S1"
                      "&code_challenge=C1&code_challenge_method=S256"_s);
+
+// A store that refuses every entry the way the desktop's Secret Service does when it has no
+// unlocked keyring, or none at all: qtkeychain's code with the service's own English detail.
+class LlaveroQueRechaza : public Llavero::AlmacenMemoria
+{
+public:
+    LlaveroQueRechaza(int codigo, QString detalle)
+        : m_codigo(codigo)
+        , m_detalle(std::move(detalle))
+    { }
+    void anadir(const QString &, const QString &) override
+    {
+        throw ErrorLlavero(m_codigo, m_detalle);
+    }
+
+private:
+    int m_codigo;
+    QString m_detalle;
+};
 
 } // namespace
 
@@ -266,6 +288,51 @@ private Q_SLOTS:
         QCOMPARE(copiar->text(), u"Dirección copiada: pégala en tu navegador"_s);
         QVERIFY(cuenta.esperandoNavegador());
         QVERIFY(!alertaAbierta());
+    }
+
+    // A keychain that will not keep the session: the welcome says, in the interface's language,
+    // what is missing and what to do, and never shows the service's own English detail.
+    void unLlaveroQueRechazaDiceQueHaceFalta_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("detalle");
+        QTest::addColumn<QString>("falta");
+        QTest::newRow("llavero bloqueado o sin colección")
+            << int(QKeychain::OtherError)
+            << u"Object does not exist at path “/org/freedesktop/secrets/collection/login”"_s
+            << u"desbloqueado"_s;
+        QTest::newRow("acceso denegado")
+            << int(QKeychain::AccessDenied) << u"Access denied"_s << u"desbloqueado"_s;
+        QTest::newRow("sin Secret Service")
+            << int(QKeychain::NoBackendAvailable)
+            << u"The name org.freedesktop.secrets was not provided by any .service files"_s
+            << u"no tiene ningún llavero"_s;
+    }
+    void unLlaveroQueRechazaDiceQueHaceFalta()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, detalle);
+        QFETCH(QString, falta);
+        Llavero::usarAlmacen(std::make_unique<LlaveroQueRechaza>(codigo, detalle));
+        EscritorioPrueba escritorio;
+        Cuenta cuenta(m_servicio.base());
+        BienvenidaApp bienvenida(cuenta, {});
+        bienvenida.resize(900, 700);
+        bienvenida.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bienvenida));
+
+        QTest::mouseClick(bienvenida.findChild<QPushButton *>(u"iniciar"_s), Qt::LeftButton);
+        QTRY_COMPARE(escritorio.abiertas().size(), 1);
+        cuenta.recibir(NavegadorPrueba::redireccion(escritorio.abiertas().first()));
+        QTRY_VERIFY(cuenta.error().has_value());
+        QVERIFY(!cuenta.conSesion());
+
+        const QString texto = *cuenta.error();
+        QVERIFY2(texto.contains(u"Secret Service"_s) && texto.contains(falta), qPrintable(texto));
+        QVERIFY2(texto.contains(u"vuelve a iniciar sesión"_s), qPrintable(texto));
+        QVERIFY2(!texto.contains(detalle), qPrintable(texto));
+        const QString leyenda = bienvenida.findChild<QLabel *>(u"leyenda"_s)->text();
+        QVERIFY2(leyenda.contains(texto.toHtmlEscaped()), qPrintable(leyenda));
     }
 };
 
