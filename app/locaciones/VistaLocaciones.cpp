@@ -9,6 +9,7 @@
 #include "locaciones/LocacionesSinConexion.h"
 #include "locaciones/VistaConflictosLocaciones.h"
 #include "locaciones/VistaLocacionesSinConexion.h"
+#include "plataforma/EsperaServicio.h"
 #include "sesion/SesionGuion.h"
 
 #include "comun/Error.h"
@@ -307,8 +308,16 @@ QCoro::Task<> VistaLocaciones::abrirVentana()
     }
     if (m_control)
         m_filas = m_control->filasActuales();
-    // The service sees the script as it is on screen before any location request.
-    co_await sesion->volcar();
+    // The service sees the script as it is on screen before any location request. Each step
+    // waits for the service a bounded time: once one is not answered, the service is taken for
+    // out of reach and the later steps are not tried.
+    std::optional<ErrorRed> sinRespuesta;
+    setEspera(tr("Enviando los últimos cambios del guion…"));
+    try {
+        co_await EsperaServicio::esperar(sesion->volcar());
+    } catch (const ErrorRed &error) {
+        sinRespuesta = error;
+    }
     if (!yo || !sesion)
         co_return;
 
@@ -319,14 +328,27 @@ QCoro::Task<> VistaLocaciones::abrirVentana()
     connect(m_almacen.get(), &LocacionesSinConexion::pendientesCambiados, this,
             &VistaLocaciones::programarReintento);
     redibujarBanner();
-    const std::optional<QStringList> errores
-        = co_await m_almacen->sincronizar(Cuenta::shared().cliente());
-    if (!yo)
-        co_return;
-    if (errores && !errores->isEmpty())
-        setAviso(errores->first());
+    if (!sinRespuesta) {
+        setEspera(tr("Sincronizando la copia de las locaciones en este equipo…"));
+        try {
+            const std::optional<QStringList> errores = co_await EsperaServicio::esperar(
+                m_almacen->sincronizar(Cuenta::shared().cliente()));
+            if (yo && errores && !errores->isEmpty())
+                setAviso(errores->first());
+        } catch (const ErrorRed &error) {
+            sinRespuesta = error;
+        }
+        if (!yo)
+            co_return;
+    }
 
-    co_await cargar();
+    if (sinRespuesta) {
+        fueraDeAlcance(*sinRespuesta);
+        m_cargando = false;
+        redibujar();
+    } else {
+        co_await cargar();
+    }
     if (!yo)
         co_return;
     if (!m_seleccion && !m_lista.isEmpty()) {
@@ -377,17 +399,14 @@ QCoro::Task<> VistaLocaciones::cargar()
         co_return;
     QJsonObject respuesta;
     bool cargada = false;
+    setEspera(tr("Cargando las locaciones…"));
     try {
-        respuesta = co_await sesion->locaciones(QStringLiteral("GET"), QString());
+        respuesta = co_await EsperaServicio::esperar(
+            sesion->locaciones(QStringLiteral("GET"), QString()));
         cargada = true;
     } catch (const ErrorRed &error) {
-        if (yo) {
-            // Out of reach with an offline copy at hand: that copy is the window from now on.
-            if (m_almacen && m_almacen->copia())
-                m_sinRed = true;
-            else
-                setAviso(error.descripcion());
-        }
+        if (yo)
+            fueraDeAlcance(error);
     } catch (const Error &error) {
         if (yo)
             setAviso(error.descripcion());
@@ -416,8 +435,8 @@ QCoro::Task<> VistaLocaciones::abrir(qint64 id)
     if (!sesion)
         co_return;
     try {
-        QJsonObject registro
-            = co_await sesion->locaciones(QStringLiteral("GET"), QString::number(id));
+        QJsonObject registro = co_await EsperaServicio::esperar(
+            sesion->locaciones(QStringLiteral("GET"), QString::number(id)));
         if (!yo)
             co_return;
         m_ficha = std::move(registro);
@@ -459,14 +478,30 @@ QCoro::Task<> VistaLocaciones::completar(QString catalogoId)
     QJsonObject cuerpo;
     cuerpo.insert(QStringLiteral("catalogoId"), catalogoId);
     try {
-        const QJsonObject respuesta
-            = co_await sesion->locaciones(QStringLiteral("POST"), QStringLiteral("completar"), cuerpo);
+        const QJsonObject respuesta = co_await sesion->locaciones(
+            QStringLiteral("POST"), QStringLiteral("completar"), cuerpo);
         if (yo)
             yo->mostrar(respuesta);
     } catch (const Error &error) {
         if (yo)
             yo->setAviso(error.descripcion());
     }
+}
+
+void VistaLocaciones::fueraDeAlcance(const ErrorRed &error)
+{
+    // Out of reach with an offline copy at hand: that copy is the window from now on.
+    if (m_almacen && m_almacen->copia())
+        m_sinRed = true;
+    else
+        setAviso(error.descripcion());
+}
+
+void VistaLocaciones::setEspera(const QString &texto)
+{
+    m_espera = texto;
+    if (m_textoEspera)
+        m_textoEspera->setText(texto);
 }
 
 void VistaLocaciones::mostrar(const QJsonObject &respuesta)
@@ -592,8 +627,8 @@ void VistaLocaciones::redibujar()
 {
     redibujarCabecera();
     m_cuerpo->setCurrentIndex(m_sesion && m_sesion->esLocal() ? guionLocal
-                              : m_almacen && m_sinRed        ? Pagina::sinConexion
-                                                             : principal);
+                                  : m_almacen && m_sinRed     ? Pagina::sinConexion
+                                                              : principal);
     if (m_almacen && m_sinRed && m_sinConexion->layout()->isEmpty())
         m_sinConexion->layout()->addWidget(
             new VistaLocacionesSinConexion(m_almacen.get(), m_sinConexion));
@@ -678,7 +713,8 @@ QWidget *VistaLocaciones::filaSinFicha(const QJsonObject &entrada)
     fila->setObjectName(QStringLiteral("entradaSinFicha"));
     auto *horizontal = new QHBoxLayout(fila);
     horizontal->setContentsMargins(10, 4, 10, 4);
-    auto *nombre = new QLabel(Locaciones::texto(entrada.value(u"nombre")).value_or(QString()), fila);
+    auto *nombre
+        = new QLabel(Locaciones::texto(entrada.value(u"nombre")).value_or(QString()), fila);
     nombre->setTextFormat(Qt::PlainText);
     horizontal->addWidget(nombre, 1);
     if (!m_soloLectura) {
@@ -750,7 +786,16 @@ void VistaLocaciones::redibujarDetalle()
         ocupado->setRange(0, 0);
         ocupado->setTextVisible(false);
         ocupado->setFixedWidth(120);
-        centro->addWidget(ocupado, 0, Qt::AlignCenter);
+        centro->addStretch();
+        centro->addWidget(ocupado, 0, Qt::AlignHCenter);
+        // What the bar waits for: a service that does not answer keeps it for a while.
+        m_textoEspera = new QLabel(m_espera, espera);
+        m_textoEspera->setObjectName(QStringLiteral("esperando"));
+        m_textoEspera->setAlignment(Qt::AlignCenter);
+        m_textoEspera->setWordWrap(true);
+        m_textoEspera->setForegroundRole(QPalette::PlaceholderText);
+        centro->addWidget(m_textoEspera, 0, Qt::AlignHCenter);
+        centro->addStretch();
         m_contenidoDetalle = espera;
     } else {
         m_contenidoDetalle = vacio();
@@ -763,11 +808,10 @@ void VistaLocaciones::redibujarEscenas()
 {
     const bool abierta = m_ficha && !m_nueva;
     // The column depends on the record's catalogue entry and place only.
-    const QJsonObject clave = abierta
-        ? QJsonObject {{"catalogoId", m_ficha->value(u"catalogoId")},
-                       {"latitud", m_ficha->value(u"latitud")},
-                       {"longitud", m_ficha->value(u"longitud")}}
-        : QJsonObject();
+    const QJsonObject clave = abierta ? QJsonObject {{"catalogoId", m_ficha->value(u"catalogoId")},
+                                                     {"latitud", m_ficha->value(u"latitud")},
+                                                     {"longitud", m_ficha->value(u"longitud")}}
+                                      : QJsonObject();
     if (m_escenas && abierta && clave == m_claveEscenas)
         return;
     if (m_escenas) {
@@ -779,7 +823,8 @@ void VistaLocaciones::redibujarEscenas()
     m_divisorEscenas->setVisible(abierta);
     if (!abierta)
         return;
-    m_escenas = new EscenasEnLocacion(*m_ficha, m_sesion, m_filas, m_divisorEscenas->parentWidget());
+    m_escenas
+        = new EscenasEnLocacion(*m_ficha, m_sesion, m_filas, m_divisorEscenas->parentWidget());
     m_escenas->setFixedWidth(anchoEscenas);
     m_fila->addWidget(m_escenas);
 }
@@ -821,7 +866,8 @@ QWidget *VistaLocaciones::vacio()
     auto *columna = new QVBoxLayout(caja);
     columna->setSpacing(10);
     columna->addStretch(1);
-    auto *texto = new QLabel(tr("Aún no existe ninguna locación guardada para este proyecto."), caja);
+    auto *texto
+        = new QLabel(tr("Aún no existe ninguna locación guardada para este proyecto."), caja);
     texto->setObjectName(QStringLiteral("textoVacio"));
     texto->setForegroundRole(QPalette::PlaceholderText);
     texto->setAlignment(Qt::AlignCenter);

@@ -15,6 +15,7 @@
 #include <optional>
 
 class ControlEditor;
+class ErrorRed;
 class EscenasEnLocacion;
 class FichaLocacion;
 class LocacionesSinConexion;
@@ -36,7 +37,8 @@ class VistaConflictosLocaciones;
 // create a record or complete one for a breakdown location that has none, and, when the service
 // cannot be reached, the offline copy of the locations in place of all that. A cloud script's
 // offline store is synchronised before the list loads; its conflicts show as a banner with the
-// review. Every request goes through the session's location path; a local script has no
+// review. Each wait on the service is bounded (`EsperaServicio`), and the busy bar says what it
+// waits for. Every request goes through the session's location path; a local script has no
 // locations on the service, so the window says so and requests nothing.
 class VistaLocaciones : public QDialog
 {
@@ -104,6 +106,10 @@ private:
     void programarReintento();
     QCoro::Task<> reintentar();
     void setAviso(std::optional<QString> aviso);
+    // The service did not answer: the offline copy, when there is one, or the reason.
+    void fueraDeAlcance(const ErrorRed &error);
+    // What the busy bar says it waits for.
+    void setEspera(const QString &texto);
     void construirLista(QVBoxLayout *columna);
     void redibujar();
     void redibujarCabecera();
@@ -140,7 +146,9 @@ private:
     bool m_abierta = false;
     Temporizador *m_reintento = nullptr;
 
+    QString m_espera;
     QLabel *m_textoAviso = nullptr;
+    QPointer<QLabel> m_textoEspera;
     QStackedWidget *m_cuerpo = nullptr;
     QWidget *m_sinConexion = nullptr;
     QWidget *m_banner = nullptr;

@@ -4,6 +4,7 @@
 #include "plataforma/SonidoSprint.h"
 
 #include "comun/GuardadoSeguro.h"
+#include "comun/TemporizadorContinuo.h"
 
 #include <QApplication>
 #include <QCoroProcess>
@@ -109,6 +110,11 @@ public:
     void sonar() override { SonidoSprint::sonar(); }
 
     QDateTime ahora() const override { return QDateTime::currentDateTime(); }
+
+    std::unique_ptr<Temporizador> temporizador() override
+    {
+        return std::make_unique<TemporizadorContinuo>();
+    }
 };
 
 // The replacement in effect; none for the system's. Read and written on the GUI thread only.

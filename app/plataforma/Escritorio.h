@@ -6,17 +6,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QUrl;
 class QWidget;
+class Temporizador;
 
 // What the application asks of the desktop: file panels, writing a chosen file, opening a file or
 // an address in another program (and hearing whether the browser could), an alert, a one-line
-// prompt, a question with several answers, the sprint's chime and the time of day. Windows call
-// `Escritorio::actual()` at the moment they need one of these; the system's own implementation
-// answers unless a `Reemplazo` has put another in, which is how tests answer a modal panel
-// without a user.
+// prompt, a question with several answers, the sprint's chime, the time of day and the clock a
+// window's wait runs on. Windows call `Escritorio::actual()` at the moment they need one of these;
+// the system's own implementation answers unless a `Reemplazo` has put another in, which is how
+// tests answer a modal panel without a user.
 class Escritorio
 {
 public:
@@ -88,6 +90,9 @@ public:
     virtual void sonar() = 0;
     // The local date and time.
     virtual QDateTime ahora() const = 0;
+    // A new single-shot timer on the desktop's clock, for a window's wait on something outside
+    // the application (the service): a test moves that clock on by hand.
+    virtual std::unique_ptr<Temporizador> temporizador() = 0;
 
 protected:
     Escritorio() = default;

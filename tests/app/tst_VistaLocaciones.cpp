@@ -4,6 +4,7 @@
 
 #include "EntornoSesion.h"
 #include "EntornoWeb.h"
+#include "EscritorioPrueba.h"
 #include "Modales.h"
 #include "Tareas.h"
 #include "almacen/GuardadoLocal.h"
@@ -18,13 +19,15 @@
 #include "editor/EditorTexto.h"
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/EscenasEnLocacion.h"
-#include "locaciones/Locaciones.h"
 #include "locaciones/FichaLocacion.h"
+#include "locaciones/Locaciones.h"
 #include "locaciones/LocacionesSinConexion.h"
 #include "locaciones/VistaConflictosLocaciones.h"
 #include "locaciones/VistaLocaciones.h"
 #include "locaciones/VistaLocacionesSinConexion.h"
+#include "plataforma/EsperaServicio.h"
 #include "servicio/Cuenta.h"
+#include "servicio/ErrorRed.h"
 #include "texto/VistaGuion.h"
 
 #include "comun/Temporizador.h"
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -145,8 +149,8 @@ class tst_VistaLocaciones : public QObject
         VistaLocaciones *vista = nullptr;
         if (!QTest::qWaitFor(
                 [&] {
-                    vista = qobject_cast<VistaLocaciones *>(
-                        m_editor->hojas().mostrada("locaciones"));
+                    vista
+                        = qobject_cast<VistaLocaciones *>(m_editor->hojas().mostrada("locaciones"));
                     return vista && vista->isVisible();
                 },
                 10000))
@@ -189,8 +193,8 @@ class tst_VistaLocaciones : public QObject
         QString texto;
         for (const QJsonValue &p : m_entorno.servicio.peticiones(ruta())) {
             const QJsonObject o = p.toObject();
-            texto += u'\n' + o.value("metodo").toString() + u' ' + o.value("ruta").toString()
-                + u' ' + QString::number(o.value("estado").toInt());
+            texto += u'\n' + o.value("metodo").toString() + u' ' + o.value("ruta").toString() + u' '
+                + QString::number(o.value("estado").toInt());
         }
         return texto;
     }
@@ -228,8 +232,8 @@ private Q_SLOTS:
     // offline store synchronises and the list loads; the first record opens.
     void abrirEnviaElGuionAntesDePedirLasLocaciones()
     {
-        crearGuion({{"locaciones", QJsonArray {registro(3, u"Casa"_s, u"visitada"_s),
-                                                registro(4, u"Parque"_s)}},
+        crearGuion({{"locaciones",
+                     QJsonArray {registro(3, u"Casa"_s, u"visitada"_s), registro(4, u"Parque"_s)}},
                     {"soloLectura", false}});
         QVERIFY(m_editor);
         VistaGuion &texto = m_editor->editor()->vista();
@@ -280,8 +284,8 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, datos);
         QFETCH(bool, soloLectura);
-        QJsonObject locaciones {{"sinFicha", QJsonArray {QJsonObject {{"catalogoId", "l1"},
-                                                                      {"nombre", "Bodega"}}}}};
+        QJsonObject locaciones {
+            {"sinFicha", QJsonArray {QJsonObject {{"catalogoId", "l1"}, {"nombre", "Bodega"}}}}};
         crearGuion(locaciones);
         QVERIFY(m_editor);
         if (!datos.contains("soloLectura")) {
@@ -290,10 +294,11 @@ private Q_SLOTS:
                 {{"metodo", "GET"},
                  {"ruta", ruta()},
                  {"estado", 200},
-                 {"cuerpo", QJsonObject {{"locaciones", QJsonArray()},
-                                         {"sinFicha", QJsonArray {QJsonObject {
-                                                          {"catalogoId", "l1"},
-                                                          {"nombre", "Bodega"}}}}}}});
+                 {"cuerpo",
+                  QJsonObject {
+                      {"locaciones", QJsonArray()},
+                      {"sinFicha",
+                       QJsonArray {QJsonObject {{"catalogoId", "l1"}, {"nombre", "Bodega"}}}}}}});
         } else {
             m_entorno.servicio.gancho("POST", u"locaciones"_s,
                                       QJsonObject {{"codigo", m_codigo}, {"soloLectura", false}});
@@ -354,7 +359,8 @@ private Q_SLOTS:
         const auto entradaDeLaLocacion = [&] {
             const QList<QJsonObject> catalogo = m_editor->sesion().catalogoDesglose();
             return std::any_of(catalogo.cbegin(), catalogo.cend(), [&](const QJsonObject &e) {
-                return e.value("id") == catalogoId && e.value("categoria").toString() == u"Locaciones"
+                return e.value("id") == catalogoId
+                    && e.value("categoria").toString() == u"Locaciones"
                     && e.value("nombre").toString() == u"Casa";
             });
         };
@@ -366,12 +372,12 @@ private Q_SLOTS:
     // breakdown's locations stay below, and the open record stays open.
     void filtrarPorEstado()
     {
-        crearGuion({{"locaciones", QJsonArray {registro(3, u"Casa"_s),
-                                                registro(4, u"Parque"_s, u"candidata"_s),
-                                                registro(5, u"Azotea"_s, u"visitada"_s)}},
-                    {"sinFicha", QJsonArray {QJsonObject {{"catalogoId", "l9"},
-                                                          {"nombre", "Bodega"}}}},
-                    {"soloLectura", false}});
+        crearGuion(
+            {{"locaciones",
+              QJsonArray {registro(3, u"Casa"_s), registro(4, u"Parque"_s, u"candidata"_s),
+                          registro(5, u"Azotea"_s, u"visitada"_s)}},
+             {"sinFicha", QJsonArray {QJsonObject {{"catalogoId", "l9"}, {"nombre", "Bodega"}}}},
+             {"soloLectura", false}});
         QVERIFY(m_editor);
         VistaLocaciones *vista = abrirLocaciones();
         QVERIFY(vista);
@@ -414,8 +420,8 @@ private Q_SLOTS:
         VistaLocaciones *vista = abrirLocaciones();
         QVERIFY(vista);
         QTRY_COMPARE(vista->seleccion(), 3);
-        m_entorno.servicio.fallar({{"metodo", "GET"}, {"ruta", ruta(u"/4"_s)}, {"estado", 404},
-                                   {"veces", 1}});
+        m_entorno.servicio.fallar(
+            {{"metodo", "GET"}, {"ruta", ruta(u"/4"_s)}, {"estado", 404}, {"veces", 1}});
         QTest::mouseClick(fila(*vista, u"Parque"_s), Qt::LeftButton);
         QCOMPARE(vista->seleccion(), 4);
         QTRY_VERIFY(vista->aviso().has_value());
@@ -435,8 +441,8 @@ private Q_SLOTS:
         m_entorno.servicio.borrarPeticiones();
         m_editor->control().acciones().hoja(u"locaciones"_s).setChecked(true);
         VistaLocaciones *vista = nullptr;
-        QTRY_VERIFY((vista = qobject_cast<VistaLocaciones *>(
-                         m_editor->hojas().mostrada("locaciones"))));
+        QTRY_VERIFY(
+            (vista = qobject_cast<VistaLocaciones *>(m_editor->hojas().mostrada("locaciones"))));
         QTRY_VERIFY(hayTexto(*vista, VistaLocaciones::avisoGuionLocal()));
         QCOMPARE(VistaLocaciones::avisoGuionLocal(),
                  u"Las locaciones viven en el servicio: sube este guion para usarlas."_s);
@@ -452,9 +458,9 @@ private Q_SLOTS:
     {
         QJsonObject fija = registro(4, u"Parque"_s);
         fija.insert("soloLectura", true);
-        crearGuion({{"locaciones", QJsonArray {registro(3, u"Casa"_s), fija,
-                                                registro(5, u"Azotea"_s)}},
-                    {"soloLectura", false}});
+        crearGuion(
+            {{"locaciones", QJsonArray {registro(3, u"Casa"_s), fija, registro(5, u"Azotea"_s)}},
+             {"soloLectura", false}});
         QVERIFY(m_editor);
         VistaLocaciones *vista = abrirLocaciones();
         QVERIFY(vista);
@@ -496,7 +502,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!vista->ficha().has_value());
         QVERIFY(!vista->seleccion().has_value());
         QTRY_COMPARE(filas(*vista), (QStringList {u"Parque"_s, u"Azotea"_s}));
-        QTRY_VERIFY(hayTexto(*vista, u"Aún no existe ninguna locación guardada para este proyecto."_s));
+        QTRY_VERIFY(
+            hayTexto(*vista, u"Aún no existe ninguna locación guardada para este proyecto."_s));
         QVERIFY(!vista->escenas());
     }
 
@@ -517,8 +524,9 @@ private Q_SLOTS:
             m_entorno.servicio.gancho(
                 "POST", u"locaciones/sin-conexion"_s,
                 QJsonObject {{"codigo", m_codigo},
-                             {"valores", QJsonObject {{"3", QJsonObject {{"telefono", "222"}}},
-                                                      {"4", QJsonObject {{"telefono", "333"}}}}}});
+                             {"valores",
+                              QJsonObject {{"3", QJsonObject {{"telefono", "222"}}},
+                                           {"4", QJsonObject {{"telefono", "333"}}}}}});
             Tareas::esperar(previo.sincronizar(Cuenta::shared().cliente()));
             QCOMPARE(previo.conflictos().size(), 2);
         }
@@ -529,8 +537,9 @@ private Q_SLOTS:
         auto *banner = vista->findChild<QWidget *>(u"bannerConflictos"_s);
         QVERIFY(banner);
         QTRY_VERIFY(banner->isVisible());
-        QVERIFY(hayTexto(*banner, u"2 locaciones que cambiaste sin conexión también las cambió "
-                                  "alguien más: elige con cuál quedarte."_s));
+        QVERIFY(hayTexto(*banner,
+                         u"2 locaciones que cambiaste sin conexión también las cambió "
+                         "alguien más: elige con cuál quedarte."_s));
         m_entorno.servicio.borrarPeticiones();
         QTest::mouseClick(boton(*banner, u"Revisar"_s), Qt::LeftButton);
         QVERIFY(vista->revisando());
@@ -691,6 +700,78 @@ private Q_SLOTS:
         // What a window opened later starts from.
         LocacionesSinConexion leido(m_codigo, LocacionesSinConexion::carpeta());
         QCOMPARE(leido.locaciones().size(), 2);
+    }
+
+    // A service that takes the connection and never answers: the busy bar says what the window
+    // waits for, the wait lasts its bounded time on the desktop's clock and not a moment less,
+    // and then the window takes the path of a service out of reach.
+    void unServicioQueNoRespondeAcabaEnElCaminoSinConexion_data()
+    {
+        QTest::addColumn<bool>("todo");
+        QTest::addColumn<bool>("conCopia");
+        QTest::addColumn<QString>("espera");
+        QTest::newRow("todo colgado, con copia")
+            << true << true << u"Enviando los últimos cambios del guion…"_s;
+        QTest::newRow("todo colgado, sin copia")
+            << true << false << u"Enviando los últimos cambios del guion…"_s;
+        // The store has just refreshed its copy when the list does not come.
+        QTest::newRow("solo la lista colgada") << false << false << u"Cargando las locaciones…"_s;
+    }
+    void unServicioQueNoRespondeAcabaEnElCaminoSinConexion()
+    {
+        QFETCH(bool, todo);
+        QFETCH(bool, conCopia);
+        QFETCH(QString, espera);
+        crearGuion({{"locaciones", QJsonArray {registro(3, u"Casa"_s)}}, {"soloLectura", false}});
+        QVERIFY(m_editor);
+        if (conCopia) {
+            LocacionesSinConexion previo(m_codigo, LocacionesSinConexion::carpeta());
+            Tareas::esperar(previo.sincronizar(Cuenta::shared().cliente()));
+            QVERIFY(previo.copia().has_value());
+        }
+        QTRY_VERIFY(E::quieta(m_editor->sesion()));
+        EscritorioPrueba escritorio;
+        QJsonObject colgar {{"retener", "colgado"}, {"veces", 100000}};
+        if (todo) {
+            colgar.insert("ruta", "*");
+        } else {
+            colgar.insert("ruta", ruta());
+            colgar.insert("metodo", "GET");
+        }
+        m_entorno.servicio.fallar(colgar);
+
+        VistaLocaciones *vista = abrirLocaciones(false);
+        QVERIFY(vista);
+        // The bar says what the window waits for, and only that wait is armed.
+        QTRY_VERIFY_WITH_TIMEOUT(vista->m_textoEspera && vista->m_textoEspera->text() == espera,
+                                 15000);
+        QTRY_VERIFY(vista->m_textoEspera->isVisible());
+        QCOMPARE(escritorio.esperasActivas(), 1);
+        QVERIFY(vista->m_textoEspera->parentWidget()
+                    ->findChild<QProgressBar *>(u"cargando"_s)
+                    ->isVisible());
+
+        escritorio.avanzar(EsperaServicio::limite - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QVERIFY(vista->cargando());
+        escritorio.avanzar(std::chrono::milliseconds(1));
+        QTRY_VERIFY(!vista->cargando());
+
+        const bool sinRed = todo ? conCopia : true;
+        QCOMPARE(vista->sinRed(), sinRed);
+        if (sinRed) {
+            QTRY_VERIFY(vista->findChild<VistaLocacionesSinConexion *>()
+                        && vista->findChild<VistaLocacionesSinConexion *>()->isVisible());
+        } else {
+            QCOMPARE(vista->aviso(),
+                     std::optional(ErrorRed(QNetworkReply::TimeoutError).descripcion()));
+            QVERIFY(hayTexto(*vista, *vista->aviso()));
+        }
+        // Once a step went unanswered, the later ones were not tried.
+        if (todo)
+            QCOMPARE(pedidas(QString(), u"GET"_s).size(), 0);
+        m_entorno.servicio.gancho("DELETE", u"fallos"_s);
+        m_entorno.servicio.soltar(u"colgado"_s);
     }
 };
 

@@ -3,23 +3,58 @@
 #include "plataforma/Escritorio.h"
 
 #include "comun/GuardadoSeguro.h"
+#include "comun/Temporizador.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The desktop of a test: in place of `Escritorio::actual()` from its construction to the end of
 // its scope, then the one it covered is back. It answers file panels as the test says, writes
 // files for real through the guarded writer (`GuardadoSeguro`), answers prompts and questions as
 // the test says, and records what the application asked: panels, written paths, opened URLs,
-// alerts, prompts, questions and chimes. Nothing modal ever shows.
+// alerts, prompts, questions and chimes. Nothing modal ever shows. Its waits run on a clock of
+// the test's own, which stands still until `avanzar` moves it on.
 class EscritorioPrueba : public Escritorio
 {
 public:
+    // A timer on the test's clock.
+    class Espera : public Temporizador
+    {
+    public:
+        explicit Espera(const std::chrono::milliseconds &reloj)
+            : m_reloj(reloj)
+        { }
+        void iniciar(std::chrono::milliseconds espera) override
+        {
+            m_vence = m_reloj + espera;
+            m_activo = true;
+        }
+        void detener() override { m_activo = false; }
+        bool activo() const override { return m_activo; }
+        std::chrono::milliseconds vence() const { return m_vence; }
+        // Fires when the clock has reached its time.
+        void revisar()
+        {
+            if (!m_activo || m_reloj < m_vence)
+                return;
+            m_activo = false;
+            Q_EMIT vencido();
+        }
+
+    private:
+        const std::chrono::milliseconds &m_reloj;
+        std::chrono::milliseconds m_vence {0};
+        bool m_activo = false;
+    };
+
     // How a panel is answered once the queued answers have run out.
     using Respuesta = std::function<std::optional<QString>(const Pedido &)>;
 
@@ -92,6 +127,25 @@ public:
 
     // The clock stands at `momento`; an invalid one gives the real time again.
     void setAhora(const QDateTime &momento) { m_ahora = momento; }
+
+    // The timers of waits that are armed now.
+    int esperasActivas() const
+    {
+        int activas = 0;
+        for (const QPointer<Espera> &espera : m_esperas)
+            activas += espera && espera->activo() ? 1 : 0;
+        return activas;
+    }
+    // Moves the waits' clock on by `tiempo`: every armed timer whose time has come fires.
+    void avanzar(std::chrono::milliseconds tiempo)
+    {
+        m_reloj += tiempo;
+        const QList<QPointer<Espera>> esperas = m_esperas;
+        for (const QPointer<Espera> &espera : esperas)
+            if (espera)
+                espera->revisar();
+        m_esperas.removeAll(nullptr);
+    }
 
     // Forgets what was recorded and every answer put in; the desktop stays installed.
     void reiniciar()
@@ -168,6 +222,12 @@ public:
     {
         return m_ahora.isValid() ? m_ahora : QDateTime::currentDateTime();
     }
+    std::unique_ptr<Temporizador> temporizador() override
+    {
+        auto espera = std::make_unique<Espera>(m_reloj);
+        m_esperas.append(espera.get());
+        return espera;
+    }
 
 private:
     std::optional<QString> respuesta(const Pedido &pedido)
@@ -194,6 +254,8 @@ private:
     QList<Pregunta> m_preguntas;
     int m_sonidos = 0;
     QDateTime m_ahora;
+    std::chrono::milliseconds m_reloj {0};
+    QList<QPointer<Espera>> m_esperas;
     // Last: in place once everything above is ready, and out before any of it goes.
     Escritorio::Reemplazo m_puesto {*this};
 };
