@@ -118,9 +118,15 @@ void registrarVista(ControlEditor &c)
     acciones.comando(QStringLiteral("modoEnfoque"), [&c] { c.alternarEnfoque(); });
     acciones.comando(QStringLiteral("buscar"), [&c] { c.busqueda->abrir(); });
     acciones.comando(QStringLiteral("leerEnVozAlta"), [&c] { c.lectura->atajo(); });
+    // With the writing tracker off the command cannot act: it says why instead.
     acciones.comando(QStringLiteral("sprint"), [&c] {
-        if (c.escritura)
-            c.escritura->atajo();
+        if (!c.escritura)
+            return;
+        if (const QString motivo = c.escritura->motivoSinSprint(); !motivo.isEmpty()) {
+            Escritorio::actual().alertar(motivo);
+            return;
+        }
+        c.escritura->atajo();
     });
 }
 

@@ -132,8 +132,10 @@ QString EscrituraGuion::claveSprint() const
 QCoro::Task<> EscrituraGuion::iniciar(qint64 usuarioId, bool puedeEditar)
 {
     m_puedeEditar = puedeEditar;
-    if (!puedeEditar)
+    if (!puedeEditar) {
+        m_sinRegistro = SinRegistro::soloLectura;
         co_return;
+    }
     m_usuarioId = usuarioId;
     // The baseline is the script as it opened, so the words typed while the summary is on its
     // way count once it arrives instead of vanishing into a later baseline.
@@ -165,13 +167,17 @@ QCoro::Task<> EscrituraGuion::pedirHoy()
     // The script stays open for hours: a summary lost to the network or to a failing service is
     // asked for again, while a refusal or a feature that is off is final for this session.
     if (fallo) {
-        if (pasajero(fallo))
+        if (pasajero(fallo)) {
+            m_sinRegistro = SinRegistro::sinRespuesta;
             m_reintentoHoy->start();
-        else
+        } else {
+            m_sinRegistro = SinRegistro::rechazado;
             m_contando = false;
+        }
         co_return;
     }
     if (!hoy->activa) {
+        m_sinRegistro = SinRegistro::apagado;
         m_contando = false;
         co_return;
     }
@@ -196,6 +202,29 @@ QCoro::Task<> EscrituraGuion::pedirHoy()
     if (prefs)
         aplicarPrefs(*prefs);
     arrancar();
+}
+
+QString EscrituraGuion::motivoSinSprint() const
+{
+    if (m_activa)
+        return {};
+    switch (m_sinRegistro) {
+    case SinRegistro::sinPedir:
+        return tr("Los sprints de escritura estarán disponibles en cuanto Tavorline confirme el "
+                  "registro de escritura de tu cuenta.");
+    case SinRegistro::soloLectura:
+        return tr("Con permiso solo de lectura no hay sprints de escritura en este guion.");
+    case SinRegistro::sinRespuesta:
+        return tr("No se pudo consultar el registro de escritura en Tavorline; se vuelve a "
+                  "intentar cada minuto, y los sprints de escritura empiezan cuando responda.");
+    case SinRegistro::rechazado:
+        return tr("Tavorline no dio el registro de escritura de tu cuenta, así que en esta sesión "
+                  "no hay sprints de escritura.");
+    case SinRegistro::apagado:
+        break;
+    }
+    return tr("El registro de escritura no está activo en tu cuenta de Tavorline, y los sprints "
+              "de escritura dependen de él.");
 }
 
 bool EscrituraGuion::enMarcha() const

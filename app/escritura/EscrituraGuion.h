@@ -60,6 +60,9 @@ public:
     void setGuionNumero(std::optional<qint64> numero) { m_guionNumero = numero; }
 
     bool activa() const { return m_activa; }
+    // Why the sprint command cannot act while the tracker is off, as the user reads it; empty
+    // while it is on.
+    QString motivoSinSprint() const;
     // Counting has started: the sprint preferences are in and the pulse runs. The text's
     // baseline is the one taken as the script opened, so words written before this still count.
     bool enMarcha() const;
@@ -179,6 +182,10 @@ private:
     QPointer<SesionGuion> m_sesion;
     std::optional<qint64> m_guionNumero;
     bool m_puedeEditar = false;
+    // Why the tracker is off: not asked yet, a read-only user, a summary that could not be had
+    // (asked again), one the service refused or could not give, or the feature off.
+    enum class SinRegistro { sinPedir, soloLectura, sinRespuesta, rechazado, apagado };
+    SinRegistro m_sinRegistro = SinRegistro::sinPedir;
 
     bool m_activa = false;
     // The baseline was taken as the script opened: edits count from then on, also before

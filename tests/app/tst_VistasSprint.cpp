@@ -3,15 +3,19 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 
+#include "aplicacion/InstanciaUnica.h"
+#include "aplicacion/Navegacion.h"
+#include "aplicacion/TavorlineDravelinApp.h"
+#include "aplicacion/VentanaPrincipal.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "editor/PrefsEnfoque.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/RelojSprint.h"
 #include "escritura/TarjetaSprint.h"
 #include "menus/EjecutarMenu.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
@@ -20,6 +24,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -142,6 +148,63 @@ private Q_SLOTS:
         QVERIFY(escritura->sprint()->pausaDesde);
         QCOMPARE(reloj->findChild<QToolButton *>("pausa")->toolTip(), u"Reanudar el sprint");
         QVERIFY(!etiqueta(reloj, "icono")->isVisible());
+    }
+
+    // The service answers that it records no writing activity for the user (the stand-in's own
+    // answer): in the application's window, the sprint command, chosen in the menu or with
+    // Ctrl+Alt+S in the text, opens nothing and says why.
+    void sinRegistroDeEscrituraElSprintDicePorQue_data()
+    {
+        QTest::addColumn<bool>("conTeclas");
+        QTest::newRow("menú") << false;
+        QTest::newRow("Ctrl+Alt+S") << true;
+    }
+    void sinRegistroDeEscrituraElSprintDicePorQue()
+    {
+        QFETCH(bool, conTeclas);
+        m_escritorio.reiniciar();
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Ana entra."});
+        InstanciaUnica instancia(m_entorno.ajustes.filePath(QStringLiteral("instancia")));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(QStringLiteral("principal"));
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        EscrituraGuion *escritura = editor->sesion().escritura();
+        const QString apagado = QStringLiteral("El registro de escritura no está activo en tu "
+                                               "cuenta de Tavorline, y los sprints de escritura "
+                                               "dependen de él.");
+        // The summary has come back, saying the feature is off.
+        QTRY_COMPARE_WITH_TIMEOUT(escritura->motivoSinSprint(), apagado, 10000);
+        QVERIFY(!m_entorno.servicio.peticiones("escritura/hoy", "GET").isEmpty());
+
+        QAction *sprint = nullptr;
+        for (QAction *menu : ventana.menuBar()->actions()) {
+            if (menu->menu() && menu->text() == QStringLiteral("Formato y Herramientas")) {
+                for (QAction *accion : menu->menu()->findChildren<QAction *>())
+                    if (accion->text() == QStringLiteral("Sprint de escritura…"))
+                        sprint = accion;
+            }
+        }
+        QVERIFY(sprint);
+        QTRY_VERIFY(sprint->isEnabled());
+        if (conTeclas) {
+            VistaGuion &texto = editor->editor()->vista();
+            QTRY_VERIFY(texto.hasFocus());
+            // As a desktop sends it: with Ctrl held the key's text is a control character.
+            QTest::sendKeyEvent(QTest::Click, texto.viewport(), Qt::Key_S, QString(QChar(0x13)),
+                                Qt::ControlModifier | Qt::AltModifier);
+        } else {
+            sprint->trigger();
+        }
+        QTRY_COMPARE(m_escritorio.alertas(), QStringList {apagado});
+        QVERIFY(!escritura->inicioAbierto());
+        QVERIFY(!editor->hojas().mostrada("inicioSprint"));
+        QVERIFY(!escritura->sprint());
+        Navegacion::shared().setGuion(std::nullopt);
     }
 
     // Ctrl+Alt+H in the text hides the sprint, and again shows it.
