@@ -6,11 +6,16 @@
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "asistente/Nexvia.h"
+#include "consultor/Corvalis.h"
+#include "editor/ControlEditor.h"
+#include "editor/EditorNativo.h"
 #include "inicio/Biblioteca.h"
 #include "plataforma/HojaNavegador.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
+#include "sesion/SesionGuion.h"
 
 #include "RegistroPruebas.h"
 
@@ -320,6 +325,40 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(enElCanal(), 20000);
 
+        // 5. The AI features answer with the stand-in's demonstration the README's command asks
+        // for, labelled as such: the assistant's review leaves its note on the first scene, and
+        // the consultant answers a question by itself.
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        Nexvia &nexvia = editor->sesion().nexvia();
+        // The window attaches its assistant once the script is open: the state it loads says
+        // whether the script has consent.
+        QTRY_VERIFY_WITH_TIMEOUT(nexvia.estado().contains(u"consentido"), 10000);
+        nexvia.setEsperaSondeo(std::chrono::milliseconds(20));
+        Tareas::esperar(nexvia.consentir());
+        Tareas::esperar(nexvia.iniciarDesglose({{u"tipo"_s, u"revision"_s}}));
+        QTRY_VERIFY_WITH_TIMEOUT(nexvia.avisoListo(), 20000);
+        QVERIFY(nexvia.revision());
+        const QJsonArray hallazgos = nexvia.revision()->value(u"hallazgos").toArray();
+        QCOMPARE(hallazgos.size(), 1);
+        QVERIFY2(hallazgos.first().toObject().value(u"nota").toString().startsWith(
+                     u"Demostración del servicio local"_s),
+                 qPrintable(QJsonDocument(hallazgos).toJson()));
+
+        Corvalis &corvalis = *editor->control().corvalis;
+        Tareas::esperar(corvalis.abrir());
+        Tareas::esperar(corvalis.enviar(u"¿Se oye?"_s));
+        const auto respuesta = [&corvalis]() -> QString {
+            for (const QJsonObject &mensaje : corvalis.mensajes())
+                if (mensaje.value(u"rol") == u"corvalis"_s
+                    && mensaje.value(u"estado") == u"listo"_s)
+                    return mensaje.value(u"contenido").toString();
+            return {};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!respuesta().isEmpty(), 20000);
+        QVERIFY2(respuesta().startsWith(u"Respuesta de demostración del servicio local"_s),
+                 qPrintable(respuesta()));
+        QVERIFY(respuesta().contains(u"«¿Se oye?»"_s));
     }
 };
 

@@ -210,3 +210,104 @@ describe('los trabajos de Nexvia del servicio de prueba', () => {
     assert.equal((await traducir(ana, 'GET')).cuerpo.traduccion, null);
   });
 });
+
+// Started with --demo-ia, the stand-in lets a person see each AI window work: a job no test has
+// scripted ends with results drawn from the script, and the consultant answers by itself, all of
+// it saying that it is a demonstration.
+describe('la demostración de la IA del servicio de prueba', () => {
+  let servidor;
+  let servicio;
+  let base;
+  let ana;
+  let codigo;
+
+  const { gancho, api } = peticiones(() => base);
+  const ia = (metodo, resto = '', json = undefined) =>
+    api(ana, metodo, `guiones/${codigo}/ia${resto}`, { json });
+  const contenido = [
+    { id: 'e1', tipo: 'scene_heading', texto: 'INT. CASA - DÍA' },
+    { id: 'e2', tipo: 'character', texto: 'ANA' },
+    { id: 'e3', tipo: 'dialogue', texto: 'Hola.' },
+    { id: 'e4', tipo: 'character', texto: 'BETO (V.O.)' },
+    { id: 'e5', tipo: 'dialogue', texto: 'Adiós.' },
+    { id: 'e6', tipo: 'character', texto: 'ANA' },
+  ];
+  // Reads the poll until the job has ended; the results are in the full read.
+  const terminar = async () => {
+    for (let pasada = 0; pasada < 10 && (await ia('GET')).cuerpo.analizando; pasada++);
+    return (await ia('GET', '?sugerencias=1')).cuerpo;
+  };
+  // Waits for a condition the stand-in fulfils on its own time.
+  const hasta = async (condicion) => {
+    for (let intento = 0; intento < 500; intento++) {
+      if (await condicion()) return true;
+      await new Promise((resolver) => setImmediate(resolver));
+      await new Promise((resolver) => setTimeout(resolver, 10));
+    }
+    return false;
+  };
+
+  before(async () => {
+    ({ servidor, servicio, base } = await iniciar({ demoIa: true }));
+  });
+  after(() => detener(servidor));
+  beforeEach(async () => {
+    await gancho('POST', 'reiniciar');
+    ana = await gancho('POST', 'usuarios', { nombre: 'Ana' });
+    ({ codigo } = await gancho('POST', 'guiones', { dueno: ana.id, contenido }));
+    await gancho('POST', 'agenda', { codigo, consentido: true });
+  });
+
+  test('el desglose sugiere como reparto a quien habla, una vez cada uno', async () => {
+    assert.equal((await ia('POST', '/desglose', { tipo: 'desglose' })).estado, 200);
+    const { sugerencias } = await terminar();
+    assert.deepEqual(
+      sugerencias.map((s) => [s.elementoId, s.texto, s.categoria]),
+      [
+        ['e2', 'ANA', 'Reparto'],
+        ['e4', 'BETO', 'Reparto'],
+      ],
+    );
+    for (const sugerencia of sugerencias) assert.match(sugerencia.detalle, /^Demostración del servicio local/);
+  });
+
+  test('la revisión deja una observación de demostración en la primera escena', async () => {
+    await ia('POST', '/desglose', { tipo: 'revision' });
+    const { revision } = await terminar();
+    assert.deepEqual(revision.correcciones, []);
+    assert.equal(revision.hallazgos.length, 1);
+    assert.equal(revision.hallazgos[0].elementoId, 'e1');
+    assert.match(revision.hallazgos[0].nota, /^Demostración del servicio local/);
+  });
+
+  test('un trabajo que una prueba guionó no es una demostración', async () => {
+    await gancho('POST', 'ia', { codigo, trabajo: { total: 0, resultados: { sugerencias: [] } } });
+    await ia('POST', '/desglose', {});
+    assert.deepEqual((await terminar()).sugerencias, []);
+  });
+
+  test('la traducción es una copia sin traducir que lo dice en su título', async () => {
+    await ia('POST', '/traduccion', { destino: 'en', nivel: 'estandar' });
+    let traduccion;
+    for (let pasada = 0; pasada < 10; pasada++) {
+      ({ traduccion } = (await ia('GET', '/traduccion')).cuerpo);
+      if (!traduccion.enCurso) break;
+    }
+    assert.equal(traduccion.estado, 'lista');
+    assert.match(traduccion.titulo, /\(en, demostración del servicio local, sin ia\)$/);
+    assert.equal(traduccion.demostracion, undefined);
+    assert.deepEqual(servicio.almacen.guiones.get(traduccion.guion).contenido, contenido);
+  });
+
+  test('el consultor responde solo y dice que es una demostración', async () => {
+    const corvalis = (metodo, resto = '', json = undefined) =>
+      api(ana, metodo, `guiones/${codigo}/corvalis${resto}`, { json });
+    const { cuerpo } = await corvalis('POST', '/mensajes', { modo: 'chat', texto: '¿Funciona?', nivel: 'estandar' });
+    const respuesta = async () => (await corvalis('GET')).cuerpo.mensajes.find((m) => m.id === cuerpo.respuesta);
+    assert.equal((await respuesta()).estado, 'pendiente');
+    assert.ok(await hasta(async () => (await respuesta()).estado === 'listo'));
+    const final = (await respuesta()).contenido;
+    assert.match(final, /^Respuesta de demostración del servicio local/);
+    assert.match(final, /«¿Funciona\?»/);
+  });
+});

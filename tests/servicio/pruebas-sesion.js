@@ -121,6 +121,17 @@ describe('inicio de sesión del servicio de prueba', () => {
     assert.equal(cuerpo.usuario.id, beto.id);
   });
 
+  test('una persona elige desde el navegador quién inicia sesión, por su nombre', async () => {
+    const beto = await gancho('POST', 'usuarios', { nombre: 'Beto' });
+    const eleccion = await fetch(new URL('prueba/inicio?nombre=Beto', base));
+    assert.equal(eleccion.status, 200);
+    assert.match(await eleccion.text(), /entrará como Beto/);
+    const codigo = await pedirCodigo(VERIFICADOR_RFC);
+    const { cuerpo } = await api('POST', 'token', { code: codigo, code_verifier: VERIFICADOR_RFC });
+    assert.equal(cuerpo.usuario.id, beto.id);
+    assert.equal((await fetch(new URL('prueba/inicio?nombre=Nadie', base))).status, 404);
+  });
+
   test('el informe de uso se acepta con y sin token', async () => {
     assert.equal((await api('POST', 'app-mac/uso', { identificador: 'x' })).estado, 204);
     assert.equal((await api('POST', 'app-mac/uso', { identificador: 'x' }, ana.token)).estado, 204);

@@ -138,9 +138,12 @@ function responderError(res, estado, mensaje) {
 }
 
 class Servicio {
-  constructor({ llave = 'llave-prueba', secreto = 'secreto-prueba' } = {}) {
+  constructor({ llave = 'llave-prueba', secreto = 'secreto-prueba', demoIa = false } = {}) {
     this.llave = llave;
     this.secreto = secreto;
+    // The AI jobs and the consultant answer with a labelled demonstration when no test has
+    // scripted them (servidor.js --demo-ia).
+    this.demoIa = demoIa === true;
     this.base = null; // "http://127.0.0.1:N/", set once the server listens
     this.rutas = [];
     this.ganchos = [];

@@ -2,10 +2,13 @@
 // The stand-in of the Tavorline service for the tests, on loopback only.
 //
 //   node servidor.js [--puerto N] [--llave K] [--secreto S] [--usuario NOMBRE]... [--relevo PUERTO]
+//                    [--demo-ia]
 //
-// --usuario creates a person the authorization page signs in (the first one given), so that the
-// application can be tried against this stand-in by hand; --relevo tells it where the stand-in
-// relay (relevo/servidor.js, same key and secret) listens on loopback.
+// --usuario creates a person the authorization page signs in (the first one given, until the hook
+// "inicio" chooses another), so that the application can be tried against this stand-in by hand;
+// --relevo tells it where the stand-in relay (relevo/servidor.js, same key and secret) listens on
+// loopback; --demo-ia makes the AI jobs and the consultant answer with a small demonstration,
+// plainly labelled as such, where a test would script their answers (docs/servicio-ia.md).
 //
 // Port 0 (the default) lets the system pick a free port. When the server listens it prints one
 // line to stdout, {"puerto": N, "base": "http://127.0.0.1:N/", "llave": K}, and nothing else
@@ -22,6 +25,7 @@ function leerArgumentos(argumentos) {
     secreto: 'secreto-prueba',
     usuarios: [],
     relevo: null,
+    demoIa: false,
   };
   for (let i = 0; i < argumentos.length; i++) {
     const valor = argumentos[i + 1];
@@ -43,6 +47,9 @@ function leerArgumentos(argumentos) {
         opciones.usuarios.push(valor);
         i++;
         break;
+      case '--demo-ia':
+        opciones.demoIa = true;
+        break;
       case '--relevo':
         opciones.relevo = Number(valor);
         if (!Number.isInteger(opciones.relevo) || opciones.relevo <= 0 || opciones.relevo > 65535)
@@ -59,8 +66,8 @@ function leerArgumentos(argumentos) {
 }
 
 // Starts a server; resolves with {servidor, servicio, puerto, base} once it listens.
-function iniciar({ puerto = 0, llave, secreto } = {}) {
-  const servicio = new Servicio({ llave, secreto });
+function iniciar({ puerto = 0, llave, secreto, demoIa = false } = {}) {
+  const servicio = new Servicio({ llave, secreto, demoIa });
   const servidor = http.createServer((req, res) => servicio.atender(req, res));
   // Large bodies go through the piece upload; the plain limit only guards against mistakes.
   servidor.maxHeaderSize = 64 * 1024;

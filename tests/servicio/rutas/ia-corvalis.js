@@ -167,7 +167,9 @@ function registrar(servicio) {
     const mensaje = { contenido: cuerpo.texto };
     if (typeof cuerpo.modo === 'string') mensaje.modo = cuerpo.modo;
     if (typeof cuerpo.seleccion === 'string') mensaje.datos = { seleccion: cuerpo.seleccion };
-    return { estado: 200, cuerpo: preguntar(registro, mensaje) };
+    const ids = preguntar(registro, mensaje);
+    responderDemostracion(ctx, ids, cuerpo.texto.trim());
+    return { estado: 200, cuerpo: ids };
   });
 
   // {"tipo", "nivel", "renglones", "parcial"?, "escenaId"?, "indicaciones"?, "sobre"?}: the
@@ -185,7 +187,9 @@ function registrar(servicio) {
       modo: 'chat',
       datos: { pedido: { titulo: TITULOS_REESCRITURA[cuerpo.tipo] ?? cuerpo.tipo, pasaje } },
     };
-    return { estado: 200, cuerpo: preguntar(registro, mensaje) };
+    const ids = preguntar(registro, mensaje);
+    responderDemostracion(ctx, ids, mensaje.datos.pedido.titulo);
+    return { estado: 200, cuerpo: ids };
   });
 
   // {"nivel", "alcance": "completo" or "cambiadas", "estadisticas"}: an analysis starts
@@ -473,12 +477,31 @@ function registrar(servicio) {
     return { estado: 200, cuerpo: {} };
   });
 
+  // The consultant writes `respuesta`, a pending answer of user `quien` about script `codigo`: its
+  // pieces go out as "corvalis" events on the user's private channel, numbered from 1 (after
+  // "reinicioTras" pieces, a "reinicio" and the numbering starts over), then the answer is stored
+  // as "listo" with the text `final`, then "listo" goes out. `pausa` waits between pieces.
+  const escribir = async ({ codigo, quien, respuesta, trozos, reinicioTras, final, pausa }) => {
+    const canal = `private-App.Models.User.${quien}`;
+    const evento = (datos) => ({ guionId: codigo, mensajeId: respuesta.id, ...datos });
+    const publicar = (datos) => servicio.tiempoReal.publicar(canal, 'corvalis', evento(datos));
+    let seq = 0;
+    for (let i = 0; i < trozos.length; i++) {
+      if (pausa) await pausa();
+      await publicar({ tipo: 'texto', seq: ++seq, texto: trozos[i] });
+      if (reinicioTras === i + 1) {
+        await publicar({ tipo: 'reinicio' });
+        seq = 0;
+      }
+    }
+    respuesta.estado = 'listo';
+    respuesta.contenido = final;
+    await publicar({ tipo: 'listo' });
+  };
+
   // {"codigo", "usuario"?, "trozos": [text], "reinicioTras"?, "final"}: the consultant writes the
-  // last pending answer of that user (the script's owner when missing): its pieces go out as
-  // "corvalis" events on the user's private channel, numbered from 1 (after "reinicioTras"
-  // pieces, a "reinicio" and the numbering starts over), then the answer is stored as "listo"
-  // with the text "final", then "listo" goes out. Answers {"mensajeId"}; 422 without a pending
-  // answer.
+  // last pending answer of that user (the script's owner when missing), as `escribir` says.
+  // Answers {"mensajeId"}; 422 without a pending answer.
   servicio.gancho('POST', 'corvalis/respuesta', async (ctx) => {
     const { codigo, usuario, trozos, reinicioTras, final } = ctx.objeto();
     if (typeof codigo !== 'string') throw new ErrorServicio(422, 'Falta el código.');
@@ -494,23 +517,34 @@ function registrar(servicio) {
       .reverse()
       .find((mensaje) => mensaje?.rol === 'corvalis' && mensaje?.estado === 'pendiente');
     if (!respuesta) throw new ErrorServicio(422, 'No hay una respuesta pendiente.');
-
-    const canal = `private-App.Models.User.${quien}`;
-    const evento = (datos) => ({ guionId: codigo, mensajeId: respuesta.id, ...datos });
-    const publicar = (datos) => servicio.tiempoReal.publicar(canal, 'corvalis', evento(datos));
-    let seq = 0;
-    for (let i = 0; i < trozos.length; i++) {
-      await publicar({ tipo: 'texto', seq: ++seq, texto: trozos[i] });
-      if (reinicioTras === i + 1) {
-        await publicar({ tipo: 'reinicio' });
-        seq = 0;
-      }
-    }
-    respuesta.estado = 'listo';
-    respuesta.contenido = final;
-    await publicar({ tipo: 'listo' });
+    await escribir({ codigo, quien, respuesta, trozos, reinicioTras, final });
     return { estado: 200, cuerpo: { mensajeId: respuesta.id } };
   });
+
+  // With --demo-ia the consultant answers by itself: a short text that says it is a
+  // demonstration, streamed in a few pieces once the request has been answered, so that a person
+  // sees the answer arrive as the real one would. It never pretends to have read the script.
+  const responderDemostracion = (ctx, ids, pregunta) => {
+    if (!servicio.demoIa) return;
+    const { almacen } = ctx;
+    const codigo = ctx.guion.codigo;
+    const quien = ctx.usuario.id;
+    const trozos = [
+      'Respuesta de demostración del servicio local: ',
+      'aquí no hay ninguna IA. ',
+      `Con el servicio real, Nexvia respondería a «${pregunta}» `,
+      'leyendo tu guion.',
+    ];
+    const pausa = () => new Promise((resolver) => setTimeout(resolver, 400));
+    setTimeout(() => {
+      // A reset in between leaves nothing to answer.
+      if (servicio.almacen !== almacen) return;
+      const registro = registroDe(almacen, codigo, quien);
+      const respuesta = (registro.mensajes ?? []).find((mensaje) => mensaje?.id === ids.respuesta);
+      if (!respuesta || respuesta.estado !== 'pendiente') return;
+      escribir({ codigo, quien, respuesta, trozos, final: trozos.join(''), pausa }).catch(() => {});
+    }, 600);
+  };
 }
 
 module.exports = { registrar };

@@ -81,6 +81,48 @@ function registrar(servicio) {
 
   const CLAVES_RESULTADOS = ['sugerencias', 'revision', 'scriptDays'];
 
+  // With --demo-ia, a job no test has scripted is a demonstration: three parts, and results drawn
+  // from the script as it was last saved (its lines' records), each saying that no AI made it.
+  const DEMOSTRACION = 'Demostración del servicio local, sin IA';
+  const lineasDe = (guion) =>
+    (Array.isArray(guion.contenido) ? guion.contenido : []).filter(
+      (linea) => linea && typeof linea.id === 'string' && typeof linea.texto === 'string',
+    );
+  const trabajoDemostracion = (guion, tipo) => {
+    const lineas = lineasDe(guion);
+    if (tipo === 'revision') {
+      const escena = lineas.find((linea) => linea.tipo === 'scene_heading');
+      const hallazgos = escena
+        ? [
+            {
+              id: 'demo-hallazgo-1',
+              elementoId: escena.id,
+              nota: `${DEMOSTRACION}: así se ve una observación de la revisión sobre esta escena.`,
+            },
+          ]
+        : [];
+      return { total: 3, resultados: { revision: { correcciones: [], hallazgos } } };
+    }
+    // The first five people who speak, as cast: their names are on their own lines.
+    const vistos = new Set();
+    const sugerencias = [];
+    for (const linea of lineas) {
+      if (linea.tipo !== 'character' || sugerencias.length === 5) continue;
+      const texto = linea.texto.replace(/\s*\([^)]*\)\s*$/, '').trim();
+      if (texto === '' || vistos.has(texto.toLowerCase())) continue;
+      vistos.add(texto.toLowerCase());
+      sugerencias.push({
+        id: `demo-${sugerencias.length + 1}`,
+        elementoId: linea.id,
+        texto,
+        categoria: 'Reparto',
+        detalle: `${DEMOSTRACION}: alguien que habla en el guion.`,
+      });
+    }
+    return { total: 3, resultados: { sugerencias } };
+  };
+  const sinGuionDePrueba = (guion) => servicio.demoIa && Object.keys(guion).length === 0;
+
   // A read without "sugerencias=1" is the poll's: it moves the job on. The light reply leaves the
   // result lists out and says there is more to read.
   servicio.rutaGuion('GET', 'ia', (ctx) => {
@@ -115,9 +157,10 @@ function registrar(servicio) {
         throw new ErrorServicio(422, t.estado.impedimento);
       if (t.trabajo) throw new ErrorServicio(422, 'Ya hay un análisis en curso.');
       for (const clave of [...CLAVES_RESULTADOS, 'error', 'detenido']) delete t.estado[clave];
-      const guion = t.guion;
+      const tipo = typeof opciones.tipo === 'string' ? opciones.tipo : 'desglose';
+      const guion = sinGuionDePrueba(t.guion) ? trabajoDemostracion(ctx.guion, tipo) : t.guion;
       t.trabajo = {
-        tipo: typeof opciones.tipo === 'string' ? opciones.tipo : 'desglose',
+        tipo,
         autorId: ctx.usuario.id,
         autor: ctx.usuario.nombre,
         hechos: 0,
@@ -241,7 +284,7 @@ function registrar(servicio) {
 
   // The translation job: the record the client reads, without the stand-in's own fields.
   const registroTraduccion = (trabajo) => {
-    const { autorId, modo, notas, ...registro } = trabajo;
+    const { autorId, modo, notas, demostracion, ...registro } = trabajo;
     return { ...registro };
   };
 
@@ -272,9 +315,11 @@ function registrar(servicio) {
 
   const crearCopia = (ctx, trabajo) => {
     const original = ctx.guion;
+    // A demonstration copies the text untranslated, and its title says so.
+    const idioma = trabajo.demostracion ? `${trabajo.idioma}, ${DEMOSTRACION.toLowerCase()}` : trabajo.idioma;
     return servicio.guiones.crear({
       dueno: trabajo.autorId ?? ctx.usuario.id,
-      registro: { titulo: `${original.registro.titulo ?? 'Sin título'} (${trabajo.idioma})` },
+      registro: { titulo: `${original.registro.titulo ?? 'Sin título'} (${idioma})` },
       contenido: JSON.parse(JSON.stringify(original.contenido ?? [])),
       catalogo: original.catalogo === undefined ? undefined : JSON.parse(JSON.stringify(original.catalogo)),
     });
@@ -333,7 +378,8 @@ function registrar(servicio) {
         throw new ErrorServicio(422, 'El idioma de origen no es válido.');
       if (t.traduccion && t.traduccion.enCurso)
         throw new ErrorServicio(422, 'Ya hay una traducción en curso.');
-      const guion = t.guionTraduccion;
+      const demostracion = sinGuionDePrueba(t.guionTraduccion);
+      const guion = demostracion ? { total: 3 } : t.guionTraduccion;
       t.traduccion = {
         id: t.siguienteTraduccion++,
         enCurso: true,
@@ -344,6 +390,7 @@ function registrar(servicio) {
         modo: guion.modo ?? 'lista',
         notas: guion.notas,
       };
+      if (demostracion) t.traduccion.demostracion = true;
       if (typeof guion.error === 'string') t.traduccion.mensaje = guion.error;
       if (typeof guion.aviso === 'string') t.traduccion.aviso = guion.aviso;
       if (guion.puedeAbrir === true) t.traduccion.puedeAbrir = true;

@@ -115,6 +115,18 @@ function registrar(servicio) {
     ctx.almacen.inicio = { usuario: usuario ?? null, rechazar: rechazar === true };
     return { estado: 200, cuerpo: {} };
   });
+  // The same choice made from a browser by a person trying a second account by hand:
+  // GET /prueba/inicio?nombre=Beto. The answer is a line of text for that person to read.
+  servicio.gancho('GET', 'inicio', (ctx) => {
+    const nombre = ctx.consulta.get('nombre');
+    const usuario = [...ctx.almacen.usuarios.values()].find((uno) => uno.nombre === nombre);
+    if (!usuario) throw new ErrorServicio(404, `No hay nadie llamado ${nombre ?? ''}.`);
+    ctx.almacen.inicio = { usuario: usuario.id, rechazar: false };
+    return {
+      estado: 200,
+      cuerpo: `La próxima vez que la aplicación inicie sesión, entrará como ${usuario.nombre}.\n`,
+    };
+  });
 }
 
 module.exports = { registrar, desafio };
