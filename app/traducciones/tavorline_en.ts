@@ -1086,6 +1086,14 @@
         <source>Funciona con tu correo y contraseña o con Google. Puedes iniciar sesión después.</source>
         <translation>Works with your email and password or with Google. You can sign in later.</translation>
     </message>
+    <message>
+        <source>Copiar la dirección de inicio de sesión</source>
+        <translation>Copy the sign-in address</translation>
+    </message>
+    <message>
+        <source>Dirección copiada: pégala en tu navegador</source>
+        <translation>Address copied: paste it into your browser</translation>
+    </message>
 </context>
 <context>
     <name>BloqueBienvenida</name>
@@ -3158,6 +3166,29 @@
     </message>
 </context>
 <context>
+    <name>EscrituraGuion</name>
+    <message>
+        <source>Los sprints de escritura estarán disponibles en cuanto Tavorline confirme el registro de escritura de tu cuenta.</source>
+        <translation>Writing sprints will be available as soon as Tavorline confirms your account’s writing record.</translation>
+    </message>
+    <message>
+        <source>Con permiso solo de lectura no hay sprints de escritura en este guion.</source>
+        <translation>With read-only permission there are no writing sprints in this script.</translation>
+    </message>
+    <message>
+        <source>No se pudo consultar el registro de escritura en Tavorline; se vuelve a intentar cada minuto, y los sprints de escritura empiezan cuando responda.</source>
+        <translation>Could not check the writing record on Tavorline; it is tried again every minute, and writing sprints start once it answers.</translation>
+    </message>
+    <message>
+        <source>Tavorline no dio el registro de escritura de tu cuenta, así que en esta sesión no hay sprints de escritura.</source>
+        <translation>Tavorline did not give your account’s writing record, so there are no writing sprints in this session.</translation>
+    </message>
+    <message>
+        <source>El registro de escritura no está activo en tu cuenta de Tavorline, y los sprints de escritura dependen de él.</source>
+        <translation>The writing record is not active in your Tavorline account, and writing sprints depend on it.</translation>
+    </message>
+</context>
+<context>
     <name>Estadisticas</name>
     <message>
         <source>Interior</source>
@@ -4889,8 +4920,12 @@
 <context>
     <name>Llavero</name>
     <message>
-        <source>El llavero del sistema no guardó la sesión (error %1: %2).</source>
-        <translation>The system keychain did not save the session (error %1: %2).</translation>
+        <source>El llavero del sistema no guardó la sesión: este equipo no tiene ningún llavero compatible con Secret Service. Instala uno (GNOME Keyring o KWallet), ábrelo, desbloquéalo y vuelve a iniciar sesión.</source>
+        <translation>The system keyring did not keep the session: this computer has no keyring compatible with Secret Service. Install one (GNOME Keyring or KWallet), open it, unlock it and sign in again.</translation>
+    </message>
+    <message>
+        <source>El llavero del sistema no guardó la sesión: hace falta un llavero compatible con Secret Service (GNOME Keyring o KWallet) abierto y desbloqueado. Desbloquéalo y vuelve a iniciar sesión.</source>
+        <translation>The system keyring did not keep the session: a keyring compatible with Secret Service (GNOME Keyring or KWallet), open and unlocked, is needed. Unlock it and sign in again.</translation>
     </message>
 </context>
 <context>
@@ -6083,6 +6118,14 @@
     <message>
         <source>Funciona con tu correo y contraseña o con Google.</source>
         <translation>Works with your email and password or with Google.</translation>
+    </message>
+    <message>
+        <source>Copiar la dirección de inicio de sesión</source>
+        <translation>Copy the sign-in address</translation>
+    </message>
+    <message>
+        <source>Dirección copiada: pégala en tu navegador</source>
+        <translation>Address copied: paste it into your browser</translation>
     </message>
 </context>
 <context>
@@ -10177,6 +10220,18 @@
     <message>
         <source>+ Nueva locación</source>
         <translation>+ New location</translation>
+    </message>
+    <message>
+        <source>Enviando los últimos cambios del guion…</source>
+        <translation>Sending the script’s latest changes…</translation>
+    </message>
+    <message>
+        <source>Sincronizando la copia de las locaciones en este equipo…</source>
+        <translation>Syncing the copy of the locations on this computer…</translation>
+    </message>
+    <message>
+        <source>Cargando las locaciones…</source>
+        <translation>Loading the locations…</translation>
     </message>
 </context>
 <context>
