@@ -6,8 +6,15 @@ their own at file level (a helper function, a constant, a class), nor may one of
 `using namespace N` a namespace holding a name the other defines. Suites with a main of their own,
 with macros, or with build settings of their own in tests/CMakeLists.txt keep a program each.
 
-Needs Universal Ctags. Run from anywhere: scripts/agrupar_pruebas.py [suites per program]
+Every test program links the libraries, so no class of a suite or of a test header may share its
+name with a class of the application, the core or the suites' shared helpers: the list is not
+written while one does, and each such class is named.
+
+Needs Universal Ctags. Run from anywhere:
+    scripts/agrupar_pruebas.py [suites per program] [--raiz TREE]
+where TREE (the repository by default) is the tree read and whose tests/programas.txt is written.
 """
+import argparse
 import collections
 import json
 import pathlib
@@ -15,18 +22,24 @@ import re
 import subprocess
 import sys
 
-RAIZ = pathlib.Path(__file__).resolve().parent.parent
-POR_PROGRAMA = int(sys.argv[1]) if len(sys.argv) > 1 else 8
+argumentos = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+argumentos.add_argument('por_programa', nargs='?', type=int, default=8)
+argumentos.add_argument('--raiz', type=pathlib.Path,
+                        default=pathlib.Path(__file__).resolve().parent.parent)
+argumentos = argumentos.parse_args()
+RAIZ = argumentos.raiz.resolve()
+POR_PROGRAMA = argumentos.por_programa
 ETIQUETAS = ('core', 'app', 'servicio')
 LITERALES = {'Qt::StringLiterals', 'Qt::Literals::StringLiterals', 'std::chrono_literals'}
 DEFINICIONES = {'function', 'variable', 'class', 'struct', 'enum', 'typedef', 'union', 'macro',
                 'prototype'}
+CLASES = {'class', 'struct', 'union'}
 
 
 def etiquetas(*carpetas):
     salida = subprocess.run(
-        ['ctags', '--output-format=json', '--fields=+KsSZn', '--kinds-c++=+p', '-R', '-f', '-',
-         *carpetas], cwd=RAIZ, check=True, capture_output=True, text=True).stdout
+        ['ctags', '--output-format=json', '--languages=C++', '--fields=+KsSZn', '--kinds-c++=+p',
+         '-R', '-f', '-', *carpetas], cwd=RAIZ, check=True, capture_output=True, text=True).stdout
     return [json.loads(l) for l in salida.split('\n') if l.startswith('{"_type": "tag"')]
 
 
@@ -39,6 +52,16 @@ def de_archivo(etiqueta):
         return etiqueta['name']
     return ambito.split('::__anon')[0] + '::' + etiqueta['name']
 
+
+# The classes every test program links, by the name the rest of a program sees: those of the
+# application's libraries (its web and video modules among them), the core's and the suites' shared
+# helpers. A class in an anonymous namespace of theirs is the file's own.
+enlazadas = collections.defaultdict(set)
+for e in etiquetas('app', 'core', 'tests/comun'):
+    ambito = e.get('scope') or ''
+    if e.get('kind') in CLASES and e.get('scopeKind') in (None, 'namespace') \
+            and '__anon' not in ambito:
+        enlazadas[f'{ambito}::{e["name"]}' if ambito else e['name']].add(e['path'])
 
 suites = {}
 for etiqueta in ETIQUETAS:
@@ -53,6 +76,11 @@ propias = set(nombradas) & suites.keys()
 # from the header, however many suites include it.
 propios = collections.defaultdict(dict)
 macros = set()
+# A suite's class named like a linked one is a second definition of that name in the program (for
+# a Q_OBJECT class, a second `staticMetaObject`, which either may end up using); even in an
+# anonymous namespace it shares the library class's name in the metatype system, in
+# `QObject::inherits` and in every message. No grouping avoids it: the suite's class is renamed.
+repetidas = []
 for e in etiquetas('tests'):
     if e.get('kind') not in DEFINICIONES:
         continue
@@ -63,6 +91,11 @@ for e in etiquetas('tests'):
     if nombre:
         origen = (e.get('scope'), e.get('pattern')) if e['kind'] == 'typedef' else e['path']
         propios[archivo.name][nombre] = origen
+    if nombre in enlazadas and e['kind'] in CLASES and archivo.parts[:2] != ('tests', 'comun'):
+        repetidas.append(f'{e["path"]}:{e["line"]}: la clase {nombre} ya está en '
+                         f'{", ".join(sorted(enlazadas[nombre]))}, que el programa enlaza')
+if repetidas:
+    sys.exit('\n'.join(repetidas + ['No se escribe tests/programas.txt: renombra esas clases.']))
 
 # What the headers of the application and the core declare: at file level (a suite's own name can
 # hide it) and by namespace (a suite's `using namespace` brings it in).

@@ -29,8 +29,10 @@
 using E = EntornoSesion;
 using namespace ConsultorPrueba;
 
+namespace {
+
 // Stands for the browser: the addresses the desktop was asked to open.
-class Navegador : public QObject
+class NavegadorFicha : public QObject
 {
     Q_OBJECT
 
@@ -40,8 +42,6 @@ public:
 public Q_SLOTS:
     void abrir(const QUrl &url) { abiertas.append(url); }
 };
-
-namespace {
 
 QJsonObject cuerpoDe(const QJsonValue &peticion)
 {
@@ -96,7 +96,7 @@ class tst_CorvalisFicha : public QObject
     Q_OBJECT
 
     EntornoSesion m_entorno;
-    Navegador m_navegador;
+    NavegadorFicha m_navegador;
 
     // The window of a new script of Ana's whose consultant record holds `registro` (and message
     // 5), loaded.

@@ -41,13 +41,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A login window that only records that it was asked to open.
-class HojaPrueba : public HojaInicioSesion
+class HojaInicioContada : public HojaInicioSesion
 {
 public:
     using HojaInicioSesion::HojaInicioSesion;
     void abrir(const QUrl &) override { ++abiertas; }
     static inline int abiertas = 0;
-    static inline QPointer<HojaPrueba> ultima;
+    static inline QPointer<HojaInicioContada> ultima;
 };
 
 QString texto(QWidget *raiz, const QString &nombre)
@@ -132,8 +132,8 @@ private Q_SLOTS:
     {
         QVERIFY2(m_entorno.iniciar(u"tst_Inicio"_s).isEmpty(), "entorno");
         Cuenta::usarHojas([] {
-            auto hoja = std::make_unique<HojaPrueba>();
-            HojaPrueba::ultima = hoja.get();
+            auto hoja = std::make_unique<HojaInicioContada>();
+            HojaInicioContada::ultima = hoja.get();
             return hoja;
         });
     }
@@ -148,7 +148,7 @@ private Q_SLOTS:
         Biblioteca::shared().setRecientes({});
         Biblioteca::shared().setError(std::nullopt);
         Navegacion::shared().setGuion(std::nullopt);
-        HojaPrueba::abiertas = 0;
+        HojaInicioContada::abiertas = 0;
         Inicio::s_intervaloRecarga = std::chrono::seconds(60);
     }
     void cleanup()
@@ -198,7 +198,7 @@ private Q_SLOTS:
         auto *bienvenida = inicio->findChild<BienvenidaApp *>();
         QVERIFY(bienvenida);
         QTest::keyClick(bienvenida, Qt::Key_Return);
-        QTRY_COMPARE(HojaPrueba::abiertas, 1);
+        QTRY_COMPARE(HojaInicioContada::abiertas, 1);
         QVERIFY(Cuenta::shared().esperandoNavegador());
         QVERIFY(bienvenida->m_girador->isVisibleTo(bienvenida));
         const QString leyenda = bienvenida->m_leyenda->text();
@@ -207,7 +207,7 @@ private Q_SLOTS:
             qPrintable(leyenda));
         QVERIFY(!leyenda.contains(u"**"));
 
-        QPointer<HojaPrueba> hoja = HojaPrueba::ultima;
+        QPointer<HojaInicioContada> hoja = HojaInicioContada::ultima;
         QVERIFY(hoja);
         Q_EMIT hoja->fallida(u"No se pudo abrir el navegador."_s);
         QTRY_VERIFY(!Cuenta::shared().esperandoNavegador());
@@ -453,7 +453,7 @@ private Q_SLOTS:
         const std::optional<QString> guion = Navegacion::shared().guion();
         QVERIFY(guion && guion->startsWith(u"archivo:"));
         QVERIFY(QFile::exists(guion->mid(8)));
-        QCOMPARE(HojaPrueba::abiertas, 0);
+        QCOMPARE(HojaInicioContada::abiertas, 0);
         QCOMPARE(m_entorno.servicio.peticiones(u"guiones"_s, u"POST"_s).size(), 0);
         const auto ventanas = QApplication::topLevelWidgets();
         for (QWidget *ventana : ventanas) {

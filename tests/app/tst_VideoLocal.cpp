@@ -56,7 +56,7 @@ bool azul(QRgb pixel)
 }
 
 // What FFmpeg's demuxer and decoders find in a file.
-struct Contenido
+struct ContenidoVideo
 {
     // The container's major brand: "isom" for MP4, "qt  " for QuickTime.
     QString marca;
@@ -75,9 +75,9 @@ struct Contenido
     std::optional<double> giro;
 };
 
-Contenido examinar(const QString &ruta)
+ContenidoVideo examinar(const QString &ruta)
 {
-    Contenido contenido;
+    ContenidoVideo contenido;
     AVFormatContext *formato = nullptr;
     if (avformat_open_input(&formato, QFile::encodeName(ruta).constData(), nullptr, nullptr) < 0) {
         contenido.errores = true;
@@ -314,8 +314,8 @@ private Q_SLOTS:
         const QString copia = m_salidas.filePath(u"girado-copia.mp4"_s);
         QVERIFY(escribir(copia, datos));
 
-        const Contenido original = examinar(video(u"girado.mov"_s));
-        const Contenido mp4 = examinar(copia);
+        const ContenidoVideo original = examinar(video(u"girado.mov"_s));
+        const ContenidoVideo mp4 = examinar(copia);
         QVERIFY(!mp4.errores);
         QCOMPARE(original.marca, u"qt  "_s);
         QCOMPARE(mp4.marca, u"isom"_s);
@@ -339,7 +339,7 @@ private Q_SLOTS:
         const QString copia = m_salidas.filePath(u"animacion.mp4"_s);
         QVERIFY(escribir(copia, datos));
 
-        const Contenido mp4 = examinar(copia);
+        const ContenidoVideo mp4 = examinar(copia);
         QVERIFY(!mp4.errores);
         QCOMPARE(mp4.marca, u"isom"_s);
         QCOMPARE(mp4.videos, QStringList {u"h264"_s});
