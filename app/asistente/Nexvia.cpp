@@ -8,13 +8,13 @@
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>
-#include <QCoroTimer>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <coroutine>
+#include <utility>
 
 namespace {
 Q_LOGGING_CATEGORY(registro, "dravelin.asistente")
@@ -81,12 +81,44 @@ Nexvia::Nexvia(QObject *padre)
     : QObject(padre)
 {
     connect(this, &Nexvia::estadoCambiado, this, &Nexvia::recontar);
+    prepararEspera(m_esperaDesglose);
+    prepararEspera(m_esperaTraduccion);
 }
 
 Nexvia::Nexvia(QString codigo, QObject *padre)
     : Nexvia(padre)
 {
     m_codigo = std::move(codigo);
+}
+
+Nexvia::~Nexvia()
+{
+    // Resumed here, while the client still stands: each poll finds its number changed and ends.
+    // Left on their timers, which go with the client, they would stay suspended for good.
+    ++m_generacionSondeo;
+    ++m_generacionTraduccion;
+    terminarEspera(m_esperaDesglose);
+    terminarEspera(m_esperaTraduccion);
+}
+
+void Nexvia::prepararEspera(Espera &espera)
+{
+    espera.temporizador = new QTimer(this);
+    espera.temporizador->setSingleShot(true);
+    connect(espera.temporizador, &QTimer::timeout, this, [&espera] { terminarEspera(espera); });
+}
+
+void Nexvia::terminarEspera(Espera &espera)
+{
+    espera.temporizador->stop();
+    if (std::coroutine_handle<> pausada = std::exchange(espera.pausada, {}))
+        pausada.resume();
+}
+
+void Nexvia::Pausa::await_suspend(std::coroutine_handle<> sondeo)
+{
+    espera.pausada = sondeo;
+    espera.temporizador->start(cuanto);
 }
 
 SesionGuion *Nexvia::sesion() const
@@ -342,14 +374,19 @@ QCoro::Task<> Nexvia::detenerDesglose()
 
 void Nexvia::sondearDesglose()
 {
-    sondeo(++m_generacionSondeo);
+    ++m_generacionSondeo;
+    // The poll this one replaces ends now if it is between passes.
+    terminarEspera(m_esperaDesglose);
+    sondeo(m_generacionSondeo);
 }
 
 QCoro::Task<> Nexvia::sondeo(quint64 generacion)
 {
     QPointer<Nexvia> yo(this);
     while (yo && yo->m_generacionSondeo == generacion) {
-        co_await QCoro::sleepFor(yo->m_esperaSondeo);
+        // A named awaiter: g++ 12 destroys a temporary one twice.
+        Pausa pausa {yo->m_esperaDesglose, yo->m_esperaSondeo};
+        co_await pausa;
         // A newer poll, or a client or session gone meanwhile, ends this one before it asks.
         if (!yo || yo->m_generacionSondeo != generacion || !yo->sesion())
             co_return;

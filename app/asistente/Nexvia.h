@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <chrono>
+#include <coroutine>
 #include <optional>
 
+class QTimer;
 class SesionGuion;
 
 // The Nexvia assistant as one cloud script sees it: the state the service keeps for the script's
@@ -56,6 +58,8 @@ public:
     // An assistant bound to a script's code from the start, without a session: it reads the state
     // (`actualizar`) and records consent, and starts no job.
     explicit Nexvia(QString codigo, QObject *padre = nullptr);
+    // Ends the polls waiting between passes, so none is left suspended past its client.
+    ~Nexvia() override;
 
     const QString &codigo() const { return m_codigo; }
     // The service's last answer to GET "guiones/<code>/ia", with the client's own changes since;
@@ -186,6 +190,26 @@ private:
     void setEstado(QJsonObject estado);
     void setConsentido(bool consentido);
     void setIniciandoDesglose(std::optional<QString> tipo);
+    // The wait of one poll between its passes: a timer of the client's, and the poll suspended
+    // on it. Ending the wait (`terminarEspera`) resumes the poll at once, which then checks
+    // whether it still runs; a poll that was replaced or whose client is going ends there.
+    struct Espera
+    {
+        QTimer *temporizador = nullptr;
+        std::coroutine_handle<> pausada;
+    };
+    // Suspends the awaiting poll on `espera` for `cuanto`.
+    struct Pausa
+    {
+        Espera &espera;
+        std::chrono::milliseconds cuanto;
+
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> sondeo);
+        void await_resume() const noexcept { }
+    };
+    void prepararEspera(Espera &espera);
+    static void terminarEspera(Espera &espera);
     // Replaces the running poll of the breakdown job with a new one.
     void sondearDesglose();
     QCoro::Task<> sondeo(quint64 generacion);
@@ -225,7 +249,9 @@ private:
     int m_pendientes = 0;
     // Stands for the running poll: a pass that finds another number was cancelled.
     quint64 m_generacionSondeo = 0;
+    Espera m_esperaDesglose;
     // The same for the translation's poll, which runs apart from the breakdown's.
     quint64 m_generacionTraduccion = 0;
+    Espera m_esperaTraduccion;
     std::chrono::milliseconds m_esperaSondeo {3000};
 };

@@ -7,7 +7,6 @@
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
 
-#include <QCoroTimer>
 #include <QJsonValue>
 #include <QLoggingCategory>
 
@@ -113,14 +112,19 @@ QCoro::Task<> Nexvia::leerTraduccion()
 
 void Nexvia::sondear()
 {
-    sondeoTraduccion(++m_generacionTraduccion);
+    ++m_generacionTraduccion;
+    // The poll this one replaces ends now if it is between passes.
+    terminarEspera(m_esperaTraduccion);
+    sondeoTraduccion(m_generacionTraduccion);
 }
 
 QCoro::Task<> Nexvia::sondeoTraduccion(quint64 generacion)
 {
     QPointer<Nexvia> yo(this);
     while (yo && yo->m_generacionTraduccion == generacion) {
-        co_await QCoro::sleepFor(yo->m_esperaSondeo);
+        // A named awaiter: g++ 12 destroys a temporary one twice.
+        Pausa pausa {yo->m_esperaTraduccion, yo->m_esperaSondeo};
+        co_await pausa;
         // The client gone, its session gone or a newer poll: this one ends without asking.
         if (!yo || yo->m_generacionTraduccion != generacion || !yo->sesion())
             co_return;
@@ -140,6 +144,7 @@ QCoro::Task<> Nexvia::cancelarTraduccion()
     QPointer<Nexvia> yo(this);
     // The poll stops before the request, so no pass reads between the two.
     ++m_generacionTraduccion;
+    terminarEspera(m_esperaTraduccion);
     try {
         co_await pedir(u"DELETE"_s, u"/ia/traduccion"_s);
     } catch (const Error &fallo) {

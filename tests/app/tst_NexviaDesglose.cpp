@@ -708,6 +708,48 @@ private Q_SLOTS:
         QCOMPARE(lecturas(codigo, false), antes + 1);
     }
 
+    // The poll ends with its client, wherever it is: waiting between passes it ends at once, and
+    // a pass held on the service ends when its reply comes, without asking again.
+    void elSondeoAcabaConSuCliente_data()
+    {
+        QTest::addColumn<bool>("enUnaPasada");
+        QTest::newRow("entre pasadas") << false;
+        QTest::newRow("durante una pasada") << true;
+    }
+    void elSondeoAcabaConSuCliente()
+    {
+        QFETCH(bool, enUnaPasada);
+        QString codigo;
+        auto sesion = abrirCargado(codigo);
+        Nexvia &nexvia = sesion->nexvia();
+        Tareas::esperar(nexvia.cargar(sesion.get()));
+        guionar(codigo, {{"total", 1000}});
+        iniciarComo(m_entorno.ana, codigo);
+        if (enUnaPasada)
+            m_entorno.servicio.fallar(
+                {{"metodo", "GET"}, {"ruta", E::ruta(codigo, u"/ia"_s)}, {"retener", "pasada"}});
+        else
+            nexvia.setEsperaSondeo(1h);
+        const qsizetype antes = lecturas(codigo, false);
+        // The poll as `sondearDesglose` starts it, held here to see when it ends.
+        QCoro::Task<> sondeo = nexvia.sondeo(++nexvia.m_generacionSondeo);
+        if (enUnaPasada)
+            QTRY_COMPARE_WITH_TIMEOUT(lecturas(codigo, false), antes + 1, 10000);
+        else
+            QVERIFY(nexvia.m_esperaDesglose.pausada);
+        QVERIFY(!sondeo.isReady());
+        sesion.reset();
+        if (enUnaPasada) {
+            QVERIFY(!sondeo.isReady());
+            m_entorno.servicio.soltar(u"pasada"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(sondeo.isReady(), 10000);
+        } else {
+            QVERIFY(sondeo.isReady());
+        }
+        esperarPasadas(3);
+        QCOMPARE(lecturas(codigo, false), antes + (enUnaPasada ? 1 : 0));
+    }
+
     void lasDerivadasLeenElEstadoConLoQueNoEncaja_data()
     {
         QTest::addColumn<QJsonObject>("estado");

@@ -271,6 +271,22 @@ private Q_SLOTS:
         QCOMPARE(lecturas(), luego);
     }
 
+    // Waiting between passes when its client goes, the poll ends at once and asks nothing more.
+    void elSondeoEnEsperaAcabaConSuCliente()
+    {
+        abrir(1h);
+        leer({{"id", 4}, {"enCurso", true}, {"hechos", 0}, {"total", 1000}});
+        const qsizetype antes = lecturas();
+        // The poll as `sondear` starts it, held here to see when it ends.
+        QCoro::Task<> sondeo = nexvia().sondeoTraduccion(++nexvia().m_generacionTraduccion);
+        QVERIFY(nexvia().m_esperaTraduccion.pausada);
+        QVERIFY(!sondeo.isReady());
+        m_sesion.reset();
+        QVERIFY(sondeo.isReady());
+        esperarPasadas(3);
+        QCOMPARE(lecturas(), antes);
+    }
+
     void sinIdNumericoNoSeHaceNada_data()
     {
         QTest::addColumn<QJsonValue>("id");
