@@ -1,6 +1,6 @@
 #include "UbicacionMac.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QGeoPositionInfoSource>
 #include <QGuiApplication>
@@ -76,7 +76,10 @@ QCoro::Task<std::optional<Ubicacion>> conPositioning(std::chrono::milliseconds t
     fin.start(tope);
     fuente->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
     fuente->requestUpdate(static_cast<int>(tope.count()));
-    co_await qCoro(&fin, &QTimer::timeout);
+    // Awaited as a timer, not through its `timeout` signal: QCoro's signal awaiter takes every
+    // argument of the signal, and the private tag of `timeout` is never passed by Qt (a null
+    // reference each time it fires).
+    co_await fin;
     fuente->stopUpdates();
     if (!elegida)
         co_return std::nullopt;
