@@ -77,7 +77,10 @@ Dona::Dona(const QString &titulo, const QList<Parte> &partes, QWidget *padre)
     grafico->setBackgroundVisible(false);
     grafico->setMargins({});
     grafico->layout()->setContentsMargins(0, 0, 0, 0);
+    // The view comes with an empty chart of its own, which setChart lets go of without deleting.
+    QChart *vacio = m_grafico->chart();
     m_grafico->setChart(grafico);
+    delete vacio;
     m_grafico->setRenderHint(QPainter::Antialiasing);
     m_grafico->setFixedHeight(altoGrafico);
     m_grafico->setFrameShape(QFrame::NoFrame);
