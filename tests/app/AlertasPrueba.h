@@ -31,16 +31,15 @@ struct Vista
 // gives up after about 4 s.
 inline void alAparecer(std::function<bool(QWidget *)> responder)
 {
-    auto *intentos = new int(0);
-    auto *reloj = new QTimer;
-    QObject::connect(reloj, &QTimer::timeout, [reloj, intentos, responder] {
+    // A child of the application: an answer still waiting when the suite ends goes with it.
+    auto *reloj = new QTimer(QCoreApplication::instance());
+    QObject::connect(reloj, &QTimer::timeout, reloj, [reloj, intentos = 0, responder]() mutable {
         QWidget *modal = QApplication::activeModalWidget();
         const bool hecho = responder(modal);
-        if (!hecho && ++*intentos < 400)
+        if (!hecho && ++intentos < 400)
             return;
         reloj->stop();
         reloj->deleteLater();
-        delete intentos;
     });
     reloj->start(10);
 }
