@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,7 +57,6 @@ public:
         setFont(letra(12));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setMinimumWidth(10);
     }
 
     QColor color() const { return m_color; }
@@ -67,6 +67,8 @@ public:
         return {10 + 4 + 8 + medidas.horizontalAdvance(text()) + 10,
                 qMax(16, medidas.height()) + 14};
     }
+    // Never narrower than its whole name.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -165,6 +167,12 @@ VistaAnadirElemento::VistaAnadirElemento(PeticionElemento peticion, ControlEdito
     desplazable->setMaximumHeight(altoMaximoLista);
     desplazable->setMinimumHeight(qMin(altoMaximoLista, lista->sizeHint().height()));
     columna->addWidget(desplazable);
+    // Wider than usual when a category's name needs it (a longer translation, a larger font),
+    // so that no name is cut.
+    const int necesario = lista->minimumSizeHint().width()
+        + desplazable->verticalScrollBar()->sizeHint().width() + columna->contentsMargins().left()
+        + columna->contentsMargins().right();
+    setFixedWidth(std::max(ancho, necesario));
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();

@@ -32,6 +32,9 @@ QToolButton *botonSimbolo(const QString &nombre, const QString &simbolo, const Q
     boton->setIcon(Iconos::icono(simbolo, padre));
     boton->setToolTip(ayuda);
     boton->setFocusPolicy(Qt::NoFocus);
+    // Compact, so that the query keeps its room beside the count in the bar's fixed width.
+    boton->setIconSize(QSize(16, 16));
+    boton->setFixedSize(20, 22);
     return boton;
 }
 
@@ -61,7 +64,7 @@ CuadroBusqueda::CuadroBusqueda(Busqueda &busqueda, QWidget *padre)
     columna->setSpacing(6);
 
     auto *primera = new QHBoxLayout;
-    primera->setSpacing(6);
+    primera->setSpacing(4);
     m_alternar = botonSimbolo(QStringLiteral("alternarReemplazo"), QStringLiteral("chevron.right"),
                               tr("Mostrar/ocultar reemplazar"), this);
     m_campo = new QLineEdit(this);
@@ -70,9 +73,10 @@ CuadroBusqueda::CuadroBusqueda(Busqueda &busqueda, QWidget *padre)
     m_campo->installEventFilter(this);
     m_contador = new QLabel(this);
     m_contador->setObjectName(QStringLiteral("contadorBusqueda"));
+    // The desktop's proportional face (its digits are of one width already): a monospaced one
+    // makes "Sin resultados" so wide that the query field beside it cuts what is typed.
     QFont pequena = letra;
     pequena.setPointSizeF(11);
-    pequena.setStyleHint(QFont::Monospace);
     m_contador->setFont(pequena);
     m_contador->setForegroundRole(QPalette::PlaceholderText);
     m_anterior = botonSimbolo(QStringLiteral("anterior"), QStringLiteral("chevron.up"),

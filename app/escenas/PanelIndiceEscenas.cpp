@@ -206,7 +206,8 @@ PanelIndiceEscenas::PanelIndiceEscenas(ControlEditor &control,
     pila->setSpacing(0);
     pila->addWidget(construirTitulo());
     pila->addWidget(linea());
-    pila->addWidget(construirColumnas());
+    m_columnas = construirColumnas();
+    pila->addWidget(m_columnas);
     pila->addWidget(linea());
 
     m_cuerpo = new Cuerpo([this] { return m_fraccionTabla; }, this);
@@ -364,6 +365,9 @@ QWidget *PanelIndiceEscenas::construirColumnas()
                 titulo->setText(cabe);
                 titulo->setToolTip(texto);
             }
+        } else {
+            // The scene column takes what the others leave, but never less than its heading.
+            titulo->setMinimumWidth(QFontMetrics(letra).horizontalAdvance(texto) + 2);
         }
         fila->addWidget(titulo, ancho > 0 ? 0 : 1);
     }
@@ -443,7 +447,9 @@ void PanelIndiceEscenas::actualizarBotones()
 
 void PanelIndiceEscenas::actualizarAncho()
 {
-    setFixedWidth(int(std::lround(anchoMostrado())));
+    // Never narrower than the column headings need with the desktop's font.
+    const int columnas = m_columnas ? m_columnas->minimumSizeHint().width() : 0;
+    setFixedWidth(std::max(int(std::lround(anchoMostrado())), columnas));
 }
 
 void PanelIndiceEscenas::colocarAsa()

@@ -88,6 +88,7 @@ private:
     Cuerpo *m_cuerpo = nullptr;
     QStackedWidget *m_tabla = nullptr;
     QListView *m_lista = nullptr;
+    QWidget *m_columnas = nullptr;
     QLabel *m_sinFilas = nullptr;
     QStackedWidget *m_areaDetalle = nullptr;
     QLabel *m_sinDetalle = nullptr;

@@ -10,6 +10,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -41,6 +42,32 @@ QLabel *texto(const QString &contenido, const QFont &letra, bool secundario, QWi
         etiqueta->setForegroundRole(QPalette::PlaceholderText);
     return etiqueta;
 }
+
+// The text of a check box that wraps onto more lines when the panel is narrower than it; a
+// click on it toggles the box, as a click on a check box's own text does.
+class RotuloCasilla : public QLabel
+{
+public:
+    RotuloCasilla(const QString &texto, QCheckBox *casilla, QWidget *padre)
+        : QLabel(texto, padre)
+        , m_casilla(casilla)
+    {
+        setWordWrap(true);
+        setBuddy(casilla);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *evento) override
+    {
+        if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())
+            && m_casilla->isEnabled())
+            m_casilla->click();
+    }
+
+private:
+    QCheckBox *m_casilla;
+};
 
 // The toggles in their order, each with the option it reads and writes.
 const QList<QPair<const char *, QString>> &tablaOpciones()
@@ -134,11 +161,14 @@ PanelLectura::PanelLectura(LecturaVozAlta &lectura, QWidget *padre)
     for (QToolButton *b : {anterior, m_reproducir, detener, siguiente})
         transporte->addWidget(b);
     transporte->addStretch(1);
+    columna->addLayout(transporte);
+    // On a line of its own under the buttons: an error sentence gets the panel's whole width
+    // and the panel grows to hold it.
     m_estado = texto(QString(), escalada(font(), 11.0 / 12), true, this);
     m_estado->setObjectName(QStringLiteral("estado"));
     m_estado->setWordWrap(true);
-    transporte->addWidget(m_estado, 1);
-    columna->addLayout(transporte);
+    m_estado->hide();
+    columna->addWidget(m_estado);
 
     construirCuerpo();
     columna->addWidget(m_cuerpo);
@@ -149,6 +179,23 @@ PanelLectura::PanelLectura(LecturaVozAlta &lectura, QWidget *padre)
     mostrarEstado();
     mostrarAjustes();
     mostrarReparto();
+}
+
+QSize PanelLectura::sizeHint() const
+{
+    // The width is fixed, so the height is what the wrapped texts need at that width.
+    return {ancho, layout()->totalHeightForWidth(ancho)};
+}
+
+QSize PanelLectura::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void PanelLectura::ajustarAlto()
+{
+    updateGeometry();
+    resize(sizeHint());
 }
 
 QString PanelLectura::textoVelocidad(double velocidad)
@@ -247,14 +294,19 @@ void PanelLectura::construirCuerpo()
     // What to read.
     columna->addWidget(texto(tr("Qué leer"), subtitulo, false, m_cuerpo));
     for (const auto &[etiqueta, clave] : tablaOpciones()) {
-        auto *casilla = new QCheckBox(tr(etiqueta), m_cuerpo);
+        auto *casilla = new QCheckBox(m_cuerpo);
         casilla->setObjectName(clave);
+        casilla->setAccessibleName(tr(etiqueta));
         connect(casilla, &QCheckBox::toggled, this, [this, clave = clave](bool activa) {
             if (m_lectura && m_lectura->opciones().value(clave, false) != activa)
                 m_lectura->ponerOpcion(clave, activa);
         });
         m_opciones.append({clave, casilla});
-        columna->addWidget(casilla);
+        auto *fila = new QHBoxLayout;
+        fila->setSpacing(4);
+        fila->addWidget(casilla, 0, Qt::AlignTop);
+        fila->addWidget(new RotuloCasilla(tr(etiqueta), casilla, m_cuerpo), 1);
+        columna->addLayout(fila);
     }
     QLabel *nota = texto(tr("Los diálogos siempre se leen. Las escenas omitidas, nunca."), leyenda,
                          true, m_cuerpo);
@@ -304,7 +356,9 @@ void PanelLectura::mostrarEstado()
         estado = m_lectura->pausada() ? tr("En pausa") : tr("Leyendo");
     else if (m_lectura->error())
         estado = *m_lectura->error();
+    const bool cambio = m_estado->text() != estado || m_estado->isHidden() != estado.isEmpty();
     m_estado->setText(estado);
+    m_estado->setHidden(estado.isEmpty());
 
     const bool minimizada = m_lectura->minimizada();
     const QString chevron
@@ -312,9 +366,9 @@ void PanelLectura::mostrarEstado()
     m_minimizar->setIcon(Iconos::icono(chevron, this));
     m_minimizar->setProperty("simbolo", chevron);
     m_minimizar->setToolTip(minimizada ? tr("Mostrar voces y opciones") : tr("Minimizar"));
-    if (m_cuerpo->isHidden() != minimizada) {
+    if (m_cuerpo->isHidden() != minimizada || cambio) {
         m_cuerpo->setVisible(!minimizada);
-        adjustSize();
+        ajustarAlto();
     }
 }
 
@@ -376,7 +430,7 @@ void PanelLectura::mostrarReparto()
     }
     const int alto = m_filas->parentWidget()->sizeHint().height();
     m_desplazable->setFixedHeight(std::min(alto, altoVoces));
-    adjustSize();
+    ajustarAlto();
 }
 
 QWidget *PanelLectura::filaVoz(const QString &etiqueta, const QString &hablante)

@@ -32,6 +32,9 @@ public:
     // The pickers' entries: every display name once, in ascending order.
     static QStringList nombresDeVoces(const LecturaVozAlta &lectura);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *evento) override;
 
@@ -41,6 +44,8 @@ private:
     QToolButton *boton(const QString &simbolo, const QString &ayuda);
     void construirCuerpo();
     void mostrarEstado();
+    // Tall enough for every text at the panel's width, wrapped ones included.
+    void ajustarAlto();
     void mostrarAjustes();
     void mostrarReparto();
     QWidget *filaVoz(const QString &etiqueta, const QString &hablante);

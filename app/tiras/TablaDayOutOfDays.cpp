@@ -110,12 +110,23 @@ void TablaDayOutOfDays::mostrar(const QList<DayOutOfDays::Fila> &filas,
     m_totales->update();
 }
 
+int TablaDayOutOfDays::anchoColumnaTotal() const
+{
+    // Each heading wraps between words, so the widest word sets the column's width.
+    const QFontMetrics medidas(fuente(this, 9, QFont::DemiBold));
+    int palabra = 0;
+    for (const QString &titulo : titulosTotales())
+        for (const QString &trozo : titulo.split(u' ', Qt::SkipEmptyParts))
+            palabra = std::max(palabra, medidas.horizontalAdvance(trozo));
+    return std::max(anchoTotal, palabra + 8);
+}
+
 void TablaDayOutOfDays::ajustar()
 {
     const int altoTotal = int(3 + m_filas.size()) * alto;
     m_nombres->setFixedSize(anchoNombre, altoTotal);
     m_dias->setFixedSize(int(m_columnas.size()) * anchoDia, altoTotal);
-    m_totales->setFixedSize(7 * anchoTotal, altoTotal);
+    m_totales->setFixedSize(7 * anchoColumnaTotal(), altoTotal);
     const int barra = m_areaDias->horizontalScrollBar()->sizeHint().height();
     m_areaDias->setFixedHeight(altoTotal + barra);
     m_areaDias->setMaximumWidth(m_dias->width() + 2);
@@ -278,12 +289,13 @@ void TablaDayOutOfDays::pintarDias(QPainter &pintor) const
 void TablaDayOutOfDays::pintarTotales(QPainter &pintor) const
 {
     const QWidget *w = m_totales;
-    pintor.fillRect(QRect(0, 0, 7 * anchoTotal, 3 * alto), tenue(w, 0.04));
+    const int anchoColumna = anchoColumnaTotal();
+    pintor.fillRect(QRect(0, 0, 7 * anchoColumna, 3 * alto), tenue(w, 0.04));
     pintor.setPen(w->palette().color(QPalette::WindowText));
     pintor.setFont(fuente(w, 9, QFont::DemiBold));
     const QStringList titulos = titulosTotales();
     for (int i = 0; i < 7; ++i)
-        pintor.drawText(QRect(i * anchoTotal + 2, 0, anchoTotal - 4, 3 * alto),
+        pintor.drawText(QRect(i * anchoColumna + 2, 0, anchoColumna - 4, 3 * alto),
                         Qt::AlignCenter | Qt::TextWordWrap, titulos.at(i));
     QFont normal = fuente(w, font().pointSizeF() - 1, QFont::Normal);
     QFont negrita = normal;
@@ -300,7 +312,7 @@ void TablaDayOutOfDays::pintarTotales(QPainter &pintor) const
         const int y = (3 + f) * alto;
         for (int i = 0; i < 7; ++i) {
             pintor.setFont(i == 6 ? negrita : normal);
-            pintor.drawText(QRect(i * anchoTotal, y, anchoTotal, alto), Qt::AlignCenter,
+            pintor.drawText(QRect(i * anchoColumna, y, anchoColumna, alto), Qt::AlignCenter,
                             valores.at(i));
         }
         regla(pintor, w, y + alto - 1, w->width());

@@ -20,7 +20,7 @@ public:
     // Room for the widest date heading, "12/28" in the 10-point semibold at the default
     // font, with a margin on each side so that neighbours never run together.
     static constexpr int anchoDia = 48;
-    static constexpr int anchoTotal = 52;
+    static constexpr int anchoTotal = 52; // the narrowest a totals column gets
     static constexpr int alto = 26;
 
     explicit TablaDayOutOfDays(QWidget *padre = nullptr);
@@ -33,6 +33,8 @@ public:
     QWidget *bloqueNombres() const { return m_nombres; }
     QWidget *bloqueDias() const { return m_dias; }
     QWidget *bloqueTotales() const { return m_totales; }
+    // A totals column: room for the widest word of the headings, and never under `anchoTotal`.
+    int anchoColumnaTotal() const;
     // The day cell under a point of the day block; {-1, -1} outside the rows.
     QPoint celdaEn(const QPoint &punto) const;
     // The rectangle of a day cell in the day block.

@@ -76,7 +76,8 @@ private Q_SLOTS:
         QCOMPARE(tabla.bloqueDias()->height(), alto);
         QCOMPARE(tabla.bloqueTotales()->height(), alto);
         QCOMPARE(tabla.bloqueDias()->width(), 40 * TablaDayOutOfDays::anchoDia);
-        QCOMPARE(tabla.bloqueTotales()->width(), 7 * TablaDayOutOfDays::anchoTotal);
+        QCOMPARE(tabla.bloqueTotales()->width(), 7 * tabla.anchoColumnaTotal());
+        QVERIFY(tabla.anchoColumnaTotal() >= TablaDayOutOfDays::anchoTotal);
         const int arriba = tabla.bloqueNombres()->mapTo(&tabla, QPoint()).y();
         QCOMPARE(tabla.bloqueTotales()->mapTo(&tabla, QPoint()).y(), arriba);
         QCOMPARE(tabla.bloqueDias()->mapTo(&tabla, QPoint()).y(), arriba);
