@@ -141,6 +141,11 @@ Inicio::Inicio(QWidget *parent)
             Biblioteca::shared().cargar();
     });
 
+    // Nobody signed in has nothing in the service's sections: with scripts on this computer the
+    // home opens on them instead (the stored choice stays for when the user signs in).
+    if (!cuenta.conSesion() && esNube(m_seccion) && !GuardadoLocal::listar().isEmpty())
+        m_seccion = SeccionInicio::macGuiones;
+
     redibujar();
     actualizarBienvenida();
     // A failure reported before the home was made is still the user's to read.

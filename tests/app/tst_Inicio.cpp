@@ -262,6 +262,23 @@ private Q_SLOTS:
                  u"Ordenar: Último editado"_s);
     }
 
+    // Without an account, a stored section of the service would open empty: the scripts on
+    // this computer show instead when there are any.
+    void sinSesionConGuionesLocalesAbreLosDeEsteEquipo()
+    {
+        salirSinSesion();
+        AjustesInicio::ponerSeccion(SeccionInicio::webMios);
+        {
+            auto inicio = mostrar();
+            QCOMPARE(inicio->m_seccion, SeccionInicio(SeccionInicio::webMios));
+        }
+        GuardadoLocal::nuevo({}, u"Faro"_s);
+        auto inicio = mostrar();
+        QCOMPARE(inicio->m_seccion, SeccionInicio(SeccionInicio::macGuiones));
+        QCOMPARE(inicio->m_columna->findChild<Cuadricula *>()->cantidad(), 1);
+        QCOMPARE(AjustesInicio::seccion(), SeccionInicio(SeccionInicio::webMios));
+    }
+
     void lasSeccionesCambianLaCabeceraYLasHerramientas()
     {
         QStringList ids;
