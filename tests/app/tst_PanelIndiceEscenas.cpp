@@ -6,10 +6,10 @@
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "editor/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
 #include "escenas/TablaEscenas.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
@@ -441,6 +441,9 @@ private Q_SLOTS:
 
         clicEnFila(*p, 0);
         QVERIFY(p->m_detalle->findChild<QLabel *>("sinPersonajes"));
+        // The heading as written, accents included.
+        const QString encabezado = p->m_detalle->findChild<QLabel *>("encabezado")->text();
+        QVERIFY2(encabezado.contains(QStringLiteral("INT. CASA - DÍA")), qPrintable(encabezado));
         auto *hoja = p->m_detalle->findChild<QToolButton *>("abrirBreakdown");
         QCOMPARE(hoja->toolTip(), QStringLiteral("Abrir hoja de desglose"));
         QTest::mouseClick(hoja, Qt::LeftButton);
