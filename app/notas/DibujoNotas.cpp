@@ -89,7 +89,12 @@ struct Parrafo
 Parrafo romper(const QString &texto, const QFont &f)
 {
     Parrafo parrafo;
-    QTextLayout disposicion(texto, f, dispositivo());
+    // A text layout runs a plain line feed into the next word; the line separator, one code unit
+    // like it, breaks the line there, so a note's paragraphs stay apart and the offsets still
+    // point into `texto`.
+    QString lineas = texto;
+    lineas.replace(u'\n', QChar::LineSeparator);
+    QTextLayout disposicion(lineas, f, dispositivo());
     QTextOption opcion;
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     disposicion.setTextOption(opcion);
@@ -195,8 +200,15 @@ QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en,
     for (qsizetype i = 0; i < std::min(caben, parrafo.lineas.size()); ++i) {
         const auto [inicio, largo] = parrafo.lineas.at(i);
         const bool ultima = i == caben - 1 && caben < parrafo.lineas.size();
-        const QString texto
-            = ultima ? contenido.mid(inicio).simplified() : contenido.mid(inicio, largo).trimmed();
+        QString texto = contenido.mid(inicio, largo).trimmed();
+        if (ultima) {
+            // The rest of this paragraph, cut at the width; an ellipsis even when it fits, as
+            // more follows below.
+            const qsizetype fin = contenido.indexOf(u'\n', inicio);
+            texto = contenido.mid(inicio, fin < 0 ? -1 : fin - inicio).simplified();
+            if (medidas(fuenteContenido).horizontalAdvance(texto) <= anchoTexto)
+                texto += u'…';
+        }
         linea(pintor, texto, fuenteContenido, colorContenido,
               QPointF(x0 + 7.5, yContenido + paso * qreal(i)), ultima ? anchoTexto : -1);
     }

@@ -197,6 +197,49 @@ private Q_SLOTS:
         QVERIFY(!tinta(QRectF(marco.left() + 7.5, marco.bottom() - 5, 147, 3)));
     }
 
+    void losParrafosOcupanSusLineas_data()
+    {
+        QTest::addColumn<QString>("contenido");
+        QTest::addColumn<int>("lineas");
+        QTest::newRow("una línea") << u"Se cae."_s << 1;
+        QTest::newRow("dos renglones") << u"Se cae.\nSe planta."_s << 2;
+        QTest::newRow("dos párrafos") << u"Temporada · Se cae\n\nSe planta."_s << 3;
+    }
+    void losParrafosOcupanSusLineas()
+    {
+        QFETCH(QString, contenido);
+        QFETCH(int, lineas);
+        // Header band, the lines, bottom margin.
+        QCOMPARE(DibujoNotas::alto(nota(u"n"_s, contenido, 13)),
+                 35.25 + altoLinea() * lineas + 6.75);
+    }
+
+    void unaLineaEnBlancoSeparaLosParrafos()
+    {
+        const QJsonObject n = nota(u"n"_s, u"Temporada · Se cae\n\nSe planta sin aviso."_s, 13);
+        QImage imagen(200, int(DibujoNotas::alto(n)) + 2, QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(QColor(200, 200, 200));
+        {
+            QPainter pintor(&imagen);
+            DibujoNotas::tarjeta(pintor, n, QPointF(0, 0), nullptr);
+        }
+        const qreal paso = altoLinea() * 1.1;
+        const auto tinta = [&imagen, paso](int fila) {
+            const QRect r = QRectF(7.5, 35.25 + paso * fila + 1, 147, paso - 2).toAlignedRect();
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    if (qGray(imagen.pixel(x, y)) < 120)
+                        return true;
+                }
+            }
+            return false;
+        };
+        // The title, a blank line, the explanation.
+        QVERIFY(tinta(0));
+        QVERIFY(!tinta(1));
+        QVERIFY(tinta(2));
+    }
+
     void unClicFueraPorPocoAbreLaNota()
     {
         Ventana v;
