@@ -4,17 +4,39 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 QString tr(const char *texto)
 {
     return QCoreApplication::translate("Avisos", texto);
+}
+
+// A message box sizes itself to its texts alone: with short ones it comes out so narrow that the
+// window manager elides the application's name in its title bar. A spacer across the bottom row
+// keeps it at a width that fits the title and reads comfortably.
+void ensanchar(QMessageBox &alerta)
+{
+    constexpr int anchoCorriente = 420;
+    constexpr int margenTitulo = 160; // the title bar's buttons and icon
+    const QString titulo = alerta.windowTitle().isEmpty()
+        ? QGuiApplication::applicationDisplayName()
+        : alerta.windowTitle();
+    const int ancho
+        = std::max(anchoCorriente, alerta.fontMetrics().horizontalAdvance(titulo) + margenTitulo);
+    if (auto *rejilla = qobject_cast<QGridLayout *>(alerta.layout()))
+        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
 }
 
 } // namespace
@@ -30,6 +52,7 @@ bool confirmar(const QString &titulo, const QString &mensaje, const QString &bot
     QPushButton *confirma = alerta.addButton(boton, QMessageBox::AcceptRole);
     alerta.addButton(tr("Cancelar"), QMessageBox::RejectRole);
     alerta.setDefaultButton(confirma);
+    ensanchar(alerta);
     alerta.exec();
     return alerta.clickedButton() == confirma;
 }
@@ -71,6 +94,7 @@ int elegir(const QString &mensaje, const QString &detalle, const QStringList &bo
         creados.append(alerta.addButton(boton, QMessageBox::AcceptRole));
     if (!creados.isEmpty())
         alerta.setDefaultButton(qobject_cast<QPushButton *>(creados.first()));
+    ensanchar(alerta);
     alerta.exec();
     const qsizetype elegido = creados.indexOf(alerta.clickedButton());
     return elegido < 0 ? int(botones.size()) - 1 : int(elegido);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,6 +80,35 @@ private Q_SLOTS:
                  esperado);
         QCOMPARE(titulo, QStringLiteral("¿Borrar el guion?"));
         QCOMPARE(mensaje, QStringLiteral("No se puede deshacer."));
+    }
+
+    void conTextosCortosElTituloCabe_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("nombre del programa") << QStringLiteral("Tavorline Dravelin");
+        QTest::newRow("nombre largo")
+            << QStringLiteral("Tavorline Dravelin · una ventana con un título bastante largo");
+    }
+
+    void conTextosCortosElTituloCabe()
+    {
+        QFETCH(QString, nombre);
+        const QString antes = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(nombre);
+        int ancho = 0;
+        int necesario = 0;
+        alAparecer([&](QWidget *alerta) {
+            ancho = alerta->width();
+            // The title bar's text, with room left for its icon and buttons.
+            necesario = alerta->fontMetrics().horizontalAdvance(nombre) + 160;
+            boton(alerta, QStringLiteral("Cancelar"))->click();
+        });
+        const bool respuesta = Avisos::confirmar(QStringLiteral("¿Revisar?"), QStringLiteral("Sí."),
+                                                 QStringLiteral("Revisar"));
+        QGuiApplication::setApplicationDisplayName(antes);
+        QVERIFY(!respuesta);
+        QVERIFY2(ancho >= necesario,
+                 qPrintable(QStringLiteral("%1 < %2").arg(ancho).arg(necesario)));
     }
 
     void pedir_data()
