@@ -394,6 +394,15 @@ private:
     QSet<Resolucion> m_resolucionesPendientes;
     // Of those, how many requests for each are on their way.
     QHash<Resolucion, int> m_resolucionesEnVuelo;
+    // Proposals applied in this window, by the mark of the script's history step that applied
+    // them, and those whose step was undone since: these are offered again (their card comes
+    // back) until they are applied anew or their step is redone.
+    QHash<qint64, Resolucion> m_pasosAplicados;
+    QSet<Resolucion> m_deshechas;
+    // Remembers the step `antes` did not yet hold as the one that applied `clave` of `mensaje`.
+    void recordarPaso(SesionGuion &deLaVentana, std::optional<qint64> antes,
+                      const QJsonObject &mensaje, const QString &clave);
+    void alMoverHistorial(const QSet<qint64> &deshechos, const QSet<qint64> &rehechos);
 
     // The project sheet, and the consultant's work carried outside the script: the series
     // bible, a Brivane outline and the Quorix project (CorvalisFicha.cpp). A local script sends

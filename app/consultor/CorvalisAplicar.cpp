@@ -173,6 +173,7 @@ QCoro::Task<> Corvalis::aplicar(QJsonObject m)
     contarLoEscrito(*deLaVentana);
 
     // 6.
+    const std::optional<qint64> pasoAntes = deLaVentana->ultimoPaso();
     QJsonObject resultado;
     try {
         resultado = nucleo->accionCorvalis(*deLaVentana->documento(), accion,
@@ -216,6 +217,7 @@ QCoro::Task<> Corvalis::aplicar(QJsonObject m)
     // 10.2-10.3. The core changed the document: the session adopts it as an edit, and the new
     // text becomes the word count's baseline.
     adoptarCambio(*deLaVentana, resultado);
+    recordarPaso(*deLaVentana, pasoAntes, m, u"accion"_s);
     // 10.4. The caret goes to the changed line once the adopted text has reached the view.
     const QJsonValue escenaId = resultado.value(u"escenaId");
     if (escenaId.isString() && control) {
@@ -357,6 +359,7 @@ QCoro::Task<> Corvalis::reemplazar(QJsonObject m, qint64 indice)
     // are counted before the core changes its document, as for an action.
     deLaVentana->vaciarEditorSiHay();
     contarLoEscrito(*deLaVentana);
+    const std::optional<qint64> pasoAntes = deLaVentana->ultimoPaso();
     QJsonObject resultado;
     try {
         resultado = nucleo->reemplazarConVersion(*deLaVentana->documento(), reescritura.toObject(),
@@ -371,6 +374,7 @@ QCoro::Task<> Corvalis::reemplazar(QJsonObject m, qint64 indice)
         co_return;
     }
     adoptarCambio(*deLaVentana, resultado);
+    recordarPaso(*deLaVentana, pasoAntes, m, u"reescritura"_s);
     co_await resolver(m, u"reescritura"_s);
     if (yo && control)
         control->avisar(dicho);

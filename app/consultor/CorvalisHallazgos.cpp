@@ -224,6 +224,8 @@ QCoro::Task<> Corvalis::resolver(QJsonObject mensaje, QString clave)
     if (indice == lista.size())
         co_return;
 
+    // Applied again after an undo: the proposal is dealt with once more.
+    m_deshechas.remove(Resolucion {*numero, clave});
     // Marked at once; a key already there is listed again.
     QJsonObject elMensaje = lista.at(indice).toObject();
     QJsonObject datos = elMensaje.value(u"datos").toObject();
@@ -247,10 +249,43 @@ QCoro::Task<> Corvalis::resolver(QJsonObject mensaje, QString clave)
 
 bool Corvalis::resuelta(const QJsonObject &mensaje, const QString &clave) const
 {
+    const std::optional<qint64> numero = id(mensaje.value(u"id"));
+    // The service keeps a key once listed; an undo in this window offers the proposal again.
+    if (numero && m_deshechas.contains(Resolucion {*numero, clave}))
+        return false;
     if (resueltasDe(mensaje).contains(clave))
         return true;
-    const std::optional<qint64> numero = id(mensaje.value(u"id"));
     return numero && m_resolucionesPendientes.contains(Resolucion {*numero, clave});
+}
+
+void Corvalis::recordarPaso(SesionGuion &deLaVentana, std::optional<qint64> antes,
+                            const QJsonObject &mensaje, const QString &clave)
+{
+    const std::optional<qint64> numero = id(mensaje.value(u"id"));
+    const std::optional<qint64> paso = deLaVentana.ultimoPaso();
+    if (!numero || !paso || paso == antes)
+        return;
+    m_pasosAplicados.insert(*paso, Resolucion {*numero, clave});
+    connect(&deLaVentana, &SesionGuion::historialMovido, this, &Corvalis::alMoverHistorial,
+            Qt::UniqueConnection);
+}
+
+void Corvalis::alMoverHistorial(const QSet<qint64> &deshechos, const QSet<qint64> &rehechos)
+{
+    bool cambio = false;
+    for (const qint64 paso : deshechos) {
+        if (const auto it = m_pasosAplicados.constFind(paso); it != m_pasosAplicados.cend()) {
+            m_deshechas.insert(*it);
+            cambio = true;
+        }
+    }
+    for (const qint64 paso : rehechos) {
+        if (const auto it = m_pasosAplicados.constFind(paso); it != m_pasosAplicados.cend())
+            cambio = m_deshechas.remove(*it) || cambio;
+    }
+    // The cards read `resuelta` when the record changes.
+    if (cambio)
+        Q_EMIT cvCambiado();
 }
 
 void Corvalis::reenviarResoluciones()

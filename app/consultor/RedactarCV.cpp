@@ -193,6 +193,14 @@ public:
 protected:
     bool event(QEvent *evento) override
     {
+        // The window's undo and redo go on to the script when the field has no typing of its own
+        // to take back or put again: unclaimed, the key reaches the window's action.
+        if (evento->type() == QEvent::ShortcutOverride) {
+            auto *tecla = static_cast<QKeyEvent *>(evento);
+            if ((tecla->matches(QKeySequence::Undo) && !document()->isUndoAvailable())
+                || (tecla->matches(QKeySequence::Redo) && !document()->isRedoAvailable()))
+                return false;
+        }
         // Before the focus chain takes it.
         if (evento->type() == QEvent::KeyPress) {
             auto *tecla = static_cast<QKeyEvent *>(evento);
@@ -309,7 +317,6 @@ QString textoDe(const QJsonValue &renglon)
     const QJsonValue texto = renglon.toObject().value(u"texto");
     return texto.isString() ? texto.toString() : QString();
 }
-
 
 } // namespace
 
@@ -516,6 +523,8 @@ RedactarCV::RedactarCV(Corvalis &cv, QWidget *padre)
     mostrarPasaje();
     mostrarTexto();
     mostrarEstado();
+    // What the set-up did to the field is no typing of the writer's to undo.
+    m_campo->document()->clearUndoRedoStacks();
 }
 
 RedactarCV::~RedactarCV() = default;

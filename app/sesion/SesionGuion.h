@@ -231,7 +231,12 @@ public:
     QCoro::Task<bool> alSalir();
 
     // Undo (false) or redo (true) through the core's history; the result travels as an update.
+    // `historialMovido` then names the steps it took back or put again.
     void cambiarHistorial(bool rehacer);
+    // The mark of the newest step of the own history that can be undone: read right after a
+    // change, it names the step that change made (`NucleoColaboracion::marcasHistorial`). None
+    // when there is nothing to undo or no document.
+    std::optional<qint64> ultimoPaso() const;
     // Queues an update another tool made directly in the core document and re-reads the lines.
     void adoptarDelNucleo(const std::optional<QString> &actualizacion);
     // The lines of an earlier revision, for display only; none after a failure (see `aviso`).
@@ -516,6 +521,10 @@ Q_SIGNALS:
     void diccionarioCambiado();
     void renglonesCambiados();
     void versionRemotaCambiada();
+    // An undo or redo moved the own history: the marks of the steps it took back (`deshechos`,
+    // undone or gone for good) and of those it put again (`rehechos`). A tool that remembers the
+    // mark of its change knows from this whether the change still stands.
+    void historialMovido(const QSet<qint64> &deshechos, const QSet<qint64> &rehechos);
     void sinEnviarCambiado();
     void configuracionCambiada();
     void versionConfiguracionCambiada();
@@ -592,7 +601,8 @@ private:
     // Editing (SesionGuionEnvio.cpp).
     QByteArray elementosDe(const QList<Renglon> &renglones) const;
     // Hands the current lines to the core and queues the update; false when the core failed.
-    bool entregarAlNucleo(const ZonasEditadas &zonas = {});
+    // `enPaso`: the change joins the newest step of the own history instead of making its own.
+    bool entregarAlNucleo(const ZonasEditadas &zonas = {}, bool enPaso = false);
     // Queues the update the core's document made by itself while merging, when there is one.
     void enviarPropiasDelNucleo();
     // The session's lines with only the notes and proposals of `lineas` taken over, by line id.

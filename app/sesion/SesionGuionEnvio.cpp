@@ -124,7 +124,7 @@ QList<Renglon> SesionGuion::soloComentarios(const QList<Renglon> &lineas) const
     return resultado;
 }
 
-bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas)
+bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas, bool enPaso)
 {
     m_reintentoEdicion->stop();
     if (!m_documento || m_regenerado) {
@@ -135,7 +135,8 @@ bool SesionGuion::entregarAlNucleo(const ZonasEditadas &zonas)
     std::optional<QString> actualizacion;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-        actualizacion = n.editar(*m_documento, elementosDe(m_renglones), zonas);
+        actualizacion = enPaso ? n.editarEnPaso(*m_documento, elementosDe(m_renglones))
+                               : n.editar(*m_documento, elementosDe(m_renglones), zonas);
     } catch (const Error &error) {
         // The lines stay as the user wrote them and are offered to the core again until it takes
         // them, so the change is never dropped.

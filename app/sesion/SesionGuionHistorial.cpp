@@ -51,7 +51,9 @@ void SesionGuion::cambiarHistorial(bool rehacer)
 
     m_escritura->confirmar(false);
     std::optional<QString> actualizacion;
+    NucleoColaboracion::MarcasHistorial antes;
     try {
+        antes = n->marcasHistorial(*m_documento);
         actualizacion = rehacer ? n->rehacer(*m_documento) : n->deshacer(*m_documento);
     } catch (const Error &error) {
         m_escritura->adoptar();
@@ -77,6 +79,33 @@ void SesionGuion::cambiarHistorial(bool rehacer)
     m_escritura->adoptar();
     if (fallo)
         setAviso(*fallo);
+
+    // Which steps moved: yjs may pass over steps whose change others already took away, so the
+    // marks are compared rather than assumed to be the newest one.
+    try {
+        const QList<qint64> despues = n->marcasHistorial(*m_documento).deshacer;
+        const QSet<qint64> antesSet(antes.deshacer.cbegin(), antes.deshacer.cend());
+        const QSet<qint64> despuesSet(despues.cbegin(), despues.cend());
+        const QSet<qint64> deshechos = antesSet - despuesSet;
+        const QSet<qint64> rehechos = despuesSet - antesSet;
+        if (!deshechos.isEmpty() || !rehechos.isEmpty())
+            Q_EMIT historialMovido(deshechos, rehechos);
+    } catch (const Error &) {
+        // The change itself went through; only the tools that follow their steps miss this move.
+    }
+}
+
+std::optional<qint64> SesionGuion::ultimoPaso() const
+{
+    NucleoColaboracion *n = nucleo();
+    if (!n || !m_documento)
+        return std::nullopt;
+    try {
+        const QList<qint64> marcas = n->marcasHistorial(*m_documento).deshacer;
+        return marcas.isEmpty() ? std::nullopt : std::optional(marcas.constLast());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
 }
 
 void SesionGuion::adoptarDelNucleo(const std::optional<QString> &actualizacion)
@@ -99,10 +128,14 @@ void SesionGuion::adoptarDelNucleo(const std::optional<QString> &actualizacion)
         setAviso(error.descripcion());
     }
 
+    // The numbers of the headings the tool added belong to its change: one undo takes back both.
     QList<Renglon> lineas = m_renglones;
     NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion, yaEran);
-    if (lineas != m_renglones)
-        editar(std::move(lineas));
+    if (lineas != m_renglones) {
+        setRenglones(std::move(lineas));
+        absorberEnPausa();
+        entregarAlNucleo({}, true);
+    }
     subirVersionRemota();
 }
 

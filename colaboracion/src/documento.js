@@ -54,6 +54,9 @@ function clavesOrdenadas(objeto) {
 export class Documento {
   constructor(doc) {
     this.historial = null
+    // Each own step carries a mark, counted from 1 in the order the steps are made and kept
+    // through undo and redo, so a tool can tell later whether the step it made was taken back.
+    this.ultimaMarca = 0
 
     // Reads are cached between changes: the session reads the content after every change.
     this.lineas = new Map()
@@ -194,10 +197,24 @@ export class Documento {
 
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
   empezarHistorial() {
-    this.historial = new Y.UndoManager(
+    const historial = new Y.UndoManager(
       [this.renglones, this.orden, this.catalogo, this.ordenCatalogo],
       { trackedOrigins: new Set([ORIGEN_LOCAL]), captureTimeout: 0 },
     )
+    // An undo or redo makes a new stack item for the other stack: it takes over the mark of the
+    // item being moved, which yjs holds as `currStackItem` while it moves it.
+    historial.on('stack-item-added', ({ stackItem }) => {
+      const movido = historial.currStackItem
+      stackItem.meta.set('marca', movido !== null ? movido.meta.get('marca') : ++this.ultimaMarca)
+    })
+    this.historial = historial
+  }
+
+  // The marks of the steps that can be undone and of those that can be redone, oldest first.
+  marcas() {
+    const de = (pila) => pila.map((item) => item.meta.get('marca'))
+    if (this.historial === null) return { deshacer: [], rehacer: [] }
+    return { deshacer: de(this.historial.undoStack), rehacer: de(this.historial.redoStack) }
   }
 
   // What the document holds now becomes where undo stops: nothing before it can be undone,
@@ -218,6 +235,22 @@ export class Documento {
     this.recortarRegistro()
     this.doc.transact(cambio, origen)
     return this.tomarPropias()
+  }
+
+  // `cambiar` of an own change that belongs to the newest own step (what the host adds to a
+  // tool's change, such as the numbers of the scenes it made): yjs folds a change into the last
+  // stack item while it comes within `captureTimeout` of it, so for this one change that window
+  // is endless. With no step to join, the change makes one of its own.
+  cambiarEnPaso(cambio) {
+    const historial = this.historial
+    if (historial === null) return this.cambiar(ORIGEN_LOCAL, cambio)
+    const espera = historial.captureTimeout
+    historial.captureTimeout = Number.MAX_SAFE_INTEGER
+    try {
+      return this.cambiar(ORIGEN_LOCAL, cambio)
+    } finally {
+      historial.captureTimeout = espera
+    }
   }
 
   tomarPropias() {

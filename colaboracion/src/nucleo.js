@@ -351,6 +351,20 @@ function rangosValidos(zona) {
   return rangos
 }
 
+// `editar` whose change joins the newest own step, so one `deshacer` takes back both.
+export function editarEnPaso(handle, elementos) {
+  const abierto = documento(handle)
+  const lineas = elementosValidos(elementos, idsDe(abierto))
+  const actualizacion = abierto.cambiarEnPaso(() => abierto.escribirElementos(lineas, null))
+  abierto.recordarDadas(lineas)
+  return actualizacion
+}
+
+// The marks of the own steps: {"deshacer": [...], "rehacer": [...]}, oldest first.
+export function marcasHistorial(handle) {
+  return JSON.stringify(documento(handle).marcas())
+}
+
 export function deshacer(handle) {
   return documento(handle).deshacer()
 }

@@ -381,6 +381,30 @@ std::optional<QString> NucleoColaboracion::editar(int documento, const QByteArra
     return actualizacion;
 }
 
+std::optional<QString> NucleoColaboracion::editarEnPaso(int documento, const QByteArray &elementos)
+{
+    const QByteArray texto = comoTexto(elementos);
+    d->dadas.remove(documento);
+    std::optional<QString> actualizacion
+        = textoOpcional("editarEnPaso", {std::int64_t(documento), texto});
+    if (std::optional<QList<QByteArray>> registros = RespuestasNucleo::objetosDeLista(texto))
+        d->dadas.insert(documento, std::move(*registros));
+    return actualizacion;
+}
+
+NucleoColaboracion::MarcasHistorial NucleoColaboracion::marcasHistorial(int documento)
+{
+    const QJsonObject marcas = RespuestasNucleo::objeto(
+        RespuestasNucleo::json(llamar("marcasHistorial", {std::int64_t(documento)})));
+    const auto lista = [&marcas](QStringView clave) {
+        QList<qint64> numeros;
+        for (const QJsonValue &marca : marcas.value(clave).toArray())
+            numeros.append(marca.toInteger());
+        return numeros;
+    };
+    return {lista(u"deshacer"), lista(u"rehacer")};
+}
+
 std::optional<QString> NucleoColaboracion::deshacer(int documento)
 {
     return textoOpcional("deshacer", {std::int64_t(documento)});

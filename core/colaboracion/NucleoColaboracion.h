@@ -88,10 +88,21 @@ public:
     // without one, and an empty map, keep the plain difference).
     std::optional<QString> editar(int documento, const QByteArray &elementos,
                                   const ZonasEditadas &zonas);
+    // `editar` whose change joins the newest step of the own history (one undo takes back both);
+    // a step of its own when the history has none.
+    std::optional<QString> editarEnPaso(int documento, const QByteArray &elementos);
     std::optional<QString> deshacer(int documento);
     std::optional<QString> rehacer(int documento);
     // Empties the document's own history: nothing before this point can be undone or redone.
     void olvidarHistorial(int documento);
+    // The marks of the own history's steps, oldest first: those that can be undone and those that
+    // can be redone. A mark names one step from when it is made until the document closes.
+    struct MarcasHistorial
+    {
+        QList<qint64> deshacer;
+        QList<qint64> rehacer;
+    };
+    MarcasHistorial marcasHistorial(int documento);
     std::optional<QString> reemplazar(int documento, const QByteArray &elementos,
                                       const std::optional<QByteArray> &catalogo);
     std::optional<QString> editarDesglose(int documento, const QByteArray &elementos,

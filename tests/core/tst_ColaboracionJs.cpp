@@ -834,6 +834,39 @@ private Q_SLOTS:
         QCOMPARE(textos(d), QStringList({"INT. FARO - NOCHE", "Lucas enciende la luz. Fin."}));
     }
 
+    // A change made to join the newest step goes back with it in one undo, and comes again with
+    // it in one redo; every step keeps its mark on its way between the two lists.
+    void unCambioEnPasoSeDeshaceConElPaso()
+    {
+        const int d = abrirCon({linea("l", "uno")});
+        QVERIFY(nucleo().marcasHistorial(d).deshacer.isEmpty());
+        QVERIFY(nucleo().editar(d, compacto({linea("l", "uno dos")})));
+        QVERIFY(nucleo().editar(d, compacto({linea("l", "uno dos"), linea("m", "tres")})));
+        QVERIFY(nucleo().editarEnPaso(
+            d, compacto({linea("l", "uno dos"), linea("m", "tres", {{"numero_escena", "1"}})})));
+        const NucleoColaboracion::MarcasHistorial marcas = nucleo().marcasHistorial(d);
+        QCOMPARE(marcas.deshacer.size(), 2);
+        QVERIFY(marcas.rehacer.isEmpty());
+
+        QVERIFY(nucleo().deshacer(d));
+        QCOMPARE(textos(d), QStringList {"uno dos"});
+        QCOMPARE(nucleo().marcasHistorial(d).deshacer, QList {marcas.deshacer.at(0)});
+        QCOMPARE(nucleo().marcasHistorial(d).rehacer, QList {marcas.deshacer.at(1)});
+        QVERIFY(nucleo().rehacer(d));
+        QCOMPARE(nucleo().contenido(d).count("numero_escena"), 1);
+        QCOMPARE(nucleo().marcasHistorial(d).deshacer, marcas.deshacer);
+    }
+
+    // With nothing to join, the change is a step of its own.
+    void unCambioEnPasoSinHistoriaEsUnPaso()
+    {
+        const int d = abrirCon({linea("l", "uno")});
+        QVERIFY(nucleo().editarEnPaso(d, compacto({linea("l", "dos")})));
+        QCOMPARE(nucleo().marcasHistorial(d).deshacer.size(), 1);
+        QVERIFY(nucleo().deshacer(d));
+        QCOMPARE(textos(d), QStringList {"uno"});
+    }
+
     void deshacerDevuelveLineasBorradasYMovidasConSusClaves()
     {
         const QJsonObject conNota = linea("b", "dos", {{"nota", QJsonObject {{"texto", "ojo"}}}});
