@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -117,6 +119,10 @@ public:
     // The suggestions with these ids leave the pending results, accepted (applied to the script
     // by the caller) or rejected. No ids: nothing at all.
     QCoro::Task<> quitarSugerencias(QStringList ids, bool rechazo);
+    // The suggestions just accepted into the script by its history step `paso`
+    // (`SesionGuion::ultimoPaso`): an undo of that step puts them back among the pending results,
+    // here and on the service; a redo accepts them again (NexviaAceptadas.cpp).
+    void recordarAceptadas(qint64 paso, const QList<QJsonObject> &sugerencias);
     // The suggestions with these ids take one name and category.
     QCoro::Task<> renombrar(QStringList ids, QString nombre, QString categoria);
     // Every suggestion was applied and the script saved.
@@ -236,6 +242,10 @@ private:
     QCoro::Task<> avisar(QString metodo, QString sufijo, std::optional<QJsonObject> cuerpo,
                          QList<std::pair<QString, QString>> consulta = {},
                          bool rutaCodificada = false);
+
+    void alMoverHistorial(const QSet<qint64> &deshechos, const QSet<qint64> &rehechos);
+    // The accepted suggestions by the history step that accepted them.
+    QHash<qint64, QList<QJsonObject>> m_aceptadas;
 
     QPointer<SesionGuion> m_sesion;
     bool m_conSesion = false;

@@ -507,6 +507,7 @@ void VistaSugerenciasIa::aceptar(const QList<QJsonObject> &sugerencias, bool tod
 {
     if (!m_sesion)
         return;
+    const std::optional<qint64> pasoAntes = m_sesion->ultimoPaso();
     // The accepted suggestions stop being valid with this change, and leave the lists at once.
     m_sesion->cambiarDesglose(
         [&sugerencias](QList<Renglon> &renglones, QList<QJsonObject> &catalogo) {
@@ -520,5 +521,9 @@ void VistaSugerenciasIa::aceptar(const QList<QJsonObject> &sugerencias, bool tod
     const QJsonValue subrayado = m_sesion->datosConfiguracion().value(u"desglose_subrayado_activo");
     if (subrayado.isBool() && !subrayado.toBool())
         encenderSubrayado(m_sesion);
+    // An undo of this very step gives them back.
+    if (const std::optional<qint64> paso = m_sesion->ultimoPaso();
+        paso && paso != pasoAntes && m_nexvia)
+        m_nexvia->recordarAceptadas(*paso, sugerencias);
     avisarAceptadas(m_sesion, m_nexvia, idsDe(sugerencias), todas);
 }

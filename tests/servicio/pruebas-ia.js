@@ -145,6 +145,24 @@ describe('los trabajos de Nexvia del servicio de prueba', () => {
     assert.deepEqual((await sondear()).cuerpo.sugerencias, [{ id: 's' }]);
   });
 
+  test('las sugerencias aceptadas vuelven como eran, sin repetir las que están', async () => {
+    const s1 = { id: 's1', texto: 'reloj', categoria: 'Props', detalle: 'dorado' };
+    const s2 = { id: 's2', texto: 'mesa', categoria: 'Props' };
+    await gancho('POST', 'agenda', { codigo, estado: { sugerencias: [s1, s2] } });
+    assert.equal((await ia(ana, 'PATCH', '/desglose/sugerencias', { ids: ['s1'] })).estado, 200);
+    assert.deepEqual((await leer()).cuerpo.sugerencias, [s2]);
+
+    const antes = avisosIa().length;
+    const devueltas = await ia(ana, 'POST', '/desglose/sugerencias/restaurar', { sugerencias: [s1, s2] });
+    assert.equal(devueltas.estado, 200);
+    assert.deepEqual((await leer()).cuerpo.sugerencias, [s2, s1]);
+    assert.equal(avisosIa().length, antes + 1);
+
+    assert.equal((await ia(carla, 'POST', '/desglose/sugerencias/restaurar', { sugerencias: [s1] })).estado, 403);
+    assert.equal((await ia(ana, 'POST', '/desglose/sugerencias/restaurar', { sugerencias: ['s1'] })).estado, 422);
+    assert.equal((await ia(ana, 'POST', '/desglose/sugerencias/restaurar', {})).estado, 422);
+  });
+
   test('el gancho rechaza un trabajo sin total o sin código', async () => {
     await gancho('POST', 'ia', { codigo, trabajo: { total: 'tres' } }, 422);
     await gancho('POST', 'ia', { trabajo: { total: 1 } }, 422);

@@ -259,6 +259,16 @@ function registrar(servicio) {
       throw new ErrorServicio(422, 'Faltan el nombre y la categoría.');
     cambiarSugerencias(estado, ids, { nombre, categoria });
   });
+  // Accepted suggestions given back (the writer undid their acceptance): each record as the
+  // client sends it, after those pending; one whose id is already there stays as it is.
+  cambiarResultados('POST', 'ia/desglose/sugerencias/restaurar', (ctx, estado) => {
+    const { sugerencias: devueltas } = ctx.objeto();
+    const lista = listaDe(devueltas);
+    if (!Array.isArray(devueltas) || lista.length !== devueltas.length)
+      throw new ErrorServicio(422, 'Faltan las sugerencias.');
+    const estan = new Set(sugerencias(estado).map(idDe));
+    estado.sugerencias = [...sugerencias(estado), ...lista.filter((s) => !estan.has(idDe(s)))];
+  });
   cambiarResultados('POST', 'ia/desglose/sugerencias/guardadas', (ctx, estado) => {
     estado.sugerencias = [];
   });
