@@ -221,6 +221,9 @@ private:
     QCoro::Task<> sondeo(quint64 generacion);
     void setTraduccion(std::optional<QJsonObject> traduccion);
     void setNotasTraduccion(std::optional<QJsonObject> notas);
+    // Reads the notes a translation that just ended left in the assistant's state; a failure
+    // keeps them for the next load.
+    QCoro::Task<> leerNotasTraduccion();
     // Replaces the running poll of the translation with a new one.
     void sondear();
     QCoro::Task<> sondeoTraduccion(quint64 generacion);

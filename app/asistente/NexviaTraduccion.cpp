@@ -97,6 +97,7 @@ QCoro::Task<> Nexvia::leerTraduccion()
     if (!sesion())
         co_return;
     QPointer<Nexvia> yo(this);
+    const bool enCurso = traduciendo();
     QJsonObject respuesta;
     try {
         respuesta = co_await pedir(u"GET"_s, u"/ia/traduccion"_s);
@@ -108,6 +109,28 @@ QCoro::Task<> Nexvia::leerTraduccion()
         co_return;
     const QJsonValue traduccion = respuesta.value(u"traduccion");
     yo->setTraduccion(traduccion.isObject() ? std::optional(traduccion.toObject()) : std::nullopt);
+    // The translator's notes come with the assistant's state, not with the job's record: a job
+    // that just ended may have left some, which the writer reads now rather than at a reopening.
+    if (enCurso && !yo->traduciendo())
+        co_await yo->leerNotasTraduccion();
+}
+
+QCoro::Task<> Nexvia::leerNotasTraduccion()
+{
+    QPointer<Nexvia> yo(this);
+    QJsonObject estado;
+    try {
+        // With the results: a read without them is the one that moves a breakdown job on.
+        estado = co_await pedir(u"GET"_s, u"/ia"_s, std::nullopt, true);
+    } catch (const Error &fallo) {
+        qCInfo(registro) << "no se leyeron las notas de la traducción:" << fallo.descripcion();
+        co_return;
+    }
+    if (!yo)
+        co_return;
+    const QJsonValue notas = estado.value(u"notasTraduccion");
+    if (notas.isObject())
+        yo->setNotasTraduccion(notas.toObject());
 }
 
 void Nexvia::sondear()

@@ -409,6 +409,36 @@ private Q_SLOTS:
             1);
     }
 
+    // A translation whose job leaves notes ends while its script is open: the banner says it is
+    // over and the notes' sheet follows at once, with no reopening.
+    void lasNotasLleganAlTerminarLaTraduccion()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana con un perro."});
+        m_entorno.servicio.gancho(
+            "POST", u"traduccion"_s,
+            QJsonObject {{"codigo", codigo},
+                         {"trabajo",
+                          QJsonObject {{"total", 2},
+                                       {"idioma", "Inglés"},
+                                       {"notas", QJsonArray {"Un juego de palabras."}}}}});
+        EditorNativo *editor = abrirEnLaApp(codigo);
+        QVERIFY(editor);
+        Nexvia &nexvia = editor->sesion().nexvia();
+        nexvia.setEsperaSondeo(kEspera);
+        auto *aviso = editor->findChild<AvisoTraduccion *>();
+        QVERIFY(aviso);
+        QVERIFY(!nexvia.notasTraduccion());
+        Tareas::esperar(nexvia.consentir());
+
+        Tareas::esperar(nexvia.iniciarTraduccion(std::nullopt, u"en"_s, u"estandar"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(nexvia.traduccion() && !nexvia.traduciendo(), 10000);
+        QTRY_COMPARE(textoDelAviso(*aviso), u"Nexvia terminó la traducción: «Prueba (Inglés)»."_s);
+        VistaNotasTraduccion *notas = nullptr;
+        QTRY_VERIFY((notas = hoja<VistaNotasTraduccion>(*editor, u"notasTraduccion"_s)));
+        QCOMPARE(notas->notas(), QStringList {u"Un juego de palabras."_s});
+        QCOMPARE(editor->sesion().codigo(), codigo);
+    }
+
     // A translation that ended while the script was closed, and its notes, come with the
     // script: the banner says how it went and the notes sheet opens; closing the notes with
     // Escape marks them seen, and the banner stays until it is closed.
