@@ -10,9 +10,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
+
+// However little a day holds, its cell is this tall.
+constexpr int altoMinimo = 120;
 
 QColor conOpacidad(QColor color, qreal opacidad)
 {
@@ -29,7 +33,6 @@ CeldaDia::CeldaDia(QString fecha, TableroCalendario *tablero, QWidget *padre)
 {
     setObjectName(m_fecha);
     setAcceptDrops(true);
-    setMinimumHeight(120);
     // The grid's seven columns are equal whatever a day holds: the content never widens a cell.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::MinimumExpanding);
     const CalendarioRodaje &cal = m_tablero->cal();
@@ -69,7 +72,12 @@ CeldaDia::CeldaDia(QString fecha, TableroCalendario *tablero, QWidget *padre)
         nueve.setPointSizeF(9);
         tiempo->setFont(nueve);
         tiempo->setToolTip(datos->ayuda);
-        tiempo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // A narrow column breaks the line between its parts rather than cutting it: the cell
+        // grows by a line.
+        tiempo->setWordWrap(true);
+        QSizePolicy ajuste(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        ajuste.setHeightForWidth(true);
+        tiempo->setSizePolicy(ajuste);
         QPalette colores = tiempo->palette();
         if (datos->excede)
             colores.setColor(QPalette::WindowText, QColor(255, 59, 48));
@@ -186,9 +194,38 @@ QList<FichaItem *> CeldaDia::fichas() const
     return findChildren<FichaItem *>(Qt::FindDirectChildrenOnly);
 }
 
+// The least height is kept here rather than with setMinimumHeight, which a layout would take as
+// the whole minimum: a busy day grows past it to show every strip whole. The day's line wraps in
+// a narrow column, so the height follows the width the cell was given; the grid asks again
+// whenever that width changes (its rows do not follow a height-for-width on their own).
+int CeldaDia::altoPara(int ancho) const
+{
+    int alto = QWidget::minimumSizeHint().height();
+    if (layout() && layout()->hasHeightForWidth() && ancho > 0)
+        alto = std::max(alto, layout()->totalHeightForWidth(ancho));
+    return std::max(altoMinimo, alto);
+}
+
 QSize CeldaDia::sizeHint() const
 {
-    return {QWidget::sizeHint().width(), std::max(120, QWidget::sizeHint().height())};
+    return {QWidget::sizeHint().width(), std::max(altoPara(width()), QWidget::sizeHint().height())};
+}
+
+QSize CeldaDia::minimumSizeHint() const
+{
+    return {QWidget::minimumSizeHint().width(), altoPara(width())};
+}
+
+bool CeldaDia::hasHeightForWidth() const
+{
+    return false;
+}
+
+void CeldaDia::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    if (evento->oldSize().width() != width())
+        updateGeometry();
 }
 
 void CeldaDia::paintEvent(QPaintEvent *)

@@ -52,9 +52,12 @@ public:
     QList<FichaItem *> fichas() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
     void contextMenuEvent(QContextMenuEvent *evento) override;
     void dragEnterEvent(QDragEnterEvent *evento) override;
     void dragMoveEvent(QDragMoveEvent *evento) override;
@@ -62,6 +65,8 @@ protected:
     void dropEvent(QDropEvent *evento) override;
 
 private:
+    int altoPara(int ancho) const;
+
     QString m_fecha;
     QPointer<TableroCalendario> m_tablero;
     std::optional<QString> m_tipo;
