@@ -311,7 +311,9 @@ void VistaCalendario::showEvent(QShowEvent *evento)
     reconstruir();
     if (m_control && m_control->agendaPedida) {
         m_control->agendaPedida = false;
-        abrirAgenda();
+        // The show event comes before the window is on screen: a sheet opened now would be
+        // mapped first, and a window manager stacks the calendar over it once it maps.
+        QTimer::singleShot(0, this, &VistaCalendario::abrirAgenda);
     }
 }
 
@@ -378,4 +380,7 @@ void VistaCalendario::mostrarHoja(QDialog *hoja)
     hoja->setAttribute(Qt::WA_DeleteOnClose);
     hoja->setWindowModality(Qt::WindowModal);
     hoja->open();
+    // In front of the calendar and taking the keys, whatever the window manager did with focus.
+    hoja->raise();
+    hoja->activateWindow();
 }

@@ -14,6 +14,7 @@
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
@@ -93,6 +94,15 @@ void VistaCalendario::aplicarAgenda(const PropuestaAgenda &propuesta)
                        QMessageBox::Ok, this);
     alerta.setInformativeText(informe);
     alerta.setWindowModality(Qt::WindowModal);
+    // A short report makes a narrow alert, whose title bar would cut the title: the alert is
+    // kept wide enough for the title and the window manager's buttons beside it.
+    if (auto *rejilla = qobject_cast<QGridLayout *>(alerta.layout())) {
+        QFont letraTitulo = alerta.font();
+        letraTitulo.setBold(true);
+        const int ancho = QFontMetrics(letraTitulo).horizontalAdvance(alerta.windowTitle()) * 2;
+        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
+    }
     alerta.exec();
 }
 

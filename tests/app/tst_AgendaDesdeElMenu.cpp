@@ -23,12 +23,14 @@
 #include "RegistroPruebas.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using E = EntornoSesion;
@@ -161,9 +163,12 @@ private Q_SLOTS:
         VistaCalendario *vista = agendarDesdeElMenu(*editor);
         QVERIFY(vista);
         QVERIFY(!editor->control().agendaPedida.value());
+        // Once the calendar is on screen, the options open in front of it and take the keys.
+        QTRY_VERIFY(vista->opcionesAgenda());
         QPointer<QDialog> opciones = vista->opcionesAgenda();
-        QVERIFY(opciones);
         QTRY_VERIFY(opciones->isVisible());
+        QCOMPARE(opciones->windowHandle()->transientParent(), vista->windowHandle());
+        QTRY_COMPARE(QApplication::activeWindow(), opciones.data());
         // The assistant's state may still be on its way: the sheet follows it.
         QTRY_VERIFY(!opciones->findChild<AvisoConsentimiento *>());
         QTRY_VERIFY(opciones->findChild<QPushButton *>(u"agendar"_s)
@@ -211,8 +216,8 @@ private Q_SLOTS:
 
         VistaCalendario *vista = agendarDesdeElMenu(*editor);
         QVERIFY(vista);
+        QTRY_VERIFY(vista->opcionesAgenda());
         QPointer<QDialog> opciones = vista->opcionesAgenda();
-        QVERIFY(opciones);
         QTRY_VERIFY(opciones->isVisible());
         QVERIFY(!opciones->findChild<QCheckBox *>(u"estimarConIa"_s));
         QVERIFY(!opciones->findChild<QCheckBox *>(u"resumenes"_s));

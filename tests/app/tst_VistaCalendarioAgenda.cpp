@@ -25,8 +25,10 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace VistaCalendarioPrueba;
@@ -59,8 +61,9 @@ private Q_SLOTS:
                 ventana->deleteLater();
     }
 
-    // A request for scheduling opens the options at once, as a sheet over the window, and is
-    // taken; the generator they edit stays once they close.
+    // A request for scheduling is taken as the window shows, and the options open once it is
+    // on screen, as a sheet in front of it: its own window, modal to the calendar, active. The
+    // generator they edit stays once they close.
     void unaAgendaPedidaAbreLasOpciones()
     {
         auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
@@ -69,10 +72,16 @@ private Q_SLOTS:
         VistaCalendario vista(*sesion, control);
         vista.show();
         QVERIFY(!control.agendaPedida.value());
+        QTRY_VERIFY(vista.opcionesAgenda());
         QPointer<QDialog> opciones = vista.opcionesAgenda();
         QVERIFY(qobject_cast<VistaOpcionesAgenda *>(opciones.data()));
         QVERIFY(opciones->isVisible());
         QCOMPARE(opciones->windowModality(), Qt::WindowModal);
+        QVERIFY(opciones->isWindow());
+        QVERIFY(opciones->windowHandle() && vista.windowHandle());
+        QCOMPARE(opciones->windowHandle()->transientParent(), vista.windowHandle());
+        QTRY_COMPARE(QApplication::activeWindow(), opciones.data());
+        QCOMPARE(QApplication::activeModalWidget(), opciones.data());
         QVERIFY(vista.generador());
         QTest::keyClick(opciones, Qt::Key_Escape);
         QTRY_VERIFY(opciones.isNull());
@@ -207,11 +216,33 @@ private Q_SLOTS:
                                   {u"fecha"_s, u"2025-03-03"_s},
                                   {u"orden"_s, -1}}};
         vista.propuesta().setValor(p);
-        auto alerta = AlertasPrueba::responder();
+        // The short report makes a small alert; it stays wide enough for its title and the
+        // title bar's buttons.
+        struct Medida
+        {
+            QString informativo;
+            int anchoAlerta = 0;
+            int anchoTitulo = 0;
+        };
+        auto medida = std::make_shared<Medida>();
+        AlertasPrueba::alAparecer([medida](QWidget *modal) {
+            auto *alerta = qobject_cast<QMessageBox *>(modal);
+            if (!alerta)
+                return false;
+            medida->informativo = alerta->informativeText();
+            QFont negrita = alerta->font();
+            negrita.setBold(true);
+            medida->anchoTitulo = QFontMetrics(negrita).horizontalAdvance(alerta->windowTitle());
+            medida->anchoAlerta = alerta->width();
+            alerta->done(0);
+            return true;
+        });
         QTest::mouseClick(botonTitulado(vista.findChild<BarraPropuestaAgenda *>(), u"Aplicar"_s),
                           Qt::LeftButton);
-        QVERIFY(alerta->mostrada);
-        QCOMPARE(alerta->informativo, u"Listo: se agendaron 1 strips."_s);
+        QCOMPARE(medida->informativo, u"Listo: se agendaron 1 strips."_s);
+        QVERIFY(medida->anchoTitulo > 0);
+        QVERIFY2(medida->anchoAlerta >= medida->anchoTitulo + 120,
+                 qPrintable(u"%1 / %2"_s.arg(medida->anchoAlerta).arg(medida->anchoTitulo)));
         QCOMPARE(fechas(*sesion), u"s1=2025-03-03"_s);
         QTRY_COMPARE(
             CalendarioRodaje(sesion->renglones(), sesion->datosConfiguracion(), {}).banners.size(),
