@@ -6,7 +6,9 @@
 #include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
 #include "plataforma/Escritorio.h"
+#include "plataforma/GuardarPdf.h"
 #include "plataforma/UbicacionMac.h"
+#include "plataforma/VentanaPdf.h"
 #include "produccion/ReportesDatos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -254,6 +256,11 @@ void VistaSides::construir()
     m_generar = new QPushButton(tr("Generar PDF"));
     m_generar->setDefault(true);
     connect(m_generar, &QPushButton::clicked, this, [this] { generar(); });
+    m_guardar = new QPushButton(tr("Guardar PDF…"));
+    m_guardar->setObjectName(QStringLiteral("guardarPdf"));
+    m_guardar->setAutoDefault(false);
+    connect(m_guardar, &QPushButton::clicked, this, [this] { guardarPdf(); });
+    pie->addWidget(m_guardar);
     pie->addWidget(m_generar);
     raiz->addLayout(pie);
 }
@@ -457,6 +464,7 @@ void VistaSides::actualizar()
     m_pie->setText(pie());
     m_generar->setText(m_generando ? tr("Generando…") : tr("Generar PDF"));
     m_generar->setEnabled(listas() && !m_generando);
+    m_guardar->setEnabled(listas() && !m_generando);
 }
 
 void VistaSides::alertar(const QString &mensaje)
@@ -501,8 +509,8 @@ bool VistaSides::escribirYAbrir(const QByteArray &pdf, QString &ruta)
         return false;
     }
     Q_EMIT generado(ruta);
-    if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
-        alertar(tr("No se pudo abrir %1.").arg(ruta));
+    // Shown in a window of the application when the desktop has no program for it.
+    VentanaPdf::abrir(ruta, QFileInfo(ruta).fileName(), this);
     return true;
 }
 
@@ -551,8 +559,24 @@ QCoro::Task<QString> VistaSides::generar()
         alertar(tr("No se pudo generar el PDF."));
         co_return QString();
     }
+    if (m_paraGuardar) {
+        GuardarPdf::guardar(
+            *pdf, QFileInfo(m_sesion->nombreArchivo()).fileName() + QStringLiteral("-sides.pdf"));
+        co_return QString();
+    }
     QString ruta;
     if (!escribirYAbrir(*pdf, ruta))
         co_return QString();
     co_return ruta;
+}
+
+QCoro::Task<> VistaSides::guardarPdf()
+{
+    if (m_generando)
+        co_return;
+    QPointer<VistaSides> yo(this);
+    m_paraGuardar = true;
+    co_await generar();
+    if (yo)
+        yo->m_paraGuardar = false;
 }

@@ -44,6 +44,8 @@ public:
     // Makes, writes and opens the PDF; the written file's path, empty on failure. A sides set
     // drawn here completes before returning; only the service's marked PDF waits.
     QCoro::Task<QString> generar();
+    // Makes the same PDF and offers it to the save panel instead of opening it.
+    QCoro::Task<> guardarPdf();
 
 Q_SIGNALS:
     void generado(const QString &ruta);
@@ -85,4 +87,7 @@ private:
     QComboBox *m_resaltar = nullptr;
     QLabel *m_pie = nullptr;
     QPushButton *m_generar = nullptr;
+    QPushButton *m_guardar = nullptr;
+    // Whether the PDF being made goes to the save panel rather than to a viewer.
+    bool m_paraGuardar = false;
 };

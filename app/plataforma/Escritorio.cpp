@@ -19,6 +19,31 @@
 
 namespace {
 
+// Qt launches the desktop's opener and counts a launch as success, so an opener that finds no
+// program ("xdg-open: no method available") goes unnoticed. The opener is run here instead and
+// its exit status is the answer, for a browser and for a file alike; without one, Qt's own
+// search is all there is.
+QCoro::Task<bool> abrirConElAbridor(QUrl url)
+{
+    // No QStringLiteral in a coroutine: g++ 12 rejects its array in the frame.
+    const QString abridor = QStandardPaths::findExecutable(QString::fromLatin1("xdg-open"));
+    if (abridor.isEmpty())
+        co_return QDesktopServices::openUrl(url);
+    // Owned by this frame: an opener still waiting when the application quits is left
+    // running rather than killed with the browser it started.
+    auto proceso = std::make_unique<QProcess>();
+    // The opener's complaints name the address, which is the user's alone.
+    proceso->setStandardOutputFile(QProcess::nullDevice());
+    proceso->setStandardErrorFile(QProcess::nullDevice());
+    const QStringList argumentos(url.toString(QUrl::FullyEncoded));
+    // Bound to a local: g++ 12 mishandles temporaries built inside a co_await expression.
+    auto abridorEnMarcha = qCoro(*proceso);
+    if (!co_await abridorEnMarcha.start(abridor, argumentos))
+        co_return false;
+    co_await abridorEnMarcha.waitForFinished(-1);
+    co_return proceso->exitStatus() == QProcess::NormalExit && proceso->exitCode() == 0;
+}
+
 QWidget *ventanaDe(const Escritorio::Pedido &pedido)
 {
     return pedido.padre ? pedido.padre : QApplication::activeWindow();
@@ -63,29 +88,11 @@ public:
 
     bool abrir(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 
-    // Qt launches the desktop's opener and counts a launch as success, so an opener that finds
-    // no browser ("xdg-open: no method available") goes unnoticed. The opener is run here
-    // instead and its exit status is the answer; without one, Qt's own search for a browser is
-    // all there is.
-    QCoro::Task<bool> abrirNavegador(QUrl url) override
+    QCoro::Task<bool> abrirNavegador(QUrl url) override { return abrirConElAbridor(url); }
+
+    QCoro::Task<bool> abrirArchivo(QString ruta) override
     {
-        // No QStringLiteral in a coroutine: g++ 12 rejects its array in the frame.
-        const QString abridor = QStandardPaths::findExecutable(QString::fromLatin1("xdg-open"));
-        if (abridor.isEmpty())
-            co_return QDesktopServices::openUrl(url);
-        // Owned by this frame: an opener still waiting when the application quits is left
-        // running rather than killed with the browser it started.
-        auto proceso = std::make_unique<QProcess>();
-        // The opener's complaints name the address, which is the user's alone.
-        proceso->setStandardOutputFile(QProcess::nullDevice());
-        proceso->setStandardErrorFile(QProcess::nullDevice());
-        const QStringList argumentos(url.toString(QUrl::FullyEncoded));
-        // Bound to a local: g++ 12 mishandles temporaries built inside a co_await expression.
-        auto abridorEnMarcha = qCoro(*proceso);
-        if (!co_await abridorEnMarcha.start(abridor, argumentos))
-            co_return false;
-        co_await abridorEnMarcha.waitForFinished(-1);
-        co_return proceso->exitStatus() == QProcess::NormalExit && proceso->exitCode() == 0;
+        return abrirConElAbridor(QUrl::fromLocalFile(ruta));
     }
 
     void alertar(const QString &mensaje) override

@@ -75,6 +75,10 @@ public:
     // opener, which then fails, so starting it proves nothing; the verdict may come only when the
     // browser closes, for openers that run it in the foreground.
     virtual QCoro::Task<bool> abrirNavegador(QUrl url) = 0;
+    // Opens the local file at `ruta` in the program the desktop has for its type, and answers
+    // once the desktop's opener has said whether one took it: false when none could. The answer
+    // may come late (an opener can wait for the program it started).
+    virtual QCoro::Task<bool> abrirArchivo(QString ruta) = 0;
     // A modal warning with `mensaje` over the active window.
     virtual void alertar(const QString &mensaje) = 0;
     // The one-line prompt titled `titulo` with `valor` in its field: the text as typed when the

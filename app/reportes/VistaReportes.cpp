@@ -8,6 +8,7 @@
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
 #include "plataforma/Iconos.h"
+#include "plataforma/VentanaPdf.h"
 #include "plataforma/VistaPrevia.h"
 #include "produccion/ReportesDatos.h"
 #include "reportes/CsvReporte.h"
@@ -419,7 +420,10 @@ void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tip
         Q_EMIT entregado(QString());
         return;
     }
-    if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
+    if (tipo == Tipo::pdf)
+        // Shown in a window of the application when the desktop has no program for it.
+        VentanaPdf::abrir(ruta, nombre, this);
+    else if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
         avisar(tr("No hay una aplicación para abrir %1.").arg(ruta));
     Q_EMIT entregado(ruta);
 }

@@ -7882,6 +7882,29 @@
     </message>
 </context>
 <context>
+    <name>VentanaPdf</name>
+    <message>
+        <source>No hay una aplicación para abrir PDF en este equipo: se muestra aquí.</source>
+        <translation>No application on this computer opens PDF files: it is shown here.</translation>
+    </message>
+    <message>
+        <source>Guardar…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Imprimir…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>No se pudo leer %1.</source>
+        <translation>Could not read %1.</translation>
+    </message>
+    <message>
+        <source>No se pudo imprimir %1.</source>
+        <translation>Could not print %1.</translation>
+    </message>
+</context>
+<context>
     <name>VentanaPrincipal</name>
     <message>
         <source>Navegación</source>
@@ -11325,10 +11348,6 @@
         <translation>Generating…</translation>
     </message>
     <message>
-        <source>No se pudo abrir %1.</source>
-        <translation>Could not open %1.</translation>
-    </message>
-    <message>
         <source>No se pudo generar el PDF.</source>
         <translation>Could not generate the PDF.</translation>
     </message>
@@ -11342,6 +11361,10 @@
             <numerusform>Day %1 · %2 (%n scene)</numerusform>
             <numerusform>Day %1 · %2 (%n scenes)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Guardar PDF…</source>
+        <translation>Save PDF…</translation>
     </message>
 </context>
 <context>

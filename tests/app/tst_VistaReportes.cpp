@@ -19,6 +19,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"
+#include "plataforma/VentanaPdf.h"
 #include "plataforma/VistaPrevia.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/DayOutOfDays.h"
@@ -40,6 +41,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
+#include <QPdfDocument>
 #include <QToolButton>
 
 #include <memory>
@@ -271,14 +274,30 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(ruta).size() > 3);
         QCOMPARE(m_escritorio.abiertas().size(), 2);
 
-        // Without an application to open it, an alert names the file.
+        // Without an application to open it, the PDF shows in a window of the application,
+        // which saves a copy where the user chooses.
         m_escritorio.setAbre(false);
         QCOMPARE(pulsar(*vista, u"hojasBreakdown"_s, u"ver"_s), ruta);
         m_escritorio.setAbre(true);
-        QCOMPARE(m_escritorio.alertas().size(), 1);
-        QVERIFY2(m_escritorio.alertas().first().contains(u"el-ultimo-dia-hojas-breakdown.pdf"_s),
-                 "the alert names the file");
-        m_escritorio.olvidarAlertas();
+        QPointer<VentanaPdf> previa;
+        QTRY_VERIFY((previa = vista->window()->findChild<VentanaPdf *>(u"vistaPdf"_s))
+                    && previa->isVisible());
+        QCOMPARE(previa->ruta(), ruta);
+        QCOMPARE(previa->documento()->status(), QPdfDocument::Status::Ready);
+        QVERIFY(previa->documento()->pageCount() > 0);
+        QVERIFY(m_escritorio.alertas().isEmpty());
+        QTemporaryDir destino;
+        const QString copia = destino.filePath(u"copia.pdf"_s);
+        m_escritorio.responder(copia);
+        QTest::mouseClick(previa->findChild<QPushButton *>(u"guardar"_s), Qt::LeftButton);
+        {
+            QFile original(ruta);
+            QFile guardada(copia);
+            QVERIFY(original.open(QIODevice::ReadOnly) && guardada.open(QIODevice::ReadOnly));
+            QCOMPARE(guardada.readAll(), original.readAll());
+        }
+        previa->close();
+        QTRY_VERIFY(previa.isNull());
 
         // With a production start the calendar can be exported.
         configurar({{"calendario_fecha_inicio_prod", "2026-03-02"}});

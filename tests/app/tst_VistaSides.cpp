@@ -1,4 +1,5 @@
 #include "impresion/VistaSides.h"
+#include "plataforma/VentanaPdf.h"
 
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPdfDocument>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -350,12 +352,32 @@ private Q_SLOTS:
         QCOMPARE(m_escritorio.abiertas().at(1).toLocalFile(), ruta);
         QVERIFY(PdfPrueba(GuionImpreso::leer(ruta)).texto(0).contains(u"Escs. 2, 3"));
 
-        // No viewer starts: the file is still written, and an alert names it.
+        // No viewer takes it: the file is still written and shows in a window of the
+        // application, whose "Guardar…" keeps a copy where the user chooses.
         m_escritorio.setAbre(false);
         QTest::keyClick(vista, Qt::Key_Return);
         m_escritorio.setAbre(true);
-        QCOMPARE(m_escritorio.alertas().size(), 1);
-        QVERIFY(m_escritorio.alertas().constFirst().contains(ruta));
+        QPointer<VentanaPdf> previa;
+        QTRY_VERIFY((previa = vista->window()->findChild<VentanaPdf *>(u"vistaPdf"_s))
+                    && previa->isVisible());
+        QCOMPARE(previa->ruta(), ruta);
+        QCOMPARE(previa->documento()->status(), QPdfDocument::Status::Ready);
+        QVERIFY(previa->documento()->pageCount() > 0);
+        QVERIFY(m_escritorio.alertas().isEmpty());
+        const QString copia = m_tiempoReal.filePath(u"copia-sides.pdf"_s);
+        m_escritorio.responder(copia);
+        QTest::mouseClick(previa->findChild<QPushButton *>(u"guardar"_s), Qt::LeftButton);
+        QCOMPARE(GuionImpreso::leer(copia), GuionImpreso::leer(ruta));
+        previa->close();
+        QTRY_VERIFY(previa.isNull());
+
+        // "Guardar PDF…" makes the same PDF for the save panel and opens nothing.
+        const QString guardado = m_tiempoReal.filePath(u"guardado-sides.pdf"_s);
+        m_escritorio.responder(guardado);
+        QTest::mouseClick(vista->findChild<QPushButton *>(u"guardarPdf"_s), Qt::LeftButton);
+        QTRY_VERIFY(QFileInfo::exists(guardado));
+        QCOMPARE(m_escritorio.abiertas().size(), 3);
+        QVERIFY(PdfPrueba(GuionImpreso::leer(guardado)).texto(0).contains(u"Escs. 2, 3"));
     }
 
     // A cloud script's days come from the service, in its order and with every id it names;

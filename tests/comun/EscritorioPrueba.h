@@ -199,6 +199,11 @@ public:
         m_abiertas.append(url);
         co_return m_abre;
     }
+    QCoro::Task<bool> abrirArchivo(QString ruta) override
+    {
+        m_abiertas.append(QUrl::fromLocalFile(ruta));
+        co_return m_abre;
+    }
     void alertar(const QString &mensaje) override { m_alertas.append(mensaje); }
     std::optional<QString> pedirTexto(const QString &titulo, const QString &valor) override
     {
