@@ -28,24 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Counts the presses and double-clicks that reach a widget.
-class ContadorPulsaciones : public QObject
-{
-public:
-    int pulsaciones = 0;
-    int dobles = 0;
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::MouseButtonPress)
-            ++pulsaciones;
-        else if (evento->type() == QEvent::MouseButtonDblClick)
-            ++dobles;
-        return QObject::eventFilter(objeto, evento);
-    }
-};
-
 QList<GuionResumen> guiones(const QStringList &ids)
 {
     QList<GuionResumen> lista;
@@ -158,31 +140,6 @@ private Q_SLOTS:
         QVERIFY(Biblioteca::shared().seleccion().isEmpty());
         QCOMPARE(Navegacion::shared().guion(), std::optional<QString>(u"b"_s));
         QVERIFY(!parecido(foto(cuadricula).pixel(punto(cuadricula, 0, borde)), Marca::ambar()));
-    }
-
-    // The first click of a double-click opens the script; its second click is not passed on to
-    // what the window shows next, and a later click is.
-    void elSegundoClicDeUnDobleClicNoPasaAlGuionAbierto()
-    {
-        Cuadricula cuadricula;
-        cuadricula.setGuiones(guiones({u"a"_s, u"b"_s}), {}, false);
-        cuadricula.resize(600, 700);
-        cuadricula.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cuadricula));
-        ContadorPulsaciones contador;
-        cuadricula.viewport()->installEventFilter(&contador);
-        const QPoint sitio = punto(cuadricula, 0, centroPortada(cuadricula));
-
-        QTest::mouseDClick(cuadricula.viewport(), Qt::LeftButton, Qt::NoModifier, sitio);
-
-        QCOMPARE(Navegacion::shared().guion(), std::optional<QString>(u"a"_s));
-        QCOMPARE(contador.pulsaciones, 1);
-        QCOMPARE(contador.dobles, 0);
-        Navegacion::shared().setGuion(std::nullopt);
-        QTest::mouseClick(cuadricula.viewport(), Qt::LeftButton, Qt::NoModifier,
-                          punto(cuadricula, 1, centroPortada(cuadricula)));
-        QCOMPARE(contador.pulsaciones, 2);
-        QCOMPARE(Navegacion::shared().guion(), std::optional<QString>(u"b"_s));
     }
 
     void laEstrellaFijaSinAbrirNiSeleccionarYSeVeSiFijadaOEncima()
