@@ -79,10 +79,9 @@ std::optional<QString> panelDelEscritorio(const QString &formato)
 {
     const QString filtro = QCoreApplication::translate("Comandos", "Archivo .%1 (%2)")
                                .arg(formato, patronSinMayusculas(formato));
-    // The filter's name is shown without its pattern, which reads as noise: "Archivo .fountain".
     const QString ruta = QFileDialog::getOpenFileName(
         QApplication::activeWindow(), QCoreApplication::translate("Comandos", "Abrir"), QString(),
-        filtro, nullptr, QFileDialog::HideNameFilterDetails);
+        filtro);
     if (ruta.isEmpty())
         return std::nullopt;
     return ruta;
