@@ -3,6 +3,9 @@
 
 #include "lectores/LectorFountain.h"
 
+#include <QFile>
+#include <QJsonDocument>
+
 #include <benchmark/benchmark.h>
 
 // Reading the yardstick script (about 120 pages, 110 scenes, 168 KB) from its bytes.
@@ -66,5 +69,56 @@ static void registrosGuion120(benchmark::State &estado)
     contarMemoria(estado, bytes, &LectorFountain::leer);
 }
 BENCHMARK(registrosGuion120)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The tests' long script (230 scenes, 223 KB), a script of the size and shape users bring.
+const QByteArray &guion230Bytes()
+{
+    static const QByteArray bytes = [] {
+        QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/paginas/guion230.fountain"));
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+// What importing a ".fountain" reads on its pool thread: the records the collaboration core takes,
+// as the compact JSON text it parses, and the title page.
+qsizetype importar(const QByteArray &bytes)
+{
+    const LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytes);
+    const QByteArray registros = QJsonDocument(leido.elementos).toJson(QJsonDocument::Compact);
+    benchmark::DoNotOptimize(leido.portadaHtml);
+    return registros.size();
+}
+
+// The import's reading, the figure set beside fountain-js's parse of the same file
+// (scripts/comparar_pares.sh).
+void importarFountain(benchmark::State &estado, const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        estado.SkipWithError("No se puede leer el guion");
+        return;
+    }
+    qsizetype json = 0;
+    for (auto _ : estado)
+        json = importar(bytes);
+    estado.counters["json_kB"] = double(json) / 1024;
+    estado.SetBytesProcessed(estado.iterations() * bytes.size());
+}
+
+} // namespace
+
+static void importarGuion120(benchmark::State &estado)
+{
+    importarFountain(estado, guion120Bytes());
+}
+BENCHMARK(importarGuion120)->Unit(benchmark::kMillisecond);
+
+static void importarGuion230(benchmark::State &estado)
+{
+    importarFountain(estado, guion230Bytes());
+}
+BENCHMARK(importarGuion230)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

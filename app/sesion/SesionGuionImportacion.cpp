@@ -134,7 +134,7 @@ Lectura leerImportado(const QString &formato, const QString &ruta)
         lectura.portada = std::move(leido.portadaHtml);
     } else if (formato == u"fountain") {
         LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytes);
-        lectura.elementos = compacto(leido.elementos);
+        lectura.elementos = std::move(leido.registros);
         lectura.portada = std::move(leido.portadaHtml);
         lectura.codificacion = leido.codificacionSupuesta;
     } else {

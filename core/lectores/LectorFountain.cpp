@@ -11,9 +11,105 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
+
+// Compact JSON text written straight as UTF-8, in two passes over the same calls: the first
+// (`destino` null) only counts the bytes, the second writes them into an array of that size.
+// Growing the array as it is written would copy it again and again, and a large array's every
+// new block costs page faults of its own.
+class TextoJson
+{
+public:
+    explicit TextoJson(char *destino = nullptr)
+        : m_destino(destino)
+    { }
+
+    qsizetype bytes() const { return m_bytes; }
+
+    void ascii(std::string_view texto)
+    {
+        if (m_destino)
+            std::memcpy(m_destino + m_bytes, texto.data(), texto.size());
+        m_bytes += qsizetype(texto.size());
+    }
+
+    void ascii(QLatin1StringView texto) { ascii(std::string_view(texto.data(), texto.size())); }
+
+    // A JSON string, escaped as QJsonDocument escapes it: quotation mark, backslash and the
+    // control characters; everything else in UTF-8 as it is.
+    void cadena(QStringView texto)
+    {
+        static constexpr char cifras[] = "0123456789abcdef";
+        byte('"');
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const char32_t u = texto[i].unicode();
+            if (u < 0x80) {
+                if (u >= 0x20 && u != '"' && u != '\\') {
+                    byte(char(u));
+                    continue;
+                }
+                byte('\\');
+                switch (u) {
+                case '"':
+                case '\\':
+                    byte(char(u));
+                    break;
+                case '\b':
+                    byte('b');
+                    break;
+                case '\f':
+                    byte('f');
+                    break;
+                case '\n':
+                    byte('n');
+                    break;
+                case '\r':
+                    byte('r');
+                    break;
+                case '\t':
+                    byte('t');
+                    break;
+                default:
+                    ascii("u00");
+                    byte(cifras[u >> 4]);
+                    byte(cifras[u & 0xf]);
+                }
+            } else if (u < 0x800) {
+                byte(char(0xc0 | (u >> 6)));
+                byte(char(0x80 | (u & 0x3f)));
+            } else if (QChar::isHighSurrogate(u) && i + 1 < texto.size()
+                       && texto[i + 1].isLowSurrogate()) {
+                const char32_t punto = QChar::surrogateToUcs4(char16_t(u), texto[++i].unicode());
+                byte(char(0xf0 | (punto >> 18)));
+                byte(char(0x80 | ((punto >> 12) & 0x3f)));
+                byte(char(0x80 | ((punto >> 6) & 0x3f)));
+                byte(char(0x80 | (punto & 0x3f)));
+            } else {
+                // A lone surrogate, which no decoded file holds, goes as U+FFFD.
+                const char32_t punto = QChar::isSurrogate(u) ? char32_t(0xfffd) : u;
+                byte(char(0xe0 | (punto >> 12)));
+                byte(char(0x80 | ((punto >> 6) & 0x3f)));
+                byte(char(0x80 | (punto & 0x3f)));
+            }
+        }
+        byte('"');
+    }
+
+private:
+    void byte(char c)
+    {
+        if (m_destino)
+            m_destino[m_bytes] = c;
+        ++m_bytes;
+    }
+
+    char *m_destino;
+    qsizetype m_bytes = 0;
+};
 
 using LectorFountain::Elemento;
 using LectorFountain::Lado;
@@ -648,6 +744,62 @@ QJsonArray registros(const Guion &guion)
     return registros;
 }
 
+QByteArray registrosJson(const Guion &guion)
+{
+    // The ids are drawn once, so that both passes write the same ones.
+    const QString e = QStringLiteral("e");
+    QList<QString> ids;
+    ids.reserve(guion.elementos().size());
+    QList<QString> grupos;
+    for (const Elemento &elemento : guion.elementos()) {
+        ids.append(LectorFdx::idNuevo(e));
+        while (grupos.size() <= elemento.grupoDual)
+            grupos.append(LectorFdx::idNuevo(QStringLiteral("g")));
+    }
+    // The keys in the order QJsonObject keeps them, so the text reads as `registros` would write.
+    const auto escribir = [&](TextoJson &json) {
+        json.ascii("[");
+        for (qsizetype i = 0; i < guion.elementos().size(); ++i) {
+            const Elemento &elemento = guion.elementos()[i];
+            json.ascii(i == 0 ? "{" : ",{");
+            if (elemento.grupoDual >= 0) {
+                json.ascii("\"grupoDialogoDual\":");
+                json.cadena(grupos[elemento.grupoDual]);
+                json.ascii(",");
+            }
+            if (!elemento.html.isNull()) {
+                json.ascii("\"html\":");
+                json.cadena(elemento.html);
+                json.ascii(",");
+            }
+            json.ascii("\"id\":");
+            json.cadena(ids[i]);
+            if (elemento.grupoDual >= 0) {
+                json.ascii(elemento.lado == Lado::Derecha ? ",\"ladoDialogoDual\":\"derecha\""
+                                                          : ",\"ladoDialogoDual\":\"izquierda\"");
+            }
+            if (!elemento.numeroEscena.isNull()) {
+                json.ascii(",\"numero_escena\":");
+                json.cadena(elemento.numeroEscena);
+            }
+            if (elemento.saltoPaginaForzado)
+                json.ascii(",\"saltoPaginaForzado\":true");
+            json.ascii(",\"texto\":");
+            json.cadena(elemento.texto);
+            json.ascii(",\"tipo\":\"");
+            json.ascii(nombre(elemento.tipo));
+            json.ascii("\"}");
+        }
+        json.ascii("]");
+    };
+    TextoJson cuenta;
+    escribir(cuenta);
+    QByteArray texto(cuenta.bytes(), Qt::Uninitialized);
+    TextoJson escritura(texto.data());
+    escribir(escritura);
+    return texto;
+}
+
 QJsonArray leer(const QByteArray &bytes)
 {
     return registros(leerGuion(bytes));
@@ -656,7 +808,7 @@ QJsonArray leer(const QByteArray &bytes)
 Lectura leerConPortada(const QByteArray &bytes)
 {
     const Guion guion = leerGuion(bytes);
-    return {registros(guion), guion.portadaHtml(), guion.codificacionSupuesta()};
+    return {registrosJson(guion), guion.portadaHtml(), guion.codificacionSupuesta()};
 }
 
 bool esMayusculas(const QString &texto)

@@ -103,11 +103,16 @@ QJsonArray registros(const Guion &guion);
 // `registros(leerGuion(bytes))`.
 QJsonArray leer(const QByteArray &bytes);
 
-// The records, the title page's HTML (`Guion::portadaHtml`) and the encoding assumed
-// (`Guion::codificacionSupuesta`).
+// The same records written straight as compact JSON text, the form the collaboration core takes
+// them in: no QJsonArray is built on the way. Keys and escapes are those of
+// `QJsonDocument(registros(guion)).toJson(QJsonDocument::Compact)`; only the random ids differ.
+QByteArray registrosJson(const Guion &guion);
+
+// What an import takes from a file: the records as JSON text (`registrosJson`), the title page's
+// HTML (`Guion::portadaHtml`) and the encoding assumed (`Guion::codificacionSupuesta`).
 struct Lectura
 {
-    QJsonArray elementos;
+    QByteArray registros;
     QString portadaHtml;
     std::optional<Codificacion::Tipo> codificacionSupuesta;
 };

@@ -292,7 +292,7 @@ private Q_SLOTS:
         if (caso.contains(QStringLiteral("archivo"))) {
             const LectorFountain::Lectura lectura = LectorFountain::leerConPortada(leerArchivo(
                 fixture(QStringLiteral("reales/") + caso[QStringLiteral("archivo")].toString())));
-            QCOMPARE(textoJson(elementosSinIds(lectura.elementos)),
+            QCOMPARE(textoJson(elementosSinIds(QJsonDocument::fromJson(lectura.registros).array())),
                      textoJson(caso[QStringLiteral("leidos")].toArray()));
             const QJsonArray portada = caso[QStringLiteral("portada")].toArray();
             QCOMPARE(lectura.portadaHtml.isEmpty(), portada.isEmpty());

@@ -4,6 +4,7 @@
 
 #include "RegistroPruebas.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -97,6 +98,37 @@ private Q_SLOTS:
         original.reset();
         QCOMPARE(textoJson(elementosSinIds(LectorFountain::registros(copia))), esperado);
         QCOMPARE(esperado, textoJson(elementosSinIds(LectorFountain::leer(guion))));
+    }
+
+    // The records an import takes as JSON text are the records, written as QJsonDocument writes
+    // them: the same keys in the same order, the same escapes, new ids of the same form.
+    void losRegistrosEnTextoSonLosRegistros_data()
+    {
+        QTest::addColumn<QByteArray>("guion");
+        QDirIterator archivos(QStringLiteral(DRAVELIN_DATOS_PRUEBA), {u"*.fountain"_s}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        while (archivos.hasNext()) {
+            QFile archivo(archivos.next());
+            QVERIFY(archivo.open(QIODevice::ReadOnly));
+            QTest::newRow(qPrintable(archivo.fileName())) << archivo.readAll();
+        }
+        QTest::newRow("comillas, barras y controles")
+            << QByteArray("INT. \"CASA\" \\ PATIO - DÍA #1A#\n\nAna\tmira\x01 \x1f el \\*eco\\*."
+                          "\n\nANA ^\n(\"sí\")\n🎬 Hola\x7f\n\nBETO ^\nChau.\n\n===\n");
+    }
+
+    void losRegistrosEnTextoSonLosRegistros()
+    {
+        QFETCH(QByteArray, guion);
+        const LectorFountain::Guion leido = LectorFountain::leerGuion(guion);
+        const QByteArray texto = LectorFountain::registrosJson(leido);
+        QJsonParseError fallo;
+        const QJsonArray registros = QJsonDocument::fromJson(texto, &fallo).array();
+        QCOMPARE(fallo.error, QJsonParseError::NoError);
+        QCOMPARE(QJsonDocument(registros).toJson(QJsonDocument::Compact), texto);
+        QCOMPARE(textoJson(elementosSinIds(registros)),
+                 textoJson(elementosSinIds(LectorFountain::registros(leido))));
+        QCOMPARE(LectorFountain::leerConPortada(guion).registros.size(), texto.size());
     }
 
     // Stray bytes in a UTF-8 file are repaired, each sequence as one U+FFFD, and the letters
