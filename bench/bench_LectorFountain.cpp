@@ -87,9 +87,8 @@ const QByteArray &guion230Bytes()
 qsizetype importar(const QByteArray &bytes)
 {
     const LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytes);
-    const QByteArray registros = QJsonDocument(leido.elementos).toJson(QJsonDocument::Compact);
     benchmark::DoNotOptimize(leido.portadaHtml);
-    return registros.size();
+    return leido.registros.size();
 }
 
 // The import's reading, the figure set beside fountain-js's parse of the same file
@@ -120,5 +119,29 @@ static void importarGuion230(benchmark::State &estado)
     importarFountain(estado, guion230Bytes());
 }
 BENCHMARK(importarGuion230)->Unit(benchmark::kMillisecond);
+
+// The two halves of the import's reading on the long script: the reader, then the JSON text.
+static void leerGuion230(benchmark::State &estado)
+{
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(LectorFountain::leerGuion(guion230Bytes()));
+}
+BENCHMARK(leerGuion230)->Unit(benchmark::kMillisecond);
+
+static void registrosJson230(benchmark::State &estado)
+{
+    const LectorFountain::Guion guion = LectorFountain::leerGuion(guion230Bytes());
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(LectorFountain::registrosJson(guion));
+}
+BENCHMARK(registrosJson230)->Unit(benchmark::kMillisecond);
+
+static void registrosJson120(benchmark::State &estado)
+{
+    const LectorFountain::Guion guion = LectorFountain::leerGuion(guion120Bytes());
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(LectorFountain::registrosJson(guion));
+}
+BENCHMARK(registrosJson120)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

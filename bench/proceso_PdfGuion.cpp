@@ -58,7 +58,8 @@ int main(int argc, char **argv)
     QElapsedTimer reloj;
     reloj.start();
     if (argc < 3) {
-        std::fprintf(stderr, "uso: proceso_PdfGuion GUION SALIDA.pdf [--repetir] | --escribir RUTA.guion\n");
+        std::fprintf(
+            stderr, "uso: proceso_PdfGuion GUION SALIDA.pdf [--repetir] | --escribir RUTA.guion\n");
         return 2;
     }
     QTemporaryDir ajustes;
@@ -86,7 +87,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "el guion no se abrió\n");
         return 1;
     }
-    std::printf("editor listo    %7lld ms   %d hojas\n", reloj.elapsed(), editor->control().hojas.value());
+    std::printf("editor listo    %7lld ms   %d hojas\n", reloj.elapsed(),
+                editor->control().hojas.value());
 
     QElapsedTimer pdf;
     pdf.start();

@@ -12,7 +12,7 @@
 #     session beside a repeated one.
 #  3. The memory walk over the long script at a real X11 window (Xvfb), when xvfb-run is there.
 #
-# scripts/comparar_pares.sh [ROUNDS]   (3 by default)
+# scripts/comparar_pares.sh [ROUNDS [PARTS]]   (3 rounds and parts "1 2 3" by default)
 set -euo pipefail
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bancos="$raiz/build/dev/bench"
@@ -20,6 +20,8 @@ nodo="$raiz/bench/nodo"
 guion120="$raiz/bench/datos/guion120.fountain"
 guion230="$raiz/tests/datos/paginas/guion230.fountain"
 rondas="${1:-3}"
+partes="${2:-1 2 3}"
+parte() { [[ " $partes " == *" $1 "* ]]; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -30,6 +32,7 @@ cociente() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}
 [ -d "$nodo/node_modules" ] || (cd "$nodo" && npm ci --no-audit --no-fund --loglevel=error)
 awc="$nodo/node_modules/afterwriting/awc.js"
 
+if parte 1; then
 echo "== 1. Lectura de importación frente a fountain-js ($rondas rondas alternadas)"
 carga
 for nombre in guion120 guion230; do
@@ -47,7 +50,9 @@ for nombre in guion120 guion230; do
         "$nombre" "$nuestro" "$par" "$(cociente "$par" "$nuestro")"
 done
 carga
+fi
 
+if parte 2; then
 echo "== 2. Abrir y exportar el PDF, un proceso cada vez, frente a afterwriting ($rondas rondas)"
 carga
 QT_QPA_PLATFORM=offscreen "$bancos/proceso_PdfGuion" --escribir "$tmp/guion120.guion" 2>/dev/null
@@ -89,8 +94,9 @@ printf 'hojas: nuestras %s, afterwriting %s\n' \
     "$(pdfinfo "$tmp/nuestro.pdf" 2>/dev/null | awk '/^Pages/ {print $2}')" \
     "$(pdfinfo "$tmp/par.pdf" 2>/dev/null | awk '/^Pages/ {print $2}')"
 carga
+fi
 
-if command -v xvfb-run > /dev/null; then
+if parte 3 && command -v xvfb-run > /dev/null; then
     echo "== 3. Memoria del guion largo en una ventana X11 real (Xvfb)"
     carga
     QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1920x1080x24' \
