@@ -3,6 +3,7 @@
 
 #include "lectores/LectorFountain.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -99,10 +100,16 @@ void importarFountain(benchmark::State &estado, const QByteArray &bytes)
         estado.SkipWithError("No se puede leer el guion");
         return;
     }
-    qsizetype json = 0;
+    // The first import of the process, as a user's one import of a session meets it: a heap that
+    // has never held the script. Meaningful when the benchmark runs alone (--benchmark_filter).
+    static QElapsedTimer reloj;
+    reloj.start();
+    qsizetype json = importar(bytes);
+    static const double primera = double(reloj.nsecsElapsed()) / 1e6;
     for (auto _ : estado)
         json = importar(bytes);
     estado.counters["json_kB"] = double(json) / 1024;
+    estado.counters["primera_ms"] = primera;
     estado.SetBytesProcessed(estado.iterations() * bytes.size());
 }
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -78,7 +79,8 @@ int main(int argc, char **argv)
     QSettings().setValue(QStringLiteral("carpetaLocal"),
                          ajustes.filePath(QStringLiteral("locales")));
 
-    VentanaPrincipal ventana;
+    auto principal = std::make_unique<VentanaPrincipal>();
+    VentanaPrincipal &ventana = *principal;
     ventana.show();
     std::printf("ventana         %7lld ms\n", reloj.elapsed());
     Comandos::abrirRuta(fuente, [&ventana](const QString &) { ventana.raise(); });
@@ -109,6 +111,10 @@ int main(int argc, char **argv)
         bytes = PdfGuion::crear(editor->sesion(), editor->control());
         std::printf("PDF repetido    %7lld ms\n", pdf.elapsed());
     }
+    // The window closes as the application's does at its end, writing the script's file; what
+    // follows this line is the process's own teardown.
+    principal.reset();
+    std::printf("ventana cerrada %7lld ms\n", reloj.elapsed());
     std::fflush(stdout);
     return 0;
 }

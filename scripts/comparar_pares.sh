@@ -38,15 +38,20 @@ carga
 for nombre in guion120 guion230; do
     archivo="${!nombre}"
     filtro="importar${nombre^}"
-    : > "$tmp/nuestro"; : > "$tmp/par"
+    : > "$tmp/nuestro"; : > "$tmp/par"; : > "$tmp/nuestro1"; : > "$tmp/par1"
     for _ in $(seq "$rondas"); do
-        node "$nodo/fountain.js" "$archivo" 1 | jq -r .ms >> "$tmp/par"
+        node "$nodo/fountain.js" "$archivo" 1 > "$tmp/json"
+        jq -r .ms < "$tmp/json" >> "$tmp/par"; jq -r .primera < "$tmp/json" >> "$tmp/par1"
         "$bancos/bench_LectorFountain" --benchmark_filter="^$filtro\$" --benchmark_min_time=1 \
-            --benchmark_format=json 2>/dev/null \
-            | jq -r '.benchmarks[0] | .real_time' >> "$tmp/nuestro"
+            --benchmark_format=json 2>/dev/null > "$tmp/json"
+        jq -r '.benchmarks[0] | .real_time' < "$tmp/json" >> "$tmp/nuestro"
+        jq -r '.benchmarks[0] | .primera_ms' < "$tmp/json" >> "$tmp/nuestro1"
     done
     nuestro="$(mediana < "$tmp/nuestro")"; par="$(mediana < "$tmp/par")"
     printf '%-9s importación %8.2f ms   fountain-js %8.2f ms   %sx más rápida\n' \
+        "$nombre" "$nuestro" "$par" "$(cociente "$par" "$nuestro")"
+    nuestro="$(mediana < "$tmp/nuestro1")"; par="$(mediana < "$tmp/par1")"
+    printf '%-9s la primera del proceso: %8.2f ms   fountain-js %8.2f ms   %sx más rápida\n' \
         "$nombre" "$nuestro" "$par" "$(cociente "$par" "$nuestro")"
 done
 carga

@@ -1,5 +1,6 @@
 // Times fountain-js reading a Fountain file the way an import would: the file's bytes decoded and
-// parsed into tokens. Prints {"ms": median of the timed runs, "tokens": how many} as JSON, so a
+// parsed into tokens. Prints {"ms": median of the timed runs, "primera": the first run of the
+// process, "tokens": how many} as JSON, so a
 // script can set it beside our own reader's figure from the same run.
 'use strict'
 const fs = require('fs')
@@ -12,8 +13,12 @@ function leer() {
   return new Fountain().parse(fs.readFileSync(ruta, 'utf8'), true)
 }
 
-// The engine compiles the parser's hot paths in the first runs.
-for (let i = 0; i < 5; i++) leer()
+// The first reading of the process, as a user's one import meets it; then the engine compiles
+// the parser's hot paths in the next runs.
+const primeraDesde = process.hrtime.bigint()
+leer()
+const primera = Number(process.hrtime.bigint() - primeraDesde) / 1e6
+for (let i = 0; i < 4; i++) leer()
 const tiempos = []
 let tokens = 0
 const hasta = process.hrtime.bigint() + BigInt(Math.round(segundos * 1e9))
@@ -23,4 +28,4 @@ while (tiempos.length < 5 || process.hrtime.bigint() < hasta) {
   tiempos.push(Number(process.hrtime.bigint() - inicio) / 1e6)
 }
 tiempos.sort((a, b) => a - b)
-process.stdout.write(JSON.stringify({ ms: tiempos[tiempos.length >> 1], tokens, veces: tiempos.length }) + '\n')
+process.stdout.write(JSON.stringify({ ms: tiempos[tiempos.length >> 1], primera, tokens, veces: tiempos.length }) + '\n')
