@@ -88,6 +88,23 @@ void dimensionarMontonJs()
     Q_UNUSED(hecho);
 }
 
+// JavaScriptCore's top tier (FTL) compiles a hot function a second time, on threads of its own,
+// with a full optimising backend. The core's calls are short and spread over many functions: an
+// opening ends before most of those compilations pay back, and while they run they take the
+// processor from the opening itself; measured side by side, the edits and reads of a long
+// script were no slower without the tier and the opening of a long script was faster. The
+// optimising tier below it (DFG) stays. Set before the first engine is made; a JSC_useFTLJIT in
+// the environment still wins.
+void sinNivelFtl()
+{
+    static const bool hecho = [] {
+        if (qEnvironmentVariableIsSet("JSC_useFTLJIT"))
+            return false;
+        return bool(jsc_options_set_boolean("useFTLJIT", FALSE));
+    }();
+    Q_UNUSED(hecho);
+}
+
 // The engine's allocator (libpas) has no call in the engine's public interface. Its library exports
 // the one its own scavenger thread makes on its rounds, which decommits the pages the allocator
 // holds free (it takes its locks itself, from any thread); it is looked up by name, so that an
@@ -127,6 +144,7 @@ NucleoColaboracion::NucleoColaboracion(const QByteArray &codigo, const QString &
     : d(std::make_unique<Privado>())
 {
     dimensionarMontonJs();
+    sinNivelFtl();
     d->maquina.reset(jsc_virtual_machine_new());
     d->contexto.reset(jsc_context_new_with_virtual_machine(d->maquina.get()));
     JSCContext *contexto = d->contexto.get();
