@@ -28,6 +28,19 @@
 
 namespace {
 
+// The process's peak resident memory so far, in MB ("VmHWM").
+double picoMB()
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linea : estado.readAll().split('\n')) {
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
 // The main window's editor once the imported script is paginated and no import is under way;
 // nothing after 60 s.
 EditorNativo *editorListo(VentanaPrincipal &ventana)
@@ -89,8 +102,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "el guion no se abrió\n");
         return 1;
     }
-    std::printf("editor listo    %7lld ms   %d hojas\n", reloj.elapsed(),
-                editor->control().hojas.value());
+    std::printf("editor listo    %7lld ms   %d hojas   pico %.1f MB\n", reloj.elapsed(),
+                editor->control().hojas.value(), picoMB());
 
     QElapsedTimer pdf;
     pdf.start();
@@ -105,7 +118,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no se pudo escribir el PDF\n");
         return 1;
     }
-    std::printf("PDF escrito     %7lld ms   primer PDF %lld ms\n", reloj.elapsed(), primero);
+    std::printf("PDF escrito     %7lld ms   primer PDF %lld ms   pico %.1f MB\n", reloj.elapsed(),
+                primero, picoMB());
     if (repetir) {
         pdf.restart();
         bytes = PdfGuion::crear(editor->sesion(), editor->control());
