@@ -330,6 +330,8 @@ QWidget *HojaBreakdownEscena::construirNotas()
     m_sugerenciaNotas->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_sugerenciaNotas->setEnabled(false);
     m_sugerenciaNotas->move(8, 8);
+    // Not in a layout: it takes the size of its text itself.
+    m_sugerenciaNotas->adjustSize();
     connect(m_notas, &QPlainTextEdit::textChanged, this, [this] {
         m_sugerenciaNotas->setVisible(m_notas->document()->isEmpty());
         if (m_cargando)

@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int anchoBarra = 220;
@@ -351,7 +353,8 @@ void VistaElementos::refrescarTabla()
         cabecera->setSectionResizeMode(ModeloElementos::actor, QHeaderView::Stretch);
     const int columnaApariciones = m_modelo->visible(ModeloElementos::apariciones);
     cabecera->setSectionResizeMode(columnaApariciones, QHeaderView::Fixed);
-    cabecera->resizeSection(columnaApariciones, 110);
+    cabecera->resizeSection(columnaApariciones,
+                            std::max(110, cabecera->sectionSizeHint(columnaApariciones)));
 
     // The cells drawn by widgets, and the selection as it was, by id.
     const bool conFoto = SeccionFotoElemento::conFoto.contains(m_categoria);

@@ -394,6 +394,8 @@ void EditorNativo::colocarCapas()
     m_franjaEnfoque->raise();
     m_relojSprint->setVisible(enfoque && m_control->prefsEnfoque.value().mostrarSprint);
     colocar(m_relojSprint, fila, Qt::AlignBottom | Qt::AlignRight, {16, 16, 16, 16});
+    if (auto *lectura = m_panelLectura->findChild<PanelLectura *>())
+        lectura->ajustarA(fila.height() - 40);
     colocar(m_panelLectura, fila, Qt::AlignBottom | Qt::AlignRight, {20, 20, 20, 20});
     colocar(m_capsula, fila, Qt::AlignBottom | Qt::AlignHCenter, {0, 0, 0, 24});
     colocar(m_avisoTraduccion, fila, Qt::AlignBottom | Qt::AlignLeft, {});

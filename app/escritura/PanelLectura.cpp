@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -428,8 +429,33 @@ void PanelLectura::mostrarReparto()
         const QSignalBlocker quieto(selector);
         selector->setCurrentIndex(voz.isString() ? selector->findText(voz.toString()) : -1);
     }
-    const int alto = m_filas->parentWidget()->sizeHint().height();
-    m_desplazable->setFixedHeight(std::min(alto, altoVoces));
+    ponerAltoVoces();
+}
+
+void PanelLectura::ajustarA(int alto)
+{
+    if (alto == m_altoDisponible)
+        return;
+    m_altoDisponible = alto;
+    ponerAltoVoces();
+}
+
+void PanelLectura::ponerAltoVoces()
+{
+    const int lista = m_filas->parentWidget()->sizeHint().height();
+    const int entera = std::min(lista, altoVoces);
+    int alto = entera;
+    if (m_altoDisponible > 0) {
+        // What the rest of the panel needs at its width comes first: measured with the whole
+        // list in, then the list gets what is left.
+        m_desplazable->setFixedHeight(entera);
+        m_cuerpo->layout()->invalidate();
+        m_cuerpo->updateGeometry();
+        layout()->invalidate();
+        const int resto = sizeHint().height() - entera;
+        alto = std::clamp(m_altoDisponible - resto, std::min(lista, altoMinimoVoces), entera);
+    }
+    m_desplazable->setFixedHeight(alto);
     ajustarAlto();
 }
 

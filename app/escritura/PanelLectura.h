@@ -24,6 +24,7 @@ class PanelLectura : public QWidget
 public:
     static constexpr int ancho = 340; // pt
     static constexpr int altoVoces = 180; // pt, at most, before the speaker list scrolls
+    static constexpr int altoMinimoVoces = 60; // pt: two speakers' rows, whatever the room
 
     explicit PanelLectura(LecturaVozAlta &lectura, QWidget *padre = nullptr);
 
@@ -31,6 +32,10 @@ public:
     static QString textoVelocidad(double velocidad);
     // The pickers' entries: every display name once, in ascending order.
     static QStringList nombresDeVoces(const LecturaVozAlta &lectura);
+
+    // The panel is to stand in `alto` points: the speaker list gives up its height first, down to
+    // `altoMinimoVoces`, so every text above it keeps all its lines. Zero: no limit.
+    void ajustarA(int alto);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -48,6 +53,7 @@ private:
     void ajustarAlto();
     void mostrarAjustes();
     void mostrarReparto();
+    void ponerAltoVoces();
     QWidget *filaVoz(const QString &etiqueta, const QString &hablante);
 
     QPointer<LecturaVozAlta> m_lectura;
@@ -60,6 +66,7 @@ private:
     QLabel *m_textoVelocidad = nullptr;
     QList<QPair<QString, QCheckBox *>> m_opciones;
     QScrollArea *m_desplazable = nullptr;
+    int m_altoDisponible = 0;
     QVBoxLayout *m_filas = nullptr;
     QList<QPair<QString, QComboBox *>> m_selectores;
     // What the speaker rows were built from; rows are rebuilt only when it changes.

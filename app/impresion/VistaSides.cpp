@@ -73,6 +73,8 @@ QLabel *secundario(const QString &texto)
 {
     auto *etiqueta = new QLabel(texto);
     etiqueta->setForegroundRole(QPalette::PlaceholderText);
+    // The options' column is narrow, and English runs longer than Spanish.
+    etiqueta->setWordWrap(true);
     return etiqueta;
 }
 

@@ -1,12 +1,22 @@
 #include "ajustes/IdiomaApp.h"
+#include "almacen/GuardadoLocal.h"
+#include "aplicacion/Navegacion.h"
+#include "aplicacion/VentanaPrincipal.h"
+#include "calendario/VistaCalendario.h"
 #include "desglose/VistaAnadirElemento.h"
+#include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroBusqueda.h"
+#include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "escenas/PanelIndiceEscenas.h"
 #include "escritura/LecturaVozAlta.h"
 #include "escritura/PanelLectura.h"
 #include "servicio/Llavero.h"
+#include "sesion/SesionGuion.h"
+#include "texto/VistaGuion.h"
 #include "tiras/TablaDayOutOfDays.h"
 
 #include "RegistroPruebas.h"
@@ -15,15 +25,26 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +53,25 @@ namespace {
 QString nombreDe(const QWidget &w)
 {
     return QString::fromLatin1(w.metaObject()->className()) + u'#' + w.objectName();
+}
+
+// The width a button needs to show its text whole. A push button's size hint is never below the
+// style's minimum width for a text button: a narrower button whose text fits cuts nothing.
+int anchoNecesario(const QAbstractButton &boton)
+{
+    const auto *pulsador = qobject_cast<const QPushButton *>(&boton);
+    if (!pulsador)
+        return boton.sizeHint().width();
+    const QStyle *estilo = boton.style();
+    // As the common style measures a push button's contents: one margin, a frame each side.
+    int ancho = boton.fontMetrics().size(Qt::TextShowMnemonic, boton.text()).width()
+        + estilo->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &boton)
+        + 2 * estilo->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &boton);
+    if (!boton.icon().isNull())
+        ancho += boton.iconSize().width() + 4;
+    if (pulsador->menu())
+        ancho += estilo->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &boton);
+    return ancho;
 }
 
 // The shown labels, buttons and pickers of `ventana` whose text does not fit in them: a label
@@ -69,9 +109,10 @@ QStringList cortados(const QWidget &ventana)
         if (const auto *herramienta = qobject_cast<const QToolButton *>(boton);
             herramienta && herramienta->toolButtonStyle() == Qt::ToolButtonIconOnly)
             continue;
-        if (boton->sizeHint().width() > boton->width())
+        const int necesita = anchoNecesario(*boton);
+        if (necesita > boton->width())
             lista.append(u"%1 «%2» %3 en %4"_s.arg(nombreDe(*boton), boton->text())
-                             .arg(boton->sizeHint().width())
+                             .arg(necesita)
                              .arg(boton->width()));
     }
     for (const QComboBox *selector : ventana.findChildren<QComboBox *>()) {
@@ -88,6 +129,46 @@ QStringList cortados(const QWidget &ventana)
                              .arg(necesita)
                              .arg(campo.width()));
     }
+    for (const QHeaderView *cabecera : ventana.findChildren<QHeaderView *>()) {
+        if (!cabecera->isVisible() || !cabecera->model()
+            || cabecera->orientation() != Qt::Horizontal)
+            continue;
+        for (int seccion = 0; seccion < cabecera->count(); ++seccion) {
+            if (cabecera->isSectionHidden(seccion) || cabecera->sectionSize(seccion) == 0)
+                continue;
+            const QString texto = cabecera->model()->headerData(seccion, Qt::Horizontal).toString();
+            if (texto.isEmpty())
+                continue;
+            // The header's own measure: its text, margins and sort indicator.
+            const int necesita = cabecera->sectionSizeHint(seccion);
+            if (necesita > cabecera->sectionSize(seccion))
+                lista.append(u"%1 «%2» %3 en %4"_s.arg(nombreDe(*cabecera), texto)
+                                 .arg(necesita)
+                                 .arg(cabecera->sectionSize(seccion)));
+        }
+    }
+    for (const QGroupBox *grupo : ventana.findChildren<QGroupBox *>()) {
+        if (!grupo->isVisible() || grupo->title().isEmpty())
+            continue;
+        const int necesita = grupo->fontMetrics().horizontalAdvance(grupo->title());
+        if (necesita > grupo->width())
+            lista.append(u"%1 «%2» %3 en %4"_s.arg(nombreDe(*grupo), grupo->title())
+                             .arg(necesita)
+                             .arg(grupo->width()));
+    }
+    for (const QTabBar *pestanas : ventana.findChildren<QTabBar *>()) {
+        if (!pestanas->isVisible())
+            continue;
+        for (int i = 0; i < pestanas->count(); ++i) {
+            if (!pestanas->isTabVisible(i) || pestanas->tabText(i).isEmpty())
+                continue;
+            const int necesita = pestanas->fontMetrics().horizontalAdvance(pestanas->tabText(i));
+            if (necesita > pestanas->tabRect(i).width())
+                lista.append(u"%1 «%2» %3 en %4"_s.arg(nombreDe(*pestanas), pestanas->tabText(i))
+                                 .arg(necesita)
+                                 .arg(pestanas->tabRect(i).width()));
+        }
+    }
     return lista;
 }
 
@@ -99,6 +180,113 @@ void ponerIdioma(const QString &idioma)
     IdiomaApp::instalarTraducciones();
 }
 
+// A window a user opens from the editor's menus over a script, or a panel the editor shows
+// beside it: how it opens and how it closes again.
+struct VentanaProduccion
+{
+    std::function<QWidget *(EditorNativo &)> abrir;
+    std::function<void(EditorNativo &)> cerrar;
+};
+
+VentanaProduccion hojaDeAccion(const QString &nombre)
+{
+    return {[nombre](EditorNativo &editor) -> QWidget * {
+                editor.control().acciones().abrir(nombre);
+                return editor.hojas().mostrada(nombre);
+            },
+            [nombre](EditorNativo &editor) {
+                editor.control().acciones().cerrar(nombre);
+            }};
+}
+
+QString primeraEscena(const EditorNativo &editor)
+{
+    for (const Renglon &renglon : editor.control().sesion->renglones())
+        if (renglon.tipo == u"scene_heading")
+            return renglon.id;
+    return {};
+}
+
+// The windows and panels of production work, by the names the walk's rows give them.
+const QMap<QString, VentanaProduccion> &ventanasDeProduccion()
+{
+    static const QMap<QString, VentanaProduccion> ventanas = [] {
+        QMap<QString, VentanaProduccion> mapa;
+        for (const char *hoja :
+             {"calendario", "stripboard", "stripboardCalendario", "dayOutOfDays", "reportes",
+              "elementos", "locaciones", "personajes", "estadisticas", "estructuras", "sides"})
+            mapa.insert(QString::fromLatin1(hoja), hojaDeAccion(QString::fromLatin1(hoja)));
+        mapa.insert(u"opcionesAgenda"_s,
+                    {[](EditorNativo &editor) -> QWidget * {
+                         editor.control().acciones().abrir(u"calendario"_s);
+                         auto *calendario = qobject_cast<VistaCalendario *>(
+                             editor.hojas().mostrada(u"calendario"_s));
+                         if (!calendario || !QTest::qWaitForWindowExposed(calendario))
+                             return nullptr;
+                         calendario->abrirAgenda();
+                         QTest::qWaitFor([calendario] { return calendario->opcionesAgenda(); });
+                         return calendario->opcionesAgenda();
+                     },
+                     [](EditorNativo &editor) {
+                         if (auto *calendario = qobject_cast<VistaCalendario *>(
+                                 editor.hojas().mostrada(u"calendario"_s));
+                             calendario && calendario->opcionesAgenda())
+                             calendario->opcionesAgenda()->reject();
+                         editor.control().acciones().cerrar(u"calendario"_s);
+                     }});
+        mapa.insert(u"hojaBreakdown"_s,
+                    {[](EditorNativo &editor) -> QWidget * {
+                         editor.control().hojaBreakdown
+                             = HojaPedida {QUuid::createUuid(), primeraEscena(editor)};
+                         return editor.hojas().mostrada(u"hojaBreakdown"_s);
+                     },
+                     [](EditorNativo &editor) {
+                         editor.control().hojaBreakdown = std::nullopt;
+                     }});
+        mapa.insert(u"anadirElemento"_s,
+                    {[](EditorNativo &editor) -> QWidget * {
+                         editor.control().peticionElemento = PeticionElemento {
+                             QUuid::createUuid(), u"comisario"_s, primeraEscena(editor)};
+                         return editor.hojas().mostrada(u"peticionElemento"_s);
+                     },
+                     [](EditorNativo &editor) {
+                         editor.control().peticionElemento = std::nullopt;
+                     }});
+        mapa.insert(u"indiceEscenas"_s,
+                    {[](EditorNativo &editor) -> QWidget * {
+                         editor.control().acciones().abrir(u"indiceEscenas"_s);
+                         return editor.findChild<PanelIndiceEscenas *>();
+                     },
+                     [](EditorNativo &editor) {
+                         editor.control().acciones().cerrar(u"indiceEscenas"_s);
+                     }});
+        // The search bar with a word the script lacks: its count is at its longest.
+        mapa.insert(u"buscar"_s,
+                    {[](EditorNativo &editor) -> QWidget * {
+                         editor.control().acciones().elegir(u"buscar"_s);
+                         auto *cuadro = editor.findChild<CuadroBusqueda *>();
+                         if (!cuadro || !QTest::qWaitFor([cuadro] { return cuadro->isVisible(); }))
+                             return nullptr;
+                         cuadro->campo()->clear();
+                         QTest::keyClicks(cuadro->campo(), u"zapatilla"_s);
+                         return cuadro;
+                     },
+                     [](EditorNativo &editor) {
+                         editor.control().busqueda->cerrar();
+                     }});
+        mapa.insert(u"leerEnVozAlta"_s,
+                    {[](EditorNativo &editor) -> QWidget * {
+                         editor.control().lectura->abrir();
+                         return editor.findChild<PanelLectura *>();
+                     },
+                     [](EditorNativo &editor) {
+                         editor.control().lectura->cerrar();
+                     }});
+        return mapa;
+    }();
+    return ventanas;
+}
+
 } // namespace
 
 // Every text of the panels and sheets below shows whole at their own size, in both interface
@@ -108,16 +296,61 @@ class tst_TextosQueCaben : public QObject
     Q_OBJECT
 
     QTemporaryDir m_carpeta;
+    QString m_produccion;
+    std::unique_ptr<VentanaPrincipal> m_ventana;
+    QString m_idiomaVentana;
+    QSize m_tamanoPropio;
+
+    // The editor window over the 230-scene production, made in `idioma`: a window made in the
+    // other language is closed and made again, as after a relaunch.
+    EditorNativo *editorEn(const QString &idioma)
+    {
+        ponerIdioma(idioma);
+        if (m_ventana && m_idiomaVentana == idioma)
+            return qobject_cast<EditorNativo *>(m_ventana->centralWidget());
+        Navegacion::shared().setGuion(std::nullopt);
+        m_ventana.reset();
+        m_ventana = std::make_unique<VentanaPrincipal>();
+        m_tamanoPropio = m_ventana->size();
+        m_ventana->show();
+        if (!QTest::qWaitForWindowActive(m_ventana.get()))
+            return nullptr;
+        Navegacion::shared().setGuion(u"archivo:"_s + m_produccion);
+        auto *editor = qobject_cast<EditorNativo *>(m_ventana->centralWidget());
+        // Every page laid out, as a person opening the windows would find the script.
+        if (!editor
+            || !QTest::qWaitFor(
+                [editor] {
+                    return editor->editor() && editor->editor()->vista().paginasEnOrden()
+                        && editor->control().hojas.value() > 40;
+                },
+                30000))
+            return nullptr;
+        m_idiomaVentana = idioma;
+        return editor;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_carpeta.isValid());
+        qputenv("XDG_DATA_HOME", m_carpeta.filePath(u"datos"_s).toUtf8());
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_carpeta.path());
         QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
         QCoreApplication::setApplicationName(u"tst_TextosQueCaben"_s);
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+        QSettings().setValue(u"carpetaLocal"_s, m_carpeta.filePath(u"guiones"_s));
+        QVERIFY(QDir().mkpath(m_carpeta.filePath(u"guiones"_s)));
+        m_produccion = m_carpeta.filePath(u"guiones/produccion230.guion"_s);
+        QVERIFY(QFile::copy(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/produccion/produccion230.guion"),
+                            m_produccion));
+        QFile::setPermissions(m_produccion, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void cleanupTestCase()
+    {
+        Navegacion::shared().setGuion(std::nullopt);
+        m_ventana.reset();
     }
     void cleanup() { qDeleteAll(qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly)); }
 
@@ -126,6 +359,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idioma");
         QTest::newRow("español") << u"es"_s;
         QTest::newRow("inglés") << u"en"_s;
+    }
+
+    // Every window of production work and every panel beside the script, opened from the
+    // editor over the 230-scene production, shows its labels, buttons, pickers, headers and tabs
+    // whole: at the size it opens with (the editor window at its own), and at 1280 × 800 (the
+    // window on a screen of that size, the editor window there too).
+    void cadaVentanaDeProduccion_data()
+    {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QSize>("tamano");
+        for (const QString &idioma : {u"es"_s, u"en"_s})
+            for (const QString &ventana : ventanasDeProduccion().keys())
+                for (const QSize &tamano : {QSize(), QSize(1280, 800)})
+                    QTest::addRow("%s %s %s", qPrintable(idioma), qPrintable(ventana),
+                                  tamano.isValid() ? "1280x800" : "propio")
+                        << idioma << ventana << tamano;
+    }
+    void cadaVentanaDeProduccion()
+    {
+        QFETCH(QString, idioma);
+        QFETCH(QString, ventana);
+        QFETCH(QSize, tamano);
+        EditorNativo *editor = editorEn(idioma);
+        QVERIFY(editor);
+        m_ventana->resize(tamano.isValid() ? tamano : m_tamanoPropio);
+        const VentanaProduccion &abrirla = ventanasDeProduccion()[ventana];
+        QPointer<QWidget> vista = abrirla.abrir(*editor);
+        QVERIFY(vista);
+        QTRY_VERIFY(vista->isVisible());
+        if (tamano.isValid() && vista->isWindow())
+            vista->resize(tamano.boundedTo(vista->maximumSize()).expandedTo(vista->minimumSize()));
+        // Some windows fill in what they count on their first turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY2(cortados(*vista).isEmpty(), qPrintable(cortados(*vista).join(u'\n')));
+        abrirla.cerrar(*editor);
+        if (vista->isWindow())
+            QTRY_VERIFY(!vista || !vista->isVisible());
     }
 
     void elIndiceDeEscenas_data() { idiomas_data(); }
