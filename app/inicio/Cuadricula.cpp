@@ -5,6 +5,7 @@
 #include "inicio/CuadriculaAccesible.h"
 #include "inicio/EstadoCopia.h"
 #include "inicio/MenuTarjeta.h"
+#include "inicio/SegundoClic.h"
 #include "inicio/TarjetaGuion.h"
 
 #include <QApplication>
@@ -250,7 +251,10 @@ void Cuadricula::mouseReleaseEvent(QMouseEvent *evento)
         Biblioteca::shared().alternarFijado(id);
         return;
     }
+    const bool abre = !evento->modifiers().testFlag(Qt::ControlModifier);
     Biblioteca::shared().tocar(id);
+    if (abre)
+        SegundoClic::tragarTras(*evento);
 }
 
 void Cuadricula::leaveEvent(QEvent *evento)

@@ -8,6 +8,7 @@
 #include "inicio/MenuTarjeta.h"
 #include "inicio/PortadaGuion.h"
 #include "inicio/ResumenGuion.h"
+#include "inicio/SegundoClic.h"
 #include "inicio/TiposInicio.h"
 #include "inicio/TituloGuion.h"
 
@@ -221,8 +222,12 @@ void FilaGuion::mouseReleaseEvent(QMouseEvent *evento)
     const bool pulsada = m_pulsada;
     m_pulsada = false;
     if (pulsada && evento->button() == Qt::LeftButton
-        && rect().contains(evento->position().toPoint()))
+        && rect().contains(evento->position().toPoint())) {
+        const bool abre = !evento->modifiers().testFlag(Qt::ControlModifier);
         Biblioteca::shared().tocar(m_guion.id);
+        if (abre)
+            SegundoClic::tragarTras(*evento);
+    }
 }
 
 void FilaGuion::contextMenuEvent(QContextMenuEvent *evento)

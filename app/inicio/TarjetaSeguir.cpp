@@ -4,6 +4,7 @@
 #include "inicio/Fechas.h"
 #include "inicio/LetraInicio.h"
 #include "inicio/PortadaGuion.h"
+#include "inicio/SegundoClic.h"
 #include "inicio/TiposInicio.h"
 #include "inicio/TituloGuion.h"
 #include "plataforma/Iconos.h"
@@ -215,8 +216,10 @@ void TarjetaSeguir::leaveEvent(QEvent *evento)
 
 void TarjetaSeguir::mouseReleaseEvent(QMouseEvent *evento)
 {
-    if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint()))
+    if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())) {
         Navegacion::shared().setGuion(m_id);
+        SegundoClic::tragarTras(*evento);
+    }
 }
 
 FilaReciente::FilaReciente(const GuionResumen &guion, const std::optional<Proyecto> &proyecto,
@@ -272,6 +275,8 @@ void FilaReciente::leaveEvent(QEvent *evento)
 
 void FilaReciente::mouseReleaseEvent(QMouseEvent *evento)
 {
-    if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint()))
+    if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())) {
         Navegacion::shared().setGuion(m_id);
+        SegundoClic::tragarTras(*evento);
+    }
 }

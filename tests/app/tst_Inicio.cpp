@@ -3,10 +3,13 @@
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
+#include "GuionLargo.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "inicio/AjustesInicio.h"
 #include "inicio/BarraInicio.h"
 #include "inicio/Biblioteca.h"
@@ -16,6 +19,7 @@
 #include "inicio/TarjetaSeguir.h"
 #include "servicio/Cuenta.h"
 #include "servicio/HojaInicioSesion.h"
+#include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
 
@@ -31,6 +35,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -446,6 +451,75 @@ private Q_SLOTS:
         QTest::mouseClick(fila, Qt::LeftButton);
         QCOMPARE(Navegacion::shared().guion(), std::optional(ids.first()));
         QVERIFY(Biblioteca::shared().seleccion().isEmpty());
+    }
+
+    // A double-click on a card opens the script as one click does: its second click does not
+    // reach the editor that opened under the pointer, whose caret and selection stay as a plain
+    // open leaves them. The clicks come through the window, as the desktop sends them.
+    void unDobleClicEnLaTarjetaAbreElGuionComoUnClic()
+    {
+        salirSinSesion();
+        AjustesInicio::ponerSeccion(SeccionInicio::macGuiones);
+        const QString id = GuardadoLocal::nuevo({}, u"Faro"_s);
+        QVERIFY(GuionLargo::escribir(id.mid(8)));
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        QWindow *ventanaSistema = ventana.windowHandle();
+
+        const auto tarjeta = [&ventana]() -> std::optional<QPoint> {
+            auto *cuadricula = ventana.findChild<Cuadricula *>();
+            if (!cuadricula || !cuadricula->isVisible() || cuadricula->cantidad() != 1)
+                return std::nullopt;
+            return cuadricula->viewport()->mapTo(
+                &ventana,
+                cuadricula->celda(0).center().toPoint()
+                    - QPoint(0, cuadricula->verticalScrollBar()->value()));
+        };
+        const auto vista = [&ventana]() -> VistaGuion * {
+            auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+            if (!editor || !editor->editor() || !editor->editor()->vista().paginasEnOrden())
+                return nullptr;
+            return &editor->editor()->vista();
+        };
+        // A press and its release at `instante` (ms, the desktop's clock).
+        const auto clic = [ventanaSistema](QPoint donde, int instante) {
+            const QPointF global = ventanaSistema->mapToGlobal(QPointF(donde));
+            qt_handleMouseEvent(ventanaSistema, donde, global, Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, {}, instante);
+            qt_handleMouseEvent(ventanaSistema, donde, global, Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, {}, instante);
+        };
+        const int intervalo = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        int instante = QTest::lastMouseTimestamp + 10 * intervalo;
+
+        // One click: the caret and selection a plain open leaves.
+        QTRY_VERIFY(tarjeta());
+        const QPoint donde = *tarjeta();
+        clic(donde, instante);
+        QCOMPARE(Navegacion::shared().guion(), std::optional(id));
+        QTRY_VERIFY_WITH_TIMEOUT(vista(), 20000);
+        const int posicion = vista()->cursor().position();
+        const int ancla = vista()->cursor().anchor();
+        QVERIFY(!vista()->cursor().hasSelection());
+        Navegacion::shared().setGuion(std::nullopt);
+        QTRY_VERIFY(tarjeta());
+        QCOMPARE(*tarjeta(), donde);
+
+        // A double-click: its first click opens the script, and by its second one the editor is
+        // what lies under the pointer.
+        instante += 10 * intervalo;
+        clic(donde, instante);
+        QTRY_VERIFY_WITH_TIMEOUT(vista(), 20000);
+        QCOMPARE(ventana.childAt(donde), vista()->viewport());
+        clic(donde, instante + intervalo / 4);
+        QCOMPARE(vista()->cursor().position(), posicion);
+        QCOMPARE(vista()->cursor().anchor(), ancla);
+
+        // A click of its own, later, reaches the editor and places the caret where it points.
+        clic(donde, instante + 3 * intervalo);
+        QVERIFY(vista()->cursor().position() != posicion);
+        QTest::lastMouseTimestamp = instante + 10 * intervalo;
     }
 
     void nuevoGuionEnMisGuionesLoCreaEnElServicioYLoAbre()
