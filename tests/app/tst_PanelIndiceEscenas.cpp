@@ -15,6 +15,7 @@
 #include "RegistroPruebas.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +25,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using E = EntornoSesion;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -421,6 +425,71 @@ private Q_SLOTS:
         QCOMPARE(atributo(sesion, "eb", "scriptDay").toString(), QStringLiteral("2"));
         // The new scene's detail loads its own values.
         QCOMPARE(p->m_detalle->findChild<QPlainTextEdit *>("resumen")->toPlainText(), QString());
+    }
+
+    // A heading brought in by an import keeps its accented capitals in the detail, whatever
+    // route, encoding or form of the accent the file came with.
+    void elEncabezadoImportadoConservaSusAcentos_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QByteArray>("bytes");
+        QFile guion230(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/paginas/guion230.fountain"));
+        QVERIFY(guion230.open(QIODevice::ReadOnly));
+        QTest::newRow("fountain de 230 escenas") << "fountain" << guion230.readAll();
+        QTest::newRow("fountain en Windows-1252") << "fountain"
+                                                  << QByteArray("INT. COMISAR\xCD"
+                                                                "A - ATARDECER\n\nLlueve.\n");
+        QTest::newRow("fountain en minúsculas")
+            << "fountain" << QByteArray(".int. comisaría - atardecer\n\nLlueve.\n");
+        const auto fdx
+            = [](const QByteArray &declaracion, const QByteArray &encabezado) -> QByteArray {
+            return "<?xml version=\"1.0\" encoding=\"" + declaracion
+                + "\"?><FinalDraft><Content><Paragraph Type=\"Scene Heading\"><Text>" + encabezado
+                + "</Text></Paragraph><Paragraph Type=\"Action\"><Text>Llueve.</Text>"
+                  "</Paragraph></Content></FinalDraft>";
+        };
+        QTest::newRow("fdx") << "fdx" << fdx("UTF-8", "INT. COMISARÍA - ATARDECER");
+        QTest::newRow("fdx con referencia")
+            << "fdx" << fdx("UTF-8", "INT. COMISAR&#205;A - ATARDECER");
+        QTest::newRow("fdx en tramos")
+            << "fdx"
+            << fdx("UTF-8", "INT. COMISAR</Text><Text Style=\"Bold\">Í</Text><Text>A - ATARDECER");
+        QTest::newRow("fdx descompuesto") << "fdx"
+                                          << fdx("UTF-8",
+                                                 "INT. COMISARI\xCC\x81"
+                                                 "A - ATARDECER");
+    }
+    void elEncabezadoImportadoConservaSusAcentos()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QByteArray, bytes);
+        EditorNativo *editor = abrir(tresEscenas());
+        QVERIFY(editor);
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(u"importado."_s + formato);
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(bytes);
+        archivo.close();
+        ControlEditor &control = editor->control();
+        Tareas::esperar(control.sesion->importar(formato, ruta));
+        const auto fila = [&control]() -> int {
+            const QList<FilaEscena> filas = control.filasEscenas;
+            for (int i = 0; i < filas.size(); ++i)
+                if (const std::optional<Renglon> linea = control.renglon(filas.at(i).id);
+                    linea && linea->texto().toUpper().contains(u"COMISAR"))
+                    return i;
+            return -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(fila() >= 0, 20000);
+        PanelIndiceEscenas *p = panel(*editor);
+        clicEnFila(*p, fila());
+        QVERIFY(p->m_detalle);
+        // A decomposed accent (a letter and its combining mark) is the same text.
+        const QString encabezado = p->m_detalle->findChild<QLabel *>("encabezado")->text();
+        QVERIFY2(encabezado.normalized(QString::NormalizationForm_C)
+                     .contains(u"INT. COMISARÍA - ATARDECER"_s),
+                 qPrintable(encabezado));
     }
 
     void personajesYNotasDeLaEscena()
