@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -72,20 +73,27 @@ protected:
     void resizeEvent(QResizeEvent *evento) override
     {
         QToolButton::resizeEvent(evento);
-        // The padding the style puts around the text is what the full name's hint adds to it.
-        const int relleno
-            = QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(text());
-        setText(fontMetrics().elidedText(m_nombre, Qt::ElideRight, width() - relleno));
+        const int lugar = width() - relleno();
+        setText(anchoNombre() <= lugar ? m_nombre
+                                       : fontMetrics().elidedText(m_nombre, Qt::ElideRight, lugar));
     }
     QSize sizeHint() const override
     {
-        QFontMetrics medidas(font());
-        const int relleno = QToolButton::sizeHint().width() - medidas.horizontalAdvance(text());
-        return QSize(std::min(anchoMaximoFicha, medidas.horizontalAdvance(m_nombre) + relleno),
+        return QSize(std::min(anchoMaximoFicha, anchoNombre() + relleno()),
                      QToolButton::sizeHint().height());
     }
 
 private:
+    // The padding the style puts around the text is what the shown text's hint adds to it.
+    int relleno() const
+    {
+        return QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(text());
+    }
+    // The name's width rounded up: the whole-pixel width rounds to the nearest pixel, and
+    // eliding measures the exact one, so a name a fraction wider than its rounded width would be
+    // cut in a chip made just for it.
+    int anchoNombre() const { return qCeil(QFontMetricsF(font()).horizontalAdvance(m_nombre)); }
+
     QString m_nombre;
 };
 

@@ -132,6 +132,49 @@ private Q_SLOTS:
         QTRY_COMPARE(props.last()->y(), props.first()->y());
     }
 
+    // A chip shows its whole name when the panel has room for it, and cuts only what passes its
+    // 240 px, with an ellipsis.
+    void elNombreCabeSiHayLugar_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<bool>("entero");
+        QTest::newRow("corto, panel ancho") << u"maleta roja"_s << 700 << true;
+        QTest::newRow("corto, panel estrecho") << u"maleta roja"_s << 300 << true;
+        QTest::newRow("letras anchas") << u"MMWW mmww"_s << 700 << true;
+        QTest::newRow("acentos") << u"Pañuelo de seda ámbar"_s << 700 << true;
+        QTest::newRow("más largo que una ficha")
+            << u"Maleta de cuero marrón con las iniciales del abuelo grabadas en la tapa"_s << 700
+            << false;
+    }
+    void elNombreCabeSiHayLugar()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(int, ancho);
+        QFETCH(bool, entero);
+        QVERIFY(m_d->abrir(DetalleDesglose::crear(m_entorno, false), true, ancho));
+        m_d->sesion->cambiarDesglose([nombre](QList<Renglon> &renglones,
+                                              QList<QJsonObject> &catalogo) {
+            catalogo.append(QJsonObject {{"id", "p9"}, {"categoria", "Props"}, {"nombre", nombre}});
+            QJsonArray lista = renglones[0].resto.value(u"elementosDesglose").toArray();
+            lista.append(QJsonObject {
+                {"id", "el9"}, {"categoria", "Props"}, {"catalogoId", "p9"}, {"texto", nombre}});
+            renglones[0].resto.insert(u"elementosDesglose"_s, lista);
+            return true;
+        });
+        QTRY_COMPARE(fichas(u"Props"_s).size(), 5);
+        QToolButton *ficha = fichas(u"Props"_s).last();
+        QCOMPARE(ficha->toolTip(), nombre);
+        if (entero) {
+            QTRY_COMPARE(ficha->text(), nombre);
+            QCOMPARE(ficha->width(), ficha->sizeHint().width());
+        } else {
+            QTRY_VERIFY(ficha->text().endsWith(u'…'));
+            QVERIFY(nombre.startsWith(ficha->text().chopped(1)));
+            QCOMPARE(ficha->width(), 240);
+        }
+    }
+
     // "Quitar de la escena" on the security chip clears only that reference.
     void quitarUnaReferencia()
     {
