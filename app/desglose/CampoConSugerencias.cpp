@@ -10,13 +10,16 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int coincidenciasMaximas = 8;
 // How long after losing the focus the field checks it is still unfocused, so a pick from the
 // list, which may take the focus on its way, commits once.
 constexpr int esperaFoco = 200; // ms
-// Outside a host the list hangs this far below the field's top edge.
+// Outside a host the list hangs this far below the field's top edge, or 2 px below its bottom
+// edge when the field is taller than usual.
 constexpr int caidaLista = 26;
 
 bool esBlancoDeConsulta(QChar c)
@@ -67,11 +70,11 @@ CampoConSugerencias::CampoConSugerencias(const QString &titulo, const QString &v
     m_elegir->setCursor(Qt::ArrowCursor);
     m_elegir->setIcon(Iconos::icono(QStringLiteral("chevron.down"), m_elegir));
     m_elegir->setToolTip(tr("Elegir uno ya guardado"));
-    m_elegir->setPopupMode(QToolButton::InstantPopup);
-    m_elegir->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto *menu = new QMenu(m_elegir);
-    connect(menu, &QMenu::aboutToShow, this, &CampoConSugerencias::construirMenu);
-    m_elegir->setMenu(menu);
+    m_menu = new QMenu(m_elegir);
+    connect(m_menu, &QMenu::aboutToShow, this, &CampoConSugerencias::construirMenu);
+    // The menu is the field's: it opens under the whole field, as its typed list does, not under
+    // the button at the field's end, where a button's own menu would open.
+    connect(m_elegir, &QToolButton::clicked, this, &CampoConSugerencias::abrirMenu);
     ponerSugerencias(sugerencias);
 }
 
@@ -264,10 +267,15 @@ void CampoConSugerencias::resizeEvent(QResizeEvent *evento)
 
 void CampoConSugerencias::construirMenu()
 {
-    QMenu *menu = m_elegir->menu();
-    menu->clear();
+    m_menu->clear();
     for (const QString &sugerencia : std::as_const(m_sugerencias))
-        menu->addAction(sugerencia, this, [this, sugerencia] { tomarEleccion(sugerencia); });
+        m_menu->addAction(sugerencia, this, [this, sugerencia] { tomarEleccion(sugerencia); });
+}
+
+void CampoConSugerencias::abrirMenu()
+{
+    m_menu->setMinimumWidth(width());
+    m_menu->popup(mapToGlobal(QPoint(0, height())));
 }
 
 void CampoConSugerencias::ocultarLista()
@@ -304,7 +312,8 @@ void CampoConSugerencias::actualizarLista()
         connect(m_propia, &ListaSugerencias::elegida, this, &CampoConSugerencias::elegir);
     }
     m_propia->mostrar(actuales, m_resaltada);
-    m_propia->move(mapTo(ventana, QPoint(0, caidaLista)));
+    // A field taller than the usual one still has its list below it, not over its text.
+    m_propia->move(mapTo(ventana, QPoint(0, std::max(caidaLista, height() + 2))));
     m_propia->show();
     m_propia->raise();
 }

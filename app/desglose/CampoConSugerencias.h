@@ -11,6 +11,7 @@
 
 class AnfitrionSugerencias;
 class ListaSugerencias;
+class QMenu;
 class QToolButton;
 
 // A one-line field for short breakdown texts that tend to repeat: while the user types it offers
@@ -66,6 +67,7 @@ private:
     void ocultarLista();
     void comprobarFoco();
     void construirMenu();
+    void abrirMenu();
 
     QString m_valor;
     // A stored value that arrived while the field had the focus.
@@ -79,6 +81,8 @@ private:
     // A pick with the mouse has been committed; the focus loss it causes commits nothing more.
     bool m_eligio = false;
     QToolButton *m_elegir;
+    // Every stored value, from the button at the field's end.
+    QMenu *m_menu = nullptr;
     // The list hanging from this field in its window, outside any host.
     QPointer<ListaSugerencias> m_propia;
     QPointer<AnfitrionSugerencias> m_anfitrion;

@@ -243,8 +243,8 @@ private Q_SLOTS:
         sin->ponerSugerencias({u"Sur"_s, u"Este"_s, u"Sur"_s});
         QVERIFY(!botonSin->isHidden());
         QCOMPARE(botonSin->toolTip(), u"Elegir uno ya guardado"_s);
-        Q_EMIT botonSin->menu()->aboutToShow();
-        const QList<QAction *> acciones = botonSin->menu()->actions();
+        Q_EMIT sin->m_menu->aboutToShow();
+        const QList<QAction *> acciones = sin->m_menu->actions();
         QCOMPARE(acciones.size(), 3);
         QCOMPARE(acciones.at(1)->text(), u"Este"_s);
         acciones.at(1)->trigger();
