@@ -253,6 +253,74 @@ private Q_SLOTS:
         QCOMPARE(tarjeta->x(), 14);
     }
 
+    // Placed at the size it asks for, as the editor window places it, in a wide window and a
+    // narrow one, the banner shows its texts and buttons whole, inside its card.
+    void seVeEntero_data()
+    {
+        QTest::addColumn<QJsonObject>("registro");
+        QTest::addColumn<int>("ancho");
+        const QJsonObject lista {
+            {"id", 1},
+            {"estado", "lista"},
+            {"titulo", "La larga noche de los faros apagados del norte (Inglés)"},
+            {"aviso", "Dos escenas quedaron sin traducir porque el servicio no pudo leerlas."}};
+        const QJsonObject enCurso {{"id", 1}, {"enCurso", true}, {"hechos", 3}, {"total", 12}};
+        const QJsonObject reponer {{"id", 1},
+                                   {"estado", "por_reponer"},
+                                   {"aviso",
+                                    "La traducción se detuvo a la mitad; la copia "
+                                    "guarda lo que llegó a traducirse."},
+                                   {"puedeAbrir", true}};
+        const QJsonObject fallida {{"id", 1}, {"estado", "error"}, {"error", "El servicio falló."}};
+        for (const int ancho : {900, 320}) {
+            const QByteArray en = " en " + QByteArray::number(ancho);
+            QTest::newRow(QByteArray("terminada" + en).constData()) << lista << ancho;
+            QTest::newRow(QByteArray("en curso" + en).constData()) << enCurso << ancho;
+            QTest::newRow(QByteArray("por reponer" + en).constData()) << reponer << ancho;
+            QTest::newRow(QByteArray("fallida" + en).constData()) << fallida << ancho;
+        }
+    }
+    void seVeEntero()
+    {
+        QFETCH(QJsonObject, registro);
+        QFETCH(int, ancho);
+        abrir();
+        leer(registro);
+        QWidget fila(&m_ventana);
+        fila.setGeometry(0, 0, ancho, 600);
+        fila.show();
+        AvisoTraduccion banner(nexvia(), &fila);
+        banner.setGeometry(QRect(QPoint(0, 0), banner.sizeHint().boundedTo(fila.size())));
+        QVERIFY(banner.isVisible());
+        auto *tarjeta = banner.findChild<QWidget *>(u"tarjeta"_s);
+        QTRY_VERIFY(tarjeta->geometry().bottom() < banner.height());
+        QVERIFY(banner.rect().contains(tarjeta->geometry()));
+        int revisados = 0;
+        for (QWidget *pieza : tarjeta->findChildren<QWidget *>()) {
+            auto *etiqueta = qobject_cast<QLabel *>(pieza);
+            if (!pieza->isVisibleTo(&banner)
+                || (!etiqueta && !qobject_cast<QAbstractButton *>(pieza)))
+                continue;
+            const int alto = etiqueta && etiqueta->wordWrap()
+                ? etiqueta->heightForWidth(etiqueta->width())
+                : pieza->sizeHint().height();
+            const QRect enTarjeta(pieza->mapTo(tarjeta, QPoint(0, 0)), pieza->size());
+            QVERIFY2(pieza->height() >= alto && tarjeta->rect().contains(enTarjeta),
+                     qPrintable(u"%1 «%2»: %3 px of %4, at %5,%6 in a card of %7x%8"_s
+                                    .arg(pieza->objectName(),
+                                         etiqueta ? etiqueta->text()
+                                                  : static_cast<QAbstractButton *>(pieza)->text())
+                                    .arg(pieza->height())
+                                    .arg(alto)
+                                    .arg(enTarjeta.x())
+                                    .arg(enTarjeta.y())
+                                    .arg(tarjeta->width())
+                                    .arg(tarjeta->height())));
+            ++revisados;
+        }
+        QVERIFY(revisados >= 2);
+    }
+
     // The card's colours: amber, or faintly red for a failed job, drawn with its icon.
     void laTarjetaSePintaSegunElEstado_data()
     {
