@@ -26,11 +26,6 @@ std::optional<QJsonObject> objetoDe(const QJsonValue &valor)
     return valor.isObject() ? std::optional(valor.toObject()) : std::nullopt;
 }
 
-bool listaConAlgo(const QJsonValue &valor)
-{
-    return valor.isArray() && !valor.toArray().isEmpty();
-}
-
 int enteroDe(const QJsonValue &valor)
 {
     return valor.isDouble() ? valor.toInt() : 0;
@@ -417,11 +412,7 @@ QCoro::Task<> Nexvia::sondeo(quint64 generacion)
 
 bool Nexvia::hayResultados() const
 {
-    const std::optional<QJsonObject> revisado = revision();
-    return !sugerencias().isEmpty() || !scriptDays().isEmpty()
-        || (revisado
-            && (listaConAlgo(revisado->value(u"correcciones"))
-                || listaConAlgo(revisado->value(u"hallazgos"))));
+    return contarPendientes() > 0;
 }
 
 QCoro::Task<> Nexvia::alTerminar()
@@ -481,17 +472,25 @@ bool segmentoValido(const QString &id)
 
 } // namespace
 
+int Nexvia::contarPendientes() const
+{
+    const SesionGuion *s = sesion();
+    if (!s)
+        return 0;
+    // A suggestion counts only where it can still be applied: on a line of the script, whose
+    // scene's breakdown does not hold it yet.
+    int cuenta = int(DesgloseIa::vigentes(sugerencias(), s->renglones()).size());
+    if (const std::optional<QJsonObject> revisado = revision()) {
+        cuenta += int(listaDe(revisado->value(u"correcciones")).size());
+        cuenta += int(listaDe(revisado->value(u"hallazgos")).size());
+    }
+    cuenta += int(scriptDays().size());
+    return cuenta;
+}
+
 void Nexvia::recontar()
 {
-    int cuenta = 0;
-    if (SesionGuion *s = sesion()) {
-        cuenta += int(DesgloseIa::vigentes(sugerencias(), s->renglones()).size());
-        if (const std::optional<QJsonObject> revisado = revision()) {
-            cuenta += int(listaDe(revisado->value(u"correcciones")).size());
-            cuenta += int(listaDe(revisado->value(u"hallazgos")).size());
-        }
-        cuenta += int(scriptDays().size());
-    }
+    const int cuenta = contarPendientes();
     if (cuenta == m_pendientes)
         return;
     m_pendientes = cuenta;

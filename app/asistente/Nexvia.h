@@ -233,6 +233,10 @@ private:
     static QCoro::Task<> alertarSinDetalle(QString mensaje);
     // Tells the user how the job that just ended went.
     QCoro::Task<> alTerminar();
+    // What the results notice and the review sheet have to offer: the suggestions that can
+    // still be applied, the review's corrections and findings, the script days.
+    int contarPendientes() const;
+    // The job that ended left something to review: the one count the notice shows.
     bool hayResultados() const;
     void recontar();
     // The suggestions whose id (the empty text when it has none) is in `ids` take the fields of

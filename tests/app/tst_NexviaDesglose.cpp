@@ -38,6 +38,13 @@ Modales::Respuesta leer(QStringList &detalles, std::function<void()> antes = {})
     };
 }
 
+// A suggestion the client can still apply to the suites' scripts: words of their action line
+// (e00000001, "Entra Ana."), which its scene's breakdown does not hold.
+QJsonObject aplicable(const QString &id = u"s1"_s)
+{
+    return {{"id", id}, {"elementoId", "e00000001"}, {"texto", "Entra"}, {"categoria", "Props"}};
+}
+
 } // namespace
 
 class tst_NexviaDesglose : public QObject
@@ -302,8 +309,7 @@ private Q_SLOTS:
         auto sesion = abrirCargado(codigo);
         guionar(codigo,
                 {{"total", 2},
-                 {"resultados",
-                  QJsonObject {{"sugerencias", QJsonArray {QJsonObject {{"id", "s1"}}}}}}});
+                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {aplicable()}}}}});
         iniciarComo(m_entorno.beto, codigo, {{"tipo", "revision"}});
         Nexvia &nexvia = sesion->nexvia();
         Tareas::esperar(nexvia.cargar(sesion.get()));
@@ -325,7 +331,7 @@ private Q_SLOTS:
         Tareas::esperar(nexvia.cargar(sesion.get()));
         guionar(codigo,
                 {{"total", 0},
-                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {QJsonObject {}}}}}});
+                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {aplicable()}}}}});
         sesion->setEsperasGuardado({1h, 1h, 3s});
         sesion->editar(E::conTexto(sesion->renglones(), 1, u"Entra Beto."_s));
         QVERIFY(sesion->guardadoProgramado());
@@ -452,7 +458,7 @@ private Q_SLOTS:
         auto sesion = abrirCargado(codigo);
         Nexvia &nexvia = sesion->nexvia();
         Tareas::esperar(nexvia.cargar(sesion.get()));
-        const QJsonArray sugerencias {QJsonObject {{"id", "s1"}}, QJsonObject {{"id", "s2"}}};
+        const QJsonArray sugerencias {aplicable(u"s1"_s), aplicable(u"s2"_s)};
         guionar(codigo, {{"total", 3}, {"resultados", QJsonObject {{"sugerencias", sugerencias}}}});
         QList<std::pair<int, int>> progreso;
         connect(&nexvia, &Nexvia::estadoCambiado, this, [&] {
@@ -479,7 +485,7 @@ private Q_SLOTS:
         Tareas::esperar(nexvia.cargar(sesion.get()));
         guionar(codigo,
                 {{"total", 2},
-                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {QJsonObject {}}}}}});
+                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {aplicable()}}}}});
         Tareas::esperar(nexvia.iniciarDesglose({}));
         const QString ruta = E::ruta(codigo, u"/ia"_s);
         m_entorno.servicio.fallar({{"metodo", "GET"}, {"ruta", ruta}, {"cortar", true}});
@@ -500,7 +506,7 @@ private Q_SLOTS:
         Tareas::esperar(nexvia.cargar(sesion.get()));
         guionar(codigo,
                 {{"total", 2},
-                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {QJsonObject {}}}}}});
+                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {aplicable()}}}}});
         m_entorno.servicio.fallar({{"metodo", "GET"},
                                    {"ruta", E::ruta(codigo, u"/ia"_s)},
                                    {"retrasoMs", 200},
@@ -520,7 +526,7 @@ private Q_SLOTS:
         Nexvia &nexvia = sesion->nexvia();
         guionar(codigo,
                 {{"total", 4},
-                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {QJsonObject {}}}}}});
+                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {aplicable()}}}}});
         iniciarComo(m_entorno.ana, codigo);
         for (int i = 0; i < 3; ++i)
             Tareas::esperar(nexvia.cargar(sesion.get()));
@@ -557,7 +563,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("alertas");
         QTest::addColumn<QStringList>("detalles");
         QTest::addColumn<bool>("avisoListo");
-        const QJsonArray una {QJsonObject {{"id", "s"}}};
+        const QJsonArray una {aplicable()};
         QTest::newRow("error con resultados")
             << QJsonObject {{"error", "Se cayó."}, {"sugerencias", una}}
             << QStringList {u"alerta: No se pudo terminar el desglose"_s}
@@ -608,6 +614,68 @@ private Q_SLOTS:
         QCOMPARE(nexvia.avisoListo(), avisoListo);
     }
 
+    // A job whose suggestions the client can use none of says it found nothing, as a job
+    // without suggestions does; one usable suggestion is enough for the results notice.
+    void sinSugerenciasAplicablesDiceQueTermino_data()
+    {
+        QTest::addColumn<QJsonArray>("sugerencias");
+        QTest::addColumn<bool>("desglosada");
+        QTest::addColumn<bool>("avisoListo");
+        QJsonObject sinLinea = aplicable(u"s2"_s);
+        sinLinea.insert(u"elementoId"_s, u"e00000099"_s);
+        QJsonObject ajena = aplicable(u"s3"_s);
+        ajena.insert(u"texto"_s, u"Paraguas"_s);
+        QJsonObject sinTexto = aplicable(u"s4"_s);
+        sinTexto.remove(u"texto"_s);
+        QTest::newRow("una línea que no existe") << QJsonArray {sinLinea} << false << false;
+        QTest::newRow("palabras que la línea no tiene") << QJsonArray {ajena} << false << false;
+        QTest::newRow("sin palabras") << QJsonArray {sinTexto} << false << false;
+        QTest::newRow("ya en el desglose de su escena")
+            << QJsonArray {aplicable()} << true << false;
+        QTest::newRow("ninguna de varias")
+            << QJsonArray {sinLinea, ajena, sinTexto, aplicable()} << true << false;
+        QTest::newRow("una aplicable entre otras")
+            << QJsonArray {sinLinea, ajena, aplicable()} << false << true;
+    }
+    void sinSugerenciasAplicablesDiceQueTermino()
+    {
+        QFETCH(QJsonArray, sugerencias);
+        QFETCH(bool, desglosada);
+        QFETCH(bool, avisoListo);
+        QString codigo;
+        auto sesion = abrirCargado(codigo);
+        Nexvia &nexvia = sesion->nexvia();
+        Tareas::esperar(nexvia.cargar(sesion.get()));
+        if (desglosada) {
+            sesion->cambiarDesglose([](QList<Renglon> &renglones, QList<QJsonObject> &) {
+                renglones[0].resto.insert(
+                    u"elementosDesglose"_s,
+                    QJsonArray {
+                        QJsonObject {{"id", "d1"}, {"categoria", "Props"}, {"texto", "entra"}}});
+                return true;
+            });
+        }
+        guionar(codigo, {{"total", 1}, {"resultados", QJsonObject {{"sugerencias", sugerencias}}}});
+        QStringList detalles;
+        Modales modales({leer(detalles)});
+        Tareas::esperar(nexvia.iniciarDesglose({}));
+        QTRY_VERIFY_WITH_TIMEOUT(!nexvia.analizando(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(nexvia.sugerencias().size(), sugerencias.size(), 10000);
+        if (avisoListo) {
+            QTRY_VERIFY_WITH_TIMEOUT(nexvia.avisoListo(), 10000);
+            QCOMPARE(nexvia.pendientes(), 1);
+            QVERIFY(modales.vistos().isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(modales.vistos(), QStringList {u"alerta: Desglose terminado"_s},
+                                  10000);
+        QCOMPARE(detalles,
+                 QStringList {u"No encontramos elementos nuevos para el desglose: lo que "
+                              "hay en el guion ya está desglosado."_s});
+        QCOMPARE(nexvia.pendientes(), 0);
+        QVERIFY(!nexvia.avisoListo());
+    }
+
     void detenerPideYReleeAunqueFalle_data()
     {
         QTest::addColumn<int>("estado");
@@ -645,7 +713,7 @@ private Q_SLOTS:
         Tareas::esperar(nexvia.cargar(sesion.get()));
         guionar(codigo,
                 {{"total", 1000},
-                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {QJsonObject {}}}}}});
+                 {"resultados", QJsonObject {{"sugerencias", QJsonArray {aplicable()}}}}});
         Tareas::esperar(nexvia.iniciarDesglose({}));
         QList<bool> deteniendo;
         connect(&nexvia, &Nexvia::estadoCambiado, this, [&] {
