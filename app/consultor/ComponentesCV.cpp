@@ -409,14 +409,23 @@ TarjetaCV::TarjetaCV(const QColor &borde, const QColor &fondo, QWidget *padre)
 {
     m_columna->setContentsMargins(14, 10, 14, 10);
     m_columna->setSpacing(6);
-    m_columna->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    // The items stay at the top through a stretch below them, not through the layout's own
+    // alignment: an aligned layout takes its preferred height, shorter than wrapped text needs.
+    m_columna->addStretch();
     setFont(EstiloCV::sistema(12));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void TarjetaCV::agregar(QWidget *elemento)
 {
-    m_columna->addWidget(elemento, 0, Qt::AlignLeading);
+    // Text that wraps, or a column holding some, takes the card's whole width: aligned, a box
+    // layout would give it only its preferred width, where it wraps into more lines than the
+    // height the card reserved for it at the full width.
+    const int antesDelFinal = m_columna->count() - 1;
+    if (elemento->hasHeightForWidth())
+        m_columna->insertWidget(antesDelFinal, elemento);
+    else
+        m_columna->insertWidget(antesDelFinal, elemento, 0, Qt::AlignLeading);
 }
 
 void TarjetaCV::ponerBorde(const QColor &borde)
