@@ -253,8 +253,8 @@ private Q_SLOTS:
         QCOMPARE(tarjeta->x(), 14);
     }
 
-    // Placed at the size it asks for, as the editor window places it, in a wide window and a
-    // narrow one, the banner shows its texts and buttons whole, inside its card.
+    // Placed at the size it asks for whenever it changes, as the editor window places it, in a
+    // wide window and a narrow one, the banner shows its texts and buttons whole, in its card.
     void seVeEntero_data()
     {
         QTest::addColumn<QJsonObject>("registro");
@@ -285,12 +285,20 @@ private Q_SLOTS:
         QFETCH(QJsonObject, registro);
         QFETCH(int, ancho);
         abrir();
-        leer(registro);
+        // The banner stands from the start of the job and is placed again whenever it changes,
+        // as the editor window does: the record of the job's end replaces what it showed.
+        leer({{"id", 1}, {"enCurso", true}, {"hechos", 1}, {"total", 12}});
         QWidget fila(&m_ventana);
         fila.setGeometry(0, 0, ancho, 600);
         fila.show();
         AvisoTraduccion banner(nexvia(), &fila);
-        banner.setGeometry(QRect(QPoint(0, 0), banner.sizeHint().boundedTo(fila.size())));
+        const auto colocar = [&] {
+            banner.setGeometry(QRect(QPoint(0, 0), banner.sizeHint().boundedTo(fila.size())));
+        };
+        colocar();
+        connect(&banner, &AvisoTraduccion::cambiado, &banner, colocar);
+        QVERIFY(QTest::qWaitForWindowExposed(&m_ventana));
+        leer(registro);
         QVERIFY(banner.isVisible());
         auto *tarjeta = banner.findChild<QWidget *>(u"tarjeta"_s);
         QTRY_VERIFY(tarjeta->geometry().bottom() < banner.height());
