@@ -6,10 +6,16 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int margenLados = 14;
 constexpr int margenAlto = 9;
+// Room kept between a wrapped notice and the edges of the row it floats over.
+constexpr int margenFila = 16;
+constexpr QMargins relleno {margenLados, margenAlto, margenLados, margenAlto};
+constexpr int formato = Qt::AlignCenter | Qt::TextWordWrap;
 
 } // namespace
 
@@ -51,8 +57,13 @@ void CapsulaAviso::mostrar(const std::optional<QString> &texto)
 QSize CapsulaAviso::sizeHint() const
 {
     const QFontMetrics medidas(font());
-    return {medidas.horizontalAdvance(m_texto) + 2 * margenLados,
-            medidas.height() + 2 * margenAlto};
+    // One line while it fits the row it floats over; a longer notice, or one with its own line
+    // breaks, takes the lines it needs instead of running past the capsule's edges.
+    int ancho = medidas.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 0), formato, m_texto).width();
+    if (const QWidget *fila = parentWidget())
+        ancho = std::min(ancho, fila->width() - 2 * margenFila - 2 * margenLados);
+    const QRect texto = medidas.boundingRect(QRect(0, 0, std::max(ancho, 1), 0), formato, m_texto);
+    return QSize(std::max(ancho, texto.width()), texto.height()).grownBy(relleno);
 }
 
 void CapsulaAviso::paintEvent(QPaintEvent *)
@@ -62,11 +73,12 @@ void CapsulaAviso::paintEvent(QPaintEvent *)
     QColor fondo = QColor::fromRgbF(0.1f, 0.1f, 0.1f);
     fondo.setAlphaF(0.92f);
     QPainterPath capsula;
-    const qreal radio = height() / 2.0;
+    // A capsule on one line; with more, a rectangle with the same rounded ends' radius.
+    const qreal radio = std::min(height(), fontMetrics().height() + 2 * margenAlto) / 2.0;
     capsula.addRoundedRect(QRectF(rect()), radio, radio);
     pintor.fillPath(capsula, fondo);
     pintor.setPen(Qt::white);
-    pintor.drawText(rect(), Qt::AlignCenter, m_texto);
+    pintor.drawText(rect().marginsRemoved(relleno), formato, m_texto);
 }
 
 void CapsulaAviso::fundir(double hasta)

@@ -7,8 +7,8 @@
 #include "editor/AccionesEditor.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
-#include "editor/PreferenciasEditor.h"
 #include "editor/EditorTexto.h"
+#include "editor/PreferenciasEditor.h"
 #include "texto/Paginacion.h"
 #include "texto/VistaGuion.h"
 
@@ -29,6 +29,8 @@
 using E = EntornoSesion;
 using VentanaEditor::hijo;
 using namespace std::chrono_literals;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -360,6 +362,54 @@ private Q_SLOTS:
         QCOMPARE(vistos.first(), std::make_tuple(true, true, QStringLiteral("Importando…")));
         QCOMPARE(std::get<1>(vistos.last()), false);
         QVERIFY(E::textos(editor->sesion().renglones()).contains("EXT. MUELLE - NOCHE"));
+    }
+
+    // A notice shows whole inside the row: on one line while it fits, on more when it is longer
+    // than the row is wide or breaks lines itself.
+    void elAvisoBreveSeVeEntero_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<bool>("unaLinea");
+        const QString proyecto = u"Se creó el proyecto «La casa de las monedas» con este guion y "
+                                 "se abrió en el navegador."_s;
+        const QString mucho = proyecto
+            + u" También está en tu lista de Brivane, con sus momentos y su logline, y sus "
+              "cambios se verán la próxima vez que abras el guion desde cualquier equipo."_s;
+        QTest::newRow("corto") << u"Hecho."_s << 1000 << true;
+        QTest::newRow("largo en una ventana ancha") << proyecto << 1600 << true;
+        QTest::newRow("más largo que la fila") << mucho << 1000 << false;
+        QTest::newRow("con su salto de línea")
+            << u"Desglose terminado.\nNo hay elementos nuevos."_s << 1000 << false;
+    }
+    void elAvisoBreveSeVeEntero()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, ancho);
+        QFETCH(bool, unaLinea);
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaEditor::abrir(ventana, "Aviso");
+        QVERIFY(editor);
+        ventana.resize(ancho, 700);
+        QWidget *fila = hijo(*editor, "fila");
+        QTRY_VERIFY(fila->width() <= ancho);
+        auto *capsula = editor->findChild<CapsulaAviso *>("avisoBreve");
+        editor->control().avisar(texto);
+        QVERIFY(capsula->isVisible());
+        QVERIFY2(fila->rect().contains(capsula->geometry()),
+                 qPrintable(u"%1 px row, capsule %2..%3"_s.arg(fila->width())
+                                .arg(capsula->x())
+                                .arg(capsula->geometry().right())));
+        const QFontMetrics medidas(capsula->font());
+        const QRect dentro = capsula->rect().marginsRemoved({14, 9, 14, 9});
+        const QRect escrito
+            = medidas.boundingRect(dentro, Qt::AlignCenter | Qt::TextWordWrap, texto);
+        QVERIFY2(dentro.contains(escrito),
+                 qPrintable(u"text %1x%2 in %3x%4"_s.arg(escrito.width())
+                                .arg(escrito.height())
+                                .arg(dentro.width())
+                                .arg(dentro.height())));
+        QCOMPARE(dentro.height() < 2 * medidas.height(), unaLinea);
     }
 
     // `avisar` shows its text on the capsule at the bottom centre of the row, fading in; it goes
