@@ -138,11 +138,11 @@ QHash<QString, FilaEscena> GeneradorAgenda::filasPorId() const
 
 CalendarioRodaje GeneradorAgenda::cal() const
 {
+    // The session's model holds the rows this generator was given. A session that has gone
+    // leaves no script to schedule: the calendar of no lines.
     if (m_sesion)
         return m_sesion->produccion().calendario();
-    ProduccionGuion sinSesion;
-    sinSesion.setFilas(m_filas);
-    return sinSesion.calendario();
+    return CalendarioRodaje({}, {}, {});
 }
 
 bool GeneradorAgenda::puedeIa() const

@@ -4,6 +4,7 @@
 #include "TodasDelGrupo.h"
 #include "editor/ControlEditor.h"
 #include "produccion/CalendarioRodaje.h"
+#include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 
 #include <QFrame>
@@ -47,7 +48,7 @@ void VistaHojaBreakdown::decidirModo()
 {
     if (!m_sesion || !m_control)
         return;
-    const CalendarioRodaje calendario(m_sesion->renglones(), m_sesion->datosConfiguracion(), {});
+    const CalendarioRodaje &calendario = m_sesion->produccion().calendario();
     const QStringList miembros = calendario.miembros(m_escenaId);
     const std::optional<QJsonObject> registro = calendario.grupoDe(m_escenaId);
     std::optional<Grupo> grupo;

@@ -3,6 +3,7 @@
 #include "comun/Error.h"
 #include "plataforma/Escritorio.h"
 #include "produccion/CalendarioRodaje.h"
+#include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 
 #include <QAction>
@@ -68,7 +69,7 @@ QList<QAction *> ControlEditor::accionesGrupo(const QString &escenaId, QObject *
                                     [&escenaId](const Renglon &r) { return r.id == escenaId; });
     if (linea == renglones.cend() || linea->resto.value(u"omitida") == QJsonValue(true))
         return {};
-    const CalendarioRodaje calendario(renglones, sesion->datosConfiguracion(), {});
+    const CalendarioRodaje &calendario = sesion->produccion().calendario();
     const std::optional<QJsonObject> grupo = calendario.grupoDe(escenaId);
     QPointer<ControlEditor> yo(this);
     QList<QAction *> acciones;

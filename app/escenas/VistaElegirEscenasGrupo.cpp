@@ -2,6 +2,7 @@
 
 #include "aplicacion/MotivosControles.h"
 #include "produccion/CalendarioRodaje.h"
+#include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>
@@ -111,7 +112,7 @@ void VistaElegirEscenasGrupo::recalcular()
     if (!sesion_)
         return;
     recalculando_ = true;
-    const CalendarioRodaje calendario(sesion_->renglones(), sesion_->datosConfiguracion(), {});
+    const CalendarioRodaje &calendario = sesion_->produccion().calendario();
     QHash<QString, const Renglon *> lineas;
     for (const Renglon &renglon : sesion_->renglones()) {
         if (!lineas.contains(renglon.id))

@@ -4,6 +4,7 @@
 #include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
 #include "produccion/CalendarioRodaje.h"
+#include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -478,7 +479,7 @@ void VistaEscenasAgrupadas::actualizar()
     agrupar_->setVisible(!soloLectura);
 
     // Listed: records that are not ignored and that some line names.
-    const CalendarioRodaje calendario(sesion.renglones(), configuracion, {});
+    const CalendarioRodaje &calendario = sesion.produccion().calendario();
     QHash<QString, QList<const Renglon *>> miembros;
     QSet<QString> nombrados;
     for (const Renglon &renglon : sesion.renglones()) {

@@ -31,22 +31,6 @@ QString textoDe(const QJsonObject &registro, QStringView clave)
     return valor.isString() ? valor.toString() : QString();
 }
 
-// The first letter of every word in upper case, as month titles stand in the calendar.
-QString conMayusculas(QString texto)
-{
-    bool inicio = true;
-    for (QChar &c : texto) {
-        if (c.isSpace()) {
-            inicio = true;
-            continue;
-        }
-        if (inicio)
-            c = c.toUpper();
-        inicio = false;
-    }
-    return texto;
-}
-
 int numeroDe(QStringView texto, int siNo)
 {
     const std::optional<std::int64_t> n = Numeros::entero(texto);
@@ -180,9 +164,9 @@ QString tituloMesCalendario(const QString &clave)
 {
     const int anio = numeroDe(QStringView(clave).left(4), 2026);
     const int mes = numeroDe(QStringView(clave).right(2), 1);
-    if (mes < 1 || mes > 12 || !QDate(anio, mes, 1, CalendarioRodaje::calendario()).isValid())
-        return clave;
-    return conMayusculas(PatronesFecha::tituloMes(anio, mes));
+    // A key that names no month stays as it is.
+    const QString titulo = ProduccionGuion::tituloMes(anio, mes);
+    return titulo.isEmpty() ? clave : titulo;
 }
 
 QList<PdfReporte::Bloque> bloquesCalendario(const ReportesDatos &datos)

@@ -158,21 +158,19 @@ VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control
 
 void VistaDayOutOfDays::showEvent(QShowEvent *evento)
 {
-    // The scene rows as laid out when the window comes up; not read again while it is open.
+    // The scene rows laid out as the window comes up reach the session's model through the
+    // editor; the table reads the model.
     if (m_control)
-        m_filasIndice = m_control->filasActuales();
+        m_control->filasActuales();
     reconstruir();
     QDialog::showEvent(evento);
 }
 
 CalendarioRodaje VistaDayOutOfDays::calendario() const
 {
-    // The rows the window read came through the editor, which hands them to the model too.
-    if (m_sesion)
-        return m_sesion->produccion().calendario();
-    ProduccionGuion sinSesion;
-    sinSesion.setFilas(m_filasIndice);
-    return sinSesion.calendario();
+    // Every caller holds a session; the rows the window lays out on showing reach the model
+    // through the editor.
+    return m_sesion->produccion().calendario();
 }
 
 std::optional<QString> VistaDayOutOfDays::unidadEfectiva() const

@@ -2,7 +2,6 @@
 
 #include "TableroProduccion.h"
 #include "produccion/DayOutOfDays.h"
-#include "produccion/FilaEscena.h"
 
 #include <QCoroTask>
 
@@ -47,7 +46,6 @@ private:
     void abrirMarcas(int fila, int columna, const QPoint &global);
 
     QString m_etiqueta = QStringLiteral("Reparto");
-    QList<FilaEscena> m_filasIndice;
 
     QListWidget *m_lista = nullptr;
     QLabel *m_titulo = nullptr;

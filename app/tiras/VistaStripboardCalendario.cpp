@@ -92,7 +92,7 @@ void VistaStripboardCalendario::construir()
     connect(m_exportar, &QPushButton::clicked, this, [this] {
         if (!m_sesion)
             return;
-        ExportarStripboard::calendario(m_sesion, calendario(fuentes()), m_filas,
+        ExportarStripboard::calendario(m_sesion, calendario(), m_filas,
                                        m_unidad.isEmpty() ? std::nullopt : std::optional(m_unidad));
     });
     fila->addWidget(m_exportar);
@@ -185,19 +185,14 @@ SC::Fuentes VistaStripboardCalendario::fuentes() const
     return f;
 }
 
-CalendarioRodaje VistaStripboardCalendario::calendario(const SC::Fuentes &datos) const
+CalendarioRodaje VistaStripboardCalendario::calendario() const
 {
-    // The board's sources are the session's lines and configuration, so the session's model
-    // answers; a source that differs (none is made so today) gets a model of its own.
-    if (m_sesion && datos.renglones == m_sesion->produccion().renglones()
-        && datos.configuracion == m_sesion->produccion().configuracion()
-        && octavos() == m_sesion->produccion().octavos())
-        return m_sesion->produccion().calendario();
-    ProduccionGuion propio;
-    propio.setRenglones(datos.renglones);
-    propio.setConfiguracion(datos.configuracion);
-    propio.setFilas(m_filas);
-    return propio.calendario();
+    // The session's calendar, its strips weighed by the rows the board took when it showed:
+    // a scene laid out since takes no room until the board shows again. Every caller holds a
+    // session.
+    CalendarioRodaje calendario = m_sesion->produccion().calendario();
+    calendario.octavos = octavos();
+    return calendario;
 }
 
 void VistaStripboardCalendario::mostrar()
@@ -205,7 +200,7 @@ void VistaStripboardCalendario::mostrar()
     if (!m_sesion || !m_control)
         return;
     m_datos = fuentes();
-    m_cal.emplace(calendario(m_datos));
+    m_cal.emplace(calendario());
     m_miembros = MiembrosEscenas(m_datos.renglones, m_datos.configuracion);
     m_todos = m_cal->todos();
     const QList<QJsonObject> unidades = Desglose::unidades(m_datos.configuracion);
@@ -297,8 +292,7 @@ QWidget *VistaStripboardCalendario::filaStrip(const SC::Fila &fila, QWidget *pad
         *strip, *m_control, m_unidadesMostradas, [this, escena] { abrirHoja(escena); }, padre);
     // Cast or location unavailable that day: the badge sits 4 px in at the top left.
     const Disponibilidad::Conflictos conflictos = m_sesion->disponibilidad().conflictos(
-        m_miembros.de(item.escenaId.value_or(escena)),
-        fila.fecha, m_datos.catalogo);
+        m_miembros.de(item.escenaId.value_or(escena)), fila.fecha, m_datos.catalogo);
     if (!conflictos.vacio()) {
         auto *marca = new MarcaConflicto(fila.fecha, conflictos, tira);
         marca->setObjectName(QStringLiteral("conflicto"));
@@ -342,10 +336,9 @@ QStringList VistaStripboardCalendario::idsFilas() const
 {
     if (!m_sesion)
         return {};
-    const SC::Fuentes datos = fuentes();
+    const CalendarioRodaje cal = calendario();
     QStringList ids;
-    for (const SC::Fila &f :
-         SC::filasDe(calendario(datos), Desglose::unidades(datos.configuracion), m_unidad))
+    for (const SC::Fila &f : SC::filasDe(cal, Desglose::unidades(cal.configuracion), m_unidad))
         ids.append(f.id());
     return ids;
 }
@@ -431,9 +424,8 @@ bool VistaStripboardCalendario::soltar(const QString &texto, const QString &fech
 {
     if (!m_sesion || !m_control || m_sesion->soloLectura())
         return false;
-    const SC::Fuentes datos = fuentes();
     QSet<QString> items;
-    for (const CalendarioRodaje::Item &item : calendario(datos).todos())
+    for (const CalendarioRodaje::Item &item : calendario().todos())
         items.insert(item.id);
     const QStringList ids = SC::idsSoltados(texto, items, destino);
     if (ids.isEmpty())
@@ -452,7 +444,7 @@ void VistaStripboardCalendario::abrirBanner(const QString &id)
 {
     if (!m_sesion || !m_control || m_banner)
         return;
-    const CalendarioRodaje cal = calendario(fuentes());
+    const CalendarioRodaje cal = calendario();
     const QPointer<ControlEditor> control = m_control;
     const QHash<QString, qint64> mapa = octavos();
     // A read-only script still shows the editor; the controller writes none of its changes.

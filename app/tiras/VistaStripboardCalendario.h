@@ -50,7 +50,8 @@ protected:
 private:
     void construir();
     void mostrar() override;
-    CalendarioRodaje calendario(const StripboardCalendario::Fuentes &datos) const;
+    // The calendar the board shows and exports.
+    CalendarioRodaje calendario() const;
     // The frame of the shown row at that index, made when it scrolls into view.
     QWidget *crearMarco(qsizetype indice, QWidget *padre);
     QWidget *crearFila(const StripboardCalendario::Fila &fila, QWidget *padre);
