@@ -56,9 +56,13 @@ PropuestaAgenda::Armado armado(const CalendarioHostil::Calendario &c)
     QHash<QString, FilaEscena> filas;
     for (const FilaEscena &fila : c.filas)
         filas.insert(fila.id, fila);
-    return PropuestaAgenda::armar(c.cal, todo(), 1, {}, {}, filas, c.catalogo, {},
-                                  {QStringLiteral("COMIDA"), QStringLiteral("Día :numero")}, {},
-                                  CalendarioHostil::motorEnTurno());
+    return PropuestaAgenda::armar(
+        {.cal = c.cal,
+         .opciones = todo(),
+         .filas = filas,
+         .catalogo = c.catalogo,
+         .textos = {QStringLiteral("COMIDA"), QStringLiteral("Día :numero")},
+         .motor = CalendarioHostil::motorEnTurno()});
 }
 
 void BM_Movibles(benchmark::State &estado)
@@ -231,11 +235,16 @@ void BM_ArmarProduccionGenerada(benchmark::State &estado)
               estado.ResumeTiming();
               return resultado;
           };
+    const PropuestaAgenda::Entrada entrada {
+        .cal = *g.cal,
+        .filas = g.filas,
+        .catalogo = g.catalogo,
+        .textos = {QStringLiteral("COMIDA"), QStringLiteral("Día :numero")},
+        .disponible = [](const CalendarioRodaje::Item &, const QString &) { return true; },
+        .motor = observado,
+    };
     for (auto _ : estado) {
-        const PropuestaAgenda::Armado armado = PropuestaAgenda::armar(
-            *g.cal, PropuestaAgenda::Opciones {}, 1, {}, {}, g.filas, g.catalogo, {},
-            {QStringLiteral("COMIDA"), QStringLiteral("Día :numero")},
-            [](const CalendarioRodaje::Item &, const QString &) { return true; }, observado);
+        const PropuestaAgenda::Armado armado = PropuestaAgenda::armar(entrada);
         if (!armado.propuesta) {
             estado.SkipWithError(qPrintable(armado.fallo.value_or(QString())));
             return;

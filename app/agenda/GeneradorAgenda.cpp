@@ -320,14 +320,21 @@ QCoro::Task<std::optional<PropuestaAgenda>> GeneradorAgenda::generar(qint64 semi
               return AgendaRodaje::agendar(strips, dias, libre, prioridad, semillaMotor,
                                            iteraciones, iteraciones ? 3600000 : 4000, control);
           };
-    const QHash<QString, FilaEscena> filas = filasPorId();
-    const QHash<QString, AgendaRodaje::Coordenadas> coordenadas
-        = m_coordenadas.value_or(QHash<QString, AgendaRodaje::Coordenadas>());
+    const PropuestaAgenda::Entrada entrada {
+        .cal = calendario,
+        .opciones = opciones,
+        .semilla = semilla,
+        .duraciones = duraciones,
+        .resumenes = resumenes,
+        .filas = filasPorId(),
+        .catalogo = catalogo,
+        .coordenadas = m_coordenadas.value_or(QHash<QString, AgendaRodaje::Coordenadas>()),
+        .textos = textos,
+        .disponible = disponible,
+        .motor = motor,
+    };
     setProgreso(-1);
-    m_construccion = QtConcurrent::run([=] {
-        return PropuestaAgenda::armar(calendario, opciones, semilla, duraciones, resumenes, filas,
-                                      catalogo, coordenadas, textos, disponible, motor);
-    });
+    m_construccion = QtConcurrent::run([entrada] { return PropuestaAgenda::armar(entrada); });
     const QFuture<PropuestaAgenda::Armado> construccion = m_construccion;
     const PropuestaAgenda::Armado armado = co_await construccion;
     if (!sigue() || parada->stop_requested()) {

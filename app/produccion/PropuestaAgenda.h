@@ -130,15 +130,11 @@ struct PropuestaAgenda
 
     // The proposal, or the text that says why there is none.
     struct Armado;
-    // Builds a proposal for the calendar. It reads only the values it is given, so it may run
-    // on any thread; without a `motor`, the engine runs as `motor()` gives it.
-    static Armado armar(const CalendarioRodaje &cal, const Opciones &opciones, qint64 semilla,
-                        const QHash<QString, Duracion> &duraciones,
-                        const QHash<QString, QString> &resumenes,
-                        const QHash<QString, FilaEscena> &filas, const QList<QJsonObject> &catalogo,
-                        const QHash<QString, AgendaRodaje::Coordenadas> &coordenadas,
-                        const Textos &textos, const Disponible &disponible,
-                        const Motor &motor = {});
+    // Everything one build reads, as copies.
+    struct Entrada;
+    // Builds a proposal for the calendar. It reads only the input it is given, so it may run on
+    // any thread.
+    static Armado armar(const Entrada &entrada);
     // The engine's strip of a calendar strip: its time, eighths, set, location and cast.
     static AgendaRodaje::Strip stripDe(const CalendarioRodaje &cal,
                                        const CalendarioRodaje::Item &item,
@@ -152,6 +148,27 @@ struct PropuestaAgenda
     // and the times and summaries the lines lack. The same proposal on two calendars built
     // from the same lines gives equal calendars.
     void aplicar(CalendarioRodaje &cal) const;
+};
+
+struct PropuestaAgenda::Entrada
+{
+    CalendarioRodaje cal;
+    Opciones opciones;
+    qint64 semilla = 1;
+    // The scenes' shooting times and summaries the proposal brings, by scene id.
+    QHash<QString, Duracion> duraciones;
+    QHash<QString, QString> resumenes;
+    // The laid-out scene rows by scene id: set, time of day and number.
+    QHash<QString, FilaEscena> filas;
+    // The breakdown catalogue, for the cast of each strip.
+    QList<QJsonObject> catalogo;
+    // Where each catalogued location is, by its id.
+    QHash<QString, AgendaRodaje::Coordenadas> coordenadas;
+    Textos textos;
+    // None: every strip is available on every day.
+    Disponible disponible;
+    // None: the engine as `motor()` gives it.
+    Motor motor;
 };
 
 struct PropuestaAgenda::Armado

@@ -337,8 +337,12 @@ private Q_SLOTS:
                   return AgendaRodaje::agendar(s, d, disponible, prioridad, semilla, 300, 600000);
               };
         const PropuestaAgenda::Armado armado
-            = PropuestaAgenda::armar(cal, opciones, 1, {}, {}, filas, produccion.catalogo, {},
-                                     {u"COMIDA"_s, u"Día :numero"_s}, {}, motor);
+            = PropuestaAgenda::armar({.cal = cal,
+                                      .opciones = opciones,
+                                      .filas = filas,
+                                      .catalogo = produccion.catalogo,
+                                      .textos = {u"COMIDA"_s, u"Día :numero"_s},
+                                      .motor = motor});
         QVERIFY2(armado.propuesta, qPrintable(armado.fallo.value_or(QString())));
         const PropuestaAgenda propuesta = *armado.propuesta;
         QVERIFY(!propuesta.asignaciones.isEmpty());

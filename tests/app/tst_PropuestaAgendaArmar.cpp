@@ -82,8 +82,14 @@ PropuestaAgenda::Armado armar(const CalendarioRodaje &cal, const Opciones &opcio
                               const QHash<QString, PropuestaAgenda::Duracion> &duraciones = {},
                               const QHash<QString, AgendaRodaje::Coordenadas> &coordenadas = {})
 {
-    return PropuestaAgenda::armar(cal, opciones, 1, duraciones, {}, filas, catalogo, coordenadas,
-                                  textos, {}, motor.funcion());
+    return PropuestaAgenda::armar({.cal = cal,
+                                   .opciones = opciones,
+                                   .duraciones = duraciones,
+                                   .filas = filas,
+                                   .catalogo = catalogo,
+                                   .coordenadas = coordenadas,
+                                   .textos = textos,
+                                   .motor = motor.funcion()});
 }
 
 Opciones opciones(const QString &alcance = u"por-asignar"_s)

@@ -2,8 +2,8 @@
 
 #include "CalendarioHostil.h"
 
-#include "produccion/Desglose.h"
 #include "produccion/DayOutOfDays.h"
+#include "produccion/Desglose.h"
 
 #include "RegistroPruebas.h"
 
@@ -814,8 +814,12 @@ private Q_SLOTS:
                          descritos(referencia::movibles(cal, o)));
 
                 const PropuestaAgenda::Armado nuevo
-                    = PropuestaAgenda::armar(cal, o, 1, {}, {}, filas, c.catalogo, {}, textos, {},
-                                             CalendarioHostil::motorEnTurno());
+                    = PropuestaAgenda::armar({.cal = cal,
+                                              .opciones = o,
+                                              .filas = filas,
+                                              .catalogo = c.catalogo,
+                                              .textos = textos,
+                                              .motor = CalendarioHostil::motorEnTurno()});
                 const PropuestaAgenda::Armado viejo
                     = referencia::armar(cal, o, 1, {}, {}, filas, c.catalogo, {}, textos, {},
                                         CalendarioHostil::motorEnTurno());
