@@ -2,6 +2,7 @@
 
 #include "ListaSugerencias.h"
 #include "SugerenciasFlotantes.h"
+#include "comun/Blancos.h"
 #include "plataforma/Iconos.h"
 
 #include <QFocusEvent>
@@ -21,11 +22,6 @@ constexpr int esperaFoco = 200; // ms
 // Outside a host the list hangs this far below the field's top edge, or 2 px below its bottom
 // edge when the field is taller than usual.
 constexpr int caidaLista = 26;
-
-bool esBlancoDeConsulta(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
 
 // Letter case and accents ignored, with no locale: the text decomposed, its combining marks
 // dropped and the rest case-folded.
@@ -87,13 +83,7 @@ CampoConSugerencias::~CampoConSugerencias()
 
 QStringList CampoConSugerencias::coincidencias(const QString &texto, const QStringList &sugerencias)
 {
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && esBlancoDeConsulta(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && esBlancoDeConsulta(texto.at(fin - 1)))
-        --fin;
-    const QString consulta = plegado(texto.mid(inicio, fin - inicio));
+    const QString consulta = plegado(Blancos::sinEspaciosNiTabuladores(texto));
     if (consulta.isEmpty())
         return {};
     QStringList alPrincipio;

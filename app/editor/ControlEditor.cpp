@@ -1,5 +1,6 @@
 #include "ControlEditor.h"
 
+#include "comun/Blancos.h"
 #include "produccion/ProduccionGuion.h"
 
 #include "Busqueda.h"
@@ -70,21 +71,6 @@ double limitarZoom(double porcentaje)
 bool verdadero(const QJsonObject &resto, const QString &clave)
 {
     return resto.value(clave).isBool() && resto.value(clave).toBool();
-}
-
-// Trims spaces and tabs only; line breaks stay.
-QString recortarBlancos(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
 }
 
 QAction *agregarElemento(QMenu &menu, const QString &titulo, std::function<void()> accion)
@@ -479,7 +465,7 @@ void ControlEditor::editarNumeroEscena()
         = Escritorio::actual().pedirTexto(tr("Número de escena:"), actual);
     if (!respuesta || !escuchado(&ControlEditor::cambioRenglonPedido))
         return;
-    const QString numero = recortarBlancos(*respuesta);
+    const QString numero = Blancos::sinEspaciosNiTabuladores(*respuesta);
     cambiarRenglon(escena->id, [numero](Renglon &linea) {
         linea.resto.insert(QStringLiteral("numero_escena"),
                            numero.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(numero));

@@ -1,5 +1,6 @@
 #include "CuadroZoom.h"
 
+#include "comun/Blancos.h"
 #include "editor/ControlEditor.h"
 
 #include <QFontDatabase>
@@ -29,16 +30,7 @@ CuadroZoom::CuadroZoom(ControlEditor &control, QWidget *padre)
 
 std::optional<double> CuadroZoom::leer(const QString &borrador)
 {
-    qsizetype inicio = 0;
-    qsizetype fin = borrador.size();
-    auto esBlanco = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-    };
-    while (inicio < fin && esBlanco(borrador.at(inicio)))
-        ++inicio;
-    while (fin > inicio && esBlanco(borrador.at(fin - 1)))
-        --fin;
-    const QString numero = borrador.mid(inicio, fin - inicio);
+    const QString numero = Blancos::sinEspaciosNiTabuladores(borrador);
     // The locale reader forgives white space of its own; what is left here must be digits.
     if (numero.isEmpty() || numero.front().isSpace() || numero.back().isSpace())
         return std::nullopt;

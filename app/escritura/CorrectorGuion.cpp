@@ -1,5 +1,6 @@
 #include "CorrectorGuion.h"
 
+#include "comun/Blancos.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "sesion/SesionGuion.h"
@@ -18,16 +19,6 @@ QString primeraMayuscula(const QString &palabra)
     // The first character, not the first code unit: a letter outside the basic plane is two.
     const qsizetype largo = palabra.at(0).isHighSurrogate() && palabra.size() > 1 ? 2 : 1;
     return palabra.left(largo).toUpper() + palabra.mid(largo);
-}
-
-QString recortar(QString palabra)
-{
-    // Spaces and tabs only: a line break is part of what was given.
-    while (!palabra.isEmpty() && (palabra.front() == u' ' || palabra.front() == u'\t'))
-        palabra.remove(0, 1);
-    while (!palabra.isEmpty() && (palabra.back() == u' ' || palabra.back() == u'\t'))
-        palabra.chop(1);
-    return palabra;
 }
 
 bool conLetra(QStringView texto)
@@ -205,7 +196,7 @@ void CorrectorGuion::aplicar()
 void CorrectorGuion::aceptar(const QStringList &palabras)
 {
     for (const QString &palabra : palabras) {
-        const QString limpia = recortar(palabra).toLower();
+        const QString limpia = Blancos::sinEspaciosNiTabuladores(palabra).toLower();
         if (!limpia.isEmpty())
             m_aceptadas.insert(limpia);
     }

@@ -1,4 +1,5 @@
 #include "Sprint.h"
+#include "comun/Blancos.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -135,18 +136,10 @@ QString Sprint::formatoTiempo(double ms)
 
 std::optional<int> Sprint::minutosValidos(const QString &texto)
 {
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    if (inicio == fin)
+    const QStringView recortado = Blancos::sinEspaciosNiTabuladores(QStringView(texto));
+    if (recortado.isEmpty())
         return std::nullopt;
-    const QByteArray bytes = texto.mid(inicio, fin - inicio).toUtf8();
+    const QByteArray bytes = recortado.toUtf8();
     // The C locale, whatever the user's: a decimal point, never a comma.
     static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
     char *resto = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ajustes/VistaConfiguracion.h"
 #include "aplicacion/MotivosControles.h"
+#include "comun/Blancos.h"
 #include "escritura/CorrectorGuion.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "sesion/ConfiguracionGuion.h"
@@ -146,12 +147,7 @@ QString VistaConfigOrtografia::nombre(const QString &codigo)
 
 QList<QPair<QString, QString>> VistaConfigOrtografia::visibles(const QString &filtro)
 {
-    QString buscado = filtro;
-    while (!buscado.isEmpty() && (buscado.front() == u' ' || buscado.front() == u'\t'))
-        buscado.remove(0, 1);
-    while (!buscado.isEmpty() && (buscado.back() == u' ' || buscado.back() == u'\t'))
-        buscado.chop(1);
-    buscado = buscado.toLower();
+    const QString buscado = Blancos::sinEspaciosNiTabuladores(filtro).toLower();
     if (buscado.isEmpty())
         return todos();
     QList<QPair<QString, QString>> filas;

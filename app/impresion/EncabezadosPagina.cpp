@@ -1,5 +1,6 @@
 #include "EncabezadosPagina.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "texto/EstiloGuion.h"
 
@@ -64,20 +65,6 @@ QString sinAcentos(const QString &palabra)
         if (c.category() != QChar::Mark_NonSpacing)
             resultado.append(c);
     return resultado;
-}
-
-QString recortarEspacios(const QString &texto)
-{
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
 }
 
 QString comoTexto(const QJsonValue &valor)
@@ -228,7 +215,7 @@ QString texto(const QString &plantilla, const Datos &datos, bool soloRevision)
         desde = coincidencia.capturedEnd();
     }
     resultado.append(QStringView(fuente).mid(desde));
-    return recortarEspacios(resultado);
+    return Blancos::sinEspaciosNiTabuladores(resultado);
 }
 
 QList<Casilla> casillas(int pagina, const QJsonObject &configuracion, Datos datos)

@@ -1,5 +1,6 @@
 #include "LectorPortada.h"
 
+#include "comun/Blancos.h"
 #include "impresion/Portada.h"
 #include "texto/EstiloGuion.h"
 
@@ -20,17 +21,6 @@ bool esNombreDeEtiqueta(QChar c)
 bool esBlanco(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c.isSpace();
-}
-
-QString sinEspaciosNiTabuladores(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && (texto.at(inicio) == u' ' || texto.at(inicio) == u'\t'))
-        ++inicio;
-    while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
 }
 
 // Which faces a family really has, by the face fontconfig serves for it: "Courier New" is
@@ -384,8 +374,8 @@ QMap<QString, QString> LectorPortada::estilo(const QString &atributos)
         const qsizetype dosPuntos = pieza.indexOf(u':', 1);
         if (dosPuntos < 1 || dosPuntos + 1 >= pieza.size())
             continue;
-        const QString nombre = sinEspaciosNiTabuladores(pieza.left(dosPuntos)).toLower();
-        const QString dato = sinEspaciosNiTabuladores(pieza.mid(dosPuntos + 1)).toLower();
+        const QString nombre = Blancos::sinEspaciosNiTabuladores(pieza.left(dosPuntos)).toLower();
+        const QString dato = Blancos::sinEspaciosNiTabuladores(pieza.mid(dosPuntos + 1)).toLower();
         propiedades.insert(nombre, dato);
     }
     return propiedades;

@@ -1,5 +1,6 @@
 #include "Sides.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "comun/Idioma.h"
 #include "produccion/Desglose.h"
@@ -24,24 +25,9 @@ QString tr(const char *texto)
 const QString tipoEncabezado = QStringLiteral("scene_heading");
 const QString tipoPersonaje = QStringLiteral("character");
 
-// Only spaces and tabs: a line break inside a heading stays.
-QString recortar(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
-
 QString normalizarNumero(const QString &numero)
 {
-    return recortar(numero).toUpper();
+    return Blancos::sinEspaciosNiTabuladores(numero).toUpper();
 }
 
 QStringList ordenados(const QSet<QString> &nombres)
@@ -69,7 +55,7 @@ Escena cerrar(const Renglon &encabezado, QSet<QString> nombres, qsizetype constr
     escena.id = encabezado.id;
     escena.numero = numeros.contains(encabezado.id) ? numeros.value(encabezado.id)
                                                     : QString::number(construidas + 1);
-    escena.encabezado = recortar(encabezado.texto());
+    escena.encabezado = Blancos::sinEspaciosNiTabuladores(encabezado.texto());
     escena.omitida = encabezado.resto.value(u"omitida").toBool(false);
     escena.personajes = ordenados(nombres);
     return escena;

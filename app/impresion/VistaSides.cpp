@@ -1,5 +1,6 @@
 #include "VistaSides.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "comun/GuardadoSeguro.h"
 #include "comun/Idioma.h"
@@ -48,17 +49,6 @@ QString tr(const char *texto)
 }
 
 constexpr int largoMarca = 60;
-
-QString recortar(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && (texto.at(inicio) == u' ' || texto.at(inicio) == u'\t'))
-        ++inicio;
-    while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
 
 QLabel *titulo(const QString &texto)
 {
@@ -433,14 +423,15 @@ void VistaSides::marcarRango()
 bool VistaSides::listas() const
 {
     return !m_seleccion.isEmpty()
-        && (!m_conMarca->isChecked() || !recortar(m_marca->text()).isEmpty());
+        && (!m_conMarca->isChecked()
+            || !Blancos::sinEspaciosNiTabuladores(m_marca->text()).isEmpty());
 }
 
 QString VistaSides::pie() const
 {
     if (m_seleccion.isEmpty())
         return tr("Elige al menos una escena.");
-    if (m_conMarca->isChecked() && recortar(m_marca->text()).isEmpty())
+    if (m_conMarca->isChecked() && Blancos::sinEspaciosNiTabuladores(m_marca->text()).isEmpty())
         return tr("Escribe el texto de la marca de agua.");
     QStringList numeros;
     for (const Sides::Escena &escena : m_escenas) {
@@ -553,7 +544,7 @@ QCoro::Task<QString> VistaSides::generar()
         opciones.escenas = m_seleccion;
         opciones.encabezado = Sides::encabezado(m_sesion->titulo(), numeros, personaje);
         if (m_conMarca->isChecked())
-            opciones.marca = recortar(m_marca->text());
+            opciones.marca = Blancos::sinEspaciosNiTabuladores(m_marca->text());
         opciones.resaltar = personaje;
         pdf = PdfGuion::crear(*m_sesion, *m_control, opciones);
     }

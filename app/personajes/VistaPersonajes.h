@@ -130,8 +130,6 @@ private:
     CampoFicha *campoFicha(const QString &clave, const QString &valor,
                            const CampoFicha::Opciones &opciones,
                            std::function<void(const QString &)> escribir, QWidget *padre);
-    // Spaces and tabs cut from both ends; a line break is part of the text.
-    static QString sinBlancos(const QString &texto);
     // The character of that name as the window now holds it.
     std::optional<Personaje> actual(const QString &nombre) const;
     QWidget *editorMomento(const Personaje &p, QWidget *padre);

@@ -5,6 +5,7 @@
 #include "EstiloFicha.h"
 #include "aplicacion/MotivosControles.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "sesion/SesionGuion.h"
 
@@ -28,20 +29,6 @@ QString claveMomento(const QString &id)
 }
 
 } // namespace
-
-QString VistaPersonajes::sinBlancos(const QString &texto)
-{
-    qsizetype desde = 0;
-    qsizetype hasta = texto.size();
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (desde < hasta && blanco(texto.at(desde)))
-        ++desde;
-    while (hasta > desde && blanco(texto.at(hasta - 1)))
-        --hasta;
-    return texto.mid(desde, hasta - desde);
-}
 
 QList<std::pair<QString, QString>> VistaPersonajes::escenasParaElegir(const Personaje &p) const
 {
@@ -89,7 +76,7 @@ void VistaPersonajes::guardarMomento(const Personaje &p)
 {
     if (!m_e.momentoNuevo)
         return;
-    const QString texto = sinBlancos(m_e.momentoNuevo->texto);
+    const QString texto = Blancos::sinEspaciosNiTabuladores(m_e.momentoNuevo->texto);
     if (texto.isEmpty()) {
         m_e.momentoNuevo->error = tr("Escribe qué pasa en ese momento.");
         Q_EMIT m_e.cambiado();
@@ -224,7 +211,7 @@ QWidget *VistaPersonajes::filaMomento(const Personaje &p, const Personaje::Momen
         p.nombre + u"\x1f"_s + u"momento:"_s + m.id, m.texto, opciones,
         [this, p, m](const QString &escrito) {
             // A moment is never emptied from its row: the remove button deletes it.
-            const QString limpio = sinBlancos(escrito);
+            const QString limpio = Blancos::sinEspaciosNiTabuladores(escrito);
             if (!limpio.isEmpty())
                 escribirMomento(p, m.id, m.escena, limpio);
         },

@@ -5,6 +5,7 @@
 
 #include "EstiloFicha.h"
 
+#include "comun/Blancos.h"
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
 #include "editor/ControlEditor.h"
@@ -60,7 +61,7 @@ QFrame *linea(QWidget *padre)
 
 void VistaPersonajes::agregarCampo()
 {
-    const QString t = sinBlancos(m_nuevoCampo);
+    const QString t = Blancos::sinEspaciosNiTabuladores(m_nuevoCampo);
     if (t.isEmpty()) {
         m_errorCampo = tr("Escribe el nombre del campo.");
     } else if (m_e.config.campos.size() >= maximoCampos) {

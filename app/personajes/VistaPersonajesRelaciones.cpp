@@ -4,6 +4,7 @@
 
 #include "EstiloFicha.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "inicio/Plural.h"
 #include "sesion/SesionGuion.h"
@@ -85,8 +86,9 @@ void VistaPersonajes::guardarRelacion(const Personaje &p)
     const EstadoPersonajes::Borrador borrador = *m_e.relacionNueva;
     m_e.relacionNueva.reset();
     escribir(p.nombre,
-             QJsonObject {{claveRelacion(nuevoId()),
-                           relacion(borrador.primero, sinBlancos(borrador.texto))}});
+             QJsonObject {
+                 {claveRelacion(nuevoId()),
+                  relacion(borrador.primero, Blancos::sinEspaciosNiTabuladores(borrador.texto))}});
     Q_EMIT m_e.cambiado();
 }
 

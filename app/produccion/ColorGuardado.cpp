@@ -1,5 +1,6 @@
 #include "ColorGuardado.h"
 
+#include "comun/Blancos.h"
 #include "comun/Numeros.h"
 
 #include <QList>
@@ -9,20 +10,6 @@
 #include <cctype>
 
 namespace {
-
-QString sinBlancosAlBorde(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
 
 qreal acotar(qreal valor)
 {
@@ -73,7 +60,7 @@ std::optional<QColor> leer(const QString &texto)
 {
     if (texto.isNull())
         return std::nullopt;
-    const QString limpio = sinBlancosAlBorde(texto).toLower();
+    const QString limpio = Blancos::sinEspaciosNiTabuladores(texto).toLower();
     if (limpio.isEmpty())
         return std::nullopt;
     if (limpio.startsWith(QLatin1String("rgb")))

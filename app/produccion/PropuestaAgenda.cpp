@@ -1,5 +1,6 @@
 #include "PropuestaAgenda.h"
 
+#include "comun/Blancos.h"
 #include "produccion/Desglose.h"
 
 #include <algorithm>
@@ -236,13 +237,7 @@ QStringList PropuestaAgenda::sinResumen(const CalendarioRodaje &cal, const QList
         const Renglon *linea = primeraLinea(cal, id);
         const QJsonValue resumen = linea ? linea->resto.value(u"resumen") : QJsonValue();
         const QString guardado = resumen.toString();
-        QStringView texto = guardado;
-        // Only spaces and tabs are trimmed.
-        while (!texto.isEmpty() && (texto.front() == u' ' || texto.front() == u'\t'))
-            texto = texto.mid(1);
-        while (!texto.isEmpty() && (texto.back() == u' ' || texto.back() == u'\t'))
-            texto.chop(1);
-        if (!resumen.isString() || texto.isEmpty())
+        if (!resumen.isString() || Blancos::sinEspaciosNiTabuladores(guardado).isEmpty())
             ids.append(id);
     }
     return ids;

@@ -1,5 +1,6 @@
 #include "PropuestaAgenda.h"
 
+#include "comun/Blancos.h"
 #include "comun/Numeros.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/Desglose.h"
@@ -25,18 +26,6 @@ QString tr(const char *texto)
 std::optional<QString> textoArmado(const QJsonValue &valor)
 {
     return valor.isString() ? std::optional<QString>(valor.toString()) : std::nullopt;
-}
-
-// Spaces and tabs off both ends; other blanks are part of the text.
-QString recortado(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && (texto.at(inicio) == u' ' || texto.at(inicio) == u'\t'))
-        ++inicio;
-    while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
 }
 
 const Renglon *primeraLineaArmado(const CalendarioRodaje &cal, const QString &id)
@@ -520,7 +509,8 @@ AgendaRodaje::Strip PropuestaAgenda::stripDe(
     strip.momento
         = AgendaRodaje::momentoDe(conFila ? std::optional<QString>(fila->tiempo) : std::nullopt);
     strip.exterior = conFila && fila->prefijo.toUpper().contains(u"EXT");
-    const QString set = conFila ? recortado(fila->locacion).toUpper() : QString();
+    const QString set
+        = conFila ? Blancos::sinEspaciosNiTabuladores(fila->locacion).toUpper() : QString();
     strip.set = set.isEmpty() ? QStringLiteral("strip ") + item.id : set;
     const std::optional<QString> locacion
         = linea ? textoArmado(linea->resto.value(u"locacionCatalogoId")) : std::nullopt;
@@ -555,8 +545,9 @@ AgendaRodaje::Strip PropuestaAgenda::stripDe(
                 const std::optional<QString> nombre
                     = registro ? textoArmado(registro->value(u"nombre")) : std::nullopt;
                 actor = QStringLiteral("nombre:")
-                    + recortado(nombre.value_or(
-                                    textoArmado(elemento.value(u"texto")).value_or(QString())))
+                    + Blancos::sinEspaciosNiTabuladores(
+                          nombre.value_or(
+                              textoArmado(elemento.value(u"texto")).value_or(QString())))
                           .toUpper();
             }
             reparto.insert(actor, AgendaRodaje::Actor {actor, pesoDe(registro)});

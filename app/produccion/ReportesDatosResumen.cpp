@@ -1,5 +1,6 @@
 #include "ReportesDatos.h"
 
+#include "comun/Blancos.h"
 #include "comun/Idioma.h"
 #include "comun/Numeros.h"
 #include "produccion/DayOutOfDays.h"
@@ -294,15 +295,9 @@ const QList<ReportesDatos::Caja> &ReportesDatos::cajasBreakdown()
 
 qint64 ReportesDatos::cantidadExtras(const QString &texto)
 {
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && (texto.at(inicio) == u' ' || texto.at(inicio) == u'\t'))
-        ++inicio;
-    while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
-        --fin;
     // The leading run of numbers is taken by code point, so digits beyond the basic plane count
     // as part of it and make it unreadable.
-    const QList<uint> puntos = QStringView(texto).mid(inicio, fin - inicio).toUcs4();
+    const QList<uint> puntos = Blancos::sinEspaciosNiTabuladores(QStringView(texto)).toUcs4();
     QString digitos;
     for (uint punto : puntos) {
         if (!QChar::isNumber(char32_t(punto)))

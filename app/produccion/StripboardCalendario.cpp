@@ -1,6 +1,7 @@
 #include "StripboardCalendario.h"
 #include "ProduccionGuion.h"
 
+#include "comun/Blancos.h"
 #include "produccion/FilaEscena.h"
 #include "produccion/ReportesDatos.h"
 
@@ -154,12 +155,7 @@ QString finDeDia(const QString &fecha, const QList<CalendarioRodaje::Item> &todo
 QStringList buscar(const QString &busqueda, const QList<Fila> &filas,
                    const CalendarioRodaje &calendario, const Fuentes &fuentes)
 {
-    QString consulta = busqueda;
-    while (!consulta.isEmpty() && (consulta.front() == u' ' || consulta.front() == u'\t'))
-        consulta.remove(0, 1);
-    while (!consulta.isEmpty() && (consulta.back() == u' ' || consulta.back() == u'\t'))
-        consulta.chop(1);
-    consulta = consulta.toLower();
+    const QString consulta = Blancos::sinEspaciosNiTabuladores(busqueda).toLower();
     if (consulta.isEmpty())
         return {};
     // The scene rows (the first of each id) and summaries the rows need, looked up once.

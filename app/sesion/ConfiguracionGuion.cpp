@@ -1,5 +1,6 @@
 #include "ConfiguracionGuion.h"
 
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "produccion/Desglose.h"
 
@@ -91,12 +92,8 @@ std::optional<QString> etiqueta(const QJsonObject &datos, const QString &palabra
 
     const QJsonValue guardado = datos.value(prefijo + QStringLiteral("_texto"));
     QString texto = guardado.isUndefined() ? porDefecto : comoTexto(guardado);
-    QStringView vista(texto);
-    while (!vista.isEmpty() && (vista.front() == u' ' || vista.front() == u'\t'))
-        vista = vista.sliced(1);
-    while (!vista.isEmpty() && (vista.back() == u' ' || vista.back() == u'\t'))
-        vista.chop(1);
-    texto = Grafemas::primeros(vista, largoEtiqueta);
+    texto
+        = Grafemas::primeros(Blancos::sinEspaciosNiTabuladores(QStringView(texto)), largoEtiqueta);
     if (texto.isEmpty())
         return std::nullopt;
     return texto;

@@ -1,5 +1,6 @@
 #include "EstiloGuion.h"
 
+#include "comun/Blancos.h"
 #include "comun/Numeros.h"
 #include "produccion/ColorGuardado.h"
 
@@ -12,23 +13,9 @@
 
 namespace {
 
-QString sinBlancosAlBorde(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    const auto blanco = [](QChar c) {
-        return c == u' ' || c == u'\t';
-    };
-    while (inicio < fin && blanco(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && blanco(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
-
 std::optional<qreal> tamanoPedido(const QString &valor)
 {
-    QString texto = sinBlancosAlBorde(valor);
+    QString texto = Blancos::sinEspaciosNiTabuladores(valor);
     const bool pixeles = texto.endsWith(QLatin1String("px"));
     texto.remove(pixeles ? QLatin1String("px") : QLatin1String("pt"));
     static const QRegularExpression decimalLlano(

@@ -2,6 +2,7 @@
 
 #include "EstiloGuion.h"
 
+#include "comun/Blancos.h"
 #include "comun/ValorAjuste.h"
 
 #include <QApplication>
@@ -32,22 +33,6 @@ const QLocale &espanol()
 {
     static const QLocale locale(QLocale::Spanish);
     return locale;
-}
-
-bool esEspacio(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString recortarEspacios(const QString &texto)
-{
-    int inicio = 0;
-    int fin = texto.size();
-    while (inicio < fin && esEspacio(texto.at(inicio)))
-        ++inicio;
-    while (fin > inicio && esEspacio(texto.at(fin - 1)))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
 }
 
 bool esSaltoDeLinea(QChar c)
@@ -115,7 +100,7 @@ bool VistaGuion::abreOracion(const QString &antes)
     texto.replace(QChar::Nbsp, u' ');
     while (!texto.isEmpty() && aperturas.contains(texto.back()))
         texto.chop(1);
-    if (recortarEspacios(texto).isEmpty())
+    if (Blancos::sinEspaciosNiTabuladores(texto).isEmpty())
         return true;
     if (!texto.back().isSpace())
         return false;
@@ -220,7 +205,7 @@ void VistaGuion::pegarTexto(const QString &texto)
     const QTextCursor rango = cursor();
     const int w = bloque.position();
     const QString propio = recortarSaltos(bloque.text());
-    const bool completo = recortarEspacios(propio).isEmpty()
+    const bool completo = Blancos::sinEspaciosNiTabuladores(propio).isEmpty()
         || (rango.selectionStart() == w
             && rango.selectionEnd() - rango.selectionStart() >= propio.size());
     const QString junto = textos.join(u'\n');
@@ -275,7 +260,7 @@ QList<VistaGuion::ParrafoPegado> VistaGuion::parrafosPegados(const QString &text
     QList<ParrafoPegado> parrafos;
     bool blanco = true;
     for (const QString &pieza : limpio.split(u'\n')) {
-        const QString recortado = recortarEspacios(pieza);
+        const QString recortado = Blancos::sinEspaciosNiTabuladores(pieza);
         if (recortado.isEmpty()) {
             blanco = true;
             continue;

@@ -3,6 +3,7 @@
 #include "CajaSugerencias.h"
 #include "EstiloGuion.h"
 #include "TextoGuion.h"
+#include "comun/Blancos.h"
 
 #include <QPointer>
 #include <QTextBlock>
@@ -16,17 +17,6 @@
 namespace {
 
 using namespace EstiloGuion;
-
-QString recortar(const QString &texto)
-{
-    int inicio = 0;
-    int fin = texto.size();
-    while (inicio < fin && (texto.at(inicio) == u' ' || texto.at(inicio) == u'\t'))
-        ++inicio;
-    while (fin > inicio && (texto.at(fin - 1) == u' ' || texto.at(fin - 1) == u'\t'))
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
 
 // The first scene prefix that the upper-cased text starts with, followed by a space.
 std::optional<QString> prefijoDe(const QString &mayusculas)
@@ -101,10 +91,10 @@ std::optional<QString> VistaGuion::ubicacion(const QString &encabezado)
     const std::optional<QString> prefijo = prefijoDe(encabezado.toUpper());
     if (!prefijo)
         return std::nullopt;
-    QString lugar = recortar(encabezado.mid(prefijo->size()));
+    QString lugar = Blancos::sinEspaciosNiTabuladores(encabezado.mid(prefijo->size()));
     const int guion = lugar.indexOf(u'-');
     if (guion >= 0)
-        lugar = recortar(lugar.left(guion));
+        lugar = Blancos::sinEspaciosNiTabuladores(lugar.left(guion));
     if (lugar.isEmpty())
         return std::nullopt;
     return lugar;
@@ -123,7 +113,8 @@ VistaGuion::Memoria VistaGuion::memoria() const
             if (lugar && !memoria.ubicaciones.contains(*lugar))
                 memoria.ubicaciones.append(*lugar);
         } else if (tipo == QLatin1String("character")) {
-            const QString nombre = recortar(texto.left(texto.indexOf(u'(')));
+            const QString nombre
+                = Blancos::sinEspaciosNiTabuladores(texto.left(texto.indexOf(u'(')));
             if (!nombre.isEmpty() && !memoria.personajes.contains(nombre))
                 memoria.personajes.append(nombre);
         }
@@ -162,7 +153,7 @@ void VistaGuion::evaluarAhora()
             resto.remove(0, 1);
         const int guion = resto.indexOf(u'-');
         if (guion < 0) {
-            const QString lugar = recortar(resto).toUpper();
+            const QString lugar = Blancos::sinEspaciosNiTabuladores(resto).toUpper();
             if (lugar.isEmpty())
                 return;
             mostrarSugerencias(completan(memoria().ubicaciones, lugar),
@@ -171,8 +162,8 @@ void VistaGuion::evaluarAhora()
                                });
             return;
         }
-        const QString lugar = recortar(resto.left(guion));
-        const QString momento = recortar(resto.mid(guion + 1)).toUpper();
+        const QString lugar = Blancos::sinEspaciosNiTabuladores(resto.left(guion));
+        const QString momento = Blancos::sinEspaciosNiTabuladores(resto.mid(guion + 1)).toUpper();
         mostrarSugerencias(momento.isEmpty() ? momentosBase : queEmpiezan(momentosTodos, momento),
                            [p, lugar](const QString &entrada) -> QString {
                                return p + u' ' + lugar + QStringLiteral(" - ") + entrada;

@@ -69,4 +69,27 @@ QStringView recortar(QStringView texto)
     return recortarFin(recortarInicio(texto));
 }
 
+QStringView sinEspaciosNiTabuladores(QStringView texto)
+{
+    const auto espacio = [](QChar c) {
+        return c == u' ' || c == u'\t';
+    };
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    while (inicio < fin && espacio(texto[inicio]))
+        ++inicio;
+    while (fin > inicio && espacio(texto[fin - 1]))
+        --fin;
+    return texto.sliced(inicio, fin - inicio);
+}
+
+QString sinEspaciosNiTabuladores(const QString &texto)
+{
+    const QStringView recortado = sinEspaciosNiTabuladores(QStringView(texto));
+    // Nothing trimmed: the same text, shared rather than copied.
+    if (recortado.size() == texto.size())
+        return texto;
+    return recortado.toString();
+}
+
 } // namespace Blancos

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 // The one set of blanks that the script readers trim from lines, names and texts, so that the
@@ -22,5 +23,11 @@ QStringView recortarFin(QStringView texto);
 // layout and which every reader keeps. Empty when the text opens with anything else (another
 // blank included, such as the line break of an indented XML element) or holds only blanks.
 QStringView sangria(QStringView texto);
+
+// The text without the spaces (U+0020) and tabs at its two ends; every other blank, a line
+// break or a no-break space, belongs to it. How a value typed into a field or stored by one is
+// read wherever the application trims it.
+QStringView sinEspaciosNiTabuladores(QStringView texto);
+QString sinEspaciosNiTabuladores(const QString &texto);
 
 } // namespace Blancos

@@ -1,4 +1,5 @@
 #include "NumeracionEscenas.h"
+#include "comun/Blancos.h"
 
 #include <QChar>
 
@@ -37,11 +38,7 @@ qint64 entero(const std::optional<QString> &texto)
 {
     if (!texto)
         return 0;
-    QStringView vista(*texto);
-    while (!vista.isEmpty() && (vista.front() == u' ' || vista.front() == u'\t'))
-        vista = vista.sliced(1);
-    while (!vista.isEmpty() && (vista.back() == u' ' || vista.back() == u'\t'))
-        vista.chop(1);
+    const QStringView vista = Blancos::sinEspaciosNiTabuladores(QStringView(*texto));
 
     qsizetype largo = 0;
     while (largo < vista.size()) {
