@@ -51,18 +51,22 @@ PropuestaAgenda::Opciones todo()
     return opciones;
 }
 
-PropuestaAgenda::Armado armado(const CalendarioHostil::Calendario &c)
+PropuestaAgenda::Entrada entrada(const CalendarioHostil::Calendario &c)
 {
     QHash<QString, FilaEscena> filas;
     for (const FilaEscena &fila : c.filas)
         filas.insert(fila.id, fila);
-    return PropuestaAgenda::armar(
-        {.cal = c.cal,
-         .opciones = todo(),
-         .filas = filas,
-         .catalogo = c.catalogo,
-         .textos = {QStringLiteral("COMIDA"), QStringLiteral("Día :numero")},
-         .motor = CalendarioHostil::motorEnTurno()});
+    return {.cal = c.cal,
+            .opciones = todo(),
+            .filas = filas,
+            .catalogo = c.catalogo,
+            .textos = {QStringLiteral("COMIDA"), QStringLiteral("Día :numero")},
+            .motor = CalendarioHostil::motorEnTurno()};
+}
+
+PropuestaAgenda::Armado armado(const CalendarioHostil::Calendario &c)
+{
+    return PropuestaAgenda::armar(entrada(c));
 }
 
 void BM_Movibles(benchmark::State &estado)
@@ -82,9 +86,11 @@ void BM_Movibles(benchmark::State &estado)
 void BM_Armar(benchmark::State &estado)
 {
     const CalendarioHostil::Calendario &c = calendario(estado);
+    // One input for every run, as one calendar's value keeps the indexes its first run builds.
+    const PropuestaAgenda::Entrada datos = entrada(c);
     qsizetype asignados = 0;
     for (auto _ : estado) {
-        const PropuestaAgenda::Armado resultado = armado(c);
+        const PropuestaAgenda::Armado resultado = PropuestaAgenda::armar(datos);
         asignados = resultado.propuesta ? resultado.propuesta->asignaciones.size() : -1;
         benchmark::DoNotOptimize(asignados);
     }

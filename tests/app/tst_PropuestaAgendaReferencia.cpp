@@ -20,7 +20,8 @@ using namespace Qt::StringLiterals;
 // The proposal's reads and writes, which look strips, records and lines up by id through
 // indexes, give what a plain walk of the lists gives: the walk is written out here, step by step
 // as the proposal's rules say, and both run on small calendars with every oddity a hand-edited
-// configuration can hold.
+// configuration can hold. The proposal a build gives is compared with `modelo` below, which
+// works each field out on its own from those walks and the engine's answer.
 namespace referencia {
 
 using Item = CalendarioRodaje::Item;
@@ -381,347 +382,332 @@ void aplicar(const PropuestaAgenda &p, CalendarioRodaje &cal)
     }
 }
 
-double redondeado(double valor)
+} // namespace referencia
+
+// What a proposal must hold, stated field by field from what the proposal promises, over the
+// engine's answer taken as it comes: the engine is a black box here too. Each field is worked out
+// on its own from the calendar's plain reads (`items`, `registro`, the walks above), so a fault in
+// the order the build does its work, in an index it keeps or in a table it shares between days
+// shows up as a difference.
+namespace modelo {
+
+using Item = CalendarioRodaje::Item;
+using Tipo = CalendarioRodaje::Tipo;
+
+QString tr(const char *texto)
 {
-    return std::round(valor);
+    return QCoreApplication::translate("PropuestaAgenda", texto);
 }
 
-QJsonObject bannerNuevo(const QString &texto, const QString &tiempo, const QString &color,
-                        const QString &fecha, const QJsonValue &orden, const QString &marca)
+std::optional<QString> texto(const QJsonValue &valor)
 {
-    QJsonObject banner;
-    banner.insert(u"id"_s, QString(u"b"_s + Renglon::nuevoId()));
-    banner.insert(u"texto"_s, texto);
-    banner.insert(u"tiempoEstimado"_s, tiempo);
-    banner.insert(u"color"_s, color);
-    banner.insert(u"fecha"_s, fecha);
-    banner.insert(u"orden"_s, orden);
-    banner.insert(marca, true);
-    return banner;
+    return valor.isString() ? std::optional<QString>(valor.toString()) : std::nullopt;
 }
 
-QList<QJsonObject> bannersDelDia(const CalendarioRodaje &cal, const QList<Item> &delDia)
+bool contiene(const QList<Item> &items, const QString &id)
+{
+    return std::any_of(items.cbegin(), items.cend(), [&id](const Item &i) { return i.id == id; });
+}
+
+// What the engine is handed and what it answers.
+struct Motor
+{
+    QList<Item> moviles;
+    // The engine's strips by id, fixed and movable.
+    QHash<QString, AgendaRodaje::Strip> strips;
+    QHash<QString, Item> items;
+    AgendaRodaje::Resultado resultado;
+};
+
+// The engine sees the dated strips of the scheduled unit that may not move, as they are, and then
+// the movable ones; the days it may use run from the start for the minutes all of them take.
+std::optional<Motor> correr(const CalendarioRodaje &cal, const PropuestaAgenda::Opciones &opciones,
+                            const QHash<QString, FilaEscena> &filas,
+                            const QList<QJsonObject> &catalogo, const PropuestaAgenda::Motor &motor,
+                            QString *fallo)
+{
+    Motor m;
+    m.moviles = referencia::movibles(cal, opciones);
+    if (m.moviles.isEmpty()) {
+        *fallo = opciones.todo() ? tr("No hay strips que se puedan mover: todos están fijados.")
+                                 : tr("No hay strips por asignar.");
+        return std::nullopt;
+    }
+    const QList<QJsonObject> unidades = Desglose::unidades(cal.configuracion);
+    const std::optional<QString> unidad = unidades.size() < 2 ? std::nullopt
+        : opciones.unidad                                     ? opciones.unidad
+                          : texto(unidades.first().value(u"id"_s));
+    QList<Item> fijos;
+    for (const Item &item : cal.todos()) {
+        const bool quieto = item.tipo != Tipo::banner && !item.archivado && item.fecha
+            && !contiene(m.moviles, item.id);
+        if (quieto && (!unidad || referencia::unidadDe(cal, item, unidades) == *unidad))
+            fijos.append(item);
+    }
+    // A scene's number for the engine is its place among the headings, counted from 0.
+    QHash<QString, int> numeros;
+    QStringList encabezados;
+    for (const Renglon &r : cal.renglones) {
+        if (r.tipo == u"scene_heading")
+            encabezados.append(r.id);
+    }
+    for (qsizetype i = encabezados.size() - 1; i >= 0; --i)
+        numeros.insert(encabezados.at(i), int(i));
+
+    QList<AgendaRodaje::Strip> strips;
+    double minutos = 0;
+    std::optional<QString> ultimaFija;
+    for (const Item &item : fijos + m.moviles) {
+        const bool fijo = !contiene(m.moviles, item.id);
+        strips.append(PropuestaAgenda::stripDe(cal, item, {}, filas, catalogo, {}, numeros, fijo));
+        // An id given twice stands for the strip given last, as in the engine's answer.
+        m.strips.insert(item.id, strips.last());
+        m.items.insert(item.id, item);
+        minutos += strips.last().minutos;
+        if (fijo)
+            ultimaFija = std::max(ultimaFija.value_or(QString()), *item.fecha);
+    }
+    const QList<AgendaRodaje::Dia> dias = referencia::diasDe(cal, minutos, ultimaFija);
+    if (dias.isEmpty()) {
+        *fallo = tr("No hay días de rodaje entre el inicio y el fin del rodaje (sin días libres, "
+                    "de viaje ni feriados).");
+        return std::nullopt;
+    }
+    // Nothing is ever unavailable in these runs.
+    m.resultado = motor(
+        strips, dias, [](const QString &, const QString &) { return true; }, opciones.prioridad, 1);
+    return m;
+}
+
+// The banner records of a date's strips, in day order, each the first record of its id.
+QList<QJsonObject> bannersDe(const CalendarioRodaje &cal, const QList<Item> &delDia)
 {
     QList<QJsonObject> lista;
     for (const Item &item : delDia) {
         if (item.tipo != Tipo::banner)
             continue;
-        if (const std::optional<QJsonObject> registro
-            = CalendarioRodaje::registro(cal.banners, item.id))
-            lista.append(*registro);
+        if (const std::optional<QJsonObject> r = CalendarioRodaje::registro(cal.banners, item.id))
+            lista.append(*r);
     }
     return lista;
 }
 
-PropuestaAgenda::Armado
-armar(const CalendarioRodaje &cal, const PropuestaAgenda::Opciones &opciones, qint64 semilla,
-      const QHash<QString, PropuestaAgenda::Duracion> &duraciones,
-      const QHash<QString, QString> &resumenes, const QHash<QString, FilaEscena> &filas,
-      const QList<QJsonObject> &catalogo,
-      const QHash<QString, AgendaRodaje::Coordenadas> &coordenadas,
-      const PropuestaAgenda::Textos &textos, const PropuestaAgenda::Disponible &disponible,
-      const PropuestaAgenda::Motor &motor)
+QJsonObject nuevo(const QString &texto, const QString &tiempo, const QString &color,
+                  const QString &fecha, const QJsonValue &orden, const QString &marca)
 {
-    // The movable strips, or why there are none.
-    const QList<Item> moviles = movibles(cal, opciones);
-    if (moviles.isEmpty()) {
-        return {std::nullopt,
-                opciones.todo() ? tr("No hay strips que se puedan mover: todos están fijados.")
-                                : tr("No hay strips por asignar.")};
+    // The id is random; the comparison numbers new banners in order.
+    return {{u"id"_s, u"?"_s},   {u"texto"_s, texto}, {u"tiempoEstimado"_s, tiempo},
+            {u"color"_s, color}, {u"fecha"_s, fecha}, {u"orden"_s, orden},
+            {marca, true}};
+}
+
+// One touched day: the engine's strips of that day in its order, meals fitted in when the day is
+// long, each meal banner just before the strip it precedes, and the day's other banners at the
+// same share of the day as before, just before a strip.
+void dia(const CalendarioRodaje &cal, const PropuestaAgenda::Opciones &opciones,
+         const PropuestaAgenda::Textos &textos, const Motor &m, const QString &fecha,
+         PropuestaAgenda &p)
+{
+    QList<QPair<int, QString>> colocadas;
+    for (auto it = m.resultado.asignaciones.cbegin(); it != m.resultado.asignaciones.cend(); ++it) {
+        if (it->fecha == fecha && m.strips.contains(it.key()))
+            colocadas.append({it->orden, it.key()});
     }
-    QSet<QString> idsMoviles;
-    for (const Item &item : moviles)
-        idsMoviles.insert(item.id);
+    std::sort(colocadas.begin(), colocadas.end());
+    QStringList orden;
+    for (const auto &colocada : std::as_const(colocadas))
+        orden.append(colocada.second);
 
-    // The unit to schedule, as the movable strips were chosen.
-    const QList<QJsonObject> unidades = Desglose::unidades(cal.configuracion);
-    std::optional<QString> unidad;
-    if (unidades.size() >= 2) {
-        if (opciones.unidad)
-            unidad = opciones.unidad;
-        else
-            unidad = texto(unidades.first().value(u"id"));
-    }
-
-    // The fixed strips the engine must leave where they are, then the movable ones.
-    const QList<Item> todos = cal.todos();
-    QList<Item> lista;
-    for (const Item &item : todos) {
-        if (item.tipo == Tipo::banner || item.archivado || idsMoviles.contains(item.id)
-            || !item.fecha)
-            continue;
-        if (unidad && unidadDe(cal, item, unidades) != *unidad)
-            continue;
-        lista.append(item);
-    }
-    const qsizetype fijos = lista.size();
-    lista.append(moviles);
-
-    // Scene positions among the headings.
-    QHash<QString, int> posiciones;
-    int posicion = 0;
-    for (const Renglon &r : cal.renglones) {
-        if (r.tipo == u"scene_heading" && !posiciones.contains(r.id))
-            posiciones.insert(r.id, posicion);
-        if (r.tipo == u"scene_heading")
-            ++posicion;
-    }
-
-    // The engine's strips.
-    QList<AgendaRodaje::Strip> strips;
-    QHash<QString, Item> itemDe;
-    QHash<QString, AgendaRodaje::Strip> stripPorId;
-    double total = 0;
-    std::optional<QString> ultimaFija;
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const Item &item = lista.at(i);
-        const AgendaRodaje::Strip strip
-            = PropuestaAgenda::stripDe(cal, item, duraciones, filas, catalogo, coordenadas,
-                                       posiciones, !idsMoviles.contains(item.id));
-        strips.append(strip);
-        itemDe.insert(item.id, item);
-        stripPorId.insert(item.id, strip);
-        total += strip.minutos;
-        if (i < fijos && (!ultimaFija || *ultimaFija < *item.fecha))
-            ultimaFija = item.fecha;
-    }
-
-    // The shooting days.
-    const QList<AgendaRodaje::Dia> dias = diasDe(cal, total, ultimaFija);
-    if (dias.isEmpty()) {
-        return {std::nullopt,
-                tr("No hay días de rodaje entre el inicio y el fin del rodaje (sin "
-                   "días libres, de viaje ni feriados).")};
-    }
-
-    // The engine run; fixed strips are never asked about.
-    const AgendaRodaje::Disponible preguntar
-        = [&itemDe, &idsMoviles, &disponible](const QString &id, const QString &fecha) {
-              const auto item = itemDe.constFind(id);
-              if (item == itemDe.constEnd() || !idsMoviles.contains(id))
-                  return true;
-              return !disponible || disponible(*item, fecha);
-          };
-    const AgendaRodaje::Resultado resultado = (motor ? motor : PropuestaAgenda::motor())(
-        strips, dias, preguntar, opciones.prioridad, semilla);
-
-    PropuestaAgenda propuesta;
-    propuesta.semilla = semilla;
-    propuesta.duraciones = duraciones;
-    propuesta.resumenes = resumenes;
-    propuesta.guardarDuraciones = opciones.guardarDuraciones;
-
-    // Assignments; a dated strip the engine could not place keeps its date.
-    QSet<QString> tocados;
-    for (const Item &item : moviles) {
-        const auto asignacion = resultado.asignaciones.constFind(item.id);
-        if (asignacion == resultado.asignaciones.constEnd())
-            continue;
-        if (!asignacion->fecha && item.fecha)
-            continue;
-        propuesta.asignaciones.insert(item.id, *asignacion);
-        if (asignacion->fecha && asignacion->fecha != item.fecha)
-            tocados.insert(*asignacion->fecha);
-    }
-    // The days strips leave are reordered too.
-    if (opciones.todo()) {
-        for (const Item &item : moviles) {
-            if (item.fecha && propuesta.asignaciones.contains(item.id))
-                tocados.insert(*item.fecha);
+    const QList<Item> antes = cal.items(fecha);
+    const QList<QJsonObject> banners = bannersDe(cal, antes);
+    const QJsonValue comidaGuardada = cal.configuracion.value(u"calendario_comida_minutos"_s);
+    const qint64 comida = comidaGuardada.isDouble()
+        ? std::max<qint64>(CalendarioRodaje::entero(comidaGuardada), 0)
+        : 60;
+    QStringList comidasAntesDe;
+    QList<std::optional<QString>> comidasDelDia;
+    if (opciones.comidas && comida > 0) {
+        QList<AgendaRodaje::EscenaComida> escenas;
+        for (const QString &id : std::as_const(orden))
+            escenas.append({id, m.strips.value(id).minutos, m.strips.value(id).momento});
+        const AgendaRodaje::Comidas repartidas
+            = AgendaRodaje::repartirComidas(escenas, AgendaRodaje::limiteComida);
+        orden.clear();
+        for (const QString &id : repartidas.orden) {
+            if (m.strips.contains(id))
+                orden.append(id);
         }
-    }
-
-    // Meal length: a huge stored value saturates, anything not a number is the default.
-    const QJsonValue comidaValor = cal.configuracion.value(u"calendario_comida_minutos");
-    const qint64 comida
-        = comidaValor.isDouble() ? std::max<qint64>(CalendarioRodaje::entero(comidaValor), 0) : 60;
-
-    QStringList fechasTocadas(tocados.cbegin(), tocados.cend());
-    fechasTocadas.sort();
-    for (const QString &fecha : std::as_const(fechasTocadas)) {
-        // The day's strips in the engine's order.
-        QList<QPair<int, QString>> porOrden;
-        for (auto it = resultado.asignaciones.cbegin(); it != resultado.asignaciones.cend(); ++it) {
-            if (it->fecha == fecha && stripPorId.contains(it.key()))
-                porOrden.append({it->orden, it.key()});
-        }
-        std::sort(porOrden.begin(), porOrden.end());
-        QStringList delDia;
-        for (const auto &[orden, id] : std::as_const(porOrden))
-            delDia.append(id);
-
-        const QList<Item> itemsDelDia = cal.items(fecha);
-        const QList<QJsonObject> banners = bannersDelDia(cal, itemsDelDia);
-
-        // Meals inside long days.
-        QList<QJsonObject> comidasExistentes;
-        QStringList comidasAntesDe;
-        if (opciones.comidas && comida > 0) {
-            for (const QJsonObject &banner : banners) {
-                if (CalendarioRodaje::esComida(banner))
-                    comidasExistentes.append(banner);
-            }
-            QList<AgendaRodaje::EscenaComida> escenas;
-            for (const QString &id : std::as_const(delDia)) {
-                const AgendaRodaje::Strip &strip = stripPorId[id];
-                escenas.append({id, strip.minutos, strip.momento});
-            }
-            const AgendaRodaje::Comidas repartidas
-                = AgendaRodaje::repartirComidas(escenas, AgendaRodaje::limiteComida);
-            QStringList nuevoOrden;
-            for (const QString &id : repartidas.orden) {
-                if (stripPorId.contains(id))
-                    nuevoOrden.append(id);
-            }
-            delDia = nuevoOrden;
-            comidasAntesDe = repartidas.comidasAntesDe;
-        }
-
-        // Strip orders.
-        for (qsizetype i = 0; i < delDia.size(); ++i) {
-            propuesta.ordenes.insert(delDia.at(i), i);
-            const auto asignacion = propuesta.asignaciones.find(delDia.at(i));
-            if (asignacion != propuesta.asignaciones.end())
-                asignacion->orden = int(i);
-        }
-
-        // Meals: existing ones move before their strip, missing ones are made.
-        for (qsizetype k = 0; k < comidasAntesDe.size(); ++k) {
-            const double p = double(std::max<qsizetype>(delDia.indexOf(comidasAntesDe.at(k)), 0));
-            const std::optional<QString> existente = k < comidasExistentes.size()
-                ? texto(comidasExistentes.at(k).value(u"id"))
-                : std::nullopt;
-            if (existente) {
-                propuesta.ordenesBanners.insert(*existente, p - 0.5);
-                continue;
-            }
-            propuesta.banners.append(bannerNuevo(textos.comida, CalendarioRodaje::tiempo(comida),
-                                                 QStringLiteral("#8b5e3c"), fecha, p - 0.5,
-                                                 QStringLiteral("comida")));
-        }
-
-        // Other banners keep their relative place, just before a strip.
-        const double m = double(std::max<qsizetype>(itemsDelDia.size(), 1));
-        const double n = double(delDia.size());
+        comidasAntesDe = repartidas.comidasAntesDe;
         for (const QJsonObject &banner : banners) {
-            const std::optional<QString> id = texto(banner.value(u"id"));
-            if (!id || propuesta.ordenesBanners.contains(*id))
-                continue;
-            qsizetype j = 0;
-            for (qsizetype i = 0; i < itemsDelDia.size(); ++i) {
-                if (itemsDelDia.at(i).id == *id) {
-                    j = i;
-                    break;
-                }
-            }
-            propuesta.ordenesBanners.insert(*id, redondeado(double(j) / m * n) - 0.25);
+            if (CalendarioRodaje::esComida(banner))
+                comidasDelDia.append(texto(banner.value(u"id"_s)));
         }
     }
-
-    // Shooting-day headers.
-    if (opciones.diasRodaje) {
-        QSet<QString> conStrips;
-        for (const Item &item : todos) {
-            if (item.tipo == Tipo::banner || item.archivado)
-                continue;
-            const auto asignacion = propuesta.asignaciones.constFind(item.id);
-            const std::optional<QString> fecha
-                = asignacion != propuesta.asignaciones.constEnd() ? asignacion->fecha : item.fecha;
-            if (fecha)
-                conStrips.insert(*fecha);
-        }
-        QStringList numeradas(conStrips.cbegin(), conStrips.cend());
-        numeradas.sort();
-        for (const QJsonObject &banner : cal.banners) {
-            const std::optional<QString> fecha = texto(banner.value(u"fecha"));
-            if (!fecha || banner.value(u"archivado") == QJsonValue(true)
-                || !PropuestaAgenda::esDiaRodaje(banner) || conStrips.contains(*fecha))
-                continue;
-            if (const std::optional<QString> id = texto(banner.value(u"id")))
-                propuesta.bannersQuitar.append(*id);
-        }
-        for (qsizetype i = 0; i < numeradas.size(); ++i) {
-            const QString &fecha = numeradas.at(i);
-            QString titulo = textos.dia;
-            titulo.replace(QStringLiteral(":numero"), QString::number(i + 1));
-            std::optional<QJsonObject> encabezado;
-            for (const QJsonObject &banner : bannersDelDia(cal, cal.items(fecha))) {
-                if (PropuestaAgenda::esDiaRodaje(banner)) {
-                    encabezado = banner;
-                    break;
-                }
-            }
-            const std::optional<QString> id
-                = encabezado ? texto(encabezado->value(u"id")) : std::nullopt;
-            if (id) {
-                if (texto(encabezado->value(u"texto")) != titulo)
-                    propuesta.bannersTexto.insert(*id, titulo);
-                propuesta.ordenesBanners.insert(*id, -1);
-                continue;
-            }
-            propuesta.banners.append(bannerNuevo(titulo, QString(), QStringLiteral("#3f3f46"),
-                                                 fecha, -1, QStringLiteral("diaRodaje")));
-        }
+    for (int i = 0; i < orden.size(); ++i) {
+        p.ordenes.insert(orden.at(i), i);
+        if (p.asignaciones.contains(orden.at(i)))
+            p.asignaciones[orden.at(i)].orden = i;
     }
-
-    // Figures of the touched days.
-    double octavos = 0;
-    for (const AgendaRodaje::ResumenDia &resumen : resultado.resumenDias) {
-        if (!tocados.contains(resumen.fecha))
+    for (int k = 0; k < comidasAntesDe.size(); ++k) {
+        const double lugar = std::max<qsizetype>(orden.indexOf(comidasAntesDe.at(k)), 0) - 0.5;
+        // The day's k-th meal moves there; a meal record without a text id cannot be named in
+        // the proposal, so a new meal is made as when the day has too few.
+        if (k < comidasDelDia.size() && comidasDelDia.at(k)) {
+            p.ordenesBanners.insert(*comidasDelDia.at(k), lugar);
             continue;
-        if (!propuesta.primerDia)
-            propuesta.primerDia = resumen.fecha;
-        propuesta.ultimoDia = resumen.fecha;
-        ++propuesta.dias;
-        octavos += double(resumen.octavos);
-        if (resumen.larga)
-            ++propuesta.jornadasLargas;
-        propuesta.mudanzas += resumen.locaciones - 1;
+        }
+        p.banners.append(nuevo(textos.comida, CalendarioRodaje::tiempo(comida), u"#8b5e3c"_s, fecha,
+                               lugar, u"comida"_s));
     }
-    propuesta.octavosPorDia = propuesta.dias > 0 ? octavos / propuesta.dias : 0;
-    for (qsizetype i = 0; i < resultado.resumenDias.size(); ++i) {
-        const AgendaRodaje::ResumenDia &resumen = resultado.resumenDias.at(i);
-        const bool siguienteTocado = i + 1 < resultado.resumenDias.size()
-            && tocados.contains(resultado.resumenDias.at(i + 1).fecha);
-        if (resumen.descansoSiguiente && (tocados.contains(resumen.fecha) || siguienteTocado))
-            ++propuesta.descansos;
+    for (const QJsonObject &banner : banners) {
+        const std::optional<QString> id = texto(banner.value(u"id"_s));
+        if (!id || p.ordenesBanners.contains(*id))
+            continue;
+        qsizetype dondeEstaba = 0;
+        while (dondeEstaba < antes.size() && antes.at(dondeEstaba).id != *id)
+            ++dondeEstaba;
+        if (dondeEstaba == antes.size())
+            dondeEstaba = 0;
+        const double parte = double(dondeEstaba) / double(std::max<qsizetype>(antes.size(), 1));
+        p.ordenesBanners.insert(*id, std::round(parte * double(orden.size())) - 0.25);
     }
-    for (const AgendaRodaje::Espera &espera : resultado.espera) {
-        if (propuesta.espera.size() >= 5)
-            break;
-        if (espera.espera <= 0)
+}
+
+// Day headers: the dates holding strips once the proposal is applied are numbered in order; a
+// header already on such a date takes its number, a date without one gets a new header, and a
+// header on a date left without strips goes.
+void encabezados(const CalendarioRodaje &cal, const PropuestaAgenda::Textos &textos,
+                 PropuestaAgenda &p)
+{
+    QStringList fechas;
+    for (const Item &item : cal.todos()) {
+        if (item.tipo == Tipo::banner || item.archivado)
+            continue;
+        const std::optional<QString> fecha
+            = p.asignaciones.contains(item.id) ? p.asignaciones.value(item.id).fecha : item.fecha;
+        if (fecha && !fechas.contains(*fecha))
+            fechas.append(*fecha);
+    }
+    fechas.sort();
+    for (const QJsonObject &banner : cal.banners) {
+        const std::optional<QString> fecha = texto(banner.value(u"fecha"_s));
+        const std::optional<QString> id = texto(banner.value(u"id"_s));
+        if (fecha && id && banner.value(u"archivado"_s) != QJsonValue(true)
+            && PropuestaAgenda::esDiaRodaje(banner) && !fechas.contains(*fecha))
+            p.bannersQuitar.append(*id);
+    }
+    for (int i = 0; i < fechas.size(); ++i) {
+        QString titulo = textos.dia;
+        titulo.replace(u":numero"_s, QString::number(i + 1));
+        const QList<QJsonObject> delDia = bannersDe(cal, cal.items(fechas.at(i)));
+        const auto encabezado
+            = std::find_if(delDia.cbegin(), delDia.cend(), &PropuestaAgenda::esDiaRodaje);
+        const std::optional<QString> id
+            = encabezado != delDia.cend() ? texto(encabezado->value(u"id"_s)) : std::nullopt;
+        if (!id) {
+            p.banners.append(nuevo(titulo, QString(), u"#3f3f46"_s, fechas.at(i), QJsonValue(-1),
+                                   u"diaRodaje"_s));
+            continue;
+        }
+        if (texto(encabezado->value(u"texto"_s)) != titulo)
+            p.bannersTexto.insert(*id, titulo);
+        p.ordenesBanners.insert(*id, -1);
+    }
+}
+
+// The figures the user judges a proposal by, over the days it touches.
+void cifras(const QList<AgendaRodaje::ResumenDia> &resumenes, const QSet<QString> &tocados,
+            PropuestaAgenda &p)
+{
+    double octavos = 0;
+    for (qsizetype i = 0; i < resumenes.size(); ++i) {
+        const AgendaRodaje::ResumenDia &r = resumenes.at(i);
+        const bool tocado = tocados.contains(r.fecha);
+        const bool siguiente
+            = i + 1 < resumenes.size() && tocados.contains(resumenes.at(i + 1).fecha);
+        if (r.descansoSiguiente && (tocado || siguiente))
+            ++p.descansos;
+        if (!tocado)
+            continue;
+        p.primerDia = p.primerDia.value_or(r.fecha);
+        p.ultimoDia = r.fecha;
+        ++p.dias;
+        octavos += double(r.octavos);
+        p.jornadasLargas += r.larga ? 1 : 0;
+        p.mudanzas += r.locaciones - 1;
+    }
+    p.octavosPorDia = p.dias == 0 ? 0 : octavos / p.dias;
+}
+
+PropuestaAgenda::Armado
+armar(const CalendarioRodaje &cal, const PropuestaAgenda::Opciones &opciones,
+      const QHash<QString, FilaEscena> &filas, const QList<QJsonObject> &catalogo,
+      const PropuestaAgenda::Textos &textos, const PropuestaAgenda::Motor &motor)
+{
+    QString fallo;
+    const std::optional<Motor> m = correr(cal, opciones, filas, catalogo, motor, &fallo);
+    if (!m)
+        return {std::nullopt, fallo};
+
+    PropuestaAgenda p;
+    p.semilla = 1;
+    p.guardarDuraciones = opciones.guardarDuraciones;
+    p.firma = PropuestaAgenda::firmaDe(cal);
+
+    // Where the movable strips go: the engine's day, except that a dated strip the engine left
+    // without a day keeps its own. The days that change are the ones strips arrive at and, when
+    // every strip may move, the ones they leave.
+    QSet<QString> tocados;
+    for (const Item &item : m->moviles) {
+        if (!m->resultado.asignaciones.contains(item.id))
+            continue;
+        const AgendaRodaje::Asignacion a = m->resultado.asignaciones.value(item.id);
+        if (!a.fecha && item.fecha)
+            continue;
+        p.asignaciones.insert(item.id, a);
+        if (a.fecha && a.fecha != item.fecha) {
+            tocados.insert(*a.fecha);
+            ++p.movidos;
+        }
+    }
+    for (const Item &item : m->moviles) {
+        if (opciones.todo() && item.fecha && p.asignaciones.contains(item.id))
+            tocados.insert(*item.fecha);
+    }
+
+    QStringList dias(tocados.cbegin(), tocados.cend());
+    dias.sort();
+    for (const QString &fecha : std::as_const(dias))
+        dia(cal, opciones, textos, *m, fecha, p);
+    if (opciones.diasRodaje)
+        encabezados(cal, textos, p);
+    cifras(m->resultado.resumenDias, tocados, p);
+
+    for (const AgendaRodaje::Espera &e : m->resultado.espera) {
+        if (e.espera <= 0 || p.espera.size() == 5)
             continue;
         std::optional<QString> nombre;
         for (const QJsonObject &registro : catalogo) {
-            if (texto(registro.value(u"id")) == espera.id) {
-                nombre = texto(registro.value(u"nombre"));
+            if (texto(registro.value(u"id"_s)) == e.id) {
+                nombre = texto(registro.value(u"nombre"_s));
                 break;
             }
         }
-        if (!nombre) {
-            const QString prefijo = QStringLiteral("nombre:");
-            nombre = espera.id.startsWith(prefijo) ? espera.id.mid(prefijo.size()) : espera.id;
-        }
-        propuesta.espera.append(
-            {DayOutOfDays::nombrePropio(*nombre), espera.trabaja, espera.espera});
+        const QString suelto = e.id.startsWith(u"nombre:"_s) ? e.id.mid(7) : e.id;
+        p.espera.append({DayOutOfDays::nombrePropio(nombre.value_or(suelto)), e.trabaja, e.espera});
     }
-    propuesta.firma = PropuestaAgenda::firmaDe(cal);
-    for (const Item &item : moviles) {
-        const auto asignacion = propuesta.asignaciones.constFind(item.id);
-        if (asignacion != propuesta.asignaciones.constEnd() && asignacion->fecha
-            && asignacion->fecha != item.fecha)
-            ++propuesta.movidos;
+    // A strip no day took, with the number of its scene and whether it had a date.
+    for (const AgendaRodaje::SinLugar &s : m->resultado.sinLugar) {
+        const Item item = m->items.value(s.id);
+        const QString numero = item.escenaId && filas.contains(*item.escenaId)
+            ? filas.value(*item.escenaId).numero
+            : QString();
+        p.sinLugar.append({s.id, numero, s.motivo, item.fecha.has_value()});
     }
-    for (const AgendaRodaje::SinLugar &sinLugar : resultado.sinLugar) {
-        const Item item = itemDe.value(sinLugar.id);
-        const auto fila = item.escenaId ? filas.constFind(*item.escenaId) : filas.constEnd();
-        propuesta.sinLugar.append({sinLugar.id, fila != filas.constEnd() ? fila->numero : QString(),
-                                   sinLugar.motivo, item.fecha.has_value()});
-    }
-    return {propuesta, std::nullopt};
+    return {p, std::nullopt};
 }
 
-} // namespace referencia
+} // namespace modelo
 
 namespace {
 
@@ -820,9 +806,8 @@ private Q_SLOTS:
                                               .catalogo = c.catalogo,
                                               .textos = textos,
                                               .motor = CalendarioHostil::motorEnTurno()});
-                const PropuestaAgenda::Armado viejo
-                    = referencia::armar(cal, o, 1, {}, {}, filas, c.catalogo, {}, textos, {},
-                                        CalendarioHostil::motorEnTurno());
+                const PropuestaAgenda::Armado viejo = modelo::armar(
+                    cal, o, filas, c.catalogo, textos, CalendarioHostil::motorEnTurno());
                 QCOMPARE(nuevo.fallo, viejo.fallo);
                 QCOMPARE(nuevo.propuesta.has_value(), viejo.propuesta.has_value());
                 if (!nuevo.propuesta)
