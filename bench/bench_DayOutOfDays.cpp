@@ -1,7 +1,7 @@
 #include "impresion/PdfReporte.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/DayOutOfDays.h"
-#include "tiras/DayOutOfDaysExportar.h"
+#include "reportes/DayOutOfDaysExportar.h"
 #include "tiras/TablaDayOutOfDays.h"
 
 #include "ProduccionDood.h"

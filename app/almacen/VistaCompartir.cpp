@@ -1,6 +1,6 @@
 #include "VistaCompartir.h"
 
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"

@@ -16,13 +16,18 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
 {
     QPointer<SesionGuion> sesionDebil(&sesion);
     QPointer<ControlEditor> controlDebil(&control);
+    QPointer<AnfitrionHojas> anfitrionDebil(&anfitrion);
     anfitrion.hoja(control.acciones().hoja(QStringLiteral("calendario")),
-                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
+                   [sesionDebil, controlDebil, anfitrionDebil](QWidget *padre) -> QWidget * {
                        if (!sesionDebil || !controlDebil)
                            return new HojaPendiente(
                                QCoreApplication::translate("HojasProyecto", "Calendario de rodaje"),
                                padre);
-                       return new VistaCalendario(*sesionDebil, *controlDebil, padre);
+                       auto *vista = new VistaCalendario(*sesionDebil, *controlDebil, padre);
+                       // The stripboard and a scene's sheet open over the calendar, made by the
+                       // areas that register them.
+                       vista->setAnfitrion(anfitrionDebil);
+                       return vista;
                    });
 }
 

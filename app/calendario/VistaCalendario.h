@@ -2,6 +2,7 @@
 
 #include "BannerEditando.h"
 #include "VistaRevisarCambio.h"
+#include "editor/AnfitrionHojas.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/FilaEscena.h"
 #include "produccion/PropuestaAgenda.h"
@@ -41,6 +42,10 @@ public Q_SLOTS:
 
 public:
     VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+
+    // The editor window's sheet host, which makes the stripboard and a scene's breakdown sheet
+    // that this window presents over itself; without one those two do not open.
+    void setAnfitrion(AnfitrionHojas *anfitrion) { m_anfitrion = anfitrion; }
 
     // The calendar as stored, with the previewed proposal applied to it; built afresh on every
     // read, the script untouched.
@@ -139,6 +144,7 @@ private:
     GeneradorAgenda *m_generador = nullptr;
     BarraPropuestaAgenda *m_barra = nullptr;
     QPointer<QDialog> m_opcionesAgenda;
+    QPointer<AnfitrionHojas> m_anfitrion;
     QPointer<QDialog> m_hojaStripboard;
     QPointer<QDialog> m_hojaBreakdown;
     QPointer<QDialog> m_revision;

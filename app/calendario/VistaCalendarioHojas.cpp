@@ -3,15 +3,31 @@
 
 #include "VistaCalendario.h"
 
-#include "desglose/VistaHojaBreakdown.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "tiras/VistaStripboardCalendario.h"
+
+#include <QUuid>
+
+namespace {
+
+// The dialog of a sheet the host made; content that is no dialog is not presented here.
+QDialog *dialogo(QWidget *contenido)
+{
+    auto *dialogo = qobject_cast<QDialog *>(contenido);
+    if (!dialogo)
+        delete contenido;
+    return dialogo;
+}
+
+} // namespace
 
 void VistaCalendario::abrirStripboard()
 {
-    if (m_hojaStripboard || !m_control)
+    if (m_hojaStripboard || !m_control || !m_anfitrion)
         return;
-    auto *hoja = new VistaStripboardCalendario(m_sesion, *m_control, this);
+    QDialog *hoja = dialogo(m_anfitrion->contenido(QStringLiteral("stripboardCalendario"), this));
+    if (!hoja)
+        return;
     hoja->setObjectName(QStringLiteral("stripboardCalendario"));
     m_hojaStripboard = hoja;
     mostrarHoja(hoja);
@@ -19,9 +35,13 @@ void VistaCalendario::abrirStripboard()
 
 void VistaCalendario::abrirHojaBreakdown(const QString &escenaId)
 {
-    if (m_hojaBreakdown || !m_control)
+    if (m_hojaBreakdown || !m_control || !m_anfitrion)
         return;
-    auto *hoja = new VistaHojaBreakdown(escenaId, m_sesion, *m_control, this);
+    const HojaPedida pedida {QUuid::createUuid(), escenaId};
+    QDialog *hoja = dialogo(
+        m_anfitrion->contenido(QStringLiteral("hojaBreakdown"), this, QVariant::fromValue(pedida)));
+    if (!hoja)
+        return;
     m_hojaBreakdown = hoja;
     mostrarHoja(hoja);
 }

@@ -1,7 +1,7 @@
 #include "Avatar.h"
 
 #include "editor/ControlEditor.h"
-#include "notas/Notas.h"
+#include "Notas.h"
 
 #include <QPainter>
 

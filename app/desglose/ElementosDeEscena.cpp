@@ -1,6 +1,6 @@
 #include "ElementosDeEscena.h"
 
-#include "Flujo.h"
+#include "plataforma/Flujo.h"
 #include "editor/ControlEditor.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"

@@ -7,10 +7,10 @@
 #include "SelectorUnidad.h"
 #include "SugerenciasFlotantes.h"
 #include "comun/Grafemas.h"
-#include "escenas/DetalleEscena.h"
-#include "escenas/IndiceEscenas.h"
 #include "modelo/NumeracionEscenas.h"
 #include "produccion/Desglose.h"
+#include "produccion/FilaEscena.h"
+#include "produccion/ScriptDay.h"
 #include "sesion/SesionGuion.h"
 
 #include <QComboBox>
@@ -270,7 +270,7 @@ void HojaBreakdownEscena::construirDatos(QGridLayout *rejilla)
     rejilla->addWidget(campo(tr("Resumen de la escena"), m_resumen, *this), 2, 0, 1, 5);
 
     m_scriptDay = campoTexto(tr("p. ej. 5 o FB1"), [this](const QString &t) {
-        guardarClave(QStringLiteral("scriptDay"), DetalleEscena::limpiarScriptDay(t));
+        guardarClave(QStringLiteral("scriptDay"), ScriptDay::limpiar(t));
     });
     m_scriptDay->setObjectName(QStringLiteral("scriptDay"));
     auto *tiempo = new QWidget;
@@ -363,7 +363,7 @@ void HojaBreakdownEscena::refrescar()
     // shows, which is the scene row's.
     m_numero->ponerValor(NumeracionEscenas::numero(*linea).value_or(
         fila ? fila->numero : m_sesion->produccion().numeros().value(m_escenaId)));
-    const IndiceEscenas::Encabezado partes = IndiceEscenas::analizar(linea->texto());
+    const FilaEscena::Encabezado partes = FilaEscena::analizar(linea->texto());
     llenarSelector(*m_prefijo, partes.prefijo, prefijos());
     llenarSelector(*m_momento, partes.tiempo, momentos());
 
@@ -372,7 +372,7 @@ void HojaBreakdownEscena::refrescar()
     const std::optional<QString> octavos
         = Desglose::comoTexto(linea->resto.value(u"octavosManual"));
     m_octavos->ponerValor(octavos    ? *octavos
-                              : fila ? IndiceEscenas::octavosTexto(fila->octavos)
+                              : fila ? FilaEscena::octavosTexto(fila->octavos)
                                      : QString());
     m_set->ponerValor(partes.locacion);
     m_locacion->ponerValor(

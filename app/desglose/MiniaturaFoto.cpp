@@ -1,6 +1,6 @@
 #include "MiniaturaFoto.h"
 
-#include "desglose/ImagenesPrivadas.h"
+#include "plataforma/ImagenesPrivadas.h"
 #include "locaciones/FotosLocales.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

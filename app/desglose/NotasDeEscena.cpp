@@ -1,8 +1,9 @@
 #include "NotasDeEscena.h"
 
+#include "Avatar.h"
+#include "Notas.h"
+
 #include "editor/ControlEditor.h"
-#include "notas/Avatar.h"
-#include "notas/Notas.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

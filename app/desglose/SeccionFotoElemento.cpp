@@ -1,7 +1,7 @@
 #include "SeccionFotoElemento.h"
 
 #include "aplicacion/MotivosControles.h"
-#include "desglose/ImagenesPrivadas.h"
+#include "plataforma/ImagenesPrivadas.h"
 #include "locaciones/FotosLocales.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"

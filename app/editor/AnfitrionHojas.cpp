@@ -38,6 +38,16 @@ QDialog *AnfitrionHojas::mostrada(const QString &nombre) const
     return nullptr;
 }
 
+QWidget *AnfitrionHojas::contenido(const QString &nombre, QWidget *padre,
+                                   const QVariant &peticion) const
+{
+    for (const std::unique_ptr<Hoja> &hoja : hojas_) {
+        if (hoja->nombre == nombre)
+            return hoja->fabrica(padre, peticion);
+    }
+    return nullptr;
+}
+
 AnfitrionHojas::Hoja &
 AnfitrionHojas::agregar(const QString &nombre, std::function<std::optional<QVariant>()> leer,
                         std::function<void(const QVariant &)> soltar,

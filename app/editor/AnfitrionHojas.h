@@ -100,6 +100,12 @@ public:
     // The dialog shown for the field registered as `nombre`, if any.
     QDialog *mostrada(const QString &nombre) const;
 
+    // The content of the sheet registered as `nombre`, made for `peticion` (for a request
+    // field, a `QVariant` of the request) with `padre` as its parent: a window that presents
+    // another area's sheet over itself opens it by name, without that area's header. Nothing
+    // when no sheet has that name. The field the sheet follows is neither read nor written.
+    QWidget *contenido(const QString &nombre, QWidget *padre, const QVariant &peticion = {}) const;
+
 private:
     struct Hoja
     {

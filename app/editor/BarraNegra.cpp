@@ -4,7 +4,7 @@
 #include "aplicacion/Navegacion.h"
 #include "editor/ControlEditor.h"
 #include "editor/PreferenciasEditor.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "plataforma/ColorCss.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"

@@ -119,26 +119,6 @@ DetalleEscena::~DetalleEscena()
     guardarAhora();
 }
 
-QString DetalleEscena::limpiarScriptDay(const QString &texto)
-{
-    QString guardado;
-    for (const QChar c : texto.toUpper()) {
-        if (c.isNumber() || c == u'F' || c == u'B')
-            guardado.append(c);
-    }
-    QString prefijo;
-    if (guardado.startsWith(u"FB"))
-        prefijo = QStringLiteral("FB");
-    else if (guardado.startsWith(u'F'))
-        prefijo = QStringLiteral("F");
-    QString resto;
-    for (const QChar c : QStringView(guardado).mid(prefijo.size())) {
-        if (c.isNumber())
-            resto.append(c);
-    }
-    return prefijo + resto;
-}
-
 void DetalleEscena::guardarAhora()
 {
     m_guardado.stop();

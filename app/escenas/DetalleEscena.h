@@ -1,6 +1,7 @@
 #pragma once
 
 #include "produccion/FilaEscena.h"
+#include "produccion/ScriptDay.h"
 
 #include <QColor>
 #include <QPointer>
@@ -35,9 +36,8 @@ public:
 
     const FilaEscena &fila() const { return m_fila; }
 
-    // Upper case, only numbers and the letters F and B; a leading "FB" or "F" stays as the
-    // prefix and the rest keeps its numbers: «f 12» → «F12», «sc. 5A» → «5».
-    static QString limpiarScriptDay(const QString &texto);
+    // A typed script day as it is stored (`ScriptDay::limpiar`).
+    static QString limpiarScriptDay(const QString &texto) { return ScriptDay::limpiar(texto); }
 
     // Saves now what the pending debounce would have saved.
     void guardarAhora();

@@ -6,8 +6,8 @@
 
 #include "impresion/LectorPortada.h"
 #include "impresion/Portada.h"
-#include "inicio/TiposInicio.h"
 #include "plataforma/ColorCss.h"
+#include "plataforma/Marca.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "Poster.h"
 
-#include "desglose/ImagenesPrivadas.h"
+#include "plataforma/ImagenesPrivadas.h"
 #include "inicio/TextoAjustado.h"
 #include "inicio/TituloGuion.h"
 #include "locaciones/FotosLocales.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plataforma/Marca.h"
+
 #include <QColor>
 #include <QList>
 #include <QPalette>
@@ -94,14 +96,3 @@ struct DestinoBarra
 };
 
 size_t qHash(const DestinoBarra &destino, size_t semilla = 0);
-
-// The home's own colours.
-namespace Marca {
-
-QColor ambar();
-QColor ambarTexto();
-// The background of cards: the palette's base colour, which follows light and dark appearance.
-QColor tarjeta(const QPalette &paleta);
-QColor tarjeta();
-
-} // namespace Marca

@@ -1,6 +1,6 @@
 #include "locaciones/HospitalCercano.h"
 
-#include "desglose/Flujo.h"
+#include "plataforma/Flujo.h"
 #include "locaciones/EstiloLocacion.h"
 #include "locaciones/Locaciones.h"
 #include "plataforma/Geocodificador.h"

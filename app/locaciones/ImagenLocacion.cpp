@@ -1,6 +1,6 @@
 #include "locaciones/ImagenLocacion.h"
 
-#include "desglose/ImagenesPrivadas.h"
+#include "plataforma/ImagenesPrivadas.h"
 #include "plataforma/Iconos.h"
 
 #include <QPainter>

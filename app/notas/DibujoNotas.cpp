@@ -1,7 +1,7 @@
 #include "DibujoNotas.h"
 
 #include "editor/ControlEditor.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

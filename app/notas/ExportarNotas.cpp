@@ -1,7 +1,7 @@
 #include "ExportarNotas.h"
 
 #include "comun/Grafemas.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

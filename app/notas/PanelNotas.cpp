@@ -2,8 +2,8 @@
 
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
-#include "notas/Avatar.h"
-#include "notas/Notas.h"
+#include "desglose/Avatar.h"
+#include "desglose/Notas.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"

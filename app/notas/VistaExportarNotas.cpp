@@ -4,7 +4,7 @@
 #include "comun/GuardadoSeguro.h"
 #include "editor/ControlEditor.h"
 #include "escenas/IndiceEscenas.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
 #include "plataforma/VistaPrevia.h"

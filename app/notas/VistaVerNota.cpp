@@ -1,8 +1,8 @@
 #include "VistaVerNota.h"
 
-#include "notas/Avatar.h"
+#include "desglose/Avatar.h"
 #include "notas/EditorNota.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "sesion/SesionGuion.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "AvatarPersonaje.h"
 
 #include "Personaje.h"
-#include "desglose/ImagenesPrivadas.h"
+#include "plataforma/ImagenesPrivadas.h"
 #include "locaciones/FotosLocales.h"
 #include "sesion/DescargaWeb.h"
 

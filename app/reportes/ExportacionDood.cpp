@@ -2,7 +2,7 @@
 
 #include "produccion/DayOutOfDays.h"
 #include "produccion/ReportesDatos.h"
-#include "tiras/DayOutOfDaysExportar.h"
+#include "DayOutOfDaysExportar.h"
 
 namespace ExportacionDood {
 

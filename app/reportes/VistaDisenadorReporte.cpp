@@ -2,7 +2,7 @@
 
 #include "reportes/LienzoDisenoReporte.h"
 
-#include "desglose/Flujo.h"
+#include "plataforma/Flujo.h"
 
 #include "comun/Error.h"
 

@@ -1,5 +1,5 @@
 #include "VistaDayOutOfDays.h"
-#include "DayOutOfDaysExportar.h"
+#include "reportes/DayOutOfDaysExportar.h"
 #include "produccion/ProduccionGuion.h"
 #include "reportes/LogoDocumento.h"
 

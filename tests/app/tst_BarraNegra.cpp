@@ -8,7 +8,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/PreferenciasEditor.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 

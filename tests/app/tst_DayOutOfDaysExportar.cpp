@@ -5,7 +5,7 @@
 #include "impresion/PdfReporte.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/DayOutOfDays.h"
-#include "tiras/DayOutOfDaysExportar.h"
+#include "reportes/DayOutOfDaysExportar.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,4 +1,4 @@
-#include "desglose/Flujo.h"
+#include "plataforma/Flujo.h"
 
 #include "RegistroPruebas.h"
 

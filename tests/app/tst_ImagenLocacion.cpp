@@ -6,7 +6,7 @@
 #include "EntornoSesion.h"
 #include "ImagenesPrueba.h"
 
-#include "desglose/ImagenesPrivadas.h"
+#include "plataforma/ImagenesPrivadas.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,4 +1,4 @@
-#include "desglose/ImagenesPrivadas.h"
+#include "plataforma/ImagenesPrivadas.h"
 
 #include "EntornoSesion.h"
 #include "ImagenesPrueba.h"

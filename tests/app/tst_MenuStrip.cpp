@@ -6,6 +6,8 @@
 #include "calendario/BannerVista.h"
 #include "calendario/FichaItem.h"
 #include "calendario/VistaCalendario.h"
+#include "desglose/HojasDesglose.h"
+#include "editor/AnfitrionHojas.h"
 #include "produccion/Desglose.h"
 
 #include "RegistroPruebas.h"
@@ -138,6 +140,9 @@ class tst_MenuStrip : public QObject
     {
         std::unique_ptr<SesionGuion> sesion;
         ControlEditor control;
+        // The editor window's sheet host, which makes a scene's breakdown sheet.
+        QWidget editor;
+        AnfitrionHojas hojas {&editor};
         std::unique_ptr<VistaCalendario> vista;
 
         Ficha *ficha(const QString &id) const
@@ -200,7 +205,9 @@ class tst_MenuStrip : public QObject
         auto ventana = std::make_unique<Ventana>();
         ventana->sesion = E::abrir(codigo);
         ventana->control.sesion = ventana->sesion.get();
+        HojasDesglose::registrar(ventana->hojas, *ventana->sesion, ventana->control);
         ventana->vista = std::make_unique<VistaCalendario>(*ventana->sesion, ventana->control);
+        ventana->vista->setAnfitrion(&ventana->hojas);
         ventana->vista->show();
         if (!QTest::qWaitForWindowExposed(ventana->vista.get()))
             return nullptr;

@@ -1,5 +1,5 @@
 #include "editor/ControlEditor.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "servicio/RegistrosServicio.h"
 
 #include "RegistroPruebas.h"

@@ -6,7 +6,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/EditorNota.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 #include "editor/EditorTexto.h"

@@ -11,11 +11,14 @@
 #include "calendario/FichaItem.h"
 #include "calendario/PorAsignar.h"
 #include "calendario/VistaRevisarCambio.h"
+#include "desglose/HojasDesglose.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/AccionesEditor.h"
+#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "produccion/DatosStrip.h"
 #include "servicio/Cuenta.h"
+#include "tiras/HojasTiras.h"
 #include "tiras/VistaStripboardCalendario.h"
 
 #include "RegistroPruebas.h"
@@ -364,7 +367,12 @@ private Q_SLOTS:
         auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
         ControlEditor control;
         control.sesion = sesion.get();
+        // The editor window's sheet host, which makes the stripboard.
+        QWidget ventana;
+        AnfitrionHojas hojas(&ventana);
+        HojasTiras::registrar(hojas, *sesion, control);
         VistaCalendario vista(*sesion, control);
+        vista.setAnfitrion(&hojas);
         vista.show();
         QTest::mouseClick(vista.findChild<QPushButton *>(u"stripboard"_s), Qt::LeftButton);
         QPointer<QDialog> hoja = vista.stripboard();
@@ -411,7 +419,12 @@ private Q_SLOTS:
         auto sesion = abrir({{"calendario_fecha_inicio_prod", "2025-11-03"}});
         ControlEditor control;
         control.sesion = sesion.get();
+        // The editor window's sheet host, which makes a scene's breakdown sheet.
+        QWidget ventana;
+        AnfitrionHojas hojas(&ventana);
+        HojasDesglose::registrar(hojas, *sesion, control);
         VistaCalendario vista(*sesion, control);
+        vista.setAnfitrion(&hojas);
         vista.show();
         vista.abrirHojaBreakdown(u"e00000000"_s);
         QPointer<QDialog> hoja = vista.hojaBreakdown();

@@ -2,7 +2,7 @@
 
 #include "ServicioPrueba.h"
 
-#include "desglose/Flujo.h"
+#include "plataforma/Flujo.h"
 #include "reportes/LienzoDisenoReporte.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

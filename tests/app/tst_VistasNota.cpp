@@ -1,7 +1,7 @@
 #include "editor/ControlEditor.h"
-#include "notas/Avatar.h"
+#include "desglose/Avatar.h"
 #include "notas/EditorNota.h"
-#include "notas/Notas.h"
+#include "desglose/Notas.h"
 #include "notas/VistaAgregarNota.h"
 #include "notas/VistaVerNota.h"
 
