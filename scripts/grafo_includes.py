@@ -4,7 +4,8 @@
 Each line "a -> b (n)" says n files under app/a include a header under app/b. Headers found
 under core/ are left out: core does not include app. Then every strongly connected group of
 folders (folders that reach each other through includes) is printed as a circle, with the
-count of folders caught in one.
+count of folders caught in one. The exit status is 1 when there is a circle, 0 when there is
+none (docs/capas.md).
 
 Usage: scripts/grafo_includes.py [repo root]   (the root defaults to this script's repo)
 """
@@ -84,3 +85,5 @@ for c in carpetas:
     if any(c in g for g in circulos):
         continue
     print(f"fuera de circulos: {c}")
+
+sys.exit(1 if circulos else 0)
