@@ -1,5 +1,5 @@
 #include "ajustes/IdiomaApp.h"
-#include "almacen/CierreSesion.h"
+#include "aplicacion/CierreSesion.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"

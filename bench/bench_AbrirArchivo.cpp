@@ -6,7 +6,7 @@
 // imported script is paginated. Run with `--benchmark_repetitions=N
 // --benchmark_enable_random_interleaving=true` to set the formats side by side.
 #include "AperturaEditor.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "menus/Comandos.h"
 

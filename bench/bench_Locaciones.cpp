@@ -1,5 +1,5 @@
 #include "Guion120.h"
-#include "locaciones/Locaciones.h"
+#include "almacen/Locaciones.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -3,9 +3,9 @@
 #include "ajustes/AjustesGuardado.h"
 #include "ajustes/Apariencia.h"
 #include "ajustes/IdiomaApp.h"
+#include "almacen/Biblioteca.h"
 #include "almacen/Sincronizacion.h"
 #include "comun/Idioma.h"
-#include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "CopiaLocal.h"
 
-#include "almacen/Archivos.h"
+#include "plataforma/Archivos.h"
 
 #include <QCoreApplication>
 #include <QDir>

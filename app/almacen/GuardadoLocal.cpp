@@ -1,9 +1,9 @@
 #include "GuardadoLocal.h"
 
-#include "almacen/Archivos.h"
 #include "colaboracion/DocumentoNucleo.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/PapeleraSegura.h"
+#include "plataforma/Archivos.h"
 
 #include <QCollator>
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 // leaves this computer (to the Trash, or for good at sign-out).
 #include "Sincronizacion.h"
 
+#include "almacen/Biblioteca.h"
+#include "almacen/FotosLocales.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/GuionesAbiertos.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "comun/PapeleraSegura.h"
-#include "inicio/Biblioteca.h"
-#include "locaciones/FotosLocales.h"
 #include "servicio/Cuenta.h"
 
 #include <QCoreApplication>

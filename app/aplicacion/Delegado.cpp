@@ -3,9 +3,9 @@
 #include "ajustes/Apariencia.h"
 #include "aplicacion/Actualizaciones.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/SesionesAbiertas.h"
 #include "servicio/Cuenta.h"
 #include "servicio/UsoApp.h"
+#include "sesion/SesionesAbiertas.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "ReportePendiente.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
 #include "TavorlineDravelinApp.h"
 
 #include "ajustes/AjustesGenerales.h"
+#include "almacen/Biblioteca.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/GrupoVentanasWeb.h"
-#include "aplicacion/SesionesAbiertas.h"
 #include "aplicacion/TitulosEnteros.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "aplicacion/VentanaReportarProblema.h"
-#include "inicio/Biblioteca.h"
 #include "menus/BarraComandos.h"
 #include "menus/Comandos.h"
 #include "plataforma/ModuloWeb.h"
+#include "sesion/SesionesAbiertas.h"
 
 #include <QApplication>
 #include <QUrl>

@@ -1,10 +1,10 @@
 #include "VentanaPrincipal.h"
 
+#include "almacen/Biblioteca.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/LineaEstado.h"
-#include "aplicacion/Navegacion.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "inicio/Biblioteca.h"
 #include "inicio/Inicio.h"
 #include "plataforma/ModuloWeb.h"
 #include "servicio/Cuenta.h"

@@ -2,7 +2,7 @@
 // mark the translator's notes as seen.
 #include "Nexvia.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "comun/Error.h"
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"

@@ -5,7 +5,7 @@
 #include "MomentosCV.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
-#include "estadisticas/PuntoEstructura.h"
+#include "sesion/PuntoEstructura.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

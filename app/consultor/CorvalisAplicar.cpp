@@ -10,11 +10,11 @@
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
-#include "estadisticas/BibliotecaEstructuras.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/RegistrosProduccion.h"
+#include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 

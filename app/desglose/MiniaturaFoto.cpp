@@ -1,7 +1,7 @@
 #include "MiniaturaFoto.h"
 
+#include "almacen/FotosLocales.h"
 #include "plataforma/ImagenesPrivadas.h"
-#include "locaciones/FotosLocales.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 

@@ -1,8 +1,8 @@
 #include "SeccionFotoElemento.h"
 
+#include "almacen/FotosLocales.h"
 #include "aplicacion/MotivosControles.h"
 #include "plataforma/ImagenesPrivadas.h"
-#include "locaciones/FotosLocales.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

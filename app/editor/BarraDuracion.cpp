@@ -3,12 +3,12 @@
 #include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
-#include "estadisticas/BibliotecaEstructuras.h"
 #include "estadisticas/PistaDuracion.h"
 #include "plataforma/ColorCss.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 

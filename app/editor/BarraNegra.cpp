@@ -1,7 +1,7 @@
 #include "BarraNegra.h"
 
 #include "almacen/EnVivoGuion.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/ControlEditor.h"
 #include "editor/PreferenciasEditor.h"
 #include "desglose/Notas.h"

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "almacen/ResumenGuion.h"
 #include "editor/PrefsEnfoque.h"
-#include "estadisticas/PuntoEstructura.h"
-#include "inicio/ResumenGuion.h"
 #include "modelo/Renglon.h"
 #include "produccion/FilaEscena.h"
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
+#include "sesion/PuntoEstructura.h"
 
 #include <QCoroTask>
 #include <QHash>

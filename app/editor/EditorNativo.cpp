@@ -2,7 +2,7 @@
 
 #include "asistente/Nexvia.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
 #include "comun/ValorAjuste.h"
 #include "consultor/Corvalis.h"

@@ -4,7 +4,6 @@
 #include "EditorNativo.h"
 
 #include "ajustes/HojasAjustes.h"
-#include "almacen/HojasAlmacen.h"
 #include "asistente/AvisoListoIa.h"
 #include "asistente/AvisoTraduccion.h"
 #include "asistente/HojasNexvia.h"
@@ -40,6 +39,7 @@
 #include "impresion/HojasImpresion.h"
 #include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
+#include "notas/HojasAlmacen.h"
 #include "notas/HojasNotas.h"
 #include "notas/PanelNotas.h"
 #include "notas/PanelRevisiones.h"

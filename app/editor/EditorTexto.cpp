@@ -1,6 +1,6 @@
 #include "EditorTexto.h"
 
-#include "almacen/ArchivoGuion.h"
+#include "editor/ArchivoGuion.h"
 #include "impresion/EncabezadosPagina.h"
 #include "impresion/Exportar.h"
 #include "impresion/PdfGuion.h"

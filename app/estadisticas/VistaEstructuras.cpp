@@ -2,11 +2,11 @@
 
 #include "aplicacion/MotivosControles.h"
 #include "comun/Error.h"
-#include "estadisticas/BibliotecaEstructuras.h"
 #include "estadisticas/EditorEstructura.h"
 #include "plataforma/Avisos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 
 #include <QComboBox>

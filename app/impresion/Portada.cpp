@@ -1,8 +1,8 @@
 #include "Portada.h"
 
+#include "almacen/Biblioteca.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "impresion/LectorPortada.h"
-#include "inicio/Biblioteca.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 

@@ -1,11 +1,11 @@
 #include "BloqueBienvenida.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
+#include "almacen/ResumenGuion.h"
 #include "inicio/Bienvenida.h"
 #include "inicio/CabeceraSeccion.h"
 #include "inicio/LetraInicio.h"
 #include "inicio/ListasInicio.h"
-#include "inicio/ResumenGuion.h"
 #include "inicio/TarjetaSeguir.h"
 
 #include <QGridLayout>

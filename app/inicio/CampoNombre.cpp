@@ -1,6 +1,6 @@
 #include "CampoNombre.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 #include "inicio/TiposInicio.h"
 
 #include <QCoreApplication>

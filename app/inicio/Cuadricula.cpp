@@ -1,6 +1,6 @@
 #include "Cuadricula.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 #include "inicio/CampoNombre.h"
 #include "inicio/CuadriculaAccesible.h"
 #include "inicio/EstadoCopia.h"

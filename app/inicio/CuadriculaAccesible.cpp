@@ -1,10 +1,10 @@
 #include "CuadriculaAccesible.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
+#include "almacen/TituloGuion.h"
 #include "inicio/Cuadricula.h"
 #include "inicio/EstadoCopia.h"
 #include "inicio/TarjetaGuion.h"
-#include "inicio/TituloGuion.h"
 
 #include <QAccessibleWidget>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "HojaPortada.h"
 
+#include "almacen/TituloGuion.h"
 #include "inicio/TextoAjustado.h"
-#include "inicio/TituloGuion.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -2,8 +2,8 @@
 // scripts dropped onto them.
 #include "Inicio.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "inicio/Biblioteca.h"
 #include "plataforma/Avisos.h"
 
 #include <QMenu>

@@ -1,7 +1,7 @@
 // How the home's column is drawn: the section header and what lies under it.
 #include "Inicio.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 #include "inicio/BloqueBienvenida.h"
 #include "inicio/CabeceraSeccion.h"
 #include "inicio/Cuadricula.h"

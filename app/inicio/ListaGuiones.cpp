@@ -1,16 +1,16 @@
 #include "ListaGuiones.h"
 
+#include "almacen/Biblioteca.h"
+#include "almacen/ResumenGuion.h"
+#include "almacen/TituloGuion.h"
 #include "inicio/Arrastrable.h"
-#include "inicio/Biblioteca.h"
 #include "inicio/CampoNombre.h"
 #include "inicio/EstadoCopia.h"
 #include "inicio/Fechas.h"
 #include "inicio/MenuTarjeta.h"
 #include "inicio/PortadaGuion.h"
-#include "inicio/ResumenGuion.h"
 #include "inicio/SegundoClic.h"
 #include "inicio/TiposInicio.h"
-#include "inicio/TituloGuion.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,9 +1,9 @@
 #include "ListasInicio.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "comun/Idioma.h"
 #include "inicio/AjustesInicio.h"
-#include "inicio/Biblioteca.h"
 
 #include <QCollator>
 #include <QDateTime>

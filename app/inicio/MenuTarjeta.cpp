@@ -1,8 +1,8 @@
 #include "MenuTarjeta.h"
 
+#include "almacen/Biblioteca.h"
+#include "almacen/Navegacion.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Navegacion.h"
-#include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 
 #include <QCoreApplication>

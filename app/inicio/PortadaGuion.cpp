@@ -1,6 +1,6 @@
 #include "PortadaGuion.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 #include "inicio/HojaPortada.h"
 
 #include <QPainter>

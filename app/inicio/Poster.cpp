@@ -1,9 +1,9 @@
 #include "Poster.h"
 
+#include "almacen/FotosLocales.h"
+#include "almacen/TituloGuion.h"
 #include "plataforma/ImagenesPrivadas.h"
 #include "inicio/TextoAjustado.h"
-#include "inicio/TituloGuion.h"
-#include "locaciones/FotosLocales.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

@@ -1,8 +1,8 @@
 #include "TarjetaGuion.h"
 
+#include "almacen/TituloGuion.h"
 #include "inicio/Fechas.h"
 #include "inicio/TiposInicio.h"
-#include "inicio/TituloGuion.h"
 #include "plataforma/Iconos.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "TarjetaSeguir.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
+#include "almacen/TituloGuion.h"
 #include "inicio/Fechas.h"
 #include "inicio/LetraInicio.h"
 #include "inicio/PortadaGuion.h"
 #include "inicio/SegundoClic.h"
 #include "inicio/TiposInicio.h"
-#include "inicio/TituloGuion.h"
 #include "plataforma/Iconos.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inicio/ResumenGuion.h"
+#include "almacen/ResumenGuion.h"
 #include "servicio/RegistrosServicio.h"
 
 #include <QDateTime>

@@ -1,11 +1,11 @@
 #include "VistaPapelera.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
+#include "almacen/TituloGuion.h"
 #include "inicio/BotonVaciar.h"
 #include "inicio/LetraInicio.h"
 #include "inicio/Poster.h"
 #include "inicio/TiposInicio.h"
-#include "inicio/TituloGuion.h"
 #include "inicio/Vacio.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Iconos.h"

@@ -1,9 +1,9 @@
 #include "locaciones/CostosLocacion.h"
 
+#include "almacen/Locaciones.h"
 #include "calendario/MesCalendario.h"
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/EstiloLocacion.h"
-#include "locaciones/Locaciones.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 

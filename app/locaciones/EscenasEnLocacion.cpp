@@ -1,9 +1,9 @@
 #include "locaciones/EscenasEnLocacion.h"
 
+#include "almacen/Locaciones.h"
 #include "locaciones/ClimaJornada.h"
 #include "locaciones/ClimaLocacion.h"
 #include "locaciones/EstiloLocacion.h"
-#include "locaciones/Locaciones.h"
 #include "produccion/ReportesDatos.h"
 #include "sesion/SesionGuion.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locaciones/Locaciones.h"
+#include "almacen/Locaciones.h"
 #include "produccion/FilaEscena.h"
 
 #include <QHash>

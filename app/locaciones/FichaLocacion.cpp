@@ -1,12 +1,12 @@
 #include "locaciones/FichaLocacion.h"
 
+#include "almacen/Locaciones.h"
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/ClimaLocacion.h"
 #include "locaciones/CostosLocacion.h"
 #include "locaciones/EstiloLocacion.h"
 #include "locaciones/FotosLocacion.h"
 #include "locaciones/HospitalCercano.h"
-#include "locaciones/Locaciones.h"
 #include "locaciones/MapaLocacion.h"
 #include "locaciones/VistaDiagramaSolar.h"
 #include "plataforma/Avisos.h"

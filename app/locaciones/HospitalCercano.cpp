@@ -1,8 +1,8 @@
 #include "locaciones/HospitalCercano.h"
 
+#include "almacen/Locaciones.h"
 #include "plataforma/Flujo.h"
 #include "locaciones/EstiloLocacion.h"
-#include "locaciones/Locaciones.h"
 #include "plataforma/Geocodificador.h"
 #include "plataforma/MapaWeb.h"
 

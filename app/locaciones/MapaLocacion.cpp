@@ -1,7 +1,7 @@
 #include "locaciones/MapaLocacion.h"
 
+#include "almacen/Locaciones.h"
 #include "locaciones/EstiloLocacion.h"
-#include "locaciones/Locaciones.h"
 #include "plataforma/MapaWeb.h"
 
 #include "comun/Error.h"

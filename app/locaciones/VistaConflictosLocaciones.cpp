@@ -1,8 +1,8 @@
 #include "locaciones/VistaConflictosLocaciones.h"
 
+#include "almacen/Locaciones.h"
+#include "almacen/LocacionesSinConexion.h"
 #include "locaciones/EstiloLocacion.h"
-#include "locaciones/Locaciones.h"
-#include "locaciones/LocacionesSinConexion.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 

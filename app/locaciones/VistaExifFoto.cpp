@@ -1,9 +1,9 @@
 #include "locaciones/VistaExifFoto.h"
 
+#include "almacen/Locaciones.h"
 #include "locaciones/EstiloLocacion.h"
 #include "locaciones/ExifFoto.h"
 #include "locaciones/ImagenLocacion.h"
-#include "locaciones/Locaciones.h"
 #include "plataforma/MapaWeb.h"
 #include "sesion/SesionGuion.h"
 

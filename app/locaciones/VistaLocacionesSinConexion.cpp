@@ -1,9 +1,9 @@
 #include "locaciones/VistaLocacionesSinConexion.h"
 
+#include "almacen/Locaciones.h"
+#include "almacen/LocacionesSinConexion.h"
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/EstiloLocacion.h"
-#include "locaciones/Locaciones.h"
-#include "locaciones/LocacionesSinConexion.h"
 #include "produccion/PatronesFecha.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #include "Comandos.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "comun/Error.h"
-#include "inicio/Biblioteca.h"
 #include "lectores/Importable.h"
 #include "lectores/LectorGuion.h"
 #include "plataforma/Avisos.h"

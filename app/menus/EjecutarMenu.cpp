@@ -1,11 +1,11 @@
 #include "EjecutarMenu.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "comun/Error.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
-#include "inicio/Biblioteca.h"
 #include "inicio/Inicio.h"
 #include "menus/Comandos.h"
 #include "servicio/ClienteAPI.h"

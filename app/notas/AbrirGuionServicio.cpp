@@ -1,6 +1,6 @@
 #include "AbrirGuionServicio.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "AvatarPersonaje.h"
 
 #include "Personaje.h"
+#include "almacen/FotosLocales.h"
 #include "plataforma/ImagenesPrivadas.h"
-#include "locaciones/FotosLocales.h"
 #include "sesion/DescargaWeb.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "sesion/BibliotecaEstructuras.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "SelectorEstructura.h"
 
 #include "aplicacion/MotivosControles.h"
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 
 #include <QComboBox>

@@ -8,12 +8,12 @@
 #include "comun/Error.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
-#include "estadisticas/BibliotecaEstructuras.h"
 #include "inicio/Plural.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -6,7 +6,7 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
 #include "escritura/EscrituraGuion.h"
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "sesion/BibliotecaEstructuras.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/CierreRed.h"

@@ -4,11 +4,11 @@
 
 #include "SesionGuion.h"
 
-#include "almacen/Archivos.h"
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
-#include "aplicacion/SesionesAbiertas.h"
 #include "escritura/EscrituraGuion.h"
+#include "plataforma/Archivos.h"
+#include "sesion/SesionesAbiertas.h"
 
 #include "colaboracion/ErrorJSON.h"
 #include "colaboracion/NucleoColaboracion.h"

@@ -3,8 +3,8 @@
 
 #include "SesionGuion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "inicio/Biblioteca.h"
 
 #include "comun/Numeros.h"
 #include "servicio/ClienteAPI.h"

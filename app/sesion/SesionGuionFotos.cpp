@@ -2,8 +2,8 @@
 // service when a cloud script still holds photos kept on this computer.
 #include "SesionGuion.h"
 
+#include "almacen/FotosLocales.h"
 #include "comun/Error.h"
-#include "locaciones/FotosLocales.h"
 #include "modelo/Renglon.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"

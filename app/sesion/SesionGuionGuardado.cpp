@@ -3,8 +3,8 @@
 
 #include "SesionGuion.h"
 
-#include "almacen/Archivos.h"
-#include "aplicacion/SesionesAbiertas.h"
+#include "plataforma/Archivos.h"
+#include "sesion/SesionesAbiertas.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/TemporizadorContinuo.h"

@@ -4,7 +4,7 @@
 
 #include "SesionGuion.h"
 
-#include "locaciones/Locaciones.h"
+#include "almacen/Locaciones.h"
 
 #include "comun/LecturaJson.h"
 #include "servicio/ClienteAPI.h"

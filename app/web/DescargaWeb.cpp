@@ -2,7 +2,7 @@
 
 #include "web/Navegador.h"
 
-#include "almacen/Archivos.h"
+#include "plataforma/Archivos.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "web/PaginaWeb.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "comun/Error.h"
 #include "servicio/Cuenta.h"
 

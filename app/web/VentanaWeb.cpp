@@ -3,7 +3,7 @@
 #include "web/Contenido.h"
 #include "web/Navegador.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "servicio/Cuenta.h"
 
 #include <QTimer>

@@ -6,7 +6,7 @@
 
 #include "EntornoSesion.h"
 
-#include "locaciones/LocacionesSinConexion.h"
+#include "almacen/LocacionesSinConexion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 
 #include "EscritorioPrueba.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"

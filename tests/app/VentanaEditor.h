@@ -4,7 +4,7 @@
 // navigation state, a named child of a window, and the window preferences back at their defaults.
 
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"

@@ -4,12 +4,12 @@
 #include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "sesion/SesionGuion.h"
 #include "editor/EditorTexto.h"
+#include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"

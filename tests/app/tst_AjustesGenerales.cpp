@@ -1,7 +1,7 @@
 #include "ajustes/AjustesGenerales.h"
 #include "ajustes/Apariencia.h"
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 

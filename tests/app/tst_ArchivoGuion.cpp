@@ -1,16 +1,16 @@
-#include "almacen/ArchivoGuion.h"
+#include "editor/ArchivoGuion.h"
 
 #include "EntornoSesion.h"
 #include "Modales.h"
 #include "VentanaEditor.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "inicio/Biblioteca.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"

@@ -4,7 +4,7 @@
 
 #include "EntornoSesion.h"
 
-#include "locaciones/FotosLocales.h"
+#include "almacen/FotosLocales.h"
 
 #include "RegistroPruebas.h"
 

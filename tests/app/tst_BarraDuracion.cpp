@@ -5,9 +5,9 @@
 
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "estadisticas/BibliotecaEstructuras.h"
-#include "estadisticas/PistaDuracion.h"
 #include "editor/EditorTexto.h"
+#include "estadisticas/PistaDuracion.h"
+#include "sesion/BibliotecaEstructuras.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"

@@ -4,12 +4,12 @@
 #include "VentanaEditor.h"
 
 #include "almacen/EnVivoGuion.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "editor/PreferenciasEditor.h"
 #include "desglose/Notas.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"

@@ -1,13 +1,13 @@
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 
 #include "EntornoSesion.h"
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
+#include "almacen/Recientes.h"
+#include "almacen/ResumenGuion.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Navegacion.h"
-#include "aplicacion/Recientes.h"
-#include "inicio/ResumenGuion.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 

@@ -1,7 +1,7 @@
 // The library's folders, moves, renames and posters, and the once-per-run clean-up of local
 // photos: real files in a temporary home, the stand-in service and its request log, the real file
 // chooser and alerts on the offscreen platform.
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
@@ -9,9 +9,9 @@
 #include "ImagenesPrueba.h"
 
 #include "almacen/CopiaLocal.h"
+#include "almacen/FotosLocales.h"
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Recientes.h"
-#include "locaciones/FotosLocales.h"
+#include "almacen/Recientes.h"
 #include "servicio/Cuenta.h"
 
 #include "RegistroPruebas.h"

@@ -1,6 +1,6 @@
 // The narrative structure library against the stand-in service: the templates in the reply's
 // order, the four changes of a load in order, failures that change nothing, and overlapping loads.
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "sesion/BibliotecaEstructuras.h"
 
 #include "EntornoSesion.h"
 #include "Tareas.h"

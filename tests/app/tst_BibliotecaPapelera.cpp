@@ -1,15 +1,15 @@
 // The library's trashes: what a trash command acts on, moving scripts to this computer's trash and
 // the service's, and the service's trash with its dates, notice, restoring, emptying and deleting
 // for good, against the stand-in service and real files.
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Recientes.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Recientes.h"
 #include "servicio/Cuenta.h"
 
 #include "RegistroPruebas.h"

@@ -4,8 +4,8 @@
 
 #include "EntornoSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "inicio/Biblioteca.h"
 
 #include "RegistroPruebas.h"
 

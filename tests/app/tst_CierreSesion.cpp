@@ -1,13 +1,13 @@
 // Signing out with its alerts answered by timers, against the stand-in service, with the data
 // and documents folders in a temporary folder.
-#include "almacen/CierreSesion.h"
+#include "almacen/Biblioteca.h"
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/LocacionesSinConexion.h"
+#include "almacen/Navegacion.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Navegacion.h"
+#include "aplicacion/CierreSesion.h"
 #include "colaboracion/NucleoColaboracion.h"
-#include "inicio/Biblioteca.h"
-#include "locaciones/LocacionesSinConexion.h"
 #include "modelo/Renglon.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

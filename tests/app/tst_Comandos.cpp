@@ -4,8 +4,8 @@
 #include "NavegadorPrueba.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"

@@ -11,7 +11,7 @@
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "escritura/EscrituraGuion.h"
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"

@@ -5,9 +5,9 @@
 
 #include "EntornoSesion.h"
 
+#include "almacen/Locaciones.h"
 #include "calendario/MesCalendario.h"
 #include "locaciones/CamposLocacion.h"
-#include "locaciones/Locaciones.h"
 
 #include "RegistroPruebas.h"
 

@@ -4,11 +4,11 @@
 
 #include "EntornoSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Navegacion.h"
-#include "inicio/Biblioteca.h"
 #include "inicio/CampoNombre.h"
 #include "inicio/TarjetaGuion.h"
 #include "inicio/TiposInicio.h"

@@ -1,15 +1,15 @@
 #include "editor/CuadroBusqueda.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "servicio/Llavero.h"
 #include "editor/EditorTexto.h"
+#include "servicio/Llavero.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"

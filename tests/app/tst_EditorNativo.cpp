@@ -4,7 +4,7 @@
 #include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/AccionesEditor.h"

@@ -6,7 +6,7 @@
 
 #include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/Busqueda.h"

@@ -5,7 +5,7 @@
 
 #include "EntornoSesion.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "escenas/IndiceEscenas.h"

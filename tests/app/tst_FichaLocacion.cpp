@@ -8,12 +8,12 @@
 #include "EntornoSesion.h"
 #include "EntornoWeb.h"
 
+#include "almacen/Locaciones.h"
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/ClimaLocacion.h"
 #include "locaciones/CostosLocacion.h"
 #include "locaciones/FotosLocacion.h"
 #include "locaciones/HospitalCercano.h"
-#include "locaciones/Locaciones.h"
 #include "locaciones/MapaLocacion.h"
 #include "locaciones/VistaDiagramaSolar.h"
 

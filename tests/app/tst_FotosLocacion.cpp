@@ -11,12 +11,12 @@
 #include "EscritorioPrueba.h"
 #include "Modales.h"
 
+#include "almacen/FotosLocales.h"
+#include "almacen/Locaciones.h"
 #include "locaciones/CamposLocacion.h"
 #include "locaciones/ExifFoto.h"
 #include "locaciones/FechaFoto.h"
-#include "locaciones/FotosLocales.h"
 #include "locaciones/ImagenLocacion.h"
-#include "locaciones/Locaciones.h"
 #include "locaciones/VistaExifFoto.h"
 #include "plataforma/ModuloVideo.h"
 

@@ -1,6 +1,6 @@
 // The local photo store: the compressor, saving, loading and deleting by name, and the clean-up
 // of photos nothing names, over real files in a temporary data folder.
-#include "locaciones/FotosLocales.h"
+#include "almacen/FotosLocales.h"
 
 #include "ImagenesPrueba.h"
 #include "LimiteTamano.h"

@@ -7,8 +7,8 @@
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "asistente/AvisoConsentimiento.h"

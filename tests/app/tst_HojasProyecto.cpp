@@ -5,8 +5,7 @@
 
 #include "ajustes/VistaConfiguracion.h"
 #include "almacen/GuardadoLocal.h"
-#include "almacen/VistaCompartir.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "calendario/VistaCalendario.h"
 #include "desglose/VistaAnadirElemento.h"
@@ -22,6 +21,7 @@
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/VistaEstadisticas.h"
+#include "notas/VistaCompartir.h"
 #include "produccion/FilaEscena.h"
 #include "reportes/VistaReportes.h"
 #include "tiras/VistaDayOutOfDays.h"

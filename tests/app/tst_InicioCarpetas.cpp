@@ -6,10 +6,10 @@
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "inicio/AjustesInicio.h"
 #include "inicio/BarraInicio.h"
-#include "inicio/Biblioteca.h"
 
 #include "RegistroPruebas.h"
 

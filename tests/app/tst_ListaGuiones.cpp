@@ -4,9 +4,9 @@
 
 #include "EntornoSesion.h"
 
-#include "aplicacion/Navegacion.h"
-#include "inicio/Biblioteca.h"
-#include "inicio/ResumenGuion.h"
+#include "almacen/Biblioteca.h"
+#include "almacen/Navegacion.h"
+#include "almacen/ResumenGuion.h"
 #include "inicio/TarjetaGuion.h"
 
 #include "RegistroPruebas.h"

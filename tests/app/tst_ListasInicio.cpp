@@ -1,9 +1,9 @@
 #include "inicio/ListasInicio.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Sincronizacion.h"
 #include "inicio/AjustesInicio.h"
-#include "inicio/Biblioteca.h"
 #include "inicio/Bienvenida.h"
 #include "inicio/Fechas.h"
 #include "inicio/Plural.h"

@@ -1,4 +1,4 @@
-#include "locaciones/Locaciones.h"
+#include "almacen/Locaciones.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,4 +1,4 @@
-#include "locaciones/LocacionesSinConexion.h"
+#include "almacen/LocacionesSinConexion.h"
 
 #include "EntornoSesion.h"
 

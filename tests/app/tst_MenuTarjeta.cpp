@@ -3,12 +3,12 @@
 
 #include "EntornoSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
+#include "almacen/Recientes.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Navegacion.h"
-#include "aplicacion/Recientes.h"
-#include "inicio/Biblioteca.h"
 #include "servicio/Cuenta.h"
 
 #include "RegistroPruebas.h"

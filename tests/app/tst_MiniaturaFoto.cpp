@@ -3,7 +3,7 @@
 #include "EntornoSesion.h"
 #include "ImagenesPrueba.h"
 
-#include "locaciones/FotosLocales.h"
+#include "almacen/FotosLocales.h"
 
 #include "RegistroPruebas.h"
 

@@ -6,7 +6,7 @@
 #include "EntornoWeb.h"
 #include "Tareas.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "servicio/ClienteAPI.h"
 #include "web/MenuWeb.h"
 

@@ -6,7 +6,7 @@
 #include "EntornoSesion.h"
 #include "Modales.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 
 #include "RegistroPruebas.h"
 

@@ -6,8 +6,8 @@
 #include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "consultor/Corvalis.h"

@@ -2,12 +2,12 @@
 
 #include "EntornoSesion.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "notas/AvisoRevision.h"
 #include "editor/EditorTexto.h"
+#include "notas/AvisoRevision.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 

@@ -6,7 +6,7 @@
 #include "PdfPrueba.h"
 #include "Tareas.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/AccionesEditor.h"
 #include "editor/ControlEditor.h"

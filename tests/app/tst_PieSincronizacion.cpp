@@ -1,9 +1,9 @@
 // The sync footer: its status line's rules and its widgets against the shared engine and
 // account, with the stand-in service and the documents in a temporary folder.
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "almacen/PieSincronizacion.h"
 #include "almacen/Sincronizacion.h"
-#include "inicio/Biblioteca.h"
+#include "inicio/PieSincronizacion.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 

@@ -6,10 +6,10 @@
 #include "EntornoSesion.h"
 #include "ImagenesPrueba.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
+#include "almacen/FotosLocales.h"
 #include "inicio/HojaPortada.h"
 #include "inicio/TextoAjustado.h"
-#include "locaciones/FotosLocales.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,8 +1,8 @@
 // Structure points and lanes as read from the service's loose records, and how a point's place
 // reads.
-#include "estadisticas/PuntoEstructura.h"
+#include "sesion/PuntoEstructura.h"
 
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "sesion/BibliotecaEstructuras.h"
 
 #include "RegistroPruebas.h"
 

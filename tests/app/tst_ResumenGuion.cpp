@@ -1,10 +1,10 @@
-#include "inicio/ResumenGuion.h"
+#include "almacen/ResumenGuion.h"
 
 #include "EntornoSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "inicio/Biblioteca.h"
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
 

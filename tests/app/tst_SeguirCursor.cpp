@@ -1,15 +1,15 @@
 #include "GuionLargo.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "servicio/Llavero.h"
 #include "texto/DisposicionGuion.h"
-#include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -4,7 +4,7 @@
 
 #include "EntornoSesion.h"
 
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "sesion/BibliotecaEstructuras.h"
 
 #include "RegistroPruebas.h"
 

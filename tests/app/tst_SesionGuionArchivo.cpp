@@ -2,11 +2,11 @@
 
 #include "EntornoSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Recientes.h"
-#include "aplicacion/SesionesAbiertas.h"
-#include "inicio/Biblioteca.h"
+#include "almacen/Recientes.h"
 #include "lectores/LectorGuion.h"
+#include "sesion/SesionesAbiertas.h"
 
 #include "RegistroPruebas.h"
 

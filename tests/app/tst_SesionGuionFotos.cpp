@@ -7,9 +7,9 @@
 #include "EscritorioPrueba.h"
 #include "ImagenesPrueba.h"
 
+#include "almacen/FotosLocales.h"
 #include "almacen/GuardadoLocal.h"
 #include "lectores/LectorGuion.h"
-#include "locaciones/FotosLocales.h"
 #include "servicio/ErrorAPI.h"
 
 #include "RegistroPruebas.h"

@@ -5,8 +5,8 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/GuionesAbiertos.h"
-#include "aplicacion/SesionesAbiertas.h"
 #include "lectores/LectorGuion.h"
+#include "sesion/SesionesAbiertas.h"
 
 #include "RegistroPruebas.h"
 

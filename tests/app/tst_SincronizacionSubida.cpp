@@ -1,11 +1,11 @@
 // Uploading local scripts against the stand-in service, the real collaboration core, real files
 // and the desktop's Trash, all inside a temporary data folder.
+#include "almacen/Biblioteca.h"
 #include "almacen/CopiaLocal.h"
+#include "almacen/FotosLocales.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Sincronizacion.h"
 #include "colaboracion/NucleoColaboracion.h"
-#include "inicio/Biblioteca.h"
-#include "locaciones/FotosLocales.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"

@@ -11,7 +11,7 @@
 #include "VentanaEditor.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 
 #include "RegistroPruebas.h"
 

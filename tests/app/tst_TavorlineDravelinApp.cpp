@@ -1,9 +1,9 @@
 #include "NavegadorPrueba.h"
 
+#include "almacen/Navegacion.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/GrupoVentanasWeb.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"

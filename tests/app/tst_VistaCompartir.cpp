@@ -1,4 +1,4 @@
-#include "almacen/VistaCompartir.h"
+#include "notas/VistaCompartir.h"
 
 #include "EntornoSesion.h"
 #include "Modales.h"

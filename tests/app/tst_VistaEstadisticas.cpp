@@ -8,8 +8,8 @@
 #include "PdfPrueba.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/AccionesEditor.h"

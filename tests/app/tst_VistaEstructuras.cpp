@@ -12,11 +12,11 @@
 #include "editor/BarraDuracion.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "estadisticas/BibliotecaEstructuras.h"
+#include "editor/EditorTexto.h"
 #include "estadisticas/EditorEstructura.h"
 #include "estadisticas/PistaDuracion.h"
 #include "menus/MenuDelEditor.h"
-#include "editor/EditorTexto.h"
+#include "sesion/BibliotecaEstructuras.h"
 
 #include "RegistroPruebas.h"
 

@@ -3,7 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"

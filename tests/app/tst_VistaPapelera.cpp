@@ -6,9 +6,9 @@
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "inicio/AjustesInicio.h"
-#include "inicio/Biblioteca.h"
 #include "inicio/BotonVaciar.h"
 #include "inicio/Inicio.h"
 #include "inicio/Poster.h"

@@ -7,7 +7,7 @@
 #include "EscritorioPrueba.h"
 #include "GuionNotacion.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
 #include "editor/AccionesEditor.h"

@@ -7,7 +7,7 @@
 #include "EscritorioPrueba.h"
 #include "GuionNotacion.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"

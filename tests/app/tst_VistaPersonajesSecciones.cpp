@@ -6,15 +6,15 @@
 #include "EntornoSesion.h"
 #include "GuionNotacion.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "comun/Grafemas.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/EditorNativo.h"
-#include "personajes/CampoFicha.h"
 #include "editor/CoordinadorEditor.h"
+#include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "personajes/CampoFicha.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"

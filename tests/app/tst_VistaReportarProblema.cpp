@@ -2,7 +2,7 @@
 
 #include "EntornoSesion.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/ReportePendiente.h"
 #include "aplicacion/VentanaPrincipal.h"
 

@@ -10,8 +10,8 @@
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "comun/NombreArchivo.h"
@@ -36,13 +36,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfDocument>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPointer>
-#include <QPdfDocument>
 #include <QToolButton>
 
 #include <memory>

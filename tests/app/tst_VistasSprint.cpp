@@ -3,8 +3,8 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 
+#include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
-#include "aplicacion/Navegacion.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/AnfitrionHojas.h"

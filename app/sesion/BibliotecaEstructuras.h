@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estadisticas/PuntoEstructura.h"
+#include "sesion/PuntoEstructura.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

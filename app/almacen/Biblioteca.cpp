@@ -1,9 +1,9 @@
 #include "Biblioteca.h"
 
+#include "almacen/Navegacion.h"
+#include "almacen/Recientes.h"
+#include "almacen/ResumenGuion.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Navegacion.h"
-#include "aplicacion/Recientes.h"
-#include "inicio/ResumenGuion.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"

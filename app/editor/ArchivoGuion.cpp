@@ -1,8 +1,8 @@
 #include "ArchivoGuion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
-#include "aplicacion/Navegacion.h"
-#include "inicio/Biblioteca.h"
+#include "almacen/Navegacion.h"
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
 

@@ -1,9 +1,9 @@
 #include "HojasAlmacen.h"
 
-#include "almacen/VistaCompartir.h"
 #include "editor/AccionesEditor.h"
 #include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
+#include "notas/VistaCompartir.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ResumenGuion.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 
 #include <QJsonDocument>
 #include <QSettings>

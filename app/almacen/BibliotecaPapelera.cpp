@@ -3,7 +3,7 @@
 #include "Biblioteca.h"
 
 #include "almacen/CopiaLocal.h"
-#include "inicio/TituloGuion.h"
+#include "almacen/TituloGuion.h"
 #include "plataforma/Avisos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

@@ -1,6 +1,6 @@
 #include "Navegacion.h"
 
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "CierreSesion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/LocacionesSinConexion.h"
+#include "almacen/Navegacion.h"
 #include "almacen/Sincronizacion.h"
-#include "aplicacion/Navegacion.h"
-#include "inicio/Biblioteca.h"
-#include "locaciones/LocacionesSinConexion.h"
 #include "plataforma/ModuloWeb.h"
 #include "servicio/Cuenta.h"
 

@@ -1,8 +1,8 @@
-#include "locaciones/LocacionesSinConexion.h"
+#include "almacen/LocacionesSinConexion.h"
 
+#include "almacen/Locaciones.h"
 #include "comun/Error.h"
 #include "comun/GuardadoSeguro.h"
-#include "locaciones/Locaciones.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "PieSincronizacion.h"
 
+#include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Sincronizacion.h"
-#include "inicio/Biblioteca.h"
 #include "inicio/TiposInicio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/Cuenta.h"

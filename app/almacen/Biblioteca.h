@@ -1,8 +1,8 @@
 #pragma once
 
 #include "almacen/ElementoPapelera.h"
+#include "almacen/FotosLocales.h"
 #include "almacen/GuardadoLocal.h"
-#include "locaciones/FotosLocales.h"
 #include "servicio/RegistrosServicio.h"
 
 #include <QBindable>
