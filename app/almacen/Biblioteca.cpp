@@ -201,11 +201,8 @@ Biblioteca &Biblioteca::shared()
     QPointer<Biblioteca> &biblioteca = compartida();
     if (!biblioteca) {
         biblioteca = new Biblioteca(QCoreApplication::instance());
-        GuardadoLocal::instalarRemapeo(
-            [yo = biblioteca](const QString &anterior, const QString &nuevo) {
-                if (yo)
-                    yo->remapear(anterior, nuevo);
-            });
+        connect(&GuardadoLocal::avisador(), &GuardadoLocal::Avisador::remapeado, biblioteca,
+                &Biblioteca::remapear);
     }
     return *biblioteca;
 }

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
@@ -38,16 +39,9 @@ const QString nombrePapelera = QStringLiteral(".Papelera");
 const QString nombreIndice = QStringLiteral(".borrados.json");
 constexpr int diasEnPapelera = 30;
 
-GuardadoLocal::Remapeo &remapeoInstalado()
-{
-    static GuardadoLocal::Remapeo remapeo;
-    return remapeo;
-}
-
 void remapear(const QString &anterior, const QString &nuevo)
 {
-    if (const auto &remapeo = remapeoInstalado())
-        remapeo(anterior, nuevo);
+    Q_EMIT GuardadoLocal::avisador().remapeado(anterior, nuevo);
 }
 
 QString idDe(const QString &ruta)
@@ -319,9 +313,12 @@ NombreOcupado::NombreOcupado()
                                         "Ya hay un guion con ese nombre en esta carpeta."))
 { }
 
-void instalarRemapeo(Remapeo remapeo)
+Avisador &avisador()
 {
-    remapeoInstalado() = std::move(remapeo);
+    static QPointer<Avisador> avisador;
+    if (!avisador)
+        avisador = new Avisador(QCoreApplication::instance());
+    return *avisador;
 }
 
 QString carpeta()

@@ -6,10 +6,10 @@
 #include "servicio/RegistrosServicio.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class NucleoColaboracion;
@@ -47,11 +47,23 @@ public:
     NombreOcupado();
 };
 
-// The library rewrites its per-script entries (recent and pinned scripts, local posters) when a
-// script changes id. It installs that here when it starts; until then no such entries exist and a
-// change of id needs nothing more.
-using Remapeo = std::function<void(const QString &anterior, const QString &nuevo)>;
-void instalarRemapeo(Remapeo remapeo);
+// Tells whoever keeps per-script entries (the library: recent and pinned scripts, local
+// posters) that a script changed id. One shared instance on the main thread.
+class Avisador : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // A script's file moved into or out of the local trash: its id was `anterior` and is now
+    // `nuevo`.
+    void remapeado(const QString &anterior, const QString &nuevo);
+};
+
+// The store's notices, created on first use and owned by the application object.
+Avisador &avisador();
 
 // The root: the user default "carpetaLocal" when not empty, as stored, otherwise the folder
 // "Tavorline Dravelin" in the documents folder. Never created here.

@@ -9,7 +9,6 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
-#include "escritura/EscrituraGuion.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -132,18 +131,15 @@ bool Corvalis::hecho(const QJsonObject &resultado)
 
 void Corvalis::contarLoEscrito(SesionGuion &deLaVentana)
 {
-    if (EscrituraGuion *escritura = deLaVentana.escritura())
-        escritura->confirmar(false);
+    Q_EMIT deLaVentana.textoAjenoPorEntrar();
 }
 
 void Corvalis::adoptarCambio(SesionGuion &deLaVentana, const QJsonObject &resultado)
 {
-    EscrituraGuion *escritura = deLaVentana.escritura();
     const QJsonValue actualizacion = resultado.value(u"actualizacion");
     deLaVentana.adoptarDelNucleo(actualizacion.isString() ? std::optional(actualizacion.toString())
                                                           : std::nullopt);
-    if (escritura)
-        escritura->adoptar();
+    Q_EMIT deLaVentana.textoAjenoEntrado();
 }
 
 QCoro::Task<> Corvalis::aplicar(QJsonObject m)

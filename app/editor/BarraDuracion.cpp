@@ -48,7 +48,7 @@ BarraDuracion::BarraDuracion(SesionGuion &sesion, ControlEditor &control, QWidge
     : QWidget(padre)
     , m_sesion(sesion)
     , m_control(control)
-    , m_escritura(sesion.escritura())
+    , m_escritura(EscrituraGuion::de(sesion))
     , m_noche(EstiloGuion::modoNoche())
     , m_estimado(new QLabel(this))
     , m_carriles(new QWidget(this))

@@ -5,6 +5,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
 #include "editor/DeslizadorAmbar.h"
+#include "escritura/EscrituraGuion.h"
 #include "escritura/RelojSprint.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
@@ -113,7 +114,7 @@ QWidget *BarraHerramientas::construirZoom()
     fila->setSpacing(6);
 
     // The writing-sprint clock, while the sprint is shown anchored here.
-    auto *reloj = new RelojSprint(m_sesion ? m_sesion->escritura() : nullptr, false);
+    auto *reloj = new RelojSprint(m_sesion ? EscrituraGuion::de(*m_sesion) : nullptr, false);
     reloj->setObjectName(QStringLiteral("relojSprintBarra"));
     fila->addWidget(reloj);
 

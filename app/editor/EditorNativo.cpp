@@ -122,6 +122,8 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     , m_cargando(pantallaCargando())
     , m_mensajeError(new QLabel)
 {
+    // The user's writing in this window's script is tracked from before the script opens.
+    EscrituraGuion::seguir(*m_sesion);
     setObjectName(QStringLiteral("editorNativo"));
     setPalette(paletaClara());
     m_estados->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +171,7 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     for (const char *panel : {"indiceEscenas", "panelNotas"})
         connect(&m_control->acciones().panel(QString::fromLatin1(panel)), &QAction::toggled, this,
                 &EditorNativo::publicarFirma);
-    if (EscrituraGuion *escritura = m_sesion->escritura()) {
+    if (EscrituraGuion *escritura = EscrituraGuion::de(*m_sesion)) {
         connect(escritura, &EscrituraGuion::sprintCambiado, this, &EditorNativo::publicarFirma);
         connect(escritura, &EscrituraGuion::prefsCambiadas, this, &EditorNativo::publicarFirma);
     }
@@ -396,7 +398,7 @@ QString EditorNativo::firmaMenus() const
     auto texto = [](bool valor) {
         return valor ? QStringLiteral("true") : QStringLiteral("false");
     };
-    const EscrituraGuion *escritura = m_sesion->escritura();
+    const EscrituraGuion *escritura = EscrituraGuion::de(*m_sesion);
     const std::optional<Sprint> sprint = escritura ? escritura->sprint() : std::nullopt;
     return QStringList {
         m_sesion->colorRevision().value_or(QStringLiteral("-")),

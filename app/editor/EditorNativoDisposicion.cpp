@@ -248,7 +248,7 @@ void EditorNativo::construirEditor()
     m_divisorConsultor = divisor(QStringLiteral("divisorConsultor"), m_fila);
 
     // Overlays of the pages, then of the row, each later one above the earlier ones.
-    m_sprintFlotante = new SprintFlotante(m_sesion->escritura(), m_editor);
+    m_sprintFlotante = new SprintFlotante(EscrituraGuion::de(*m_sesion), m_editor);
     auto *cuadroBusqueda = new CuadroBusqueda(*m_control->busqueda, m_fila);
     cuadroBusqueda->ponerSoloLectura(m_sesion->soloLectura());
     connect(m_sesion, &SesionGuion::soloLecturaCambiado, cuadroBusqueda,
@@ -257,7 +257,7 @@ void EditorNativo::construirEditor()
     m_franjaEnfoque = new FranjaEnfoque([this] { alEntrarFranja(); }, m_fila);
     m_relojSprint = ranura(QStringLiteral("relojSprint"), m_fila);
     // In focus mode the clock stands for the sprint whatever its display.
-    m_relojSprint->layout()->addWidget(new RelojSprint(m_sesion->escritura(), true));
+    m_relojSprint->layout()->addWidget(new RelojSprint(EscrituraGuion::de(*m_sesion), true));
     m_panelLectura = ranura(QStringLiteral("panelLectura"), m_fila);
     LecturaVozAlta *lectura = m_control->lectura;
     m_panelLectura->layout()->addWidget(new PanelLectura(*lectura));

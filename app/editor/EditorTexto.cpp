@@ -286,7 +286,7 @@ void EditorTexto::construir()
 
     // 11, 13. The canvas's settings and notes, and the writing tracker.
     m_lienzo->datosConfiguracion = sesion.datosConfiguracion();
-    control.escritura = sesion.escritura();
+    control.escritura = EscrituraGuion::de(sesion);
     m_lienzo->ponerNotasVisibles(sesion.configuracion().notasVisibles);
 
     // 14. Owner and notes permissions.
@@ -421,7 +421,7 @@ void EditorTexto::instalarLlamadas()
     // A long paste is no writing: the count closes before it and starts again after it, each
     // time on the text as handed back.
     connect(m_vista, &VistaGuion::pegadoLargoEmpieza, this, [this, vaciar] {
-        m_escrituraEnPegado = m_sesion ? m_sesion->escritura() : nullptr;
+        m_escrituraEnPegado = m_sesion ? EscrituraGuion::de(*m_sesion) : nullptr;
         if (!m_escrituraEnPegado || !m_escrituraEnPegado->activa()) {
             m_escrituraEnPegado = nullptr;
             return;
@@ -462,8 +462,8 @@ void EditorTexto::instalarLlamadas()
     };
     // Ctrl+Alt+H hides the running sprint, and brings a hidden one back.
     connect(m_vista, &VistaGuion::ocultarSprintPedido, this, [sesion] {
-        if (sesion && sesion->escritura())
-            sesion->escritura()->alternarOculto();
+        if (EscrituraGuion *escritura = sesion ? EscrituraGuion::de(*sesion) : nullptr)
+            escritura->alternarOculto();
     });
     m_vista->ponerAlEscape([control] {
         if (!control || !control->enfoque)

@@ -91,6 +91,37 @@ EscrituraGuion::EscrituraGuion(QObject *parent)
 
 EscrituraGuion::~EscrituraGuion() = default;
 
+EscrituraGuion *EscrituraGuion::seguir(SesionGuion &sesion)
+{
+    auto *escritura = new EscrituraGuion(&sesion);
+    connect(&sesion, &SesionGuion::guionLeido, escritura,
+            [escritura, sesion = &sesion](std::optional<qint64> numero) {
+                escritura->setGuionNumero(numero);
+                escritura->setSesion(sesion);
+            });
+    connect(&sesion, &SesionGuion::abiertoParaUsuario, escritura,
+            [escritura](qint64 usuarioId, bool puedeEditar) {
+                escritura->iniciar(usuarioId, puedeEditar);
+            });
+    connect(&sesion, &SesionGuion::textoAjenoPorEntrar, escritura,
+            [escritura] { escritura->confirmar(false); });
+    connect(&sesion, &SesionGuion::textoAjenoEntrado, escritura, &EscrituraGuion::adoptar);
+    // While the day summary is on its way, resolved suggestions leave the baseline taken at
+    // opening as it is.
+    connect(&sesion, &SesionGuion::sugerenciasAplicadas, escritura, [escritura] {
+        if (escritura->activa())
+            escritura->adoptar();
+    });
+    // Its last send finishes on its own, even after the session is gone.
+    connect(&sesion, &SesionGuion::cerrando, escritura, &EscrituraGuion::cerrar);
+    return escritura;
+}
+
+EscrituraGuion *EscrituraGuion::de(const SesionGuion &sesion)
+{
+    return sesion.findChild<EscrituraGuion *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 SesionGuion *EscrituraGuion::sesion() const
 {
     return m_sesion;

@@ -48,6 +48,13 @@ public:
     explicit EscrituraGuion(QObject *parent = nullptr);
     ~EscrituraGuion() override;
 
+    // A tracker that follows `sesion`: a child of the session, counting from the signals it
+    // emits as it opens, changes and closes. The window that opens a session makes its tracker
+    // before opening it.
+    static EscrituraGuion *seguir(SesionGuion &sesion);
+    // The tracker following `sesion`; none when nobody made one.
+    static EscrituraGuion *de(const SesionGuion &sesion);
+
     void setReloj(Reloj reloj);
     // An INI file to keep the pending record and the sprint in; empty for the application's
     // settings.

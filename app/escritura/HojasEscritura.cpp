@@ -21,7 +21,7 @@ namespace HojasEscritura {
 void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
 {
     AccionesEditor &acciones = control.acciones();
-    if (EscrituraGuion *escritura = sesion.escritura()) {
+    if (EscrituraGuion *escritura = EscrituraGuion::de(sesion)) {
         QPointer<EscrituraGuion> e(escritura);
         anfitrion.bandera(
             QStringLiteral("inicioSprint"), escritura, &EscrituraGuion::inicioAbiertoCambiado,

@@ -5,7 +5,6 @@
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
-#include "escritura/EscrituraGuion.h"
 #include "sesion/BibliotecaEstructuras.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -38,7 +37,6 @@ QList<SesionGuion *> &listaAbiertas()
 SesionGuion::SesionGuion(QString codigo, QObject *parent)
     : QObject(parent)
     , m_codigo(std::move(codigo))
-    , m_escritura(new EscrituraGuion(this))
     , m_enVivo(new EnVivoGuion([] { return cliente(); }, nullptr, this))
     , m_estructuras(new BibliotecaEstructuras(this))
     , m_nexvia(new Nexvia(this))
@@ -117,8 +115,7 @@ void SesionGuion::cerrar()
     m_reintentoEdicion->stop();
     vaciarEditorSiHay();
 
-    // Its last send finishes on its own, even after the session is gone.
-    m_escritura->cerrar();
+    Q_EMIT cerrando();
 
     m_enVivo->cerrar();
     m_copiaLocal->detener();

@@ -35,7 +35,6 @@ class BibliotecaEstructuras;
 class ClienteAPI;
 class ErrorAPI;
 class EnVivoGuion;
-class EscrituraGuion;
 class NucleoColaboracion;
 class Nexvia;
 class ProduccionGuion;
@@ -482,7 +481,6 @@ public:
     bool enviando() const { return m_enviando; }
     bool cambiosLocales() const { return m_cambiosLocales; }
 
-    EscrituraGuion *escritura() const { return m_escritura; }
     EnVivoGuion *enVivo() const { return m_enVivo; }
     // The narrative structure library, created with the session.
     BibliotecaEstructuras &estructuras() const { return *m_estructuras; }
@@ -546,6 +544,24 @@ Q_SIGNALS:
     // A location request other than a read was answered: the script's location records may have
     // changed on the service.
     void locacionesCambiadas();
+
+    // What a tracker of the user's writing follows (see `EscrituraGuion::seguir`).
+    // The script's record was read as it opened (from the service, a local file or an offline
+    // copy): `numero` is its number on the service, from its live channel's name, when it has one.
+    void guionLeido(std::optional<qint64> numero);
+    // A cloud script finished opening from the service for a known user.
+    void abiertoParaUsuario(qint64 usuarioId, bool puedeEditar);
+    // The document is about to take text that is not the user's typing (another writer's update,
+    // an undo or redo, an import, resolved suggestions): what the user typed until now is theirs.
+    void textoAjenoPorEntrar();
+    // The document has taken such text: the user's own writing counts from the document as it is
+    // now.
+    void textoAjenoEntrado();
+    // Resolved suggestions were applied as an edit of the script.
+    void sugerenciasAplicadas();
+    // Closing has begun: the editor's last text is in the session, and nothing has been written
+    // or let go yet.
+    void cerrando();
 
 private:
     // The session's suites read the state that only the session itself uses.
@@ -756,7 +772,6 @@ private:
     QString m_rol;
     std::optional<Usuario> m_usuario;
     std::optional<Dueno> m_dueno;
-    EscrituraGuion *m_escritura;
     EnVivoGuion *m_enVivo;
     BibliotecaEstructuras *m_estructuras;
     Nexvia *m_nexvia;

@@ -6,7 +6,6 @@
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"
-#include "escritura/EscrituraGuion.h"
 #include "plataforma/Archivos.h"
 #include "sesion/SesionesAbiertas.h"
 
@@ -179,7 +178,7 @@ QCoro::Task<> SesionGuion::abrir()
     subirFotosLocales();
     refrescarDisponibilidad();
     if (m_usuario)
-        m_escritura->iniciar(m_usuario->id, !m_soloLectura);
+        Q_EMIT abiertoParaUsuario(m_usuario->id, !m_soloLectura);
 }
 
 QCoro::Task<EstadoColaboracion> SesionGuion::estadoCompartido(QString codigo, QByteArray respuesta,
@@ -380,8 +379,7 @@ void SesionGuion::leerDatos(const QByteArray &datos)
     leerRol(resumen.rol, resumen.bloqueado);
 
     const std::optional<QString> canal = textoDeApertura(guion, QStringLiteral("canal"));
-    m_escritura->setGuionNumero(canal ? numeroDeCanal(*canal) : std::nullopt);
-    m_escritura->setSesion(this);
+    Q_EMIT guionLeido(canal ? numeroDeCanal(*canal) : std::nullopt);
     if (canal)
         conectarEnVivo(*canal);
 }
@@ -510,7 +508,6 @@ bool SesionGuion::abrirSinConexion()
     }
     m_fotoRevision = foto(m_renglones);
     setSinConexion(true);
-    m_escritura->setSesion(this);
     setEstado(Estado::listo());
     iniciarSondeo();
     return true;

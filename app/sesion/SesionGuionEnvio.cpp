@@ -6,7 +6,6 @@
 #include "almacen/EnVivoGuion.h"
 #include "almacen/GuardadoLocal.h"
 #include "colaboracion/ColaColaboracion.h"
-#include "escritura/EscrituraGuion.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "modelo/NumeracionEscenas.h"
@@ -280,7 +279,7 @@ void SesionGuion::aplicar(const QList<ActualizacionRemota> &remotas)
     if (m_edicionSinNucleo && !entregarAlNucleo())
         throw Error(m_falloEdicion);
 
-    m_escritura->confirmar(false);
+    Q_EMIT textoAjenoPorEntrar();
     std::exception_ptr fallo;
     try {
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
@@ -295,7 +294,7 @@ void SesionGuion::aplicar(const QList<ActualizacionRemota> &remotas)
     } catch (const Error &) {
         fallo = std::current_exception();
     }
-    m_escritura->adoptar();
+    Q_EMIT textoAjenoEntrado();
     if (fallo)
         std::rethrow_exception(fallo);
 }

@@ -3,8 +3,6 @@
 
 #include "SesionGuion.h"
 
-#include "escritura/EscrituraGuion.h"
-
 #include "colaboracion/NucleoColaboracion.h"
 #include "modelo/NumeracionEscenas.h"
 #include "servicio/ClienteAPI.h"
@@ -49,19 +47,19 @@ void SesionGuion::cambiarHistorial(bool rehacer)
     if (m_edicionSinNucleo && !entregarAlNucleo())
         return;
 
-    m_escritura->confirmar(false);
+    Q_EMIT textoAjenoPorEntrar();
     std::optional<QString> actualizacion;
     NucleoColaboracion::MarcasHistorial antes;
     try {
         antes = n->marcasHistorial(*m_documento);
         actualizacion = rehacer ? n->rehacer(*m_documento) : n->deshacer(*m_documento);
     } catch (const Error &error) {
-        m_escritura->adoptar();
+        Q_EMIT textoAjenoEntrado();
         setAviso(error.descripcion());
         return;
     }
     if (!actualizacion) {
-        m_escritura->adoptar();
+        Q_EMIT textoAjenoEntrado();
         return;
     }
 
@@ -76,7 +74,7 @@ void SesionGuion::cambiarHistorial(bool rehacer)
     if (!fallo)
         subirVersionRemota();
     encolarYEnviar(*actualizacion);
-    m_escritura->adoptar();
+    Q_EMIT textoAjenoEntrado();
     if (fallo)
         setAviso(*fallo);
 

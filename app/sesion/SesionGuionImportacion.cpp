@@ -3,8 +3,6 @@
 
 #include "SesionGuion.h"
 
-#include "escritura/EscrituraGuion.h"
-
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Diacriticos.h"
 #include "lectores/LectorFdx.h"
@@ -216,7 +214,7 @@ QCoro::Task<> SesionGuion::importarPorServicio(QString formato, QString ruta)
         co_return;
     }
     vaciarEditorSiHay();
-    m_escritura->confirmar(false);
+    Q_EMIT textoAjenoPorEntrar();
 
     QPointer<SesionGuion> yo(this);
     QJsonObject respuesta;
@@ -273,7 +271,7 @@ QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
     if (m_soloLectura || !m_documento)
         co_return;
     vaciarEditorSiHay();
-    m_escritura->confirmar(false);
+    Q_EMIT textoAjenoPorEntrar();
 
     try {
         aplicarImportado(*m_documento, lectura.elementos, std::nullopt);
@@ -315,7 +313,7 @@ QCoro::Task<> SesionGuion::importarGuion(QString ruta)
         co_return;
     const QJsonObject &guion = lectura.guion;
     vaciarEditorSiHay();
-    m_escritura->confirmar(false);
+    Q_EMIT textoAjenoPorEntrar();
 
     try {
         aplicarImportado(*m_documento, lectura.elementos, lectura.catalogo);
@@ -444,7 +442,7 @@ QCoro::Task<> SesionGuion::importarPaginasPdf(QString ruta)
         co_return;
 
     vaciarEditorSiHay();
-    m_escritura->confirmar(false);
+    Q_EMIT textoAjenoPorEntrar();
     try {
         aplicarImportado(*m_documento, importacion->elementos, std::nullopt);
     } catch (const Error &error) {
@@ -477,7 +475,7 @@ void SesionGuion::aplicarImportado(int documento, const QByteArray &elementos,
     }
     leerContenido();
     subirVersionRemota();
-    m_escritura->adoptar();
+    Q_EMIT textoAjenoEntrado();
 }
 
 QCoro::Task<> SesionGuion::terminarImportacion()

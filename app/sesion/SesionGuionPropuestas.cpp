@@ -6,7 +6,6 @@
 
 #include "comun/Error.h"
 #include "comun/LecturaJson.h"
-#include "escritura/EscrituraGuion.h"
 
 #include "servicio/ClienteAPI.h"
 
@@ -260,13 +259,11 @@ void SesionGuion::resolverTodas(bool aceptar)
 
 void SesionGuion::aplicarResueltas(QList<Renglon> lineas, const QList<Resolucion> &resueltas)
 {
-    if (m_escritura->activa())
-        m_escritura->confirmar(false);
+    Q_EMIT textoAjenoPorEntrar();
     editar(std::move(lineas));
     subirVersionRemota();
     // Accepted text is somebody else's writing.
-    if (m_escritura->activa())
-        m_escritura->adoptar();
+    Q_EMIT sugerenciasAplicadas();
 
     // A local script's code is a path on this machine; it has nobody to tell.
     if (esLocal())

@@ -12,6 +12,7 @@
 
 #include "almacen/CopiaLocal.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "escritura/EscrituraGuion.h"
 #include "lectores/LectorGuion.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -143,6 +144,8 @@ public:
                                               SesionGuion::EsperasSondeo esperas = largas)
     {
         auto sesion = std::make_unique<SesionGuion>(codigo);
+        // As an editor window does: the user's writing is tracked from before the script opens.
+        EscrituraGuion::seguir(*sesion);
         sesion->setEsperasSondeo(esperas);
         Tareas::esperar(sesion->abrir());
         return sesion;

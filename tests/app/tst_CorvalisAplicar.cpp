@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         SesionGuion &sesion = editor->sesion();
         Corvalis &corvalis = consultor(*editor);
-        EscrituraGuion *escritura = sesion.escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(sesion);
         QTRY_VERIFY(escritura->enMarcha() && escritura->activa());
 
         // The writer adds three words before applying.
@@ -720,7 +720,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         SesionGuion &sesion = editor->sesion();
         Corvalis &corvalis = consultor(*editor);
-        EscrituraGuion *escritura = sesion.escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(sesion);
         QTRY_VERIFY(escritura->activa());
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
 

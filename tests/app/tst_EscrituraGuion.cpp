@@ -133,7 +133,7 @@ private Q_SLOTS:
         hoyActiva();
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Ana entra."});
         auto sesion = E::abrir(codigo);
-        EscrituraGuion *escritura = sesion->escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(*sesion);
         QTRY_VERIFY(escritura->enMarcha());
         escritura->setReloj([this] { return m_t; });
 
@@ -248,7 +248,7 @@ private Q_SLOTS:
             {{"metodo", "GET"}, {"ruta", "escritura/hoy"}, {"retener", "hoy"}});
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Ana entra."});
         auto sesion = E::abrir(codigo);
-        EscrituraGuion *escritura = sesion->escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(*sesion);
         QVERIFY(!escritura->activa());
 
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Ana entra y se sienta despacio."));
@@ -267,9 +267,9 @@ private Q_SLOTS:
         hoyActiva();
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", ""});
         auto sesion = E::abrir(codigo);
-        QTRY_VERIFY(sesion->escritura()->enMarcha());
+        QTRY_VERIFY(EscrituraGuion::de(*sesion)->enMarcha());
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Llueve sobre el tejado."));
-        sesion->escritura()->tecla();
+        EscrituraGuion::de(*sesion)->tecla();
         QTRY_VERIFY(E::quieta(*sesion));
         sesion->cerrar();
         sesion.reset();

@@ -100,9 +100,10 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("tst_GuardadoLocal"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            casa_.filePath(QStringLiteral("ajustes")));
-        GuardadoLocal::instalarRemapeo([this](const QString &anterior, const QString &nuevo) {
-            remapeos_.append({anterior, nuevo});
-        });
+        connect(&GuardadoLocal::avisador(), &GuardadoLocal::Avisador::remapeado, this,
+                [this](const QString &anterior, const QString &nuevo) {
+                    remapeos_.append({anterior, nuevo});
+                });
     }
 
     void init()

@@ -512,7 +512,7 @@ private Q_SLOTS:
     {
         EditorNativo *editor = abrir("Sprint");
         QVERIFY(editor);
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         QVERIFY(escritura);
         QCOMPARE(escritura->sprint(), std::nullopt);
         QCOMPARE(escritura->prefsModo(), u"anclado");

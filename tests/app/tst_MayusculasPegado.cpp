@@ -419,7 +419,7 @@ private Q_SLOTS:
             "POST", "escritura/hoy",
             QJsonObject {{"usuario", m_entorno.ana.id}, {"hoy", QJsonObject {{"activa", true}}}});
         std::unique_ptr<SesionGuion> sesion = E::abrir(codigo);
-        QTRY_VERIFY(sesion->escritura()->enMarcha());
+        QTRY_VERIFY(EscrituraGuion::de(*sesion)->enMarcha());
         ControlEditor control;
         EditorTexto editor(*sesion, control);
         VistaGuion &vista = editor.vista();
@@ -431,8 +431,8 @@ private Q_SLOTS:
         QCOMPARE(vista.leerRenglones(sesion->renglones()).at(1).texto(), palabras(cuantas));
 
         editor.coordinador().vaciar();
-        sesion->escritura()->confirmar(false);
-        QCOMPARE(sesion->escritura()->hoyAgregadas(), contadas);
+        EscrituraGuion::de(*sesion)->confirmar(false);
+        QCOMPARE(EscrituraGuion::de(*sesion)->hoyAgregadas(), contadas);
         QCOMPARE(sesion->renglones().at(1).texto(), palabras(cuantas));
         QTRY_VERIFY(E::quieta(*sesion));
         sesion->cerrar();

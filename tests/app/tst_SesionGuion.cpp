@@ -118,8 +118,8 @@ private Q_SLOTS:
         QCOMPARE(sesion->usuario()->id, m_entorno.ana.id);
         QCOMPARE(sesion->diccionario(), QStringList({"dravelin"}));
         QCOMPARE(sesion->m_fotoRevision->size(), 2);
-        QCOMPARE(sesion->escritura()->guionNumero(), 1);
-        QTRY_VERIFY(sesion->escritura()->activa());
+        QCOMPARE(EscrituraGuion::de(*sesion)->guionNumero(), 1);
+        QTRY_VERIFY(EscrituraGuion::de(*sesion)->activa());
         // The service now holds the seeded document, and the session's base is its start.
         QCOMPARE(m_entorno.peticiones(E::ruta(codigo, "/colaboracion/inicializar"), "POST"), 1);
         QCOMPARE(m_entorno.textosDelServicio(codigo), E::textos(sesion->renglones()));
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(sesion->estado(), SesionGuion::Estado::listo());
         QVERIFY(!sesion->usuario());
         QVERIFY(sesion->diccionario().isEmpty());
-        QVERIFY(!sesion->escritura()->activa());
+        QVERIFY(!EscrituraGuion::de(*sesion)->activa());
         QVERIFY(Cuenta::shared().token());
     }
 

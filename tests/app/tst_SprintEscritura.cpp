@@ -130,7 +130,7 @@ private Q_SLOTS:
         const QString h1 = sesion->renglones().at(2).id;
         const QString h2 = sesion->renglones().at(4).id;
         auto escritura = activa(sesion.get());
-        escritura->setGuionNumero(sesion->escritura()->guionNumero());
+        escritura->setGuionNumero(EscrituraGuion::de(*sesion)->guionNumero());
         escritura->empezar(25, true);
         Sprint sprint = *escritura->sprint();
         for (int i = 0; i < 299; ++i)

@@ -77,7 +77,7 @@ class tst_VistasSprint : public QObject
             return nullptr;
         if (!QTest::qWaitFor([&] { return editor->editor() != nullptr; }, 10000))
             return nullptr;
-        if (!QTest::qWaitFor([&] { return editor->sesion().escritura()->activa(); }, 10000))
+        if (!QTest::qWaitFor([&] { return EscrituraGuion::de(editor->sesion())->activa(); }, 10000))
             return nullptr;
         return editor;
     }
@@ -103,7 +103,7 @@ private Q_SLOTS:
                             .guardarPreferenciasSprint({{"minutos", 30}, {"sonido", false}}));
         auto editor = abrirEditor();
         QVERIFY(editor);
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         QTRY_COMPARE(escritura->prefsMinutos(), 30);
         QVERIFY(!relojBarra(*editor)->isVisible());
 
@@ -173,7 +173,7 @@ private Q_SLOTS:
         auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
         QVERIFY(editor);
         QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         const QString apagado = QStringLiteral("El registro de escritura no está activo en tu "
                                                "cuenta de Tavorline, y los sprints de escritura "
                                                "dependen de él.");
@@ -212,7 +212,7 @@ private Q_SLOTS:
     {
         auto editor = abrirEditor();
         QVERIFY(editor);
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         escritura->empezar(25, false);
         RelojSprint *reloj = relojBarra(*editor);
         QTRY_VERIFY(reloj->isVisible());
@@ -232,7 +232,7 @@ private Q_SLOTS:
     {
         auto editor = abrirEditor();
         QVERIFY(editor);
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         escritura->empezar(25, false);
         escritura->flotar();
         auto *panel = editor->findChild<SprintFlotante *>("sprintFlotante");
@@ -281,7 +281,7 @@ private Q_SLOTS:
         prefs.configurado = true;
         prefs.mostrarSprint = true;
         control.prefsEnfoque = prefs;
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         escritura->empezar(25, false);
         escritura->flotar();
         auto *panel = editor->findChild<SprintFlotante *>("sprintFlotante");
@@ -338,7 +338,7 @@ private Q_SLOTS:
     {
         auto editor = abrirEditor();
         QVERIFY(editor);
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         double t = 1773000000000.0;
         escritura->setReloj([&t] { return t; });
         escritura->empezar(1, false);
@@ -396,7 +396,7 @@ private Q_SLOTS:
     {
         auto editor = abrirEditor();
         QVERIFY(editor);
-        EscrituraGuion *escritura = editor->sesion().escritura();
+        EscrituraGuion *escritura = EscrituraGuion::de(editor->sesion());
         double t = 1773000000000.0;
         escritura->setReloj([&t] { return t; });
         const QString clave
