@@ -4,10 +4,10 @@
 #include "ajustes/VistaDetallesProyecto.h"
 #include "ajustes/VistaEncabezados.h"
 #include "ajustes/VistaMarcaAgua.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>

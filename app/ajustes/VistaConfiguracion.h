@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PrefsEnfoque.h"
+#include "ventana/PrefsEnfoque.h"
 
 #include <QCoroTask>
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "ajustes/PozoColor.h"
 #include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
-#include "editor/OpcionesEnfoque.h"
+#include "ventana/OpcionesEnfoque.h"
 #include "produccion/Desglose.h"
 #include "sesion/ConfiguracionGuion.h"
 

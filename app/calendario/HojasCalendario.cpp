@@ -1,10 +1,10 @@
 #include "HojasCalendario.h"
 
 #include "calendario/VistaCalendario.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>

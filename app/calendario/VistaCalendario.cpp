@@ -7,9 +7,9 @@
 #include "MesCalendario.h"
 #include "PorAsignar.h"
 #include "agenda/PropuestaMostrada.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
-#include "editor/TamanoHoja.h"
+#include "ventana/TamanoHoja.h"
 #include "produccion/DatosStrip.h"
 #include "sesion/SesionGuion.h"
 

@@ -9,7 +9,7 @@
 #include "agenda/GeneradorAgenda.h"
 #include "agenda/PropuestaMostrada.h"
 #include "agenda/VistaOpcionesAgenda.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"

@@ -2,7 +2,7 @@
 
 #include "Corvalis.h"
 #include "EstiloCV.h"
-#include "editor/DeslizadorAmbar.h"
+#include "ventana/DeslizadorAmbar.h"
 #include "plataforma/Emergente.h"
 #include "plataforma/Iconos.h"
 

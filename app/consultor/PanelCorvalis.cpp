@@ -10,7 +10,7 @@
 #include "RedactarCV.h"
 #include "TemporadaCV.h"
 #include "VistaFichaCorvalis.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "sesion/SesionGuion.h"
 
 #include <QEvent>

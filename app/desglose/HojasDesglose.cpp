@@ -4,10 +4,10 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "locaciones/VistaLocaciones.h"
 #include "sesion/SesionGuion.h"
 

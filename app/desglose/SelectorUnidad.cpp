@@ -1,6 +1,6 @@
 #include "SelectorUnidad.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"

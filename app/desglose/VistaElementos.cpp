@@ -7,7 +7,7 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaGestionarTalento.h"
 #include "editor/ControlEditor.h"
-#include "editor/TamanoHoja.h"
+#include "ventana/TamanoHoja.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 

@@ -1,7 +1,7 @@
 #include "AvisoEnfoque.h"
 
 #include "ControlEditor.h"
-#include "OpcionesEnfoque.h"
+#include "ventana/OpcionesEnfoque.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

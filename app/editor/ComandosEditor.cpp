@@ -3,7 +3,7 @@
 #include "asistente/Nexvia.h"
 #include "comun/Error.h"
 #include "consultor/Corvalis.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"

@@ -10,7 +10,6 @@
 #include "comun/Numeros.h"
 #include "comun/ValorAjuste.h"
 #include "consultor/Corvalis.h"
-#include "editor/AccionesEditor.h"
 #include "editor/ComandosEditor.h"
 #include "editor/HistorialFoco.h"
 #include "escenas/IndiceEscenas.h"
@@ -22,6 +21,8 @@
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -85,7 +86,7 @@ QAction *agregarElemento(QMenu &menu, const QString &titulo, std::function<void(
 } // namespace
 
 ControlEditor::ControlEditor(QObject *padre)
-    : QObject(padre)
+    : VentanaEditor(padre)
     , busqueda(new Busqueda(this))
     , lectura(new LecturaVozAlta(this))
     , corvalis(new Corvalis(this))
@@ -119,6 +120,16 @@ ControlEditor::ControlEditor(QObject *padre)
 }
 
 ControlEditor::~ControlEditor() = default;
+
+AnfitrionHojas *ControlEditor::anfitrionHojas() const
+{
+    return m_anfitrion;
+}
+
+void ControlEditor::ponerAnfitrionHojas(AnfitrionHojas *anfitrion)
+{
+    m_anfitrion = anfitrion;
+}
 
 void ControlEditor::ponerLectorRenglon(LectorRenglon lector)
 {
@@ -215,21 +226,6 @@ void ControlEditor::seguirAmpliacion(double ampliacion)
     if (std::isnan(p) || std::abs(p - m_zoom * 100) < 1)
         return;
     ponerZoom(limitarZoom(p));
-}
-
-std::optional<bool> ControlEditor::ajusteBooleano(const QVariant &valor)
-{
-    return booleano(valor);
-}
-
-bool ControlEditor::zoomAlPellizcar()
-{
-    return booleano(QSettings().value(QStringLiteral("zoomAlPellizcar"))).value_or(true);
-}
-
-QString ControlEditor::octavosTexto(qint64 octavos)
-{
-    return IndiceEscenas::octavosTexto(octavos);
 }
 
 void ControlEditor::avisar(const QString &texto)

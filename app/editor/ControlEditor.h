@@ -1,12 +1,13 @@
 #pragma once
 
 #include "almacen/ResumenGuion.h"
-#include "editor/PrefsEnfoque.h"
 #include "modelo/Renglon.h"
 #include "produccion/FilaEscena.h"
 #include "servicio/RegistrosProduccion.h"
 #include "servicio/RegistrosServicio.h"
 #include "sesion/PuntoEstructura.h"
+#include "ventana/PrefsEnfoque.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -27,6 +28,7 @@
 #include <optional>
 
 class AccionesEditor;
+class AnfitrionHojas;
 class Busqueda;
 class CorrectorGuion;
 class Corvalis;
@@ -40,81 +42,18 @@ class QWidget;
 class SesionGuion;
 class VistaGuion;
 
-// Requests that open a sheet for one item; `id` tells two requests for the same item apart.
-struct PeticionElemento
-{
-    QUuid id;
-    QString texto;
-    QString escenaId;
-
-    bool operator==(const PeticionElemento &) const = default;
-};
-struct HojaPedida
-{
-    QUuid id;
-    QString escenaId;
-
-    bool operator==(const HojaPedida &) const = default;
-};
-struct EdicionGrupo
-{
-    QUuid id;
-    std::optional<QString> grupo; // nothing for a new group
-    QStringList escenas;
-
-    bool operator==(const EdicionGrupo &) const = default;
-};
-struct ElementoEditando
-{
-    QUuid id;
-    std::optional<QString> catalogoId;
-    QString categoria;
-    QString nombre;
-
-    bool operator==(const ElementoEditando &) const = default;
-};
-// A note being started: its line and the selected text it quotes.
-struct NotaPendiente
-{
-    QUuid id;
-    QString renglonId;
-    QString texto;
-
-    bool operator==(const NotaPendiente &) const = default;
-};
-// The note thread being shown.
-struct NotaAbierta
-{
-    QString id;
-    QString renglonId;
-
-    bool operator==(const NotaAbierta &) const = default;
-};
-struct PermisosNotas
-{
-    bool puedeEditar = false;
-    bool puedeComentar = false;
-    std::optional<qint64> usuarioId;
-
-    bool operator==(const PermisosNotas &) const = default;
-};
-
-// The observable state of one editor window, handed to every bar, panel, sheet and tool as its
-// `control`: which panels and sheets are open, the requests that open a sheet for one item, the
-// page zoom, the brief notice, and the links through which the tools reach the text view and the
-// session without knowing them (installed by the editor bridge). Every observed field emits its
-// signal when its value changes; plain fields are ordinary members. Main thread only.
+// The controller of one editor window: the window its areas see (`VentanaEditor`), and the state
+// only the editor's own bars and bridge share: the caret's type, the page zoom, focus mode, the
+// brief notice, and the links through which the editor bridge carries out the window's requests
+// on the text view and the session. Every observed field emits its signal when its value changes;
+// plain fields are ordinary members. Main thread only.
 //
 // Other parts of the editor add operations of their own that work on these fields.
-class ControlEditor : public QObject
+class ControlEditor : public VentanaEditor
 {
     Q_OBJECT
 
 public:
-    // A change of one line in place, and of a line's list of note records in place.
-    using CambioRenglon = std::function<void(Renglon &)>;
-    using CambioNotas = std::function<void(QList<QJsonObject> &)>;
-
     static constexpr double zoomPorDefecto = 0.85;
 
     explicit ControlEditor(QObject *padre = nullptr);
@@ -122,27 +61,14 @@ public:
 
 Q_SIGNALS:
     void tipoActualCambiado();
-    void hojasCambiadas();
     void palabrasHoyCambiadas();
     void zoomCambiado();
-    void vistaRevisionCambiada();
-    void peticionElementoCambiada();
-    void hojaBreakdownCambiada();
-    void edicionGrupoCambiada();
-    void agendaPedidaCambiada();
-    void seccionConfiguracionCambiada();
-    void elementoEditandoCambiado();
     void enfoqueCambiado();
     void menusEnfoqueCambiado();
     void avisoEnfoqueCambiado();
-    void prefsEnfoqueCambiadas();
-    void anchoEditorCambiado();
-    void filasEscenasCambiadas();
     void mostrarBarraFormatoCambiado();
     void sugiriendoCambiado();
     void avisoBreveCambiado();
-    void notaNuevaCambiada();
-    void notaAbiertaCambiada();
 
     // Requests that the editor bridge carries out on the text view and the session; whatever
     // asks for one while nobody listens gets nothing done.
@@ -177,7 +103,7 @@ public:
         return isSignalConnected(QMetaMethod::fromSignal(senal));
     }
     // The text typed so far goes to the session now.
-    void vaciar();
+    void vaciar() override;
     // Undo or redo in the script's history; false when nobody listens, and nothing happened.
     bool deshacer(bool rehacer);
     // The script is saved now, exported as `formato` ("pdf", "pdf-subrayado", "notas" or one of
@@ -188,14 +114,12 @@ public:
     bool ejecutarArchivo(const QString &accion);
     // Changes one line of the session in place: the typed text is handed over first, and a line
     // that is not there changes nothing.
-    void cambiarRenglon(const QString &renglonId, const CambioRenglon &cambio);
+    void cambiarRenglon(const QString &renglonId, const CambioRenglon &cambio) override;
 
     // Caret, pages and words.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, QString, tipoActual,
                                          QStringLiteral("action"),
                                          &ControlEditor::tipoActualCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, int, hojas, 1,
-                                         &ControlEditor::hojasCambiadas)
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, int, palabrasHoy,
                                &ControlEditor::palabrasHoyCambiadas)
     std::optional<qint64> palabrasAlAbrir;
@@ -204,41 +128,24 @@ public:
     double zoom() const { return m_zoom; }
     void ponerZoom(double zoom);
 
-    QPointer<VistaGuion> vista;
     // Find and replace of this window, for its whole life.
     Busqueda *busqueda = nullptr;
     // The window's read-aloud engine, for its whole life.
     LecturaVozAlta *const lectura;
     // The window's AI consultant, for its whole life.
     Corvalis *const corvalis;
-    // The spell checker of this window, for its whole life; the text bridge binds it to the view.
-    CorrectorGuion *corrector = nullptr;
 
     // The window's commands, its sheets and panels among them: a sheet or panel is open while its
     // checkable action is checked ("calendario", "panelNotas", ...). The scene index is the panel
     // "indiceEscenas", whose every change is also stored under "panelEscenasAbierto".
-    AccionesEditor &acciones() const { return *m_acciones; }
+    AccionesEditor &acciones() const override { return *m_acciones; }
+    // The window's sheet host, installed by the window that shows the sheets.
+    AnfitrionHojas *anfitrionHojas() const override;
+    void ponerAnfitrionHojas(AnfitrionHojas *anfitrion);
 
     // Requests that open a sheet for one item, and what some sheets show first.
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<RevisionAnterior>, vistaRevision,
-                               &ControlEditor::vistaRevisionCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<PeticionElemento>, peticionElemento,
-                               &ControlEditor::peticionElementoCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<HojaPedida>, hojaBreakdown,
-                               &ControlEditor::hojaBreakdownCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<EdicionGrupo>, edicionGrupo,
-                               &ControlEditor::edicionGrupoCambiada)
-    // The shooting calendar opens its automatic scheduling, and clears this when it does.
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, agendaPedida,
-                               &ControlEditor::agendaPedidaCambiada)
-    // The section the script settings show first; nothing for their default one.
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<QString>, seccionConfiguracion,
-                               &ControlEditor::seccionConfiguracionCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<ElementoEditando>, elementoEditando,
-                               &ControlEditor::elementoEditandoCambiado)
 
     // Links installed by the editor bridge; each may be missing.
-    QPointer<SesionGuion> sesion;
     // Binds the window to its open session, and starts reading the account's focus-mode options
     // in the background; the defaults stand until they arrive.
     void usarSesion(SesionGuion &abierta);
@@ -249,8 +156,6 @@ public:
                                &ControlEditor::menusEnfoqueCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, avisoEnfoque,
                                &ControlEditor::avisoEnfoqueCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, PrefsEnfoque, prefsEnfoque,
-                               &ControlEditor::prefsEnfoqueCambiadas)
     bool enfoqueEnPantallaCompleta = false;
 
     // Focus-mode operations (ControlEditorEnfoque.cpp). The toggle enters when the options were
@@ -264,17 +169,12 @@ public:
     // Adopts `prefs`, marked as confirmed, and sends them to the account: one save at a time,
     // the newest last. Until this window has read the account's options they apply here only,
     // so defaults the user never saw cannot overwrite what the account holds.
-    void guardarPrefsEnfoque(PrefsEnfoque prefs);
+    void guardarPrefsEnfoque(PrefsEnfoque prefs) override;
     // Reads the account's options; on success they replace `prefsEnfoque` and saving is allowed.
     QCoro::Task<> cargarPrefsEnfoque();
     bool prefsEnfoqueCargadas() const { return m_prefsEnfoqueCargadas; }
     bool leyendoPrefsEnfoque() const { return m_cargandoPrefs; }
 
-    // Width in points of the editor area, measured by the window on every layout.
-    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ControlEditor, double, anchoEditor, 1200.0,
-                                         &ControlEditor::anchoEditorCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, QList<FilaEscena>, filasEscenas,
-                               &ControlEditor::filasEscenasCambiadas)
     // Every write also stores it under "mostrarBarraFormato".
     bool mostrarBarraFormato() const { return m_mostrarBarraFormato; }
     void ponerMostrarBarraFormato(bool mostrar);
@@ -287,8 +187,8 @@ public:
     // installed or without such a line.
     using LectorRenglon = std::function<std::optional<Renglon>(const QString &renglonId)>;
     void ponerLectorRenglon(LectorRenglon lector);
-    std::optional<Renglon> renglon(const QString &renglonId) const;
-    bool leeRenglones() const { return bool(m_lectorRenglon); }
+    std::optional<Renglon> renglon(const QString &renglonId) const override;
+    bool leeRenglones() const override { return bool(m_lectorRenglon); }
     bool esDueno = true;
     QPointer<EscrituraGuion> escritura;
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, bool, sugiriendo, &ControlEditor::sugiriendoCambiado)
@@ -296,16 +196,6 @@ public:
     // The brief notice; see `avisar`.
     Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<QString>, avisoBreve,
                                &ControlEditor::avisoBreveCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<NotaPendiente>, notaNueva,
-                               &ControlEditor::notaNuevaCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(ControlEditor, std::optional<NotaAbierta>, notaAbierta,
-                               &ControlEditor::notaAbiertaCambiada)
-
-    // User and rights, set by the bridge.
-    std::optional<Usuario> usuario;
-    PermisosNotas permisosNotas;
-    QString nombreDueno;
-    std::optional<qint64> idDueno;
 
     // Scene rows of the current layout from the text view and the lines (the scene index
     // installs it); without it `filasActuales` gives the stored rows.
@@ -322,13 +212,7 @@ public:
     // Operations of the editor window.
     void establecerZoom(std::optional<double> porcentaje);
     void seguirAmpliacion(double ampliacion);
-    static bool zoomAlPellizcar();
-    // A length in eighths of a page as text, by the scene index's rule: "3/8" below a page, "2"
-    // for whole pages, "2 4/8" otherwise; a negative length keeps its sign in both parts.
-    static QString octavosTexto(qint64 octavos);
-    // How a user default reads as a Boolean: true, false, or nothing when it is not one.
-    static std::optional<bool> ajusteBooleano(const QVariant &valor);
-    void avisar(const QString &texto);
+    void avisar(const QString &texto) override;
     // Switches suggestion mode and says so in the brief notice; nothing when it already is so.
     void cambiarSugerencia(bool activo);
     // Scrolls the page canvas to the sheet where `punto` starts, one sheet per minute of the
@@ -355,10 +239,10 @@ public:
     // catalogue item of that category and name when the scene refers to it already (as a further
     // spelling), after asking whether it is the same element when the scene does not yet, or as
     // a new item (ControlEditorElementos.cpp).
-    void anadirElemento(const PeticionElemento &peticion, const QString &categoria);
+    void anadirElemento(const PeticionElemento &peticion, const QString &categoria) override;
     // The id of the scene heading at or above the caret's line, among the session's lines;
     // nothing above the first heading, or when the caret's line is not known.
-    std::optional<QString> escenaDelCursor() const;
+    std::optional<QString> escenaDelCursor() const override;
     // Removes element `itemId` from scene `escenaId`'s breakdown as one breakdown edit, the
     // pending typing handed over first. Nothing in a read-only session, or when the scene or the
     // element is missing.
@@ -378,28 +262,23 @@ public:
     // the selection makes a passage. Each is disabled until its hook is installed.
     QList<QAction *> accionesConsultor(const QString &seleccion, bool editable, QMenu *menu);
     void agregarNota();
-    void guardarNota(const NotaPendiente &nota, const QString &contenido);
-    void cambiarNotas(const QString &renglonId, const CambioNotas &cambio);
+    void guardarNota(const NotaPendiente &nota, const QString &contenido) override;
+    void cambiarNotas(const QString &renglonId, const CambioNotas &cambio) override;
     void alternarMarcador();
     bool hayMarcadorEnCursor() const;
     void editarNumeroEscena();
     // The scene rows of the open editor after flushing its text; the stored rows without a text
     // view or session.
-    QList<FilaEscena> filasActuales();
+    QList<FilaEscena> filasActuales() override;
     // The same rows as records for the collaboration core's analyses ("id", "numero", "prefijo",
     // "locacion", "tiempo", "pagina", "octavos", "octavosTexto"); nothing without a text view or
     // session.
-    std::optional<QList<QJsonObject>> filasIndice();
+    std::optional<QList<QJsonObject>> filasIndice() override;
     // The script statistics the collaboration core computes from the session's document and
     // `filasIndice`; nothing on any failure (no session, document, core or rows, or a core
     // error), which the caller shows as it sees fit.
-    std::optional<QJsonObject> calcularEstadisticas();
-    // A breakdown change of one scene: receives the index of its heading line, the lines and the
-    // catalogue, and answers whether it changed anything. Runs inside the session's breakdown
-    // operation; nothing happens without a session or a line with that id.
-    using CambioEscena = std::function<bool(qsizetype indice, QList<Renglon> &renglones,
-                                            QList<QJsonObject> &catalogo)>;
-    void cambiarEscena(const QString &escenaId, const CambioEscena &cambio);
+    std::optional<QJsonObject> calcularEstadisticas() override;
+    void cambiarEscena(const QString &escenaId, const CambioEscena &cambio) override;
     // Where the writer stands now, for the home window: none without a session or with a
     // script of no lines. The cursor's line is the one at the start of the selection (limited to
     // the last character); without a text view, or when its line is not among the session's,
@@ -412,22 +291,16 @@ public:
     // Nothing without a session; a read-only session never runs the change. The answer tells a
     // change that never ran (its caller then shows nothing) from one that did, and whether a
     // configuration part was sent to be saved.
-    using CambioCalendario = std::function<void(CalendarioRodaje &)>;
-    struct ResultadoCalendario
-    {
-        bool ejecutado = false;
-        bool conConfiguracion = false;
-    };
     ResultadoCalendario cambiarCalendario(const QHash<QString, qint64> &octavos,
-                                          const CambioCalendario &cambio);
+                                          const CambioCalendario &cambio) override;
     // The text menu's items for the scene-group of a heading: edit, take out and ungroup while it
     // is in a group, else group it with others. None for a reader or an omitted scene.
     QList<QAction *> accionesGrupo(const QString &escenaId, QObject *padre);
     // Earlier revisions (ControlEditorRevision.cpp). `ver` shows one read-only in the text view
     // once its lines arrive; `volverAVersionActual` shows the session's lines again. Each call
     // supersedes the earlier ones, so a fetch that ends after a later call changes nothing.
-    QCoro::Task<> ver(RevisionAnterior revision);
-    void volverAVersionActual();
+    QCoro::Task<> ver(RevisionAnterior revision) override;
+    void volverAVersionActual() override;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -440,6 +313,7 @@ private:
     std::optional<qsizetype> renglonDelCursor() const;
 
     AccionesEditor *m_acciones;
+    QPointer<AnfitrionHojas> m_anfitrion;
     LectorRenglon m_lectorRenglon;
     CalculoFilas m_calculoFilas;
     quint64 m_pedidoRevision = 0;

@@ -6,8 +6,6 @@
 #include "aplicacion/RefrescoMenus.h"
 #include "comun/ValorAjuste.h"
 #include "consultor/Corvalis.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
 #include "editor/LlaveControlEditor.h"
@@ -16,6 +14,8 @@
 #include "plataforma/ColoresWeb.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -125,6 +125,7 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     // The user's writing in this window's script is tracked from before the script opens.
     EscrituraGuion::seguir(*m_sesion);
     setObjectName(QStringLiteral("editorNativo"));
+    m_control->ponerAnfitrionHojas(m_hojas);
     setPalette(paletaClara());
     m_estados->setContentsMargins(0, 0, 0, 0);
     m_error = pantallaError(m_mensajeError);

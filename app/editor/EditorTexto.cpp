@@ -5,7 +5,6 @@
 #include "impresion/Exportar.h"
 #include "impresion/PdfGuion.h"
 
-#include "AccionesEditor.h"
 #include "Busqueda.h"
 #include "ControlEditor.h"
 #include "CoordinadorEditor.h"
@@ -22,6 +21,7 @@
 #include "texto/Lienzo.h"
 #include "texto/SugerenciasGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "comun/Error.h"
 #include "modelo/NumeracionEscenas.h"
@@ -545,8 +545,9 @@ void EditorTexto::observar()
           // Adding an element changes no text, yet moves its marks.
           &SesionGuion::versionDesgloseCambiada})
         connect(sesion, senal, this, &EditorTexto::programarActualizacion);
-    for (auto senal : {&ControlEditor::vistaRevisionCambiada, &ControlEditor::sugiriendoCambiado,
-                       &ControlEditor::zoomCambiado})
+    connect(control, &ControlEditor::vistaRevisionCambiada, this,
+            &EditorTexto::programarActualizacion);
+    for (auto senal : {&ControlEditor::sugiriendoCambiado, &ControlEditor::zoomCambiado})
         connect(control, senal, this, &EditorTexto::programarActualizacion);
 
     // The margin's cards read the session's lines when they are drawn.

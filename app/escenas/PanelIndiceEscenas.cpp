@@ -1,8 +1,8 @@
 #include "PanelIndiceEscenas.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
-#include "editor/PreferenciasEditor.h"
+#include "ventana/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
 #include "escenas/TablaEscenas.h"
 #include "plataforma/Iconos.h"

@@ -1,9 +1,9 @@
 #include "HojasEscritura.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/TarjetaSprint.h"

@@ -1,7 +1,7 @@
 #include "HojasEstadisticas.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "estadisticas/VistaEstadisticas.h"
 #include "estadisticas/VistaEstructuras.h"

@@ -3,7 +3,7 @@
 #include "almacen/Locaciones.h"
 #include "almacen/LocacionesSinConexion.h"
 #include "editor/ControlEditor.h"
-#include "editor/TamanoHoja.h"
+#include "ventana/TamanoHoja.h"
 #include "locaciones/EscenasEnLocacion.h"
 #include "locaciones/EstiloLocacion.h"
 #include "locaciones/FichaLocacion.h"

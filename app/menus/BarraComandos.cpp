@@ -2,7 +2,7 @@
 
 #include "aplicacion/Actualizaciones.h"
 #include "aplicacion/ReportePendiente.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/HistorialFoco.h"
 #include "menus/AvisoAtajos.h"

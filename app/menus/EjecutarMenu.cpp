@@ -4,7 +4,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "comun/Error.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "inicio/Inicio.h"
 #include "menus/Comandos.h"

@@ -1,7 +1,7 @@
 #include "ElementosMenuEditor.h"
 
 #include "aplicacion/RefrescoMenus.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"

@@ -1,7 +1,7 @@
 #include "HojasAlmacen.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "notas/VistaCompartir.h"
 #include "sesion/SesionGuion.h"

@@ -1,9 +1,9 @@
 #include "HojasNotas.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "notas/VistaAgregarNota.h"
 #include "notas/VistaExportarNotas.h"
 #include "notas/VistaModoRevision.h"

@@ -1,6 +1,6 @@
 #include "PanelNotas.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "desglose/Avatar.h"
 #include "desglose/Notas.h"

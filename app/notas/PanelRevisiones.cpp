@@ -1,6 +1,6 @@
 #include "PanelRevisiones.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "notas/AbrirGuionServicio.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"

@@ -1,7 +1,7 @@
 #include "HojasPersonajes.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "personajes/VistaPersonajes.h"
 #include "sesion/SesionGuion.h"

@@ -6,7 +6,7 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "inicio/Plural.h"
 #include "plataforma/Escritorio.h"

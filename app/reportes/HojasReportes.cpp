@@ -1,9 +1,9 @@
 #include "HojasReportes.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "reportes/VistaReportes.h"
 #include "sesion/SesionGuion.h"
 

@@ -1,9 +1,9 @@
 #include "HojasTiras.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/VistaDayOutOfDays.h"
 #include "tiras/VistaStripboard.h"

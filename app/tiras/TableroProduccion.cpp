@@ -1,7 +1,7 @@
 #include "TableroProduccion.h"
 
 #include "desglose/VistaHojaBreakdown.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"

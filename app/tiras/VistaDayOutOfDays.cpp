@@ -6,7 +6,7 @@
 #include "comun/Error.h"
 #include "comun/NombreArchivo.h"
 #include "editor/ControlEditor.h"
-#include "editor/TamanoHoja.h"
+#include "ventana/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"

@@ -4,7 +4,7 @@
 #include "ExportarStripboard.h"
 #include "TiraStrip.h"
 #include "editor/ControlEditor.h"
-#include "editor/TamanoHoja.h"
+#include "ventana/TamanoHoja.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 

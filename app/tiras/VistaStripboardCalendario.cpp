@@ -11,7 +11,7 @@
 #include "calendario/MarcaConflicto.h"
 #include "calendario/OpcionesGrupo.h"
 #include "editor/ControlEditor.h"
-#include "editor/TamanoHoja.h"
+#include "ventana/TamanoHoja.h"
 #include "plataforma/Iconos.h"
 #include "produccion/Desglose.h"
 #include "produccion/Disponibilidad.h"

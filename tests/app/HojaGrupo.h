@@ -7,7 +7,7 @@
 #include "EntornoSesion.h"
 
 #include "desglose/VistaHojaBreakdown.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "produccion/CalendarioRodaje.h"

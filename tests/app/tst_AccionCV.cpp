@@ -4,7 +4,7 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
 #include "consultor/Corvalis.h"
@@ -138,7 +138,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // The title per kind of action, with its values in place.

@@ -1,11 +1,11 @@
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 
 #include "EntornoSesion.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -32,7 +32,7 @@ const QStringList escena {u"INT. CASA - DIA"_s, u"Ana entra."_s};
 // the scene once this is true, and `antes` its lines as they were before the typing.
 bool abrirConEscena(EditorNativo &editor, QStringList *antes = nullptr)
 {
-    VistaGuion *enfocada = VentanaEditor::enfocarTexto(editor);
+    VistaGuion *enfocada = VentanaDePrueba::enfocarTexto(editor);
     if (!enfocada)
         return false;
     VistaGuion &vista = *enfocada;

@@ -14,7 +14,7 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "calendario/VistaCalendario.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"

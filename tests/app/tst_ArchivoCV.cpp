@@ -4,7 +4,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "consultor/Corvalis.h"
 #include "editor/EditorNativo.h"
@@ -93,7 +93,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
         QSettings().setValue("AppleLanguages", QStringList {"es"});
     }
 

@@ -2,7 +2,7 @@
 
 #include "EntornoSesion.h"
 #include "Modales.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
     void cleanup() { Navegacion::shared().setGuion(std::nullopt); }
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void importarEnUnGuionVacioNoPregunta()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, QStringLiteral("Vacio"));
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Vacio"));
         QVERIFY(editor);
         Modales modales;
         ejecutar(*editor, QStringLiteral("fdx"));
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void unCaracterVisibleTraeLaPregunta()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, QStringLiteral("Con texto"));
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Con texto"));
         QVERIFY(editor);
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
@@ -95,7 +95,7 @@ private Q_SLOTS:
     void importarUnPdfAvisaPreguntaYAbreElPanel()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, QStringLiteral("Pdf"));
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Pdf"));
         QVERIFY(editor);
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void duplicarAbreLaCopia()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, QStringLiteral("Guion"));
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Guion"));
         QVERIFY(editor);
         const QString original = editor->sesion().codigo();
         QSignalSpy recarga(&Biblioteca::shared(), &Biblioteca::cargandoCambiado);
@@ -134,7 +134,7 @@ private Q_SLOTS:
     void papeleraCanceladaNoCambiaNada()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, QStringLiteral("Se queda"));
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Se queda"));
         QVERIFY(editor);
         const QString codigo = editor->sesion().codigo();
         Modales modales({Modales::pulsar(QStringLiteral("Cancelar"))});
@@ -152,7 +152,7 @@ private Q_SLOTS:
     void papeleraMueveElArchivoYNoVuelve()
     {
         VentanaPrincipal ventana;
-        QPointer<EditorNativo> editor = VentanaEditor::abrir(ventana, QStringLiteral("Se va"));
+        QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Se va"));
         QVERIFY(editor);
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
@@ -179,7 +179,7 @@ private Q_SLOTS:
         estorbo.close();
 
         VentanaPrincipal ventana;
-        QPointer<EditorNativo> editor = VentanaEditor::abrir(ventana, QStringLiteral("Atorado"));
+        QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Atorado"));
         QVERIFY(editor);
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
@@ -208,7 +208,7 @@ private Q_SLOTS:
     void renombrarSigueConElMismoEditor()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, QStringLiteral("Antes"));
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Antes"));
         QVERIFY(editor);
         const QString anterior = editor->sesion().codigo();
         Modales modales({Modales::escribir(QStringLiteral("Despues"))});
@@ -229,7 +229,7 @@ private Q_SLOTS:
     {
         const QString otro = GuardadoLocal::nuevo(QString(), QStringLiteral("Otro"));
         VentanaPrincipal ventana;
-        QPointer<EditorNativo> editor = VentanaEditor::abrir(ventana, QStringLiteral("Este"));
+        QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Este"));
         QVERIFY(editor);
         QString carpeta;
         Modales modales({[&carpeta, otro](QWidget *modal) {
@@ -251,7 +251,7 @@ private Q_SLOTS:
     void otraAccionNoHaceNada()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, QStringLiteral("Quieto"));
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Quieto"));
         QVERIFY(editor);
         const QString codigo = editor->sesion().codigo();
         const QByteArray antes = [&] {

@@ -2,12 +2,12 @@
 
 #include "EntornoSesion.h"
 #include "GuionLargo.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "editor/BarraFormato.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
-#include "editor/DeslizadorAmbar.h"
+#include "ventana/DeslizadorAmbar.h"
 #include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -22,7 +22,7 @@
 #include <QToolButton>
 
 using E = EntornoSesion;
-using VentanaEditor::hijo;
+using VentanaDePrueba::hijo;
 
 namespace {
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
         QSettings().remove("zoomEditor");
     }
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void ocupaSuLugarEnLaVentana()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Lugar");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Lugar");
         QVERIFY(editor);
         auto *barra = qobject_cast<BarraHerramientas *>(hijo(*editor, "barraHerramientas"));
         QVERIFY(barra);
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QColor, fondo);
         QFETCH(QColor, linea);
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Noche");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Noche");
         QVERIFY(editor);
         QSettings().setValue("modoNoche", noche);
         Q_EMIT EstiloGuion::avisoModoNoche().cambiado();
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QString, boton);
         QFETCH(int, hasta);
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Zoom");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Zoom");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         control.establecerZoom(desde);
@@ -158,7 +158,7 @@ private Q_SLOTS:
     void elDeslizadorDeLaBarraLlevaElZoom()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Deslizador");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Deslizador");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         auto *deslizador = en<DeslizadorAmbar>(*editor, "deslizadorZoom");
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void elMenuDeTipoCambiaElRenglon()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Tipo");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Tipo");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         VistaGuion &vista = editor->editor()->vista();
@@ -244,7 +244,7 @@ private Q_SLOTS:
     void laBarraDeFormatoSigueLaPreferencia()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Formato");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Formato");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         auto *formato = en<BarraFormato>(*editor, "barraFormato");

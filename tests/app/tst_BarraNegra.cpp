@@ -1,7 +1,7 @@
 #include "editor/BarraNegra.h"
 
 #include "EntornoSesion.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/EnVivoGuion.h"
 #include "almacen/Navegacion.h"
@@ -24,7 +24,7 @@
 #include <QVariantAnimation>
 
 using E = EntornoSesion;
-using VentanaEditor::hijo;
+using VentanaDePrueba::hijo;
 
 namespace {
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     void lasInicialesDeUnNombre_data()
@@ -454,7 +454,7 @@ private Q_SLOTS:
     void elChevronOcultaYMuestraLasBarras()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Chevron");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Chevron");
         QVERIFY(editor);
         auto *chevron = barra(*editor).findChild<QToolButton *>("ocultarBarras");
         QCOMPARE(chevron->toolTip(), u"Ocultar barras");

@@ -1,6 +1,6 @@
 #include "EscritorioPrueba.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"

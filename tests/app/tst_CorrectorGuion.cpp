@@ -8,7 +8,7 @@
 
 #include "almacen/EnVivoGuion.h"
 #include "editor/ControlEditor.h"
-#include "editor/PrefsEnfoque.h"
+#include "ventana/PrefsEnfoque.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"

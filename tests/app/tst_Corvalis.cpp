@@ -4,7 +4,7 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "asistente/Nexvia.h"
@@ -85,7 +85,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // The mode follows the last user message sent without a passage, else the last user
@@ -249,7 +249,7 @@ private Q_SLOTS:
         const QString codigo = crearGuion(m_entorno);
         auto editor = abrirVentana(codigo);
         QVERIFY(editor);
-        VistaGuion *vista = VentanaEditor::enfocarTexto(*editor);
+        VistaGuion *vista = VentanaDePrueba::enfocarTexto(*editor);
         QVERIFY(vista);
         QTRY_VERIFY(E::quieta(editor->sesion()));
         m_entorno.servicio.borrarPeticiones();

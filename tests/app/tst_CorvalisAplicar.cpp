@@ -4,7 +4,7 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
@@ -164,7 +164,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // One text per result kind, with the result's values in place; the same text tells a success

@@ -4,7 +4,7 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/EnVivoGuion.h"
 #include "almacen/GuardadoLocal.h"
@@ -107,7 +107,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Messages no longer being written take the place of their streamed texts (ids that are

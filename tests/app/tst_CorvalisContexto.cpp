@@ -2,7 +2,7 @@
 
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "editor/ControlEditor.h"
@@ -72,7 +72,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // The eleven entries from what the core answered, the scene rows and the page count.

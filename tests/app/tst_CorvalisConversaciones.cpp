@@ -4,7 +4,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "editor/EditorNativo.h"
 
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Nothing while the list is on its way, then the summaries as the service gives them.

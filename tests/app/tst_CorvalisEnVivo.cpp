@@ -3,7 +3,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/EnVivoGuion.h"
 #include "editor/EditorNativo.h"
@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Sequences of events on the script whose code is "57", and what `vivo` holds after them.

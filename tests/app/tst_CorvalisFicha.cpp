@@ -5,7 +5,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -126,7 +126,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_navegador.abiertas.clear();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Without a record the sheet is empty; a value that is not a text reads as "".

@@ -4,7 +4,7 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/EnVivoGuion.h"
 #include "editor/ControlEditor.h"
@@ -140,7 +140,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // What each request sends: its mode, level, passage, scene and statistics for a message;
@@ -518,7 +518,7 @@ private Q_SLOTS:
         auto editor = abrirConsentido(codigo);
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        VistaGuion *vista = VentanaEditor::enfocarTexto(*editor);
+        VistaGuion *vista = VentanaDePrueba::enfocarTexto(*editor);
         QVERIFY(vista);
         QTRY_VERIFY(E::quieta(editor->sesion()));
         m_entorno.servicio.borrarPeticiones();

@@ -1,4 +1,4 @@
-#include "editor/DeslizadorAmbar.h"
+#include "ventana/DeslizadorAmbar.h"
 
 #include "RegistroPruebas.h"
 

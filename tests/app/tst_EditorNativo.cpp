@@ -1,14 +1,14 @@
 #include "editor/EditorNativo.h"
 
 #include "EntornoSesion.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
 #include "editor/LlaveControlEditor.h"
@@ -32,7 +32,7 @@
 #include <QWindow>
 
 using E = EntornoSesion;
-using VentanaEditor::hijo;
+using VentanaDePrueba::hijo;
 
 namespace {
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
         Navegacion::shared().setImportarAlAbrir(std::nullopt);
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // A scene typed with real keys in a local script is there after closing and reopening it,
@@ -268,7 +268,7 @@ private Q_SLOTS:
     void laFirmaDeMenus()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Firma");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Firma");
         QVERIFY(editor);
         const QStringList campos = editor->firmaMenus().split(u'|');
         QCOMPARE(campos.size(), 11);
@@ -295,7 +295,7 @@ private Q_SLOTS:
     void laLlaveDelControlSigueALaVentanaActiva()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Llave");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Llave");
         QVERIFY(editor);
         LlaveControlEditor &llave = LlaveControlEditor::shared();
         QTRY_COMPARE(llave.control(), &editor->control());
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(Web::colorLienzo(), QColor::fromRgbF(0.831f, 0.831f, 0.847f));
 
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Claro");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Claro");
         QVERIFY(editor);
         QVERIFY(editor->palette().color(QPalette::Window).lightness() > 200);
         QVERIFY(editor->palette().color(QPalette::WindowText).lightness() < 80);
@@ -391,7 +391,7 @@ private Q_SLOTS:
     void laPortadaTieneSusTeclasEnLaVentanaPrincipal()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Portada");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Portada");
         QVERIFY(editor);
         const QJsonObject antes = editor->sesion().datosConfiguracion();
         editor->control().acciones().abrir(QStringLiteral("portada"));

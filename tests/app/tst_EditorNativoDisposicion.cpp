@@ -2,9 +2,9 @@
 
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
@@ -27,7 +27,7 @@
 #include <QTest>
 
 using E = EntornoSesion;
-using VentanaEditor::hijo;
+using VentanaDePrueba::hijo;
 using namespace std::chrono_literals;
 
 using namespace Qt::StringLiterals;
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // "barrasOcultas" hides the tool and duration bars, "barraMinutos" shows the duration bar;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         PreferenciasEditor::shared().releer();
 
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Barras");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Barras");
         QVERIFY(editor);
         QCOMPARE(barrasVisibles(*editor), barras);
     }
@@ -146,7 +146,7 @@ private Q_SLOTS:
     void dosVentanasSeReordenanALaVez()
     {
         VentanaPrincipal ventana;
-        EditorNativo *primero = VentanaEditor::abrir(ventana, "Una");
+        EditorNativo *primero = VentanaDePrueba::abrir(ventana, "Una");
         QVERIFY(primero);
         EditorNativo segundo(GuardadoLocal::nuevo(QString(), "Otra"));
         segundo.show();
@@ -169,7 +169,7 @@ private Q_SLOTS:
     void elModoEnfoqueMuestraLasBarrasConElPuntero()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Enfoque");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Enfoque");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         QWidget *barras = hijo(*editor, "barras");
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void laEsperaDelEnfoqueNoSeCancelaPeroMiraElEnfoque()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Espera");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Espera");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         QWidget *fila = hijo(*editor, "fila");
@@ -242,7 +242,7 @@ private Q_SLOTS:
     void laFilaOrdenaElIndiceYLosPaneles()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Fila");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Fila");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         QCOMPARE(filaVisible(*editor), QStringList {"paginas"});
@@ -275,7 +275,7 @@ private Q_SLOTS:
     void elAnchoDelEditorSigueALaFila()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Ancho");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Ancho");
         QVERIFY(editor);
         QWidget *fila = hijo(*editor, "fila");
         QTRY_COMPARE(fila->width(), editor->width());
@@ -290,7 +290,7 @@ private Q_SLOTS:
     void abrirElIndiceRepaginaUnaVez()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Indice");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Indice");
         QVERIFY(editor);
         VistaGuion &vista = editor->editor()->vista();
         // The first pagination of the opening is over before counting.
@@ -315,7 +315,7 @@ private Q_SLOTS:
     void laTarjetaDeImportacionDuraLoQueLaImportacion()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Faro");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Faro");
         QVERIFY(editor);
         QStringList alertas;
         editor->sesion().setAlertaImportacion([&](const QString &t) { alertas.append(t); });
@@ -342,7 +342,7 @@ private Q_SLOTS:
     void laTarjetaAcompanaCualquierImportacion()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Muelle");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Muelle");
         QVERIFY(editor);
         const QString ruta = m_entorno.locales.filePath("muelle.fountain");
         QFile archivo(ruta);
@@ -417,7 +417,7 @@ private Q_SLOTS:
     void elAvisoBreveSeVaTrasLaUltimaLlamada()
     {
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Aviso");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Aviso");
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         QCOMPARE(control.esperaAviso, 4000ms);

@@ -2,13 +2,13 @@
 
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -94,7 +94,7 @@ const QStringList escena {"INT. CASA - DIA", "Ana entra."};
 // keys; the session has the scene once this is true.
 bool abrirConEscena(EditorNativo &editor)
 {
-    VistaGuion *enfocada = VentanaEditor::enfocarTexto(editor);
+    VistaGuion *enfocada = VentanaDePrueba::enfocarTexto(editor);
     if (!enfocada)
         return false;
     VistaGuion &vista = *enfocada;

@@ -4,8 +4,8 @@
 #include "GuionImpreso.h"
 
 #include "ajustes/VistaEncabezados.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"

@@ -5,7 +5,7 @@
 #include "GuionImpreso.h"
 #include "LimiteTamano.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "lectores/LectorGuion.h"

@@ -4,7 +4,7 @@
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/Navegacion.h"
 #include "aplicacion/InstanciaUnica.h"
@@ -153,7 +153,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Two proposals applied from their cards, a new scene and a rewrite: each is one step of the

@@ -4,7 +4,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "consultor/Corvalis.h"
 #include "consultor/ExtrasCV.h"
@@ -173,7 +173,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_navegador.abiertas.clear();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     void nombres_data()

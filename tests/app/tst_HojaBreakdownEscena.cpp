@@ -1,6 +1,6 @@
 #include "desglose/HojaBreakdownEscena.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 
 #include "EntornoSesion.h"
 
@@ -9,7 +9,7 @@
 #include "desglose/ElementosHoja.h"
 #include "desglose/SelectorUnidad.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/EditorNativo.h"
 
 #include "RegistroPruebas.h"

@@ -1,7 +1,7 @@
 
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "ajustes/VistaConfiguracion.h"
 #include "almacen/GuardadoLocal.h"
@@ -12,11 +12,11 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
@@ -102,7 +102,7 @@ class tst_HojasProyecto : public QObject
     EditorNativo *abrir(const QString &nombre)
     {
         m_ventana = std::make_unique<VentanaPrincipal>();
-        return VentanaEditor::abrir(*m_ventana, nombre);
+        return VentanaDePrueba::abrir(*m_ventana, nombre);
     }
 
 private Q_SLOTS:

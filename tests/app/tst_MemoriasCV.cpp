@@ -4,7 +4,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
 #include "consultor/Corvalis.h"
@@ -150,7 +150,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // A window-modal sheet, 480 wide, its list 240 tall, on "general" with an empty field.

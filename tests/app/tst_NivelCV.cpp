@@ -1,7 +1,7 @@
 #include "consultor/NivelCV.h"
 
 #include "consultor/Corvalis.h"
-#include "editor/DeslizadorAmbar.h"
+#include "ventana/DeslizadorAmbar.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,8 +1,8 @@
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/EditorNota.h"
@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Ana, who may comment, writes a note and answers and resolves it from the sheets; Beto reads
@@ -251,7 +251,7 @@ private Q_SLOTS:
     {
         Cuenta::shared().setToken(QString());
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, u"Sin sesión"_s);
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, u"Sin sesión"_s);
         QVERIFY(editor);
         ControlEditor &control = editor->control();
         const QList<Renglon> antes = control.sesion->renglones();

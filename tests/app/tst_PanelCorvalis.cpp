@@ -3,7 +3,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
@@ -12,11 +12,11 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "consultor/Corvalis.h"
 #include "consultor/VistaFichaCorvalis.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "editor/HojaPendiente.h"
+#include "ventana/HojaPendiente.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
         Navegacion::shared().setGuion(std::nullopt);
     }
     void cleanup()
@@ -177,9 +177,9 @@ private Q_SLOTS:
         QTRY_VERIFY(panelDe(*editor) && panelDe(*editor)->isVisible());
         QTRY_VERIFY(corvalis.cv.value().has_value());
         QVERIFY(corvalis.abierto);
-        QWidget *fila = VentanaEditor::hijo(*editor, "fila");
-        QWidget *divisor = VentanaEditor::hijo(*editor, "divisorConsultor");
-        QWidget *ranura = VentanaEditor::hijo(*editor, "panelConsultor");
+        QWidget *fila = VentanaDePrueba::hijo(*editor, "fila");
+        QWidget *divisor = VentanaDePrueba::hijo(*editor, "divisorConsultor");
+        QWidget *ranura = VentanaDePrueba::hijo(*editor, "panelConsultor");
         PanelCorvalis *panel = panelDe(*editor);
         QCOMPARE(panel->parentWidget(), ranura);
         QCOMPARE(panel->width(), 400);

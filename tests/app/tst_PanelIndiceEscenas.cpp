@@ -1,13 +1,13 @@
 #include "escenas/PanelIndiceEscenas.h"
 
 #include "EntornoSesion.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "editor/PreferenciasEditor.h"
+#include "ventana/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
 #include "escenas/TablaEscenas.h"
 #include "texto/VistaGuion.h"
@@ -146,7 +146,7 @@ private Q_SLOTS:
     void init()
     {
         m_entorno.reiniciar();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
         for (const char *clave : {"panelEscenasAncho", "panelEscenasFraccionTabla"})
             QSettings().remove(QLatin1String(clave));
     }

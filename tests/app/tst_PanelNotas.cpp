@@ -2,7 +2,7 @@
 
 #include "EntornoSesion.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"

@@ -3,7 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"

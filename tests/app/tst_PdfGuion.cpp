@@ -8,7 +8,7 @@
 
 #include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"

@@ -3,7 +3,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
 #include "consultor/Corvalis.h"
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     void frases_data()

@@ -3,7 +3,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "comun/Grafemas.h"
 #include "consultor/ComponentesCV.h"
@@ -138,7 +138,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
     void cleanup()
     {

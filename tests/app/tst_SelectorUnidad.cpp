@@ -1,6 +1,6 @@
 #include "desglose/SelectorUnidad.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 
 #include "DetalleDesglose.h"
 

@@ -8,7 +8,7 @@
 #include "texto/VistaGuion.h"
 
 #include "EntornoSesion.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
@@ -128,7 +128,7 @@ class tst_SugerenciasIaEditor : public QObject
             "POST", u"agenda"_s,
             QJsonObject {{"codigo", m_codigo}, {"consentido", true}, {"estado", conSugerencia()}});
         auto editor = std::make_unique<EditorNativo>(m_codigo);
-        if (!VentanaEditor::enfocarTexto(*editor))
+        if (!VentanaDePrueba::enfocarTexto(*editor))
             return nullptr;
         if (!QTest::qWaitFor(
                 [&] { return !trazos(editor->editor()->vista(), lineaEscena2).isEmpty(); }, 10000))
@@ -147,7 +147,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Underlined in its category's colour on its own line only, though scene 1 has the word too;
@@ -237,7 +237,7 @@ private Q_SLOTS:
     void unGuionLocalNoInstalaNada()
     {
         EditorNativo editor(GuardadoLocal::nuevo(QString(), u"Local"_s));
-        QVERIFY(VentanaEditor::enfocarTexto(editor));
+        QVERIFY(VentanaDePrueba::enfocarTexto(editor));
         QVERIFY(!editor.editor()->vista().asistente);
         QVERIFY(!editor.editor()->marcasAsistente);
     }

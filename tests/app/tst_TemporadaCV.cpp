@@ -3,7 +3,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "Tareas.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
 #include "consultor/Corvalis.h"
@@ -219,7 +219,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_navegador.abiertas.clear();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // The header counts the episode's findings under the season's name; with none, a hook alone

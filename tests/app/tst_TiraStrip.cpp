@@ -3,12 +3,12 @@
 #include "EntornoSesion.h"
 
 #include "calendario/FranjaGrupo.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "produccion/CalendarioRodaje.h"
 
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/EditorNativo.h"
 #include "tiras/VistaStripboard.h"
 

@@ -17,7 +17,7 @@
 #include "calendario/FichaItem.h"
 #include "calendario/MesCalendario.h"
 #include "calendario/PorAsignar.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 
 #include "RegistroPruebas.h"

@@ -3,8 +3,8 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"

@@ -7,8 +7,8 @@
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/BarraDuracion.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"

@@ -5,7 +5,7 @@
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
 #include "plataforma/GuardarPdf.h"

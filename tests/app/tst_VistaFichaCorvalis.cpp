@@ -3,7 +3,7 @@
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "consultor/Corvalis.h"
 #include "editor/EditorNativo.h"
@@ -98,7 +98,7 @@ private Q_SLOTS:
         m_entorno.reiniciar();
         m_escritorio.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Key order whatever the labels; a label that is no text is its key; the origin marks.

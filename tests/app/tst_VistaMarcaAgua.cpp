@@ -3,7 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"

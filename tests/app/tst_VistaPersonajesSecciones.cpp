@@ -8,8 +8,8 @@
 
 #include "almacen/Navegacion.h"
 #include "comun/Grafemas.h"
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorNativo.h"

@@ -15,7 +15,7 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "comun/NombreArchivo.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"

@@ -6,7 +6,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"

@@ -4,7 +4,7 @@
 #include "asistente/VistaSugerenciasIa.h"
 
 #include "asistente/Nexvia.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"

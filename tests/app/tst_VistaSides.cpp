@@ -7,8 +7,8 @@
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "plataforma/UbicacionMac.h"

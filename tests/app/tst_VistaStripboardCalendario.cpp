@@ -7,7 +7,7 @@
 #include "calendario/BannerVista.h"
 #include "calendario/MarcaConflicto.h"
 #include "desglose/CampoConSugerencias.h"
-#include "editor/AccionesEditor.h"
+#include "ventana/AccionesEditor.h"
 #include "reportes/DisenoReporte.h"
 #include "tiras/ColumnaTiras.h"
 #include "tiras/TiraStrip.h"

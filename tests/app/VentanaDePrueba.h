@@ -8,13 +8,13 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "editor/PreferenciasEditor.h"
+#include "ventana/PreferenciasEditor.h"
 #include "texto/VistaGuion.h"
 
 #include <QSettings>
 #include <QTest>
 
-namespace VentanaEditor {
+namespace VentanaDePrueba {
 
 // Shows `ventana`, creates the local script `nombre` and chooses it; the editor once its pages
 // stand, or nothing when that does not happen.
@@ -62,4 +62,4 @@ inline VistaGuion *enfocarTexto(EditorNativo &editor)
     return &vista;
 }
 
-} // namespace VentanaEditor
+} // namespace VentanaDePrueba

@@ -1,7 +1,7 @@
 #include "TamanoHoja.h"
 
-#include "editor/ControlEditor.h"
 #include "texto/VistaGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,7 +10,7 @@
 
 namespace TamanoHoja {
 
-QSize tamano(int ancho, int alto, const ControlEditor *control)
+QSize tamano(int ancho, int alto, const VentanaEditor *control)
 {
     QSize disponible(ancho, alto);
     if (control && control->vista && control->vista->window()) {
