@@ -4,18 +4,18 @@
 #include "ajustes/VistaDetallesProyecto.h"
 #include "ajustes/VistaEncabezados.h"
 #include "ajustes/VistaMarcaAgua.h"
+#include "sesion/SesionGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
 #include "ventana/HojaPendiente.h"
-#include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasAjustes {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     AccionesEditor &acciones = control.acciones();
     anfitrion.hoja(

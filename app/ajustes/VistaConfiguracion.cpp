@@ -4,13 +4,13 @@
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
 #include "comun/JsonIgual.h"
-#include "editor/ControlEditor.h"
-#include "editor/SelectorColor.h"
 #include "produccion/Desglose.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/TextoColor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -234,7 +234,7 @@ QJsonObject VistaConfiguracion::cambios(const QJsonObject &de, const QJsonObject
     return resultado;
 }
 
-VistaConfiguracion::VistaConfiguracion(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaConfiguracion::VistaConfiguracion(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(&sesion)
     , m_control(&control)
@@ -330,7 +330,7 @@ void VistaConfiguracion::aparecer()
         m_borrador = m_original;
     }
     m_mayusculaInicial = VistaGuion::mayusculaInicial();
-    m_zoomAlPellizcar = ControlEditor::zoomAlPellizcar();
+    m_zoomAlPellizcar = VentanaEditor::zoomAlPellizcar();
     if (m_control) {
         m_prefsEnfoque = m_control->prefsEnfoque;
         // The request is taken whether or not it names a section.
@@ -508,7 +508,7 @@ void VistaConfiguracion::ponerColorEscena(const QString &clave, const QColor &co
     const QString llave = QStringLiteral("colores_tipo_escena");
     QJsonObject mapa
         = superpuesto(ConfiguracionGuion::coloresPorDefecto(), m_borrador.value(llave));
-    mapa.insert(clave, SelectorColor::hex(color));
+    mapa.insert(clave, TextoColor::hex(color));
     poner(llave, mapa);
 }
 
@@ -523,7 +523,7 @@ void VistaConfiguracion::ponerColorDesglose(const QString &categoria, const QCol
 {
     const QString llave = QStringLiteral("colores_desglose");
     QJsonObject mapa = superpuesto(Desglose::colores(), m_borrador.value(llave));
-    mapa.insert(categoria, SelectorColor::hex(color));
+    mapa.insert(categoria, TextoColor::hex(color));
     poner(llave, mapa);
 }
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class QAbstractButton;
 class QCheckBox;
 class QFrame;
@@ -62,7 +62,7 @@ public:
     static constexpr int alto = 480;
     static constexpr int anchoLista = 180;
 
-    VistaConfiguracion(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaConfiguracion(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
     ~VistaConfiguracion() override;
 
     static QString valor(Seccion seccion);
@@ -171,7 +171,7 @@ private:
     void alRedibujar(std::function<void()> refresco);
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     Seccion m_seccion = Seccion::pagina;
     QJsonObject m_borrador;
     QJsonObject m_original;

@@ -6,10 +6,10 @@
 #include "ajustes/ConfiguracionCalendario.h"
 #include "ajustes/PozoColor.h"
 #include "comun/Grafemas.h"
-#include "editor/SelectorColor.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/TextoColor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -148,7 +148,7 @@ void VistaConfiguracion::ponerColorUnidad(int indice, const QColor &color)
     QList<QJsonObject> lista = unidades();
     if (indice < 0 || indice >= lista.size())
         return;
-    lista[indice].insert(QStringLiteral("color"), SelectorColor::hex(color));
+    lista[indice].insert(QStringLiteral("color"), TextoColor::hex(color));
     guardarUnidades(lista);
 }
 

@@ -1,11 +1,11 @@
 #include "VistaConfiguracion.h"
 
 #include "ajustes/PozoColor.h"
-#include "aplicacion/MotivosControles.h"
-#include "editor/ControlEditor.h"
-#include "ventana/OpcionesEnfoque.h"
 #include "produccion/Desglose.h"
 #include "sesion/ConfiguracionGuion.h"
+#include "ventana/MotivosControles.h"
+#include "ventana/OpcionesEnfoque.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "VistaDetallesProyecto.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "comun/Grafemas.h"
 #include "comun/Numeros.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QComboBox>
 #include <QFormLayout>

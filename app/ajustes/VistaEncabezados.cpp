@@ -1,11 +1,11 @@
 #include "VistaEncabezados.h"
 
 #include "ajustes/VistaConfiguracion.h"
-#include "aplicacion/MotivosControles.h"
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
 #include "impresion/EncabezadosPagina.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QApplication>
 #include <QCheckBox>

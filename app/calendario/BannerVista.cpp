@@ -1,7 +1,7 @@
 #include "BannerVista.h"
 
-#include "editor/SelectorColor.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/TextoColor.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -215,7 +215,7 @@ void BannerVista::elegirColor(bool delTexto)
     selector.setWindowTitle(delTexto ? tr("Color del texto") : tr("Color del strip"));
     if (selector.exec() != QDialog::Accepted)
         return;
-    const QString hex = SelectorColor::hex(selector.currentColor());
+    const QString hex = TextoColor::hex(selector.currentColor());
     if (delTexto)
         m_editando.colorTexto = hex;
     else

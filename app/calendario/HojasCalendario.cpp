@@ -1,21 +1,21 @@
 #include "HojasCalendario.h"
 
 #include "calendario/VistaCalendario.h"
+#include "sesion/SesionGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
 #include "ventana/HojaPendiente.h"
-#include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasCalendario {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     QPointer<AnfitrionHojas> anfitrionDebil(&anfitrion);
     anfitrion.hoja(control.acciones().hoja(QStringLiteral("calendario")),
                    [sesionDebil, controlDebil, anfitrionDebil](QWidget *padre) -> QWidget * {

@@ -1,8 +1,8 @@
 #include "MenuStrip.h"
 
 #include "OpcionesGrupo.h"
-#include "editor/ControlEditor.h"
 #include "produccion/Desglose.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class ControlEditor;
+class VentanaEditor;
 class QMenu;
 class QWidget;
 
@@ -34,7 +34,7 @@ public:
         bool editable = false;
         QHash<QString, QString> numeros;
         QHash<QString, qint64> octavos;
-        QPointer<ControlEditor> control;
+        QPointer<VentanaEditor> control;
         // Where alerts stand; without one, the active window.
         QPointer<QWidget> padre;
         std::function<void()> vaciarSeleccion;

@@ -1,6 +1,6 @@
 #include "OpcionesGrupo.h"
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -8,7 +8,7 @@
 
 OpcionesGrupo::OpcionesGrupo(CalendarioRodaje::Item item, QStringList ids,
                              QHash<QString, QString> numeros, QHash<QString, qint64> octavos,
-                             ControlEditor *control, Listo listo, QWidget *ventana)
+                             VentanaEditor *control, Listo listo, QWidget *ventana)
     : m_item(std::move(item))
     , m_ids(std::move(ids))
     , m_numeros(std::move(numeros))

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class ControlEditor;
+class VentanaEditor;
 class QMenu;
 class QWidget;
 
@@ -28,7 +28,7 @@ public:
     // two or more, else the strip alone). `listo` runs after a grouping that was not refused.
     // `ventana` is where a refusal's alert stands; without one, the active window.
     OpcionesGrupo(CalendarioRodaje::Item item, QStringList ids, QHash<QString, QString> numeros,
-                  QHash<QString, qint64> octavos, ControlEditor *control, Listo listo = {},
+                  QHash<QString, qint64> octavos, VentanaEditor *control, Listo listo = {},
                   QWidget *ventana = nullptr);
 
     // The section's entries, starting with its divider; none for an ungrouped strip alone.
@@ -46,7 +46,7 @@ private:
     QStringList m_ids;
     QHash<QString, QString> m_numeros;
     QHash<QString, qint64> m_octavos;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     Listo m_listo;
     QPointer<QWidget> m_ventana;
 };

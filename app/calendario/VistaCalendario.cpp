@@ -7,11 +7,11 @@
 #include "MesCalendario.h"
 #include "PorAsignar.h"
 #include "agenda/PropuestaMostrada.h"
-#include "ventana/AccionesEditor.h"
-#include "editor/ControlEditor.h"
-#include "ventana/TamanoHoja.h"
 #include "produccion/DatosStrip.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/TamanoHoja.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -25,7 +25,7 @@
 
 #include <cmath>
 
-VistaCalendario::VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaCalendario::VistaCalendario(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(sesion)
     , m_control(&control)
@@ -184,7 +184,7 @@ QString VistaCalendario::lineaEstadisticas() const
 
 void VistaCalendario::abrirConfiguracion()
 {
-    QPointer<ControlEditor> control = m_control;
+    QPointer<VentanaEditor> control = m_control;
     if (control) {
         control->seccionConfiguracion = QStringLiteral("calendario");
         control->acciones().cerrar(QStringLiteral("calendario"));
@@ -204,7 +204,7 @@ void VistaCalendario::abrirArchivo()
     const QHash<QString, QString> porNumero = numeros();
     const QMap<QString, QString> colores = m_sesion.configuracion().coloresTipoEscena;
     const QHash<QString, qint64> mapa = octavos();
-    QPointer<ControlEditor> control = m_control;
+    QPointer<VentanaEditor> control = m_control;
     QPointer<VistaCalendario> yo(this);
     auto *archivo = new ArchivoCalendario(
         calendario.todos(),
@@ -275,7 +275,7 @@ void VistaCalendario::pulsar(const CalendarioRodaje::Item &item, bool alternar)
 void VistaCalendario::editarBanner(const BannerEditando &banner)
 {
     const QHash<QString, qint64> mapa = octavos();
-    QPointer<ControlEditor> control = m_control;
+    QPointer<VentanaEditor> control = m_control;
     auto *hoja = new BannerVista(
         banner, cal(),
         [control, mapa](const QJsonObject &registro) {

@@ -16,7 +16,7 @@
 
 class BarraPropuestaAgenda;
 class ContornoPropuesta;
-class ControlEditor;
+class VentanaEditor;
 class GeneradorAgenda;
 class PropuestaMostrada;
 class QLabel;
@@ -41,7 +41,7 @@ public Q_SLOTS:
     void abrirMenu(const CalendarioRodaje::Item &item, const QPoint &donde);
 
 public:
-    VistaCalendario(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaCalendario(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     // The editor window's sheet host, which makes the stripboard and a scene's breakdown sheet
     // that this window presents over itself; without one those two do not open.
@@ -122,7 +122,7 @@ private:
     void marcarPropuesta();
 
     SesionGuion &m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QList<FilaEscena> m_filas;
     int m_anio = 2026;
     int m_mes = 1;

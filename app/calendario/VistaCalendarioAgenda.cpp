@@ -9,10 +9,10 @@
 #include "agenda/GeneradorAgenda.h"
 #include "agenda/PropuestaMostrada.h"
 #include "agenda/VistaOpcionesAgenda.h"
-#include "ventana/AccionesEditor.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -81,7 +81,7 @@ void VistaCalendario::aplicarAgenda(const PropuestaAgenda &propuesta)
         return;
     }
     m_propuesta->setValor(std::nullopt);
-    const ControlEditor::ResultadoCalendario resultado = m_control->cambiarCalendario(
+    const VentanaEditor::ResultadoCalendario resultado = m_control->cambiarCalendario(
         octavos(), [propuesta](CalendarioRodaje &c) { propuesta.aplicar(c); });
     if (!resultado.ejecutado)
         return;

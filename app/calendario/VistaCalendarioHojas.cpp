@@ -3,8 +3,8 @@
 
 #include "VistaCalendario.h"
 
-#include "editor/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QUuid>
 
@@ -52,7 +52,7 @@ void VistaCalendario::revisarMovimiento(const RevisionMovimiento &revision)
         return;
     const QHash<QString, qint64> mapa = octavos();
     const QStringList ids = revision.ids;
-    QPointer<ControlEditor> control = m_control;
+    QPointer<VentanaEditor> control = m_control;
     auto *hoja = new VistaRevisarCambio(
         revision, &m_sesion, cal(),
         [control, mapa, ids](const QString &fecha, const std::optional<QString> &antesDe) {

@@ -2,7 +2,7 @@
 
 #include "MenuStrip.h"
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QMenu>
 

@@ -8,10 +8,10 @@
 #include "TableroCalendario.h"
 #include "VistaRevisarCambio.h"
 #include "asistente/Nexvia.h"
-#include "editor/ControlEditor.h"
 #include "produccion/DatosStrip.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

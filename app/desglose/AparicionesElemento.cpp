@@ -1,9 +1,9 @@
 #include "AparicionesElemento.h"
 
 #include "desglose/NombreVisible.h"
-#include "editor/ControlEditor.h"
 #include "modelo/NumeracionEscenas.h"
 #include "texto/VistaGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ void secundario(QWidget *widget)
 } // namespace
 
 AparicionesElemento::AparicionesElemento(QString nombre, QList<Renglon> escenas,
-                                         ControlEditor *control, std::function<void()> cerrar,
+                                         VentanaEditor *control, std::function<void()> cerrar,
                                          QWidget *padre)
     : QToolButton(padre)
     , m_nombre(std::move(nombre))
@@ -102,7 +102,7 @@ void AparicionesElemento::elegir(const QString &id)
 {
     if (m_popup)
         m_popup->close();
-    QPointer<ControlEditor> control = m_control;
+    QPointer<VentanaEditor> control = m_control;
     // The window goes first; the caret moves once it has begun to close.
     if (m_cerrar)
         m_cerrar();

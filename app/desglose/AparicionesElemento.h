@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class ControlEditor;
+class VentanaEditor;
 
 // The "Apariciones" cell of the project elements window: how many scenes an element occurs in.
 // A click lists them in a popup; picking one closes the popup and the window, then puts the
@@ -17,7 +17,7 @@ class AparicionesElemento : public QToolButton
     Q_OBJECT
 
 public:
-    AparicionesElemento(QString nombre, QList<Renglon> escenas, ControlEditor *control,
+    AparicionesElemento(QString nombre, QList<Renglon> escenas, VentanaEditor *control,
                         std::function<void()> cerrar, QWidget *padre = nullptr);
 
     bool abierto() const { return m_popup; }
@@ -28,7 +28,7 @@ private:
 
     QString m_nombre;
     QList<Renglon> m_escenas;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     std::function<void()> m_cerrar;
     QPointer<QWidget> m_popup;
 

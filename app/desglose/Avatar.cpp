@@ -1,11 +1,13 @@
 #include "Avatar.h"
 
-#include "editor/ControlEditor.h"
 #include "Notas.h"
+#include "desglose/Notas.h"
+#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QPainter>
 
-Avatar::Avatar(const QJsonObject &nota, const ControlEditor &control, QWidget *padre)
+Avatar::Avatar(const QJsonObject &nota, const VentanaEditor &control, QWidget *padre)
     : QWidget(padre)
     , m_nota(nota)
     , m_control(control)

@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QWidget>
 
-class ControlEditor;
+class VentanaEditor;
 
 // The author's circle of a note or reply: 22 points across in the author's colour, with the
 // initials in white, or "CV" in near black for the consultant.
@@ -12,7 +12,7 @@ class Avatar : public QWidget
     Q_OBJECT
 
 public:
-    Avatar(const QJsonObject &nota, const ControlEditor &control, QWidget *padre = nullptr);
+    Avatar(const QJsonObject &nota, const VentanaEditor &control, QWidget *padre = nullptr);
     void ponerNota(const QJsonObject &nota);
     QColor relleno() const;
     QString iniciales() const;
@@ -22,5 +22,5 @@ protected:
 
 private:
     QJsonObject m_nota;
-    const ControlEditor &m_control;
+    const VentanaEditor &m_control;
 };

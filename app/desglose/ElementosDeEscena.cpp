@@ -1,10 +1,12 @@
 #include "ElementosDeEscena.h"
 
-#include "plataforma/Flujo.h"
+#include "Flujo.h"
 #include "editor/ControlEditor.h"
+#include "plataforma/Flujo.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -99,7 +101,7 @@ private:
 
 } // namespace
 
-ElementosDeEscena::ElementosDeEscena(const Renglon &escena, ControlEditor &control,
+ElementosDeEscena::ElementosDeEscena(const Renglon &escena, VentanaEditor &control,
                                      const QList<QJsonObject> &catalogo, QWidget *padre)
     : QWidget(padre)
     , m_control(&control)

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class ControlEditor;
+class VentanaEditor;
 class QVBoxLayout;
 
 // The breakdown elements of a scene as chips grouped by category, each chip with a menu to edit
@@ -19,7 +19,7 @@ class ElementosDeEscena : public QWidget
     Q_OBJECT
 
 public:
-    ElementosDeEscena(const Renglon &escena, ControlEditor &control,
+    ElementosDeEscena(const Renglon &escena, VentanaEditor &control,
                       const QList<QJsonObject> &catalogo, QWidget *padre = nullptr);
 
     void ponerEscena(const Renglon &escena, const QList<QJsonObject> &catalogo);
@@ -30,7 +30,7 @@ public:
 private:
     void construir();
 
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     Renglon m_escena;
     QList<QJsonObject> m_catalogo;
     QVBoxLayout *m_pila;

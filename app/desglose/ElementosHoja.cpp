@@ -1,14 +1,14 @@
 #include "ElementosHoja.h"
-#include "aplicacion/MotivosControles.h"
 #include "produccion/ProduccionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include "CajaCategoria.h"
 #include "CampoConSugerencias.h"
 #include "calendario/MarcaConflicto.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -32,7 +32,7 @@ QFont escalada(const QWidget &w, qreal escala, QFont::Weight peso = QFont::Norma
 
 } // namespace
 
-ElementosHoja::ElementosHoja(QString escenaId, SesionGuion &sesion, ControlEditor &control,
+ElementosHoja::ElementosHoja(QString escenaId, SesionGuion &sesion, VentanaEditor &control,
                              QWidget *padre)
     : QWidget(padre)
     , m_escenaId(std::move(escenaId))

@@ -12,7 +12,7 @@
 #include <utility>
 
 class CajaCategoria;
-class ControlEditor;
+class VentanaEditor;
 class QGridLayout;
 class SesionGuion;
 
@@ -27,7 +27,7 @@ class ElementosHoja : public QWidget
 public:
     using Conflicto = std::pair<QString, Disponibilidad::Conflictos>;
 
-    ElementosHoja(QString escenaId, SesionGuion &sesion, ControlEditor &control,
+    ElementosHoja(QString escenaId, SesionGuion &sesion, VentanaEditor &control,
                   QWidget *padre = nullptr);
 
     // Reads the scene, catalogue, colours, calendar and availability again.
@@ -49,7 +49,7 @@ private:
 
     QString m_escenaId;
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QGridLayout *m_rejilla = nullptr;
     QHash<QString, CajaCategoria *> m_cajas;
 };

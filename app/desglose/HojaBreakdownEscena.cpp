@@ -1,6 +1,6 @@
 #include "HojaBreakdownEscena.h"
-#include "aplicacion/MotivosControles.h"
 #include "produccion/ProduccionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include "CampoConSugerencias.h"
 #include "ElementosHoja.h"
@@ -108,7 +108,7 @@ const QStringList &HojaBreakdownEscena::momentos()
 }
 
 HojaBreakdownEscena::HojaBreakdownEscena(QString escenaId, SesionGuion &sesion,
-                                         ControlEditor &control, bool embebida, QWidget *padre)
+                                         VentanaEditor &control, bool embebida, QWidget *padre)
     : QWidget(padre)
     , m_escenaId(std::move(escenaId))
     , m_sesion(&sesion)
@@ -125,7 +125,7 @@ HojaBreakdownEscena::HojaBreakdownEscena(QString escenaId, SesionGuion &sesion,
         connect(&sesion, senal, this, &HojaBreakdownEscena::refrescar);
     connect(&sesion, &SesionGuion::soloLecturaCambiado, this,
             &HojaBreakdownEscena::seguirSoloLectura);
-    connect(&control, &ControlEditor::filasEscenasCambiadas, this, &HojaBreakdownEscena::refrescar);
+    connect(&control, &VentanaEditor::filasEscenasCambiadas, this, &HojaBreakdownEscena::refrescar);
     refrescar();
     seguirSoloLectura();
     if (!embebida)
@@ -451,7 +451,7 @@ void HojaBreakdownEscena::hideEvent(QHideEvent *evento)
     guardarTextos();
 }
 
-void HojaBreakdownEscena::cambiar(const ControlEditor::CambioEscena &cambio)
+void HojaBreakdownEscena::cambiar(const VentanaEditor::CambioEscena &cambio)
 {
     if (m_control)
         m_control->cambiarEscena(m_escenaId, cambio);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/ControlEditor.h"
 #include "modelo/Renglon.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QPointer>
 #include <QString>
@@ -41,7 +41,7 @@ public:
     static const QStringList &prefijos();
     static const QStringList &momentos();
 
-    HojaBreakdownEscena(QString escenaId, SesionGuion &sesion, ControlEditor &control,
+    HojaBreakdownEscena(QString escenaId, SesionGuion &sesion, VentanaEditor &control,
                         bool embebida, QWidget *padre = nullptr);
 
     const QString &escenaId() const { return m_escenaId; }
@@ -71,7 +71,7 @@ private:
     QWidget *construirNotas();
     void refrescar();
     void programar();
-    void cambiar(const ControlEditor::CambioEscena &cambio);
+    void cambiar(const VentanaEditor::CambioEscena &cambio);
     // Stores the text under the key; an empty text removes it.
     void guardarClave(const QString &clave, const QString &texto);
     void guardarTiempo(const QString &horas, const QString &minutos);
@@ -79,7 +79,7 @@ private:
 
     QString m_escenaId;
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     bool m_embebida;
     QTimer m_guardado;
 

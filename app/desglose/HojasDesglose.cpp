@@ -4,23 +4,23 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "ventana/HojaPendiente.h"
 #include "locaciones/VistaLocaciones.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasDesglose {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     AccionesEditor &acciones = control.acciones();
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.peticion<PeticionElemento>(
         QStringLiteral("peticionElemento"),
         QBindable<std::optional<PeticionElemento>>(&control.peticionElemento),

@@ -1,11 +1,11 @@
 #include "Notas.h"
 
 #include "comun/Grafemas.h"
-#include "editor/ControlEditor.h"
 #include "modelo/FechaRegistro.h"
 #include "modelo/Renglon.h"
 #include "servicio/RegistrosServicio.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

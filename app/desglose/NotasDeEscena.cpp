@@ -2,9 +2,11 @@
 
 #include "Avatar.h"
 #include "Notas.h"
-
+#include "desglose/Avatar.h"
+#include "desglose/Notas.h"
 #include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -50,7 +52,7 @@ QFont fuenteDe(const QWidget &w, qreal escala, bool negrita = false)
 
 } // namespace
 
-NotasDeEscena::NotasDeEscena(const QString &escenaId, ControlEditor &control, QWidget *padre)
+NotasDeEscena::NotasDeEscena(const QString &escenaId, VentanaEditor &control, QWidget *padre)
     : QWidget(padre)
     , m_escenaId(escenaId)
     , m_control(&control)
@@ -122,7 +124,7 @@ void NotasDeEscena::construir()
         }
         boton->setMinimumHeight(fila->sizeHint().height());
         const NotaAbierta abierta {entrada.nota.value(u"id").toString(), entrada.renglonId};
-        QPointer<ControlEditor> control = m_control;
+        QPointer<VentanaEditor> control = m_control;
         connect(boton, &QPushButton::clicked, this, [control, abierta] {
             if (control)
                 control->notaAbierta = abierta;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-class ControlEditor;
+class VentanaEditor;
 class QVBoxLayout;
 
 // The notes written on the lines of one scene, heading first, resolved ones struck through; a
@@ -14,12 +14,12 @@ class NotasDeEscena : public QWidget
     Q_OBJECT
 
 public:
-    NotasDeEscena(const QString &escenaId, ControlEditor &control, QWidget *padre = nullptr);
+    NotasDeEscena(const QString &escenaId, VentanaEditor &control, QWidget *padre = nullptr);
 
 private:
     void construir();
 
     QString m_escenaId;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QVBoxLayout *m_lista;
 };

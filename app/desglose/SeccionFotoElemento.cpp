@@ -1,12 +1,12 @@
 #include "SeccionFotoElemento.h"
 
 #include "almacen/FotosLocales.h"
-#include "aplicacion/MotivosControles.h"
 #include "plataforma/ImagenesPrivadas.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

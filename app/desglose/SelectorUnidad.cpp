@@ -1,11 +1,11 @@
 #include "SelectorUnidad.h"
 
-#include "ventana/AccionesEditor.h"
-#include "editor/ControlEditor.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/VentanaEditor.h"
 
-SelectorUnidad::SelectorUnidad(const Renglon &escena, ControlEditor &control, QWidget *padre)
+SelectorUnidad::SelectorUnidad(const Renglon &escena, VentanaEditor &control, QWidget *padre)
     : QComboBox(padre)
     , m_control(&control)
     , m_escena(escena)

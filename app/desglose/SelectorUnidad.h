@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QPointer>
 
-class ControlEditor;
+class VentanaEditor;
 
 // The shooting unit of a scene, keyed by the unit's id. A choice stores the unit under the
 // heading through the controller; in a writable script a last entry opens the settings at the
@@ -18,7 +18,7 @@ public:
     // The value of the entry that opens the settings rather than naming a unit.
     static constexpr const char *editar = "__editar";
 
-    SelectorUnidad(const Renglon &escena, ControlEditor &control, QWidget *padre = nullptr);
+    SelectorUnidad(const Renglon &escena, VentanaEditor &control, QWidget *padre = nullptr);
 
     void ponerEscena(const Renglon &escena);
 
@@ -26,7 +26,7 @@ private:
     void construir();
     void alElegir(int indice);
 
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     Renglon m_escena;
     bool m_construyendo = false;
 };

@@ -3,12 +3,12 @@
 #include "CajaCategoria.h"
 #include "CampoConSugerencias.h"
 #include "SugerenciasFlotantes.h"
-#include "aplicacion/MotivosControles.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/MotivosControles.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QGridLayout>
 #include <QJsonArray>
@@ -35,7 +35,7 @@ QList<QJsonObject> entradasDe(const Renglon &encabezado)
 
 } // namespace
 
-TodasDelGrupo::TodasDelGrupo(QStringList miembros, SesionGuion &sesion, ControlEditor &control,
+TodasDelGrupo::TodasDelGrupo(QStringList miembros, SesionGuion &sesion, VentanaEditor &control,
                              QHash<QString, QString> numeros, QWidget *padre)
     : QWidget(padre)
     , m_miembros(std::move(miembros))

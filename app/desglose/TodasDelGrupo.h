@@ -9,7 +9,7 @@
 #include <QWidget>
 
 class CajaCategoria;
-class ControlEditor;
+class VentanaEditor;
 class QScrollArea;
 class SesionGuion;
 
@@ -31,7 +31,7 @@ public:
         bool operator==(const Fila &) const = default;
     };
 
-    TodasDelGrupo(QStringList miembros, SesionGuion &sesion, ControlEditor &control,
+    TodasDelGrupo(QStringList miembros, SesionGuion &sesion, VentanaEditor &control,
                   QHash<QString, QString> numeros, QWidget *padre = nullptr);
 
     void ponerMiembros(const QStringList &miembros, const QHash<QString, QString> &numeros);
@@ -59,7 +59,7 @@ private:
 
     QStringList m_miembros;
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QHash<QString, QString> m_numeros;
     QScrollArea *m_desplazable = nullptr;
     QHash<QString, CajaCategoria *> m_cajas;

@@ -99,7 +99,7 @@ private:
 
 } // namespace
 
-VistaAnadirElemento::VistaAnadirElemento(PeticionElemento peticion, ControlEditor &control,
+VistaAnadirElemento::VistaAnadirElemento(PeticionElemento peticion, VentanaEditor &control,
                                          QWidget *padre)
     : QDialog(padre)
     , m_peticion(std::move(peticion))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QDialog>
 #include <QMap>
@@ -14,7 +14,7 @@ class VistaAnadirElemento : public QDialog
     Q_OBJECT
 
 public:
-    VistaAnadirElemento(PeticionElemento peticion, ControlEditor &control,
+    VistaAnadirElemento(PeticionElemento peticion, VentanaEditor &control,
                         QWidget *padre = nullptr);
 
     const PeticionElemento &peticion() const { return m_peticion; }
@@ -23,7 +23,7 @@ private:
     void elegir(const QString &categoria);
 
     PeticionElemento m_peticion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     // Fixed when the chooser opens.
     QMap<QString, QString> m_colores;
 };

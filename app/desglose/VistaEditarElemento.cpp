@@ -1,10 +1,10 @@
 #include "VistaEditarElemento.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "desglose/SeccionFotoElemento.h"
 #include "modelo/Renglon.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QApplication>
 #include <QComboBox>

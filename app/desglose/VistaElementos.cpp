@@ -6,10 +6,10 @@
 #include "desglose/SeccionFotoElemento.h"
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaGestionarTalento.h"
-#include "editor/ControlEditor.h"
-#include "ventana/TamanoHoja.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/TamanoHoja.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +78,7 @@ QList<VistaElementos::Grupo> VistaElementos::grupos()
     return lista;
 }
 
-VistaElementos::VistaElementos(SesionGuion &sesion, ControlEditor *control, QWidget *padre)
+VistaElementos::VistaElementos(SesionGuion &sesion, VentanaEditor *control, QWidget *padre)
     : QDialog(padre)
     , confirmar(&confirmarConAlertaElementos)
     , m_sesion(&sesion)

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class QLabel;
 class QMenu;
 class QLineEdit;
@@ -44,7 +44,7 @@ public:
     };
     static QList<Grupo> grupos();
 
-    VistaElementos(SesionGuion &sesion, ControlEditor *control, QWidget *padre = nullptr);
+    VistaElementos(SesionGuion &sesion, VentanaEditor *control, QWidget *padre = nullptr);
 
     const QString &categoria() const { return m_categoria; }
     void elegirCategoria(const QString &categoria);
@@ -74,7 +74,7 @@ private:
     void abrirTalento();
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QString m_categoria = QStringLiteral("Reparto");
     std::optional<QString> m_setEditando;
     QString m_setNombre;

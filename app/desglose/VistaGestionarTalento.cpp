@@ -1,10 +1,10 @@
 #include "VistaGestionarTalento.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/NombreVisible.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QCollator>
 #include <QHBoxLayout>

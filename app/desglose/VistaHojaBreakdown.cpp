@@ -2,10 +2,10 @@
 
 #include "SugerenciasFlotantes.h"
 #include "TodasDelGrupo.h"
-#include "editor/ControlEditor.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 VistaHojaBreakdown::VistaHojaBreakdown(QString escenaId, SesionGuion &sesion,
-                                       ControlEditor &control, QWidget *padre)
+                                       VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_escenaId(std::move(escenaId))
     , m_sesion(&sesion)

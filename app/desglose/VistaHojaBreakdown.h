@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 
 class QVBoxLayout;
 class SesionGuion;
@@ -27,7 +27,7 @@ class VistaHojaBreakdown : public QDialog
     Q_OBJECT
 
 public:
-    VistaHojaBreakdown(QString escenaId, SesionGuion &sesion, ControlEditor &control,
+    VistaHojaBreakdown(QString escenaId, SesionGuion &sesion, VentanaEditor &control,
                        QWidget *padre = nullptr);
 
     const QString &escenaId() const { return m_escenaId; }
@@ -57,7 +57,7 @@ private:
 
     QString m_escenaId;
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QVBoxLayout *m_pila;
     bool m_construido = false;
     std::optional<Grupo> m_grupo;

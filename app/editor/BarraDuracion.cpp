@@ -1,6 +1,5 @@
 #include "BarraDuracion.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "estadisticas/PistaDuracion.h"
@@ -11,6 +10,7 @@
 #include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #include "BarraHerramientas.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "editor/BarraFormato.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
 #include "escritura/EscrituraGuion.h"
-#include "ventana/DeslizadorAmbar.h"
 #include "escritura/RelojSprint.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/DeslizadorAmbar.h"
+#include "ventana/MotivosControles.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "CuadroBusqueda.h"
 
 #include "Busqueda.h"
-#include "aplicacion/MotivosControles.h"
 #include "plataforma/Iconos.h"
+#include "ventana/MotivosControles.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

@@ -6,6 +6,7 @@
 #include "plataforma/Iconos.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/TextoColor.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -105,15 +106,7 @@ SelectorColor::~SelectorColor()
 
 QString SelectorColor::hex(const QColor &color)
 {
-    if (!color.isValid())
-        return negro;
-    const QColor srgb = color.toRgb();
-    auto canal = [](float valor) {
-        // std::lround takes halves away from zero.
-        return static_cast<int>(std::clamp(std::lround(valor * 255.0), 0L, 255L));
-    };
-    return QString::asprintf("#%02x%02x%02x", canal(srgb.redF()), canal(srgb.greenF()),
-                             canal(srgb.blueF()));
+    return TextoColor::hex(color);
 }
 
 QColor SelectorColor::colorBarra() const

@@ -1,14 +1,14 @@
 #include "DetalleEscena.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/ElementosDeEscena.h"
 #include "desglose/NotasDeEscena.h"
 #include "desglose/SelectorUnidad.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,7 +91,7 @@ QString atributoTexto(const std::optional<Renglon> &linea, const char16_t *clave
 
 } // namespace
 
-DetalleEscena::DetalleEscena(ControlEditor &control, const FilaEscena &fila, const QColor &color,
+DetalleEscena::DetalleEscena(VentanaEditor &control, const FilaEscena &fila, const QColor &color,
                              QWidget *padre)
     : QScrollArea(padre)
     , m_control(&control)

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTimer>
 
-class ControlEditor;
+class VentanaEditor;
 class ElementosDeEscena;
 class SelectorUnidad;
 class QLineEdit;
@@ -30,7 +30,7 @@ class DetalleEscena : public QScrollArea
 public:
     static constexpr int esperaGuardado = 600; // ms after the last keystroke
 
-    DetalleEscena(ControlEditor &control, const FilaEscena &fila, const QColor &color,
+    DetalleEscena(VentanaEditor &control, const FilaEscena &fila, const QColor &color,
                   QWidget *padre = nullptr);
     ~DetalleEscena() override;
 
@@ -52,7 +52,7 @@ private:
     void seguirSoloLectura();
     void seguirLinea();
 
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     FilaEscena m_fila;
     QColor m_color;
     QLineEdit *m_scriptDay = nullptr;

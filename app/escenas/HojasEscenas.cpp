@@ -1,23 +1,23 @@
 #include "HojasEscenas.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "ventana/HojaPendiente.h"
-#include "produccion/FilaEscena.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
+#include "produccion/FilaEscena.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasEscenas {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.hoja(control.acciones().hoja(QStringLiteral("escenasAgrupadas")),
                    [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                        if (!sesionDebil || !controlDebil)
@@ -35,9 +35,9 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
                     QCoreApplication::translate("HojasProyecto", "Elegir escenas del grupo"),
                     padre);
             // The rows as laid out at this moment.
-            return new VistaElegirEscenasGrupo(
-                edicion, *sesionDebil, *controlDebil,
-                numerosEscenas(controlDebil->filasActuales()), padre);
+            return new VistaElegirEscenasGrupo(edicion, *sesionDebil, *controlDebil,
+                                               numerosEscenas(controlDebil->filasActuales()),
+                                               padre);
         });
 }
 

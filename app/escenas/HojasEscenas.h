@@ -1,7 +1,7 @@
 #pragma once
 
 class AnfitrionHojas;
-class ControlEditor;
+class VentanaEditor;
 class SesionGuion;
 
 // The scene-group sheets of an editor window: the groups, and choosing a group's scenes.
@@ -9,6 +9,6 @@ namespace HojasEscenas {
 
 // Registers these sheets with the window's sheet host; each follows its sheet action in the
 // window's `AccionesEditor` or a request field of `control`.
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control);
 
 } // namespace HojasEscenas

@@ -1,13 +1,13 @@
 #include "PanelIndiceEscenas.h"
 
-#include "ventana/AccionesEditor.h"
-#include "editor/ControlEditor.h"
-#include "ventana/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
 #include "escenas/TablaEscenas.h"
 #include "plataforma/Iconos.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/PreferenciasEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -182,7 +182,7 @@ private:
     std::function<double()> m_fraccion;
 };
 
-PanelIndiceEscenas::PanelIndiceEscenas(ControlEditor &control,
+PanelIndiceEscenas::PanelIndiceEscenas(VentanaEditor &control,
                                        const QMap<QString, QString> &colores, QWidget *padre)
     : QWidget(padre)
     , m_control(&control)
@@ -251,9 +251,9 @@ PanelIndiceEscenas::PanelIndiceEscenas(ControlEditor &control,
 
     m_asa = new Asa([this](std::optional<double> d) { arrastrarAncho(d); }, this);
 
-    connect(&control, &ControlEditor::filasEscenasCambiadas, this,
+    connect(&control, &VentanaEditor::filasEscenasCambiadas, this,
             &PanelIndiceEscenas::actualizarFilas);
-    connect(&control, &ControlEditor::anchoEditorCambiado, this,
+    connect(&control, &VentanaEditor::anchoEditorCambiado, this,
             &PanelIndiceEscenas::actualizarAncho);
     connect(&control.acciones().panel(QStringLiteral("indiceEscenas")), &QAction::toggled, this,
             [this](bool abierto) {

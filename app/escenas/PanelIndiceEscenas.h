@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class DetalleEscena;
 class ModeloFilasEscenas;
 class QLabel;
@@ -19,7 +19,7 @@ class QToolButton;
 // bookmarked scenes or scenes with open notes, a click moving the text to a scene, and the detail
 // of the selected scene below the table.
 //
-// The panel shows `ControlEditor::filasEscenas` as the editor refreshes it after each pagination
+// The panel shows `VentanaEditor::filasEscenas` as the editor refreshes it after each pagination
 // and never computes rows itself. Its side, width and table share are user settings
 // ("panelEscenasDerecha", "panelEscenasAncho", "panelEscenasFraccionTabla"), written on every
 // change and shared by every editor window; filters and selection live while the panel is open.
@@ -36,7 +36,7 @@ public:
     static constexpr double fraccionMinima = 0.15;
     static constexpr double fraccionMaxima = 0.85;
 
-    PanelIndiceEscenas(ControlEditor &control, const QMap<QString, QString> &colores,
+    PanelIndiceEscenas(VentanaEditor &control, const QMap<QString, QString> &colores,
                        QWidget *padre = nullptr);
     ~PanelIndiceEscenas() override;
 
@@ -71,7 +71,7 @@ private:
     void arrastrarAncho(std::optional<double> desplazamiento);
     void arrastrarDivisor(std::optional<double> desplazamiento);
 
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QMap<QString, QString> m_colores;
     double m_ancho;
     double m_fraccionTabla;

@@ -1,9 +1,9 @@
 #include "VistaElegirEscenasGrupo.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +23,7 @@ bool omitida(const Renglon &renglon)
 } // namespace
 
 VistaElegirEscenasGrupo::VistaElegirEscenasGrupo(EdicionGrupo edicion, SesionGuion &sesion,
-                                                 ControlEditor &control,
+                                                 VentanaEditor &control,
                                                  QHash<QString, QString> numeros, QWidget *padre)
     : QDialog(padre)
     , edicion_(std::move(edicion))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QDialog>
 #include <QHash>
@@ -25,7 +25,7 @@ class VistaElegirEscenasGrupo : public QDialog
     Q_OBJECT
 
 public:
-    VistaElegirEscenasGrupo(EdicionGrupo edicion, SesionGuion &sesion, ControlEditor &control,
+    VistaElegirEscenasGrupo(EdicionGrupo edicion, SesionGuion &sesion, VentanaEditor &control,
                             QHash<QString, QString> numeros, QWidget *padre = nullptr);
 
     const QSet<QString> &elegidas() const { return elegidas_; }
@@ -40,7 +40,7 @@ private:
 
     EdicionGrupo edicion_;
     QPointer<SesionGuion> sesion_;
-    QPointer<ControlEditor> control_;
+    QPointer<VentanaEditor> control_;
     QHash<QString, QString> numeros_;
     QSet<QString> elegidas_;
     std::optional<QString> aviso_;

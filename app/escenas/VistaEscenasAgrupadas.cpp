@@ -1,13 +1,13 @@
 #include "VistaEscenasAgrupadas.h"
 
 #include "VistaElegirEscenasGrupo.h"
-#include "aplicacion/MotivosControles.h"
-#include "editor/ControlEditor.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/MotivosControles.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -309,7 +309,7 @@ QCoro::Task<> guardarOpcion(QPointer<SesionGuion> sesion, QString clave, bool va
 
 } // namespace
 
-VistaEscenasAgrupadas::VistaEscenasAgrupadas(SesionGuion &sesion, ControlEditor &control,
+VistaEscenasAgrupadas::VistaEscenasAgrupadas(SesionGuion &sesion, VentanaEditor &control,
                                              QWidget *padre)
     : QDialog(padre)
     , sesion_(&sesion)

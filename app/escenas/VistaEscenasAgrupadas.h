@@ -12,7 +12,7 @@
 #include <optional>
 
 class CalendarioRodaje;
-class ControlEditor;
+class VentanaEditor;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -56,7 +56,7 @@ class VistaEscenasAgrupadas : public QDialog
     Q_OBJECT
 
 public:
-    VistaEscenasAgrupadas(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaEscenasAgrupadas(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     // Scene id to its number, from the editor's current rows.
     QHash<QString, QString> numeros() const;
@@ -76,7 +76,7 @@ private:
     void cambiarOpcion(const QString &clave, bool valor);
 
     QPointer<SesionGuion> sesion_;
-    QPointer<ControlEditor> control_;
+    QPointer<VentanaEditor> control_;
     QCheckBox *resaltar_ = nullptr;
     QCheckBox *etiqueta_ = nullptr;
     QWidget *vacio_ = nullptr;

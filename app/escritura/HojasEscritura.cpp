@@ -1,9 +1,5 @@
 #include "HojasEscritura.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "ventana/HojaPendiente.h"
 #include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/TarjetaSprint.h"
@@ -12,13 +8,17 @@
 #include "escritura/VistaInicioSprint.h"
 #include "escritura/VistaRevisarOrtografia.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasEscritura {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     AccionesEditor &acciones = control.acciones();
     if (EscrituraGuion *escritura = EscrituraGuion::de(sesion)) {
@@ -49,7 +49,7 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
             });
     }
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.hoja(
         acciones.hoja(QStringLiteral("configOrtografia")),
         [sesionDebil](QWidget *padre) -> QWidget * {

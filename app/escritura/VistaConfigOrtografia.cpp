@@ -1,12 +1,12 @@
 #include "VistaConfigOrtografia.h"
 
 #include "ajustes/VistaConfiguracion.h"
-#include "aplicacion/MotivosControles.h"
 #include "comun/Blancos.h"
 #include "escritura/CorrectorGuion.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,18 +1,18 @@
 #include "HojasEstadisticas.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
 #include "estadisticas/VistaEstadisticas.h"
 #include "estadisticas/VistaEstructuras.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasEstadisticas {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     AccionesEditor &acciones = control.acciones();
     anfitrion.hoja(

@@ -1,12 +1,12 @@
 // The statistics tabs "Resumen", "Escenas", "Sets" and "Hallazgos" and the scene card.
 #include "estadisticas/SeccionesEstadisticas.h"
 
-#include "editor/ControlEditor.h"
 #include "estadisticas/Cifra.h"
 #include "estadisticas/Dona.h"
 #include "estadisticas/GraficoBarras.h"
 #include "estadisticas/Paleta.h"
 #include "plataforma/Iconos.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QAbstractButton>
 #include <QChartView>
@@ -136,7 +136,7 @@ QWidget *SeccionesEstadisticas::escenas(const Estadisticas &e)
 
     QHBoxLayout *cifras = filaDeCifras(columna);
     cifras->addWidget(
-        new Cifra(ControlEditor::octavosTexto(Estadisticas::redondear(e.promedioOctavos)),
+        new Cifra(VentanaEditor::octavosTexto(Estadisticas::redondear(e.promedioOctavos)),
                   tr("Extensión media"), pestana));
     cifras->addWidget(new Cifra(cifra(e.conDialogo), tr("Escenas con diálogo"), pestana));
     cifras->addWidget(new Cifra(cifra(e.sinDialogo), tr("Escenas sin diálogo"), pestana));
@@ -183,7 +183,7 @@ QWidget *SeccionesEstadisticas::escenaDestacada(const QString &titulo, const QJs
     QLabel *nombre = texto(u'#' + textoNumero + QStringLiteral(" — ") + locacion,
                            Paleta::letra(Paleta::Letra::llamada), tarjeta);
     nombre->setObjectName(QStringLiteral("nombre"));
-    QLabel *detalle = texto(ControlEditor::octavosTexto(octavos) + QStringLiteral(" · ")
+    QLabel *detalle = texto(VentanaEditor::octavosTexto(octavos) + QStringLiteral(" · ")
                                 + tr("pág. %1").arg(pagina),
                             Paleta::letra(Paleta::Letra::leyenda), tarjeta, true);
     detalle->setObjectName(QStringLiteral("detalle"));

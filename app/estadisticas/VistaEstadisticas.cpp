@@ -1,7 +1,6 @@
 #include "estadisticas/VistaEstadisticas.h"
 
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "estadisticas/ExportarEstadisticas.h"
 #include "estadisticas/GrafoInteracciones.h"
 #include "estadisticas/SeccionesEstadisticas.h"
@@ -9,6 +8,7 @@
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-VistaEstadisticas::VistaEstadisticas(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaEstadisticas::VistaEstadisticas(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(&sesion)
     , m_control(&control)

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -24,7 +24,7 @@ class VistaEstadisticas : public QDialog
     Q_OBJECT
 
 public:
-    VistaEstadisticas(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaEstadisticas(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
     ~VistaEstadisticas() override;
 
     const std::optional<QJsonObject> &datos() const { return m_datos; }
@@ -43,7 +43,7 @@ private:
     void ponerError(const std::optional<QString> &error);
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     std::optional<QJsonObject> m_datos;
     bool m_exportando = false;
     std::optional<QString> m_error;

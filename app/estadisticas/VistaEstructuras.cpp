@@ -1,6 +1,5 @@
 #include "VistaEstructuras.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "comun/Error.h"
 #include "estadisticas/EditorEstructura.h"
 #include "plataforma/Avisos.h"
@@ -8,6 +7,7 @@
 #include "servicio/Cuenta.h"
 #include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "Exportar.h"
 
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ QString tr(const char *texto)
     return QCoreApplication::translate("Exportar", texto);
 }
 
-QWidget *ventanaDe(const ControlEditor &control)
+QWidget *ventanaDe(const VentanaEditor &control)
 {
     return control.vista ? control.vista->window() : nullptr;
 }
@@ -36,7 +36,7 @@ QString filtroPara(const QString &nombre)
     return tr("Archivo .%1 (*.%1)").arg(extension);
 }
 
-std::optional<QString> elegir(ControlEditor &control, const QString &nombre)
+std::optional<QString> elegir(VentanaEditor &control, const QString &nombre)
 {
     Escritorio::Pedido pedido;
     pedido.nombre = nombre;
@@ -62,7 +62,7 @@ void alertarFallo(const QString &motivo)
     Escritorio::actual().alertar(tr("No se pudo exportar") + QStringLiteral(": ") + motivo);
 }
 
-bool guardarBytes(ControlEditor &control, const QString &nombre, const QByteArray &bytes)
+bool guardarBytes(VentanaEditor &control, const QString &nombre, const QByteArray &bytes)
 {
     const std::optional<QString> ruta = elegir(control, nombre);
     if (!ruta || ruta->isEmpty())
@@ -70,7 +70,7 @@ bool guardarBytes(ControlEditor &control, const QString &nombre, const QByteArra
     return escribir(*ruta, bytes);
 }
 
-void guardar(SesionGuion &sesion, ControlEditor &control, const QString &formato)
+void guardar(SesionGuion &sesion, VentanaEditor &control, const QString &formato)
 {
     if (sesion.soloPdfPorMarca()) {
         Escritorio::actual().alertar(

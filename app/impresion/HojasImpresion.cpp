@@ -1,21 +1,21 @@
 #include "HojasImpresion.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "ventana/HojaPendiente.h"
 #include "impresion/VistaSides.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasImpresion {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.hoja(control.acciones().hoja(QStringLiteral("sides")),
                    [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                        if (!sesionDebil || !controlDebil)

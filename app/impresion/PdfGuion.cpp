@@ -1,12 +1,12 @@
 #include "PdfGuion.h"
 
-#include "editor/ControlEditor.h"
 #include "impresion/Portada.h"
 #include "impresion/Sides.h"
 #include "sesion/SesionGuion.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -112,7 +112,7 @@ Hojas::Hojas(VistaGuion &vista, Lienzo &lienzo, const std::optional<OpcionesSide
     vista.disposicion()->asegurar();
 }
 
-std::unique_ptr<Hojas> Hojas::preparar(ControlEditor &control,
+std::unique_ptr<Hojas> Hojas::preparar(VentanaEditor &control,
                                        const std::optional<OpcionesSides> &sides,
                                        const QList<Renglon> &lineas)
 {
@@ -166,7 +166,7 @@ void Hojas::dibujar(QPainter &pintor, int hoja) const
     pintor.restore();
 }
 
-bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevice &destino,
+bool dibujar(const SesionGuion &sesion, VentanaEditor &control, QPagedPaintDevice &destino,
              const std::optional<OpcionesSides> &sides)
 {
     const std::unique_ptr<Hojas> hojas = Hojas::preparar(control, sides, sesion.renglones());
@@ -194,7 +194,7 @@ bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevic
     return pintor.end();
 }
 
-std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control,
+std::optional<QByteArray> crear(const SesionGuion &sesion, VentanaEditor &control,
                                 const std::optional<OpcionesSides> &sides)
 {
     if (!control.vista || !control.vista->lienzo())
@@ -220,7 +220,7 @@ std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &contro
     return conAutor(bytes, sesion.autor());
 }
 
-std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control,
+std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, VentanaEditor &control,
                                          const Desglose::Marcas &marcas)
 {
     VistaGuion *vista = control.vista;
@@ -244,7 +244,7 @@ std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEdito
     return crear(sesion, control);
 }
 
-std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control)
+std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, VentanaEditor &control)
 {
     // The text as typed reaches the session's lines before the marks are computed from them.
     if (control.vista)

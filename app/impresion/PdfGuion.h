@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class Lienzo;
 class QPagedPaintDevice;
 class QPainter;
@@ -52,7 +52,7 @@ public:
     // None when the editor's text view or canvas is gone; nothing has been changed then.
     // With `sides`, the canvas prints the sides' header and watermark instead of the script's, and
     // `lineas` gives each line's scene and speaker from the session's lines.
-    static std::unique_ptr<Hojas> preparar(ControlEditor &control,
+    static std::unique_ptr<Hojas> preparar(VentanaEditor &control,
                                            const std::optional<OpcionesSides> &sides = {},
                                            const QList<Renglon> &lineas = {});
     ~Hojas();
@@ -86,21 +86,21 @@ private:
 // The title page and then every sheet, one per page of `destino` (a PDF writer or a printer
 // whose page is US Letter without margins). False when the editor's views are gone or the
 // device cannot be painted on; the editor is put back either way.
-bool dibujar(const SesionGuion &sesion, ControlEditor &control, QPagedPaintDevice &destino,
+bool dibujar(const SesionGuion &sesion, VentanaEditor &control, QPagedPaintDevice &destino,
              const std::optional<OpcionesSides> &sides = {});
 
 // The script PDF: title (or "Sin título"), creator "Tavorline Dravelin" and author in its
 // metadata. None when the editor's views are gone or the PDF could not be written.
 // With `sides`: no title page and only the sheets `Hojas::aImprimir` names.
-std::optional<QByteArray> crear(const SesionGuion &sesion, ControlEditor &control,
+std::optional<QByteArray> crear(const SesionGuion &sesion, VentanaEditor &control,
                                 const std::optional<OpcionesSides> &sides = {});
 // The same with `marcas` as the text view's breakdown underlines, printed whatever the editor
 // shows; the view gets its own marks back afterwards.
-std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control,
+std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, VentanaEditor &control,
                                          const Desglose::Marcas &marcas);
 // The underlined PDF of the script's own breakdown: the marks of the session's lines in the
 // category colours of its configuration.
-std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, ControlEditor &control);
+std::optional<QByteArray> crearSubrayado(const SesionGuion &sesion, VentanaEditor &control);
 
 // Adds `autor` to the PDF's document information as an incremental update (a UTF-16 string, so
 // accents survive); the bytes as they were when they are not a PDF this can extend.
@@ -108,10 +108,10 @@ QByteArray conAutor(const QByteArray &pdf, const QString &autor);
 
 // Saves the script PDF where the user chooses. A cloud script with the forensic watermark gets
 // the service's PDF. Starts the work and returns at once.
-void exportar(SesionGuion &sesion, ControlEditor &control, bool subrayado);
+void exportar(SesionGuion &sesion, VentanaEditor &control, bool subrayado);
 // Prints the script through the print dialog on the editor's window. Starts the work and returns
 // at once.
-void imprimir(SesionGuion &sesion, ControlEditor &control);
+void imprimir(SesionGuion &sesion, VentanaEditor &control);
 // Sets `impresora` up as the script is printed: Letter, full page, no margins, the job named
 // after the title (or "Sin título").
 void prepararImpresora(QPrinter &impresora, const SesionGuion &sesion);

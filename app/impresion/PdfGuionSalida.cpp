@@ -4,7 +4,6 @@
 #include "PdfGuion.h"
 
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "impresion/Exportar.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/UbicacionMac.h"
@@ -12,6 +11,7 @@
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ bool delServicio(const SesionGuion &sesion)
 }
 
 // Nothing once the editor window is gone: the alert would stand over whatever window is left.
-void alertar(const ControlEditor *control, const QString &mensaje)
+void alertar(const VentanaEditor *control, const QString &mensaje)
 {
     if (control)
         Escritorio::actual().alertar(mensaje);
@@ -60,7 +60,7 @@ void alertar(const ControlEditor *control, const QString &mensaje)
 // None after the alert when the request fails or what comes back is not a PDF (an error page
 // with a success status).
 QCoro::Task<std::optional<QByteArray>> pdfDelServicio(QPointer<SesionGuion> sesion,
-                                                      QPointer<ControlEditor> control)
+                                                      QPointer<VentanaEditor> control)
 {
     const QString codigo = sesion->codigo();
     const Cuenta &cuenta = Cuenta::shared();
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<QByteArray>> pdfDelServicio(QPointer<SesionGuion> sesi
     co_return bytes;
 }
 
-QCoro::Task<> exportarPdf(QPointer<SesionGuion> sesion, QPointer<ControlEditor> control,
+QCoro::Task<> exportarPdf(QPointer<SesionGuion> sesion, QPointer<VentanaEditor> control,
                           bool subrayado)
 {
     if (subrayado) {
@@ -148,7 +148,7 @@ void imprimirPaginas(const QByteArray &bytes, QPrinter &impresora, QWidget *vent
     pintor.end();
 }
 
-QCoro::Task<> imprimirTarea(QPointer<SesionGuion> sesion, QPointer<ControlEditor> control)
+QCoro::Task<> imprimirTarea(QPointer<SesionGuion> sesion, QPointer<VentanaEditor> control)
 {
     std::optional<QByteArray> bytes;
     if (delServicio(*sesion)) {
@@ -181,12 +181,12 @@ QCoro::Task<> imprimirTarea(QPointer<SesionGuion> sesion, QPointer<ControlEditor
 
 } // namespace
 
-void exportar(SesionGuion &sesion, ControlEditor &control, bool subrayado)
+void exportar(SesionGuion &sesion, VentanaEditor &control, bool subrayado)
 {
     exportarPdf(&sesion, &control, subrayado);
 }
 
-void imprimir(SesionGuion &sesion, ControlEditor &control)
+void imprimir(SesionGuion &sesion, VentanaEditor &control)
 {
     imprimirTarea(&sesion, &control);
 }

@@ -4,7 +4,6 @@
 #include "comun/Grafemas.h"
 #include "comun/GuardadoSeguro.h"
 #include "comun/Idioma.h"
-#include "editor/ControlEditor.h"
 #include "impresion/PdfGuion.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
@@ -14,6 +13,7 @@
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCheckBox>
 #include <QCollator>
@@ -88,7 +88,7 @@ QString VistaSides::carpetaPrivada()
     return propia.isValid() ? propia.path() : QString();
 }
 
-VistaSides::VistaSides(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaSides::VistaSides(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(&sesion)
     , m_control(&control)

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,7 +29,7 @@ class VistaSides : public QDialog
     Q_OBJECT
 
 public:
-    VistaSides(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaSides(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     // The folder the sides are written to: the app's sides folder under XDG_RUNTIME_DIR, else a
     // private temporary folder kept for the run.
@@ -65,7 +65,7 @@ private:
     QStringList personajes() const;
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QList<Sides::Escena> m_escenas;
     QSet<QString> m_seleccion;
     // None while the days are being asked for.

@@ -3,7 +3,6 @@
 #include "almacen/Locaciones.h"
 #include "almacen/LocacionesSinConexion.h"
 #include "editor/ControlEditor.h"
-#include "ventana/TamanoHoja.h"
 #include "locaciones/EscenasEnLocacion.h"
 #include "locaciones/EstiloLocacion.h"
 #include "locaciones/FichaLocacion.h"
@@ -11,6 +10,8 @@
 #include "locaciones/VistaLocacionesSinConexion.h"
 #include "plataforma/EsperaServicio.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/TamanoHoja.h"
+#include "ventana/VentanaEditor.h"
 
 #include "comun/Error.h"
 #include "comun/LecturaJson.h"
@@ -148,7 +149,7 @@ private:
 
 } // namespace
 
-VistaLocaciones::VistaLocaciones(SesionGuion &sesion, ControlEditor *control, QWidget *padre)
+VistaLocaciones::VistaLocaciones(SesionGuion &sesion, VentanaEditor *control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(&sesion)
     , m_control(control)

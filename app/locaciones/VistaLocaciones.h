@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class ErrorRed;
 class EscenasEnLocacion;
 class FichaLocacion;
@@ -45,7 +45,7 @@ class VistaLocaciones : public QDialog
     Q_OBJECT
 
 public:
-    VistaLocaciones(SesionGuion &sesion, ControlEditor *control, QWidget *padre = nullptr);
+    VistaLocaciones(SesionGuion &sesion, VentanaEditor *control, QWidget *padre = nullptr);
     ~VistaLocaciones() override;
 
     // The window's state.
@@ -124,7 +124,7 @@ private:
     void revisar();
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
 
     QList<QJsonObject> m_lista;
     QList<QJsonObject> m_sinFicha;

@@ -24,7 +24,7 @@ QCoro::Task<> restaurarBloqueada(QPointer<SesionGuion> sesion)
 
 } // namespace
 
-AvisoRevision::AvisoRevision(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+AvisoRevision::AvisoRevision(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QWidget(padre)
     , m_sesion(&sesion)
     , m_control(&control)
@@ -63,7 +63,7 @@ AvisoRevision::AvisoRevision(SesionGuion &sesion, ControlEditor &control, QWidge
         if (vigente.isString())
             AbrirGuionServicio::abrir(vigente.toString(), m_sesion);
     });
-    connect(&control, &ControlEditor::vistaRevisionCambiada, this, &AvisoRevision::refrescar);
+    connect(&control, &VentanaEditor::vistaRevisionCambiada, this, &AvisoRevision::refrescar);
     connect(&sesion, &SesionGuion::revisionBloqueadaCambiada, this, &AvisoRevision::refrescar);
     refrescar();
 }

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 class QLabel;
 class QPushButton;
@@ -17,7 +17,7 @@ class AvisoRevision : public QWidget
     Q_OBJECT
 
 public:
-    AvisoRevision(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    AvisoRevision(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -26,7 +26,7 @@ private:
     void refrescar();
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QLabel *m_texto;
     QPushButton *m_versionActual;
     QPushButton *m_restaurar;

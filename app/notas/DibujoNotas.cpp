@@ -1,7 +1,8 @@
 #include "DibujoNotas.h"
 
-#include "editor/ControlEditor.h"
 #include "desglose/Notas.h"
+#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -129,7 +130,7 @@ qreal alto(const QJsonObject &nota)
 }
 
 QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en,
-               const ControlEditor *control)
+               const VentanaEditor *control)
 {
     const QString dueno = control ? control->nombreDueno : QString();
     const std::optional<qint64> idDueno = control ? control->idDueno : std::nullopt;
@@ -229,7 +230,7 @@ qreal altoPropuesta(const ItemPropuesta &item)
 }
 
 QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &item, const QPointF &en,
-                        const ControlEditor *control)
+                        const VentanaEditor *control)
 {
     const std::optional<qint64> idDueno = control ? control->idDueno : std::nullopt;
     const qreal x0 = en.x();
@@ -319,7 +320,7 @@ void icono(QPainter &pintor, const QRectF &marco)
     pintor.restore();
 }
 
-Tarjetas::Tarjetas(const ControlEditor *control)
+Tarjetas::Tarjetas(const VentanaEditor *control)
     : m_control(control)
 { }
 

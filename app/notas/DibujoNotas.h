@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QRectF>
 
-class ControlEditor;
+class VentanaEditor;
 class QPainter;
 
 // The note column beside the sheets: the size of a note card, how one card and one note icon
@@ -30,7 +30,7 @@ qreal alto(const QJsonObject &nota);
 // Draws the card with its top-left corner at `en` and answers its frame. The owner's name and id
 // for notes without an author come from `control`, when there is one.
 QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en,
-               const ControlEditor *control);
+               const VentanaEditor *control);
 
 // The height of a proposal card: its description (cut at four lines' worth) and the bands
 // around it.
@@ -40,7 +40,7 @@ qreal altoPropuesta(const ItemPropuesta &item);
 // its author, the description and the accept and reject line (drawing only: the canvas answers
 // clicks on the whole card). The owner's id for proposals without an author comes from `control`.
 QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &item, const QPointF &en,
-                        const ControlEditor *control);
+                        const VentanaEditor *control);
 
 // A blue speech bubble filling `marco`.
 void icono(QPainter &pintor, const QRectF &marco);
@@ -50,7 +50,7 @@ void icono(QPainter &pintor, const QRectF &marco);
 class Tarjetas : public Lienzo::DibujoTarjetas
 {
 public:
-    explicit Tarjetas(const ControlEditor *control = nullptr);
+    explicit Tarjetas(const VentanaEditor *control = nullptr);
 
     QRectF tarjeta(QPainter &pintor, const QJsonObject &nota, const QPointF &en) override;
     QRectF tarjetaPropuesta(QPainter &pintor, const ItemPropuesta &propuesta,
@@ -58,7 +58,7 @@ public:
     void icono(QPainter &pintor, const QRectF &marco) override;
 
 private:
-    QPointer<const ControlEditor> m_control;
+    QPointer<const VentanaEditor> m_control;
 };
 
 } // namespace DibujoNotas

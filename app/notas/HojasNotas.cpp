@@ -1,21 +1,21 @@
 #include "HojasNotas.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "ventana/HojaPendiente.h"
 #include "notas/VistaAgregarNota.h"
 #include "notas/VistaExportarNotas.h"
 #include "notas/VistaModoRevision.h"
 #include "notas/VistaVerNota.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasNotas {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     AccionesEditor &acciones = control.acciones();
     anfitrion.peticion<NotaPendiente>(
@@ -34,7 +34,7 @@ void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &co
             return new VistaVerNota(abierta, *control, padre);
         });
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.hoja(
         acciones.hoja(QStringLiteral("notasPdf")),
         [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {

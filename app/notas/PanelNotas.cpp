@@ -1,13 +1,14 @@
 #include "PanelNotas.h"
 
-#include "ventana/AccionesEditor.h"
-#include "editor/ControlEditor.h"
 #include "desglose/Avatar.h"
 #include "desglose/Notas.h"
+#include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QAction>
 #include <QEvent>
@@ -91,7 +92,7 @@ QString textoDe(const QJsonObject &objeto, const QString &clave)
 
 } // namespace
 
-PanelNotas::PanelNotas(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+PanelNotas::PanelNotas(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QWidget(padre)
     , m_sesion(&sesion)
     , m_control(&control)
@@ -306,7 +307,7 @@ void PanelNotas::mostrarVacio(const QString &contenido)
 
 QWidget *PanelNotas::tarjeta(const Item &item)
 {
-    const ControlEditor &control = *m_control;
+    const VentanaEditor &control = *m_control;
     const QJsonObject &nota = item.nota;
     const QString id = textoDe(nota, QStringLiteral("id"));
     QFrame *carta = marco("tarjetaNota", QStringLiteral("rgba(0, 0, 0, 9)"),

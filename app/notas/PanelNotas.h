@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-class ControlEditor;
+class VentanaEditor;
 class QLabel;
 class QScrollArea;
 class QTabBar;
@@ -37,7 +37,7 @@ public:
         QString renglonId;
     };
 
-    PanelNotas(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    PanelNotas(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     // "abiertas", "resueltas" or "sugerencias".
     const QString &filtro() const { return m_filtro; }
@@ -71,7 +71,7 @@ private:
     void pintarFondo();
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QString m_filtro;
     QSet<QString> m_desplegadas;
     QTabBar *m_pestanas;

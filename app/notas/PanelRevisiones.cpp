@@ -1,10 +1,10 @@
 #include "PanelRevisiones.h"
 
-#include "ventana/AccionesEditor.h"
 #include "notas/AbrirGuionServicio.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -48,7 +48,7 @@ QLabel *secundarioRevisiones(const QString &texto, QWidget *padre)
     return etiqueta;
 }
 
-QCoro::Task<> ver(QPointer<ControlEditor> control, RevisionAnterior revision)
+QCoro::Task<> ver(QPointer<VentanaEditor> control, RevisionAnterior revision)
 {
     if (control)
         co_await control->ver(std::move(revision));
@@ -71,7 +71,7 @@ QCoro::Task<> abrirDe(QPointer<SesionGuion> sesion, RevisionAnterior revision, b
 
 } // namespace
 
-PanelRevisiones::PanelRevisiones(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+PanelRevisiones::PanelRevisiones(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QWidget(padre)
     , m_sesion(&sesion)
     , m_control(&control)
@@ -150,7 +150,7 @@ PanelRevisiones::PanelRevisiones(SesionGuion &sesion, ControlEditor &control, QW
     desplazable->setWidget(contenido);
     pila->addWidget(desplazable, 1);
 
-    connect(&control, &ControlEditor::vistaRevisionCambiada, this, &PanelRevisiones::reconstruir);
+    connect(&control, &VentanaEditor::vistaRevisionCambiada, this, &PanelRevisiones::reconstruir);
     connect(&sesion, &SesionGuion::rolCambiado, this, &PanelRevisiones::reconstruir);
     connect(&sesion, &SesionGuion::numeroTratamientoCambiado, this, &PanelRevisiones::reconstruir);
     reconstruir();

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <optional>
 
@@ -23,7 +23,7 @@ class PanelRevisiones : public QWidget
     Q_OBJECT
 
 public:
-    PanelRevisiones(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    PanelRevisiones(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     // The list as loaded; none while it loads.
     const std::optional<QList<RevisionAnterior>> &revisiones() const { return m_revisiones; }
@@ -40,7 +40,7 @@ private:
     void pedirRestaurar(const RevisionAnterior &revision);
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     std::optional<QList<RevisionAnterior>> m_revisiones;
     quint64 m_carga = 0;
     QVBoxLayout *m_lista;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QDialog>
 #include <functional>

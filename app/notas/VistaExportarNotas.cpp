@@ -2,7 +2,6 @@
 #include "reportes/LogoDocumento.h"
 
 #include "comun/GuardadoSeguro.h"
-#include "editor/ControlEditor.h"
 #include "escenas/IndiceEscenas.h"
 #include "desglose/Notas.h"
 #include "plataforma/Escritorio.h"
@@ -10,6 +9,7 @@
 #include "plataforma/VistaPrevia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,7 +81,7 @@ void marcar(QButtonGroup *grupo, const QString &valor, const QString &porDefecto
 
 } // namespace
 
-VistaExportarNotas::VistaExportarNotas(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaExportarNotas::VistaExportarNotas(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , sesion_(&sesion)
     , control_(&control)
@@ -205,7 +205,7 @@ QCoro::Task<> VistaExportarNotas::exportar(bool ver)
         co_return;
     QPointer<VistaExportarNotas> yo(this);
     QPointer<SesionGuion> sesion = sesion_;
-    QPointer<ControlEditor> control = control_;
+    QPointer<VentanaEditor> control = control_;
     const ExportarNotas::Opciones opciones = opciones_;
     // Busy, and the options remembered.
     trabajando_ = true;

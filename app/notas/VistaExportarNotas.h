@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
-class ControlEditor;
+class VentanaEditor;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -22,7 +22,7 @@ class VistaExportarNotas : public QDialog
     Q_OBJECT
 
 public:
-    VistaExportarNotas(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaExportarNotas(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     const ExportarNotas::Opciones &opciones() const { return opciones_; }
     bool trabajando() const { return trabajando_; }
@@ -37,7 +37,7 @@ private:
     void actualizar();
 
     QPointer<SesionGuion> sesion_;
-    QPointer<ControlEditor> control_;
+    QPointer<VentanaEditor> control_;
     ExportarNotas::Opciones opciones_;
     bool trabajando_ = false;
     QLabel *subtitulo_ = nullptr;

@@ -86,7 +86,7 @@ const QList<std::pair<QString, QString>> &VistaModoRevision::colores()
     return lista;
 }
 
-VistaModoRevision::VistaModoRevision(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaModoRevision::VistaModoRevision(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(&sesion)
     , m_control(&control)

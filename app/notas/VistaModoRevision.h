@@ -4,7 +4,7 @@
 #include <QList>
 #include <QPointer>
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 #include <QString>
 
 #include <utility>
@@ -21,7 +21,7 @@ class VistaModoRevision : public QDialog
     Q_OBJECT
 
 public:
-    VistaModoRevision(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaModoRevision(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     // The colours offered, by name, with the label shown.
     static const QList<std::pair<QString, QString>> &colores();
@@ -47,7 +47,7 @@ private:
     void confirmar();
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QString m_color = QStringLiteral("azul");
     bool m_trabajando = false;
     bool m_mostrada = false;

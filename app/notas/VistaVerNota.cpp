@@ -33,7 +33,7 @@ QString citado(const QJsonObject &nota)
 
 } // namespace
 
-VistaVerNota::VistaVerNota(const NotaAbierta &abierta, ControlEditor &control, QWidget *padre)
+VistaVerNota::VistaVerNota(const NotaAbierta &abierta, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_abierta(abierta)
     , m_control(control)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ControlEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QDialog>
 #include <QJsonObject>
@@ -21,7 +21,7 @@ class VistaVerNota : public QDialog
     Q_OBJECT
 
 public:
-    VistaVerNota(const NotaAbierta &abierta, ControlEditor &control, QWidget *padre = nullptr);
+    VistaVerNota(const NotaAbierta &abierta, VentanaEditor &control, QWidget *padre = nullptr);
 
     // The note as the line holds it now.
     std::optional<QJsonObject> nota() const;
@@ -37,7 +37,7 @@ private:
     void llenarRespuestas(const QJsonObject &nota);
 
     NotaAbierta m_abierta;
-    ControlEditor &m_control;
+    VentanaEditor &m_control;
     bool m_lleno = false;
 
     QLabel *m_vacia;

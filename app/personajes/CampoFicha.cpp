@@ -1,7 +1,7 @@
 #include "CampoFicha.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "comun/Grafemas.h"
+#include "ventana/MotivosControles.h"
 
 #include <QEvent>
 #include <QLineEdit>

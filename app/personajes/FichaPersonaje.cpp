@@ -9,10 +9,10 @@
 #include "SelectorEstructura.h"
 #include "VistaPersonajes.h"
 
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoroTask>
 
@@ -32,7 +32,7 @@ using EstiloFicha::texto;
 
 // The photo tasks are not tied to the window: one that ends after it closed still shows its
 // alert.
-QCoro::Task<> subirFoto(QPointer<SesionGuion> sesion, QPointer<ControlEditor> control,
+QCoro::Task<> subirFoto(QPointer<SesionGuion> sesion, QPointer<VentanaEditor> control,
                         QString nombre)
 {
     if (!sesion)
@@ -121,7 +121,7 @@ QWidget *FichaPersonaje::cabeza(VistaPersonajes &ventana, const Personaje &perso
             = enlace(conFoto ? tr("Cambiar") : tr("Subir foto"), "fotoPersonaje", cabeza);
         connect(foto, &QPushButton::clicked, cabeza,
                 [sesion = QPointer<SesionGuion>(&ventana.sesion()),
-                 control = QPointer<ControlEditor>(&ventana.control()),
+                 control = QPointer<VentanaEditor>(&ventana.control()),
                  nombre = personaje.nombre] { subirFoto(sesion, control, nombre); });
         enlaces->addWidget(foto);
         if (conFoto && entrada->value(u"id").isString()) {

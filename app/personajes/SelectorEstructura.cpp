@@ -1,8 +1,8 @@
 #include "SelectorEstructura.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

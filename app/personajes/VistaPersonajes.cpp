@@ -6,7 +6,6 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "inicio/Plural.h"
 #include "plataforma/Escritorio.h"
@@ -16,6 +15,8 @@
 #include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -59,7 +60,7 @@ QJsonArray arreglo(const QList<QJsonObject> &registros)
 
 } // namespace
 
-VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaPersonajes::VistaPersonajes(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(sesion)
     , m_control(control)
@@ -188,7 +189,7 @@ VistaPersonajes::VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QW
     connect(&m_sesion, &SesionGuion::versionDesgloseCambiada, this, &VistaPersonajes::mostrar);
     connect(&m_sesion.estructuras(), &BibliotecaEstructuras::cargadaCambiada, this,
             &VistaPersonajes::mostrar);
-    connect(&m_control, &ControlEditor::hojasCambiadas, this, &VistaPersonajes::mostrar);
+    connect(&m_control, &VentanaEditor::hojasCambiadas, this, &VistaPersonajes::mostrar);
     mostrar();
 }
 
@@ -295,7 +296,7 @@ QList<MarcasCarril> VistaPersonajes::lineas() const
 
 void VistaPersonajes::verEnElementos()
 {
-    const QPointer<ControlEditor> control(&m_control);
+    const QPointer<VentanaEditor> control(&m_control);
     cerrar();
     QTimer::singleShot(0, [control] {
         if (control)
@@ -354,7 +355,7 @@ QCoro::Task<> VistaPersonajes::escribirConfiguracion()
     // older setup stored. A change made meanwhile waits, and only the newest is sent after.
     QPointer<VistaPersonajes> yo(this);
     QPointer<SesionGuion> sesion(&m_sesion);
-    QPointer<ControlEditor> control(&m_control);
+    QPointer<VentanaEditor> control(&m_control);
     m_guardandoConfig = true;
     while (yo && sesion && yo->m_configPorGuardar) {
         const QJsonObject registro = *yo->m_configPorGuardar;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class ControlEditor;
+class VentanaEditor;
 class ListaPersonajes;
 class QLabel;
 class QPushButton;
@@ -31,11 +31,11 @@ class VistaPersonajes : public QDialog
     Q_OBJECT
 
 public:
-    VistaPersonajes(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaPersonajes(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     EstadoPersonajes &estado() { return m_e; }
     SesionGuion &sesion() const { return m_sesion; }
-    ControlEditor &control() const { return m_control; }
+    VentanaEditor &control() const { return m_control; }
 
     // Reloads rows, characters and setup from the core and keeps `elegir` (else the selection)
     // selected when it is still in the list, else the first character.
@@ -146,7 +146,7 @@ private:
     QCoro::Task<> cargarEstructuras();
 
     SesionGuion &m_sesion;
-    ControlEditor &m_control;
+    VentanaEditor &m_control;
     EstadoPersonajes m_e;
     bool m_mostrada = false;
     bool m_mostrando = false;

@@ -3,7 +3,7 @@
 #include "VistaPersonajes.h"
 
 #include "EstiloFicha.h"
-#include "aplicacion/MotivosControles.h"
+#include "ventana/MotivosControles.h"
 
 #include "comun/Blancos.h"
 #include "comun/Grafemas.h"

@@ -8,11 +8,11 @@
 #include "comun/Blancos.h"
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +120,7 @@ QCoro::Task<> VistaPersonajes::borrarCampo(ConfigPersonajes::Campo campo)
     // The field leaves the setup first, and the characters' texts go only once that write has
     // been stored: a refused write brings the field back, and its texts must still be there.
     QPointer<SesionGuion> sesion(&m_sesion);
-    QPointer<ControlEditor> control(&m_control);
+    QPointer<VentanaEditor> control(&m_control);
     if (m_sesion.soloLectura())
         co_return;
     ConfigPersonajes copia = m_e.config;

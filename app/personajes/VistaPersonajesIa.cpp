@@ -3,18 +3,18 @@
 #include "VistaPersonajes.h"
 
 #include "EstiloFicha.h"
-#include "aplicacion/MotivosControles.h"
+#include "ventana/MotivosControles.h"
 
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorIa.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
@@ -99,7 +99,7 @@ QWidget *VistaPersonajes::avisoIa(const QString &texto, QWidget *padre)
 QCoro::Task<> VistaPersonajes::consentirIa()
 {
     QPointer<VistaPersonajes> yo(this);
-    QPointer<ControlEditor> control(&m_control);
+    QPointer<VentanaEditor> control(&m_control);
     QPointer<Nexvia> nexvia(&m_sesion.nexvia());
     std::optional<QString> fallo;
     try {

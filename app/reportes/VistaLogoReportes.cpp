@@ -1,11 +1,11 @@
 #include "VistaLogoReportes.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "reportes/LogoRemoto.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include "comun/Error.h"
 

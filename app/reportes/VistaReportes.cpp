@@ -4,7 +4,6 @@
 
 #include "comun/GuardadoSeguro.h"
 #include "comun/NombreArchivo.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
 #include "plataforma/Iconos.h"
@@ -19,6 +18,7 @@
 #include "reportes/VistaDisenadorReporte.h"
 #include "reportes/VistaLogoReportes.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QButtonGroup>
 #include <QCoroFuture>
@@ -43,7 +43,7 @@ bool conInicio(const QJsonObject &configuracion)
 
 } // namespace
 
-VistaReportes::VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaReportes::VistaReportes(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(&sesion)
     , m_control(&control)

@@ -13,7 +13,7 @@
 
 #include "produccion/FilaEscena.h"
 
-class ControlEditor;
+class VentanaEditor;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
@@ -31,7 +31,7 @@ class VistaReportes : public QDialog
 public:
     enum class Tipo { pdf, csv };
 
-    VistaReportes(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaReportes(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
     ~VistaReportes() override;
 
     // "strips", "reportes" or "dood".
@@ -68,7 +68,7 @@ private:
     QCoro::Task<> traerDisenos();
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QString m_pestana = QStringLiteral("reportes");
     QList<FilaEscena> m_filas;
     bool m_trabajando = false;

@@ -1,9 +1,9 @@
 #include "FilaBanner.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "desglose/CampoConSugerencias.h"
 #include "produccion/Strip.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/MotivosControles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,24 +1,24 @@
 #include "HojasTiras.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "ventana/HojaPendiente.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/VistaDayOutOfDays.h"
 #include "tiras/VistaStripboard.h"
 #include "tiras/VistaStripboardCalendario.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasTiras {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     AccionesEditor &acciones = control.acciones();
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.hoja(acciones.hoja(QStringLiteral("stripboard")),
                    [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                        if (!sesionDebil || !controlDebil)

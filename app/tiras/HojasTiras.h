@@ -1,7 +1,7 @@
 #pragma once
 
 class AnfitrionHojas;
-class ControlEditor;
+class VentanaEditor;
 class SesionGuion;
 
 // The production boards of an editor window: the general stripboard, the calendar's
@@ -10,6 +10,6 @@ namespace HojasTiras {
 
 // Registers these sheets with the window's sheet host; each follows its sheet action in the
 // window's `AccionesEditor` or a request field of `control`.
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control);
 
 } // namespace HojasTiras

@@ -1,10 +1,10 @@
 #include "TableroProduccion.h"
 
 #include "desglose/VistaHojaBreakdown.h"
-#include "ventana/AccionesEditor.h"
-#include "editor/ControlEditor.h"
 #include "produccion/ProduccionGuion.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 #include <algorithm>
 
 TableroProduccion::TableroProduccion(const QString &titulo, SesionGuion &sesion,
-                                     ControlEditor &control, QWidget *padre)
+                                     VentanaEditor &control, QWidget *padre)
     : QDialog(padre)
     , m_sesion(&sesion)
     , m_control(&control)

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class ControlEditor;
+class VentanaEditor;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -32,7 +32,7 @@ public:
     VistaHojaBreakdown *hoja() const;
 
 protected:
-    TableroProduccion(const QString &titulo, SesionGuion &sesion, ControlEditor &control,
+    TableroProduccion(const QString &titulo, SesionGuion &sesion, VentanaEditor &control,
                       QWidget *padre = nullptr);
 
     // Reads the session and the model again and shows what they hold.
@@ -65,7 +65,7 @@ protected:
     void abrirHoja(const QString &escenaId);
 
     QPointer<SesionGuion> m_sesion;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QString m_unidad;
     QComboBox *m_unidades = nullptr;
     bool m_programado = false;

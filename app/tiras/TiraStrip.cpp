@@ -1,13 +1,13 @@
 #include "TiraStrip.h"
 
-#include "aplicacion/MotivosControles.h"
 #include "calendario/FranjaGrupo.h"
 #include "desglose/CampoConSugerencias.h"
-#include "editor/ControlEditor.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/MotivosControles.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,7 +58,7 @@ QWidget *columna(QWidget *padre, const QString &titulo, QLabel *valor)
 
 } // namespace
 
-TiraStrip::TiraStrip(Strip strip, ControlEditor &control, QList<QJsonObject> unidades,
+TiraStrip::TiraStrip(Strip strip, VentanaEditor &control, QList<QJsonObject> unidades,
                      std::function<void()> abrir, QWidget *padre)
     : QWidget(padre)
     , m_strip(std::move(strip))

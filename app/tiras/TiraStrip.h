@@ -9,7 +9,7 @@
 
 class CampoConSugerencias;
 class FranjaGrupo;
-class ControlEditor;
+class VentanaEditor;
 class QLabel;
 class QLineEdit;
 
@@ -22,7 +22,7 @@ class TiraStrip : public QWidget
     friend class tst_TiraStrip;
 
 public:
-    TiraStrip(Strip strip, ControlEditor &control, QList<QJsonObject> unidades,
+    TiraStrip(Strip strip, VentanaEditor &control, QList<QJsonObject> unidades,
               std::function<void()> abrir, QWidget *padre = nullptr);
 
     const Strip &strip() const { return m_strip; }
@@ -51,7 +51,7 @@ private:
     void guardarTiempo(const QString &horas, const QString &minutos);
 
     Strip m_strip;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
     QList<QJsonObject> m_unidades;
     std::function<void()> m_abrir;
 

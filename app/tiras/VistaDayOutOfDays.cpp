@@ -5,8 +5,6 @@
 
 #include "comun/Error.h"
 #include "comun/NombreArchivo.h"
-#include "editor/ControlEditor.h"
-#include "ventana/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
@@ -14,6 +12,8 @@
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "tiras/TablaDayOutOfDays.h"
+#include "ventana/TamanoHoja.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QComboBox>
 #include <QCoroFuture>
@@ -72,7 +72,7 @@ QCoro::Task<> guardarPdf(QPointer<SesionGuion> sesion, PdfReporte::Documento doc
 
 } // namespace
 
-VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaDayOutOfDays::VistaDayOutOfDays(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : TableroProduccion(tr("Day Out of Days"), sesion, control, padre)
 {
     setFixedSize(TamanoHoja::tamano(1180, 680, &control));

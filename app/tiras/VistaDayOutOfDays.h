@@ -8,7 +8,7 @@
 #include <optional>
 
 class CalendarioRodaje;
-class ControlEditor;
+class VentanaEditor;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -26,7 +26,7 @@ class VistaDayOutOfDays : public TableroProduccion
     Q_OBJECT
 
 public:
-    VistaDayOutOfDays(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaDayOutOfDays(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     QString etiqueta() const { return m_etiqueta; }
     TablaDayOutOfDays *tabla() const { return m_tabla; }

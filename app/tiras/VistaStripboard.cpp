@@ -3,10 +3,10 @@
 #include "ColumnaTiras.h"
 #include "ExportarStripboard.h"
 #include "TiraStrip.h"
-#include "editor/ControlEditor.h"
-#include "ventana/TamanoHoja.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/TamanoHoja.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ constexpr int altoFila = 66;
 
 } // namespace
 
-VistaStripboard::VistaStripboard(SesionGuion &sesion, ControlEditor &control, QWidget *padre)
+VistaStripboard::VistaStripboard(SesionGuion &sesion, VentanaEditor &control, QWidget *padre)
     : TableroProduccion(tr("Stripboard General"), sesion, control, padre)
 {
     resize(TamanoHoja::tamano(940, 680, &control));
@@ -113,4 +113,3 @@ void VistaStripboard::mostrar()
         filas.append({strip.fila.id, altoFila});
     m_columna->ponerFilas(std::move(filas));
 }
-

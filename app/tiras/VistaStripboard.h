@@ -4,7 +4,7 @@
 #include "produccion/Strip.h"
 
 class ColumnaTiras;
-class ControlEditor;
+class VentanaEditor;
 class QLabel;
 class QPushButton;
 class SesionGuion;
@@ -19,7 +19,7 @@ class VistaStripboard : public TableroProduccion
     friend class tst_VistaStripboard;
 
 public:
-    VistaStripboard(SesionGuion &sesion, ControlEditor &control, QWidget *padre = nullptr);
+    VistaStripboard(SesionGuion &sesion, VentanaEditor &control, QWidget *padre = nullptr);
 
     // The strips the chosen unit lets through, rebuilt from the session's current values.
     QList<Strip> strips() const;

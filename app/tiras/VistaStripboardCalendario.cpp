@@ -10,13 +10,13 @@
 #include "calendario/BannerVista.h"
 #include "calendario/MarcaConflicto.h"
 #include "calendario/OpcionesGrupo.h"
-#include "editor/ControlEditor.h"
-#include "ventana/TamanoHoja.h"
 #include "plataforma/Iconos.h"
 #include "produccion/Desglose.h"
 #include "produccion/Disponibilidad.h"
 #include "reportes/DisenoReporte.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/TamanoHoja.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,7 +58,7 @@ QCoro::Task<> refrescarYTraer(QPointer<SesionGuion> sesion, std::shared_ptr<bool
 
 } // namespace
 
-VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, ControlEditor &control,
+VistaStripboardCalendario::VistaStripboardCalendario(SesionGuion &sesion, VentanaEditor &control,
                                                      QWidget *padre)
     : TableroProduccion(tr("Stripboard"), sesion, control, padre)
 {
@@ -445,7 +445,7 @@ void VistaStripboardCalendario::abrirBanner(const QString &id)
     if (!m_sesion || !m_control || m_banner)
         return;
     const CalendarioRodaje cal = calendario();
-    const QPointer<ControlEditor> control = m_control;
+    const QPointer<VentanaEditor> control = m_control;
     const QHash<QString, qint64> mapa = octavos();
     // A read-only script still shows the editor; the controller writes none of its changes.
     m_banner = new BannerVista(

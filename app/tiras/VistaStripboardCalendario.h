@@ -11,7 +11,7 @@
 
 class BannerVista;
 class ColumnaTiras;
-class ControlEditor;
+class VentanaEditor;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -31,7 +31,7 @@ class VistaStripboardCalendario : public TableroProduccion
     friend class tst_ArrastreStripboardCalendario;
 
 public:
-    VistaStripboardCalendario(SesionGuion &sesion, ControlEditor &control,
+    VistaStripboardCalendario(SesionGuion &sesion, VentanaEditor &control,
                               QWidget *padre = nullptr);
     ~VistaStripboardCalendario() override;
 

@@ -1,13 +1,13 @@
-#include "aplicacion/MotivosControles.h"
+#include "ventana/MotivosControles.h"
 
 #include "HojaGrupo.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "escenas/PanelIndiceEscenas.h"
 #include "menus/EjecutarMenu.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
