@@ -9,8 +9,8 @@
 // Not a Google Benchmark program: one walk, whose figures are the memory high-water marks.
 #include "AperturaEditor.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
