@@ -3,6 +3,7 @@
 // and laid out, the first pagination and the paint that follows it. The path is the real one: an
 // `EditorNativo` for the file's "archivo:" code, shown on the offscreen platform.
 #include "AperturaEditor.h"
+#include "aplicacion/Areas.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -25,6 +26,7 @@ void abrirGuion120Local(benchmark::State &estado)
         estado.ResumeTiming();
 
         auto editor = std::make_unique<EditorNativo>(QStringLiteral("archivo:") + ruta);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(900, 1000);
         editor->show();
         const bool abierto = esperarHojas(*editor);

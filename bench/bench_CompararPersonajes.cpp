@@ -3,6 +3,7 @@
 // computes it on opening the comparison, on every switch and on every refresh while it is
 // shown. Goal: under 30 ms.
 #include "AperturaEditor.h"
+#include "aplicacion/Areas.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "personajes/VistaPersonajes.h"
 
@@ -19,6 +20,7 @@ void compararCincoEnGuion120(benchmark::State &estado)
     const QString ruta = carpeta.filePath(QStringLiteral("El faro.guion"));
     escribirGuion(ruta, guion120Local());
     EditorNativo editor(QStringLiteral("archivo:") + ruta);
+    Areas::registrar(editor.control(), editor.sesion());
     editor.resize(900, 1000);
     editor.show();
     if (!esperarHojas(editor)) {

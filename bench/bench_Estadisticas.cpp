@@ -2,6 +2,7 @@
 // core's statistics for them, and the typed model the tabs read, which the tabs build again on
 // every redraw. Goals: the whole under 50 ms; the model alone under 1 ms.
 #include "AperturaEditor.h"
+#include "aplicacion/Areas.h"
 #include "estadisticas/Estadisticas.h"
 
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ struct Abierto
         const QString ruta = carpeta.filePath(QStringLiteral("El faro.guion"));
         escribirGuion(ruta, guion120Local());
         editor = std::make_unique<EditorNativo>(QStringLiteral("archivo:") + ruta);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(900, 1000);
         editor->show();
         return esperarHojas(*editor);

@@ -3,6 +3,7 @@
 // core's normaliser, and the list drawn again. The window refreshes this way whenever another
 // writer's edit, a cast change or a setup change arrives. Goal: under 50 ms.
 #include "AperturaEditor.h"
+#include "aplicacion/Areas.h"
 #include "personajes/VistaPersonajes.h"
 
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@ void refrescarGuion120(benchmark::State &estado)
     const QString ruta = carpeta.filePath(QStringLiteral("El faro.guion"));
     escribirGuion(ruta, guion120Local());
     EditorNativo editor(QStringLiteral("archivo:") + ruta);
+    Areas::registrar(editor.control(), editor.sesion());
     editor.resize(900, 1000);
     editor.show();
     if (!esperarHojas(editor)) {

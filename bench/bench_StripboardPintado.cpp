@@ -6,6 +6,7 @@
 #include "AperturaEditor.h"
 #include "ProduccionStripboard.h"
 
+#include "aplicacion/Areas.h"
 #include "tiras/TiraStrip.h"
 #include "tiras/VistaStripboard.h"
 #include "tiras/VistaStripboardCalendario.h"
@@ -76,6 +77,7 @@ void primerPintado(benchmark::State &estado, const std::function<qint64(Vista &)
     const QString ruta = carpeta.filePath(QStringLiteral("Produccion.guion"));
     escribirGuion(ruta, produccionLocal());
     EditorNativo editor(QStringLiteral("archivo:") + ruta);
+    Areas::registrar(editor.control(), editor.sesion());
     editor.resize(1400, 1000);
     editor.show();
     if (!esperarHojas(editor)) {

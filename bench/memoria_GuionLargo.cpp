@@ -9,6 +9,7 @@
 // Not a Google Benchmark program: one walk, whose figures are the memory high-water marks.
 #include "AperturaEditor.h"
 
+#include "aplicacion/Areas.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
 
@@ -156,6 +157,7 @@ int recorrer(const QString &carpeta)
     }
 
     auto editor = std::make_unique<EditorNativo>(QStringLiteral("archivo:") + ruta);
+    Areas::registrar(editor->control(), editor->sesion());
     editor->resize(1180, 820);
     editor->show();
     if (!esperarHojas(*editor)) {

@@ -2,6 +2,7 @@
 
 #include "almacen/Biblioteca.h"
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "aplicacion/LineaEstado.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -184,5 +185,7 @@ QWidget *VentanaPrincipal::crearContenido(const std::optional<QString> &guion, b
     }
     if (web)
         return ModuloWeb::cargar().ventanaGuion(*guion);
-    return new EditorNativo(*guion);
+    auto *editor = new EditorNativo(*guion);
+    Areas::registrar(editor->control(), editor->sesion());
+    return editor;
 }

@@ -5,15 +5,18 @@
 #include "asistente/VistaNotasTraduccion.h"
 #include "asistente/VistaSugerenciasIa.h"
 #include "asistente/VistaTraducir.h"
-#include "ventana/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "ventana/HojaPendiente.h"
 #include "produccion/FilaEscena.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 
@@ -44,14 +47,44 @@ Q_SIGNALS:
     void cambiado();
 };
 
+// The assistant's sheets open from their fields on the script's client; a local script has no
+// assistant, its entries are disabled and these open nothing.
+void registrarComandos(VentanaEditor &c)
+{
+    AccionesEditor &acciones = c.acciones();
+    const auto conNexvia = [&c](std::function<void(Nexvia &)> hacer) {
+        return [&c, hacer = std::move(hacer)] {
+            SesionGuion *sesion = c.sesion;
+            if (sesion && !sesion->esLocal())
+                hacer(sesion->nexvia());
+        };
+    };
+    acciones.comando(QStringLiteral("desglosarIa"), conNexvia([](Nexvia &nexvia) {
+                         nexvia.desglosarAbierto = QStringLiteral("desglose");
+                     }));
+    acciones.comando(QStringLiteral("revisarDesgloseIa"), conNexvia([](Nexvia &nexvia) {
+                         nexvia.desglosarAbierto = QStringLiteral("revision");
+                     }));
+    acciones.comando(QStringLiteral("sugerenciasIa"),
+                     conNexvia([](Nexvia &nexvia) { nexvia.sugerenciasAbiertas = true; }));
+    acciones.comando(QStringLiteral("traducir"),
+                     conNexvia([](Nexvia &nexvia) { nexvia.traducirAbierto = true; }));
+}
+
 } // namespace
 
 namespace HojasNexvia {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
+    registrarComandos(control);
+    // The assistant works on cloud scripts only.
+    AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
+    if (!anfitrionVentana || sesion.esLocal())
+        return;
+    AnfitrionHojas &anfitrion = *anfitrionVentana;
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     QPointer<Nexvia> nexvia(&sesion.nexvia());
     auto *turnos = new Turnos(sesion.nexvia(), &anfitrion);
     QPointer<AnfitrionHojas> host(&anfitrion);

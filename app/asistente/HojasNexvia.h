@@ -1,7 +1,6 @@
 #pragma once
 
-class AnfitrionHojas;
-class ControlEditor;
+class VentanaEditor;
 class SesionGuion;
 
 // The assistant's sheets on a cloud script's editor window: the breakdown start sheet while the
@@ -13,6 +12,6 @@ class SesionGuion;
 // opens once the first has closed.
 namespace HojasNexvia {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
+void registrar(VentanaEditor &control, SesionGuion &sesion);
 
 } // namespace HojasNexvia

@@ -10,10 +10,28 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+namespace {
+
+// "Agendar strips" opens the shooting calendar on its automatic scheduling.
+void registrarComandos(VentanaEditor &control)
+{
+    control.acciones().comando(QStringLiteral("agendarStrips"), [&control] {
+        control.agendaPedida = true;
+        control.acciones().abrir(QStringLiteral("calendario"));
+    });
+}
+
+} // namespace
+
 namespace HojasCalendario {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
+void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
+    registrarComandos(control);
+    AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
+    if (!anfitrionVentana)
+        return;
+    AnfitrionHojas &anfitrion = *anfitrionVentana;
     QPointer<SesionGuion> sesionDebil(&sesion);
     QPointer<VentanaEditor> controlDebil(&control);
     QPointer<AnfitrionHojas> anfitrionDebil(&anfitrion);

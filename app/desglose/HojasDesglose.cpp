@@ -16,8 +16,12 @@
 
 namespace HojasDesglose {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
+void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
+    AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
+    if (!anfitrionVentana)
+        return;
+    AnfitrionHojas &anfitrion = *anfitrionVentana;
     AccionesEditor &acciones = control.acciones();
     QPointer<SesionGuion> sesionDebil(&sesion);
     QPointer<VentanaEditor> controlDebil(&control);

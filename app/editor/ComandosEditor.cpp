@@ -1,25 +1,19 @@
 #include "ComandosEditor.h"
 
-#include "asistente/Nexvia.h"
-#include "comun/Error.h"
 #include "consultor/Corvalis.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/LecturaVozAlta.h"
-#include "impresion/PdfGuion.h"
 #include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include <QAction>
-#include <QJsonObject>
 #include <QPointer>
 #include <QSettings>
-
-#include <functional>
 
 namespace {
 
@@ -30,32 +24,7 @@ constexpr const char *formatosExportados[]
 constexpr const char *accionesArchivo[]
     = {"guion", "fdx", "fountain", "pdf", "renombrar", "duplicar", "papelera", "compartidos"};
 
-// A per-script setting, shared with everyone on the script. The session puts the old value back
-// when the change fails; the notice tells the user why the title flipped back.
-QCoro::Task<> alternarNotasVisibles(QPointer<ControlEditor> control, QPointer<SesionGuion> sesion)
-{
-    QJsonObject cambio;
-    cambio.insert(QLatin1String("notas_visibles"), !sesion->configuracion().notasVisibles);
-    std::optional<QString> fallo;
-    try {
-        co_await sesion->cambiarConfiguracion(cambio);
-    } catch (const Error &error) {
-        fallo = error.descripcion();
-    } catch (const std::exception &error) {
-        fallo = QString::fromUtf8(error.what());
-    }
-    if (fallo && control)
-        control->avisar(*fallo);
-}
-
-// The session reports its own failure in its notice; the code of a copy to open instead is not
-// this entry's business.
-QCoro::Task<> salirDeRevision(QPointer<SesionGuion> sesion)
-{
-    co_await sesion->cambiarModoRevision(false, std::nullopt);
-}
-
-// The script's file: saving, exporting, the file actions of the editor bridge and printing.
+// The script's file: saving, exporting and the file actions of the editor bridge.
 void registrarArchivo(ControlEditor &c)
 {
     AccionesEditor &acciones = c.acciones();
@@ -70,10 +39,6 @@ void registrarArchivo(ControlEditor &c)
         acciones.comando(QStringLiteral("archivo.") + accion,
                          [&c, accion] { c.ejecutarArchivo(accion); });
     }
-    acciones.comando(QStringLiteral("imprimir"), [&c] {
-        if (c.sesion)
-            PdfGuion::imprimir(*c.sesion, c);
-    });
 }
 
 // Writing in the script: what the Insert menu adds and the scene commands of the Project menu.
@@ -130,30 +95,6 @@ void registrarVista(ControlEditor &c)
     });
 }
 
-// The script as a project: who sees its notes, its revisions and its shooting calendar.
-void registrarProyecto(ControlEditor &c)
-{
-    AccionesEditor &acciones = c.acciones();
-    acciones.comando(QStringLiteral("notasVisibles"), [&c] {
-        if (c.sesion)
-            alternarNotasVisibles(&c, c.sesion);
-    });
-    // An active revision that is not paused is left at once; anything else opens the revision
-    // mode sheet, which knows what to offer.
-    acciones.comando(QStringLiteral("alternarRevision"), [&c] {
-        SesionGuion *sesion = c.sesion;
-        if (sesion && sesion->colorRevision() && !sesion->revisionPausada()) {
-            salirDeRevision(sesion);
-            return;
-        }
-        c.acciones().abrir(QStringLiteral("modoRevision"));
-    });
-    acciones.comando(QStringLiteral("agendarStrips"), [&c] {
-        c.agendaPedida = true;
-        c.acciones().abrir(QStringLiteral("calendario"));
-    });
-}
-
 // The consultant's panel: open, it closes; closed, it opens without a passage.
 void registrarConsultor(ControlEditor &c)
 {
@@ -168,30 +109,6 @@ void registrarConsultor(ControlEditor &c)
     });
 }
 
-// The assistant's sheets open from their fields on the script's client; a local script has no
-// assistant, its entries are disabled and these open nothing.
-void registrarAsistente(ControlEditor &c)
-{
-    AccionesEditor &acciones = c.acciones();
-    const auto conNexvia = [&c](std::function<void(Nexvia &)> hacer) {
-        return [&c, hacer = std::move(hacer)] {
-            SesionGuion *sesion = c.sesion;
-            if (sesion && !sesion->esLocal())
-                hacer(sesion->nexvia());
-        };
-    };
-    acciones.comando(QStringLiteral("desglosarIa"), conNexvia([](Nexvia &nexvia) {
-                         nexvia.desglosarAbierto = QStringLiteral("desglose");
-                     }));
-    acciones.comando(QStringLiteral("revisarDesgloseIa"), conNexvia([](Nexvia &nexvia) {
-                         nexvia.desglosarAbierto = QStringLiteral("revision");
-                     }));
-    acciones.comando(QStringLiteral("sugerenciasIa"),
-                     conNexvia([](Nexvia &nexvia) { nexvia.sugerenciasAbiertas = true; }));
-    acciones.comando(QStringLiteral("traducir"),
-                     conNexvia([](Nexvia &nexvia) { nexvia.traducirAbierto = true; }));
-}
-
 } // namespace
 
 namespace ComandosEditor {
@@ -201,9 +118,7 @@ void registrar(ControlEditor &control)
     registrarArchivo(control);
     registrarEscritura(control);
     registrarVista(control);
-    registrarProyecto(control);
     registrarConsultor(control);
-    registrarAsistente(control);
 }
 
 } // namespace ComandosEditor

@@ -6,15 +6,10 @@
 #include "ajustes/HojasAjustes.h"
 #include "asistente/AvisoListoIa.h"
 #include "asistente/AvisoTraduccion.h"
-#include "asistente/HojasNexvia.h"
 #include "asistente/PastillasNexvia.h"
 #include "asistente/SugerenciasIa.h"
-#include "calendario/HojasCalendario.h"
 #include "consultor/Corvalis.h"
 #include "consultor/PanelCorvalis.h"
-#include "desglose/HojasDesglose.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
 #include "editor/BarraDuracion.h"
@@ -25,29 +20,23 @@
 #include "editor/ControlEditor.h"
 #include "editor/CuadroBusqueda.h"
 #include "editor/EditorTexto.h"
-#include "ventana/PreferenciasEditor.h"
-#include "escenas/HojasEscenas.h"
 #include "escenas/PanelIndiceEscenas.h"
 #include "escritura/CorrectorGuion.h"
 #include "escritura/EscrituraGuion.h"
-#include "escritura/HojasEscritura.h"
 #include "escritura/LecturaVozAlta.h"
 #include "escritura/PanelLectura.h"
 #include "escritura/RelojSprint.h"
 #include "escritura/SprintFlotante.h"
-#include "estadisticas/HojasEstadisticas.h"
-#include "impresion/HojasImpresion.h"
-#include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
 #include "notas/HojasAlmacen.h"
 #include "notas/HojasNotas.h"
 #include "notas/PanelNotas.h"
 #include "notas/PanelRevisiones.h"
-#include "personajes/HojasPersonajes.h"
-#include "reportes/HojasReportes.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
-#include "tiras/HojasTiras.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/PreferenciasEditor.h"
 
 #include <QAction>
 #include <QEnterEvent>
@@ -431,29 +420,9 @@ bool EditorNativo::eventFilter(QObject *objeto, QEvent *evento)
 
 void EditorNativo::registrarHojas()
 {
-    AnfitrionHojas &h = *m_hojas;
     ControlEditor &c = *m_control;
-    SesionGuion &sesion = *m_sesion;
-
-    // The window's own sheets: the keyboard shortcuts, and the focus-mode options over the row.
-    h.hoja(c.acciones().hoja(QStringLiteral("atajos")),
-           [](QWidget *padre) { return new VistaAtajos(padre); });
-    h.bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
-              [&c](QWidget *padre) { return new AvisoEnfoque(c, padre); });
-    // Every other area registers its own sheets and what makes them.
-    HojasEscritura::registrar(h, sesion, c);
-    HojasAjustes::registrar(h, sesion, c);
-    HojasDesglose::registrar(h, sesion, c);
-    HojasNotas::registrar(h, sesion, c);
-    HojasEscenas::registrar(h, sesion, c);
-    HojasImpresion::registrar(h, sesion, c);
-    HojasTiras::registrar(h, sesion, c);
-    HojasCalendario::registrar(h, sesion, c);
-    HojasReportes::registrar(h, sesion, c);
-    HojasPersonajes::registrar(h, sesion, c);
-    HojasEstadisticas::registrar(h, sesion, c);
-    HojasAlmacen::registrar(h, sesion, c);
-    // The assistant works on cloud scripts only.
-    if (!sesion.esLocal())
-        HojasNexvia::registrar(h, sesion, c);
+    // The window's own sheet: the focus-mode options over the row. The areas register theirs
+    // when the application makes the window (aplicacion/Areas.h).
+    m_hojas->bandera(QStringLiteral("avisoEnfoque"), QBindable<bool>(&c.avisoEnfoque),
+                     [&c](QWidget *padre) { return new AvisoEnfoque(c, padre); });
 }

@@ -14,8 +14,12 @@
 
 namespace HojasEscenas {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
+void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
+    AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
+    if (!anfitrionVentana)
+        return;
+    AnfitrionHojas &anfitrion = *anfitrionVentana;
     QPointer<SesionGuion> sesionDebil(&sesion);
     QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.hoja(control.acciones().hoja(QStringLiteral("escenasAgrupadas")),

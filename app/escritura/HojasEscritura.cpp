@@ -18,8 +18,12 @@
 
 namespace HojasEscritura {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
+void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
+    AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
+    if (!anfitrionVentana)
+        return;
+    AnfitrionHojas &anfitrion = *anfitrionVentana;
     AccionesEditor &acciones = control.acciones();
     if (EscrituraGuion *escritura = EscrituraGuion::de(sesion)) {
         QPointer<EscrituraGuion> e(escritura);

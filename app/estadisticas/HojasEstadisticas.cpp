@@ -12,8 +12,12 @@
 
 namespace HojasEstadisticas {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
+void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
+    AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
+    if (!anfitrionVentana)
+        return;
+    AnfitrionHojas &anfitrion = *anfitrionVentana;
     AccionesEditor &acciones = control.acciones();
     anfitrion.hoja(
         acciones.hoja(QStringLiteral("estructuras")),

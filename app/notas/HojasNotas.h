@@ -1,6 +1,5 @@
 #pragma once
 
-class AnfitrionHojas;
 class VentanaEditor;
 class SesionGuion;
 
@@ -10,6 +9,6 @@ namespace HojasNotas {
 
 // Registers these sheets with the window's sheet host; each follows its sheet action in the
 // window's `AccionesEditor` or a request field of `control`.
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control);
+void registrar(VentanaEditor &control, SesionGuion &sesion);
 
 } // namespace HojasNotas

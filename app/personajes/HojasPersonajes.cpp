@@ -11,8 +11,12 @@
 
 namespace HojasPersonajes {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
+void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
+    AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
+    if (!anfitrionVentana)
+        return;
+    AnfitrionHojas &anfitrion = *anfitrionVentana;
     anfitrion.hoja(control.acciones().hoja(QStringLiteral("personajes")),
                    [sesion = &sesion, control = &control](QWidget *padre) {
                        return new VistaPersonajes(*sesion, *control, padre);

@@ -6,6 +6,7 @@
 
 #include "EntornoSesion.h"
 
+#include "aplicacion/Areas.h"
 #include "asistente/Nexvia.h"
 #include "comun/Temporizador.h"
 #include "consultor/Corvalis.h"
@@ -110,6 +111,7 @@ inline std::unique_ptr<EditorNativo> abrirVentana(const QString &codigo,
                                                   TemporizadorDeMano *reloj = nullptr)
 {
     auto editor = std::make_unique<EditorNativo>(codigo);
+    Areas::registrar(editor->control(), editor->sesion());
     Corvalis &corvalis = *editor->control().corvalis;
     if (reloj)
         corvalis.usarTemporizador(reloj);

@@ -6,11 +6,12 @@
 
 #include "EntornoSesion.h"
 
+#include "aplicacion/Areas.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "produccion/CalendarioRodaje.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -85,6 +86,7 @@ public:
             Cuenta::shared().setToken(entorno.ana.token);
         }
         editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1200, 900);
         editor->show();
         if (!QTest::qWaitForWindowExposed(editor.get()))

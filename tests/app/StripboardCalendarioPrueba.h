@@ -5,12 +5,13 @@
 
 #include "EntornoSesion.h"
 
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
 #include "servicio/Cuenta.h"
 #include "tiras/VistaStripboardCalendario.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -102,6 +103,7 @@ public:
             Cuenta::shared().setToken(entorno.beto.token);
             {
                 EditorNativo dueno(codigo);
+                Areas::registrar(dueno.control(), dueno.sesion());
                 dueno.show();
                 if (!QTest::qWaitFor([&dueno] { return dueno.editor() != nullptr; }, 20000))
                     return nullptr;
@@ -109,6 +111,7 @@ public:
             Cuenta::shared().setToken(entorno.ana.token);
         }
         editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1200, 900);
         editor->show();
         if (!QTest::qWaitForWindowExposed(editor.get()))

@@ -5,12 +5,13 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void laHojaYSuAccionVanJuntas()
     {
         EditorNativo editor(GuardadoLocal::nuevo(QString(), u"Casa"_s));
+        Areas::registrar(editor.control(), editor.sesion());
         QVERIFY(abrirConEscena(editor));
         QAction *atajos = editor.control().acciones().accion(u"atajos");
         QVERIFY(atajos && atajos->isCheckable());
@@ -156,6 +158,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tablero);
         EditorNativo editor(GuardadoLocal::nuevo(QString(), u"Tableros"_s));
+        Areas::registrar(editor.control(), editor.sesion());
         QStringList vacio;
         QVERIFY(abrirConEscena(editor, &vacio));
         ControlEditor &control = editor.control();

@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 #include "Tareas.h"
 
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -83,6 +84,7 @@ class tst_BarraDuracion : public QObject
     std::unique_ptr<EditorNativo> abrirEditor(const QString &codigo)
     {
         auto editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1400, 700);
         editor->show();
         if (!QTest::qWaitFor([&editor] { return editor->editor() != nullptr; }, 10000))

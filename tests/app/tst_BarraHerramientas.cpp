@@ -4,13 +4,14 @@
 #include "GuionLargo.h"
 #include "VentanaDePrueba.h"
 
+#include "aplicacion/Areas.h"
 #include "editor/BarraFormato.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroZoom.h"
-#include "ventana/DeslizadorAmbar.h"
 #include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/DeslizadorAmbar.h"
 
 #include "RegistroPruebas.h"
 
@@ -271,6 +272,7 @@ private Q_SLOTS:
         Cuenta::shared().setToken(m_entorno.beto.token);
 
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.show();
         QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
         QVERIFY(editor.sesion().soloLectura());

@@ -5,12 +5,13 @@
 
 #include "almacen/EnVivoGuion.h"
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
+#include "desglose/Notas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "editor/PreferenciasEditor.h"
-#include "desglose/Notas.h"
 #include "texto/VistaGuion.h"
+#include "ventana/PreferenciasEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -54,6 +55,7 @@ class tst_BarraNegra : public QObject
     std::unique_ptr<EditorNativo> abrirEditor(const QString &codigo)
     {
         auto editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1400, 700);
         editor->show();
         if (!QTest::qWaitFor([&editor] { return editor->editor() != nullptr; }, 10000))

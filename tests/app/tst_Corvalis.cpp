@@ -7,6 +7,7 @@
 #include "VentanaDePrueba.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "aplicacion/Areas.h"
 #include "asistente/Nexvia.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -187,6 +188,7 @@ private Q_SLOTS:
         }
         // The window's start-up reads the flag right after the assistant's state arrives.
         auto editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         QSignalSpy asistente(&editor->sesion().nexvia(), &Nexvia::estadoCambiado);
         editor->show();
         QTRY_COMPARE_WITH_TIMEOUT(asistente.size(), 1, 10000);

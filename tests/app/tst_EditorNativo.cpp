@@ -5,10 +5,9 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "aplicacion/RefrescoMenus.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
 #include "editor/LlaveControlEditor.h"
@@ -17,6 +16,8 @@
 #include "lectores/LectorGuion.h"
 #include "plataforma/ColoresWeb.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -123,6 +124,7 @@ private Q_SLOTS:
         const QString codigo
             = m_entorno.crearGuion({"INT. CASA - DIA", "Ana entra."}, {{"titulo", "La casa"}});
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.show();
         QCOMPARE(editor.findChild<QWidget *>("cargando")->isVisible(), true);
         QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
@@ -137,6 +139,7 @@ private Q_SLOTS:
         const QString codigo
             = QStringLiteral("archivo:") + m_entorno.locales.filePath("no-esta.guion");
         auto editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->show();
         QTRY_VERIFY(editor->findChild<QWidget *>("error")->isVisible());
         QCOMPARE(editor->findChild<QLabel *>("titulo")->text(), u"No se pudo abrir el guion");
@@ -152,6 +155,7 @@ private Q_SLOTS:
     {
         const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Cocina"));
         EditorNativo primero(codigo);
+        Areas::registrar(primero.control(), primero.sesion());
         primero.show();
         QTRY_VERIFY(primero.editor());
         QWidget otraVentana;
@@ -163,6 +167,7 @@ private Q_SLOTS:
         // brought forward after the other had it.
         QSignalSpy foco(qApp, &QGuiApplication::focusWindowChanged);
         auto segundo = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(segundo->control(), segundo->sesion());
         segundo->show();
         QTRY_VERIFY(segundo->findChild<QWidget *>("error")->isVisible());
         QCOMPARE(segundo->findChild<QLabel *>("detalle")->text(),
@@ -224,6 +229,7 @@ private Q_SLOTS:
         Navegacion::shared().setImportarAlAbrir(pendiente);
 
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         QStringList recibidas;
         editor.sesion().setAlertaImportacion(
             [&](const QString &texto) { recibidas.append(texto); });
@@ -246,6 +252,7 @@ private Q_SLOTS:
     {
         const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Aviso"));
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.show();
         QTRY_VERIFY(editor.editor());
         editor.sesion().setAviso(QStringLiteral("Algo pasó."));
@@ -285,6 +292,7 @@ private Q_SLOTS:
         QCOMPARE(RefrescoMenus::shared().firma(), editor->firmaMenus());
 
         EditorNativo otro(GuardadoLocal::nuevo(QString(), "Otra firma"));
+        Areas::registrar(otro.control(), otro.sesion());
         otro.show();
         QTRY_VERIFY(otro.editor());
         QCOMPARE(otro.firmaMenus(), editor->firmaMenus());
@@ -309,6 +317,7 @@ private Q_SLOTS:
 
         QSignalSpy cambios(&llave, &LlaveControlEditor::controlCambiado);
         auto otro = std::make_unique<EditorNativo>(GuardadoLocal::nuevo(QString(), "Otra llave"));
+        Areas::registrar(otro->control(), otro->sesion());
         otro->show();
         otro->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(otro.get()));
@@ -340,6 +349,7 @@ private Q_SLOTS:
         auto restaurar = qScopeGuard([&] { QApplication::setPalette(antes); });
 
         EditorNativo cargando(GuardadoLocal::nuevo(QString(), "Lienzo"));
+        Areas::registrar(cargando.control(), cargando.sesion());
         QWidget *pantalla = hijo(cargando, "cargando");
         QVERIFY(pantalla->autoFillBackground());
         QCOMPARE(pantalla->palette().color(QPalette::Window), Web::colorLienzo());
@@ -366,6 +376,7 @@ private Q_SLOTS:
         const QString codigo
             = QStringLiteral("archivo:") + m_entorno.locales.filePath("no-esta.guion");
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.resize(800, 600);
         editor.control().acciones().abrir(QStringLiteral("portada"));
         QWidget *portada = hijo(editor, "portada");
@@ -418,6 +429,7 @@ private Q_SLOTS:
             {"INT. CASA - DIA"},
             {{"configuracion", QJsonObject {{"portada_html", "<div>Vieja</div>"}}}});
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.resize(1000, 900);
         editor.show();
         QVERIFY(QTest::qWaitForWindowActive(&editor));

@@ -4,13 +4,15 @@
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
-#include "ventana/AccionesEditor.h"
+#include "aplicacion/Areas.h"
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
 #include "editor/PreferenciasEditor.h"
 #include "texto/Paginacion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/PreferenciasEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -149,6 +151,7 @@ private Q_SLOTS:
         EditorNativo *primero = VentanaDePrueba::abrir(ventana, "Una");
         QVERIFY(primero);
         EditorNativo segundo(GuardadoLocal::nuevo(QString(), "Otra"));
+        Areas::registrar(segundo.control(), segundo.sesion());
         segundo.show();
         QTRY_VERIFY(segundo.editor());
         const QStringList todas {"barraNegra", "barraHerramientas", "barraDuracion"};

@@ -7,8 +7,7 @@
 #include "almacen/ErrorArchivo.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -16,8 +15,11 @@
 #include "editor/HistorialFoco.h"
 #include "menus/VistaAtajos.h"
 #include "servicio/ErrorAPI.h"
+#include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -319,8 +321,10 @@ QList<Fila> tabla()
 bool conPruebaPropia(const QString &nombre)
 {
     static const QStringList nombres {
-        QStringLiteral("nuevoGuion"),    QStringLiteral("imprimir"),
-        QStringLiteral("dialogoDual"),   QStringLiteral("deshacer"),
+        QStringLiteral("nuevoGuion"),
+        QStringLiteral("imprimir"),
+        QStringLiteral("dialogoDual"),
+        QStringLiteral("deshacer"),
         QStringLiteral("rehacer"), // undo and redo: deshacer() below
         QStringLiteral("modoEnfoque"), // focus mode: tst_ModoEnfoque
         QStringLiteral("sprint"), // writing sprints: tst_VistasSprint
@@ -328,8 +332,10 @@ bool conPruebaPropia(const QString &nombre)
         QStringLiteral("agendarStrips"), // scheduling: tst_AgendaDesdeElMenu
         QStringLiteral("corvalis"), // the consultant's panel: tst_PanelCorvalis
         // The assistant's sheets, on the stand-in: tst_HojasNexvia, tst_VistaRevisionIa
-        QStringLiteral("desglosarIa"),   QStringLiteral("revisarDesgloseIa"),
-        QStringLiteral("sugerenciasIa"), QStringLiteral("traducir"),
+        QStringLiteral("desglosarIa"),
+        QStringLiteral("revisarDesgloseIa"),
+        QStringLiteral("sugerenciasIa"),
+        QStringLiteral("traducir"),
     };
     // The File actions (tst_ArchivoGuion) and the exports (tst_Exportar, tst_PdfGuion).
     return nombres.contains(nombre) || nombre.startsWith(u"archivo.")
@@ -414,6 +420,7 @@ private Q_SLOTS:
             return std::optional<QString>(QStringLiteral("7"));
         });
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         QVERIFY(abrirConEscena(editor));
         ControlEditor &control = editor.control();
         Lector lector {editor};
@@ -444,6 +451,8 @@ private Q_SLOTS:
     void laTablaCubreLasAccionesDisponibles()
     {
         ControlEditor control;
+        SesionGuion sesion(QStringLiteral("archivo:/tmp/no-existe.guion"));
+        Areas::registrar(control, sesion);
         AccionesEditor generales;
         EjecutarMenu::registrarGenerales(generales, {});
         QStringList disponibles;
@@ -475,6 +484,7 @@ private Q_SLOTS:
     void sinEditorSoloCambianLosAjustesGenerales()
     {
         EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+        Areas::registrar(editor.control(), editor.sesion());
         QVERIFY(abrirConEscena(editor));
         QVERIFY(!QApplication::focusWidget()
                 || !qobject_cast<QLineEdit *>(QApplication::focusWidget()));
@@ -554,6 +564,7 @@ void tst_EjecutarMenu::deshacer()
 {
     QFETCH(bool, enHoja);
     EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    Areas::registrar(editor.control(), editor.sesion());
     editor.resize(1100, 800);
     editor.show();
     editor.activateWindow();
@@ -648,6 +659,7 @@ void tst_EjecutarMenu::modoNoche()
     if (imprimiendo) {
         editor = std::make_unique<EditorNativo>(
             GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+        Areas::registrar(editor->control(), editor->sesion());
         QVERIFY(abrirConEscena(*editor));
         editor->editor()->vista().ponerModoPintura({true, false});
         control = &editor->control();
@@ -785,6 +797,7 @@ void tst_EjecutarMenu::notasVisibles()
     QFETCH(bool, falla);
     const QString codigo = m_entorno.crearGuion(escena);
     EditorNativo editor(codigo);
+    Areas::registrar(editor.control(), editor.sesion());
     editor.show();
     QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
     QVERIFY(editor.sesion().configuracion().notasVisibles);
@@ -838,6 +851,7 @@ void tst_EjecutarMenu::modoRevision()
     QFETCH(bool, hoja);
     const QString codigo = m_entorno.crearGuion(escena, revision);
     EditorNativo editor(codigo);
+    Areas::registrar(editor.control(), editor.sesion());
     editor.show();
     QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
     const QString ruta = E::ruta(codigo, "/modo-revision");
@@ -858,6 +872,7 @@ void tst_EjecutarMenu::modoRevision()
 void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
 {
     EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    Areas::registrar(editor.control(), editor.sesion());
     QVERIFY(abrirConEscena(editor));
     ControlEditor &control = editor.control();
 
@@ -884,6 +899,7 @@ void tst_EjecutarMenu::atajosAbreLaHojaYEscapeLaCierra()
 void tst_EjecutarMenu::imprimirAbreElDialogoSobreLaVentana()
 {
     EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    Areas::registrar(editor.control(), editor.sesion());
     QVERIFY(abrirConEscena(editor));
 
     ejecutar("imprimir", &editor.control());
@@ -905,6 +921,7 @@ void tst_EjecutarMenu::dialogoDual()
 {
     EscritorioPrueba escritorio;
     EditorNativo editor(GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+    Areas::registrar(editor.control(), editor.sesion());
     QVERIFY(abrirConEscena(editor));
     ControlEditor &control = editor.control();
     VistaGuion &vista = editor.editor()->vista();

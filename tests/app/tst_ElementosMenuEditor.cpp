@@ -1,12 +1,13 @@
 #include "menus/ElementosMenuEditor.h"
 
+#include "aplicacion/Areas.h"
 #include "aplicacion/RefrescoMenus.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -64,9 +65,15 @@ Contexto conControl(bool esDueno = true)
 }
 
 const QStringList delServicio {
-    u"Estructuras narrativas…"_s, u"Sprint de escritura…"_s,      u"Compartir…"_s,
-    u"Modo revisión"_s,           u"Ver revisiones anteriores"_s, u"Corvalis"_s,
-    u"Traducir guion"_s,          u"Locaciones…"_s,               u"Desglosar automáticamente"_s,
+    u"Estructuras narrativas…"_s,
+    u"Sprint de escritura…"_s,
+    u"Compartir…"_s,
+    u"Modo revisión"_s,
+    u"Ver revisiones anteriores"_s,
+    u"Corvalis"_s,
+    u"Traducir guion"_s,
+    u"Locaciones…"_s,
+    u"Desglosar automáticamente"_s,
     u"Revisar desglose"_s,
 };
 
@@ -357,6 +364,8 @@ private Q_SLOTS:
         auto *elementosMenu = new ElementosMenuEditor(menu, elementos, &generales);
         QAction *item = menu.actions().first();
         ControlEditor control;
+        SesionGuion sesion(u"archivo:/tmp/no-existe.guion"_s);
+        Areas::registrar(control, sesion);
         if (!motivo.isEmpty())
             control.acciones().ponerMotivo(nombre, motivo);
         elementosMenu->setControl(&control);

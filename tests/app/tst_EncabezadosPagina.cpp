@@ -4,13 +4,14 @@
 #include "GuionImpreso.h"
 
 #include "ajustes/VistaEncabezados.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -326,6 +327,7 @@ private Q_SLOTS:
         QVERIFY(!codigo.isEmpty());
         const QString ruta = codigo.mid(QStringLiteral("archivo:").size());
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1000, 700);
         m_editor->show();
         QVERIFY(QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000));

@@ -6,6 +6,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "escenas/IndiceEscenas.h"
@@ -103,6 +104,7 @@ class tst_EstadisticasNucleo : public QObject
     ControlEditor *abrir(const QString &codigo, qsizetype minimo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1100, 750);
         m_editor->show();
         const auto conFilas = [this, minimo] {

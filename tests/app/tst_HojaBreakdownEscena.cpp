@@ -1,5 +1,6 @@
 #include "desglose/HojaBreakdownEscena.h"
 
+#include "aplicacion/Areas.h"
 #include "ventana/AccionesEditor.h"
 
 #include "EntornoSesion.h"
@@ -9,8 +10,8 @@
 #include "desglose/ElementosHoja.h"
 #include "desglose/SelectorUnidad.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/EditorNativo.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -78,6 +79,7 @@ class tst_HojaBreakdownEscena : public QObject
             m_entorno.servicio.gancho("POST", E::ruta(m_codigo, "/disponibilidad"),
                                       QJsonObject {{"disponibilidad", disponibilidad}});
         m_editor = std::make_unique<EditorNativo>(m_codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1200, 900);
         m_editor->show();
         if (!QTest::qWaitForWindowExposed(m_editor.get()))
@@ -380,6 +382,7 @@ private Q_SLOTS:
         E::abrir(codigo)->cerrar();
         Cuenta::shared().setToken(m_entorno.ana.token);
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->show();
         QVERIFY(QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000));
         QVERIFY(sesion().soloLectura());

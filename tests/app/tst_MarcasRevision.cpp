@@ -3,8 +3,7 @@
 #include "EntornoSesion.h"
 #include "Tareas.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -12,6 +11,8 @@
 #include "texto/DisposicionGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -114,6 +115,7 @@ class tst_MarcasRevision : public QObject
     EditorTexto *abrir(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1100, 800);
         m_editor->show();
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))

@@ -2,10 +2,11 @@
 
 #include "EntornoSesion.h"
 
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "menus/ElementosMenuEditor.h"
 #include "editor/EditorTexto.h"
+#include "menus/ElementosMenuEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         MenuDelEditor proyecto(3, {});
         QCOMPARE(proyecto.title(), u"Proyecto");
         proyecto.setControl(&editor.control());

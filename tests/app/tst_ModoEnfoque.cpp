@@ -2,17 +2,18 @@
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "ventana/AccionesEditor.h"
+#include "aplicacion/Areas.h"
 #include "editor/AvisoEnfoque.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "ventana/OpcionesEnfoque.h"
-#include "ventana/PrefsEnfoque.h"
+#include "editor/EditorTexto.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/ElementoMenuEditor.h"
 #include "texto/DisposicionGuion.h"
-#include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/OpcionesEnfoque.h"
+#include "ventana/PrefsEnfoque.h"
 
 #include "RegistroPruebas.h"
 
@@ -85,6 +86,7 @@ class tst_ModoEnfoque : public QObject
     {
         auto editor = std::make_unique<EditorNativo>(
             GuardadoLocal::nuevo(QString(), QStringLiteral("Casa")));
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1100, 800);
         editor->show();
         editor->activateWindow();

@@ -2,16 +2,17 @@
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "editor/EditorTexto.h"
 #include "notas/EditorNota.h"
 #include "desglose/Notas.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
-#include "editor/EditorTexto.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -51,6 +52,7 @@ class tst_NotasGuion : public QObject
     std::unique_ptr<EditorNativo> abrirEditor(const QString &codigo)
     {
         auto editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1400, 700);
         editor->show();
         if (!QTest::qWaitFor([&editor] { return editor->editor() != nullptr; }, 10000))

@@ -3,14 +3,15 @@
 #include "EntornoSesion.h"
 #include "VentanaDePrueba.h"
 
-#include "ventana/AccionesEditor.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "ventana/PreferenciasEditor.h"
 #include "escenas/DetalleEscena.h"
 #include "escenas/TablaEscenas.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/PreferenciasEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -119,6 +120,7 @@ class tst_PanelIndiceEscenas : public QObject
                                    .value("codigo")
                                    .toString();
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1400, 900);
         m_editor->show();
         if (!QTest::qWaitForWindowExposed(m_editor.get()))
@@ -593,6 +595,7 @@ private Q_SLOTS:
         Cuenta::shared().setToken(m_entorno.ana.token);
 
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1400, 900);
         m_editor->show();
         QVERIFY(QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 20000));

@@ -3,13 +3,14 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "ventana/AccionesEditor.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "notas/AvisoRevision.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -104,6 +105,7 @@ class tst_PanelRevisiones : public QObject
     PanelRevisiones *abrir()
     {
         m_editor = std::make_unique<EditorNativo>(m_codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1200, 800);
         m_editor->show();
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))
@@ -304,6 +306,7 @@ private Q_SLOTS:
         QFETCH(bool, vigente);
         m_codigo = m_entorno.crearGuion(actuales, {{"revisionBloqueada", bloqueada}});
         m_editor = std::make_unique<EditorNativo>(m_codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->show();
         QTRY_VERIFY_WITH_TIMEOUT(m_editor->editor(), 10000);
 
@@ -325,6 +328,7 @@ private Q_SLOTS:
         m_codigo = m_entorno.crearGuion(
             actuales, {{"revisionBloqueada", QJsonObject {{"vigente", "archivo:/etc/hosts"}}}});
         m_editor = std::make_unique<EditorNativo>(m_codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->show();
         QTRY_VERIFY_WITH_TIMEOUT(m_editor->editor(), 10000);
         QTRY_VERIFY(boton(*aviso(), "abrirVigente")->isVisible());

@@ -2,10 +2,11 @@
 
 #include "EntornoSesion.h"
 
-#include "almacen/Biblioteca.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "inicio/Biblioteca.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
@@ -218,6 +219,7 @@ private Q_SLOTS:
                                    .value("codigo")
                                    .toString();
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.show();
         QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
         VistaGuion &vista = editor.editor()->vista();
@@ -247,6 +249,7 @@ private Q_SLOTS:
         nuevo(5).guardar(codigo);
         const QVariant antes = QSettings().value(u"resumenesGuion"_s);
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.show();
         QTRY_COMPARE(editor.sesion().estado().caso, SesionGuion::Estado::Caso::error);
 

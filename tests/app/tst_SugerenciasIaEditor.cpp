@@ -1,6 +1,7 @@
 // The assistant's pending suggestions in the editor window of a cloud script, on a real session
 // against the stand-in service: their underlines in the script's category colours, and the
 // suggestion's menu under a right click.
+#include "aplicacion/Areas.h"
 #include "asistente/Nexvia.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -128,6 +129,7 @@ class tst_SugerenciasIaEditor : public QObject
             "POST", u"agenda"_s,
             QJsonObject {{"codigo", m_codigo}, {"consentido", true}, {"estado", conSugerencia()}});
         auto editor = std::make_unique<EditorNativo>(m_codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         if (!VentanaDePrueba::enfocarTexto(*editor))
             return nullptr;
         if (!QTest::qWaitFor(
@@ -237,6 +239,7 @@ private Q_SLOTS:
     void unGuionLocalNoInstalaNada()
     {
         EditorNativo editor(GuardadoLocal::nuevo(QString(), u"Local"_s));
+        Areas::registrar(editor.control(), editor.sesion());
         QVERIFY(VentanaDePrueba::enfocarTexto(editor));
         QVERIFY(!editor.editor()->vista().asistente);
         QVERIFY(!editor.editor()->marcasAsistente);

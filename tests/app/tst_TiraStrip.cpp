@@ -2,15 +2,16 @@
 
 #include "EntornoSesion.h"
 
+#include "aplicacion/Areas.h"
 #include "calendario/FranjaGrupo.h"
-#include "ventana/AccionesEditor.h"
 #include "produccion/CalendarioRodaje.h"
+#include "ventana/AccionesEditor.h"
 
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/EditorNativo.h"
 #include "tiras/VistaStripboard.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -74,6 +75,7 @@ class tst_TiraStrip : public QObject
     bool abrirEditor(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1200, 900);
         m_editor->show();
         if (!QTest::qWaitForWindowExposed(m_editor.get()))

@@ -6,17 +6,18 @@
 #include "ajustes/PozoColor.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
-#include "ventana/OpcionesEnfoque.h"
 #include "menus/EjecutarMenu.h"
 #include "produccion/DayOutOfDays.h"
 #include "produccion/Desglose.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/OpcionesEnfoque.h"
 
 #include "RegistroPruebas.h"
 
@@ -107,6 +108,7 @@ class tst_VistaConfiguracion : public QObject
     bool abrirEditor(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1000, 700);
         m_editor->show();
         return QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000);

@@ -3,11 +3,12 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -77,6 +78,7 @@ class tst_VistaEncabezados : public QObject
     VistaEncabezados *abrir(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1000, 700);
         m_editor->show();
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))

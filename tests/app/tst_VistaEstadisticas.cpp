@@ -9,11 +9,10 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -22,6 +21,8 @@
 #include "estadisticas/GrafoInteracciones.h"
 #include "estadisticas/SeccionesEstadisticas.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -156,6 +157,7 @@ class tst_VistaEstadisticas : public QObject
     VistaEstadisticas *abrirHoja(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1100, 750);
         m_editor->show();
         const auto conFilas = [this] {

@@ -7,8 +7,7 @@
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/BarraDuracion.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -17,6 +16,8 @@
 #include "estadisticas/PistaDuracion.h"
 #include "menus/MenuDelEditor.h"
 #include "sesion/BibliotecaEstructuras.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -86,6 +87,7 @@ class tst_VistaEstructuras : public QObject
     std::unique_ptr<EditorNativo> abrirEditor(const QString &codigo)
     {
         auto editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1400, 800);
         editor->show();
         if (!QTest::qWaitFor([&editor] { return editor->editor() != nullptr; }, 10000))
@@ -577,6 +579,7 @@ private Q_SLOTS:
 
         // A local script offers the entry disabled.
         EditorNativo local(GuardadoLocal::nuevo(QString(), u"Local"_s));
+        Areas::registrar(local.control(), local.sesion());
         local.show();
         QTRY_VERIFY_WITH_TIMEOUT(local.editor(), 10000);
         formato.setControl(&local.control());

@@ -3,10 +3,11 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "menus/EjecutarMenu.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -57,6 +58,7 @@ class tst_VistaMarcaAgua : public QObject
     VistaMarcaAgua *abrir(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1000, 700);
         m_editor->show();
         if (!QTest::qWaitFor([this] { return m_editor->editor() != nullptr; }, 10000))

@@ -8,8 +8,7 @@
 
 #include "almacen/FotosLocales.h"
 #include "almacen/Navegacion.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "personajes/AvatarPersonaje.h"
@@ -17,6 +16,8 @@
 #include "personajes/ListaPersonajes.h"
 #include "personajes/VistaCompararPresencia.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -119,6 +120,7 @@ class tst_VistaPersonajes : public QObject
     VistaPersonajes *abrirHoja(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1100, 750);
         m_editor->show();
         // The window is opened once the editor gives scene rows, as a user's command comes.

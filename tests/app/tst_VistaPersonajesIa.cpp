@@ -8,14 +8,15 @@
 #include "GuionNotacion.h"
 
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/Nexvia.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -78,6 +79,7 @@ class tst_VistaPersonajesIa : public QObject
     VistaPersonajes *abrirEditor(const QString &codigo, bool nube = true)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1100, 750);
         m_editor->show();
         const auto listo = [this] {

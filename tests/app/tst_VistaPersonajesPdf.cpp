@@ -8,10 +8,11 @@
 #include "GuionNotacion.h"
 
 #include "almacen/Navegacion.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "aplicacion/Areas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -88,6 +89,7 @@ class tst_VistaPersonajesPdf : public QObject
     VistaPersonajes *abrir(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1100, 750);
         m_editor->show();
         const auto conFilas = [this] {

@@ -7,15 +7,16 @@
 #include "GuionNotacion.h"
 
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "comun/Grafemas.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "personajes/CampoFicha.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -139,6 +140,7 @@ class tst_VistaPersonajesSecciones : public QObject
     VistaPersonajes *abrirEditor(const QString &codigo)
     {
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(1100, 750);
         m_editor->show();
         const auto conFilas = [this] {

@@ -3,13 +3,14 @@
 // breakdown, and the reports the service receives, in order.
 #include "asistente/VistaSugerenciasIa.h"
 
+#include "aplicacion/Areas.h"
 #include "asistente/Nexvia.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "produccion/Desglose.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "EntornoSesion.h"
 #include "Modales.h"
@@ -372,6 +373,7 @@ private Q_SLOTS:
                         QJsonObject {{"id", "x2"}, {"elementoId", "a2"}, {"nota", "<b>Ojo</b>"}},
                         QJsonObject {{"id", "x3"}, {"elementoId", "a1"}}})}});
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.show();
         QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
         SesionGuion &sesion = editor.sesion();
@@ -409,6 +411,7 @@ private Q_SLOTS:
         const QString codigo = crear(
             {{"revision", revision({}, {QJsonObject {{"id", "x1"}, {"elementoId", "a2"}}})}});
         EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
         editor.show();
         QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(editor.sesion().nexvia().revision(), 10000);

@@ -7,17 +7,18 @@
 #include "LimiteTamano.h"
 #include "PdfPrueba.h"
 
+#include "aplicacion/Areas.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "ventana/TamanoHoja.h"
 #include "impresion/PdfReporte.h"
 #include "menus/EjecutarMenu.h"
 #include "tiras/ColumnaTiras.h"
 #include "tiras/ExportarStripboard.h"
 #include "tiras/TiraStrip.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/TamanoHoja.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -129,6 +130,7 @@ class tst_VistaStripboard : public QObject
                                    .value("codigo")
                                    .toString();
         m_editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(m_editor->control(), m_editor->sesion());
         m_editor->resize(m_ventana);
         m_editor->show();
         if (!QTest::qWaitForWindowExposed(m_editor.get()))

@@ -4,19 +4,20 @@
 #include "EscritorioPrueba.h"
 
 #include "almacen/Navegacion.h"
+#include "aplicacion/Areas.h"
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "ventana/PrefsEnfoque.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/RelojSprint.h"
 #include "escritura/TarjetaSprint.h"
 #include "menus/EjecutarMenu.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/PrefsEnfoque.h"
 
 #include "RegistroPruebas.h"
 
@@ -71,6 +72,7 @@ class tst_VistasSprint : public QObject
             QJsonObject {{"usuario", m_entorno.ana.id}, {"hoy", QJsonObject {{"activa", true}}}});
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Ana entra."});
         auto editor = std::make_unique<EditorNativo>(codigo);
+        Areas::registrar(editor->control(), editor->sesion());
         editor->resize(1100, 800);
         editor->show();
         if (!QTest::qWaitForWindowActive(editor.get()))
