@@ -1,6 +1,6 @@
 #include "Guion120.h"
-#include "asistente/DesgloseIa.h"
 #include "produccion/Desglose.h"
+#include "sesion/DesgloseIa.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 #include "GeneradorAgenda.h"
 #include "produccion/ProduccionGuion.h"
 
-#include "asistente/Nexvia.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "produccion/Disponibilidad.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>

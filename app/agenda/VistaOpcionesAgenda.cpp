@@ -2,9 +2,9 @@
 
 #include "agenda/GeneradorAgenda.h"
 #include "asistente/AvisoConsentimiento.h"
-#include "asistente/Nexvia.h"
 #include "produccion/Desglose.h"
 #include "produccion/ProduccionGuion.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QButtonGroup>

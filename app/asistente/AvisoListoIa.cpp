@@ -1,7 +1,7 @@
 #include "AvisoListoIa.h"
 
-#include "asistente/Nexvia.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Nexvia.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,8 @@
 #include "AvisoTraduccion.h"
 
-#include "asistente/Nexvia.h"
 #include "asistente/PiezasHojaIa.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Nexvia.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "HojasNexvia.h"
 
-#include "asistente/Nexvia.h"
 #include "asistente/VistaDesglosarIa.h"
 #include "asistente/VistaNotasTraduccion.h"
 #include "asistente/VistaSugerenciasIa.h"
 #include "asistente/VistaTraducir.h"
 #include "produccion/FilaEscena.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"

@@ -1,7 +1,7 @@
 #include "PastillasNexvia.h"
 
-#include "asistente/Nexvia.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Nexvia.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>

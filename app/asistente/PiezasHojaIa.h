@@ -5,7 +5,7 @@
 // (plain-text labels, buttons that never take Return by focus, lists that scroll) and how
 // suggestions are counted and grouped.
 
-#include "asistente/DesgloseIa.h"
+#include "sesion/DesgloseIa.h"
 
 #include <QCoreApplication>
 #include <QFont>

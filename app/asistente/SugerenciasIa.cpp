@@ -1,8 +1,8 @@
 #include "SugerenciasIa.h"
 
-#include "asistente/DesgloseIa.h"
-#include "asistente/Nexvia.h"
 #include "editor/EditorTexto.h"
+#include "sesion/DesgloseIa.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 namespace {

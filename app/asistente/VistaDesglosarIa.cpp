@@ -1,9 +1,9 @@
 #include "VistaDesglosarIa.h"
 
 #include "asistente/AvisoConsentimiento.h"
-#include "asistente/Nexvia.h"
 #include "comun/Error.h"
 #include "plataforma/Avisos.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QAbstractButton>

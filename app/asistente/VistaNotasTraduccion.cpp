@@ -1,6 +1,6 @@
 #include "VistaNotasTraduccion.h"
 
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

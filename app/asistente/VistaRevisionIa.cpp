@@ -1,11 +1,11 @@
 // The review sheet's corrections, findings and script-days tabs.
 #include "asistente/VistaSugerenciasIa.h"
 
-#include "asistente/DesgloseIa.h"
-#include "asistente/Nexvia.h"
 #include "asistente/PiezasHojaIa.h"
 #include "plataforma/Avisos.h"
 #include "produccion/Desglose.h"
+#include "sesion/DesgloseIa.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "VistaSugerenciasIa.h"
 
-#include "asistente/DesgloseIa.h"
-#include "asistente/Nexvia.h"
 #include "asistente/PiezasHojaIa.h"
 #include "comun/Error.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Iconos.h"
 #include "produccion/Desglose.h"
+#include "sesion/DesgloseIa.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 

@@ -2,10 +2,10 @@
 // moving, rejecting, accepting, renaming and merging them.
 #include "asistente/VistaSugerenciasIa.h"
 
-#include "asistente/DesgloseIa.h"
-#include "asistente/Nexvia.h"
 #include "asistente/PiezasHojaIa.h"
 #include "produccion/Desglose.h"
+#include "sesion/DesgloseIa.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "VistaTraducir.h"
 
 #include "asistente/AvisoConsentimiento.h"
-#include "asistente/Nexvia.h"
 #include "asistente/PiezasHojaIa.h"
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QComboBox>

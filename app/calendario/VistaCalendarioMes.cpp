@@ -7,9 +7,10 @@
 #include "PorAsignar.h"
 #include "TableroCalendario.h"
 #include "VistaRevisarCambio.h"
-#include "asistente/Nexvia.h"
+#include "editor/ControlEditor.h"
 #include "produccion/DatosStrip.h"
 #include "produccion/Desglose.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/VentanaEditor.h"
 

@@ -5,7 +5,7 @@
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "MensajeCV.h"
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QEasingCurve>

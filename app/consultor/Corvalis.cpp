@@ -1,11 +1,11 @@
 #include "Corvalis.h"
 
 #include "almacen/EnVivoGuion.h"
-#include "asistente/Nexvia.h"
 #include "comun/TemporizadorContinuo.h"
 #include "editor/ControlEditor.h"
 #include "modelo/NumeracionEscenas.h"
 #include "plataforma/Escritorio.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 #include "web/Web.h"

@@ -4,7 +4,6 @@
 #include "Corvalis.h"
 
 #include "almacen/EnVivoGuion.h"
-#include "asistente/Nexvia.h"
 #include "colaboracion/ErrorJS.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
@@ -12,6 +11,7 @@
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QJsonArray>

@@ -5,9 +5,9 @@
 #include "EstiloCV.h"
 #include "FlujoLayout.h"
 #include "NivelCV.h"
-#include "asistente/Nexvia.h"
 #include "comun/Grafemas.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include <QAbstractTextDocumentLayout>

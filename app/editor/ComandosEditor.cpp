@@ -1,11 +1,13 @@
 #include "ComandosEditor.h"
 
+#include "comun/Error.h"
 #include "consultor/Corvalis.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "plataforma/Escritorio.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"

@@ -1,6 +1,6 @@
 #include "EditorNativo.h"
 
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "almacen/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"

@@ -6,13 +6,13 @@
 #include "ventana/MotivosControles.h"
 
 #include "asistente/AvisoConsentimiento.h"
-#include "asistente/Nexvia.h"
 #include "comun/Error.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorIa.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/VentanaEditor.h"
 

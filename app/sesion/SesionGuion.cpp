@@ -1,7 +1,7 @@
 #include "SesionGuion.h"
 
-#include "asistente/Nexvia.h"
 #include "produccion/ProduccionGuion.h"
+#include "sesion/Nexvia.h"
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/EnVivoGuion.h"

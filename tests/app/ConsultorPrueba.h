@@ -7,12 +7,12 @@
 #include "EntornoSesion.h"
 
 #include "aplicacion/Areas.h"
-#include "asistente/Nexvia.h"
 #include "comun/Temporizador.h"
 #include "consultor/Corvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Nexvia.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 
 #include "EntornoSesion.h"
 
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

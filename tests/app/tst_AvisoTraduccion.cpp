@@ -7,8 +7,8 @@
 #include "Modales.h"
 
 #include "almacen/Navegacion.h"
-#include "asistente/Nexvia.h"
 #include "asistente/VistaNotasTraduccion.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

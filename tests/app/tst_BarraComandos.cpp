@@ -11,7 +11,7 @@
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
@@ -20,6 +20,7 @@
 #include "inicio/AjustesInicio.h"
 #include "menus/Comandos.h"
 #include "notas/VistaExportarNotas.h"
+#include "sesion/Nexvia.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"

@@ -5,7 +5,7 @@
 
 #include "agenda/GeneradorAgenda.h"
 #include "agenda/PropuestaMostrada.h"
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

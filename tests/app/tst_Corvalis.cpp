@@ -8,10 +8,10 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Areas.h"
-#include "asistente/Nexvia.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Nexvia.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

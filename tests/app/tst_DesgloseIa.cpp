@@ -1,6 +1,6 @@
 // The assistant's suggestions read against small broken-down scripts: which still hold, where
 // the editor underlines them, and what accepting them writes into the breakdown.
-#include "asistente/DesgloseIa.h"
+#include "sesion/DesgloseIa.h"
 
 #include "DesgloseIaPrueba.h"
 

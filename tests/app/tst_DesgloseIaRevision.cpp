@@ -1,6 +1,6 @@
 // The assistant's review of an existing breakdown written into it: corrections of catalogue
 // items, and the story day of each scene with its wardrobe and make-up entries.
-#include "asistente/DesgloseIa.h"
+#include "sesion/DesgloseIa.h"
 
 #include "DesgloseIaPrueba.h"
 

@@ -5,12 +5,12 @@
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
-#include "asistente/Nexvia.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -5,8 +5,8 @@
 
 #include "ProduccionPrueba.h"
 
-#include "asistente/Nexvia.h"
 #include "produccion/Disponibilidad.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

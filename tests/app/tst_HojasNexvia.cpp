@@ -14,7 +14,6 @@
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/AvisoListoIa.h"
 #include "asistente/AvisoTraduccion.h"
-#include "asistente/Nexvia.h"
 #include "asistente/PastillasNexvia.h"
 #include "asistente/VistaDesglosarIa.h"
 #include "asistente/VistaNotasTraduccion.h"
@@ -25,6 +24,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,6 +1,6 @@
 // The assistant's consent over a real session and the stand-in service, which keeps the consent
 // per script.
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "EntornoSesion.h"
 

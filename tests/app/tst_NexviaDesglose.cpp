@@ -1,7 +1,7 @@
 // The assistant client of a cloud script over a real session, the stand-in service and relay on
 // loopback and the real collaboration core: loading its state, consent, and the breakdown jobs
 // with their poll and how they end.
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "EntornoSesion.h"
 

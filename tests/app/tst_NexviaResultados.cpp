@@ -1,7 +1,7 @@
 // The assistant client of a cloud script while the user resolves a job's results: the pending
 // count over the session's lines, and each decision changing the state at once and then telling
 // the stand-in service, whose state a full reading brings back equal.
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "EntornoSesion.h"
 

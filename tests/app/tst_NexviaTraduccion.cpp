@@ -1,7 +1,7 @@
 // The translation job of the assistant client over a real session, the stand-in service and
 // relay on loopback and the real collaboration core: the start and its flush, the poll, the
 // stop, closing the notice, opening the copy and the translator's notes.
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "EntornoSesion.h"
 #include "Modales.h"

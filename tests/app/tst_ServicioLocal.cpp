@@ -7,7 +7,6 @@
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "asistente/Nexvia.h"
 #include "consultor/Corvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
@@ -15,6 +14,7 @@
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
+#include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
 #include "RegistroPruebas.h"

@@ -2,9 +2,9 @@
 // against the stand-in service: their underlines in the script's category colours, and the
 // suggestion's menu under a right click.
 #include "aplicacion/Areas.h"
-#include "asistente/Nexvia.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Nexvia.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -7,7 +7,7 @@
 #include "Modales.h"
 
 #include "asistente/AvisoConsentimiento.h"
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

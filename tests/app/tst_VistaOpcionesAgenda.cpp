@@ -5,7 +5,7 @@
 
 #include "agenda/GeneradorAgenda.h"
 #include "asistente/AvisoConsentimiento.h"
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

@@ -4,11 +4,11 @@
 #include "asistente/VistaSugerenciasIa.h"
 
 #include "aplicacion/Areas.h"
-#include "asistente/Nexvia.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "produccion/Desglose.h"
+#include "sesion/Nexvia.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 

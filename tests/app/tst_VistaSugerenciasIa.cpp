@@ -3,8 +3,8 @@
 // moving, renaming and discarding suggestions change in the breakdown and tell the service.
 #include "asistente/VistaSugerenciasIa.h"
 
-#include "asistente/Nexvia.h"
 #include "produccion/Desglose.h"
+#include "sesion/Nexvia.h"
 #include "texto/EstiloGuion.h"
 
 #include "EntornoSesion.h"

@@ -6,7 +6,7 @@
 #include "EntornoSesion.h"
 
 #include "asistente/AvisoConsentimiento.h"
-#include "asistente/Nexvia.h"
+#include "sesion/Nexvia.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,10 +1,10 @@
 #include "Nexvia.h"
 
-#include "asistente/DesgloseIa.h"
 #include "comun/Error.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorIa.h"
+#include "sesion/DesgloseIa.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>
