@@ -1,6 +1,6 @@
 #include "consultor/BuscarCV.h"
 #include "consultor/ConversacionCV.h"
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>

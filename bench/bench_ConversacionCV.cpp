@@ -1,5 +1,5 @@
 #include "consultor/ConversacionCV.h"
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "AccionCV.h"
 
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "MomentosCV.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
+#include "sesion/Corvalis.h"
 #include "sesion/PuntoEstructura.h"
 #include "sesion/SesionGuion.h"
 

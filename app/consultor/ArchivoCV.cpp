@@ -1,9 +1,9 @@
 #include "ArchivoCV.h"
 
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
 #include "produccion/PatronesFecha.h"
+#include "sesion/Corvalis.h"
 
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>

@@ -1,9 +1,9 @@
 #include "BuscarCV.h"
 
-#include "BlancosCV.h"
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
+#include "sesion/BlancosCV.h"
+#include "sesion/Corvalis.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "CambioFichaCV.h"
 
-#include "Corvalis.h"
 #include "EstiloCV.h"
+#include "sesion/Corvalis.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>

@@ -1,9 +1,9 @@
 #include "CambiosCV.h"
 
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
+#include "sesion/Corvalis.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

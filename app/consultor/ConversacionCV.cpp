@@ -1,10 +1,10 @@
 #include "ConversacionCV.h"
 
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "MensajeCV.h"
+#include "sesion/Corvalis.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 

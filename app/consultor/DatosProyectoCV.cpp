@@ -1,12 +1,12 @@
 #include "DatosProyectoCV.h"
 
-#include "BlancosCV.h"
-#include "Corvalis.h"
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "FlujoLayout.h"
 #include "comun/Grafemas.h"
 #include "comun/Numeros.h"
+#include "sesion/BlancosCV.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,11 @@
 #include "DiagnosticoCV.h"
 
 #include "ConversacionCV.h"
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "MensajeCV.h"
 #include "TextoCV.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
-#include "texto/VistaGuion.h"
+#include "sesion/Corvalis.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -268,9 +266,8 @@ HallazgoCV::HallazgoCV(Corvalis &cv, const QJsonObject &h, QWidget *padre)
         const QString id = textoDe(escena.value(u"id"));
         fila->addWidget(new PastillaEscena(numeroEscena(escena.value(u"n")),
                                            [consultor, id] {
-                                               if (consultor && consultor->control
-                                                   && consultor->control->vista)
-                                                   consultor->control->vista->ir(id);
+                                               if (consultor && consultor->ventana())
+                                                   consultor->ventana()->ir(id);
                                            }),
                         0, Qt::AlignVCenter);
     }

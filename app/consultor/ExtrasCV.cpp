@@ -3,13 +3,13 @@
 #include "AccionCV.h"
 #include "CambioFichaCV.h"
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "DatosProyectoCV.h"
 #include "EstiloCV.h"
 #include "HitoCV.h"
 #include "RecuerdoCV.h"
 #include "VersionesCV.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

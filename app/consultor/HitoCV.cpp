@@ -1,9 +1,9 @@
 #include "HitoCV.h"
 
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "MomentosCV.h"
 #include "comun/Grafemas.h"
+#include "sesion/Corvalis.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "MemoriasCV.h"
 
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Corvalis.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

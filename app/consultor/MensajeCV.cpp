@@ -1,10 +1,10 @@
 #include "MensajeCV.h"
 
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "ExtrasCV.h"
 #include "TextoCV.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

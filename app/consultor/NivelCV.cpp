@@ -1,10 +1,10 @@
 #include "NivelCV.h"
 
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "ventana/DeslizadorAmbar.h"
 #include "plataforma/Emergente.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Corvalis.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -4,12 +4,12 @@
 #include "BuscarCV.h"
 #include "CambiosCV.h"
 #include "ConversacionCV.h"
-#include "Corvalis.h"
 #include "EncabezadoCV.h"
 #include "MemoriasCV.h"
 #include "RedactarCV.h"
 #include "TemporadaCV.h"
 #include "VistaFichaCorvalis.h"
+#include "sesion/Corvalis.h"
 #include "ventana/AnfitrionHojas.h"
 #include "sesion/SesionGuion.h"
 

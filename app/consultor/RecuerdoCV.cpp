@@ -1,9 +1,9 @@
 #include "RecuerdoCV.h"
 
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Corvalis.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>

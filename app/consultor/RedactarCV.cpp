@@ -1,12 +1,12 @@
 #include "RedactarCV.h"
 
-#include "BlancosCV.h"
 #include "ComponentesCV.h"
 #include "EstiloCV.h"
 #include "FlujoLayout.h"
 #include "NivelCV.h"
 #include "comun/Grafemas.h"
 #include "plataforma/Iconos.h"
+#include "sesion/BlancosCV.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 

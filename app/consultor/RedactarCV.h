@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvalis.h"
+#include "sesion/Corvalis.h"
 
 #include <QJsonObject>
 #include <QList>

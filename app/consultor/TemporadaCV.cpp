@@ -1,12 +1,10 @@
 #include "TemporadaCV.h"
 
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "TextoCV.h"
-#include "editor/ControlEditor.h"
-#include "texto/VistaGuion.h"
+#include "sesion/Corvalis.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -440,9 +438,8 @@ QWidget *TemporadaCV::hallazgo(const QJsonObject &h)
         const QString id = textoDe(escena.value(u"id"));
         arriba->addWidget(new PastillaEscena(HallazgoCV::numeroEscena(escena.value(u"n")),
                                              [consultor, id] {
-                                                 if (consultor && consultor->control
-                                                     && consultor->control->vista)
-                                                     consultor->control->vista->ir(id);
+                                                 if (consultor && consultor->ventana())
+                                                     consultor->ventana()->ir(id);
                                              }),
                           0, Qt::AlignVCenter);
     }

@@ -1,9 +1,9 @@
 #include "VersionesCV.h"
 
 #include "ComponentesCV.h"
-#include "Corvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "VistaFichaCorvalis.h"
 
-#include "Corvalis.h"
+#include "sesion/Corvalis.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/ControlEditor.h"
 #include "locaciones/VistaLocaciones.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/AccionesEditor.h"
@@ -62,13 +63,6 @@ void registrar(VentanaEditor &control, SesionGuion &sesion)
                     QCoreApplication::translate("HojasProyecto", "Elementos del proyecto"), padre);
             return new VistaElementos(*sesionDebil, controlDebil.data(), padre);
         });
-    anfitrion.hoja(acciones.hoja(QStringLiteral("locaciones")),
-                   [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
-                       if (!sesionDebil)
-                           return new HojaPendiente(
-                               QCoreApplication::translate("HojasProyecto", "Locaciones"), padre);
-                       return new VistaLocaciones(*sesionDebil, controlDebil.data(), padre);
-                   });
 }
 
 } // namespace HojasDesglose

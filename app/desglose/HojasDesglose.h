@@ -4,7 +4,7 @@ class VentanaEditor;
 class SesionGuion;
 
 // The breakdown sheets of an editor window: adding and editing an element, a scene's
-// breakdown sheet, the project's elements and its locations.
+// breakdown sheet and the project's elements.
 namespace HojasDesglose {
 
 // Registers these sheets with the window's sheet host; each follows its sheet action in the

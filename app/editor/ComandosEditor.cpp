@@ -1,12 +1,12 @@
 #include "ComandosEditor.h"
 
 #include "comun/Error.h"
-#include "consultor/Corvalis.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "escritura/LecturaVozAlta.h"
 #include "plataforma/Escritorio.h"
+#include "sesion/Corvalis.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -100,9 +100,11 @@ void registrarVista(ControlEditor &c)
 // The consultant's panel: open, it closes; closed, it opens without a passage.
 void registrarConsultor(ControlEditor &c)
 {
-    Corvalis *corvalis = c.corvalis;
-    c.acciones().comando(QStringLiteral("corvalis"), [&c, corvalis] {
+    c.acciones().comando(QStringLiteral("corvalis"), [&c] {
         SesionGuion *sesion = c.sesion;
+        Corvalis *corvalis = c.corvalis();
+        if (!corvalis)
+            return;
         if (corvalis->abierto)
             corvalis->cerrar();
         // A local script never leaves the machine: its menu entry is disabled, and so is this.

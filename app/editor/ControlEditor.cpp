@@ -9,7 +9,6 @@
 #include "comun/Error.h"
 #include "comun/Numeros.h"
 #include "comun/ValorAjuste.h"
-#include "consultor/Corvalis.h"
 #include "editor/ComandosEditor.h"
 #include "editor/HistorialFoco.h"
 #include "escenas/IndiceEscenas.h"
@@ -17,6 +16,7 @@
 #include "escritura/LecturaVozAlta.h"
 #include "modelo/NumeracionEscenas.h"
 #include "plataforma/Escritorio.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
@@ -89,7 +89,6 @@ ControlEditor::ControlEditor(QObject *padre)
     : VentanaEditor(padre)
     , busqueda(new Busqueda(this))
     , lectura(new LecturaVozAlta(this))
-    , corvalis(new Corvalis(this))
 {
     corrector = new CorrectorGuion(this);
     m_acciones = new AccionesEditor(this);
@@ -129,6 +128,11 @@ AnfitrionHojas *ControlEditor::anfitrionHojas() const
 void ControlEditor::ponerAnfitrionHojas(AnfitrionHojas *anfitrion)
 {
     m_anfitrion = anfitrion;
+}
+
+Corvalis *ControlEditor::corvalis() const
+{
+    return sesion ? &sesion->corvalis() : nullptr;
 }
 
 void ControlEditor::ponerLectorRenglon(LectorRenglon lector)

@@ -132,8 +132,8 @@ public:
     Busqueda *busqueda = nullptr;
     // The window's read-aloud engine, for its whole life.
     LecturaVozAlta *const lectura;
-    // The window's AI consultant, for its whole life.
-    Corvalis *const corvalis;
+    // The script's AI consultant (the session's); none without a session.
+    Corvalis *corvalis() const;
 
     // The window's commands, its sheets and panels among them: a sheet or panel is open while its
     // checkable action is checked ("calendario", "panelNotas", ...). The scene index is the panel

@@ -4,7 +4,7 @@
 #include "ControlEditor.h"
 
 #include "comun/Grafemas.h"
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
@@ -212,5 +212,6 @@ QList<QAction *> ControlEditor::accionesConsultor(const QString &seleccion, bool
 
 void ControlEditor::reescribirCorvalis(const QString &modo, const QJsonObject &pasaje)
 {
-    corvalis->reescribir(modo, pasaje);
+    if (Corvalis *cv = corvalis())
+        cv->reescribir(modo, pasaje);
 }

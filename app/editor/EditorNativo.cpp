@@ -5,13 +5,14 @@
 #include "almacen/Navegacion.h"
 #include "aplicacion/RefrescoMenus.h"
 #include "comun/ValorAjuste.h"
-#include "consultor/Corvalis.h"
+#include "consultor/ControlCorvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
 #include "editor/LlaveControlEditor.h"
 #include "escritura/EscrituraGuion.h"
 #include "impresion/EditorPortada.h"
 #include "plataforma/ColoresWeb.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
@@ -156,8 +157,8 @@ EditorNativo::EditorNativo(const QString &codigo, QWidget *padre)
     });
     // "Preguntar al Corvalis" opens the consultant with the selected passage.
     connect(m_control, &ControlEditor::preguntaCorvalisPedida, this,
-            [corvalis = m_control->corvalis](const QString &texto,
-                                             const std::optional<QString> &escenaId) {
+            [corvalis = &m_sesion->corvalis()](const QString &texto,
+                                               const std::optional<QString> &escenaId) {
                 corvalis->abrir(Corvalis::Seleccion {texto, escenaId});
             });
     // "Reescribir", "Desarrollar" and "Condensar" prepare the consultant's rewrite.
@@ -292,10 +293,10 @@ QCoro::Task<> EditorNativo::tareaCodigo()
     // A run for a new code makes the one before it stop after its next wait.
     const quint64 generacion = ++m_generacionCodigo;
     QPointer<EditorNativo> yo(this);
-    // The consultant reaches the script and the window through these, local script or not.
-    Corvalis *corvalis = m_control->corvalis;
-    corvalis->sesion = m_sesion;
-    corvalis->control = m_control;
+    // The consultant reaches the window through its panel controller, local script or not.
+    Corvalis *corvalis = &m_sesion->corvalis();
+    if (!m_control->findChild<ControlCorvalis *>(QString(), Qt::FindDirectChildrenOnly))
+        new ControlCorvalis(*corvalis, *m_control, m_control);
     // A local script has no sharing, assistant or consultant state to load.
     if (m_sesion->esLocal())
         co_return;

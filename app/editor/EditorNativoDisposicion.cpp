@@ -3,12 +3,12 @@
 
 #include "EditorNativo.h"
 
-#include "ajustes/HojasAjustes.h"
 #include "asistente/AvisoListoIa.h"
 #include "asistente/AvisoTraduccion.h"
 #include "asistente/PastillasNexvia.h"
 #include "asistente/SugerenciasIa.h"
-#include "consultor/Corvalis.h"
+#include "calendario/HojasCalendario.h"
+#include "sesion/Corvalis.h"
 #include "consultor/PanelCorvalis.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
@@ -27,11 +27,15 @@
 #include "escritura/PanelLectura.h"
 #include "escritura/RelojSprint.h"
 #include "escritura/SprintFlotante.h"
+#include "estadisticas/HojasEstadisticas.h"
+#include "impresion/HojasImpresion.h"
+#include "menus/VistaAtajos.h"
 #include "notas/AvisoRevision.h"
-#include "notas/HojasAlmacen.h"
-#include "notas/HojasNotas.h"
 #include "notas/PanelNotas.h"
 #include "notas/PanelRevisiones.h"
+#include "personajes/HojasPersonajes.h"
+#include "reportes/HojasReportes.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
@@ -290,7 +294,7 @@ void EditorNativo::observarDisposicion()
             &EditorNativo::ordenarFila);
     connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarFila);
-    connect(m_control->corvalis, &Corvalis::abiertoCambiado, this, &EditorNativo::ordenarFila);
+    connect(&m_sesion->corvalis(), &Corvalis::abiertoCambiado, this, &EditorNativo::ordenarFila);
     connect(m_control, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(m_control, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
     // The notes panel comes and goes from its menu entry; the revisions panel is only opened
@@ -347,8 +351,8 @@ void EditorNativo::ordenarFila()
         visibles << m_divisorRevisiones << m_revisiones;
     if (m_control->acciones().abierta(u"panelNotas"))
         visibles << m_divisorNotas << m_notas;
-    ponerConsultor(*m_consultor, *m_control->corvalis, *m_sesion);
-    if (m_control->corvalis->abierto)
+    ponerConsultor(*m_consultor, m_sesion->corvalis(), *m_sesion);
+    if (m_sesion->corvalis().abierto)
         visibles << m_divisorConsultor << m_consultor;
 
     while (m_disposicionFila->count() > 0)

@@ -1,8 +1,8 @@
 #include "ClimaLocacion.h"
 
 #include "servicio/ClienteAPI.h"
-#include "servicio/Cuenta.h"
 #include "servicio/DecodificacionEstricta.h"
+#include "sesion/SesionGuion.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -83,7 +83,7 @@ QMap<int, Clima::Hora> leerHoras(const QJsonValue &valor, const QString &ruta)
 
 QCoro::Task<std::optional<Clima>> cargar(double lat, double lon, QString fecha)
 {
-    const ClienteAPI cliente = Cuenta::shared().cliente();
+    const ClienteAPI cliente = SesionGuion::cliente();
     try {
         const QByteArray respuesta = co_await cliente.clima(lat, lon, fecha);
         co_return decodificar(respuesta);

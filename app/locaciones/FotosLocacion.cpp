@@ -17,7 +17,6 @@
 #include "sesion/SesionGuion.h"
 
 #include "comun/Error.h"
-#include "servicio/Cuenta.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -419,7 +418,7 @@ QWidget *FotosLocacion::tarjeta(int indice, const QJsonObject &foto, bool conIns
     columna->setSpacing(5);
 
     auto *imagen = new ImagenLocacion(Locaciones::texto(foto.value(u"ruta")),
-                                      Cuenta::shared().cliente(), esVideo(foto));
+                                      SesionGuion::cliente(), esVideo(foto));
     auto *miniatura = new Miniatura(imagen, tarjeta);
     QWidget *izquierda = nullptr;
     if (conInsignia && principal) {
@@ -654,14 +653,14 @@ QCoro::Task<> FotosLocacion::subirTodas(QStringList rutas)
 
 QCoro::Task<> FotosLocacion::subir(QString ruta)
 {
-    const QString codigo = m_sesion ? m_sesion->codigo() : QString();
+    const QPointer<SesionGuion> sesion = m_sesion;
     const qint64 locacion = Locaciones::id(m_ficha).value_or(0);
     // Reading, recompressing and converting can take long: the window stays live meanwhile.
     const Preparada lista = co_await QtConcurrent::run(preparar, ruta);
     if (lista.fallo)
         throw ErrorArchivo(*lista.fallo);
-    if (!lista.foto)
+    if (!lista.foto || !sesion)
         co_return;
-    co_await Cuenta::shared().cliente().subirFotoLocacion(codigo, locacion, *lista.foto,
-                                                          lista.video, lista.tomadaEn, lista.exif);
+    co_await sesion->subirFotoLocacion(locacion, *lista.foto, lista.video, lista.tomadaEn,
+                                       lista.exif);
 }

@@ -4,7 +4,7 @@
 #include "almacen/LocacionesSinConexion.h"
 #include "locaciones/EstiloLocacion.h"
 #include "servicio/ClienteAPI.h"
-#include "servicio/Cuenta.h"
+#include "sesion/SesionGuion.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -286,7 +286,7 @@ QCoro::Task<> VistaConflictosLocaciones::guardar()
     if (!almacen)
         co_return;
     const QMap<qint64, QJsonObject> elegidos = this->elegidos();
-    const ClienteAPI cliente = Cuenta::shared().cliente();
+    const ClienteAPI cliente = SesionGuion::cliente();
     try {
         co_await almacen->resolver(elegidos, cliente);
     } catch (const std::exception &fallo) {

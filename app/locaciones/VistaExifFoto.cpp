@@ -8,7 +8,6 @@
 #include "sesion/SesionGuion.h"
 
 #include "comun/Error.h"
-#include "servicio/Cuenta.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +58,7 @@ VistaExifFoto::VistaExifFoto(const QJsonObject &foto, const QJsonObject &ficha, 
     const QJsonValue ruta = m_foto.value(u"ruta");
     m_miniatura
         = new ImagenLocacion(ruta.isString() ? std::optional(ruta.toString()) : std::nullopt,
-                             Cuenta::shared().cliente(), false, this);
+                             SesionGuion::cliente(), false, this);
     m_miniatura->setFixedSize(96, 96);
     fila->addWidget(m_miniatura, 0, Qt::AlignTop);
     const auto filas = ExifFoto::filas(m_foto.value(u"exif").toObject());

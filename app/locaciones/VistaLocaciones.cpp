@@ -16,7 +16,6 @@
 #include "comun/Error.h"
 #include "comun/LecturaJson.h"
 #include "comun/TemporizadorContinuo.h"
-#include "servicio/Cuenta.h"
 #include "servicio/ErrorRed.h"
 
 #include <QAbstractButton>
@@ -332,8 +331,8 @@ QCoro::Task<> VistaLocaciones::abrirVentana()
     if (!sinRespuesta) {
         setEspera(tr("Sincronizando la copia de las locaciones en este equipo…"));
         try {
-            const std::optional<QStringList> errores = co_await EsperaServicio::esperar(
-                m_almacen->sincronizar(Cuenta::shared().cliente()));
+            const std::optional<QStringList> errores
+                = co_await EsperaServicio::esperar(m_almacen->sincronizar(SesionGuion::cliente()));
             if (yo && errores && !errores->isEmpty())
                 setAviso(errores->first());
         } catch (const ErrorRed &error) {
@@ -366,7 +365,7 @@ QCoro::Task<> VistaLocaciones::sincronizarAlMostrar()
 {
     // The store runs one synchronisation at a time; its result is not shown.
     if (m_almacen)
-        co_await m_almacen->sincronizar(Cuenta::shared().cliente());
+        co_await m_almacen->sincronizar(SesionGuion::cliente());
 }
 
 void VistaLocaciones::programarReintento()
@@ -384,7 +383,7 @@ QCoro::Task<> VistaLocaciones::reintentar()
     if (!m_almacen || m_almacen->pendientes().isEmpty())
         co_return;
     const std::optional<QStringList> errores
-        = co_await m_almacen->sincronizar(Cuenta::shared().cliente());
+        = co_await m_almacen->sincronizar(SesionGuion::cliente());
     if (!yo)
         co_return;
     if (errores && !errores->isEmpty())

@@ -1,6 +1,7 @@
 #include "SesionGuion.h"
 
 #include "produccion/ProduccionGuion.h"
+#include "sesion/Corvalis.h"
 #include "sesion/Nexvia.h"
 
 #include "almacen/CopiaLocal.h"
@@ -40,10 +41,12 @@ SesionGuion::SesionGuion(QString codigo, QObject *parent)
     , m_enVivo(new EnVivoGuion([] { return cliente(); }, nullptr, this))
     , m_estructuras(new BibliotecaEstructuras(this))
     , m_nexvia(new Nexvia(this))
+    , m_corvalis(new Corvalis(this))
     , m_produccion(new ProduccionGuion(this))
     , m_copiaLocal(new TemporizadorContinuo(this))
     , m_reintentoEdicion(new QTimer(this))
 {
+    m_corvalis->sesion = this;
     usarEsperaSondeo(new TemporizadorContinuo(this));
     // Requests of a session still in flight when the program ends finish as cancelled then.
     CierreRed::terminarAlSalir(ClienteAPI::sesionCompartida());

@@ -33,6 +33,7 @@
 
 class BibliotecaEstructuras;
 class ClienteAPI;
+class Corvalis;
 class ErrorAPI;
 class EnVivoGuion;
 class NucleoColaboracion;
@@ -188,6 +189,16 @@ public:
     // errors unchanged, and `Error` without sending anything for a local script.
     QCoro::Task<QJsonObject> locaciones(QString metodo, QString subruta,
                                         std::optional<QJsonObject> json = std::nullopt);
+    // Uploads a photo (and its video) of the location record `locacion` (POST
+    // "guiones/<code>/locaciones/<locacion>/fotos"); answers the service's reply. Throws the
+    // client's errors unchanged, and `Error` without sending anything for a local script.
+    // The service client every request of the script goes through, from the account as it is
+    // now: the location views hand it to what reads a private photo and syncs the offline copy.
+    static ClienteAPI cliente();
+    QCoro::Task<QJsonObject> subirFotoLocacion(qint64 locacion, QByteArray foto,
+                                               std::optional<QByteArray> video,
+                                               std::optional<QString> tomadaEn,
+                                               std::optional<QJsonObject> exif);
 
     // Saving, offline copy, quitting, undo, redo and adopting core changes
     // (SesionGuionGuardado.cpp, SesionGuionHistorial.cpp).
@@ -486,6 +497,8 @@ public:
     BibliotecaEstructuras &estructuras() const { return *m_estructuras; }
     // The script's AI assistant, created empty with the session.
     Nexvia &nexvia() const { return *m_nexvia; }
+    // The script's AI consultant, created with the session.
+    Corvalis &corvalis() const { return *m_corvalis; }
     // The production data every production window reads (calendar, scene rows, eighths,
     // numbers), kept current with the lines and configuration.
     ProduccionGuion &produccion() const { return *m_produccion; }
@@ -591,8 +604,6 @@ private:
     void setSinEnviar(bool sin);
     void setConfiguracion(QJsonObject datos);
 
-    // A service client from the account as it is now.
-    static ClienteAPI cliente();
     // The account's token is no longer accepted: forget it, which shows the sign-in screen.
     static void sesionPerdida();
 
@@ -775,6 +786,7 @@ private:
     EnVivoGuion *m_enVivo;
     BibliotecaEstructuras *m_estructuras;
     Nexvia *m_nexvia;
+    Corvalis *m_corvalis;
     ProduccionGuion *m_produccion;
     // The suspended wait of the poll loop; resuming it wakes the loop early.
     std::coroutine_handle<> m_sondearYa;

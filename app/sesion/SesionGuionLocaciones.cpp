@@ -11,16 +11,25 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// A local script's code is "archivo:" and a path on this machine, which would become part of
+// the request's path. A plain `Error`, not a network one: no window may take this for a lost
+// connection and fall back to an offline copy.
+void soloEnLaNube(const QString &codigo)
+{
+    if (!SesionGuion::esCodigoServicio(codigo))
+        throw Error(QCoreApplication::translate("SesionGuion",
+                                                "Las locaciones necesitan un guion en la nube."));
+}
+
+} // namespace
+
 QCoro::Task<QJsonObject> SesionGuion::locaciones(QString metodo, QString subruta,
                                                  std::optional<QJsonObject> json)
 {
-    // A local script's code is "archivo:" and a path on this machine, which would become part of
-    // the request's path. A plain `Error`, not a network one: no window may take this for a lost
-    // connection and fall back to an offline copy.
     const QString codigoGuion = m_codigo;
-    if (!esCodigoServicio(codigoGuion))
-        throw Error(QCoreApplication::translate("SesionGuion",
-                                                "Las locaciones necesitan un guion en la nube."));
+    soloEnLaNube(codigoGuion);
 
     QPointer<SesionGuion> yo(this);
     // The client lives in this frame for as long as its request does.
@@ -43,4 +52,18 @@ QCoro::Task<QJsonObject> SesionGuion::locaciones(QString metodo, QString subruta
     if (metodo != u"GET")
         Q_EMIT yo->locacionesCambiadas();
     co_return respuesta;
+}
+
+QCoro::Task<QJsonObject> SesionGuion::subirFotoLocacion(qint64 locacion, QByteArray foto,
+                                                        std::optional<QByteArray> video,
+                                                        std::optional<QString> tomadaEn,
+                                                        std::optional<QJsonObject> exif)
+{
+    const QString codigoGuion = m_codigo;
+    soloEnLaNube(codigoGuion);
+    // The client lives in this frame for as long as its request does.
+    const ClienteAPI api = cliente();
+    co_return co_await api.subirFotoLocacion(codigoGuion, locacion, std::move(foto),
+                                             std::move(video), std::move(tomadaEn),
+                                             std::move(exif));
 }

@@ -6,7 +6,7 @@
 
 #include "AlertasPrueba.h"
 
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -43,7 +43,9 @@ inline std::shared_ptr<QList<Alerta>> responder(const QStringList &botones,
         if (!alerta || alerta == ultima->data())
             return false;
         *ultima = alerta;
-        Alerta vista {alerta->text(), alerta->informativeText(), {},
+        Alerta vista {alerta->text(),
+                      alerta->informativeText(),
+                      {},
                       consultor && consultor->enviando.value()};
         for (QAbstractButton *boton : alerta->buttons())
             vista.botones.append(boton->text());

@@ -8,10 +8,10 @@
 
 #include "aplicacion/Areas.h"
 #include "comun/Temporizador.h"
-#include "consultor/Corvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Corvalis.h"
 #include "sesion/Nexvia.h"
 
 #include <QJsonArray>
@@ -112,7 +112,7 @@ inline std::unique_ptr<EditorNativo> abrirVentana(const QString &codigo,
 {
     auto editor = std::make_unique<EditorNativo>(codigo);
     Areas::registrar(editor->control(), editor->sesion());
-    Corvalis &corvalis = *editor->control().corvalis;
+    Corvalis &corvalis = editor->sesion().corvalis();
     if (reloj)
         corvalis.usarTemporizador(reloj);
     editor->resize(1000, 700);
@@ -120,7 +120,7 @@ inline std::unique_ptr<EditorNativo> abrirVentana(const QString &codigo,
     const bool listo = QTest::qWaitFor(
         [&] {
             const SesionGuion &sesion = editor->sesion();
-            return editor->editor() != nullptr && corvalis.sesion != nullptr
+            return editor->editor() != nullptr && corvalis.ventana() != nullptr
                 && (sesion.esLocal() || !sesion.nexvia().estado().isEmpty());
         },
         10000);
@@ -139,7 +139,7 @@ inline void olvidarConsultor()
 
 inline Corvalis &consultor(const EditorNativo &editor)
 {
-    return *editor.control().corvalis;
+    return editor.sesion().corvalis();
 }
 
 // The requests to the consultant's path of the script (and below it), in order.

@@ -7,11 +7,11 @@
 #include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/ExtrasCV.h"
 #include "consultor/MomentosCV.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include "RegistroPruebas.h"

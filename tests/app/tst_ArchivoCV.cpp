@@ -6,8 +6,8 @@
 #include "EscritorioPrueba.h"
 #include "VentanaDePrueba.h"
 
-#include "consultor/Corvalis.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

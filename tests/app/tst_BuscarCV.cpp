@@ -6,9 +6,9 @@
 #include "VentanaDePrueba.h"
 
 #include "consultor/ConversacionCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

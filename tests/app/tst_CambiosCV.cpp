@@ -5,11 +5,11 @@
 #include "Tareas.h"
 
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/DiagnosticoCV.h"
 #include "consultor/EstiloCV.h"
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

@@ -6,12 +6,12 @@
 
 #include "almacen/EnVivoGuion.h"
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/DiagnosticoCV.h"
 #include "consultor/MensajeCV.h"
 #include "consultor/PanelCorvalis.h"
 #include "consultor/TextoCV.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include "RegistroPruebas.h"

@@ -1,4 +1,4 @@
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"

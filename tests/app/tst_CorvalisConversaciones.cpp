@@ -1,4 +1,4 @@
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"

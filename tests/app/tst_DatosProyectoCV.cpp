@@ -6,10 +6,10 @@
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
-#include "consultor/Corvalis.h"
 #include "consultor/DiagnosticoCV.h"
 #include "consultor/ExtrasCV.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

@@ -6,12 +6,12 @@
 
 #include "consultor/ComponentesCV.h"
 #include "consultor/ConversacionCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/EstiloCV.h"
 #include "consultor/MensajeCV.h"
 #include "consultor/TextoCV.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"

@@ -7,8 +7,8 @@
 
 #include "consultor/ArchivoCV.h"
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

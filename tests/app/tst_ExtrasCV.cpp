@@ -8,11 +8,11 @@
 
 #include "consultor/CambioFichaCV.h"
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/DatosProyectoCV.h"
 #include "consultor/MomentosCV.h"
 #include "consultor/VersionesCV.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
 #include "RegistroPruebas.h"

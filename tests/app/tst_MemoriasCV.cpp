@@ -7,9 +7,9 @@
 #include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

@@ -1,6 +1,6 @@
 #include "consultor/NivelCV.h"
 
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 #include "ventana/DeslizadorAmbar.h"
 
 #include "RegistroPruebas.h"

@@ -6,9 +6,9 @@
 #include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/ExtrasCV.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

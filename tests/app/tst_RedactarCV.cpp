@@ -7,9 +7,9 @@
 
 #include "comun/Grafemas.h"
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/NivelCV.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 

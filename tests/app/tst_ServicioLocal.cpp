@@ -7,13 +7,13 @@
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "consultor/Corvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "plataforma/HojaNavegador.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
+#include "sesion/Corvalis.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
@@ -345,7 +345,7 @@ private Q_SLOTS:
                      u"Demostración del servicio local"_s),
                  qPrintable(QJsonDocument(hallazgos).toJson()));
 
-        Corvalis &corvalis = *editor->control().corvalis;
+        Corvalis &corvalis = editor->sesion().corvalis();
         Tareas::esperar(corvalis.abrir());
         Tareas::esperar(corvalis.enviar(u"¿Se oye?"_s));
         const auto respuesta = [&corvalis]() -> QString {

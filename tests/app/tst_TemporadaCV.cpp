@@ -6,7 +6,6 @@
 #include "VentanaDePrueba.h"
 
 #include "consultor/ComponentesCV.h"
-#include "consultor/Corvalis.h"
 #include "consultor/DiagnosticoCV.h"
 #include "consultor/EstiloCV.h"
 #include "consultor/PanelCorvalis.h"
@@ -14,6 +13,7 @@
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "servicio/Cuenta.h"
+#include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"

@@ -5,11 +5,11 @@
 #include "EscritorioPrueba.h"
 #include "VentanaDePrueba.h"
 
-#include "consultor/Corvalis.h"
 #include "consultor/EstiloCV.h"
 #include "consultor/PanelCorvalis.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
+#include "sesion/Corvalis.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
 

@@ -2,12 +2,10 @@
 
 #include "almacen/EnVivoGuion.h"
 #include "comun/TemporizadorContinuo.h"
-#include "editor/ControlEditor.h"
 #include "modelo/NumeracionEscenas.h"
 #include "plataforma/Escritorio.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
-#include "texto/VistaGuion.h"
 #include "web/Web.h"
 
 #include <QJsonArray>
@@ -235,8 +233,8 @@ void Corvalis::irAEscena(const QString &numero)
         const QString suyo = NumeracionEscenas::numero(renglon).value_or(QString::number(ordinal));
         if (suyo.toUpper() != buscado)
             continue;
-        if (control && control->vista)
-            control->vista->ir(renglon.id);
+        if (m_ventana)
+            m_ventana->ir(renglon.id);
         return;
     }
 }

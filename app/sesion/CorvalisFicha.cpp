@@ -5,7 +5,6 @@
 #include "Corvalis.h"
 
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
@@ -230,12 +229,13 @@ QCoro::Task<> Corvalis::crearBrivane(QJsonObject mensaje, QList<QJsonObject> mom
     if (!yo)
         co_return;
     abrirEnLaWeb(respuesta.value(u"url"));
-    if (control) {
-        control->avisar(respuesta.value(u"vinculado") == QJsonValue(true)
-                            ? tr("Se abrió su Tramavista en el navegador, vinculado a este guion. "
-                                 "También está en tu lista de Brivane.")
-                            : tr("Se abrió su Tramavista en el navegador. También está en tu "
-                                 "lista de Brivane."));
+    if (m_ventana) {
+        m_ventana->avisar(
+            respuesta.value(u"vinculado") == QJsonValue(true)
+                ? tr("Se abrió su Tramavista en el navegador, vinculado a este guion. "
+                     "También está en tu lista de Brivane.")
+                : tr("Se abrió su Tramavista en el navegador. También está en tu "
+                     "lista de Brivane."));
     }
     enviando = false;
 }
@@ -282,8 +282,8 @@ QCoro::Task<> Corvalis::proyecto(QJsonObject mensaje, QString nombre, QString lo
     if (!yo)
         co_return;
     abrirEnLaWeb(respuesta.value(u"url"));
-    if (control) {
-        control->avisar(
+    if (m_ventana) {
+        m_ventana->avisar(
             respuesta.value(u"creado") == QJsonValue(true)
                 ? tr("Se creó el proyecto «%1» con este guion y se abrió en el navegador.")
                       .arg(titulo)

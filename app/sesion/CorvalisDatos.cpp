@@ -4,7 +4,7 @@
 
 #include "Corvalis.h"
 
-#include "editor/ControlEditor.h"
+#include "comun/ValorAjuste.h"
 #include "sesion/SesionGuion.h"
 
 #include <QJsonValue>
@@ -96,7 +96,7 @@ bool Corvalis::faltanDatos() const
     if (datosCerrados)
         return false;
     const QVariant cerrado = QSettings().value(claveDatosCerrados + codigo());
-    if (ControlEditor::ajusteBooleano(cerrado) == true)
+    if (ValorAjuste::booleano(cerrado) == true)
         return false;
     // 3-6.
     if (!formatoConocido() || !duracionConocida())

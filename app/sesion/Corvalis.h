@@ -14,18 +14,19 @@
 
 #include <optional>
 
-class ControlEditor;
 class QJsonValue;
 class SesionGuion;
 class Temporizador;
 
-// The AI consultant of one editor window. Its state lives on the service: one GET of
+// The AI consultant of one script. Its state lives on the service: one GET of
 // "guiones/<code>/corvalis" answers the whole reply record (`cv`), which every successful load
-// replaces; between loads the requests edit it locally. The editor controller creates one and
-// keeps it for the window's life; the window's start-up gives it the session and the controller,
-// which it holds weakly, and reopens it when the script's open flag is set.
+// replaces; between loads the requests edit it locally. The script's session owns one
+// (`SesionGuion::corvalis()`) and gives it itself, held weakly; what the consultant asks of the
+// editor window that shows it (the caret, the scene rows, a notice) goes through the window's
+// `Corvalis::Ventana`, which the window's panel controller lends it, and the window's start-up
+// reopens it when the script's open flag is set.
 //
-// Every observed field emits its signal when its value changes; `sesion`, `control`, the reload
+// Every observed field emits its signal when its value changes; `sesion`, the window, the reload
 // timer and the changed-scenes signature are not observed. The accessors over `cv` are computed
 // on each read: a missing key or a value of another type reads as the accessor's empty value.
 // Main thread only.
@@ -158,9 +159,31 @@ public:
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, temporadaAbierta,
                                &Corvalis::temporadaAbiertaCambiado)
 
-    // Set by the editor window's start-up; while either is missing, what needs it does nothing.
+    // What the consultant asks of the editor window that shows it. Only the panel controller of
+    // that window implements it, and it withdraws itself before it goes.
+    class Ventana
+    {
+    public:
+        virtual ~Ventana() = default;
+        // The line id of the heading of the scene the caret is in, if any.
+        virtual std::optional<QString> escenaDelCursor() const = 0;
+        // The editor's scene rows as records; reading them hands the editor's pending text over
+        // first. None without the rows.
+        virtual std::optional<QList<QJsonObject>> filasIndice() = 0;
+        // The script's page count as the window lays it out.
+        virtual int paginas() const = 0;
+        // Puts the caret on the line `id`.
+        virtual void ir(const QString &id) = 0;
+        // A brief notice in the window.
+        virtual void avisar(const QString &texto) = 0;
+    };
+
+    // Set by the session that owns it; while it is missing, what needs it does nothing.
     QPointer<SesionGuion> sesion;
-    QPointer<ControlEditor> control;
+    // The window that shows the consultant, or none (`ventana` null): what needs a window then
+    // does nothing.
+    void usarVentana(Ventana *ventana) { m_ventana = ventana; }
+    Ventana *ventana() const { return m_ventana; }
 
     // Reads of `cv`.
     QList<QJsonObject> mensajes() const;
@@ -328,7 +351,7 @@ private:
     QCoro::Task<std::optional<QString>> pedir(QString subruta, std::optional<QJsonObject> cuerpo);
 
     // The script's statistics for a request, from one reading of the editor's scene rows and
-    // the collaboration core (CorvalisContexto.cpp); empty when the controller, the session, its
+    // the collaboration core (CorvalisContexto.cpp); empty when the window, the session, its
     // document, the core or the rows are missing, or the core fails.
     QJsonObject estadisticas();
 
@@ -340,6 +363,7 @@ private:
     static void contarLoEscrito(SesionGuion &deLaVentana);
     static void adoptarCambio(SesionGuion &deLaVentana, const QJsonObject &resultado);
 
+    Ventana *m_ventana = nullptr;
     Temporizador *m_sondeo = nullptr;
     // The diagnosis id and changed scenes of the last changed-scenes flow.
     QString m_notasMarcadas;

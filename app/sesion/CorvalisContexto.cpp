@@ -5,7 +5,6 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
 
 #include <QJsonArray>
@@ -99,11 +98,11 @@ QJsonObject estadisticasCorvalis(const QJsonObject &delNucleo, const QList<QJson
 QJsonObject Corvalis::estadisticas()
 {
     NucleoColaboracion *nucleo = SesionGuion::nucleo();
-    if (!control || !sesion || !sesion->documento() || !nucleo)
+    if (!m_ventana || !sesion || !sesion->documento() || !nucleo)
         return {};
     // Reading the rows hands the editor's pending text over first, which may end either.
-    const std::optional<QList<QJsonObject>> filas = control->filasIndice();
-    if (!filas || !control || !sesion || !sesion->documento())
+    const std::optional<QList<QJsonObject>> filas = m_ventana->filasIndice();
+    if (!filas || !m_ventana || !sesion || !sesion->documento())
         return {};
     QJsonArray registros;
     for (const QJsonObject &fila : *filas)
@@ -114,7 +113,7 @@ QJsonObject Corvalis::estadisticas()
     } catch (const Error &) {
         return {};
     }
-    return estadisticasCorvalis(delNucleo, *filas, control->hojas.value());
+    return estadisticasCorvalis(delNucleo, *filas, m_ventana->paginas());
 }
 
 QMap<QString, QString> Corvalis::elegidos()

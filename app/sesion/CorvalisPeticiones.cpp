@@ -5,7 +5,6 @@
 #include "Corvalis.h"
 
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -79,8 +78,8 @@ QCoro::Task<> Corvalis::enviar(std::optional<QString> dado)
     if (pasaje)
         cuerpo.insert(u"seleccion"_s, pasaje->texto);
     std::optional<QString> escenaId = pasaje ? pasaje->escenaId : std::nullopt;
-    if (!escenaId && modoEnviado == u"diagnostico" && control)
-        escenaId = control->escenaDelCursor();
+    if (!escenaId && modoEnviado == u"diagnostico" && m_ventana)
+        escenaId = m_ventana->escenaDelCursor();
     if (escenaId)
         cuerpo.insert(u"escenaId"_s, *escenaId);
     if (modoEnviado == u"diagnostico")

@@ -42,7 +42,6 @@ QString plegar(const QString &texto)
     return Diacriticos::quitar(texto).toCaseFolded();
 }
 
-
 void agregarSiTexto(QStringList &piezas, const QJsonValue &valor)
 {
     if (valor.isString())

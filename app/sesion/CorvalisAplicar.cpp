@@ -9,13 +9,13 @@
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "editor/ControlEditor.h"
+#include "escritura/EscrituraGuion.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/RegistrosProduccion.h"
 #include "sesion/BibliotecaEstructuras.h"
 #include "sesion/SesionGuion.h"
-#include "texto/VistaGuion.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -204,8 +204,8 @@ QCoro::Task<> Corvalis::aplicar(QJsonObject m)
         co_await resolver(m, u"accion"_s);
         if (!yo)
             co_return;
-        if (control)
-            control->avisar(hecho);
+        if (m_ventana)
+            m_ventana->avisar(hecho);
         enviando = false;
         co_return;
     }
@@ -216,19 +216,18 @@ QCoro::Task<> Corvalis::aplicar(QJsonObject m)
     recordarPaso(*deLaVentana, pasoAntes, m, u"accion"_s);
     // 10.4. The caret goes to the changed line once the adopted text has reached the view.
     const QJsonValue escenaId = resultado.value(u"escenaId");
-    if (escenaId.isString() && control) {
-        const QPointer<ControlEditor> delEditor = control;
-        QTimer::singleShot(0, delEditor, [delEditor, id = escenaId.toString()] {
-            if (delEditor && delEditor->vista)
-                delEditor->vista->ir(id);
+    if (escenaId.isString() && m_ventana) {
+        QTimer::singleShot(0, this, [this, id = escenaId.toString()] {
+            if (m_ventana)
+                m_ventana->ir(id);
         });
     }
     // 10.5-10.6.
     co_await resolver(m, u"accion"_s);
     if (!yo)
         co_return;
-    if (control)
-        control->avisar(dicho);
+    if (m_ventana)
+        m_ventana->avisar(dicho);
     enviando = false;
 }
 
@@ -372,8 +371,8 @@ QCoro::Task<> Corvalis::reemplazar(QJsonObject m, qint64 indice)
     adoptarCambio(*deLaVentana, resultado);
     recordarPaso(*deLaVentana, pasoAntes, m, u"reescritura"_s);
     co_await resolver(m, u"reescritura"_s);
-    if (yo && control)
-        control->avisar(dicho);
+    if (yo && m_ventana)
+        m_ventana->avisar(dicho);
 }
 
 QCoro::Task<> Corvalis::afinar(QJsonObject m, std::optional<QString> indicacion)

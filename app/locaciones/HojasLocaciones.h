@@ -1,0 +1,15 @@
+#pragma once
+
+class AnfitrionHojas;
+class ControlEditor;
+class SesionGuion;
+
+// The locations sheet of an editor window: the script's location records, their photos and their
+// offline copy.
+namespace HojasLocaciones {
+
+// Registers the sheet with the window's sheet host; it follows its sheet action in the window's
+// `AccionesEditor`.
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
+
+} // namespace HojasLocaciones
