@@ -1,9 +1,9 @@
 #include "ControlCorvalis.h"
 
-#include "editor/ControlEditor.h"
 #include "texto/VistaGuion.h"
+#include "ventana/VentanaEditor.h"
 
-ControlCorvalis::ControlCorvalis(Corvalis &cv, ControlEditor &control, QObject *padre)
+ControlCorvalis::ControlCorvalis(Corvalis &cv, VentanaEditor &control, QObject *padre)
     : QObject(padre)
     , m_cv(&cv)
     , m_control(&control)

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-class ControlEditor;
+class VentanaEditor;
 
 // The consultant's side of one editor window: it lends the script's consultant (owned by the
 // session) what only the window knows, the caret's scene, the scene rows and the page count, and
@@ -18,10 +18,12 @@ class ControlCorvalis
     Q_OBJECT
 
 public:
-    ControlCorvalis(Corvalis &cv, ControlEditor &control, QObject *padre = nullptr);
+    ControlCorvalis(Corvalis &cv, VentanaEditor &control, QObject *padre = nullptr);
     ~ControlCorvalis() override;
 
     Corvalis *cv() const { return m_cv; }
+    // The window it stands for; none once the window is gone.
+    VentanaEditor *control() const { return m_control; }
 
     std::optional<QString> escenaDelCursor() const override;
     std::optional<QList<QJsonObject>> filasIndice() override;
@@ -31,5 +33,5 @@ public:
 
 private:
     QPointer<Corvalis> m_cv;
-    QPointer<ControlEditor> m_control;
+    QPointer<VentanaEditor> m_control;
 };

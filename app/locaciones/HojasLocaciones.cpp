@@ -1,21 +1,21 @@
 #include "HojasLocaciones.h"
 
-#include "editor/AccionesEditor.h"
-#include "editor/AnfitrionHojas.h"
-#include "editor/ControlEditor.h"
-#include "editor/HojaPendiente.h"
 #include "locaciones/VistaLocaciones.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
+#include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace HojasLocaciones {
 
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control)
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control)
 {
     QPointer<SesionGuion> sesionDebil(&sesion);
-    QPointer<ControlEditor> controlDebil(&control);
+    QPointer<VentanaEditor> controlDebil(&control);
     anfitrion.hoja(control.acciones().hoja(QStringLiteral("locaciones")),
                    [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
                        if (!sesionDebil)

@@ -1,7 +1,7 @@
 #pragma once
 
 class AnfitrionHojas;
-class ControlEditor;
+class VentanaEditor;
 class SesionGuion;
 
 // The locations sheet of an editor window: the script's location records, their photos and their
@@ -10,6 +10,6 @@ namespace HojasLocaciones {
 
 // Registers the sheet with the window's sheet host; it follows its sheet action in the window's
 // `AccionesEditor`.
-void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, ControlEditor &control);
+void registrar(AnfitrionHojas &anfitrion, SesionGuion &sesion, VentanaEditor &control);
 
 } // namespace HojasLocaciones

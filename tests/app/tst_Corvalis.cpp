@@ -8,6 +8,7 @@
 
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Areas.h"
+#include "consultor/ControlCorvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -206,7 +207,9 @@ private Q_SLOTS:
         QVERIFY(editor);
         const Corvalis &corvalis = consultor(*editor);
         QCOMPARE(corvalis.sesion.data(), &editor->sesion());
-        QCOMPARE(corvalis.control.data(), &editor->control());
+        const auto *panel = dynamic_cast<const ControlCorvalis *>(corvalis.ventana());
+        QVERIFY(panel);
+        QCOMPARE(qobject_cast<ControlEditor *>(panel->control()), &editor->control());
         QVERIFY(!corvalis.abierto);
         QVERIFY(!corvalis.cv.value());
     }
