@@ -5,6 +5,7 @@
 #include "VentanaDePrueba.h"
 
 #include "colaboracion/NucleoColaboracion.h"
+#include "consultor/ControlCorvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
@@ -219,14 +220,14 @@ private Q_SLOTS:
         QCOMPARE(sinControl.estadisticas(), QJsonObject());
 
         Corvalis sinSesion;
-        sinSesion.control = &editor->control();
+        const ControlCorvalis ventanaSinSesion(sinSesion, editor->control());
         QCOMPARE(sinSesion.estadisticas(), QJsonObject());
 
         // A session of the same script that was never opened holds no document.
         SesionGuion cerrada(codigo);
         QVERIFY(!cerrada.documento());
         Corvalis sinDocumento;
-        sinDocumento.control = &editor->control();
+        const ControlCorvalis ventanaSinDocumento(sinDocumento, editor->control());
         sinDocumento.sesion = &cerrada;
         QCOMPARE(sinDocumento.estadisticas(), QJsonObject());
     }
