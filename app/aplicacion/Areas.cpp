@@ -1,7 +1,6 @@
 #include "Areas.h"
 
 #include "ajustes/HojasAjustes.h"
-#include "almacen/HojasAlmacen.h"
 #include "asistente/HojasNexvia.h"
 #include "calendario/HojasCalendario.h"
 #include "desglose/HojasDesglose.h"
@@ -9,7 +8,9 @@
 #include "escritura/HojasEscritura.h"
 #include "estadisticas/HojasEstadisticas.h"
 #include "impresion/HojasImpresion.h"
+#include "locaciones/HojasLocaciones.h"
 #include "menus/VistaAtajos.h"
+#include "notas/HojasAlmacen.h"
 #include "notas/HojasNotas.h"
 #include "personajes/HojasPersonajes.h"
 #include "reportes/HojasReportes.h"
@@ -30,6 +31,8 @@ void registrar(VentanaEditor &ventana, SesionGuion &sesion)
     HojasEscritura::registrar(ventana, sesion);
     HojasAjustes::registrar(ventana, sesion);
     HojasDesglose::registrar(ventana, sesion);
+    if (AnfitrionHojas *anfitrion = ventana.anfitrionHojas())
+        HojasLocaciones::registrar(*anfitrion, sesion, ventana);
     HojasNotas::registrar(ventana, sesion);
     HojasEscenas::registrar(ventana, sesion);
     HojasImpresion::registrar(ventana, sesion);
