@@ -1,8 +1,8 @@
 #include "Delegado.h"
 
 #include "ajustes/Apariencia.h"
-#include "aplicacion/Actualizaciones.h"
 #include "aplicacion/InstanciaUnica.h"
+#include "menus/Actualizaciones.h"
 #include "servicio/Cuenta.h"
 #include "servicio/UsoApp.h"
 #include "sesion/SesionesAbiertas.h"

@@ -1,6 +1,6 @@
 #include "VistaReportarProblema.h"
 
-#include "aplicacion/ReportePendiente.h"
+#include "menus/ReportePendiente.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

@@ -17,6 +17,7 @@
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
+#include "ventana/RefrescoMenus.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,8 @@
 #include "BarraComandos.h"
 
-#include "aplicacion/Actualizaciones.h"
-#include "aplicacion/ReportePendiente.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/HistorialFoco.h"
+#include "menus/Actualizaciones.h"
 #include "menus/AvisoAtajos.h"
 #include "menus/Comandos.h"
 #include "menus/EjecutarMenu.h"
@@ -14,8 +12,10 @@
 #include "menus/MenusDelEditorNativo.h"
 #include "menus/MenusEditor.h"
 #include "menus/MotivosMenu.h"
+#include "menus/ReportePendiente.h"
 #include "plataforma/AnfitrionWeb.h"
 #include "servicio/Cuenta.h"
+#include "ventana/AccionesEditor.h"
 #include "web/Comandos.h"
 
 #include <QAction>

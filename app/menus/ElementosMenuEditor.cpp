@@ -1,7 +1,5 @@
 #include "ElementosMenuEditor.h"
 
-#include "aplicacion/RefrescoMenus.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"
@@ -9,6 +7,8 @@
 #include "menus/TeclasAtajo.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/RefrescoMenus.h"
 
 #include <QAction>
 #include <QMenu>

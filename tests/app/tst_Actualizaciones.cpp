@@ -1,4 +1,4 @@
-#include "aplicacion/Actualizaciones.h"
+#include "menus/Actualizaciones.h"
 #include "servicio/CentroNotificaciones.h"
 #include "servicio/ErrorAPI.h"
 #include "servicio/ErrorRed.h"

@@ -5,6 +5,7 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
+#include "menus/Actualizaciones.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"

@@ -18,6 +18,7 @@
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
+#include "ventana/RefrescoMenus.h"
 
 #include "RegistroPruebas.h"
 

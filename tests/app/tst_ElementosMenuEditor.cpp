@@ -1,13 +1,13 @@
 #include "menus/ElementosMenuEditor.h"
 
 #include "aplicacion/Areas.h"
-#include "aplicacion/RefrescoMenus.h"
 #include "editor/ControlEditor.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/MenusEditor.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "ventana/AccionesEditor.h"
+#include "ventana/RefrescoMenus.h"
 
 #include "RegistroPruebas.h"
 

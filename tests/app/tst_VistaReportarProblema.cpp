@@ -5,6 +5,7 @@
 #include "almacen/Navegacion.h"
 #include "aplicacion/ReportePendiente.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "menus/ReportePendiente.h"
 
 #include "RegistroPruebas.h"
 
@@ -194,8 +195,8 @@ private Q_SLOTS:
         const Reporte reporte = reportes(m_entorno.servicio).constFirst();
         const QByteArray limite = limiteDe(reporte.tipo).toUtf8();
         const QByteArray inicio = campo(limite, "descripcion", "No guarda nada")
-            + campo(limite, "pagina", "App de Linux · inicio") + campo(limite, "pantalla", "1180x820")
-            + "--" + limite
+            + campo(limite, "pagina", "App de Linux · inicio")
+            + campo(limite, "pantalla", "1180x820") + "--" + limite
             + "\r\nContent-Disposition: form-data; name=\"captura\"; "
               "filename=\"captura.png\"\r\nContent-Type: image/png\r\n\r\n";
         const QByteArray cierre = "\r\n--" + limite + "--\r\n";
