@@ -4,7 +4,7 @@
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "plataforma/HojaNavegador.h"
-#include "servicio/Cuenta.h"
+#include "servicio/AnfitrionCuenta.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,8 +40,12 @@ int main(int argc, char *argv[])
 
     // The browser login opens the user's own browser; its answer comes back through the
     // single-instance socket.
-    Cuenta::usarHojas([] { return std::make_unique<HojaNavegador>(); });
-    CierreSesion::instalar();
+    AnfitrionCuenta anfitrion;
+    anfitrion.hojas = [] {
+        return std::make_unique<HojaNavegador>();
+    };
+    anfitrion.pasos = CierreSesion::pasos();
+    const AnfitrionCuenta::Reemplazo anfitrionPuesto(anfitrion);
 
     int salida = 0;
     bool reiniciar = false;

@@ -6,6 +6,7 @@
 // imported script is paginated. Run with `--benchmark_repetitions=N
 // --benchmark_enable_random_interleaving=true` to set the formats side by side.
 #include "AperturaEditor.h"
+#include "EscritorioPrueba.h"
 #include "almacen/Navegacion.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "menus/Comandos.h"
@@ -71,7 +72,8 @@ void abrirArchivo(benchmark::State &estado, const QString &formato)
     QSettings().setValue(QStringLiteral("modoGuardado"), QStringLiteral("local"));
     QSettings().setValue(QStringLiteral("carpetaLocal"),
                          carpeta.filePath(QStringLiteral("locales")));
-    Comandos::usarSelector([ruta](const QString &) { return std::optional(ruta); });
+    EscritorioPrueba escritorio;
+    escritorio.responderSiempre([ruta](const Escritorio::Pedido &) { return std::optional(ruta); });
     VentanaPrincipal ventana;
     ventana.show();
     const Comandos::AbrirVentana abrirVentana = [&ventana](const QString &) {

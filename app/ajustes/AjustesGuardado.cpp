@@ -1,11 +1,11 @@
 #include "AjustesGuardado.h"
 
 #include "almacen/GuardadoLocal.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -135,11 +135,10 @@ AjustesGuardado::AjustesGuardado(QWidget *padre)
 
 std::optional<QString> AjustesGuardado::elegirCarpeta(const QString &inicio)
 {
-    const QString elegida
-        = QFileDialog::getExistingDirectory(this, QString(), inicio, QFileDialog::ShowDirsOnly);
-    if (elegida.isEmpty())
-        return std::nullopt;
-    return elegida;
+    Escritorio::Pedido pedido;
+    pedido.carpeta = inicio;
+    pedido.padre = this;
+    return Escritorio::actual().elegirCarpeta(pedido);
 }
 
 void AjustesGuardado::elegirModo(int boton, bool marcado)

@@ -3,14 +3,13 @@
 #include "Biblioteca.h"
 
 #include "almacen/CopiaLocal.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -49,10 +48,9 @@ QString filtroImagenes()
 
 void Biblioteca::alertar(const QString &texto)
 {
-    QMessageBox alerta(QApplication::activeWindow());
-    alerta.setWindowModality(Qt::ApplicationModal);
-    alerta.setText(texto);
-    alerta.exec();
+    Escritorio::Aviso alerta;
+    alerta.texto = texto;
+    Escritorio::actual().avisar(alerta);
 }
 
 std::optional<QString> Biblioteca::nuevaCarpeta(const QString &en)
@@ -147,17 +145,12 @@ QCoro::Task<> Biblioteca::renombrar(GuionResumen guion, QString titulo)
 QCoro::Task<> Biblioteca::cambiarImagen(QString id)
 {
     QPointer<Biblioteca> yo(this);
-    QFileDialog panel(QApplication::activeWindow());
-    panel.setWindowModality(Qt::ApplicationModal);
-    panel.setAcceptMode(QFileDialog::AcceptOpen);
-    panel.setFileMode(QFileDialog::ExistingFile);
-    panel.setNameFilter(filtroImagenes());
-    if (panel.exec() != QDialog::Accepted || !yo)
+    Escritorio::Pedido pedido;
+    pedido.filtro = filtroImagenes();
+    const std::optional<QString> elegido = Escritorio::actual().elegirArchivo(pedido);
+    if (!elegido || !yo)
         co_return;
-    const QStringList elegidos = panel.selectedFiles();
-    if (elegidos.isEmpty())
-        co_return;
-    QFile archivo(elegidos.first());
+    QFile archivo(*elegido);
     if (!archivo.open(QIODevice::ReadOnly))
         co_return;
     co_await ponerPoster(id, archivo.readAll());

@@ -5,6 +5,7 @@
 #include "almacen/CopiaLocal.h"
 #include "almacen/TituloGuion.h"
 #include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 
@@ -73,8 +74,9 @@ QCoro::Task<> Biblioteca::mandarAPapelera(QList<GuionResumen> guiones)
     const QString titulo = guiones.size() == 1
         ? tr("¿Mover «%1» a la papelera?").arg(TituloGuion::texto(guiones.first().titulo))
         : tr("¿Mover %1 guiones a la papelera?").arg(guiones.size());
-    if (!Avisos::confirmar(titulo, tr("Puedes recuperarlos desde la Papelera durante 30 días."),
-                           tr("Mover a la papelera")))
+    if (!Escritorio::actual().confirmar(
+            titulo, tr("Puedes recuperarlos desde la Papelera durante 30 días."),
+            tr("Mover a la papelera")))
         co_return;
 
     const ClienteAPI api = cliente();

@@ -6,12 +6,12 @@
 #include "almacen/LocacionesSinConexion.h"
 #include "almacen/Navegacion.h"
 #include "almacen/Sincronizacion.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/ModuloWeb.h"
 #include "servicio/Cuenta.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -19,15 +19,6 @@
 #include <QCoroSignal>
 
 namespace {
-
-// Shows a modal alert and answers the button pressed, none when it was closed another way. Every
-// button has the same role, so they stay in the order they were added.
-QAbstractButton *preguntar(QMessageBox &alerta)
-{
-    alerta.setWindowModality(Qt::ApplicationModal);
-    alerta.exec();
-    return alerta.clickedButton();
-}
 
 QString tr(const char *texto)
 {
@@ -48,7 +39,7 @@ QCoro::Task<> pasoEntero(Sincronizacion &motor)
 
 namespace CierreSesion {
 
-void instalar()
+Cuenta::PasosCierre pasos()
 {
     Cuenta::PasosCierre pasos;
     pasos.cerrarGuion = [] {
@@ -57,40 +48,40 @@ void instalar()
     pasos.confirmar = &confirmar;
     pasos.confirmarPendientes = &confirmarPendientes;
     pasos.olvidar = &olvidar;
-    Cuenta::usarPasosCierre(std::move(pasos));
+    return pasos;
 }
 
 QCoro::Task<bool> confirmar()
 {
     const qsizetype locales = GuardadoLocal::listar().size();
     if (locales > 0) {
-        QMessageBox alerta(QApplication::activeWindow());
-        alerta.setIcon(QMessageBox::Information);
-        alerta.setText(locales == 1 ? tr("Tienes 1 guion en este equipo")
-                                    : tr("Tienes %1 guiones en este equipo").arg(locales));
-        alerta.setInformativeText(
-            tr("Puedes subirlos a tu cuenta de Tavorline y borrarlos de este equipo, o dejarlos "
-               "guardados aquí, donde se pueden abrir sin sesión."));
-        QPushButton *subir
-            = alerta.addButton(tr("Subirlos y borrarlos de este equipo"), QMessageBox::ActionRole);
-        QPushButton *dejar
-            = alerta.addButton(tr("Dejarlos en este equipo"), QMessageBox::ActionRole);
-        alerta.setEscapeButton(alerta.addButton(tr("Cancelar"), QMessageBox::ActionRole));
-        alerta.setDefaultButton(subir);
-        QAbstractButton *elegido = preguntar(alerta);
+        // Every button has the same role, so they stay in this order.
+        Escritorio::Aviso alerta;
+        alerta.icono = Escritorio::Aviso::Icono::informacion;
+        alerta.texto = locales == 1 ? tr("Tienes 1 guion en este equipo")
+                                    : tr("Tienes %1 guiones en este equipo").arg(locales);
+        alerta.detalle
+            = tr("Puedes subirlos a tu cuenta de Tavorline y borrarlos de este equipo, o dejarlos "
+                 "guardados aquí, donde se pueden abrir sin sesión.");
+        alerta.botones = {{tr("Subirlos y borrarlos de este equipo")},
+                          {tr("Dejarlos en este equipo")},
+                          {tr("Cancelar")}};
+        alerta.predeterminado = 0;
+        alerta.escape = 2;
+        constexpr int subir = 0;
+        constexpr int dejar = 1;
+        const int elegido = Escritorio::actual().avisar(alerta);
         if (elegido == subir) {
             const int quedan = co_await Sincronizacion::shared().subirParaCerrarSesion();
             if (quedan > 0) {
-                QMessageBox aviso(QApplication::activeWindow());
-                aviso.setIcon(QMessageBox::Warning);
-                aviso.setText(tr("No se subieron todos"));
-                aviso.setInformativeText(
-                    quedan == 1
-                        ? tr("1 guion no se pudo subir y se quedó en este equipo.")
-                        : tr("%1 guiones no se pudieron subir y se quedaron en este equipo.")
-                              .arg(quedan));
-                aviso.setStandardButtons(QMessageBox::Ok);
-                preguntar(aviso);
+                Escritorio::Aviso aviso;
+                aviso.icono = Escritorio::Aviso::Icono::advertencia;
+                aviso.texto = tr("No se subieron todos");
+                aviso.detalle = quedan == 1
+                    ? tr("1 guion no se pudo subir y se quedó en este equipo.")
+                    : tr("%1 guiones no se pudieron subir y se quedaron en este equipo.")
+                          .arg(quedan);
+                Escritorio::actual().avisar(aviso);
             }
         } else if (elegido != dejar) {
             co_return false;
@@ -107,18 +98,17 @@ QCoro::Task<bool> confirmarPendientes()
     if (Sincronizacion::shared().sinEnviar() <= 0
         && !LocacionesSinConexion::hayPendientes(LocacionesSinConexion::carpeta()))
         co_return true;
-    QMessageBox alerta(QApplication::activeWindow());
-    alerta.setIcon(QMessageBox::Warning);
-    alerta.setText(tr("Hay cambios sin enviar a Tavorline"));
-    alerta.setInformativeText(
-        tr("Si cierras sesión ahora, los cambios que hiciste sin conexión se borran de este "
-           "equipo. Conéctate a internet y espera a que se sincronicen para no perderlos."));
-    QPushButton *cancelar = alerta.addButton(tr("Cancelar"), QMessageBox::ActionRole);
-    QPushButton *cerrar
-        = alerta.addButton(tr("Cerrar sesión y borrarlos"), QMessageBox::ActionRole);
-    alerta.setDefaultButton(cancelar);
-    alerta.setEscapeButton(cancelar);
-    co_return preguntar(alerta) == cerrar;
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.texto = tr("Hay cambios sin enviar a Tavorline");
+    alerta.detalle
+        = tr("Si cierras sesión ahora, los cambios que hiciste sin conexión se borran de este "
+             "equipo. Conéctate a internet y espera a que se sincronicen para no perderlos.");
+    // One role for both, so they keep this order.
+    alerta.botones = {{tr("Cancelar")}, {tr("Cerrar sesión y borrarlos")}};
+    alerta.predeterminado = 0;
+    alerta.escape = 0;
+    co_return Escritorio::actual().avisar(alerta) == 1;
 }
 
 QCoro::Task<> olvidar()

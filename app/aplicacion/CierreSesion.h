@@ -1,13 +1,15 @@
 #pragma once
 
+#include "servicio/Cuenta.h"
+
 #include <QCoroTask>
 
 // The application's part of signing out: the alerts about local scripts and unsent offline work,
-// and what is erased from this computer once the token is gone. `instalar` hands these steps to
-// the account at start-up.
+// and what is erased from this computer once the token is gone. `pasos` are these steps as the
+// application hands them to the account (`AnfitrionCuenta`) at start-up.
 namespace CierreSesion {
 
-void instalar();
+Cuenta::PasosCierre pasos();
 
 // Asks about the local scripts (uploading them, keeping them, or cancelling), then
 // `confirmarPendientes`. False when the user stopped the sign-out.

@@ -33,9 +33,7 @@ TavorlineDravelinApp::TavorlineDravelinApp(InstanciaUnica &instancia, QObject *p
                                               [this] {
                                                   m_delegado->salir();
                                               }};
-    // The web app's windows open by identifier like every other window, each with a bar of its
-    // own for the host it shows.
-    ModuloWeb::usarAbridor([this](const QString &id) { abrirVentana(id); });
+    // Each web window has a bar of its own for the host it shows.
     m_ventanasWeb->setEquipar([comandos](QMainWindow &ventana, AnfitrionWeb *navegador) {
         auto *barra = new BarraComandos(ventana, comandos);
         barra->setNavegador(navegador);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plataforma/AbridorVentanas.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,4 +47,10 @@ private:
     QPointer<VentanaPrincipal> m_principal;
     QPointer<VentanaReportarProblema> m_reporte;
     QPointer<AjustesGenerales> m_ajustes;
+    // The web app's windows open windows by identifier like every other window, while the
+    // application runs.
+    AbridorVentanas m_abridor {[this](const QString &id) {
+        abrirVentana(id);
+    }};
+    const AbridorVentanas::Reemplazo m_abridorPuesto {m_abridor};
 };

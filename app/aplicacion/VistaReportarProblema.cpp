@@ -1,6 +1,7 @@
 #include "VistaReportarProblema.h"
 
 #include "menus/ReportePendiente.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -302,13 +302,13 @@ void VistaReportarProblema::ponerCaptura(const QImage &imagen)
 
 void VistaReportarProblema::elegirImagen()
 {
-    QFileDialog panel(this);
-    panel.setWindowModality(Qt::ApplicationModal);
-    panel.setFileMode(QFileDialog::ExistingFile);
-    panel.setNameFilter(filtroImagenes());
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    Escritorio::Pedido pedido;
+    pedido.filtro = filtroImagenes();
+    pedido.padre = this;
+    const std::optional<QString> ruta = Escritorio::actual().elegirArchivo(pedido);
+    if (!ruta)
         return;
-    const QImage imagen(panel.selectedFiles().constFirst());
+    const QImage imagen(*ruta);
     ponerCaptura(imagen);
 }
 

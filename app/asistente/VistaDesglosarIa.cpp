@@ -3,6 +3,7 @@
 #include "asistente/AvisoConsentimiento.h"
 #include "comun/Error.h"
 #include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
@@ -424,16 +425,18 @@ QCoro::Task<> VistaDesglosarIa::iniciar()
     const int pendientes = nexvia->pendientes();
     if (pendientes > 0) {
         const bool seguir = esRevision()
-            ? Avisos::confirmar(tr("¿Revisar el desglose?"),
-                                tr("Tienes %1 resultado(s) de Nexvia sin revisar: se reemplazan "
-                                   "por los nuevos.")
-                                    .arg(pendientes),
-                                tr("Revisar"))
-            : Avisos::confirmar(tr("¿Volver a desglosar?"),
-                                tr("Tienes %1 resultado(s) de Nexvia sin revisar: se reemplazan "
-                                   "por los nuevos.")
-                                    .arg(pendientes),
-                                tr("Volver a desglosar"));
+            ? Escritorio::actual().confirmar(
+                tr("¿Revisar el desglose?"),
+                tr("Tienes %1 resultado(s) de Nexvia sin revisar: se reemplazan "
+                   "por los nuevos.")
+                    .arg(pendientes),
+                tr("Revisar"))
+            : Escritorio::actual().confirmar(
+                tr("¿Volver a desglosar?"),
+                tr("Tienes %1 resultado(s) de Nexvia sin revisar: se reemplazan "
+                   "por los nuevos.")
+                    .arg(pendientes),
+                tr("Volver a desglosar"));
         if (!seguir || !yo || !nexvia || yo->m_enviando)
             co_return;
     }

@@ -2,7 +2,7 @@
 #include "asistente/VistaSugerenciasIa.h"
 
 #include "asistente/PiezasHojaIa.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "produccion/Desglose.h"
 #include "sesion/DesgloseIa.h"
 #include "sesion/Nexvia.h"
@@ -193,11 +193,12 @@ void VistaSugerenciasIa::aplicarTodas()
 {
     const qsizetype cuantas = leer().correcciones.size();
     const QString deshacer = QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText);
-    if (!Avisos::confirmar(tr("¿Aplicar las %1 correcciones?").arg(cuantas),
-                           tr("Se cambian categorías y nombres, se unen los duplicados y se quitan "
-                              "los que no son elementos. Puedes deshacerlo con %1.")
-                               .arg(deshacer),
-                           tr("Aplicar todas")))
+    if (!Escritorio::actual().confirmar(
+            tr("¿Aplicar las %1 correcciones?").arg(cuantas),
+            tr("Se cambian categorías y nombres, se unen los duplicados y se quitan "
+               "los que no son elementos. Puedes deshacerlo con %1.")
+                .arg(deshacer),
+            tr("Aplicar todas")))
         return;
     if (!m_sesion)
         return;

@@ -2,7 +2,7 @@
 
 #include "asistente/PiezasHojaIa.h"
 #include "comun/Error.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "produccion/Desglose.h"
 #include "sesion/DesgloseIa.h"
@@ -495,9 +495,10 @@ QWidget *VistaSugerenciasIa::construirResumen(const Lectura &lectura)
 
 void VistaSugerenciasIa::descartarTodas()
 {
-    if (!Avisos::confirmar(tr("¿Descartar todas las sugerencias?"),
-                           tr("Ninguna se agrega al desglose. Lo que ya guardaste se queda."),
-                           tr("Descartar todas")))
+    if (!Escritorio::actual().confirmar(
+            tr("¿Descartar todas las sugerencias?"),
+            tr("Ninguna se agrega al desglose. Lo que ya guardaste se queda."),
+            tr("Descartar todas")))
         return;
     if (m_nexvia)
         m_nexvia->sugerenciasGuardadas();

@@ -1,5 +1,7 @@
 #include "BannerVista.h"
 
+#include "editor/SelectorColor.h"
+#include "plataforma/Escritorio.h"
 #include "texto/EstiloGuion.h"
 #include "ventana/TextoColor.h"
 
@@ -8,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -177,12 +178,12 @@ void BannerVista::aceptar()
     if (texto.isEmpty())
         return;
     if (!m_cal.puedeAgendar(m_editando.fecha)) {
-        QMessageBox alerta(
-            QMessageBox::Warning, QString(),
-            tr("No se pueden agendar escenas ni banners en un día libre o de viaje."),
-            QMessageBox::Ok, this);
-        alerta.setWindowModality(Qt::WindowModal);
-        alerta.exec();
+        Escritorio::Aviso alerta;
+        alerta.icono = Escritorio::Aviso::Icono::advertencia;
+        alerta.texto = tr("No se pueden agendar escenas ni banners en un día libre o de viaje.");
+        alerta.padre = this;
+        alerta.modalidad = Qt::WindowModal;
+        Escritorio::actual().avisar(alerta);
         return;
     }
     QJsonObject registro {

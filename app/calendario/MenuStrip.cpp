@@ -1,12 +1,13 @@
 #include "MenuStrip.h"
 
 #include "OpcionesGrupo.h"
+#include "editor/ControlEditor.h"
+#include "plataforma/Escritorio.h"
 #include "produccion/Desglose.h"
 #include "ventana/VentanaEditor.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 
 MenuStrip::MenuStrip(CalendarioRodaje::Item item, const CalendarioRodaje &cal, Ventana ventana)
     : m_item(std::move(item))
@@ -165,11 +166,13 @@ void MenuStrip::duplicar() const
     if (!hecho || nuevo)
         return;
     QWidget *padre = m_ventana.padre ? m_ventana.padre.data() : QApplication::activeWindow();
-    QMessageBox alerta(QMessageBox::Warning, QString(),
-                       tr("Esta escena ya tiene todos los duplicados posibles (A–Z)."),
-                       QMessageBox::Ok, padre);
-    alerta.setWindowModality(padre ? Qt::WindowModal : Qt::ApplicationModal);
-    alerta.exec();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.texto = tr("Esta escena ya tiene todos los duplicados posibles (A–Z).");
+    alerta.padre = padre;
+    alerta.suelto = true;
+    alerta.modalidad = padre ? Qt::WindowModal : Qt::ApplicationModal;
+    Escritorio::actual().avisar(alerta);
 }
 
 void MenuStrip::vaciarSeleccion() const

@@ -1,10 +1,11 @@
 #include "OpcionesGrupo.h"
 
+#include "editor/ControlEditor.h"
+#include "plataforma/Escritorio.h"
 #include "ventana/VentanaEditor.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 
 OpcionesGrupo::OpcionesGrupo(CalendarioRodaje::Item item, QStringList ids,
                              QHash<QString, QString> numeros, QHash<QString, qint64> octavos,
@@ -76,7 +77,11 @@ void OpcionesGrupo::agrupar() const
         return;
     }
     QWidget *ventana = m_ventana ? m_ventana.data() : QApplication::activeWindow();
-    QMessageBox alerta(QMessageBox::Warning, QString(), *motivo, QMessageBox::Ok, ventana);
-    alerta.setWindowModality(ventana ? Qt::WindowModal : Qt::ApplicationModal);
-    alerta.exec();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.texto = *motivo;
+    alerta.padre = ventana;
+    alerta.suelto = true;
+    alerta.modalidad = ventana ? Qt::WindowModal : Qt::ApplicationModal;
+    Escritorio::actual().avisar(alerta);
 }

@@ -1,4 +1,6 @@
 #include "VistaCalendario.h"
+
+#include "plataforma/Escritorio.h"
 #include "produccion/ProduccionGuion.h"
 
 #include "ArchivoCalendario.h"
@@ -18,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -245,12 +246,13 @@ void VistaCalendario::borrarSeleccion()
             borrables.append(id);
     }
     if (borrables.size() < m_seleccion.size()) {
-        QMessageBox alerta(QMessageBox::Warning, QString(),
-                           tr("No se puede borrar este strip: es una escena del guion. Puedes "
-                              "moverla al archivo o a Por asignar."),
-                           QMessageBox::Ok, this);
-        alerta.setWindowModality(Qt::WindowModal);
-        alerta.exec();
+        Escritorio::Aviso alerta;
+        alerta.icono = Escritorio::Aviso::Icono::advertencia;
+        alerta.texto = tr("No se puede borrar este strip: es una escena del guion. Puedes "
+                          "moverla al archivo o a Por asignar.");
+        alerta.padre = this;
+        alerta.modalidad = Qt::WindowModal;
+        Escritorio::actual().avisar(alerta);
     }
     if (borrables.isEmpty() || !m_control)
         return;

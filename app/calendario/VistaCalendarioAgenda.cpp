@@ -2,6 +2,8 @@
 // previews with its bar and outline, applying it, and closing over an unapplied one.
 
 #include "VistaCalendario.h"
+
+#include "plataforma/Escritorio.h"
 #include "produccion/ProduccionGuion.h"
 
 #include "ContornoPropuesta.h"
@@ -9,6 +11,7 @@
 #include "agenda/GeneradorAgenda.h"
 #include "agenda/PropuestaMostrada.h"
 #include "agenda/VistaOpcionesAgenda.h"
+#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/AccionesEditor.h"
@@ -16,7 +19,6 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -90,27 +92,23 @@ void VistaCalendario::aplicarAgenda(const PropuestaAgenda &propuesta)
     // configuration and stay, so the promise is made only when nothing went there.
     if (!resultado.conConfiguracion)
         informe += u' ' + tr("Puedes deshacerlo con Edición › Deshacer.");
-    QMessageBox alerta(QMessageBox::Information, tr("Agendar con Nexvia"), tr("Agendar con Nexvia"),
-                       QMessageBox::Ok, this);
-    alerta.setInformativeText(informe);
-    alerta.setWindowModality(Qt::WindowModal);
-    // A short report makes a narrow alert, whose title bar would cut the title: the alert is
-    // kept wide enough for the title and the window manager's buttons beside it.
-    if (auto *rejilla = qobject_cast<QGridLayout *>(alerta.layout())) {
-        QFont letraTitulo = alerta.font();
-        letraTitulo.setBold(true);
-        const int ancho = QFontMetrics(letraTitulo).horizontalAdvance(alerta.windowTitle()) * 2;
-        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
-    }
-    alerta.exec();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::informacion;
+    alerta.titulo = tr("Agendar con Nexvia");
+    alerta.texto = tr("Agendar con Nexvia");
+    alerta.detalle = informe;
+    alerta.padre = this;
+    alerta.modalidad = Qt::WindowModal;
+    // A short report makes a narrow alert, whose title bar would cut the title.
+    alerta.ancho = Escritorio::Aviso::Ancho::dobleTitulo;
+    Escritorio::actual().avisar(alerta);
 }
 
 void VistaCalendario::cerrarCalendario()
 {
     if (m_propuesta->valor()
-        && !Avisos::confirmar(tr("¿Descartar la propuesta de Nexvia?"), tr("Todavía no se aplica."),
-                              tr("Descartar")))
+        && !Escritorio::actual().confirmar(tr("¿Descartar la propuesta de Nexvia?"),
+                                           tr("Todavía no se aplica."), tr("Descartar")))
         return;
     if (m_generador)
         m_generador->cancelar();

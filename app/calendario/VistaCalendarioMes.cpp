@@ -1,6 +1,8 @@
 // The calendar window's month grid and unscheduled column, and the drop that serves both.
 
 #include "VistaCalendario.h"
+
+#include "plataforma/Escritorio.h"
 #include "produccion/ProduccionGuion.h"
 
 #include "MesCalendario.h"
@@ -16,7 +18,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QMessageBox>
 
 TableroCalendario *VistaCalendario::tablero()
 {
@@ -132,12 +133,13 @@ bool VistaCalendario::soltar(const QStringList &textos, const std::optional<QStr
     if (ids.isEmpty())
         return false;
     if (!calendario.puedeAgendar(fecha)) {
-        QMessageBox alerta(QMessageBox::Warning, QString(),
-                           tr("No se pueden agendar escenas ni banners en un día libre o de "
-                              "viaje."),
-                           QMessageBox::Ok, this);
-        alerta.setWindowModality(Qt::WindowModal);
-        alerta.exec();
+        Escritorio::Aviso alerta;
+        alerta.icono = Escritorio::Aviso::Icono::advertencia;
+        alerta.texto = tr("No se pueden agendar escenas ni banners en un día libre o de "
+                          "viaje.");
+        alerta.padre = this;
+        alerta.modalidad = Qt::WindowModal;
+        Escritorio::actual().avisar(alerta);
         return false;
     }
     std::optional<QString> antes = antesDe;

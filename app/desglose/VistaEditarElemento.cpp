@@ -2,6 +2,7 @@
 
 #include "desglose/SeccionFotoElemento.h"
 #include "modelo/Renglon.h"
+#include "plataforma/Escritorio.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/MotivosControles.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,19 +55,17 @@ void ponerOQuitar(QJsonObject &item, const QString &clave, const QString &valor)
 
 bool confirmarConAlerta(const QString &mensaje, const QString &detalle, const QString &boton)
 {
-    QMessageBox alerta(QApplication::activeWindow());
-    alerta.setWindowModality(Qt::WindowModal);
-    alerta.setText(mensaje);
-    alerta.setInformativeText(detalle);
-    QPushButton *destructivo = alerta.addButton(boton, QMessageBox::DestructiveRole);
-    QPalette rojo = destructivo->palette();
-    rojo.setColor(QPalette::ButtonText, Qt::red);
-    destructivo->setPalette(rojo);
-    alerta.addButton(QCoreApplication::translate("VistaEditarElemento", "Cancelar"),
-                     QMessageBox::RejectRole);
-    alerta.setDefaultButton(destructivo);
-    alerta.exec();
-    return alerta.clickedButton() == destructivo;
+    Escritorio::Aviso alerta;
+    alerta.texto = mensaje;
+    alerta.detalle = detalle;
+    alerta.botones = {
+        {boton, Escritorio::Aviso::Papel::destructivo, {}, true},
+        {QCoreApplication::translate("VistaEditarElemento", "Cancelar"),
+         Escritorio::Aviso::Papel::rechazar},
+    };
+    alerta.predeterminado = 0;
+    alerta.modalidad = Qt::WindowModal;
+    return Escritorio::actual().avisar(alerta) == 0;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "desglose/SeccionFotoElemento.h"
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaGestionarTalento.h"
+#include "editor/ControlEditor.h"
+#include "plataforma/Escritorio.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/TamanoHoja.h"
@@ -19,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -41,22 +42,20 @@ QString visibleElementos(const QString &texto)
 bool confirmarConAlertaElementos(const QString &mensaje, const QString &detalle,
                                  const QString &boton, bool destructivo)
 {
-    QMessageBox alerta(QApplication::activeWindow());
-    alerta.setWindowModality(Qt::WindowModal);
-    alerta.setText(mensaje);
-    alerta.setInformativeText(detalle);
-    QPushButton *primero = alerta.addButton(
-        boton, destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    if (destructivo) {
-        QPalette rojo = primero->palette();
-        rojo.setColor(QPalette::ButtonText, Qt::red);
-        primero->setPalette(rojo);
-    }
-    alerta.addButton(QCoreApplication::translate("VistaElementos", "Cancelar"),
-                     QMessageBox::RejectRole);
-    alerta.setDefaultButton(primero);
-    alerta.exec();
-    return alerta.clickedButton() == primero;
+    Escritorio::Aviso alerta;
+    alerta.texto = mensaje;
+    alerta.detalle = detalle;
+    alerta.botones = {
+        {boton,
+         destructivo ? Escritorio::Aviso::Papel::destructivo : Escritorio::Aviso::Papel::aceptar,
+         {},
+         destructivo},
+        {QCoreApplication::translate("VistaElementos", "Cancelar"),
+         Escritorio::Aviso::Papel::rechazar},
+    };
+    alerta.predeterminado = 0;
+    alerta.modalidad = Qt::WindowModal;
+    return Escritorio::actual().avisar(alerta) == 0;
 }
 
 void secundarioElementos(QWidget *widget)
@@ -88,10 +87,11 @@ VistaElementos::VistaElementos(SesionGuion &sesion, VentanaEditor *control, QWid
     setWindowTitle(tr("Elementos del proyecto"));
     setFixedSize(TamanoHoja::tamano(920, 620, control));
     alertar = [this](const QString &mensaje) {
-        QMessageBox alerta(this);
-        alerta.setWindowModality(Qt::WindowModal);
-        alerta.setText(mensaje);
-        alerta.exec();
+        Escritorio::Aviso alerta;
+        alerta.texto = mensaje;
+        alerta.padre = this;
+        alerta.modalidad = Qt::WindowModal;
+        Escritorio::actual().avisar(alerta);
     };
 
     auto *columna = new QVBoxLayout(this);

@@ -4,14 +4,13 @@
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 
 #include "comun/Error.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace {
@@ -26,32 +25,26 @@ QString tr(const char *texto)
 // The action button first, "Cancelar" second; true only for the action button.
 bool confirmar(const QString &titulo, const QString &mensaje, const QString &boton)
 {
-    return Avisos::confirmar(titulo, mensaje, boton);
+    return Escritorio::actual().confirmar(titulo, mensaje, boton);
 }
 
 // A file operation's failure, in the system's own words and nothing else.
 void alertar(const QString &descripcion)
 {
-    QMessageBox alerta(QMessageBox::Warning, QString(), descripcion, QMessageBox::Ok,
-                       QApplication::activeWindow());
-    alerta.setWindowModality(Qt::ApplicationModal);
-    alerta.exec();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.texto = descripcion;
+    Escritorio::actual().avisar(alerta);
 }
 
 // One existing file with the extension, or nothing when the user cancels. An empty folder leaves
 // the panel where the platform opens it.
 std::optional<QString> elegirArchivo(const QString &extension, const QString &carpeta = {})
 {
-    QFileDialog panel(QApplication::activeWindow());
-    panel.setWindowModality(Qt::ApplicationModal);
-    panel.setFileMode(QFileDialog::ExistingFile);
-    panel.setAcceptMode(QFileDialog::AcceptOpen);
-    panel.setNameFilter(QStringLiteral("*.") + extension);
-    if (!carpeta.isEmpty())
-        panel.setDirectory(carpeta);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return std::nullopt;
-    return panel.selectedFiles().constFirst();
+    Escritorio::Pedido pedido;
+    pedido.filtro = QStringLiteral("*.") + extension;
+    pedido.carpeta = carpeta;
+    return Escritorio::actual().elegirArchivo(pedido);
 }
 
 // Whether some line shows a visible character: only then is there content to lose.
@@ -241,7 +234,7 @@ void ejecutar(const QString &accion, SesionGuion &sesion)
     } else if (accion == u"renombrar") {
         QPointer<SesionGuion> yo(&sesion);
         const std::optional<QString> nombre
-            = Avisos::pedir(tr("Nombre del guion"), sesion.titulo());
+            = Escritorio::actual().pedirTexto(tr("Nombre del guion"), sesion.titulo());
         if (nombre && yo)
             renombrar(yo, *nombre);
     } else if (accion == u"compartidos") {

@@ -1,5 +1,6 @@
 #include "EditorNativo.h"
 
+#include "plataforma/Escritorio.h"
 #include "sesion/Nexvia.h"
 
 #include "almacen/Navegacion.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -370,23 +370,24 @@ void EditorNativo::mostrarAviso()
         return;
     }
     if (m_alerta) {
-        m_alerta->setText(*aviso);
+        Escritorio::actual().reescribirAviso(m_alerta, *aviso);
         return;
     }
     // Window-modal and not blocking: the session keeps working while the user reads.
-    m_alerta = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavorline"), *aviso,
-                               QMessageBox::NoButton, this);
-    m_alerta->setObjectName(QStringLiteral("aviso"));
-    m_alerta->setPalette(palette());
-    m_alerta->addButton(tr("Aceptar"), QMessageBox::AcceptRole);
-    m_alerta->setAttribute(Qt::WA_DeleteOnClose);
+    Escritorio::Aviso alerta;
+    alerta.titulo = QStringLiteral("Tavorline");
+    alerta.texto = *aviso;
+    alerta.objeto = QStringLiteral("aviso");
+    alerta.botones = {{tr("Aceptar"), Escritorio::Aviso::Papel::aceptar}};
+    alerta.padre = this;
+    alerta.paletaDelPadre = true;
+    alerta.modalidad = Qt::WindowModal;
     // However it closes, the notice has been seen.
-    QPointer<SesionGuion> sesion(m_sesion);
-    connect(m_alerta, &QMessageBox::finished, this, [sesion] {
-        if (sesion)
-            sesion->setAviso(std::nullopt);
-    });
-    m_alerta->open();
+    m_alerta = Escritorio::actual().abrirAviso(
+        alerta, [yo = QPointer<EditorNativo>(this), sesion = QPointer<SesionGuion>(m_sesion)](int) {
+            if (yo && sesion)
+                sesion->setAviso(std::nullopt);
+        });
 }
 
 void EditorNativo::actualizarTitulo()

@@ -16,7 +16,6 @@ class EditorTexto;
 class SprintFlotante;
 class QBoxLayout;
 class QLabel;
-class QMessageBox;
 class QStackedLayout;
 class SesionGuion;
 
@@ -96,7 +95,7 @@ private:
     QWidget *m_portada;
     QPointer<EditorPortada> m_editorPortada;
     EditorTexto *m_editor = nullptr;
-    QPointer<QMessageBox> m_alerta;
+    QPointer<QWidget> m_alerta;
     bool m_abierto = false;
     bool m_cerrado = false;
     // A new run of the script-code task makes the one before it stop at its next step.

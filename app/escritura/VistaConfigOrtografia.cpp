@@ -3,6 +3,7 @@
 #include "ajustes/VistaConfiguracion.h"
 #include "comun/Blancos.h"
 #include "escritura/CorrectorGuion.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "sesion/ConfiguracionGuion.h"
 #include "sesion/SesionGuion.h"
@@ -16,7 +17,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -63,11 +63,13 @@ QCoro::Task<> guardarDespues(QPointer<SesionGuion> sesion, QJsonObject cambios,
         = co_await VistaConfiguracion::guardarCambios(sesion, cambios);
     if (!fallo)
         co_return;
-    auto *alerta
-        = new QMessageBox(QMessageBox::NoIcon, QString(), *fallo, QMessageBox::Ok, ventana);
-    alerta->setObjectName(u"alertaOrtografia"_s);
-    alerta->setAttribute(Qt::WA_DeleteOnClose);
-    alerta->open();
+    Escritorio::Aviso alerta;
+    alerta.texto = *fallo;
+    alerta.objeto = u"alertaOrtografia"_s;
+    alerta.padre = ventana;
+    alerta.suelto = true;
+    alerta.modalidad = Qt::WindowModal;
+    Escritorio::actual().abrirAviso(alerta);
 }
 
 } // namespace

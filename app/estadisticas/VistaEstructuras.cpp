@@ -2,7 +2,7 @@
 
 #include "comun/Error.h"
 #include "estadisticas/EditorEstructura.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/BibliotecaEstructuras.h"
@@ -436,10 +436,11 @@ QCoro::Task<> VistaEstructuras::eliminar()
     const std::optional<QJsonObject> propia = activa();
     if (!propia || m_eliminando)
         co_return;
-    if (!Avisos::confirmar(tr("¿Eliminar esta estructura personalizada de tu biblioteca?"),
-                           tr("Cualquier guion que la tenga elegida dejará de mostrar sus "
-                              "marcadores."),
-                           tr("Eliminar")))
+    if (!Escritorio::actual().confirmar(
+            tr("¿Eliminar esta estructura personalizada de tu biblioteca?"),
+            tr("Cualquier guion que la tenga elegida dejará de mostrar sus "
+               "marcadores."),
+            tr("Eliminar")))
         co_return;
     const QString id = textoEstructuras(propia->value(u"id")).value_or(QString());
     QPointer<VistaEstructuras> yo(this);

@@ -6,7 +6,6 @@
 #include "comun/Error.h"
 #include "impresion/Exportar.h"
 #include "plataforma/Escritorio.h"
-#include "plataforma/UbicacionMac.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
@@ -65,7 +64,7 @@ QCoro::Task<std::optional<QByteArray>> pdfDelServicio(QPointer<SesionGuion> sesi
     const QString codigo = sesion->codigo();
     const Cuenta &cuenta = Cuenta::shared();
     const ClienteAPI cliente = cuenta.cliente();
-    const std::optional<Ubicacion> ubicacion = co_await UbicacionMac::actual(6s);
+    const std::optional<Ubicacion> ubicacion = co_await Escritorio::actual().ubicacion(6s);
     std::optional<QByteArray> bytes;
     try {
         bytes = co_await cliente.pdfConMarcaForense(codigo, ubicacion);

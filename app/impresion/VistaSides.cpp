@@ -7,7 +7,6 @@
 #include "impresion/PdfGuion.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
-#include "plataforma/UbicacionMac.h"
 #include "plataforma/VentanaPdf.h"
 #include "produccion/ReportesDatos.h"
 #include "servicio/ClienteAPI.h"
@@ -471,7 +470,7 @@ QCoro::Task<std::optional<QByteArray>> VistaSides::pdfDelServicio()
     const QString codigo = m_sesion->codigo();
     const Cuenta &cuenta = Cuenta::shared();
     const ClienteAPI cliente = cuenta.cliente();
-    const std::optional<Ubicacion> ubicacion = co_await UbicacionMac::actual(6s);
+    const std::optional<Ubicacion> ubicacion = co_await Escritorio::actual().ubicacion(6s);
     std::optional<QByteArray> bytes;
     try {
         bytes = co_await cliente.pdfConMarcaForense(codigo, ubicacion);

@@ -10,6 +10,7 @@
 #include "inicio/ListasInicio.h"
 #include "inicio/PieSincronizacion.h"
 #include "menus/Comandos.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorAPI.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -305,14 +305,17 @@ void Inicio::comprobarCarpeta()
 
 void Inicio::avisar(const QString &texto)
 {
-    auto *alerta
-        = new QMessageBox(QMessageBox::NoIcon, u"Tavorline"_s, texto, QMessageBox::NoButton, this);
-    alerta->setObjectName(u"alertaInicio"_s);
-    alerta->addButton(tr("Aceptar"), QMessageBox::AcceptRole);
-    alerta->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alerta, &QMessageBox::finished, this,
-            [] { Biblioteca::shared().setError(std::nullopt); });
-    alerta->open();
+    Escritorio::Aviso alerta;
+    alerta.titulo = u"Tavorline"_s;
+    alerta.texto = texto;
+    alerta.objeto = u"alertaInicio"_s;
+    alerta.botones = {{tr("Aceptar"), Escritorio::Aviso::Papel::aceptar}};
+    alerta.padre = this;
+    alerta.modalidad = Qt::WindowModal;
+    Escritorio::actual().abrirAviso(alerta, [yo = QPointer<Inicio>(this)](int) {
+        if (yo)
+            Biblioteca::shared().setError(std::nullopt);
+    });
 }
 
 void Inicio::showEvent(QShowEvent *evento)

@@ -5,6 +5,7 @@
 #include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -86,7 +87,7 @@ QCoro::Task<> Inicio::renombrar(QString ruta)
 {
     QPointer<Inicio> yo(this);
     const std::optional<QString> nombre
-        = Avisos::pedir(tr("Nombre de la carpeta"), ultimaParteInicio(ruta));
+        = Escritorio::actual().pedirTexto(tr("Nombre de la carpeta"), ultimaParteInicio(ruta));
     if (!yo || !nombre)
         co_return;
     ++m_cambiosDeCarpeta;
@@ -103,7 +104,7 @@ QCoro::Task<> Inicio::renombrar(QString ruta)
 QCoro::Task<> Inicio::eliminarCarpeta(QString ruta)
 {
     QPointer<Inicio> yo(this);
-    const bool eliminar = Avisos::confirmar(
+    const bool eliminar = Escritorio::actual().confirmar(
         tr("¿Eliminar la carpeta «%1»?").arg(ultimaParteInicio(ruta)),
         tr("Sus guiones van a la papelera, donde puedes recuperarlos durante 30 días."),
         tr("Eliminar"));

@@ -4,13 +4,13 @@
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Sincronizacion.h"
 #include "inicio/TiposInicio.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "servicio/Cuenta.h"
 
 #include "comun/Idioma.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -213,23 +213,22 @@ QCoro::Task<> PieSincronizacion::sincronizar()
         co_await motor->sincronizar(false);
         co_return;
     }
-    QMessageBox alerta(window());
-    alerta.setIcon(QMessageBox::Question);
-    alerta.setText(locales == 1
-                       ? tr("¿Subir también tu guion de «Sólo en este equipo» a Tavorline?")
-                       : tr("¿Subir también tus %1 guiones de «Sólo en este equipo» a Tavorline?")
-                             .arg(locales));
-    alerta.setInformativeText(
-        tr("Pasan a Tavorline y se guardan en este equipo como su copia sin conexión. Para subir "
-           "sólo algunos, usa «Subir a Tavorline» en cada uno."));
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::pregunta;
+    alerta.texto = locales == 1
+        ? tr("¿Subir también tu guion de «Sólo en este equipo» a Tavorline?")
+        : tr("¿Subir también tus %1 guiones de «Sólo en este equipo» a Tavorline?").arg(locales);
+    alerta.detalle
+        = tr("Pasan a Tavorline y se guardan en este equipo como su copia sin conexión. Para subir "
+             "sólo algunos, usa «Subir a Tavorline» en cada uno.");
     // One role for all, so they keep this order.
-    QPushButton *todos = alerta.addButton(tr("Subir todos"), QMessageBox::ActionRole);
-    QPushButton *solo = alerta.addButton(tr("Sólo sincronizar"), QMessageBox::ActionRole);
-    QPushButton *cancelar = alerta.addButton(tr("Cancelar"), QMessageBox::ActionRole);
-    alerta.setDefaultButton(todos);
-    alerta.setEscapeButton(cancelar);
-    alerta.exec();
-    QAbstractButton *elegido = alerta.clickedButton();
+    alerta.botones = {{tr("Subir todos")}, {tr("Sólo sincronizar")}, {tr("Cancelar")}};
+    alerta.predeterminado = 0;
+    alerta.escape = 2;
+    alerta.padre = window();
+    const int elegido = Escritorio::actual().avisar(alerta);
+    constexpr int todos = 0;
+    constexpr int solo = 1;
     if (motor && (elegido == todos || elegido == solo))
         co_await motor->sincronizar(elegido == todos);
     co_await Biblioteca::shared().cargar();

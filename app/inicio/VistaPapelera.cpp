@@ -7,7 +7,7 @@
 #include "inicio/Poster.h"
 #include "inicio/TiposInicio.h"
 #include "inicio/Vacio.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 
 #include <QHBoxLayout>
@@ -278,7 +278,7 @@ void VistaPapelera::vaciar()
     const bool web = m_web;
     Biblioteca &biblioteca = m_biblioteca;
     // The alert waits in a loop of its own, where the home may redraw without this view.
-    if (!Avisos::confirmar(titulo, mensaje, tr("Vaciar")))
+    if (!Escritorio::actual().confirmar(titulo, mensaje, tr("Vaciar")))
         return;
     biblioteca.vaciarPapelera(web);
 }
@@ -295,7 +295,7 @@ void VistaPapelera::eliminar(ElementoPapelera elemento)
     const QString mensaje
         = m_web ? tr("No se puede deshacer.") : tr("El archivo se va a la Papelera.");
     Biblioteca &biblioteca = m_biblioteca;
-    if (!Avisos::confirmar(titulo, mensaje, tr("Eliminar")))
+    if (!Escritorio::actual().confirmar(titulo, mensaje, tr("Eliminar")))
         return;
     biblioteca.eliminar(elemento);
 }

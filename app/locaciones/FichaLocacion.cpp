@@ -9,7 +9,7 @@
 #include "locaciones/HospitalCercano.h"
 #include "locaciones/MapaLocacion.h"
 #include "locaciones/VistaDiagramaSolar.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 
 #include "comun/Error.h"
@@ -616,9 +616,9 @@ void FichaLocacion::preguntarBorrar()
         Q_EMIT avisar(Locaciones::avisoSinId());
         return;
     }
-    if (!Avisos::confirmar(tr("¿Borrar esta locación?"),
-                           tr("No borra la entrada del catálogo ni las escenas que ya la usan."),
-                           tr("Borrar")))
+    if (!Escritorio::actual().confirmar(
+            tr("¿Borrar esta locación?"),
+            tr("No borra la entrada del catálogo ni las escenas que ya la usan."), tr("Borrar")))
         return;
     borrar();
 }

@@ -10,7 +10,6 @@
 #include "locaciones/ImagenLocacion.h"
 #include "locaciones/VistaDiagramaSolar.h"
 #include "locaciones/VistaExifFoto.h"
-#include "plataforma/Avisos.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "plataforma/VideoLocal.h"
@@ -453,7 +452,9 @@ QWidget *FotosLocacion::tarjeta(int indice, const QJsonObject &foto, bool conIns
         QPointer<FotosLocacion> yo(this);
         // The item asked about, whatever the record is when the answer comes.
         const std::optional<QString> ruta = subruta(indice);
-        if (!ruta || !Avisos::confirmar(tr("¿Quitar esta foto?"), QString(), tr("Quitar")) || !yo)
+        if (!ruta
+            || !Escritorio::actual().confirmar(tr("¿Quitar esta foto?"), QString(), tr("Quitar"))
+            || !yo)
             return;
         yo->quitar(*ruta);
     });

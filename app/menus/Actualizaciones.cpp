@@ -1,6 +1,7 @@
 #include "Actualizaciones.h"
 
 #include "comun/TemporizadorContinuo.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/CentroNotificaciones.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/ErrorAPI.h"
@@ -9,8 +10,6 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include <QDesktopServices>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -265,22 +264,27 @@ QCoro::Task<> Actualizaciones::ejecutar(bool interactiva)
 void Actualizaciones::mostrar(const QString &texto, const std::optional<QUrl> &enlace)
 {
     // Not modal: a check started in the background must not stop whatever the user is doing.
-    auto *aviso
-        = new QMessageBox(QMessageBox::Information,
-                          QCoreApplication::translate("Actualizaciones", "Actualizaciones"), texto);
-    aviso->setObjectName(QStringLiteral("avisoActualizaciones"));
-    aviso->setAttribute(Qt::WA_DeleteOnClose);
-    if (enlace) {
-        aviso->setInformativeText(QCoreApplication::translate(
-            "Actualizaciones", "La descarga se abre en tu navegador; la app no instala nada."));
-        QPushButton *descargar = aviso->addButton(
-            QCoreApplication::translate("Actualizaciones", "Descargar"), QMessageBox::AcceptRole);
-        aviso->addButton(QCoreApplication::translate("Actualizaciones", "Ahora no"),
-                         QMessageBox::RejectRole);
-        connect(descargar, &QPushButton::clicked, aviso,
-                [url = *enlace] { QDesktopServices::openUrl(url); });
-    } else {
-        aviso->addButton(QMessageBox::Ok);
+    Escritorio::Aviso aviso;
+    aviso.icono = Escritorio::Aviso::Icono::informacion;
+    aviso.titulo = QCoreApplication::translate("Actualizaciones", "Actualizaciones");
+    aviso.texto = texto;
+    aviso.objeto = QStringLiteral("avisoActualizaciones");
+    aviso.suelto = true;
+    aviso.modalidad = Qt::WindowModal;
+    if (!enlace) {
+        Escritorio::actual().abrirAviso(aviso);
+        return;
     }
-    aviso->open();
+    aviso.detalle = QCoreApplication::translate(
+        "Actualizaciones", "La descarga se abre en tu navegador; la app no instala nada.");
+    aviso.botones = {
+        {QCoreApplication::translate("Actualizaciones", "Descargar"),
+         Escritorio::Aviso::Papel::aceptar},
+        {QCoreApplication::translate("Actualizaciones", "Ahora no"),
+         Escritorio::Aviso::Papel::rechazar},
+    };
+    Escritorio::actual().abrirAviso(aviso, [url = *enlace](int boton) {
+        if (boton == 0)
+            Escritorio::actual().abrir(url);
+    });
 }

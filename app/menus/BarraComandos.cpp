@@ -14,6 +14,7 @@
 #include "menus/MotivosMenu.h"
 #include "menus/ReportePendiente.h"
 #include "plataforma/AnfitrionWeb.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 #include "ventana/AccionesEditor.h"
 #include "web/Comandos.h"
@@ -24,7 +25,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 namespace {
 
@@ -344,14 +344,16 @@ void BarraComandos::cambiarZoomWeb(const std::function<double(double)> &paso)
 
 void BarraComandos::acercaDe()
 {
-    auto *acerca = new QMessageBox(m_ventana);
-    acerca->setObjectName(QStringLiteral("acercaDe"));
-    acerca->setAttribute(Qt::WA_DeleteOnClose);
-    acerca->setWindowTitle(tr("Acerca de Tavorline Dravelin"));
-    acerca->setIcon(QMessageBox::Information);
-    acerca->setText(QStringLiteral("Tavorline Dravelin"));
+    Escritorio::Aviso acerca;
+    acerca.objeto = QStringLiteral("acercaDe");
+    acerca.titulo = tr("Acerca de Tavorline Dravelin");
+    acerca.icono = Escritorio::Aviso::Icono::informacion;
+    acerca.texto = QStringLiteral("Tavorline Dravelin");
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty())
-        acerca->setInformativeText(tr("Versión %1").arg(version));
-    acerca->open();
+        acerca.detalle = tr("Versión %1").arg(version);
+    acerca.padre = m_ventana;
+    acerca.suelto = true;
+    acerca.modalidad = Qt::WindowModal;
+    Escritorio::actual().abrirAviso(acerca);
 }

@@ -6,7 +6,7 @@
 #include "comun/Error.h"
 #include "lectores/Importable.h"
 #include "lectores/LectorGuion.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 
@@ -15,11 +15,9 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QSettings>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -42,20 +40,16 @@ QString tr(const char *texto)
     return QCoreApplication::translate("Comandos", texto);
 }
 
-Comandos::Selector &selectorInstalado()
-{
-    static Comandos::Selector selector;
-    return selector;
-}
-
 // Not modal: the alert ends a task that may have started from a menu that is already closed.
 void alertar(const QString &mensaje)
 {
-    auto *alerta = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavorline Dravelin"),
-                                   mensaje, QMessageBox::Ok, QApplication::activeWindow());
-    alerta->setObjectName(QStringLiteral("alertaAbrirArchivo"));
-    alerta->setAttribute(Qt::WA_DeleteOnClose);
-    alerta->open();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.titulo = QStringLiteral("Tavorline Dravelin");
+    alerta.texto = mensaje;
+    alerta.objeto = QStringLiteral("alertaAbrirArchivo");
+    alerta.modalidad = Qt::WindowModal;
+    Escritorio::actual().abrirAviso(alerta);
 }
 
 QString descripcion(const std::exception &fallo)
@@ -77,20 +71,19 @@ QString patronSinMayusculas(const QString &formato)
 
 std::optional<QString> panelDelEscritorio(const QString &formato)
 {
-    const QString filtro = QCoreApplication::translate("Comandos", "Archivo .%1 (%2)")
-                               .arg(formato, patronSinMayusculas(formato));
-    const QString ruta = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QCoreApplication::translate("Comandos", "Abrir"), QString(),
-        filtro);
-    if (ruta.isEmpty())
-        return std::nullopt;
-    return ruta;
+    Escritorio::Pedido pedido;
+    pedido.titulo = QCoreApplication::translate("Comandos", "Abrir");
+    pedido.filtro = QCoreApplication::translate("Comandos", "Archivo .%1 (%2)")
+                        .arg(formato, patronSinMayusculas(formato));
+    // The panel shows the filter's name: its pattern, one bracket per letter, is unreadable.
+    pedido.filtroSinPatrones = true;
+    return Escritorio::actual().elegirArchivo(pedido);
 }
 
 // Importing a PDF guesses the format from the page: the user is told before choosing.
 bool aceptaAvisoPdf()
 {
-    return Avisos::confirmar(
+    return Escritorio::actual().confirmar(
         QCoreApplication::translate("Comandos", "Importar un PDF"),
         QCoreApplication::translate(
             "Comandos",
@@ -172,19 +165,13 @@ bool formatoConocido(const QString &formato)
     return formato == u"guion" || formato == u"fdx" || formato == u"fountain" || formato == u"pdf";
 }
 
-void usarSelector(Selector selector)
-{
-    selectorInstalado() = std::move(selector);
-}
-
 void abrirArchivo(const QString &formato, const AbrirVentana &abrirVentana)
 {
     if (!formatoConocido(formato))
         return;
     if (formato == u"pdf" && !aceptaAvisoPdf())
         return;
-    const Selector &selector = selectorInstalado();
-    const std::optional<QString> ruta = selector ? selector(formato) : panelDelEscritorio(formato);
+    const std::optional<QString> ruta = panelDelEscritorio(formato);
     if (!ruta || ruta->isEmpty())
         return;
     abrir(formato, *ruta, false, abrirVentana);
@@ -279,15 +266,14 @@ void avisarSinCuenta()
     if (ajustes.value(clave).toBool())
         return;
     ajustes.setValue(clave, true);
-    auto *aviso
-        = new QMessageBox(QMessageBox::Information, u"Tavorline Dravelin"_s,
-                          tr("No has iniciado sesión, así que el guion se guarda en este equipo."),
-                          QMessageBox::Ok, QApplication::activeWindow());
-    aviso->setInformativeText(
-        tr("Cuando inicies sesión podrás subirlo a Tavorline desde Guiones."));
-    aviso->setObjectName(u"avisoSinCuenta"_s);
-    aviso->setAttribute(Qt::WA_DeleteOnClose);
-    aviso->open();
+    Escritorio::Aviso aviso;
+    aviso.icono = Escritorio::Aviso::Icono::informacion;
+    aviso.titulo = u"Tavorline Dravelin"_s;
+    aviso.texto = tr("No has iniciado sesión, así que el guion se guarda en este equipo.");
+    aviso.detalle = tr("Cuando inicies sesión podrás subirlo a Tavorline desde Guiones.");
+    aviso.objeto = u"avisoSinCuenta"_s;
+    aviso.modalidad = Qt::WindowModal;
+    Escritorio::actual().abrirAviso(aviso);
 }
 
 double acercar(double zoom)

@@ -24,12 +24,6 @@ using AbrirVentana = std::function<void(const QString &identificador)>;
 // The four formats the readers know, as file extensions without the dot.
 bool formatoConocido(const QString &formato);
 
-// Asks for one existing file of `formato`; the file's path, or nothing when the user cancelled.
-using Selector = std::function<std::optional<QString>(const QString &formato)>;
-// Replaces the desktop's open panel; tests answer it with a fixed path. An empty selector puts
-// the panel back.
-void usarSelector(Selector selector);
-
 // Opens `formato`'s panel and then the chosen file. For "pdf" a warning about the format comes
 // first; declining it or cancelling the panel changes nothing. Returns once the panel is answered;
 // the rest runs on the main thread afterwards.

@@ -8,13 +8,13 @@
 #include "editor/ControlEditor.h"
 #include "inicio/Inicio.h"
 #include "menus/Comandos.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "texto/EstiloGuion.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
 #include <QSettings>
 
 namespace {
@@ -23,12 +23,10 @@ namespace {
 // dispatcher returns at once, and the alert is modal to the whole application while it shows.
 void alertarEjecucion(const QString &mensaje)
 {
-    auto *alerta = new QMessageBox(QApplication::activeWindow());
-    alerta->setAttribute(Qt::WA_DeleteOnClose);
-    alerta->setWindowModality(Qt::ApplicationModal);
-    alerta->setIcon(QMessageBox::Warning);
-    alerta->setText(mensaje);
-    alerta->show();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.texto = mensaje;
+    Escritorio::actual().abrirAviso(alerta);
 }
 
 } // namespace

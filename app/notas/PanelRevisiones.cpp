@@ -1,6 +1,7 @@
 #include "PanelRevisiones.h"
 
 #include "notas/AbrirGuionServicio.h"
+#include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -9,7 +10,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -270,17 +270,21 @@ void PanelRevisiones::pedirRestaurar(const RevisionAnterior &revision)
                     "van a la papelera, de donde puedes recuperarlas durante 30 días.")
                      .arg(revision.posteriores));
     const QString titulo = tr("Restaurar a «%1»").arg(revision.nombre);
-    m_confirmacion
-        = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
-    m_confirmacion->setTextFormat(Qt::PlainText);
-    m_confirmacion->setInformativeText(mensaje);
-    m_confirmacion->setObjectName(QStringLiteral("confirmarRestaurar"));
-    m_confirmacion->setAttribute(Qt::WA_DeleteOnClose);
-    m_confirmacion->addButton(tr("Cancelar"), QMessageBox::RejectRole);
-    QPushButton *restaurar
-        = m_confirmacion->addButton(tr("Restaurar"), QMessageBox::DestructiveRole);
-    restaurar->setObjectName(QStringLiteral("restaurar"));
-    connect(restaurar, &QPushButton::clicked, this,
-            [this, revision] { abrirDe(m_sesion, revision, true); });
-    m_confirmacion->open();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.titulo = titulo;
+    alerta.texto = titulo;
+    alerta.textoPlano = true;
+    alerta.detalle = mensaje;
+    alerta.objeto = QStringLiteral("confirmarRestaurar");
+    alerta.botones
+        = {{tr("Cancelar"), Escritorio::Aviso::Papel::rechazar},
+           {tr("Restaurar"), Escritorio::Aviso::Papel::destructivo, QStringLiteral("restaurar")}};
+    alerta.padre = this;
+    alerta.modalidad = Qt::WindowModal;
+    m_confirmacion = Escritorio::actual().abrirAviso(
+        alerta, [yo = QPointer<PanelRevisiones>(this), revision](int boton) {
+            if (yo && boton == 1)
+                abrirDe(yo->m_sesion, revision, true);
+        });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +27,7 @@ public:
     // The list as loaded; none while it loads.
     const std::optional<QList<RevisionAnterior>> &revisiones() const { return m_revisiones; }
     // The restore confirmation while it is up.
-    QMessageBox *confirmacion() const { return m_confirmacion; }
+    QWidget *confirmacion() const { return m_confirmacion; }
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -46,5 +45,5 @@ private:
     QVBoxLayout *m_lista;
     QPushButton *m_actual;
     QLabel *m_subtitulo;
-    QPointer<QMessageBox> m_confirmacion;
+    QPointer<QWidget> m_confirmacion;
 };

@@ -1,6 +1,7 @@
 #include "VistaCompartir.h"
 
 #include "desglose/Notas.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -370,17 +370,17 @@ void VistaCompartir::elegirRol(const ClienteAPI::Colaborador &colaborador, const
 
 void VistaCompartir::confirmarDueno(const ClienteAPI::Colaborador &colaborador)
 {
-    QMessageBox alerta(this);
-    alerta.setWindowModality(Qt::WindowModal);
-    alerta.setObjectName(QStringLiteral("confirmarDueno"));
-    alerta.setText(tr("¿Hacer a %1 dueño de este proyecto?").arg(nombreDe(colaborador)));
-    alerta.setInformativeText(tr("Podrá compartirlo, cambiar los permisos de cada quien "
-                                 "(incluidos los tuyos) o borrarlo. Tú seguirás en el proyecto "
-                                 "como editor."));
-    alerta.addButton(tr("Cancelar"), QMessageBox::RejectRole);
-    QPushButton *hacerDueno = alerta.addButton(tr("Hacer dueño"), QMessageBox::AcceptRole);
-    alerta.exec();
-    if (alerta.clickedButton() != hacerDueno || !colaborador.userId || !m_sesion)
+    Escritorio::Aviso alerta;
+    alerta.objeto = QStringLiteral("confirmarDueno");
+    alerta.texto = tr("¿Hacer a %1 dueño de este proyecto?").arg(nombreDe(colaborador));
+    alerta.detalle = tr("Podrá compartirlo, cambiar los permisos de cada quien "
+                        "(incluidos los tuyos) o borrarlo. Tú seguirás en el proyecto "
+                        "como editor.");
+    alerta.botones = {{tr("Cancelar"), Escritorio::Aviso::Papel::rechazar},
+                      {tr("Hacer dueño"), Escritorio::Aviso::Papel::aceptar}};
+    alerta.padre = this;
+    alerta.modalidad = Qt::WindowModal;
+    if (Escritorio::actual().avisar(alerta) != 1 || !colaborador.userId || !m_sesion)
         return;
     ponerTrabajando(true);
     ponerError(std::nullopt);

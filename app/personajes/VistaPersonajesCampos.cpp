@@ -8,6 +8,7 @@
 #include "comun/Blancos.h"
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
+#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"
@@ -113,8 +114,8 @@ QCoro::Task<> VistaPersonajes::borrarCampo(ConfigPersonajes::Campo campo)
         const QString mensaje = conTexto.size() == 1
             ? tr("Un personaje tiene algo escrito ahí y se borrará.")
             : tr("%1 personajes tienen algo escrito ahí y se borrará.").arg(conTexto.size());
-        if (!Avisos::confirmar(tr("¿Eliminar el campo «%1»?").arg(campo.etiqueta), mensaje,
-                               tr("Eliminar")))
+        if (!Escritorio::actual().confirmar(tr("¿Eliminar el campo «%1»?").arg(campo.etiqueta),
+                                            mensaje, tr("Eliminar")))
             co_return;
     }
     // The field leaves the setup first, and the characters' texts go only once that write has

@@ -22,9 +22,11 @@ QString tr(const char *texto)
     return QCoreApplication::translate("Avisos", texto);
 }
 
-// A message box sizes itself to its texts alone: with short ones it comes out so narrow that the
-// window manager elides the application's name in its title bar. A spacer across the bottom row
-// keeps it at a width that fits the title and reads comfortably.
+} // namespace
+
+namespace Avisos {
+
+// A spacer across the bottom row keeps the width.
 void ensanchar(QMessageBox &alerta)
 {
     constexpr int anchoCorriente = 420;
@@ -38,10 +40,6 @@ void ensanchar(QMessageBox &alerta)
         rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                          rejilla->rowCount(), 0, 1, rejilla->columnCount());
 }
-
-} // namespace
-
-namespace Avisos {
 
 bool confirmar(const QString &titulo, const QString &mensaje, const QString &boton)
 {

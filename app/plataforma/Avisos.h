@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QMessageBox;
+
 // The modal questions asked all over the application. Both block in a modal loop until the
 // user answers. Callers pass texts already translated; only the button titles "Aceptar" and
 // "Cancelar" are translated here.
@@ -22,5 +24,9 @@ std::optional<QString> pedir(const QString &titulo, const QString &valor);
 // `botones`, the first one the default: the index of the button chosen, the last one when the
 // alert is closed otherwise.
 int elegir(const QString &mensaje, const QString &detalle, const QStringList &botones);
+
+// Widens `alerta` to a width that reads comfortably and fits its title bar: a message box sized to
+// short texts alone comes out so narrow that the window manager elides the title.
+void ensanchar(QMessageBox &alerta);
 
 } // namespace Avisos

@@ -2,20 +2,32 @@
 
 #include "plataforma/Avisos.h"
 #include "plataforma/SonidoSprint.h"
+#include "plataforma/UbicacionMac.h"
 
 #include "comun/GuardadoSeguro.h"
 #include "comun/TemporizadorContinuo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoroProcess>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
+#include <coroutine>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,36 +61,154 @@ QWidget *ventanaDe(const Escritorio::Pedido &pedido)
     return pedido.padre ? pedido.padre : QApplication::activeWindow();
 }
 
+// The panel `pedido` describes, choosing as `modo` says.
+std::unique_ptr<QFileDialog> panelDe(const Escritorio::Pedido &pedido, QFileDialog::FileMode modo,
+                                     QFileDialog::AcceptMode aceptacion = QFileDialog::AcceptOpen)
+{
+    auto panel = std::make_unique<QFileDialog>(ventanaDe(pedido), pedido.titulo);
+    panel->setObjectName(pedido.objeto);
+    panel->setWindowModality(pedido.modalidad);
+    panel->setAcceptMode(aceptacion);
+    panel->setFileMode(modo);
+    if (modo == QFileDialog::Directory)
+        panel->setOption(QFileDialog::ShowDirsOnly);
+    if (!pedido.filtro.isEmpty())
+        panel->setNameFilter(pedido.filtro);
+    if (pedido.filtroSinPatrones)
+        panel->setOption(QFileDialog::HideNameFilterDetails);
+    if (!pedido.sufijo.isEmpty())
+        panel->setDefaultSuffix(pedido.sufijo);
+    if (!pedido.carpeta.isEmpty())
+        panel->setDirectory(pedido.carpeta);
+    if (!pedido.nombre.isEmpty())
+        panel->selectFile(pedido.nombre);
+    return panel;
+}
+
+QStringList elegidos(QFileDialog &panel)
+{
+    if (panel.exec() != QDialog::Accepted)
+        return {};
+    return panel.selectedFiles();
+}
+
+std::optional<QString> elegido(QFileDialog &panel)
+{
+    const QStringList rutas = elegidos(panel);
+    if (rutas.isEmpty())
+        return std::nullopt;
+    return rutas.constFirst();
+}
+
+QMessageBox::Icon iconoDe(Escritorio::Aviso::Icono icono)
+{
+    switch (icono) {
+    case Escritorio::Aviso::Icono::informacion:
+        return QMessageBox::Information;
+    case Escritorio::Aviso::Icono::pregunta:
+        return QMessageBox::Question;
+    case Escritorio::Aviso::Icono::advertencia:
+        return QMessageBox::Warning;
+    case Escritorio::Aviso::Icono::critico:
+        return QMessageBox::Critical;
+    case Escritorio::Aviso::Icono::ninguno:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole papelDe(Escritorio::Aviso::Papel papel)
+{
+    switch (papel) {
+    case Escritorio::Aviso::Papel::aceptar:
+        return QMessageBox::AcceptRole;
+    case Escritorio::Aviso::Papel::rechazar:
+        return QMessageBox::RejectRole;
+    case Escritorio::Aviso::Papel::destructivo:
+        return QMessageBox::DestructiveRole;
+    case Escritorio::Aviso::Papel::accion:
+        break;
+    }
+    return QMessageBox::ActionRole;
+}
+
+// The message box `aviso` describes, not shown yet.
+std::unique_ptr<QMessageBox> cajaDe(const Escritorio::Aviso &aviso)
+{
+    QWidget *padre = aviso.padre;
+    if (!padre && !aviso.suelto)
+        padre = QApplication::activeWindow();
+    auto caja = std::make_unique<QMessageBox>(iconoDe(aviso.icono), aviso.titulo, aviso.texto,
+                                              QMessageBox::NoButton, padre);
+    caja->setObjectName(aviso.objeto);
+    if (aviso.textoPlano)
+        caja->setTextFormat(Qt::PlainText);
+    if (!aviso.detalle.isEmpty())
+        caja->setInformativeText(aviso.detalle);
+    if (aviso.paletaDelPadre && padre)
+        caja->setPalette(padre->palette());
+    QList<QPushButton *> botones;
+    for (const Escritorio::Aviso::Boton &boton : aviso.botones) {
+        QPushButton *creado = caja->addButton(boton.titulo, papelDe(boton.papel));
+        if (!boton.objeto.isEmpty())
+            creado->setObjectName(boton.objeto);
+        if (boton.rojo) {
+            QPalette rojo = creado->palette();
+            rojo.setColor(QPalette::ButtonText, Qt::red);
+            creado->setPalette(rojo);
+        }
+        botones.append(creado);
+    }
+    if (aviso.predeterminado >= 0 && aviso.predeterminado < botones.size())
+        caja->setDefaultButton(botones.at(aviso.predeterminado));
+    if (aviso.escape >= 0 && aviso.escape < botones.size())
+        caja->setEscapeButton(botones.at(aviso.escape));
+    if (aviso.ancho == Escritorio::Aviso::Ancho::comodo) {
+        Avisos::ensanchar(*caja);
+    } else if (aviso.ancho == Escritorio::Aviso::Ancho::dobleTitulo) {
+        if (auto *rejilla = qobject_cast<QGridLayout *>(caja->layout())) {
+            QFont letraTitulo = caja->font();
+            letraTitulo.setBold(true);
+            const int ancho = QFontMetrics(letraTitulo).horizontalAdvance(caja->windowTitle()) * 2;
+            rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                             rejilla->rowCount(), 0, 1, rejilla->columnCount());
+        }
+    }
+    return caja;
+}
+
+// The index of the button that ended `caja`, -1 for none of its own.
+int botonPulsado(const QMessageBox &caja)
+{
+    QList<QAbstractButton *> propios;
+    for (QAbstractButton *boton : caja.buttons())
+        if (caja.standardButton(boton) == QMessageBox::NoButton)
+            propios.append(boton);
+    return int(propios.indexOf(caja.clickedButton()));
+}
+
 // The desktop itself: Qt's modal panels and alerts, and the programs the desktop has for a URL.
 class EscritorioSistema final : public Escritorio
 {
 public:
     std::optional<QString> elegirArchivo(const Pedido &pedido) override
     {
-        const QString ruta = QFileDialog::getOpenFileName(ventanaDe(pedido), pedido.titulo,
-                                                          QString(), pedido.filtro);
-        if (ruta.isEmpty())
-            return std::nullopt;
-        return ruta;
+        return elegido(*panelDe(pedido, QFileDialog::ExistingFile));
+    }
+
+    std::optional<QString> elegirCarpeta(const Pedido &pedido) override
+    {
+        return elegido(*panelDe(pedido, QFileDialog::Directory));
     }
 
     QStringList elegirArchivos(const Pedido &pedido) override
     {
-        return QFileDialog::getOpenFileNames(ventanaDe(pedido), pedido.titulo, QString(),
-                                             pedido.filtro);
+        return elegidos(*panelDe(pedido, QFileDialog::ExistingFiles));
     }
 
     std::optional<QString> elegirDestino(const Pedido &pedido) override
     {
-        QFileDialog dialogo(ventanaDe(pedido), pedido.titulo);
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setFileMode(QFileDialog::AnyFile);
-        dialogo.setNameFilter(pedido.filtro);
-        dialogo.setDefaultSuffix(pedido.sufijo);
-        dialogo.selectFile(pedido.nombre);
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialogo.selectedFiles().constFirst();
+        return elegido(*panelDe(pedido, QFileDialog::AnyFile, QFileDialog::AcceptSave));
     }
 
     std::optional<QString> guardar(const QString &ruta, const QByteArray &bytes) override
@@ -103,6 +233,50 @@ public:
         aviso.exec();
     }
 
+    int avisar(const Aviso &aviso) override
+    {
+        const std::unique_ptr<QMessageBox> caja = cajaDe(aviso);
+        caja->setWindowModality(aviso.modalidad);
+        caja->exec();
+        return botonPulsado(*caja);
+    }
+
+    QWidget *abrirAviso(const Aviso &aviso, AlCerrar alCerrar) override
+    {
+        QMessageBox *caja = cajaDe(aviso).release();
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        if (alCerrar) {
+            // Told once: when it ends, or when its window takes it down first.
+            auto pendiente = std::make_shared<AlCerrar>(std::move(alCerrar));
+            QObject::connect(caja, &QMessageBox::finished, caja, [caja, pendiente] {
+                if (const AlCerrar avisarFin = std::exchange(*pendiente, nullptr))
+                    avisarFin(botonPulsado(*caja));
+            });
+            QObject::connect(caja, &QObject::destroyed, QCoreApplication::instance(), [pendiente] {
+                if (const AlCerrar avisarFin = std::exchange(*pendiente, nullptr))
+                    avisarFin(-1);
+            });
+        }
+        if (aviso.modalidad == Qt::WindowModal) {
+            caja->open();
+        } else {
+            caja->setWindowModality(aviso.modalidad);
+            caja->show();
+        }
+        return caja;
+    }
+
+    void reescribirAviso(QWidget *aviso, const QString &texto) override
+    {
+        if (auto *caja = qobject_cast<QMessageBox *>(aviso))
+            caja->setText(texto);
+    }
+
+    bool confirmar(const QString &titulo, const QString &mensaje, const QString &boton) override
+    {
+        return Avisos::confirmar(titulo, mensaje, boton);
+    }
+
     std::optional<QString> pedirTexto(const QString &titulo, const QString &valor) override
     {
         return Avisos::pedir(titulo, valor);
@@ -112,6 +286,18 @@ public:
                   const QStringList &botones) override
     {
         return Avisos::elegir(mensaje, detalle, botones);
+    }
+
+    bool elegirImpresora(QPrinter &impresora, QWidget *ventana) override
+    {
+        QPrintDialog dialogo(&impresora, ventana);
+        dialogo.setWindowModality(ventana ? Qt::WindowModal : Qt::ApplicationModal);
+        return dialogo.exec() == QDialog::Accepted;
+    }
+
+    QCoro::Task<std::optional<Ubicacion>> ubicacion(std::chrono::milliseconds tope) override
+    {
+        return UbicacionMac::actual(tope);
     }
 
     void sonar() override { SonidoSprint::sonar(); }
@@ -135,6 +321,33 @@ Escritorio &Escritorio::actual()
 {
     static EscritorioSistema sistema;
     return s_reemplazo ? *s_reemplazo : sistema;
+}
+
+QCoro::Task<int> Escritorio::esperarAviso(Aviso aviso)
+{
+    // Filled when the alert ends; the waiting frame resumes on a later turn of the event loop,
+    // never inside the alert's own closing.
+    struct Fin
+    {
+        std::optional<int> boton;
+        std::coroutine_handle<> espera;
+    };
+    struct Espera
+    {
+        std::shared_ptr<Fin> fin;
+        bool await_ready() const noexcept { return fin->boton.has_value(); }
+        void await_suspend(std::coroutine_handle<> espera) { fin->espera = espera; }
+        int await_resume() const noexcept { return *fin->boton; }
+    };
+    auto fin = std::make_shared<Fin>();
+    abrirAviso(aviso, [fin](int boton) {
+        fin->boton = boton;
+        if (const std::coroutine_handle<> espera = fin->espera)
+            QTimer::singleShot(0, QCoreApplication::instance(), [espera] { espera.resume(); });
+    });
+    // A named awaiter: g++ 12 destroys a temporary one twice.
+    Espera espera {fin};
+    co_return co_await espera;
 }
 
 Escritorio::Reemplazo::Reemplazo(Escritorio &otro)

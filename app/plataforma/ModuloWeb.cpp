@@ -1,54 +1,32 @@
 #include "plataforma/ModuloWeb.h"
 
-#include "comun/ArchivoModulo.h"
-
-#include <QLibrary>
+#include "comun/CargaModulo.h"
 
 namespace {
 
-ModuloWeb *&registrado()
+CargaModulo<ModuloWeb> &cargaWeb()
 {
-    static ModuloWeb *modulo = nullptr;
+    static CargaModulo<ModuloWeb> modulo(QStringLiteral("DravelinWeb"));
     return modulo;
-}
-
-ModuloWeb::AbrirVentana &abridor()
-{
-    static ModuloWeb::AbrirVentana abrir;
-    return abrir;
 }
 
 } // namespace
 
 ModuloWeb &ModuloWeb::cargar()
 {
-    if (!registrado()) {
-        QLibrary biblioteca(archivoModulo(QStringLiteral("DravelinWeb"), &registrado()));
-        // Never unloaded: its widgets and the engine live as long as the application.
-        biblioteca.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!biblioteca.load())
-            qFatal("No se pudo cargar el módulo web: %s", qPrintable(biblioteca.errorString()));
-        if (!registrado())
-            qFatal("El módulo web %s no se registró", qPrintable(biblioteca.fileName()));
-    }
-    return *registrado();
+    QString motivo;
+    ModuloWeb *modulo = cargaWeb().cargar(&motivo);
+    if (!modulo)
+        qFatal("No se pudo cargar el módulo web: %s", qPrintable(motivo));
+    return *modulo;
 }
 
 bool ModuloWeb::cargado()
 {
-    return registrado() != nullptr;
+    return cargaWeb().cargado();
 }
 
 void ModuloWeb::registrar(ModuloWeb &modulo)
 {
-    registrado() = &modulo;
-    if (abridor())
-        modulo.ponerAbridor(abridor());
-}
-
-void ModuloWeb::usarAbridor(AbrirVentana abrir)
-{
-    abridor() = std::move(abrir);
-    if (registrado())
-        registrado()->ponerAbridor(abridor());
+    cargaWeb().registrar(modulo);
 }

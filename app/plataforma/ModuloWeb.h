@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class AnfitrionWeb;
 class QObject;
 class QUuid;
@@ -16,7 +14,9 @@ class QWidget;
 // never show a web view. The rest of the application reaches them only through this interface.
 //
 // The library registers its implementation as it loads (`registrar`), so a program linked with it
-// (the tests of the web views) has it from the start; everything runs on the main thread.
+// (the tests of the web views) has it from the start; everything runs on the main thread. It
+// loads through `CargaModulo` like the PDF and video modules (docs/modulos.md). The web app's
+// windows open the application's windows through `AbridorVentanas`.
 class ModuloWeb
 {
 public:
@@ -32,11 +32,6 @@ public:
     // Called once by the library as it loads.
     static void registrar(ModuloWeb &modulo);
 
-    // How the web app's windows open windows by identifier ("principal", a UUID); kept until the
-    // module loads, so setting it loads nothing.
-    using AbrirVentana = std::function<void(const QString &identificador)>;
-    static void usarAbridor(AbrirVentana abrir);
-
     // The main window's web editor of a cloud script, and an extra window for a host the web app
     // opened (see `VentanaWeb`).
     virtual QWidget *ventanaGuion(const QString &codigo) = 0;
@@ -51,7 +46,4 @@ public:
     // The web view of a location map, added to `mapa`'s layout, showing the map page, which talks
     // to `puente` over a web channel as the object "mapa".
     virtual QWebEngineView *vistaMapa(QWidget &mapa, QObject &puente) = 0;
-
-protected:
-    virtual void ponerAbridor(AbrirVentana abrir) = 0;
 };

@@ -17,18 +17,6 @@ namespace {
 
 constexpr qint64 antiguedadMaxima = 120;
 
-Busqueda &reemplazo()
-{
-    static Busqueda busqueda;
-    return busqueda;
-}
-
-Fabrica &fabrica()
-{
-    static Fabrica propia;
-    return propia;
-}
-
 QGeoPositionInfoSource *fuenteDelSistema(QObject *padre)
 {
     return QGeoPositionInfoSource::createSource(
@@ -46,11 +34,11 @@ bool aceptable(const QGeoPositionInfo &posicion)
         && posicion.attribute(QGeoPositionInfo::HorizontalAccuracy) >= 0;
 }
 
-QCoro::Task<std::optional<Ubicacion>> conPositioning(std::chrono::milliseconds tope)
+QCoro::Task<std::optional<Ubicacion>> conPositioning(std::chrono::milliseconds tope,
+                                                     Fabrica fabrica)
 {
     QObject dueno;
-    const Fabrica &propia = fabrica();
-    QGeoPositionInfoSource *fuente = propia ? propia(&dueno) : fuenteDelSistema(&dueno);
+    QGeoPositionInfoSource *fuente = fabrica ? fabrica(&dueno) : fuenteDelSistema(&dueno);
     if (!fuente)
         co_return std::nullopt;
     // One timer ends the wait: at the limit, or on the next turn once a fix or a refusal has
@@ -89,21 +77,9 @@ QCoro::Task<std::optional<Ubicacion>> conPositioning(std::chrono::milliseconds t
 
 } // namespace
 
-QCoro::Task<std::optional<Ubicacion>> actual(std::chrono::milliseconds tope)
+QCoro::Task<std::optional<Ubicacion>> actual(std::chrono::milliseconds tope, Fabrica fabrica)
 {
-    if (reemplazo())
-        co_return co_await reemplazo()(tope);
-    co_return co_await conPositioning(tope);
-}
-
-void reemplazar(Busqueda busqueda)
-{
-    reemplazo() = std::move(busqueda);
-}
-
-void usarFabrica(Fabrica nueva)
-{
-    fabrica() = std::move(nueva);
+    co_return co_await conPositioning(tope, std::move(fabrica));
 }
 
 } // namespace UbicacionMac

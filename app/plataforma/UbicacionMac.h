@@ -22,17 +22,12 @@ class QObject;
 // A momentary failure (a missed update) keeps the lookup waiting; at the limit the updates stop.
 namespace UbicacionMac {
 
-// Latitude and longitude in degrees and the horizontal accuracy in metres, or none.
-QCoro::Task<std::optional<Ubicacion>> actual(std::chrono::milliseconds tope);
-
-// Replaces the lookup for the whole process, for tests that need a position that does or does
-// not answer in time; an empty function puts Qt Positioning back.
-using Busqueda = std::function<QCoro::Task<std::optional<Ubicacion>>(std::chrono::milliseconds)>;
-void reemplazar(Busqueda busqueda);
-
-// Where the position source comes from: GeoClue's, unless a test installs its own. The source
+// Where the position source comes from: a test's own, or GeoClue's when empty. The source
 // returned is owned by `padre`; none means no positioning on this machine.
 using Fabrica = std::function<QGeoPositionInfoSource *(QObject *padre)>;
-void usarFabrica(Fabrica fabrica);
+
+// Latitude and longitude in degrees and the horizontal accuracy in metres, or none. The
+// application asks through `Escritorio::ubicacion`, which a test answers itself.
+QCoro::Task<std::optional<Ubicacion>> actual(std::chrono::milliseconds tope, Fabrica fabrica = {});
 
 } // namespace UbicacionMac

@@ -6,7 +6,7 @@
 #include "Corvalis.h"
 
 #include "comun/Error.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 
@@ -77,7 +77,7 @@ QCoro::Task<> Corvalis::eliminarConversacion(QJsonObject resumen)
     if (!numero)
         co_return;
     const QJsonValue titulo = resumen.value(u"titulo");
-    const bool confirmado = Avisos::confirmar(
+    const bool confirmado = Escritorio::actual().confirmar(
         tr("¿Eliminar «%1»?").arg(titulo.isString() ? titulo.toString() : QString()),
         tr("Se borra para siempre esta conversación con el Corvalis. La ficha, las memorias y el "
            "diagnóstico se quedan."),

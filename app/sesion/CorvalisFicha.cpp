@@ -5,6 +5,7 @@
 #include "Corvalis.h"
 
 #include "comun/Error.h"
+#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
@@ -121,7 +122,7 @@ QCoro::Task<bool> Corvalis::guardarEnBiblia(QJsonObject mensaje, QString tipo, Q
     // 2. Synopses replace those the episodes have: the writer says so first.
     if (tipo == u"episodios") {
         const QJsonValue temporada = serie.value(u"temporada");
-        const bool guardar = Avisos::confirmar(
+        const bool guardar = Escritorio::actual().confirmar(
             tr("¿Guardar estas sinopsis en la Biblia?"),
             tr("Cada una va a su episodio de la %1 y reemplaza la que ya tenga.")
                 .arg(temporada.isString() ? temporada.toString() : QString()),
@@ -191,8 +192,8 @@ QCoro::Task<> Corvalis::crearBrivane(QJsonObject mensaje, QList<QJsonObject> mom
             : tr("Se crea un Brivane nuevo con %1 momentos en su Tramavista, vinculado a este "
                  "guion. Tu guion no cambia.")
                   .arg(cuantos);
-        const bool crear = Avisos::confirmar(tr("¿Enviar la escaleta al Brivane?"), detalle,
-                                             tr("Crear Brivane"));
+        const bool crear = Escritorio::actual().confirmar(tr("¿Enviar la escaleta al Brivane?"),
+                                                          detalle, tr("Crear Brivane"));
         if (!crear || !yo)
             co_return;
     }

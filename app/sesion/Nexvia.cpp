@@ -1,6 +1,7 @@
 #include "Nexvia.h"
 
 #include "comun/Error.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorIa.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <coroutine>
@@ -31,36 +31,20 @@ int enteroDe(const QJsonValue &valor)
     return valor.isDouble() ? valor.toInt() : 0;
 }
 
-// Resumes the awaiting coroutine once the widget is gone, from the event loop: never from inside
-// the widget's own teardown, and also when its window takes it down first.
-struct FinDe
-{
-    QPointer<QWidget> widget;
-
-    bool await_ready() const noexcept { return !widget; }
-    void await_suspend(std::coroutine_handle<> espera)
-    {
-        QObject::connect(widget, &QObject::destroyed, QCoreApplication::instance(), [espera] {
-            QTimer::singleShot(0, QCoreApplication::instance(), [espera] { espera.resume(); });
-        });
-    }
-    void await_resume() const noexcept { }
-};
-
 // An alert over the active window, window-modal and not blocking: the caller resumes once it is
 // closed, so no nested event loop runs other work meanwhile.
-QCoro::Task<> alertar(QMessageBox::Icon icono, QString mensaje, QString detalle)
+QCoro::Task<> alertar(Escritorio::Aviso::Icono icono, QString mensaje, QString detalle)
 {
-    auto *alerta = new QMessageBox(icono, u"Tavorline"_s, mensaje, QMessageBox::NoButton,
-                                   QApplication::activeWindow());
-    alerta->setObjectName(u"alertaNexvia"_s);
-    alerta->setInformativeText(detalle);
-    alerta->addButton(QCoreApplication::translate("Nexvia", "Aceptar"), QMessageBox::AcceptRole);
-    alerta->setAttribute(Qt::WA_DeleteOnClose);
-    alerta->open();
-    // A named awaiter: g++ 12 destroys a temporary one twice.
-    FinDe fin {alerta};
-    co_await fin;
+    Escritorio::Aviso alerta;
+    alerta.icono = icono;
+    alerta.titulo = u"Tavorline"_s;
+    alerta.texto = mensaje;
+    alerta.detalle = detalle;
+    alerta.objeto = u"alertaNexvia"_s;
+    alerta.botones
+        = {{QCoreApplication::translate("Nexvia", "Aceptar"), Escritorio::Aviso::Papel::aceptar}};
+    alerta.modalidad = Qt::WindowModal;
+    co_await Escritorio::actual().esperarAviso(std::move(alerta));
 }
 
 // The session's "ia" notice runs this: the client may be gone by then.
@@ -273,7 +257,7 @@ QCoro::Task<> Nexvia::actualizar()
 
 QCoro::Task<> Nexvia::alertarSinDetalle(QString mensaje)
 {
-    co_await alertar(QMessageBox::Warning, std::move(mensaje), QString());
+    co_await alertar(Escritorio::Aviso::Icono::advertencia, std::move(mensaje), QString());
 }
 
 QCoro::Task<> Nexvia::leerDesglose()
@@ -334,7 +318,8 @@ QCoro::Task<> Nexvia::iniciarDesglose(QJsonObject opciones)
         fallo = error.descripcion();
     }
     if (fallo) {
-        co_await alertar(QMessageBox::Warning, tr("Desglosar automáticamente"), *fallo);
+        co_await alertar(Escritorio::Aviso::Icono::advertencia, tr("Desglosar automáticamente"),
+                         *fallo);
         if (yo)
             yo->setIniciandoDesglose(std::nullopt);
         co_return;
@@ -421,8 +406,8 @@ QCoro::Task<> Nexvia::alTerminar()
         co_return;
     const QJsonValue error = m_estado.value(u"error");
     if (error.isString()) {
-        co_await alertar(QMessageBox::Warning, tr("No se pudo terminar el desglose"),
-                         error.toString());
+        co_await alertar(Escritorio::Aviso::Icono::advertencia,
+                         tr("No se pudo terminar el desglose"), error.toString());
         co_return;
     }
     if (hayResultados()) {
@@ -432,10 +417,10 @@ QCoro::Task<> Nexvia::alTerminar()
     if (m_estado.value(u"detenido").toBool(false))
         co_return;
     if (revision())
-        co_await alertar(QMessageBox::Information, tr("Revisión terminada"),
+        co_await alertar(Escritorio::Aviso::Icono::informacion, tr("Revisión terminada"),
                          tr("No encontramos omisiones ni nada que corregir en el desglose."));
     else
-        co_await alertar(QMessageBox::Information, tr("Desglose terminado"),
+        co_await alertar(Escritorio::Aviso::Icono::informacion, tr("Desglose terminado"),
                          tr("No encontramos elementos nuevos para el desglose: lo que hay en el "
                             "guion ya está desglosado."));
 }

@@ -4,7 +4,7 @@
 
 #include "almacen/Navegacion.h"
 #include "comun/Error.h"
-#include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/SesionGuion.h"
 
 #include <QJsonValue>
@@ -161,8 +161,8 @@ QCoro::Task<> Nexvia::cancelarTraduccion()
 {
     if (!sesion())
         co_return;
-    if (!Avisos::confirmar(tr("¿Detener la traducción?"), tr("No se creará la copia traducida."),
-                           tr("Detener")))
+    if (!Escritorio::actual().confirmar(tr("¿Detener la traducción?"),
+                                        tr("No se creará la copia traducida."), tr("Detener")))
         co_return;
     QPointer<Nexvia> yo(this);
     // The poll stops before the request, so no pass reads between the two.

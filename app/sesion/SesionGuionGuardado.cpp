@@ -4,6 +4,7 @@
 #include "SesionGuion.h"
 
 #include "plataforma/Archivos.h"
+#include "plataforma/Escritorio.h"
 #include "sesion/SesionesAbiertas.h"
 
 #include "colaboracion/NucleoColaboracion.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -42,38 +42,41 @@ QString avisoArchivo(const QString &descripcion)
 
 SesionGuion::RespuestaSalida preguntaModal(const QString &titulo)
 {
-    QMessageBox caja;
-    caja.setIcon(QMessageBox::Warning);
-    caja.setWindowModality(Qt::ApplicationModal);
-    caja.setText(
-        QCoreApplication::translate("SesionGuion", "¿Guardar los cambios de «%1»?").arg(titulo));
-    caja.setInformativeText(
-        QCoreApplication::translate("SesionGuion", "Si no los guardas, se pierden."));
-    QPushButton *guardar = caja.addButton(QCoreApplication::translate("SesionGuion", "Guardar"),
-                                          QMessageBox::AcceptRole);
-    QPushButton *noGuardar = caja.addButton(
-        QCoreApplication::translate("SesionGuion", "No guardar"), QMessageBox::DestructiveRole);
-    caja.addButton(QCoreApplication::translate("SesionGuion", "Cancelar"), QMessageBox::RejectRole);
-    caja.setDefaultButton(guardar);
-    caja.exec();
-    if (caja.clickedButton() == guardar)
+    Escritorio::Aviso caja;
+    caja.icono = Escritorio::Aviso::Icono::advertencia;
+    caja.texto
+        = QCoreApplication::translate("SesionGuion", "¿Guardar los cambios de «%1»?").arg(titulo);
+    caja.detalle = QCoreApplication::translate("SesionGuion", "Si no los guardas, se pierden.");
+    caja.botones = {
+        {QCoreApplication::translate("SesionGuion", "Guardar"), Escritorio::Aviso::Papel::aceptar},
+        {QCoreApplication::translate("SesionGuion", "No guardar"),
+         Escritorio::Aviso::Papel::destructivo},
+        {QCoreApplication::translate("SesionGuion", "Cancelar"),
+         Escritorio::Aviso::Papel::rechazar},
+    };
+    caja.predeterminado = 0;
+    caja.suelto = true;
+    switch (Escritorio::actual().avisar(caja)) {
+    case 0:
         return SesionGuion::RespuestaSalida::guardar;
-    if (caja.clickedButton() == noGuardar)
+    case 1:
         return SesionGuion::RespuestaSalida::noGuardar;
-    return SesionGuion::RespuestaSalida::cancelar;
+    default:
+        return SesionGuion::RespuestaSalida::cancelar;
+    }
 }
 
 void alertaModal(const QString &texto)
 {
-    QMessageBox caja;
-    caja.setIcon(QMessageBox::Critical);
-    caja.setWindowModality(Qt::ApplicationModal);
-    caja.setText(texto);
-    caja.setInformativeText(QCoreApplication::translate(
+    Escritorio::Aviso caja;
+    caja.icono = Escritorio::Aviso::Icono::critico;
+    caja.texto = texto;
+    caja.detalle = QCoreApplication::translate(
         "SesionGuion",
         "Tavorline Dravelin sigue abierto para que no pierdas los cambios. Guárdalos en otro "
-        "lugar o vuelve a intentarlo."));
-    caja.exec();
+        "lugar o vuelve a intentarlo.");
+    caja.suelto = true;
+    Escritorio::actual().avisar(caja);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "SesionGuion.h"
 
+#include "escritura/EscrituraGuion.h"
+#include "plataforma/Escritorio.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Diacriticos.h"
 #include "lectores/LectorFdx.h"
@@ -17,7 +19,6 @@
 #include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMessageBox>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -167,10 +168,10 @@ QCoro::Task<Lectura> leerAparte(QString formato, QString ruta)
 
 void alertaModalImportacion(const QString &texto)
 {
-    QMessageBox caja;
-    caja.setWindowModality(Qt::ApplicationModal);
-    caja.setText(texto);
-    caja.exec();
+    Escritorio::Aviso caja;
+    caja.texto = texto;
+    caja.suelto = true;
+    Escritorio::actual().avisar(caja);
 }
 
 } // namespace

@@ -596,7 +596,7 @@ Q_SIGNALS:
     void enterSugiriendoPedido();
     void tabSugiriendoPedido();
     // A refusal's beep and a modal alert, for whoever sounds or shows them in place of
-    // QApplication::beep and a QMessageBox.
+    // QApplication::beep and the desktop's alert.
     void pitidoPedido();
     void alertaPedida(const QString &mensaje);
 

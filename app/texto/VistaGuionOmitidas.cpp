@@ -1,9 +1,10 @@
 #include "VistaGuion.h"
 
+#include "plataforma/Escritorio.h"
+
 #include "EstiloGuion.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -218,6 +219,9 @@ void VistaGuion::mostrarAlerta(const QString &mensaje)
         Q_EMIT alertaPedida(mensaje);
         return;
     }
-    QMessageBox alerta(QMessageBox::Warning, QString(), mensaje, QMessageBox::Ok, this);
-    alerta.exec();
+    Escritorio::Aviso alerta;
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.texto = mensaje;
+    alerta.padre = this;
+    Escritorio::actual().avisar(alerta);
 }

@@ -1,11 +1,11 @@
 #include "Contenido.h"
 
+#include "plataforma/Escritorio.h"
 #include "web/Navegador.h"
 #include "web/PantallaInicioSesion.h"
 
 #include "servicio/Cuenta.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QWebEngineView>
@@ -48,7 +48,7 @@ Navegador &Contenido::navegador() const
     return *m_navegador;
 }
 
-QMessageBox *Contenido::alerta() const
+QWidget *Contenido::alerta() const
 {
     return m_alerta.data();
 }
@@ -78,21 +78,19 @@ void Contenido::mostrarAviso()
 {
     if (!m_navegador || !m_navegador->aviso() || m_alerta || !isVisible())
         return;
-    auto *alerta = new QMessageBox(window());
-    alerta->setObjectName(u"avisoWeb"_s);
-    alerta->setAttribute(Qt::WA_DeleteOnClose);
-    alerta->setWindowModality(Qt::WindowModal);
-    alerta->setWindowTitle(u"Tavorline"_s);
-    alerta->setText(u"Tavorline"_s);
-    alerta->setInformativeText(*m_navegador->aviso());
-    alerta->setIcon(QMessageBox::Warning);
-    QPushButton *aceptar = alerta->addButton(tr("Aceptar"), QMessageBox::AcceptRole);
-    alerta->setDefaultButton(aceptar);
-    alerta->setEscapeButton(aceptar);
-    connect(alerta, &QMessageBox::finished, this, [this] {
-        if (m_navegador)
-            m_navegador->setAviso(std::nullopt);
+    Escritorio::Aviso alerta;
+    alerta.objeto = u"avisoWeb"_s;
+    alerta.titulo = u"Tavorline"_s;
+    alerta.texto = u"Tavorline"_s;
+    alerta.detalle = *m_navegador->aviso();
+    alerta.icono = Escritorio::Aviso::Icono::advertencia;
+    alerta.botones = {{tr("Aceptar"), Escritorio::Aviso::Papel::aceptar}};
+    alerta.predeterminado = 0;
+    alerta.escape = 0;
+    alerta.padre = window();
+    alerta.modalidad = Qt::WindowModal;
+    m_alerta = Escritorio::actual().abrirAviso(alerta, [yo = QPointer<Contenido>(this)](int) {
+        if (yo && yo->m_navegador)
+            yo->m_navegador->setAviso(std::nullopt);
     });
-    m_alerta = alerta;
-    alerta->open();
 }

@@ -5,7 +5,6 @@
 
 class Navegador;
 class PantallaInicioSesion;
-class QMessageBox;
 
 // What a window showing the web app holds: the host's web view, covered by the login screen
 // while the host needs a session. The window's title follows the host's; a notice of the host
@@ -22,7 +21,7 @@ public:
     Navegador &navegador() const;
     PantallaInicioSesion *pantalla() const { return m_pantalla; }
     // The alert showing the host's notice, if one is open.
-    QMessageBox *alerta() const;
+    QWidget *alerta() const;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -34,5 +33,5 @@ private:
 
     QPointer<Navegador> m_navegador;
     PantallaInicioSesion *m_pantalla = nullptr;
-    QPointer<QMessageBox> m_alerta;
+    QPointer<QWidget> m_alerta;
 };

@@ -1,5 +1,6 @@
 #include "DescargaWeb.h"
 
+#include "plataforma/Escritorio.h"
 #include "web/Navegador.h"
 
 #include "plataforma/Archivos.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
@@ -29,23 +29,18 @@ QString tr(const char *texto)
     return QCoreApplication::translate("DescargaWeb", texto);
 }
 
-ElegirDestino &elegidor()
+// The save panel over `ventana` (none: over the whole application), in `carpeta` with `nombre`
+// proposed; the chosen path, or none when cancelled.
+std::optional<QString> elegirDestino(QWidget *ventana, const QString &carpeta,
+                                     const QString &nombre)
 {
-    static ElegirDestino elegir;
-    return elegir;
-}
-
-std::optional<QString> dialogoGuardar(QWidget *ventana, const QString &carpeta,
-                                      const QString &nombre)
-{
-    QFileDialog dialogo(ventana, tr("Guardar descarga"),
-                        carpeta.isEmpty() ? nombre : QDir(carpeta).filePath(nombre));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setFileMode(QFileDialog::AnyFile);
-    dialogo.setWindowModality(ventana ? Qt::WindowModal : Qt::ApplicationModal);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialogo.selectedFiles().constFirst();
+    Escritorio::Pedido pedido;
+    pedido.titulo = tr("Guardar descarga");
+    pedido.carpeta = carpeta;
+    pedido.nombre = nombre;
+    pedido.padre = ventana;
+    pedido.modalidad = ventana ? Qt::WindowModal : Qt::ApplicationModal;
+    return Escritorio::actual().elegirDestino(pedido);
 }
 
 QString motivo(const QWebEngineDownloadRequest &descarga)
@@ -169,11 +164,6 @@ void seguir(QWebEngineDownloadRequest &descarga, Navegador &navegador, const QSt
 
 } // namespace
 
-void usarElegirDestino(ElegirDestino elegir)
-{
-    elegidor() = std::move(elegir);
-}
-
 QString textoFallo(const QString &razon)
 {
     return tr("No se pudo descargar: %1").arg(razon);
@@ -196,10 +186,8 @@ void atender(QWebEngineDownloadRequest &descarga, Navegador &navegador)
     const QStringList descargas
         = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
     const QString carpeta = descargas.isEmpty() ? QString() : descargas.constFirst();
-    const ElegirDestino &propio = elegidor();
-    const std::optional<QString> ruta = propio
-        ? propio(ventana, carpeta, descarga.suggestedFileName())
-        : dialogoGuardar(ventana, carpeta, descarga.suggestedFileName());
+    const std::optional<QString> ruta
+        = elegirDestino(ventana, carpeta, descarga.suggestedFileName());
     if (!ruta || ruta->isEmpty()) {
         descarga.cancel();
         return;

@@ -18,13 +18,6 @@ class QWebEngineDownloadRequest;
 // interrupted download sets the host's notice "No se pudo descargar: " and why.
 namespace DescargaWeb {
 
-// Where to save: the window to attach the dialog to (none: application-modal), the starting
-// folder and the suggested name; the chosen path, or none when cancelled.
-using ElegirDestino = std::function<std::optional<QString>(QWidget *ventana, const QString &carpeta,
-                                                           const QString &nombre)>;
-// Tests answer the dialog themselves; an empty function puts the save dialog back.
-void usarElegirDestino(ElegirDestino elegir);
-
 void atender(QWebEngineDownloadRequest &descarga, Navegador &navegador);
 
 QString textoFallo(const QString &motivo);

@@ -1,12 +1,13 @@
 #include "DialogosWeb.h"
 
+#include "plataforma/Escritorio.h"
+
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,19 @@ QString tr(const char *texto)
     return QCoreApplication::translate("DialogosWeb", texto);
 }
 
+// The script alert with `mensaje` as it is and the desktop's "OK", over `ventana`.
+Escritorio::Aviso aviso(QWidget *ventana, const QString &objeto, const QString &mensaje)
+{
+    Escritorio::Aviso caja;
+    caja.objeto = objeto;
+    caja.texto = mensaje;
+    caja.textoPlano = true;
+    caja.padre = ventana;
+    caja.suelto = true;
+    caja.modalidad = ventana ? Qt::WindowModal : Qt::ApplicationModal;
+    return caja;
+}
+
 } // namespace
 
 int mostrar(QDialog &dialogo, QWidget *ventana)
@@ -31,26 +45,17 @@ int mostrar(QDialog &dialogo, QWidget *ventana)
 
 void alerta(QWidget *ventana, const QString &mensaje)
 {
-    QMessageBox caja(ventana);
-    caja.setObjectName(u"alertaWeb"_s);
-    caja.setText(mensaje);
-    caja.setTextFormat(Qt::PlainText);
-    caja.setStandardButtons(QMessageBox::Ok);
-    mostrar(caja, ventana);
+    Escritorio::actual().avisar(aviso(ventana, u"alertaWeb"_s, mensaje));
 }
 
 bool confirmar(QWidget *ventana, const QString &mensaje)
 {
-    QMessageBox caja(ventana);
-    caja.setObjectName(u"confirmarWeb"_s);
-    caja.setText(mensaje);
-    caja.setTextFormat(Qt::PlainText);
-    QPushButton *aceptar = caja.addButton(tr("Aceptar"), QMessageBox::AcceptRole);
-    QPushButton *cancelar = caja.addButton(tr("Cancelar"), QMessageBox::RejectRole);
-    caja.setDefaultButton(aceptar);
-    caja.setEscapeButton(cancelar);
-    mostrar(caja, ventana);
-    return caja.clickedButton() == aceptar;
+    Escritorio::Aviso caja = aviso(ventana, u"confirmarWeb"_s, mensaje);
+    caja.botones = {{tr("Aceptar"), Escritorio::Aviso::Papel::aceptar},
+                    {tr("Cancelar"), Escritorio::Aviso::Papel::rechazar}};
+    caja.predeterminado = 0;
+    caja.escape = 1;
+    return Escritorio::actual().avisar(caja) == 0;
 }
 
 std::optional<QString> preguntar(QWidget *ventana, const QString &mensaje,
@@ -83,29 +88,28 @@ std::optional<QString> preguntar(QWidget *ventana, const QString &mensaje,
 QStringList elegirArchivos(QWidget *ventana, QWebEnginePage::FileSelectionMode modo,
                            const QStringList &anteriores)
 {
-    QFileDialog dialogo(ventana);
-    dialogo.setObjectName(u"archivosWeb"_s);
+    Escritorio::Pedido pedido;
+    pedido.objeto = u"archivosWeb"_s;
+    pedido.padre = ventana;
+    pedido.modalidad = ventana ? Qt::WindowModal : Qt::ApplicationModal;
+    if (!anteriores.isEmpty())
+        pedido.nombre = anteriores.constFirst();
+    Escritorio &escritorio = Escritorio::actual();
+    std::optional<QString> una;
     switch (modo) {
     case QWebEnginePage::FileSelectOpenMultiple:
-        dialogo.setFileMode(QFileDialog::ExistingFiles);
-        break;
+        return escritorio.elegirArchivos(pedido);
     case QWebEnginePage::FileSelectUploadFolder:
-        dialogo.setFileMode(QFileDialog::Directory);
-        dialogo.setOption(QFileDialog::ShowDirsOnly);
+        una = escritorio.elegirCarpeta(pedido);
         break;
     case QWebEnginePage::FileSelectSave:
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setFileMode(QFileDialog::AnyFile);
+        una = escritorio.elegirDestino(pedido);
         break;
     case QWebEnginePage::FileSelectOpen:
-        dialogo.setFileMode(QFileDialog::ExistingFile);
+        una = escritorio.elegirArchivo(pedido);
         break;
     }
-    if (!anteriores.isEmpty())
-        dialogo.selectFile(anteriores.constFirst());
-    if (mostrar(dialogo, ventana) != QDialog::Accepted)
-        return {};
-    return dialogo.selectedFiles();
+    return una ? QStringList(*una) : QStringList();
 }
 
 } // namespace DialogosWeb

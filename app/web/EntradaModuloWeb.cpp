@@ -71,7 +71,6 @@ public:
     }
 
 protected:
-    void ponerAbridor(AbrirVentana abrir) override { VentanaWeb::usarAbridor(std::move(abrir)); }
 };
 
 // Made as the library loads, before anything can ask for it.

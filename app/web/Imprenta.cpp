@@ -1,12 +1,12 @@
 #include "Imprenta.h"
 
+#include "plataforma/Escritorio.h"
 #include "web/Navegador.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QWebEngineView>
 
@@ -18,19 +18,9 @@ namespace Imprenta {
 
 namespace {
 
-ElegirImpresora &elegidor()
-{
-    static ElegirImpresora elegir;
-    return elegir;
-}
-
 bool elegir(QPrinter &impresora, QWidget *ventana)
 {
-    if (const ElegirImpresora &propio = elegidor())
-        return propio(impresora, ventana);
-    QPrintDialog dialogo(&impresora, ventana);
-    dialogo.setWindowModality(ventana ? Qt::WindowModal : Qt::ApplicationModal);
-    return dialogo.exec() == QDialog::Accepted;
+    return Escritorio::actual().elegirImpresora(impresora, ventana);
 }
 
 QWidget *ventanaDe(Navegador &navegador)
@@ -71,11 +61,6 @@ void imprimirDocumento(QPdfDocument &documento, QPrinter &impresora)
 }
 
 } // namespace
-
-void usarElegirImpresora(ElegirImpresora nuevo)
-{
-    elegidor() = std::move(nuevo);
-}
 
 void imprimirPagina(Navegador &navegador)
 {

@@ -1,5 +1,6 @@
 #include "PaginaWeb.h"
 
+#include "plataforma/Escritorio.h"
 #include "web/DialogosWeb.h"
 #include "web/Imprenta.h"
 #include "web/Navegador.h"
@@ -9,7 +10,6 @@
 #include "servicio/Cuenta.h"
 #include "web/DestinoEnlace.h"
 
-#include <QDesktopServices>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -31,7 +31,7 @@ void abrirFuera(const QUrl &url)
 {
     // A failure of the system's opener is not reported; other schemes are dropped.
     if (Destinos::paraElSistema(url))
-        QDesktopServices::openUrl(url);
+        Escritorio::actual().abrir(url);
 }
 
 // The pages the page's main frame asks the network for: the engine knows their method, which

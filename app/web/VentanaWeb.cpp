@@ -4,6 +4,7 @@
 #include "web/Navegador.h"
 
 #include "almacen/Navegacion.h"
+#include "plataforma/AbridorVentanas.h"
 #include "servicio/Cuenta.h"
 
 #include <QTimer>
@@ -14,16 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-VentanaWeb::AbrirVentana &abridor()
-{
-    static VentanaWeb::AbrirVentana abrir;
-    return abrir;
-}
-
 void abrir(const QString &identificador)
 {
-    if (const VentanaWeb::AbrirVentana &abrirVentana = abridor())
-        abrirVentana(identificador);
+    AbridorVentanas::actual()(identificador);
 }
 
 } // namespace
@@ -37,11 +31,6 @@ QHash<QUuid, QPointer<Navegador>> &ventanas()
 }
 
 } // namespace PendientesWeb
-
-void VentanaWeb::usarAbridor(AbrirVentana abrir)
-{
-    abridor() = std::move(abrir);
-}
 
 VentanaWeb::VentanaWeb(QWidget *padre)
     : QWidget(padre)

@@ -30,10 +30,6 @@ class VentanaWeb : public QWidget
     Q_OBJECT
 
 public:
-    // How windows are opened by identifier ("principal", a UUID), installed by the application.
-    using AbrirVentana = std::function<void(const QString &identificador)>;
-    static void usarAbridor(AbrirVentana abrir);
-
     static VentanaWeb *guion(const QString &codigo, QWidget *padre = nullptr);
     static VentanaWeb *aparte(const QUuid &identificador, QWidget *padre = nullptr);
 

@@ -1,5 +1,6 @@
 #include "Cuenta.h"
 
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/HojaInicioSesion.h"
 #include "servicio/Llavero.h"
@@ -10,18 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-Cuenta::FabricaHojas &fabricaHojas()
-{
-    static Cuenta::FabricaHojas fabrica;
-    return fabrica;
-}
-
-Cuenta::PasosCierre &pasosCierre()
-{
-    static Cuenta::PasosCierre pasos;
-    return pasos;
-}
 
 QString descripcion(const std::exception &fallo)
 {
@@ -61,19 +50,9 @@ ClienteAPI Cuenta::cliente() const
     return ClienteAPI(m_servidor, m_token);
 }
 
-void Cuenta::usarHojas(FabricaHojas fabrica)
-{
-    fabricaHojas() = std::move(fabrica);
-}
-
-void Cuenta::usarPasosCierre(PasosCierre pasos)
-{
-    pasosCierre() = std::move(pasos);
-}
-
 QCoro::Task<> Cuenta::cerrarConfirmando()
 {
-    const PasosCierre pasos = pasosCierre();
+    const PasosCierre pasos = AnfitrionCuenta::actual().pasos;
     if (pasos.cerrarGuion)
         pasos.cerrarGuion();
     const QPointer<Cuenta> cuenta(this);
@@ -85,7 +64,7 @@ QCoro::Task<> Cuenta::cerrarConfirmando()
 
 QCoro::Task<> Cuenta::cerrarTrasWeb()
 {
-    const PasosCierre pasos = pasosCierre();
+    const PasosCierre pasos = AnfitrionCuenta::actual().pasos;
     const QPointer<Cuenta> cuenta(this);
     if (pasos.confirmarPendientes && !co_await pasos.confirmarPendientes())
         co_return;
@@ -95,7 +74,7 @@ QCoro::Task<> Cuenta::cerrarTrasWeb()
 
 QCoro::Task<> Cuenta::cerrar()
 {
-    const PasosCierre pasos = pasosCierre();
+    const PasosCierre pasos = AnfitrionCuenta::actual().pasos;
     const QPointer<Cuenta> cuenta(this);
     const QUrl servidor = m_servidor;
     if (const std::optional<QString> token = m_token) {
@@ -134,7 +113,7 @@ void Cuenta::iniciarEnNavegador()
 
     // An earlier window is let go without being closed.
     m_hoja.reset();
-    if (const FabricaHojas &fabrica = fabricaHojas())
+    if (const FabricaHojas fabrica = AnfitrionCuenta::actual().hojas)
         m_hoja = fabrica();
     if (!m_hoja) {
         alTerminarHoja(nullptr, std::nullopt, textoSinNavegador());

@@ -32,10 +32,11 @@ class Cuenta : public QObject
     Q_PROPERTY(bool conSesion READ conSesion NOTIFY tokenCambiado)
 
 public:
+    // How a browser login's window is made (`AnfitrionCuenta::hojas`).
     using FabricaHojas = std::function<std::unique_ptr<HojaInicioSesion>()>;
 
-    // What signing out needs of the application, which installs it at start-up: the core knows
-    // neither windows nor the application's stores. A missing step is skipped.
+    // What signing out needs of the application (`AnfitrionCuenta::pasos`). A missing step is
+    // skipped.
     struct PasosCierre
     {
         // No script stays open.
@@ -56,11 +57,6 @@ public:
 
     // The one account of the application, created on first use from `Web::servidor()`.
     static Cuenta &shared();
-
-    // How login windows are made: the application installs its browser-login layer here at
-    // start-up. Without one, a login fails at once with an error text.
-    static void usarHojas(FabricaHojas fabrica);
-    static void usarPasosCierre(PasosCierre pasos);
 
     const QUrl &servidor() const { return m_servidor; }
     bool esperandoNavegador() const { return m_esperandoNavegador; }

@@ -1,12 +1,15 @@
 #pragma once
 
-// Answering the modal windows an operation opens (alerts, confirmations, the file chooser): the
-// only way to drive a modal loop from a test. Each answer waits for the next modal window, then
-// records what it showed and answers it.
+// Answering the alerts and file panels an operation asks the desktop for, through the test's
+// desktop (`EscritorioPrueba`): each answer is put in before the operation and records what the
+// alert showed. `alAparecer` and the `responder` without a desktop wait for a real modal window
+// instead, for the few tests that read the desktop's own box (its width, its buttons' own
+// titles) or a dialog that is not the desktop's (the color chooser).
+
+#include "EscritorioPrueba.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,29 +77,30 @@ inline std::shared_ptr<Vista> responder(const QString &boton = {})
     return vista;
 }
 
-// Chooses `ruta` in the next file chooser, or cancels it when `ruta` is empty. Gives the
-// chooser's name filters once it came up.
-inline std::shared_ptr<QStringList> elegirArchivo(const QString &ruta)
+// Presses the button titled `boton` of the next alert the application shows through `escritorio`;
+// with no title, closes it as Escape would. What it showed is in the answer once it came.
+inline std::shared_ptr<Vista> responder(EscritorioPrueba &escritorio, const QString &boton = {})
+{
+    auto vista = std::make_shared<Vista>();
+    escritorio.contestarCon([vista, boton](const Escritorio::Aviso &alerta) {
+        if (vista->retirada)
+            return QString();
+        vista->mostrada = true;
+        vista->texto = alerta.texto;
+        vista->informativo = alerta.detalle;
+        return boton;
+    });
+    return vista;
+}
+
+// Chooses `ruta` in the next file panel shown through `escritorio`, or cancels it when `ruta` is
+// empty. Gives the panel's name filters once it came up.
+inline std::shared_ptr<QStringList> elegirArchivo(EscritorioPrueba &escritorio, const QString &ruta)
 {
     auto filtros = std::make_shared<QStringList>();
-    alAparecer([filtros, ruta](QWidget *modal) {
-        auto *panel = qobject_cast<QFileDialog *>(modal);
-        if (!panel)
-            return false;
-        *filtros = panel->nameFilters();
-        if (ruta.isEmpty()) {
-            panel->reject();
-            return true;
-        }
-        // Typed as a user would: `selectFile` leaves the name field alone while it has the
-        // focus, as it has in every chooser after the first.
-        if (auto *nombre = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            nombre->setText(ruta);
-        else
-            panel->selectFile(ruta);
-        // QFileDialog narrows `accept` to protected; the dialog's own slot is public.
-        static_cast<QDialog *>(panel)->accept();
-        return true;
+    escritorio.responderCon([filtros, ruta](const Escritorio::Pedido &panel) {
+        *filtros = panel.filtro.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        return ruta.isEmpty() ? std::nullopt : std::optional(ruta);
     });
     return filtros;
 }

@@ -3,6 +3,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "ProduccionPrueba.h"
 
 #include "agenda/BarraPropuestaAgenda.h"
@@ -76,6 +77,9 @@ class tst_AgendaDesdeElMenu : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
     std::unique_ptr<InstanciaUnica> m_instancia;
     std::unique_ptr<TavorlineDravelinApp> m_app;
@@ -123,6 +127,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
     }
@@ -184,7 +189,7 @@ private Q_SLOTS:
         QTRY_VERIFY(barra->isVisible());
         const QString previsto = PropuestaAgenda::firmaDe(vista->cal());
         QVERIFY(previsto != PropuestaAgenda::firmaDe(vista->calGuardado()));
-        auto alerta = AlertasPrueba::responder();
+        auto alerta = AlertasPrueba::responder(m_escritorio);
         QTest::mouseClick(botonTitulado(barra, u"Aplicar"_s), Qt::LeftButton);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"Agendar con Nexvia"_s);

@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         ArchivoCV *archivo = abrirArchivo(*editor);
         QVERIFY(archivo);
-        const auto vista = AlertasPrueba::responder(u"Eliminar"_s);
+        const auto vista = AlertasPrueba::responder(m_escritorio, u"Eliminar"_s);
         QTest::mouseClick(archivo->filas().at(1)->eliminar(), Qt::LeftButton);
         QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, "/conversaciones/2", "DELETE").size(), 1);
         QCOMPARE(vista->texto, u"¿Eliminar «Segunda»?"_s);

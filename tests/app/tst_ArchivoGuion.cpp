@@ -232,10 +232,10 @@ private Q_SLOTS:
         QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Este"));
         QVERIFY(editor);
         QString carpeta;
-        Modales modales({[&carpeta, otro](QWidget *modal) {
-            if (auto *panel = qobject_cast<QFileDialog *>(modal))
-                carpeta = panel->directory().absolutePath();
-            Modales::elegir(rutaDe(otro))(modal);
+        Modales modales({[&carpeta, otro](const Modales::Modal &modal) {
+            if (modal.panel)
+                carpeta = QDir(modal.panel->carpeta).absolutePath();
+            return Modales::elegir(rutaDe(otro))(modal);
         }});
         ejecutar(*editor, QStringLiteral("guion"));
 

@@ -1,6 +1,7 @@
 #include "calendario/BannerVista.h"
 
 #include "AlertasPrueba.h"
+#include "EscritorioPrueba.h"
 
 #include "RegistroPruebas.h"
 
@@ -57,7 +58,11 @@ class tst_BannerVista : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts are answered here.
+    EscritorioPrueba m_escritorio;
+
 private Q_SLOTS:
+    void init() { m_escritorio.reiniciar(); }
     void cleanup()
     {
         for (QWidget *ventana : QApplication::topLevelWidgets())
@@ -221,7 +226,7 @@ private Q_SLOTS:
             {u"id"_s, u"b3"_s}, {u"texto"_s, u"Comida"_s}, {u"fecha"_s, u"2025-11-05"_s}};
         const CalendarioRodaje cal = calendario(banner);
         Sheet hoja(BannerEditando::existente(u"b3"_s, cal), cal);
-        const auto alerta = AlertasPrueba::responder();
+        const auto alerta = AlertasPrueba::responder(m_escritorio);
         QTest::mouseClick(hoja.hijo<QPushButton>(u"guardar"_s), Qt::LeftButton);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto,

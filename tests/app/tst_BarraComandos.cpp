@@ -1,4 +1,5 @@
 #include "menus/BarraComandos.h"
+#include "servicio/AnfitrionCuenta.h"
 
 #include "EntornoSesion.h"
 #include "EscritorioPrueba.h"
@@ -20,7 +21,6 @@
 #include "inicio/AjustesInicio.h"
 #include "menus/Comandos.h"
 #include "notas/VistaExportarNotas.h"
-#include "sesion/Nexvia.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"
@@ -192,17 +192,6 @@ void itemsRegistrados(QMenu &menu, const QString &ruta, QHash<QString, QAction *
     }
 }
 
-QMessageBox *alertaAbrir()
-{
-    const auto abiertas = QApplication::topLevelWidgets();
-    for (QWidget *abierta : abiertas) {
-        auto *alerta = qobject_cast<QMessageBox *>(abierta);
-        if (alerta && alerta->isVisible() && alerta->objectName() == u"alertaAbrirArchivo")
-            return alerta;
-    }
-    return nullptr;
-}
-
 QByteArray jpeg()
 {
     QImage foto(64, 48, QImage::Format_RGB32);
@@ -235,6 +224,10 @@ class tst_BarraComandos : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+
     EntornoSesion m_entorno;
     QTemporaryDir m_fuera;
     QPointer<HojaPrueba> m_hoja;
@@ -265,11 +258,11 @@ private Q_SLOTS:
     {
         QVERIFY2(m_entorno.iniciar(u"tst_BarraComandos"_s).isEmpty(), "entorno");
         QVERIFY(m_fuera.isValid());
-        Cuenta::usarHojas([this] {
+        m_anfitrion.hojas = [this] {
             auto hoja = std::make_unique<HojaPrueba>();
             m_hoja = hoja.get();
             return hoja;
-        });
+        };
     }
     void init()
     {
@@ -278,7 +271,6 @@ private Q_SLOTS:
         Navegacion::shared().setImportarAlAbrir(std::nullopt);
         QSettings().setValue(u"modoGuardado"_s, u"local"_s);
         QSettings().remove(u"zoomEditor"_s);
-        Comandos::usarSelector({});
     }
     void cleanup()
     {
@@ -448,7 +440,13 @@ private Q_SLOTS:
         QSettings().setValue(u"modoGuardado"_s, local ? u"local"_s : u"web"_s);
         const QString origen = m_fuera.filePath(nombre);
         escribir(origen, bytes);
-        Comandos::usarSelector([origen](const QString &) { return std::optional(origen); });
+        // The open panel and the alert are the desktop's, answered here.
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre(
+            [origen](const Escritorio::Pedido &) { return std::optional(origen); });
+        const auto alertaAbrir = [&escritorio] {
+            return escritorio.abierto(u"alertaAbrirArchivo"_s);
+        };
         m_entorno.servicio.borrarPeticiones();
         VentanaPrincipal &ventana = lanzar();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
@@ -458,7 +456,7 @@ private Q_SLOTS:
         accion(ventana, (u"abrir-"_s + QFileInfo(nombre).suffix()).toUtf8().constData()).trigger();
 
         QTRY_VERIFY(alertaAbrir());
-        QCOMPARE(alertaAbrir()->text(), mensaje);
+        QCOMPARE(alertaAbrir()->texto, mensaje);
         QCOMPARE(Navegacion::shared().guion(), std::nullopt);
         QCOMPARE(Navegacion::shared().importarAlAbrir(), std::nullopt);
         QVERIFY(guionesLocales(m_entorno.locales.path()).isEmpty());
@@ -846,8 +844,10 @@ private Q_SLOTS:
         const QString origen = m_fuera.filePath(u"Acto 1.fountain"_s);
         escribir(origen, fountain);
         QStringList pedidos;
-        Comandos::usarSelector([&pedidos, origen](const QString &formato) {
-            pedidos.append(formato);
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre([&pedidos, origen](const Escritorio::Pedido &panel) {
+            // The panel's filter is named "Archivo .<formato>".
+            pedidos.append(panel.filtro.section(u'(', 0, 0).trimmed().section(u'.', 1));
             return std::optional(origen);
         });
         VentanaPrincipal &ventana = lanzar();
@@ -887,7 +887,9 @@ private Q_SLOTS:
         const QString ruta = m_fuera.filePath(u"Viaje.guion"_s);
         QFile::remove(ruta);
         QVERIFY(QFile::rename(creado.mid(u"archivo:"_s.size()), ruta));
-        Comandos::usarSelector([ruta](const QString &) { return std::optional(ruta); });
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre(
+            [ruta](const Escritorio::Pedido &) { return std::optional(ruta); });
         VentanaPrincipal &ventana = lanzar();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
 

@@ -5,6 +5,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "ImagenesPrueba.h"
 
@@ -62,6 +63,9 @@ class tst_BibliotecaCarpetas : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
     QTemporaryDir m_imagenes;
 
@@ -82,7 +86,7 @@ class tst_BibliotecaCarpetas : public QObject
     // Chooses the file in the real chooser the operation opens.
     void ponerPoster(const QString &id, const QString &ruta)
     {
-        const auto filtros = AlertasPrueba::elegirArchivo(ruta);
+        const auto filtros = AlertasPrueba::elegirArchivo(m_escritorio, ruta);
         Tareas::esperar(Biblioteca::shared().cambiarImagen(id));
         QVERIFY(!filtros->isEmpty());
     }
@@ -124,6 +128,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         for (const char *clave : {"recientes", "fijados", "postersLocales"})
             QSettings().remove(QLatin1String(clave));
@@ -384,9 +389,9 @@ private Q_SLOTS:
         const QString guion = local(u"Casa"_s);
         Biblioteca &biblioteca = Biblioteca::shared();
         const QString texto = archivo(u"notas.png"_s, "no soy una imagen");
-        const auto filtros = AlertasPrueba::elegirArchivo(texto);
+        const auto filtros = AlertasPrueba::elegirArchivo(m_escritorio, texto);
         // The alert comes once the chooser has closed.
-        const auto alerta = AlertasPrueba::responder();
+        const auto alerta = AlertasPrueba::responder(m_escritorio);
 
         Tareas::esperar(biblioteca.cambiarImagen(guion));
 
@@ -433,8 +438,8 @@ private Q_SLOTS:
         QImage imagen(30, 20, QImage::Format_RGB32);
         imagen.fill(Qt::darkGreen);
         const QString ruta = archivo(u"falla.png"_s, codificar(imagen, "png"));
-        const auto filtros = AlertasPrueba::elegirArchivo(ruta);
-        const auto alerta = AlertasPrueba::responder();
+        const auto filtros = AlertasPrueba::elegirArchivo(m_escritorio, ruta);
+        const auto alerta = AlertasPrueba::responder(m_escritorio);
 
         Tareas::esperar(Biblioteca::shared().cambiarImagen(codigo));
 

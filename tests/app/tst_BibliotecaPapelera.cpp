@@ -5,6 +5,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
@@ -53,6 +54,9 @@ QDateTime dia(int n)
 class tst_BibliotecaPapelera : public QObject
 {
     Q_OBJECT
+
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
 
     EntornoSesion m_entorno;
 
@@ -109,6 +113,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         for (const char *clave : {"recientes", "fijados", "postersLocales"})
             QSettings().remove(QLatin1String(clave));
@@ -160,7 +165,7 @@ private Q_SLOTS:
         Tareas::esperar(biblioteca.cargar());
         biblioteca.setSeleccion({archivo, nube, ajeno});
         m_entorno.servicio.borrarPeticiones();
-        const auto alerta = AlertasPrueba::responder(u"Mover a la papelera"_s);
+        const auto alerta = AlertasPrueba::responder(m_escritorio, u"Mover a la papelera"_s);
 
         Tareas::esperar(biblioteca.mandarAPapelera(biblioteca.paraPapelera(archivo)));
 
@@ -206,7 +211,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Se cayó"}}}});
         QSignalSpy nuevos(&biblioteca, &Biblioteca::errorNuevo);
-        AlertasPrueba::responder(u"Mover a la papelera"_s);
+        AlertasPrueba::responder(m_escritorio, u"Mover a la papelera"_s);
 
         Tareas::esperar(biblioteca.mandarAPapelera(enOrden));
 
@@ -227,7 +232,7 @@ private Q_SLOTS:
         Biblioteca &biblioteca = Biblioteca::shared();
         Tareas::esperar(biblioteca.cargar());
         m_entorno.servicio.borrarPeticiones();
-        const auto alerta = AlertasPrueba::responder(u"Cancelar"_s);
+        const auto alerta = AlertasPrueba::responder(m_escritorio, u"Cancelar"_s);
 
         Tareas::esperar(biblioteca.mandarAPapelera(biblioteca.paraPapelera(codigo)));
 
@@ -239,7 +244,7 @@ private Q_SLOTS:
 
     void unaListaVaciaNoPreguntaNada()
     {
-        const auto alerta = AlertasPrueba::responder(u"Mover a la papelera"_s);
+        const auto alerta = AlertasPrueba::responder(m_escritorio, u"Mover a la papelera"_s);
         Tareas::esperar(Biblioteca::shared().mandarAPapelera({}));
         // Nothing came up to answer.
         QVERIFY(!alerta->mostrada);

@@ -3,6 +3,7 @@
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
@@ -83,6 +84,9 @@ class tst_CambioFichaCV : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     // A window of a new script whose record holds the sheet `hoja` and answer 5 proposing
@@ -154,6 +158,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_CambioFichaCV").isEmpty(), "entorno"); }
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         olvidarConsultor();
         VentanaDePrueba::olvidarPreferencias();
@@ -312,7 +317,7 @@ private Q_SLOTS:
         }
 
         fallarUnaVez(codigo);
-        const auto alerta = AlertasPrueba::responder();
+        const auto alerta = AlertasPrueba::responder(m_escritorio);
         QVERIFY(pulsar(guardar));
         QTRY_VERIFY(alerta->mostrada);
         QVERIFY2(alerta->texto.contains("Caído."), qPrintable(alerta->texto));

@@ -9,6 +9,7 @@
 #include "aplicacion/CierreSesion.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "modelo/Renglon.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorAPI.h"
@@ -79,6 +80,10 @@ QStringList textosBotones(QMessageBox *alerta)
 class tst_CierreSesion : public QObject
 {
     Q_OBJECT
+
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
 
     ServicioPrueba m_servicio;
     QTemporaryDir m_casa;
@@ -173,7 +178,7 @@ private Q_SLOTS:
         QSettings().setValue(u"servidor"_s, m_servicio.base().toString());
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
         QVERIFY(NucleoColaboracion::compartido());
-        CierreSesion::instalar();
+        m_anfitrion.pasos = CierreSesion::pasos();
     }
 
     void init()

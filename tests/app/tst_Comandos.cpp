@@ -1,6 +1,8 @@
 #include "menus/Comandos.h"
+#include "servicio/AnfitrionCuenta.h"
 
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "NavegadorPrueba.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -19,7 +21,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -43,39 +44,10 @@ EditorNativo *editorDe(const VentanaPrincipal &ventana)
     return qobject_cast<EditorNativo *>(ventana.centralWidget());
 }
 
-QMessageBox *alerta()
+// The format an open panel asks for: its filter is named "Archivo .<formato>".
+QString formatoDe(const Escritorio::Pedido &panel)
 {
-    const auto abiertas = QApplication::topLevelWidgets();
-    for (QWidget *ventana : abiertas) {
-        if (auto *caja = qobject_cast<QMessageBox *>(ventana); caja && caja->isVisible())
-            return caja;
-    }
-    return nullptr;
-}
-
-void cerrarAlertas()
-{
-    while (QMessageBox *abierta = alerta())
-        abierta->reject();
-    QTest::qWait(0);
-}
-
-// Answers the next modal question (the PDF warning) with the button titled `boton`.
-void responderCon(const QString &boton)
-{
-    QTimer::singleShot(0, [boton] {
-        QMessageBox *pregunta = alerta();
-        if (!pregunta)
-            return;
-        const auto botones = pregunta->findChildren<QPushButton *>();
-        for (QPushButton *candidato : botones) {
-            if (candidato->text() == boton) {
-                candidato->click();
-                return;
-            }
-        }
-        pregunta->reject();
-    });
+    return panel.filtro.section(u'(', 0, 0).trimmed().section(u'.', 1);
 }
 
 QStringList guionesLocales(const QString &carpeta)
@@ -92,11 +64,23 @@ class tst_Comandos : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+
     EntornoSesion m_entorno;
     QTemporaryDir m_fuera;
     QPointer<HojaPrueba> m_hoja;
     QStringList m_ventanasAbiertas;
     QStringList m_formatosPedidos;
+    // Panels and alerts are answered here.
+    EscritorioPrueba m_escritorio;
+
+    // The latest alert shown; none yet.
+    const Escritorio::Aviso *alerta() const
+    {
+        return m_escritorio.avisos().isEmpty() ? nullptr : &m_escritorio.avisos().constLast();
+    }
 
     Comandos::AbrirVentana abridor()
     {
@@ -107,8 +91,8 @@ class tst_Comandos : public QObject
 
     void elegir(const QString &ruta)
     {
-        Comandos::usarSelector([this, ruta](const QString &formato) {
-            m_formatosPedidos.append(formato);
+        m_escritorio.responderSiempre([this, ruta](const Escritorio::Pedido &panel) {
+            m_formatosPedidos.append(formatoDe(panel));
             return std::optional(ruta);
         });
     }
@@ -118,11 +102,11 @@ private Q_SLOTS:
     {
         QVERIFY2(m_entorno.iniciar(u"tst_Comandos"_s).isEmpty(), "entorno");
         QVERIFY(m_fuera.isValid());
-        Cuenta::usarHojas([this] {
+        m_anfitrion.hojas = [this] {
             auto hoja = std::make_unique<HojaPrueba>();
             m_hoja = hoja.get();
             return hoja;
-        });
+        };
     }
     void init()
     {
@@ -132,13 +116,9 @@ private Q_SLOTS:
         QSettings().setValue(u"modoGuardado"_s, u"local"_s);
         m_ventanasAbiertas.clear();
         m_formatosPedidos.clear();
-        Comandos::usarSelector({});
+        m_escritorio.reiniciar();
     }
-    void cleanup()
-    {
-        cerrarAlertas();
-        Navegacion::shared().setGuion(std::nullopt);
-    }
+    void cleanup() { Navegacion::shared().setGuion(std::nullopt); }
 
     // With local saving, "Archivo .fountain" on "Acto 1.fountain" makes a new "Acto 1" script in
     // the root of the local folder, and the main window opens it with the Fountain lines.
@@ -259,7 +239,7 @@ private Q_SLOTS:
         Comandos::abrirArchivo(u"fdx"_s, abridor());
 
         QTRY_VERIFY(alerta());
-        QVERIFY2(alerta()->text().contains(u"Sin espacio."_s), qPrintable(alerta()->text()));
+        QVERIFY2(alerta()->texto.contains(u"Sin espacio."_s), qPrintable(alerta()->texto));
         QCOMPARE(Navegacion::shared().guion(), std::nullopt);
         QCOMPARE(Navegacion::shared().importarAlAbrir(), std::nullopt);
         QVERIFY(m_ventanasAbiertas.isEmpty());
@@ -269,7 +249,7 @@ private Q_SLOTS:
     void elAvisoDelPdfRechazadoNoAbrePanel()
     {
         elegir(m_fuera.filePath(u"guion.pdf"_s));
-        responderCon(u"Cancelar"_s);
+        m_escritorio.contestar(u"Cancelar"_s);
         Comandos::abrirArchivo(u"pdf"_s, abridor());
         QVERIFY(m_formatosPedidos.isEmpty());
         QCOMPARE(Navegacion::shared().guion(), std::nullopt);
@@ -302,7 +282,7 @@ private Q_SLOTS:
         Comandos::abrirRuta(ruta, abridor());
 
         QTRY_VERIFY(alerta());
-        QVERIFY2(alerta()->text().startsWith(mensaje), qPrintable(alerta()->text()));
+        QVERIFY2(alerta()->texto.startsWith(mensaje), qPrintable(alerta()->texto));
         QCOMPARE(Navegacion::shared().guion(), std::nullopt);
         QVERIFY(m_ventanasAbiertas.isEmpty());
         QVERIFY(guionesLocales(m_entorno.locales.path()).isEmpty());
@@ -343,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(editor->sesion().aviso(), std::optional(dicho));
         // The editor shows the session's notice in its alert, once.
         QTRY_VERIFY(alerta());
-        QCOMPARE(alerta()->text(), dicho);
+        QCOMPARE(alerta()->texto, dicho);
         QCOMPARE(E::textosDelArchivo(nuevo), lineas);
     }
 
@@ -363,7 +343,7 @@ private Q_SLOTS:
         Comandos::abrirRuta(origen, abridor());
 
         QTRY_VERIFY(alerta());
-        QCOMPARE(alerta()->text(),
+        QCOMPARE(alerta()->texto,
                  u"«Foto.fountain» no es un archivo de texto, así que no puede ser un guion "
                  u".fountain."_s);
         QCOMPARE(Navegacion::shared().guion(), std::nullopt);

@@ -3,6 +3,7 @@
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
@@ -47,6 +48,9 @@ class tst_CorvalisConversaciones : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     // A script of Ana's whose current conversation (1, "Primera") holds one message and whose
@@ -71,6 +75,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         olvidarConsultor();
         VentanaDePrueba::olvidarPreferencias();
@@ -247,7 +252,7 @@ private Q_SLOTS:
         corvalis.archivoAbierto = true;
         m_entorno.servicio.borrarPeticiones();
 
-        const auto vista = AlertasPrueba::responder(boton);
+        const auto vista = AlertasPrueba::responder(m_escritorio, boton);
         Tareas::esperar(corvalis.eliminarConversacion(elegida));
         QVERIFY(vista->mostrada);
         QCOMPARE(vista->texto, pregunta);
@@ -272,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         m_entorno.servicio.borrarPeticiones();
-        const auto vista = AlertasPrueba::responder("Eliminar");
+        const auto vista = AlertasPrueba::responder(m_escritorio, "Eliminar");
         for (const QJsonValue &id :
              {QJsonValue("2"), QJsonValue(2.5), QJsonValue(QJsonValue::Undefined)})
             Tareas::esperar(corvalis.eliminarConversacion(resumen(id, "Segunda")));
@@ -290,7 +295,7 @@ private Q_SLOTS:
         Corvalis &corvalis = consultor(*editor);
         corvalis.conversaciones = QList<QJsonObject> {resumen(9, "Ajena")};
         m_entorno.servicio.borrarPeticiones();
-        const auto vista = AlertasPrueba::responder("Eliminar");
+        const auto vista = AlertasPrueba::responder(m_escritorio, "Eliminar");
         Tareas::esperar(corvalis.eliminarConversacion(resumen(9, "Ajena")));
         QVERIFY(vista->mostrada);
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/conversaciones/9", "DELETE").size(), 1);

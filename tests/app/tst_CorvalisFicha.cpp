@@ -4,6 +4,7 @@
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
@@ -13,10 +14,8 @@
 
 #include "RegistroPruebas.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,17 +31,6 @@ using namespace ConsultorPrueba;
 namespace {
 
 // Stands for the browser: the addresses the desktop was asked to open.
-class NavegadorFicha : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> abiertas;
-
-public Q_SLOTS:
-    void abrir(const QUrl &url) { abiertas.append(url); }
-};
-
 QJsonObject cuerpoDe(const QJsonValue &peticion)
 {
     return QJsonDocument::fromJson(peticion.toObject().value("cuerpo").toString().toUtf8())
@@ -96,7 +84,8 @@ class tst_CorvalisFicha : public QObject
     Q_OBJECT
 
     EntornoSesion m_entorno;
-    NavegadorFicha m_navegador;
+    // Alerts are answered and the browser caught at the desktop's door.
+    EscritorioPrueba m_escritorio;
 
     // The window of a new script of Ana's whose consultant record holds `registro` (and message
     // 5), loaded.
@@ -115,16 +104,11 @@ class tst_CorvalisFicha : public QObject
     QUrl base() const { return m_entorno.servicio.base(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_entorno.iniciar("tst_CorvalisFicha").isEmpty(), "entorno");
-        QDesktopServices::setUrlHandler("http", &m_navegador, "abrir");
-    }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("http"); }
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_CorvalisFicha").isEmpty(), "entorno"); }
     void init()
     {
         m_entorno.reiniciar();
-        m_navegador.abiertas.clear();
+        m_escritorio.reiniciar();
         olvidarConsultor();
         VentanaDePrueba::olvidarPreferencias();
     }
@@ -243,7 +227,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "La hoja no está."}}},
                                    {"veces", 1}});
-        const auto vista = AlertasPrueba::responder();
+        const auto vista = AlertasPrueba::responder(m_escritorio);
         QVERIFY(!Tareas::esperar(corvalis.guardarFicha("logline", "Nueva.")));
         QVERIFY(vista->mostrada);
         QCOMPARE(vista->texto, "Error 500: La hoja no está.");
@@ -262,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         Tareas::esperar(corvalis.cargar());
-        const auto vista = AlertasPrueba::responder();
+        const auto vista = AlertasPrueba::responder(m_escritorio);
         QVERIFY(!Tareas::esperar(corvalis.guardarFicha("logline", "Nueva.")));
         QVERIFY(vista->mostrada);
         QVERIFY2(vista->texto.startsWith("Error 403: "), qPrintable(vista->texto));
@@ -296,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {""}, corvalis);
         QVERIFY(!Tareas::esperar(
             corvalis.guardarEnBiblia(mensaje(5), tipo, "Todo cae.", episodios(2))));
         QTRY_COMPARE(alertas->size(), 1);
@@ -316,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = AlertasEnOrden::responder({"Cancelar"}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {"Cancelar"}, corvalis);
         QVERIFY(
             !Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "episodios", "", episodios(2))));
         QCOMPARE(alertas->size(), 1);
@@ -337,7 +321,7 @@ private Q_SLOTS:
         auto editor = abrirCargado(codigo, {{"serie", serieEditable}});
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {""}, corvalis);
         QVERIFY(Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "arco", "Todo cae.", {})));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "Guardado en la Biblia");
@@ -381,7 +365,8 @@ private Q_SLOTS:
         momentos[0].insert("escenas", QJsonArray {QJsonObject {{"n", "1"}}});
         momentos[1].remove("descripcion");
 
-        const auto alertas = AlertasEnOrden::responder({"Guardar en la Biblia", ""}, corvalis);
+        const auto alertas
+            = AlertasEnOrden::responder(m_escritorio, {"Guardar en la Biblia", ""}, corvalis);
         QVERIFY(Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "episodios", "", momentos)));
         QCOMPARE(alertas->size(), 2);
         QVERIFY(!alertas->at(0).enviando);
@@ -415,7 +400,7 @@ private Q_SLOTS:
              {"estado", 200},
              {"cuerpo", QJsonObject {{"guardados", "Ep. 1"}, {"faltan", QJsonArray {"Ep. 3", 4}}}},
              {"veces", 1}});
-        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {""}, corvalis);
         QVERIFY(Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "arco", "Todo cae.", {})));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).informativo, ".");
@@ -434,7 +419,8 @@ private Q_SLOTS:
                                    {"cuerpo", QJsonObject {{"message", "La Biblia no responde."}}},
                                    {"veces", 1}});
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = AlertasEnOrden::responder({"Guardar en la Biblia", ""}, corvalis);
+        const auto alertas
+            = AlertasEnOrden::responder(m_escritorio, {"Guardar en la Biblia", ""}, corvalis);
         QVERIFY(
             !Tareas::esperar(corvalis.guardarEnBiblia(mensaje(5), "episodios", "", episodios(2))));
         QCOMPARE(alertas->size(), 2);
@@ -472,7 +458,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         QSignalSpy enviando(&corvalis, &Corvalis::enviandoCambiado);
-        const auto alertas = AlertasEnOrden::responder({"Cancelar"}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {"Cancelar"}, corvalis);
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), episodios(cuantos), "", "hito", true));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "¿Enviar la escaleta al Brivane?");
@@ -480,7 +466,7 @@ private Q_SLOTS:
         QVERIFY(alertas->at(0).botones.contains("Crear Brivane"));
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/brivane").size(), 0);
         QCOMPARE(enviando.size(), 0);
-        QVERIFY(m_navegador.abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
     }
 
     // Created: the moments go as they came, the given key is resolved, the stand-in's address
@@ -495,7 +481,7 @@ private Q_SLOTS:
         momentos[0].insert("escenas", QJsonArray {QJsonObject {{"n", "1"}, {"id", "h1"}}});
         momentos[1].remove("descripcion");
 
-        const auto alertas = AlertasEnOrden::responder({"Crear Brivane"}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {"Crear Brivane"}, corvalis);
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), momentos, "Escaleta", "hito", true));
         QCOMPARE(alertas->size(), 1);
         const QJsonArray pedidos = pedidosCorvalis(m_entorno, codigo, "/brivane", "POST");
@@ -504,9 +490,9 @@ private Q_SLOTS:
                  QJsonObject({{"momentos", QJsonArray {momentos.at(0), momentos.at(1)}},
                               {"titulo", "Escaleta"}}));
         QCOMPARE(resueltas(corvalis, 5), QJsonValue(QJsonArray {"hito"}));
-        QCOMPARE(m_navegador.abiertas.size(), 1);
-        QVERIFY2(base().isParentOf(m_navegador.abiertas.at(0)),
-                 qPrintable(m_navegador.abiertas.at(0).toString()));
+        QCOMPARE(m_escritorio.abiertas().size(), 1);
+        QVERIFY2(base().isParentOf(m_escritorio.abiertas().at(0)),
+                 qPrintable(m_escritorio.abiertas().at(0).toString()));
         QCOMPARE(
             aviso(*editor),
             QString("Se abrió su Tramavista en el navegador, vinculado a este guion. También está "
@@ -514,13 +500,13 @@ private Q_SLOTS:
         QVERIFY(!corvalis.enviando);
 
         // An action sends at once, with its own key; the script has its outline already.
-        const auto ninguna = AlertasPrueba::responder();
+        const auto ninguna = AlertasPrueba::responder(m_escritorio);
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), {}, "", "accion", false));
         ninguna->retirada = true;
         QVERIFY(!ninguna->mostrada);
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/brivane", "POST").size(), 2);
         QCOMPARE(resueltas(corvalis, 5), QJsonValue(QJsonArray {"hito", "accion"}));
-        QCOMPARE(m_navegador.abiertas.size(), 2);
+        QCOMPARE(m_escritorio.abiertas().size(), 2);
         QCOMPARE(
             aviso(*editor),
             QString(
@@ -552,7 +538,7 @@ private Q_SLOTS:
                                    {"cuerpo", respuesta},
                                    {"veces", 1}});
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), episodios(1), "", "hito", false));
-        QVERIFY(m_navegador.abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
         QCOMPARE(
             aviso(*editor),
             QString("Se abrió su Tramavista en el navegador, vinculado a este guion. También está "
@@ -572,7 +558,8 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Brivane no está."}}},
                                    {"veces", 1}});
-        const auto alertas = AlertasEnOrden::responder({"Crear Brivane", ""}, corvalis);
+        const auto alertas
+            = AlertasEnOrden::responder(m_escritorio, {"Crear Brivane", ""}, corvalis);
         Tareas::esperar(corvalis.crearBrivane(mensaje(5), episodios(2), "", "hito", true));
         QCOMPARE(alertas->size(), 2);
         QCOMPARE(alertas->at(1).texto, "Brivane");
@@ -580,7 +567,7 @@ private Q_SLOTS:
         QVERIFY(alertas->at(1).enviando);
         QVERIFY(!corvalis.enviando);
         QCOMPARE(resueltas(corvalis, 5), QJsonValue(QJsonValue::Undefined));
-        QVERIFY(m_navegador.abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
         QCOMPARE(aviso(*editor), QString("-"));
     }
 
@@ -612,9 +599,9 @@ private Q_SLOTS:
         QCOMPARE(resueltas(corvalis, 5), QJsonValue(QJsonArray {"accion"}));
         QCOMPARE(aviso(*editor),
                  QString("Se creó el proyecto «Mar» con este guion y se abrió en el navegador."));
-        QCOMPARE(m_navegador.abiertas.size(), 1);
-        QVERIFY2(base().isParentOf(m_navegador.abiertas.at(0)),
-                 qPrintable(m_navegador.abiertas.at(0).toString()));
+        QCOMPARE(m_escritorio.abiertas().size(), 1);
+        QVERIFY2(base().isParentOf(m_escritorio.abiertas().at(0)),
+                 qPrintable(m_escritorio.abiertas().at(0).toString()));
 
         // The record forgets it; the update brings it back.
         QJsonObject registro = *corvalis.cv.value();
@@ -627,7 +614,7 @@ private Q_SLOTS:
             QString(
                 "Se actualizaron la logline y la sinopsis de «Mar» y se abrió en el navegador."));
         QCOMPARE(resueltas(corvalis, 5), QJsonValue(QJsonArray {"accion", "accion"}));
-        QCOMPARE(m_navegador.abiertas.size(), 2);
+        QCOMPARE(m_escritorio.abiertas().size(), 2);
     }
 
     // A reply without a text "titulo" names the project "".
@@ -648,7 +635,7 @@ private Q_SLOTS:
         QCOMPARE(
             aviso(*editor),
             QString("Se actualizaron la logline y la sinopsis de «» y se abrió en el navegador."));
-        QVERIFY(m_navegador.abiertas.isEmpty());
+        QVERIFY(m_escritorio.abiertas().isEmpty());
     }
 
     // A refused project says why and changes nothing in the record.
@@ -663,7 +650,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Quorix no está."}}},
                                    {"veces", 1}});
-        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {""}, corvalis);
         Tareas::esperar(corvalis.proyecto(mensaje(5), "Mar", "", ""));
         QCOMPARE(alertas->size(), 1);
         QCOMPARE(alertas->at(0).texto, "Quorix");

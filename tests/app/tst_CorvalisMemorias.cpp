@@ -3,6 +3,7 @@
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
@@ -60,6 +61,9 @@ class tst_CorvalisMemorias : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     // The window of a new script of Ana's whose record holds `registro` and answer 5 proposing
@@ -84,6 +88,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         olvidarConsultor();
         VentanaDePrueba::olvidarPreferencias();
@@ -150,7 +155,7 @@ private Q_SLOTS:
         auto editor = abrirCargado(codigo);
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        const auto vista = AlertasPrueba::responder();
+        const auto vista = AlertasPrueba::responder(m_escritorio);
         // The stand-in refuses a blank memory.
         QVERIFY(!Tareas::esperar(corvalis.guardarMemoria("   ", "general")));
         QVERIFY(vista->mostrada);
@@ -181,7 +186,7 @@ private Q_SLOTS:
                                    {"ruta", E::ruta(codigo, "/corvalis/memorias/*")},
                                    {"cortar", true},
                                    {"veces", 3}});
-        const auto vista = AlertasPrueba::responder();
+        const auto vista = AlertasPrueba::responder(m_escritorio);
         Tareas::esperar(corvalis.borrarMemoria(una));
         vista->retirada = true;
         QVERIFY(!vista->mostrada);
@@ -266,7 +271,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Sin memoria."}}},
                                    {"veces", 1}});
-        const auto vista = AlertasPrueba::responder();
+        const auto vista = AlertasPrueba::responder(m_escritorio);
         Tareas::esperar(corvalis.recordar(propuesta(recuerdo)));
         QVERIFY(vista->mostrada);
         QCOMPARE(vista->texto, "Error 500: Sin memoria.");
@@ -304,7 +309,7 @@ private Q_SLOTS:
         auto editor = abrirCargado(codigo, {}, recuerdo);
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        const auto vista = AlertasPrueba::responder();
+        const auto vista = AlertasPrueba::responder(m_escritorio);
         Tareas::esperar(corvalis.recordar(propuesta(recuerdo)));
         // The stand-in refuses the empty text; what was sent is what counts here.
         QVERIFY(vista->mostrada);

@@ -3,6 +3,7 @@
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
@@ -92,6 +93,9 @@ class tst_DatosProyectoCV : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     // A window of a new script whose record holds the sheet `hoja`, loaded.
@@ -163,6 +167,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_DatosProyectoCV").isEmpty(), "entorno"); }
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         olvidarConsultor();
         VentanaDePrueba::olvidarPreferencias();
@@ -327,7 +332,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Caído."}}},
                                    {"veces", 1}});
-        const auto alerta = AlertasPrueba::responder();
+        const auto alerta = AlertasPrueba::responder(m_escritorio);
         QVERIFY(pulsar(form->guardarDuracion()));
         QTRY_VERIFY(alerta->mostrada);
         QVERIFY2(alerta->texto.contains("Caído."), qPrintable(alerta->texto));

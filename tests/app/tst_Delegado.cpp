@@ -5,7 +5,7 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/EditorNativo.h"
-#include "menus/Actualizaciones.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
@@ -76,6 +76,10 @@ class tst_Delegado : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+
     QTemporaryDir m_carpeta;
     QTemporaryDir m_ejecucion;
     ServicioPrueba m_servicio;
@@ -117,11 +121,11 @@ private Q_SLOTS:
         m_servicio.crearUsuario({{"nombre", "Ana"}});
         QSettings().setValue(u"servidor"_s, m_servicio.base().toString());
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
-        Cuenta::usarHojas([this] {
+        m_anfitrion.hojas = [this] {
             auto hoja = std::make_unique<HojaPrueba>();
             m_hoja = hoja.get();
             return hoja;
-        });
+        };
     }
     void cleanupTestCase() { m_servicio.detener(); }
 

@@ -7,6 +7,7 @@
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
 #include "EntornoWeb.h"
+#include "EscritorioPrueba.h"
 
 #include "almacen/Locaciones.h"
 #include "locaciones/CamposLocacion.h"
@@ -112,6 +113,9 @@ QJsonObject con(QJsonObject registro, const QJsonObject &extra)
 class tst_FichaLocacion : public QObject
 {
     Q_OBJECT
+
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
 
     EntornoSesion m_entorno;
     QString m_codigo;
@@ -282,6 +286,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         const QString base = m_entorno.servicio.base().toString();
         QSettings().setValue(u"tl.mapas.teselas"_s, QString(base + u"teselas/{z}/{x}/{y}.png"_s));
@@ -564,7 +569,8 @@ private Q_SLOTS:
         auto *borrar = hoja->findChild<QPushButton *>(u"borrarLocacion"_s);
         QCOMPARE(borrar->text(), u"Borrar locación"_s);
 
-        const std::shared_ptr<AlertasPrueba::Vista> alerta = AlertasPrueba::responder(boton);
+        const std::shared_ptr<AlertasPrueba::Vista> alerta
+            = AlertasPrueba::responder(m_escritorio, boton);
         QTest::mouseClick(borrar, Qt::LeftButton);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Borrar esta locación?"_s);
@@ -868,7 +874,8 @@ private Q_SLOTS:
         escribirLargo(campo(*hoja, u"camerinos"_s), u"Dos"_s);
         irA(*hoja, u"info"_s);
         // No confirmation either: there is nothing to delete.
-        const std::shared_ptr<AlertasPrueba::Vista> alerta = AlertasPrueba::responder(u"Borrar"_s);
+        const std::shared_ptr<AlertasPrueba::Vista> alerta
+            = AlertasPrueba::responder(m_escritorio, u"Borrar"_s);
         QTest::mouseClick(hoja->findChild<QPushButton *>(u"borrarLocacion"_s), Qt::LeftButton);
         QVERIFY(!alerta->mostrada);
         alerta->retirada = true;

@@ -9,7 +9,6 @@
 #include "EntornoSesion.h"
 #include "EntornoWeb.h"
 #include "EscritorioPrueba.h"
-#include "Modales.h"
 
 #include "almacen/FotosLocales.h"
 #include "almacen/Locaciones.h"
@@ -599,10 +598,10 @@ private Q_SLOTS:
             {{"fotos",
               QJsonArray {foto(11, u"locaciones/11.jpg"_s), foto(12, u"locaciones/12.jpg"_s)}}}));
         QVERIFY(vista);
-        Modales modales({Modales::pulsar(u"Quitar"_s)});
+        m_escritorio.contestar(u"Quitar"_s);
         QVERIFY(clic(tarjetas(*vista).at(0), u"quitarFoto"_s));
         QTRY_COMPARE(m_cambiadas.size(), 1);
-        QCOMPARE(modales.vistos(), QStringList {u"alerta: ¿Quitar esta foto?"_s});
+        QCOMPARE(m_escritorio.vistos(), QStringList {u"alerta: ¿Quitar esta foto?"_s});
         QCOMPARE(registro(), QStringList({u"DELETE /5/fotos/11"_s, u"GET /5"_s}));
         QCOMPARE(tarjetas(*vista).size(), 1);
         QCOMPARE(tarjetas(*vista).at(0)->findChild<ImagenLocacion *>()->ruta(),
@@ -614,11 +613,11 @@ private Q_SLOTS:
     {
         FotosLocacion *vista = mostrar(preparar({{"fotos", QJsonArray {unVideo(11)}}}));
         QVERIFY(vista);
-        Modales modales({Modales::pulsar(u"Cancelar"_s)});
+        m_escritorio.contestar(u"Cancelar"_s);
         QVERIFY(clic(tarjetas(*vista).at(0), u"quitarFoto"_s));
-        QTRY_COMPARE(modales.vistos().size(), 1);
+        QTRY_COMPARE(m_escritorio.vistos().size(), 1);
         // The same question for a video.
-        QCOMPARE(modales.vistos(), QStringList {u"alerta: ¿Quitar esta foto?"_s});
+        QCOMPARE(m_escritorio.vistos(), QStringList {u"alerta: ¿Quitar esta foto?"_s});
         QCOMPARE(registro(), QStringList());
         QCOMPARE(m_cambiadas.size(), 0);
     }

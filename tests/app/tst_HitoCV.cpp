@@ -1,8 +1,10 @@
 #include "consultor/HitoCV.h"
 
 #include "AlertasEnOrden.h"
+#include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
@@ -15,7 +17,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -27,17 +28,6 @@ using E = EntornoSesion;
 using namespace ConsultorPrueba;
 
 // Stands for the browser.
-class NavegadorHito : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> abiertas;
-
-public Q_SLOTS:
-    void abrir(const QUrl &url) { abiertas.append(url); }
-};
-
 namespace {
 
 QJsonObject cuerpoDe(const QJsonValue &peticion)
@@ -118,7 +108,8 @@ class tst_HitoCV : public QObject
     Q_OBJECT
 
     EntornoSesion m_entorno;
-    NavegadorHito m_navegador;
+    // Alerts are answered and the browser caught at the desktop's door.
+    EscritorioPrueba m_escritorio;
 
     // A window of a new script whose record holds `registro` and answer 5 with `hito`, loaded.
     std::unique_ptr<EditorNativo> abrirCargado(QString &codigo, const QJsonObject &hito,
@@ -162,16 +153,11 @@ class tst_HitoCV : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_entorno.iniciar("tst_HitoCV").isEmpty(), "entorno");
-        QDesktopServices::setUrlHandler("http", &m_navegador, "abrir");
-    }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("http"); }
+    void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_HitoCV").isEmpty(), "entorno"); }
     void init()
     {
         m_entorno.reiniciar();
-        m_navegador.abiertas.clear();
+        m_escritorio.reiniciar();
         olvidarConsultor();
         VentanaDePrueba::olvidarPreferencias();
     }
@@ -341,7 +327,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "No."}}},
                                    {"veces", 1}});
-        const auto alerta = AlertasPrueba::responder();
+        const auto alerta = AlertasPrueba::responder(m_escritorio);
         QVERIFY(pulsar(card->findChild<BotonAmbar *>("guardar")));
         QTRY_VERIFY(alerta->mostrada);
         QTRY_COMPARE(m_entorno.servicio.peticiones(E::ruta(codigo, "/corvalis/ficha")).size(), 1);
@@ -406,7 +392,7 @@ private Q_SLOTS:
         QVERIFY(pulsar(botonDe(*card, "Todo cae.")));
         auto *guardar = card->findChild<BotonAmbar *>("guardar");
         QCOMPARE(guardar->text(), boton);
-        const auto alertas = AlertasEnOrden::responder({""}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {""}, corvalis);
         QVERIFY(pulsar(guardar));
         QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
         QTRY_VERIFY(!card);
@@ -450,7 +436,8 @@ private Q_SLOTS:
         QVERIFY(!visible(*card, "filaBrivane"));
         if (!fila)
             return;
-        const auto alertas = AlertasEnOrden::responder({"Guardar en la Biblia", ""}, corvalis);
+        const auto alertas
+            = AlertasEnOrden::responder(m_escritorio, {"Guardar en la Biblia", ""}, corvalis);
         QVERIFY(pulsar(card->findChild<BotonAmbar *>("guardarEpisodios")));
         QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
         QTRY_COMPARE(alertas->size(), 2);
@@ -492,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(!visible(*card, "filaEpisodios"));
         if (!fila)
             return;
-        const auto alertas = AlertasEnOrden::responder({"Crear Brivane"}, corvalis);
+        const auto alertas = AlertasEnOrden::responder(m_escritorio, {"Crear Brivane"}, corvalis);
         QVERIFY(pulsar(card->findChild<BotonAmbar *>("enviarBrivane")));
         QTRY_VERIFY(corvalis.resuelta(mensajeDe(corvalis), "hito"));
         QCOMPARE(alertas->size(), 1);
@@ -501,7 +488,7 @@ private Q_SLOTS:
             = m_entorno.servicio.peticiones(E::ruta(codigo, "/corvalis/brivane"), "POST");
         QCOMPARE(pedidos.size(), 1);
         QCOMPARE(cuerpoDe(pedidos.at(0)), QJsonObject({{"momentos", momentos()}, {"titulo", ""}}));
-        QTRY_COMPARE(m_navegador.abiertas.size(), 1);
+        QTRY_COMPARE(m_escritorio.abiertas().size(), 1);
     }
 
     // While a request is on its way the bible and Brivane buttons wait; the sheet's does not.

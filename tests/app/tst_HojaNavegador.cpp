@@ -8,6 +8,7 @@
 #include "ServicioPrueba.h"
 #include "inicio/BienvenidaApp.h"
 #include "plataforma/HojaNavegador.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
@@ -90,6 +91,10 @@ class tst_HojaNavegador : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+
     ServicioPrueba m_servicio;
     QTemporaryDir m_carpeta;
     QByteArray m_camino;
@@ -134,7 +139,9 @@ private Q_SLOTS:
         QVERIFY(m_carpeta.isValid());
         m_camino = qgetenv("PATH");
         QVERIFY2(m_servicio.iniciar(), qPrintable(m_servicio.error()));
-        Cuenta::usarHojas([] { return std::make_unique<HojaNavegador>(); });
+        m_anfitrion.hojas = [] {
+            return std::make_unique<HojaNavegador>();
+        };
     }
     void init()
     {

@@ -4,6 +4,7 @@
 #include "web/PuenteMensajes.h"
 
 #include "EntornoWeb.h"
+#include "EscritorioPrueba.h"
 #include "PdfPrueba.h"
 
 #include <QBuffer>
@@ -22,6 +23,9 @@ using namespace Qt::StringLiterals;
 class tst_Imprenta : public QObject
 {
     Q_OBJECT
+
+    // The print dialog is answered here for the whole suite.
+    EscritorioPrueba m_escritorio;
 
     EntornoWeb m_entorno;
     QTemporaryDir m_salidas;
@@ -101,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(m_salidas.isValid());
         const QString fallo = m_entorno.iniciar(u"tst_Imprenta"_s);
         QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
-        Imprenta::usarElegirImpresora([this](QPrinter &impresora, QWidget *ventana) {
+        m_escritorio.imprimirCon([this](QPrinter &impresora, QWidget *ventana) {
             ++m_elecciones;
             if (!ventana)
                 return false;
@@ -110,7 +114,6 @@ private Q_SLOTS:
             return true;
         });
     }
-    void cleanupTestCase() { Imprenta::usarElegirImpresora({}); }
     void init()
     {
         m_entorno.reiniciar();

@@ -17,6 +17,7 @@
 #include "inicio/BienvenidaApp.h"
 #include "inicio/Cuadricula.h"
 #include "inicio/TarjetaSeguir.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/Cuenta.h"
 #include "servicio/HojaInicioSesion.h"
 #include "texto/VistaGuion.h"
@@ -85,6 +86,10 @@ class tst_Inicio : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+
     EntornoSesion m_entorno;
 
     std::unique_ptr<Inicio> mostrar()
@@ -136,11 +141,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_entorno.iniciar(u"tst_Inicio"_s).isEmpty(), "entorno");
-        Cuenta::usarHojas([] {
+        m_anfitrion.hojas = [] {
             auto hoja = std::make_unique<HojaInicioContada>();
             HojaInicioContada::ultima = hoja.get();
             return hoja;
-        });
+        };
     }
     void init()
     {

@@ -1,5 +1,6 @@
 #include "aplicacion/InstanciaUnica.h"
 #include "impresion/VistaSides.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 
@@ -34,6 +35,10 @@ const QString noPedido
 class tst_InstanciaUnica : public QObject
 {
     Q_OBJECT
+
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
 
     QTemporaryDir m_carpeta;
     ServicioPrueba m_servicio;
@@ -70,11 +75,11 @@ private Q_SLOTS:
         QCoreApplication::setOrganizationName(u"TavorlinePruebas"_s);
         QCoreApplication::setApplicationName(u"tst_InstanciaUnica"_s);
         QVERIFY2(m_servicio.iniciar(), qPrintable(m_servicio.error()));
-        Cuenta::usarHojas([this] {
+        m_anfitrion.hojas = [this] {
             auto hoja = std::make_unique<HojaPrueba>();
             m_hoja = hoja.get();
             return hoja;
-        });
+        };
     }
     void init()
     {

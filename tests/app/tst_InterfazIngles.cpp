@@ -1,4 +1,3 @@
-#include "Modales.h"
 
 #include "ajustes/IdiomaApp.h"
 #include "almacen/GuardadoLocal.h"
@@ -29,6 +28,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -206,11 +206,16 @@ private Q_SLOTS:
     void unaAlerta()
     {
         // Adding an element with nothing selected is refused with an alert.
+        // The desktop's own alert, read where it shows: its button's title is Qt's translation.
         QStringList textos;
-        Modales modales({[&textos](QWidget *modal) {
-            textos = textosDe(*modal);
-            Modales::cancelar(modal);
-        }});
+        QTimer lector;
+        QObject::connect(&lector, &QTimer::timeout, &lector, [&textos] {
+            if (auto *alerta = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                textos = textosDe(*alerta);
+                alerta->reject();
+            }
+        });
+        lector.start(10);
         VistaGuion &vista = m_editor->editor()->vista();
         vista.setFocus();
         ejecutar(u"anadirElemento"_s, m_editor->control());

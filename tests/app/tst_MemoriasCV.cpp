@@ -3,6 +3,7 @@
 #include "AlertasPrueba.h"
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
@@ -118,6 +119,9 @@ class tst_MemoriasCV : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     // A window of a new script whose record holds `registro`, with the panel open and loaded,
@@ -148,6 +152,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_MemoriasCV").isEmpty(), "entorno"); }
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         olvidarConsultor();
         VentanaDePrueba::olvidarPreferencias();
@@ -264,7 +269,7 @@ private Q_SLOTS:
                                    {"estado", 500},
                                    {"cuerpo", QJsonObject {{"message", "Sin memoria."}}},
                                    {"veces", 1}});
-        const auto vista = AlertasPrueba::responder();
+        const auto vista = AlertasPrueba::responder(m_escritorio);
         QTest::mouseClick(hoja->findChild<BotonAmbar *>("guardar"), Qt::LeftButton);
         QTRY_VERIFY(vista->mostrada);
         QCOMPARE(vista->texto, "Error 500: Sin memoria.");

@@ -1,6 +1,7 @@
 #include "calendario/MenuStrip.h"
 
 #include "AlertasPrueba.h"
+#include "EscritorioPrueba.h"
 #include "GuionCalendario.h"
 
 #include "calendario/BannerVista.h"
@@ -96,6 +97,9 @@ QStringList titulos(const QList<EntradaMenu> &entradas)
 class tst_MenuStrip : public QObject
 {
     Q_OBJECT
+
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
 
     EntornoSesion m_entorno;
 
@@ -223,7 +227,11 @@ class tst_MenuStrip : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_MenuStrip").isEmpty(), "entorno"); }
-    void init() { m_entorno.reiniciar(); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        m_escritorio.reiniciar();
+    }
     void cleanup()
     {
         if (QWidget *abierto = QApplication::activePopupWidget())
@@ -401,7 +409,7 @@ private Q_SLOTS:
         ventana.control = &control;
         QMenu *menu = MenuStrip(*G::strip(cal, u"e1"_s), cal, ventana).menu(nullptr);
         menu->popup(QPoint(100, 100));
-        auto vista = AlertasPrueba::responder();
+        auto vista = AlertasPrueba::responder(m_escritorio);
         QVERIFY(G::elegir(G::menuAbierto(), u"Duplicar"_s));
         if (!alerta.isEmpty()) {
             QTRY_VERIFY(vista->mostrada);
@@ -671,7 +679,7 @@ private Q_SLOTS:
         const MenuStrip menu(*G::strip(cal, u"e3"_s), cal, ventana);
         QCOMPARE(menu.objetivos().size(), 2);
         menu.menu(nullptr)->popup(QPoint(100, 100));
-        auto vista = AlertasPrueba::responder();
+        auto vista = AlertasPrueba::responder(m_escritorio);
         QVERIFY(G::elegir(G::menuAbierto(), u"Mover al archivo"_s));
         QVERIFY(vaciada);
         QCOMPARE(archivados(G::calendario(*sesion)), QStringList {u"e3"_s});

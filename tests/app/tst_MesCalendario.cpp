@@ -3,6 +3,7 @@
 #include "AlertasPrueba.h"
 #include "ArrastreSistema.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "VistaCalendarioPrueba.h"
 
 #include "agenda/PropuestaMostrada.h"
@@ -109,6 +110,9 @@ class tst_MesCalendario : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
     std::unique_ptr<SesionGuion> m_sesion;
     std::unique_ptr<ControlEditor> m_control;
@@ -160,6 +164,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         QJsonArray contenido;
         for (const auto &[id, tipo, texto] :
@@ -486,7 +491,7 @@ private Q_SLOTS:
         QVERIFY(vista);
         QMimeData datos;
         datos.setText(u"h2"_s);
-        auto alerta = AlertasPrueba::responder();
+        auto alerta = AlertasPrueba::responder(m_escritorio);
         QVERIFY(!soltarEn(mes(*vista)->celda(u"2025-03-11"_s), QPoint(10, 60), &datos));
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto,
@@ -503,7 +508,7 @@ private Q_SLOTS:
         QVERIFY(vista);
         QMimeData ajeno;
         ajeno.setText(u"https://example.org/nada"_s);
-        auto alerta = AlertasPrueba::responder();
+        auto alerta = AlertasPrueba::responder(m_escritorio);
         QVERIFY(!soltarEn(mes(*vista)->celda(u"2025-03-07"_s), QPoint(10, 60), &ajeno));
         QVERIFY(!alerta->mostrada);
         alerta->retirada = true;

@@ -29,12 +29,12 @@ constexpr auto kEspera = 50ms;
 // says at that moment.
 Modales::Respuesta leer(QStringList &detalles, std::function<void()> antes = {})
 {
-    return [&detalles, antes](QWidget *modal) {
-        if (auto *alerta = qobject_cast<QMessageBox *>(modal))
-            detalles.append(alerta->informativeText());
+    return [&detalles, antes](const Modales::Modal &modal) {
+        if (modal.aviso)
+            detalles.append(modal.aviso->detalle);
         if (antes)
             antes();
-        Modales::pulsar(u"Aceptar"_s)(modal);
+        return Modales::pulsar(u"Aceptar"_s)(modal);
     };
 }
 

@@ -239,10 +239,10 @@ private Q_SLOTS:
 
         QStringList mensajes;
         {
-            Modales modales({[&mensajes](QWidget *modal) {
-                if (auto *alerta = qobject_cast<QMessageBox *>(modal))
-                    mensajes.append(alerta->informativeText());
-                Modales::pulsar(u"Detener"_s)(modal);
+            Modales modales({[&mensajes](const Modales::Modal &modal) {
+                if (modal.aviso)
+                    mensajes.append(modal.aviso->detalle);
+                return Modales::pulsar(u"Detener"_s)(modal);
             }});
             Tareas::esperar(nexvia().cancelarTraduccion());
         }
@@ -350,10 +350,10 @@ private Q_SLOTS:
                                    {"veces", 1}});
         QStringList detalles;
         {
-            Modales modales({[&detalles](QWidget *modal) {
-                if (auto *alerta = qobject_cast<QMessageBox *>(modal))
-                    detalles.append(alerta->informativeText());
-                Modales::pulsar(u"Aceptar"_s)(modal);
+            Modales modales({[&detalles](const Modales::Modal &modal) {
+                if (modal.aviso)
+                    detalles.append(modal.aviso->detalle);
+                return Modales::pulsar(u"Aceptar"_s)(modal);
             }});
             Tareas::esperar(nexvia().reponer());
             QCOMPARE(modales.vistos(), QStringList {u"alerta: Error 500: Se cayó."_s});

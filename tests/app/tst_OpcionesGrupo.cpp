@@ -1,6 +1,7 @@
 #include "calendario/OpcionesGrupo.h"
 
 #include "AlertasPrueba.h"
+#include "EscritorioPrueba.h"
 #include "GuionCalendario.h"
 
 #include "RegistroPruebas.h"
@@ -42,6 +43,9 @@ class tst_OpcionesGrupo : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     // Opens the section's entries in a real popup menu and clicks `titulo`.
@@ -56,7 +60,11 @@ class tst_OpcionesGrupo : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_OpcionesGrupo").isEmpty(), "entorno"); }
-    void init() { m_entorno.reiniciar(); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        m_escritorio.reiniciar();
+    }
 
     // What the section offers: separating buttons in script order and "Desagrupar" for a
     // grouped strip, "Agrupar escenas" for two ids or more, one divider either way.
@@ -156,7 +164,7 @@ private Q_SLOTS:
         bool listo = false;
         const OpcionesGrupo opciones(*G::strip(cal, ids.first()), ids, numeros, {}, &control,
                                      [&listo] { listo = true; });
-        auto vista = AlertasPrueba::responder();
+        auto vista = AlertasPrueba::responder(m_escritorio);
         QVERIFY(pulsar(opciones, u"Agrupar escenas"_s));
         if (!alerta.isEmpty()) {
             QTRY_VERIFY(vista->mostrada);
@@ -227,7 +235,7 @@ private Q_SLOTS:
         bool listo = false;
         const OpcionesGrupo opciones(*G::strip(G::calendario(*sesion), u"e1"_s), {u"e1"_s, u"e4"_s},
                                      numeros, {}, &control, [&listo] { listo = true; });
-        auto vista = AlertasPrueba::responder();
+        auto vista = AlertasPrueba::responder(m_escritorio);
         QVERIFY(pulsar(opciones, u"Agrupar escenas"_s));
         QTRY_VERIFY(listo);
         QVERIFY(!vista->mostrada);

@@ -1,8 +1,10 @@
+#include "servicio/AnfitrionCuenta.h"
 #include "web/DescargaWeb.h"
 #include "web/Navegador.h"
 #include "web/PaginaWeb.h"
 
 #include "EntornoWeb.h"
+#include "EscritorioPrueba.h"
 #include "ServidorGuionizado.h"
 #include "Tareas.h"
 
@@ -235,7 +237,9 @@ private Q_SLOTS:
             ++preguntas;
             co_return acepta;
         };
-        Cuenta::usarPasosCierre(pasos);
+        AnfitrionCuenta anfitrion;
+        anfitrion.pasos = pasos;
+        const AnfitrionCuenta::Reemplazo anfitrionPuesto(anfitrion);
         auto navegador = abrirGuion(u"/pro/dravelin/c"_s);
         QVERIFY(navegador);
         pulsarEnlace(*navegador, u"/logout"_s);
@@ -243,7 +247,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(preguntas, 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(Cuenta::shared().conSesion(), !acepta, 20000);
         QCOMPARE(m_entorno.servicio.peticiones(u"salir"_s).size(), acepta ? 1 : 0);
-        Cuenta::usarPasosCierre({});
     }
 
     void losMenusSiguenAlDocumento()
@@ -394,11 +397,11 @@ private Q_SLOTS:
                 + cuerpo.left(enviados);
         });
         QStringList sugeridos;
-        DescargaWeb::usarElegirDestino([&](QWidget *, const QString &, const QString &nombre) {
-            sugeridos.append(nombre);
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre([&](const Escritorio::Pedido &pedido) {
+            sugeridos.append(pedido.nombre);
             return std::optional<QString>(ruta);
         });
-        const auto restaurar = qScopeGuard([] { DescargaWeb::usarElegirDestino({}); });
 
         Navegador navegador;
         navegador.pagina()->download(servidor.base().resolved(QUrl(u"guion.pdf"_s)));

@@ -236,7 +236,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(enTarjeta(*panel, id, "restaurarA"), Qt::LeftButton);
 
-        QMessageBox *alerta = panel->confirmacion();
+        auto *alerta = qobject_cast<QMessageBox *>(panel->confirmacion());
         QVERIFY(alerta);
         QTRY_VERIFY(alerta->isVisible());
         QTEST(alerta->text(), "titulo");

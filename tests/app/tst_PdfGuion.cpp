@@ -97,11 +97,7 @@ class tst_PdfGuion : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_PdfGuion").isEmpty(), "entorno"); }
-    void init()
-    {
-        m_entorno.reiniciar();
-        UbicacionMac::reemplazar({});
-    }
+    void init() { m_entorno.reiniciar(); }
     void cleanup() { m_ventana.cerrar(); }
 
     // Four Letter pages, title page first; each sheet's page holds exactly the lines the view
@@ -340,7 +336,7 @@ private Q_SLOTS:
         m_ventana.escritorio.responderSiempre(
             [&](const Escritorio::Pedido &) { return std::optional<QString>(destino); });
         int busquedas = 0;
-        UbicacionMac::reemplazar(
+        m_ventana.escritorio.buscarUbicacionCon(
             [&](std::chrono::milliseconds tope) -> QCoro::Task<std::optional<Ubicacion>> {
                 ++busquedas;
                 if (tope != std::chrono::seconds(6))
@@ -361,7 +357,7 @@ private Q_SLOTS:
                  QJsonValue("40.41680,-3.70380,13"));
 
         // No position in time: the PDF is asked without one.
-        UbicacionMac::reemplazar(
+        m_ventana.escritorio.buscarUbicacionCon(
             [](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
                 co_return std::nullopt;
             });
@@ -392,7 +388,7 @@ private Q_SLOTS:
             = abrir(escribirGuion(m_entorno.locales.path(), QStringLiteral("marcado"), guion));
         QVERIFY(editor);
         int busquedas = 0;
-        UbicacionMac::reemplazar(
+        m_ventana.escritorio.buscarUbicacionCon(
             [&](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
                 ++busquedas;
                 co_return std::nullopt;
@@ -419,7 +415,7 @@ private Q_SLOTS:
                                       {"ruta", EntornoSesion::ruta(codigo, QStringLiteral("/pdf"))},
                                       {"estado", 200},
                                       {"cuerpo", "<html>Error</html>"}});
-        UbicacionMac::reemplazar(
+        m_ventana.escritorio.buscarUbicacionCon(
             [](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
                 co_return std::nullopt;
             });
@@ -448,7 +444,7 @@ private Q_SLOTS:
                                       {"ruta", EntornoSesion::ruta(codigo, QStringLiteral("/pdf"))},
                                       {"estado", 200},
                                       {"cuerpo", QString::fromLatin1(pdfDeUnaPagina())}});
-        UbicacionMac::reemplazar(
+        m_ventana.escritorio.buscarUbicacionCon(
             [](std::chrono::milliseconds) -> QCoro::Task<std::optional<Ubicacion>> {
                 co_return std::nullopt;
             });

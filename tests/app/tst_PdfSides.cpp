@@ -8,7 +8,6 @@
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "impresion/Sides.h"
-#include "plataforma/UbicacionMac.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
@@ -124,11 +123,7 @@ class tst_PdfSides : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_PdfSides").isEmpty(), "entorno"); }
-    void init()
-    {
-        m_entorno.reiniciar();
-        UbicacionMac::reemplazar({});
-    }
+    void init() { m_entorno.reiniciar(); }
     void cleanup() { m_ventana.cerrar(); }
 
     // Scene 2's sides are exactly the sheets it spans, without a title page, under the sides

@@ -10,6 +10,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "plataforma/HojaNavegador.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
@@ -177,6 +178,10 @@ class tst_ServicioLocal : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+
     QTemporaryDir m_casa;
     std::vector<std::unique_ptr<ProgramaNode>> m_programas;
     QUrl m_base;
@@ -248,7 +253,9 @@ private Q_SLOTS:
 
         // The application's own login window (the user's browser), with the keychain in memory.
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
-        Cuenta::usarHojas([] { return std::make_unique<HojaNavegador>(); });
+        m_anfitrion.hojas = [] {
+            return std::make_unique<HojaNavegador>();
+        };
         m_escritorio.entorno = QProcessEnvironment::systemEnvironment();
         m_escritorio.entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     }

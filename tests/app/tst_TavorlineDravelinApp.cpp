@@ -1,3 +1,4 @@
+#include "EscritorioPrueba.h"
 #include "NavegadorPrueba.h"
 
 #include "almacen/Navegacion.h"
@@ -11,6 +12,7 @@
 #include "lectores/ErrorFormato.h"
 #include "lectores/LectorGuion.h"
 #include "menus/Comandos.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/Cuenta.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
@@ -119,6 +121,10 @@ class tst_TavorlineDravelinApp : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+
     QTemporaryDir m_carpeta;
     QTemporaryDir m_fuera;
     int m_hojas = 0;
@@ -170,10 +176,10 @@ private Q_SLOTS:
         QVERIFY(guionesLocales().startsWith(m_carpeta.path()));
         // Nobody signed in; a sign-in would open a login page, counted here.
         Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
-        Cuenta::usarHojas([this] {
+        m_anfitrion.hojas = [this] {
             ++m_hojas;
             return std::make_unique<HojaPrueba>();
-        });
+        };
     }
     void cleanup()
     {
@@ -182,7 +188,6 @@ private Q_SLOTS:
                 caja->reject();
         }
         Navegacion::shared().setGuion(std::nullopt);
-        Comandos::usarSelector({});
     }
 
     void lasVentanasUnicasVuelvenAlFrente()
@@ -291,9 +296,15 @@ private Q_SLOTS:
     {
         QSettings().setValue(u"avisoGuionesSinCuenta"_s, false);
         const QString origen = escribir(u"Faro.fdx"_s, fdx);
-        Comandos::usarSelector([origen](const QString &formato) {
-            return formato == u"fdx" ? std::optional(origen) : std::nullopt;
+        // The open panel and the notice are the desktop's, answered here.
+        EscritorioPrueba escritorio;
+        escritorio.responderSiempre([origen](const Escritorio::Pedido &panel) {
+            return panel.filtro.startsWith(u"Archivo .fdx"_s) ? std::optional(origen)
+                                                              : std::nullopt;
         });
+        const auto avisoSinCuenta = [&escritorio] {
+            return escritorio.abierto(u"avisoSinCuenta"_s);
+        };
         InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
         TavorlineDravelinApp app(instancia);
         app.abrirVentana(u"principal"_s);
@@ -317,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(Navegacion::shared().guion(),
                  std::optional(u"archivo:"_s + QDir(guionesLocales()).filePath(u"Faro.guion"_s)));
         QTRY_VERIFY(avisoSinCuenta());
-        avisoSinCuenta()->accept();
+        escritorio.cerrarAbierto();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
 
         QTest::keyClick(&ventana, Qt::Key_N, Qt::ControlModifier);

@@ -80,29 +80,33 @@ class tst_UbicacionMac : public QObject
 
     std::function<void(FuentePrueba &)> m_preparar;
     int m_paradas = 0;
+    // The position source the lookups use: the test's own.
+    UbicacionMac::Fabrica m_fabrica;
 
     void usar(std::function<void(FuentePrueba &)> preparar)
     {
         m_preparar = std::move(preparar);
-        UbicacionMac::usarFabrica([this](QObject *padre) {
+        m_fabrica = [this](QObject *padre) -> QGeoPositionInfoSource * {
             auto *fuente = new FuentePrueba(padre);
             fuente->paradas = &m_paradas;
             if (m_preparar)
                 m_preparar(*fuente);
             return fuente;
-        });
+        };
     }
 
 private Q_SLOTS:
     void init() { m_paradas = 0; }
-    void cleanup() { UbicacionMac::usarFabrica({}); }
+    void cleanup() { m_fabrica = nullptr; }
 
     void sinFuenteNadaEnSeguida()
     {
-        UbicacionMac::usarFabrica([](QObject *) { return nullptr; });
+        m_fabrica = [](QObject *) -> QGeoPositionInfoSource * {
+            return nullptr;
+        };
         QElapsedTimer reloj;
         reloj.start();
-        QCOMPARE(Tareas::esperar(UbicacionMac::actual(600s)), std::nullopt);
+        QCOMPARE(Tareas::esperar(UbicacionMac::actual(600s, m_fabrica)), std::nullopt);
         // Far below the limit: nothing waited for it.
         QVERIFY(reloj.elapsed() < 300000);
     }
@@ -113,7 +117,8 @@ private Q_SLOTS:
             fuente.entrega = {fix(1, 60, 30), fix(2, 5, 12), fix(3, 200, 5), fix(4, 1, -1),
                               fix(5, 0, std::nullopt)};
         });
-        const std::optional<Ubicacion> ubicacion = Tareas::esperar(UbicacionMac::actual(600s));
+        const std::optional<Ubicacion> ubicacion
+            = Tareas::esperar(UbicacionMac::actual(600s, m_fabrica));
         QVERIFY(ubicacion);
         QCOMPARE(ubicacion->lat, 2.0);
         QCOMPARE(ubicacion->lng, -3.7);
@@ -127,7 +132,8 @@ private Q_SLOTS:
             fuente.entrega = {fix(1, 200, 10)};
             fuente.despues = {fix(2, 3, 8)};
         });
-        const std::optional<Ubicacion> ubicacion = Tareas::esperar(UbicacionMac::actual(600s));
+        const std::optional<Ubicacion> ubicacion
+            = Tareas::esperar(UbicacionMac::actual(600s, m_fabrica));
         QVERIFY(ubicacion);
         QCOMPARE(ubicacion->lat, 2.0);
         QCOMPARE(ubicacion->precision, 8.0);
@@ -138,7 +144,7 @@ private Q_SLOTS:
         usar([](FuentePrueba &fuente) {
             fuente.entrega = {fix(1, 1, -5), fix(2, 1, std::nullopt)};
         });
-        QCOMPARE(Tareas::esperar(UbicacionMac::actual(300ms)), std::nullopt);
+        QCOMPARE(Tareas::esperar(UbicacionMac::actual(300ms, m_fabrica)), std::nullopt);
     }
 
     void errorDeAccesoOCerradoNadaAntesDelLimite_data()
@@ -153,7 +159,7 @@ private Q_SLOTS:
         usar([error](FuentePrueba &fuente) { fuente.fallo = error; });
         QElapsedTimer reloj;
         reloj.start();
-        QCOMPARE(Tareas::esperar(UbicacionMac::actual(600s)), std::nullopt);
+        QCOMPARE(Tareas::esperar(UbicacionMac::actual(600s, m_fabrica)), std::nullopt);
         QVERIFY(reloj.elapsed() < 300000);
     }
 
@@ -163,7 +169,8 @@ private Q_SLOTS:
             fuente.fallo = QGeoPositionInfoSource::UpdateTimeoutError;
             fuente.despues = {fix(7, 2, 20)};
         });
-        const std::optional<Ubicacion> ubicacion = Tareas::esperar(UbicacionMac::actual(600s));
+        const std::optional<Ubicacion> ubicacion
+            = Tareas::esperar(UbicacionMac::actual(600s, m_fabrica));
         QVERIFY(ubicacion);
         QCOMPARE(ubicacion->lat, 7.0);
     }
@@ -171,7 +178,7 @@ private Q_SLOTS:
     void sinFixAlLimiteNadaYSeDetiene()
     {
         usar({});
-        QCOMPARE(Tareas::esperar(UbicacionMac::actual(300ms)), std::nullopt);
+        QCOMPARE(Tareas::esperar(UbicacionMac::actual(300ms, m_fabrica)), std::nullopt);
         QCOMPARE(m_paradas, 1);
     }
 };

@@ -1,3 +1,4 @@
+#include "servicio/AnfitrionCuenta.h"
 #include "web/Contenido.h"
 #include "web/Navegador.h"
 #include "web/PaginaWeb.h"
@@ -10,6 +11,7 @@
 
 #include "aplicacion/GrupoVentanasWeb.h"
 #include "menus/BarraComandos.h"
+#include "plataforma/AbridorVentanas.h"
 #include "web/Web.h"
 
 #include <QAction>
@@ -58,6 +60,13 @@ class tst_VentanaWeb : public QObject
 {
     Q_OBJECT
 
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+    // How the web app's windows open windows, for the whole suite.
+    AbridorVentanas m_abridor;
+    const AbridorVentanas::Reemplazo m_abridorPuesto {m_abridor};
+
     EntornoWeb m_entorno;
     GrupoVentanasWeb *m_grupo = nullptr;
     QStringList m_abiertas;
@@ -89,17 +98,17 @@ private Q_SLOTS:
         const QString fallo = m_entorno.iniciar(u"tst_VentanaWeb"_s);
         QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
         m_grupo = new GrupoVentanasWeb(this);
-        VentanaWeb::usarAbridor([this](const QString &id) {
+        m_abridor.abrir = [this](const QString &id) {
             m_abiertas.append(id);
             const QUuid uuid(id);
             if (!uuid.isNull())
                 m_grupo->abrir(uuid);
-        });
-        Cuenta::usarHojas([this] {
+        };
+        m_anfitrion.hojas = [this] {
             auto hoja = std::make_unique<HojaPrueba>();
             m_hoja = hoja.get();
             return hoja;
-        });
+        };
     }
     void init()
     {
@@ -274,7 +283,7 @@ private Q_SLOTS:
         auto *contenido = ventana->findChild<Contenido *>();
         navegador.setAviso(u"No se pudo descargar: prueba"_s);
         QTRY_VERIFY(contenido->alerta());
-        QMessageBox &alerta = *contenido->alerta();
+        QMessageBox &alerta = *qobject_cast<QMessageBox *>(contenido->alerta());
         QCOMPARE(alerta.windowTitle(), u"Tavorline"_s);
         QCOMPARE(alerta.windowModality(), Qt::WindowModal);
         QCOMPARE(alerta.informativeText(), u"No se pudo descargar: prueba"_s);

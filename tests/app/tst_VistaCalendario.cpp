@@ -2,6 +2,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionAgenda.h"
 #include "Tareas.h"
 #include "VistaCalendarioPrueba.h"
@@ -54,6 +55,9 @@ class tst_VistaCalendario : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     // A script with one scene whose configuration holds `configuracion`.
@@ -73,7 +77,11 @@ class tst_VistaCalendario : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_VistaCalendario").isEmpty(), "entorno"); }
-    void init() { m_entorno.reiniciar(); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        m_escritorio.reiniciar();
+    }
     void cleanup()
     {
         for (QWidget *ventana : QApplication::topLevelWidgets())
@@ -222,7 +230,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ficha(u"e00000000"_s) && ficha(u"e00000000"_s)->seleccionada());
 
         // Only the scene: refused, nothing changes, the selection stays.
-        auto alerta = AlertasPrueba::responder();
+        auto alerta = AlertasPrueba::responder(m_escritorio);
         QTest::keyClick(&vista, Qt::Key_Delete);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto,
@@ -238,7 +246,7 @@ private Q_SLOTS:
             = m_entorno.servicio
                   .peticiones(E::ruta(sesion->codigo(), u"/configuracion"_s), u"PATCH"_s)
                   .size();
-        alerta = AlertasPrueba::responder();
+        alerta = AlertasPrueba::responder(m_escritorio);
         QTest::keyClick(&vista, Qt::Key_Backspace);
         QVERIFY(alerta->mostrada);
         QVERIFY(vista.seleccion().isEmpty());
@@ -317,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(ficha);
         QTest::mouseClick(ficha, Qt::LeftButton);
         QTRY_COMPARE(vista.seleccion().size(), 1);
-        auto alerta = AlertasPrueba::responder();
+        auto alerta = AlertasPrueba::responder(m_escritorio);
         QTest::keyClick(&vista, Qt::Key_Delete);
         QVERIFY(!alerta->mostrada);
         alerta->retirada = true;

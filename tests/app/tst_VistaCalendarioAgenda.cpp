@@ -6,6 +6,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "GuionAgenda.h"
 #include "VistaCalendarioPrueba.h"
 
@@ -146,7 +147,8 @@ private Q_SLOTS:
             vista.findChild<PorAsignar *>(u"porAsignar"_s)->findChildren<FichaItem *>().size(), 0);
 
         // Escape asks; "Cancelar" keeps the window and its proposal.
-        auto alerta = AlertasPrueba::responder(u"Cancelar"_s);
+        EscritorioPrueba escritorio;
+        auto alerta = AlertasPrueba::responder(escritorio, u"Cancelar"_s);
         QTest::keyClick(&vista, Qt::Key_Escape);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Descartar la propuesta de Nexvia?"_s);
@@ -177,7 +179,7 @@ private Q_SLOTS:
         vista.propuesta().setValor(propuestaPara(
             vista.calGuardado(),
             {{u"s1"_s, u"2025-03-03"_s}, {u"s2"_s, u"2025-03-03"_s}, {u"s3"_s, u"2025-03-04"_s}}));
-        alerta = AlertasPrueba::responder();
+        alerta = AlertasPrueba::responder(escritorio);
         QTest::keyClick(&vista, Qt::Key_Return);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"Agendar con Nexvia"_s);
@@ -265,7 +267,8 @@ private Q_SLOTS:
         QTRY_VERIFY(opciones.isNull());
         vista.propuesta().setValor(
             propuestaPara(vista.calGuardado(), {{u"s1"_s, u"2025-03-03"_s}}));
-        auto alerta = AlertasPrueba::responder(u"Descartar"_s);
+        EscritorioPrueba escritorio;
+        auto alerta = AlertasPrueba::responder(escritorio, u"Descartar"_s);
         QTest::mouseClick(vista.findChild<QPushButton *>(u"cerrar"_s), Qt::LeftButton);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Descartar la propuesta de Nexvia?"_s);
@@ -303,7 +306,8 @@ private Q_SLOTS:
         vista.propuesta().setValor(
             propuestaPara(vista.calGuardado(), {{u"s1"_s, u"2025-03-03"_s}}));
 
-        auto alerta = AlertasPrueba::responder();
+        EscritorioPrueba escritorio;
+        auto alerta = AlertasPrueba::responder(escritorio);
         QTest::keyClick(&vista, Qt::Key_Delete);
         QCoreApplication::processEvents();
         QVERIFY(!alerta->mostrada);

@@ -85,10 +85,10 @@ void pulsarCasilla(QAbstractButton *boton)
 // Answers a confirmation with `boton`, writing its message down first.
 Modales::Respuesta anotar(QStringList &mensajes, const QString &boton)
 {
-    return [&mensajes, boton](QWidget *modal) {
-        if (auto *alerta = qobject_cast<QMessageBox *>(modal))
-            mensajes.append(alerta->informativeText());
-        Modales::pulsar(boton)(modal);
+    return [&mensajes, boton](const Modales::Modal &modal) {
+        if (modal.aviso)
+            mensajes.append(modal.aviso->detalle);
+        return Modales::pulsar(boton)(modal);
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 #include "Tareas.h"
 
 #include "almacen/GuardadoLocal.h"
@@ -82,6 +83,9 @@ class tst_VistaEstructuras : public QObject
 {
     Q_OBJECT
 
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
+
     EntornoSesion m_entorno;
 
     std::unique_ptr<EditorNativo> abrirEditor(const QString &codigo)
@@ -147,7 +151,11 @@ private Q_SLOTS:
     {
         QVERIFY2(m_entorno.iniciar(u"tst_VistaEstructuras"_s).isEmpty(), "entorno");
     }
-    void init() { m_entorno.reiniciar(); }
+    void init()
+    {
+        m_entorno.reiniciar();
+        m_escritorio.reiniciar();
+    }
 
     void losTextos_data()
     {
@@ -495,7 +503,7 @@ private Q_SLOTS:
         auto *eliminar = vista->findChild<QPushButton *>(u"eliminar"_s);
 
         // Cancelled: nothing goes out.
-        auto alerta = AlertasPrueba::responder(u"Cancelar"_s);
+        auto alerta = AlertasPrueba::responder(m_escritorio, u"Cancelar"_s);
         QTest::mouseClick(eliminar, Qt::LeftButton);
         QTRY_VERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Eliminar esta estructura personalizada de tu biblioteca?"_s);
@@ -504,7 +512,7 @@ private Q_SLOTS:
         QVERIFY(m_entorno.servicio.peticiones(u"estructuras-narrativas/"_s, "DELETE").isEmpty());
 
         // Confirmed: this script's choice is cleared; the other script keeps its own.
-        alerta = AlertasPrueba::responder(u"Eliminar"_s);
+        alerta = AlertasPrueba::responder(m_escritorio, u"Eliminar"_s);
         QTest::mouseClick(eliminar, Qt::LeftButton);
         QTRY_VERIFY(alerta->mostrada);
         QTRY_COMPARE(
@@ -539,7 +547,7 @@ private Q_SLOTS:
         VistaEstructuras *vista = abrirHoja(*editor);
         QVERIFY(vista);
         QTRY_VERIFY(vista->findChild<QWidget *>(u"tarjeta"_s)->isVisible());
-        auto alerta = AlertasPrueba::responder(u"Eliminar"_s);
+        auto alerta = AlertasPrueba::responder(m_escritorio, u"Eliminar"_s);
         QTest::mouseClick(vista->findChild<QPushButton *>(u"eliminar"_s), Qt::LeftButton);
         QTRY_VERIFY(alerta->mostrada);
         QTRY_VERIFY(vista->error());

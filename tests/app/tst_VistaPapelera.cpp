@@ -5,6 +5,7 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
+#include "EscritorioPrueba.h"
 
 #include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
@@ -75,6 +76,9 @@ void clic(QWidget *boton)
 class tst_VistaPapelera : public QObject
 {
     Q_OBJECT
+
+    // The application's alerts, questions and panels are answered here.
+    EscritorioPrueba m_escritorio;
 
     EntornoSesion m_entorno;
 
@@ -162,6 +166,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         QSettings().remove(u"postersLocales"_s);
         Biblioteca &biblioteca = Biblioteca::shared();
@@ -222,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(vaciar->toolTip(), u"Borra todo lo que hay en la papelera"_s);
         m_entorno.servicio.borrarPeticiones();
 
-        auto alerta = AlertasPrueba::responder(u"Cancelar"_s);
+        auto alerta = AlertasPrueba::responder(m_escritorio, u"Cancelar"_s);
         clic(vaciar);
         QTRY_VERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, titulo);
@@ -269,7 +274,7 @@ private Q_SLOTS:
 
         // The untitled script's question keeps its title as stored: nothing between the marks.
         m_entorno.servicio.borrarPeticiones();
-        auto alerta = AlertasPrueba::responder(u"Cancelar"_s);
+        auto alerta = AlertasPrueba::responder(m_escritorio, u"Cancelar"_s);
         clic(filas(ventana.get()).at(1)->findChild<QPushButton *>(u"eliminar"_s));
         QTRY_VERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Eliminar «» para siempre?"_s);
@@ -282,7 +287,7 @@ private Q_SLOTS:
     {
         localesEnPapelera({u"Suelto"_s});
         auto ventana = mostrar(false);
-        auto alerta = AlertasPrueba::responder(u"Eliminar"_s);
+        auto alerta = AlertasPrueba::responder(m_escritorio, u"Eliminar"_s);
         clic(filas(ventana.get()).first()->findChild<QPushButton *>(u"eliminar"_s));
         QTRY_VERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"¿Eliminar «Suelto» para siempre?"_s);
@@ -297,7 +302,7 @@ private Q_SLOTS:
         localesEnPapelera({u"Primero"_s, u"Segundo"_s});
         auto ventana = mostrar(false);
         QCOMPARE(filas(ventana.get()).size(), 2);
-        auto alerta = AlertasPrueba::responder(u"Vaciar"_s);
+        auto alerta = AlertasPrueba::responder(m_escritorio, u"Vaciar"_s);
         clic(botonVaciar(ventana.get()));
         QTRY_VERIFY(alerta->mostrada);
         QTRY_VERIFY(filas(ventana.get()).isEmpty());

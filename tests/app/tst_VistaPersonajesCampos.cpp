@@ -60,36 +60,27 @@ QJsonObject entrada(const char *nombre, const QJsonObject &claves = {})
     return e;
 }
 
-// Answers the alerts that come up over the characters window, which is itself window-modal:
-// each alert is recorded as its title and message, and its button with that text is pressed.
-class Alertas : public QObject
+// Answers the alerts of the characters window through the test's desktop while it lives: each
+// alert is recorded as its title and message, and its button with that text is pressed.
+class Alertas
 {
 public:
-    explicit Alertas(QString boton)
-        : m_boton(std::move(boton))
+    Alertas(EscritorioPrueba &escritorio, QString boton)
+        : m_escritorio(escritorio)
     {
-        connect(&m_reloj, &QTimer::timeout, this, [this] {
-            auto *alerta = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!alerta || alerta == m_ultima)
-                return;
-            m_ultima = alerta;
-            vistas.append(alerta->text() + u'|' + alerta->informativeText());
-            for (QAbstractButton *b : alerta->buttons())
-                if (b->text() == m_boton) {
-                    b->click();
-                    return;
-                }
-            alerta->reject();
+        escritorio.contestarSiempre([this, boton](const Escritorio::Aviso &alerta) {
+            vistas.append(alerta.texto + u'|' + alerta.detalle);
+            return boton;
         });
-        m_reloj.start(10);
     }
+    ~Alertas() { m_escritorio.contestarSiempre(nullptr); }
+    Alertas(const Alertas &) = delete;
+    Alertas &operator=(const Alertas &) = delete;
 
     QStringList vistas;
 
 private:
-    QString m_boton;
-    QTimer m_reloj;
-    QPointer<QMessageBox> m_ultima;
+    EscritorioPrueba &m_escritorio;
 };
 
 } // namespace
@@ -300,7 +291,7 @@ private Q_SLOTS:
                                       entrada("EVA", {{"ficha_pedad01", "50"}}), entrada("LUIS")});
         VistaPersonajes *hoja = abrir(codigo);
         QVERIFY(hoja);
-        Alertas alertas("Eliminar");
+        Alertas alertas(m_escritorio, "Eliminar");
         m_entorno.servicio.borrarPeticiones();
         QVERIFY(panel(*hoja));
         auto *fila = panel(*hoja)->findChild<QWidget *>("fila_pedad01");
@@ -341,7 +332,7 @@ private Q_SLOTS:
                                       entrada("BETO", {{"ficha_pedad01", "40"}})});
         VistaPersonajes *hoja = abrir(codigo);
         QVERIFY(hoja);
-        Alertas alertas("Eliminar");
+        Alertas alertas(m_escritorio, "Eliminar");
         m_entorno.servicio.fallar(
             {{"metodo", "PATCH"}, {"ruta", E::ruta(codigo, "/configuracion")}, {"estado", 500}});
         QTest::mouseClick(panel(*hoja)
@@ -363,7 +354,7 @@ private Q_SLOTS:
         const QString codigo = crear(QJsonArray(basicos()) << propio("pmiedo1", "Miedo"));
         VistaPersonajes *hoja = abrir(codigo);
         QVERIFY(hoja);
-        Alertas alertas("Eliminar");
+        Alertas alertas(m_escritorio, "Eliminar");
         auto *bio = panel(*hoja)->findChild<QWidget *>("fila_bio");
         QVERIFY(bio);
         QVERIFY(!bio->findChild<QPushButton *>("eliminar"));

@@ -285,16 +285,15 @@ private Q_SLOTS:
         QString mensaje;
         QString boton;
         {
-            Modales modales({[&](QWidget *modal) {
-                auto *alerta = qobject_cast<QMessageBox *>(modal);
-                mensaje = alerta->informativeText();
-                boton = alerta->buttons().first()->text();
+            Modales modales({[&](const Modales::Modal &modal) {
+                mensaje = modal.aviso->detalle;
+                boton = modal.aviso->botones.first().titulo;
                 // Meanwhile the lantern leaves the breakdown.
                 m_sesion->cambiarDesglose([](QList<Renglon> &r, QList<QJsonObject> &c) {
                     Desglose::borrarDelCatalogo(u"p4"_s, r, c);
                     return true;
                 });
-                Modales::pulsar(u"Aplicar todas"_s)(modal);
+                return Modales::pulsar(u"Aplicar todas"_s)(modal);
             }});
             QTest::mouseClick(en<QPushButton>(u"aplicarTodas"_s), Qt::LeftButton);
             QCOMPARE(modales.vistos(), QStringList {u"alerta: ¿Aplicar las 4 correcciones?"_s});

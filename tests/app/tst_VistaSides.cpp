@@ -11,7 +11,6 @@
 #include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "plataforma/UbicacionMac.h"
 #include "sesion/SesionGuion.h"
 
 #include "RegistroPruebas.h"
@@ -28,11 +27,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPdfDocument>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPdfDocument>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -175,7 +174,6 @@ private Q_SLOTS:
     void init()
     {
         m_entorno.reiniciar();
-        UbicacionMac::reemplazar({});
         m_escritorio.reiniciar();
     }
     void cleanup() { m_ventana.cerrar(); }
@@ -499,7 +497,7 @@ private Q_SLOTS:
                                       {"cuerpo", "%PDF-1.4 del servicio"},
                                       {"veces", 1}});
         int busquedas = 0;
-        UbicacionMac::reemplazar(
+        m_escritorio.buscarUbicacionCon(
             [&](std::chrono::milliseconds tope) -> QCoro::Task<std::optional<Ubicacion>> {
                 ++busquedas;
                 if (tope != std::chrono::seconds(6))

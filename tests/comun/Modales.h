@@ -1,126 +1,86 @@
 #pragma once
 
-#include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QObject>
-#include <QPointer>
-#include <QPushButton>
+#include "EscritorioPrueba.h"
+
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
+#include <optional>
 
-// Answers the modal windows of a test as they come up, in order: a modal loop blocks the test's
-// own code, so only a timer can reach it. Each one is recorded as "alerta: <text>",
-// "panel: <name filters>" or "pedir: <label>"; one with no answer left is cancelled. A modal still
-// up long after its answer (answered before its own loop ran, or a file panel that had not read its
-// folder yet) gets the same answer again rather than leaving the test waiting forever.
-class Modales : public QObject
+// Answers, through a test's desktop of its own, the modal windows an operation asks the desktop
+// for, in order: alerts and questions, prompts and file panels. From its construction to the end
+// of its scope it is the application's desktop (an `EscritorioPrueba`). Each modal is recorded as
+// "alerta: <text>", "panel: <name filters>" or "pedir: <title>"; one with no answer left is
+// cancelled.
+class Modales
 {
 public:
-    using Respuesta = std::function<void(QWidget *)>;
+    // One modal as the application asked for it.
+    struct Modal
+    {
+        // As `vistos` records it.
+        QString descripcion;
+        // The alert or question; none for a prompt or a panel.
+        std::optional<Escritorio::Aviso> aviso;
+        // The file panel; none for anything else.
+        std::optional<Escritorio::Pedido> panel;
+    };
+    // The answer to one modal: the title of the button pressed for an alert, the path chosen in a
+    // panel, the text typed into a prompt; none cancels it.
+    using Respuesta = std::function<std::optional<QString>(const Modal &)>;
 
     explicit Modales(QList<Respuesta> respuestas = {})
         : m_respuestas(std::move(respuestas))
     {
-        connect(&m_reloj, &QTimer::timeout, this, &Modales::revisar);
-        m_reloj.start(10);
+        m_escritorio.contestarSiempre([this](const Escritorio::Aviso &aviso) {
+            return responder({QStringLiteral("alerta: ") + aviso.texto, aviso, std::nullopt})
+                .value_or(QString());
+        });
+        m_escritorio.responderSiempre([this](const Escritorio::Pedido &panel) {
+            return responder(
+                {QStringLiteral("panel: ")
+                     + panel.filtro.split(QStringLiteral(";;"), Qt::SkipEmptyParts).join(u';'),
+                 std::nullopt, panel});
+        });
+        m_escritorio.escribirSiempre([this](const EscritorioPrueba::Pregunta &pedido) {
+            return responder(
+                {QStringLiteral("pedir: ") + pedido.mensaje, std::nullopt, std::nullopt});
+        });
     }
+    Modales(const Modales &) = delete;
+    Modales &operator=(const Modales &) = delete;
 
     void agregar(Respuesta respuesta) { m_respuestas.append(std::move(respuesta)); }
     const QStringList &vistos() const { return m_vistos; }
+    // The desktop the modals come to.
+    EscritorioPrueba &escritorio() { return m_escritorio; }
 
-    // Clicks the button with that text.
-    static Respuesta pulsar(const QString &texto)
-    {
-        return [texto](QWidget *modal) {
-            for (QPushButton *boton : modal->findChildren<QPushButton *>()) {
-                if (boton->text() == texto) {
-                    boton->click();
-                    return;
-                }
-            }
-            cancelar(modal);
-        };
-    }
-    // Chooses a file in an open panel.
-    static Respuesta elegir(const QString &ruta)
-    {
-        return [ruta](QWidget *modal) {
-            auto *panel = qobject_cast<QFileDialog *>(modal);
-            if (!panel) {
-                cancelar(modal);
-                return;
-            }
-            panel->selectFile(ruta);
-            // Once the panel is up and its name field has the focus, selectFile leaves the field
-            // alone and clears the list's selection, so accepting would choose nothing: the path
-            // is typed into the field, as a user would.
-            if (auto *nombre = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                nombre->setText(ruta);
-            static_cast<QDialog *>(panel)->accept();
-        };
-    }
+    // Presses the button with that text.
+    static Respuesta pulsar(const QString &texto) { return dar(texto); }
+    // Chooses a file in a panel.
+    static Respuesta elegir(const QString &ruta) { return dar(ruta); }
     // Types into the prompt's field and accepts.
-    static Respuesta escribir(const QString &texto)
-    {
-        return [texto](QWidget *modal) {
-            if (auto *campo = modal->findChild<QLineEdit *>())
-                campo->setText(texto);
-            pulsar(QStringLiteral("Aceptar"))(modal);
-        };
-    }
-    static void cancelar(QWidget *modal)
-    {
-        if (auto *dialogo = qobject_cast<QDialog *>(modal))
-            dialogo->reject();
-        else
-            modal->close();
-    }
-
-    static QString describir(QWidget *modal)
-    {
-        if (auto *alerta = qobject_cast<QMessageBox *>(modal))
-            return QStringLiteral("alerta: ") + alerta->text();
-        if (auto *panel = qobject_cast<QFileDialog *>(modal))
-            return QStringLiteral("panel: ") + panel->nameFilters().join(u';');
-        if (auto *etiqueta = modal->findChild<QLabel *>())
-            return QStringLiteral("pedir: ") + etiqueta->text();
-        return QStringLiteral("otro: ") + modal->objectName();
-    }
+    static Respuesta escribir(const QString &texto) { return dar(texto); }
+    static std::optional<QString> cancelar(const Modal &) { return std::nullopt; }
 
 private:
-    void revisar()
+    static Respuesta dar(const QString &valor)
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (modal == m_ultimo) {
-            if (!modal->isVisible() || ++m_esperas < kEsperasAntesDeRepetir)
-                return;
-            m_esperas = 0;
-            m_respuesta(modal);
-            return;
-        }
-        m_ultimo = modal;
-        m_esperas = 0;
-        m_vistos.append(describir(modal));
-        m_respuesta
-            = m_respuestas.isEmpty() ? Respuesta(&Modales::cancelar) : m_respuestas.takeFirst();
-        m_respuesta(modal);
+        return [valor](const Modal &) {
+            return std::optional(valor);
+        };
     }
 
-    // Ticks of the timer, not a time: a loaded machine only makes the retry later.
-    static constexpr int kEsperasAntesDeRepetir = 50;
+    std::optional<QString> responder(const Modal &modal)
+    {
+        m_vistos.append(modal.descripcion);
+        if (m_respuestas.isEmpty())
+            return std::nullopt;
+        return m_respuestas.takeFirst()(modal);
+    }
 
     QList<Respuesta> m_respuestas;
     QStringList m_vistos;
-    QPointer<QWidget> m_ultimo;
-    Respuesta m_respuesta;
-    int m_esperas = 0;
-    QTimer m_reloj;
+    // Last: in place once the answers are ready.
+    EscritorioPrueba m_escritorio;
 };

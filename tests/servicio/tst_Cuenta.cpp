@@ -1,3 +1,4 @@
+#include "servicio/AnfitrionCuenta.h"
 #include "servicio/Cuenta.h"
 #include "servicio/ErrorAPI.h"
 #include "servicio/ErrorRed.h"
@@ -28,6 +29,10 @@ const QString noPedido
 class tst_Cuenta : public QObject
 {
     Q_OBJECT
+
+    // What the account asks of the application, for the whole suite.
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
 
     ServicioPrueba m_servicio;
     ServicioPrueba::Usuario m_ana;
@@ -114,7 +119,7 @@ private Q_SLOTS:
 
         bool esperabaAlAbrir = false;
         bool sinErrorAlAbrir = false;
-        Cuenta::usarHojas([&] {
+        m_anfitrion.hojas = [&] {
             auto hoja = std::make_unique<HojaPrueba>();
             hoja->alAbrir = [&](const QUrl &) {
                 esperabaAlAbrir = cuenta.esperandoNavegador();
@@ -122,7 +127,7 @@ private Q_SLOTS:
             };
             m_hoja = hoja.get();
             return hoja;
-        });
+        };
         cuenta.iniciarEnNavegador();
         usarHojasDePrueba();
         QVERIFY(esperabaAlAbrir);
@@ -156,7 +161,7 @@ private Q_SLOTS:
 
     void sinVentanaDeInicioElInicioFallaConUnMensaje()
     {
-        Cuenta::usarHojas({});
+        m_anfitrion.hojas = nullptr;
         Cuenta cuenta(m_servicio.base());
         cuenta.iniciarEnNavegador();
         usarHojasDePrueba();
@@ -385,11 +390,11 @@ private:
     // Login windows that the test drives; tests that install another factory put this one back.
     void usarHojasDePrueba()
     {
-        Cuenta::usarHojas([this] {
+        m_anfitrion.hojas = [this] {
             auto hoja = std::make_unique<HojaPrueba>();
             m_hoja = hoja.get();
             return hoja;
-        });
+        };
     }
 };
 
