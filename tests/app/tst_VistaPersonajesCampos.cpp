@@ -69,6 +69,9 @@ public:
         : m_escritorio(escritorio)
     {
         escritorio.contestarSiempre([this, boton](const Escritorio::Aviso &alerta) {
+            // A warning without buttons is the window's own `alertar`, kept in `alertas()`.
+            if (alerta.botones.isEmpty())
+                return QString();
             vistas.append(alerta.texto + u'|' + alerta.detalle);
             return boton;
         });
