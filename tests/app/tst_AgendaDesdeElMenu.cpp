@@ -3,7 +3,6 @@
 
 #include "AlertasPrueba.h"
 #include "EntornoSesion.h"
-#include "EscritorioPrueba.h"
 #include "ProduccionPrueba.h"
 
 #include "agenda/BarraPropuestaAgenda.h"
@@ -77,9 +76,6 @@ class tst_AgendaDesdeElMenu : public QObject
 {
     Q_OBJECT
 
-    // The application's alerts, questions and panels are answered here.
-    EscritorioPrueba m_escritorio;
-
     EntornoSesion m_entorno;
     std::unique_ptr<InstanciaUnica> m_instancia;
     std::unique_ptr<TavorlineDravelinApp> m_app;
@@ -127,7 +123,6 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_escritorio.reiniciar();
         m_entorno.reiniciar();
         Navegacion::shared().setGuion(std::nullopt);
     }
@@ -189,7 +184,7 @@ private Q_SLOTS:
         QTRY_VERIFY(barra->isVisible());
         const QString previsto = PropuestaAgenda::firmaDe(vista->cal());
         QVERIFY(previsto != PropuestaAgenda::firmaDe(vista->calGuardado()));
-        auto alerta = AlertasPrueba::responder(m_escritorio);
+        auto alerta = AlertasPrueba::responder();
         QTest::mouseClick(botonTitulado(barra, u"Aplicar"_s), Qt::LeftButton);
         QVERIFY(alerta->mostrada);
         QCOMPARE(alerta->texto, u"Agendar con Nexvia"_s);
