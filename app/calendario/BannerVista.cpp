@@ -1,6 +1,5 @@
 #include "BannerVista.h"
 
-#include "editor/SelectorColor.h"
 #include "plataforma/Escritorio.h"
 #include "texto/EstiloGuion.h"
 #include "ventana/TextoColor.h"

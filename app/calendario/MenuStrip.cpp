@@ -1,7 +1,6 @@
 #include "MenuStrip.h"
 
 #include "OpcionesGrupo.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "produccion/Desglose.h"
 #include "ventana/VentanaEditor.h"

@@ -1,6 +1,5 @@
 #include "OpcionesGrupo.h"
 
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "ventana/VentanaEditor.h"
 

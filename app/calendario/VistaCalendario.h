@@ -2,7 +2,7 @@
 
 #include "BannerEditando.h"
 #include "VistaRevisarCambio.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/FilaEscena.h"
 #include "produccion/PropuestaAgenda.h"

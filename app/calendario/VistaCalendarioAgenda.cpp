@@ -11,7 +11,6 @@
 #include "agenda/GeneradorAgenda.h"
 #include "agenda/PropuestaMostrada.h"
 #include "agenda/VistaOpcionesAgenda.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/AccionesEditor.h"

@@ -9,7 +9,6 @@
 #include "PorAsignar.h"
 #include "TableroCalendario.h"
 #include "VistaRevisarCambio.h"
-#include "editor/ControlEditor.h"
 #include "produccion/DatosStrip.h"
 #include "produccion/Desglose.h"
 #include "sesion/Nexvia.h"

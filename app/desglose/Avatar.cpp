@@ -2,7 +2,6 @@
 
 #include "Notas.h"
 #include "desglose/Notas.h"
-#include "editor/ControlEditor.h"
 #include "ventana/VentanaEditor.h"
 
 #include <QPainter>

@@ -1,7 +1,5 @@
 #include "ElementosDeEscena.h"
 
-#include "Flujo.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Flujo.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"

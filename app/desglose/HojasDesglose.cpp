@@ -4,7 +4,6 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "editor/ControlEditor.h"
 #include "locaciones/VistaLocaciones.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/AccionesEditor.h"

@@ -4,7 +4,6 @@
 #include "Notas.h"
 #include "desglose/Avatar.h"
 #include "desglose/Notas.h"
-#include "editor/ControlEditor.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/VentanaEditor.h"
 

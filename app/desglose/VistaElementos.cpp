@@ -6,7 +6,6 @@
 #include "desglose/SeccionFotoElemento.h"
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaGestionarTalento.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Escritorio.h"
 #include "produccion/Desglose.h"
 #include "sesion/SesionGuion.h"

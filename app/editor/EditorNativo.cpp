@@ -4,7 +4,7 @@
 #include "sesion/Nexvia.h"
 
 #include "almacen/Navegacion.h"
-#include "aplicacion/RefrescoMenus.h"
+#include "ventana/RefrescoMenus.h"
 #include "comun/ValorAjuste.h"
 #include "consultor/ControlCorvalis.h"
 #include "editor/ControlEditor.h"

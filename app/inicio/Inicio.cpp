@@ -1,5 +1,6 @@
 #include "Inicio.h"
 
+#include "almacen/AvisoSinCuenta.h"
 #include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
@@ -9,7 +10,6 @@
 #include "inicio/BienvenidaApp.h"
 #include "inicio/ListasInicio.h"
 #include "inicio/PieSincronizacion.h"
-#include "menus/Comandos.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
@@ -388,7 +388,7 @@ QCoro::Task<> Inicio::nuevoGuion()
     const QString carpeta = m_seccion == SeccionInicio::macGuiones ? m_carpetaMac : QString();
     try {
         Navegacion::shared().setGuion(GuardadoLocal::nuevo(carpeta));
-        Comandos::avisarSinCuenta();
+        AvisoSinCuenta::avisar();
     } catch (const std::exception &fallo) {
         biblioteca.setError(Biblioteca::descripcion(fallo));
     }

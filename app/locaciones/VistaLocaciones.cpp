@@ -2,7 +2,6 @@
 
 #include "almacen/Locaciones.h"
 #include "almacen/LocacionesSinConexion.h"
-#include "editor/ControlEditor.h"
 #include "locaciones/EscenasEnLocacion.h"
 #include "locaciones/EstiloLocacion.h"
 #include "locaciones/FichaLocacion.h"

@@ -1,5 +1,6 @@
 #include "Comandos.h"
 
+#include "almacen/AvisoSinCuenta.h"
 #include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
@@ -259,21 +260,7 @@ bool nuevosEnEsteEquipo()
 
 void avisarSinCuenta()
 {
-    if (GuardadoLocal::activo() || Cuenta::shared().conSesion())
-        return;
-    QSettings ajustes;
-    const QString clave = u"avisoGuionesSinCuenta"_s;
-    if (ajustes.value(clave).toBool())
-        return;
-    ajustes.setValue(clave, true);
-    Escritorio::Aviso aviso;
-    aviso.icono = Escritorio::Aviso::Icono::informacion;
-    aviso.titulo = u"Tavorline Dravelin"_s;
-    aviso.texto = tr("No has iniciado sesión, así que el guion se guarda en este equipo.");
-    aviso.detalle = tr("Cuando inicies sesión podrás subirlo a Tavorline desde Guiones.");
-    aviso.objeto = u"avisoSinCuenta"_s;
-    aviso.modalidad = Qt::WindowModal;
-    Escritorio::actual().abrirAviso(aviso);
+    AvisoSinCuenta::avisar();
 }
 
 double acercar(double zoom)

@@ -1,7 +1,6 @@
 #include "DibujoNotas.h"
 
 #include "desglose/Notas.h"
-#include "editor/ControlEditor.h"
 #include "ventana/VentanaEditor.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
 #include "HojasAlmacen.h"
 
-#include "editor/ControlEditor.h"
 #include "notas/VistaCompartir.h"
 #include "sesion/SesionGuion.h"
 #include "ventana/AccionesEditor.h"

@@ -2,7 +2,6 @@
 
 #include "desglose/Avatar.h"
 #include "desglose/Notas.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Iconos.h"
 #include "sesion/SesionGuion.h"
 #include "texto/EstiloGuion.h"

@@ -6,7 +6,6 @@
 
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "inicio/Plural.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"

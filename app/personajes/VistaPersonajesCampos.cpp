@@ -8,7 +8,6 @@
 #include "comun/Blancos.h"
 #include "comun/Error.h"
 #include "comun/Grafemas.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/Iconos.h"

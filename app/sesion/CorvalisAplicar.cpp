@@ -8,8 +8,6 @@
 #include "colaboracion/ErrorJS.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
-#include "escritura/EscrituraGuion.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"

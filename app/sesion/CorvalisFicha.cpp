@@ -5,7 +5,6 @@
 #include "Corvalis.h"
 
 #include "comun/Error.h"
-#include "editor/ControlEditor.h"
 #include "plataforma/Avisos.h"
 #include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"

@@ -3,7 +3,6 @@
 
 #include "SesionGuion.h"
 
-#include "escritura/EscrituraGuion.h"
 #include "plataforma/Escritorio.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Diacriticos.h"

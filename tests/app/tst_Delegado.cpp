@@ -1,5 +1,5 @@
 #include "almacen/Navegacion.h"
-#include "aplicacion/Actualizaciones.h"
+#include "menus/Actualizaciones.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"

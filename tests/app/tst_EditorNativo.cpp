@@ -6,7 +6,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "aplicacion/Areas.h"
-#include "aplicacion/RefrescoMenus.h"
+#include "ventana/RefrescoMenus.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"

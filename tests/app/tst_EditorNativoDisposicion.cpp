@@ -8,7 +8,7 @@
 #include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
-#include "editor/PreferenciasEditor.h"
+#include "ventana/PreferenciasEditor.h"
 #include "texto/Paginacion.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"

@@ -8,7 +8,7 @@
 #include "calendario/FichaItem.h"
 #include "calendario/VistaCalendario.h"
 #include "desglose/HojasDesglose.h"
-#include "editor/AnfitrionHojas.h"
+#include "ventana/AnfitrionHojas.h"
 #include "produccion/Desglose.h"
 
 #include "RegistroPruebas.h"

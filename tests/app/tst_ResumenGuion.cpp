@@ -6,7 +6,7 @@
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
-#include "inicio/Biblioteca.h"
+#include "almacen/Biblioteca.h"
 #include "texto/VistaGuion.h"
 
 #include "RegistroPruebas.h"

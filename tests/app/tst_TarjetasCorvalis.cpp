@@ -4,10 +4,10 @@
 #include "EntornoSesion.h"
 #include "VentanaEditor.h"
 
-#include "aplicacion/Navegacion.h"
+#include "almacen/Navegacion.h"
 #include "consultor/ComponentesCV.h"
 #include "consultor/ConversacionCV.h"
-#include "consultor/Corvalis.h"
+#include "sesion/Corvalis.h"
 #include "editor/EditorNativo.h"
 
 #include "RegistroPruebas.h"

@@ -3,7 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "aplicacion/ReportePendiente.h"
+#include "menus/ReportePendiente.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "menus/ReportePendiente.h"
 

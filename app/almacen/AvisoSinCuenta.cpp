@@ -1,0 +1,36 @@
+#include "AvisoSinCuenta.h"
+
+#include "almacen/GuardadoLocal.h"
+#include "plataforma/Escritorio.h"
+#include "servicio/Cuenta.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace AvisoSinCuenta {
+
+void avisar()
+{
+    if (GuardadoLocal::activo() || Cuenta::shared().conSesion())
+        return;
+    QSettings ajustes;
+    const QString clave = u"avisoGuionesSinCuenta"_s;
+    if (ajustes.value(clave).toBool())
+        return;
+    ajustes.setValue(clave, true);
+    // The texts keep the menu commands' context: the new-script command showed them first.
+    Escritorio::Aviso aviso;
+    aviso.icono = Escritorio::Aviso::Icono::informacion;
+    aviso.titulo = u"Tavorline Dravelin"_s;
+    aviso.texto = QCoreApplication::translate(
+        "Comandos", "No has iniciado sesión, así que el guion se guarda en este equipo.");
+    aviso.detalle = QCoreApplication::translate(
+        "Comandos", "Cuando inicies sesión podrás subirlo a Tavorline desde Guiones.");
+    aviso.objeto = u"avisoSinCuenta"_s;
+    aviso.modalidad = Qt::WindowModal;
+    Escritorio::actual().abrirAviso(aviso);
+}
+
+} // namespace AvisoSinCuenta
