@@ -391,7 +391,7 @@ private Q_SLOTS:
         QFETCH(int, ancho);
         QFETCH(bool, unaLinea);
         VentanaPrincipal ventana;
-        EditorNativo *editor = VentanaEditor::abrir(ventana, "Aviso");
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, "Aviso");
         QVERIFY(editor);
         ventana.resize(ancho, 700);
         QWidget *fila = hijo(*editor, "fila");

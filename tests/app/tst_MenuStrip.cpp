@@ -209,7 +209,8 @@ class tst_MenuStrip : public QObject
         auto ventana = std::make_unique<Ventana>();
         ventana->sesion = E::abrir(codigo);
         ventana->control.sesion = ventana->sesion.get();
-        HojasDesglose::registrar(ventana->hojas, *ventana->sesion, ventana->control);
+        ventana->control.ponerAnfitrionHojas(&ventana->hojas);
+        HojasDesglose::registrar(ventana->control, *ventana->sesion);
         ventana->vista = std::make_unique<VistaCalendario>(*ventana->sesion, ventana->control);
         ventana->vista->setAnfitrion(&ventana->hojas);
         ventana->vista->show();

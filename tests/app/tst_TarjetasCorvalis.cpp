@@ -2,7 +2,7 @@
 
 #include "ConsultorPrueba.h"
 #include "EntornoSesion.h"
-#include "VentanaEditor.h"
+#include "VentanaDePrueba.h"
 
 #include "almacen/Navegacion.h"
 #include "consultor/ComponentesCV.h"
@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         olvidarConsultor();
-        VentanaEditor::olvidarPreferencias();
+        VentanaDePrueba::olvidarPreferencias();
     }
 
     // Every label of every card shows its whole text: long titles, questions, explanations, the

@@ -9,6 +9,7 @@
 
 #include "desglose/CampoConSugerencias.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "tiras/VistaStripboard.h"
 #include "ventana/AnfitrionHojas.h"

@@ -378,7 +378,8 @@ private Q_SLOTS:
         // The editor window's sheet host, which makes the stripboard.
         QWidget ventana;
         AnfitrionHojas hojas(&ventana);
-        HojasTiras::registrar(hojas, *sesion, control);
+        control.ponerAnfitrionHojas(&hojas);
+        HojasTiras::registrar(control, *sesion);
         VistaCalendario vista(*sesion, control);
         vista.setAnfitrion(&hojas);
         vista.show();
@@ -430,7 +431,8 @@ private Q_SLOTS:
         // The editor window's sheet host, which makes a scene's breakdown sheet.
         QWidget ventana;
         AnfitrionHojas hojas(&ventana);
-        HojasDesglose::registrar(hojas, *sesion, control);
+        control.ponerAnfitrionHojas(&hojas);
+        HojasDesglose::registrar(control, *sesion);
         VistaCalendario vista(*sesion, control);
         vista.setAnfitrion(&hojas);
         vista.show();
