@@ -14,10 +14,12 @@
 #include "calendario/TableroCalendario.h"
 #include "calendario/VistaCalendario.h"
 #include "calendario/VistaRevisarCambio.h"
+#include "desglose/HojasDesglose.h"
 #include "desglose/VistaHojaBreakdown.h"
 #include "editor/ControlEditor.h"
 #include "produccion/PatronesFecha.h"
 #include "produccion/ProduccionGuion.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -116,6 +118,9 @@ class tst_MesCalendario : public QObject
     EntornoSesion m_entorno;
     std::unique_ptr<SesionGuion> m_sesion;
     std::unique_ptr<ControlEditor> m_control;
+    // The editor window's sheet host, which makes a scene's breakdown sheet.
+    std::unique_ptr<QWidget> m_ventanaHojas;
+    std::unique_ptr<AnfitrionHojas> m_hojas;
 
     CalendarioRodaje calendario() const
     {
@@ -140,6 +145,7 @@ class tst_MesCalendario : public QObject
     std::unique_ptr<VistaCalendario> abrirVista()
     {
         auto vista = std::make_unique<VistaCalendario>(*m_sesion, *m_control);
+        vista->setAnfitrion(m_hojas.get());
         vista->show();
         if (!QTest::qWaitForWindowExposed(vista.get()))
             return nullptr;
@@ -200,6 +206,10 @@ private Q_SLOTS:
         m_control->filasEscenas = QList<FilaEscena> {fila(u"h1"_s, u"4"_s, u"CASA"_s),
                                                      fila(u"h2"_s, u"12"_s, u"PARQUE"_s),
                                                      fila(u"h3"_s, u"14"_s, u"BAR"_s)};
+        m_ventanaHojas = std::make_unique<QWidget>();
+        m_hojas = std::make_unique<AnfitrionHojas>(m_ventanaHojas.get());
+        m_control->ponerAnfitrionHojas(m_hojas.get());
+        HojasDesglose::registrar(*m_control, *m_sesion);
     }
 
     void cleanup()
@@ -208,6 +218,8 @@ private Q_SLOTS:
             if (qobject_cast<QDialog *>(ventana))
                 ventana->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_hojas.reset();
+        m_ventanaHojas.reset();
         m_control.reset();
         m_sesion.reset();
     }

@@ -8,6 +8,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
+#include "aplicacion/Areas.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "escritura/CorrectorGuion.h"
@@ -61,6 +62,7 @@ class tst_VistaRevisarOrtografia : public QObject
         Ventana ventana;
         ventana.editor = std::make_unique<EditorNativo>(GuardadoLocal::nuevo(QString(), u"Rev"_s));
         EditorNativo &editor = *ventana.editor;
+        Areas::registrar(editor.control(), editor.sesion());
         editor.resize(1100, 800);
         editor.show();
         editor.activateWindow();
