@@ -19,11 +19,12 @@ void MenusDeLaVistaWeb::mostrar(const QList<MenuWeb> &propios,
                                 const ElementosMenuWeb::Ejecutar &ejecutar)
 {
     quitar();
-    if (!m_barra)
+    auto *barra = qobject_cast<QMenuBar *>(m_barra.data());
+    if (!barra)
         return;
     for (const MenuWeb &menu : propios.first(std::min(propios.size(), maximo))) {
-        auto *nuevo = new MenuDeLaWeb(menu, ejecutar, m_barra);
-        m_barra->insertMenu(m_antes, nuevo);
+        auto *nuevo = new MenuDeLaWeb(menu, ejecutar, barra);
+        barra->insertMenu(m_antes, nuevo);
         m_menus.append(nuevo);
     }
 }

@@ -10,6 +10,7 @@
 class MenuDeLaWeb;
 class QAction;
 class QMenuBar;
+class QWidget;
 
 // The web app's own menus in the menu bar (those that are neither File nor Edit, see
 // `Comandos::propios`): the first six, each a `MenuDeLaWeb`, placed before `antes`. New menus
@@ -31,7 +32,9 @@ public:
 private:
     void quitar();
 
-    QPointer<QMenuBar> m_barra;
+    // Held as a widget: this object is the bar's child, so the bar may be half destroyed (a plain
+    // QWidget already) when this one goes and takes its menus off it.
+    QPointer<QWidget> m_barra;
     QPointer<QAction> m_antes;
     QList<QPointer<MenuDeLaWeb>> m_menus;
 };
