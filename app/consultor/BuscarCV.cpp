@@ -1,8 +1,8 @@
 #include "BuscarCV.h"
 
 #include "EstiloCV.h"
+#include "comun/Blancos.h"
 #include "plataforma/Iconos.h"
-#include "sesion/BlancosCV.h"
 #include "sesion/Corvalis.h"
 
 #include <QFontDatabase>
@@ -94,7 +94,7 @@ BuscarCV::BuscarCV(Corvalis &cv, QWidget *padre)
 
 QString BuscarCV::textoCuenta(const QString &busqueda, int coincidencia, qsizetype n)
 {
-    if (sinEspaciosNiTabuladores(busqueda).isEmpty())
+    if (Blancos::sinEspaciosNiTabuladores(busqueda).isEmpty())
         return {};
     if (n == 0)
         return tr("Nada");

@@ -3,9 +3,9 @@
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "FlujoLayout.h"
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "comun/Numeros.h"
-#include "sesion/BlancosCV.h"
 #include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
 
@@ -252,7 +252,8 @@ QStringList DatosProyectoCV::nuevos(const QString &texto, const QStringList &ele
 {
     QStringList lista;
     for (const QString &pieza : texto.split(u',', Qt::SkipEmptyParts)) {
-        const QString genero = Grafemas::primeros(sinEspaciosNiTabuladores(pieza), maximoGenero);
+        const QString genero
+            = Grafemas::primeros(Blancos::sinEspaciosNiTabuladores(pieza), maximoGenero);
         if (!genero.isEmpty() && !contiene(elegidos, genero))
             lista.append(genero);
     }

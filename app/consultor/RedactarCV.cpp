@@ -4,9 +4,9 @@
 #include "EstiloCV.h"
 #include "FlujoLayout.h"
 #include "NivelCV.h"
+#include "comun/Blancos.h"
 #include "comun/Grafemas.h"
 #include "plataforma/Iconos.h"
-#include "sesion/BlancosCV.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
@@ -340,7 +340,7 @@ QString textoPedido(const Corvalis::Pedido &pedido)
         cita = hasta > desde ? linea.mid(desde, hasta - desde) : QString();
     }
     // 3.
-    cita = u'«' + sinEspaciosNiTabuladores(cita) + u'»';
+    cita = u'«' + Blancos::sinEspaciosNiTabuladores(cita) + u'»';
     // 4.
     if (renglones.size() >= 2)
         cita += RedactarCV::tr(" (%n renglones)", nullptr, int(renglones.size()));
@@ -533,7 +533,7 @@ bool RedactarCV::puedeEnviar() const
 {
     if (!m_cv)
         return false;
-    const bool algo = !sinEspaciosNiTabuladores(m_cv->texto.value()).isEmpty()
+    const bool algo = !Blancos::sinEspaciosNiTabuladores(m_cv->texto.value()).isEmpty()
         || m_cv->pedido.value().has_value();
     return algo && !m_cv->enviando && !m_cv->pendiente() && (m_cv->consentido() || m_cv->acepto);
 }

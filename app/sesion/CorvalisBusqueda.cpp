@@ -3,7 +3,7 @@
 
 #include "Corvalis.h"
 
-#include "BlancosCV.h"
+#include "comun/Blancos.h"
 
 #include "comun/Diacriticos.h"
 
@@ -65,7 +65,7 @@ QStringList Corvalis::coincidencias() const
 
     // 1. The folded search; nothing while the bar is closed or the search is blank.
     QStringList encontradas;
-    const QString q = plegar(sinEspaciosNiTabuladores(buscada));
+    const QString q = plegar(Blancos::sinEspaciosNiTabuladores(buscada));
     if (abierta && !q.isEmpty()) {
         if (cache.bloques.isEmpty())
             cache.bloques = bloquesPlegados();
