@@ -228,7 +228,7 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
             alertar(descripcion(fallo));
             co_return;
         }
-        avisarSinCuenta();
+        AvisoSinCuenta::avisar();
     } else {
         Cuenta &cuenta = Cuenta::shared();
         try {
@@ -256,11 +256,6 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
 bool nuevosEnEsteEquipo()
 {
     return GuardadoLocal::activo() || !Cuenta::shared().conSesion();
-}
-
-void avisarSinCuenta()
-{
-    AvisoSinCuenta::avisar();
 }
 
 double acercar(double zoom)

@@ -44,11 +44,6 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
 // nowhere to keep it and the user's file must not be dropped for that.
 bool nuevosEnEsteEquipo();
 
-// Tells the user, once per installation, that a script was made on this computer because nobody
-// is signed in; nothing when the saving mode says local anyway or somebody is signed in. Does not
-// block.
-void avisarSinCuenta();
-
 // Editor zoom steps: a tenth up or down on a grid of hundredths, kept within 0.15 and 2.5.
 double acercar(double zoom);
 double alejar(double zoom);

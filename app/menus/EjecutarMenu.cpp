@@ -1,5 +1,6 @@
 #include "EjecutarMenu.h"
 
+#include "almacen/AvisoSinCuenta.h"
 #include "almacen/Biblioteca.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
@@ -98,7 +99,7 @@ QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
         if (Comandos::nuevosEnEsteEquipo()) {
             // Always the root of the local folder, whatever folder the home window shows.
             codigo = GuardadoLocal::nuevo(QString());
-            Comandos::avisarSinCuenta();
+            AvisoSinCuenta::avisar();
         } else {
             const Cuenta &cuenta = Cuenta::shared();
             const ClienteAPI cliente = cuenta.cliente();
