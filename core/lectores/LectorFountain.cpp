@@ -5,6 +5,7 @@
 #include "lectores/LectorFountainInterno.h"
 
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringBuilder>
 #include <QStringDecoder>
@@ -14,27 +15,43 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Compact JSON text written straight as UTF-8, in two passes over the same calls: the first
-// (`destino` null) only counts the bytes, the second writes them into an array of that size.
-// Growing the array as it is written would copy it again and again, and a large array's every
-// new block costs page faults of its own.
+// The size of the JSON text `TextoJson` writes through the same calls, were every character of
+// its strings plain ASCII: exact for most scripts, and cheap, as no string is looked into.
+class LargoJson
+{
+public:
+    qsizetype bytes() const { return m_bytes; }
+    void ascii(std::string_view texto) { m_bytes += qsizetype(texto.size()); }
+    void ascii(QLatin1StringView texto) { m_bytes += texto.size(); }
+    void cadena(QStringView texto) { m_bytes += texto.size() + 2; }
+    void id(char, quint32) { m_bytes += 11; }
+
+private:
+    qsizetype m_bytes = 0;
+};
+
+// Compact JSON text written straight as UTF-8 into one array, in one pass. The array is made at
+// the size the caller expects (exact for text that needs neither escapes nor bytes beyond ASCII)
+// and grows only for what those take; writing never copies it as it goes, and a large array's
+// every new block costs page faults of its own.
 class TextoJson
 {
 public:
-    explicit TextoJson(char *destino = nullptr)
-        : m_destino(destino)
+    explicit TextoJson(qsizetype esperado)
+        : m_texto(esperado, Qt::Uninitialized)
+        , m_escrito(m_texto.data())
+        , m_fin(m_escrito + m_texto.size())
     { }
-
-    qsizetype bytes() const { return m_bytes; }
 
     void ascii(std::string_view texto)
     {
-        if (m_destino)
-            std::memcpy(m_destino + m_bytes, texto.data(), texto.size());
-        m_bytes += qsizetype(texto.size());
+        asegurar(qsizetype(texto.size()));
+        std::memcpy(m_escrito, texto.data(), texto.size());
+        m_escrito += texto.size();
     }
 
     void ascii(QLatin1StringView texto) { ascii(std::string_view(texto.data(), texto.size())); }
@@ -43,72 +60,121 @@ public:
     // control characters; everything else in UTF-8 as it is.
     void cadena(QStringView texto)
     {
-        static constexpr char cifras[] = "0123456789abcdef";
-        byte('"');
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            const char32_t u = texto[i].unicode();
-            if (u < 0x80) {
-                if (u >= 0x20 && u != '"' && u != '\\') {
-                    byte(char(u));
-                    continue;
-                }
-                byte('\\');
-                switch (u) {
-                case '"':
-                case '\\':
-                    byte(char(u));
-                    break;
-                case '\b':
-                    byte('b');
-                    break;
-                case '\f':
-                    byte('f');
-                    break;
-                case '\n':
-                    byte('n');
-                    break;
-                case '\r':
-                    byte('r');
-                    break;
-                case '\t':
-                    byte('t');
-                    break;
-                default:
-                    ascii("u00");
-                    byte(cifras[u >> 4]);
-                    byte(cifras[u & 0xf]);
-                }
-            } else if (u < 0x800) {
-                byte(char(0xc0 | (u >> 6)));
-                byte(char(0x80 | (u & 0x3f)));
-            } else if (QChar::isHighSurrogate(u) && i + 1 < texto.size()
-                       && texto[i + 1].isLowSurrogate()) {
-                const char32_t punto = QChar::surrogateToUcs4(char16_t(u), texto[++i].unicode());
-                byte(char(0xf0 | (punto >> 18)));
-                byte(char(0x80 | ((punto >> 12) & 0x3f)));
-                byte(char(0x80 | ((punto >> 6) & 0x3f)));
-                byte(char(0x80 | (punto & 0x3f)));
-            } else {
-                // A lone surrogate, which no decoded file holds, goes as U+FFFD.
-                const char32_t punto = QChar::isSurrogate(u) ? char32_t(0xfffd) : u;
-                byte(char(0xe0 | (punto >> 12)));
-                byte(char(0x80 | ((punto >> 6) & 0x3f)));
-                byte(char(0x80 | (punto & 0x3f)));
+        // Room for every unit as one byte: plain ASCII, most of any script. What takes more
+        // makes room for itself.
+        asegurar(texto.size() + 2);
+        char *p = m_escrito;
+        *p++ = '"';
+        const char16_t *u = texto.utf16();
+        const char16_t *const fin = u + texto.size();
+        while (u < fin) {
+            if (*u < 0x80 && tablaAscii[*u] == 0) {
+                *p++ = char(*u++);
+                continue;
             }
+            // At most six bytes for this unit, one for each after it and the closing mark.
+            m_escrito = p;
+            asegurar(6 + (fin - u));
+            p = especial(m_escrito, u, fin);
         }
-        byte('"');
+        *p++ = '"';
+        m_escrito = p;
+    }
+
+    // A new id as a JSON string, in the form `LectorFdx::idNuevo` gives: `prefijo` and the eight
+    // lowercase hexadecimal digits of `bits`.
+    void id(char prefijo, quint32 bits)
+    {
+        static constexpr char cifras[] = "0123456789abcdef";
+        asegurar(11);
+        char *p = m_escrito;
+        *p++ = '"';
+        *p++ = prefijo;
+        for (int desplazamiento = 28; desplazamiento >= 0; desplazamiento -= 4)
+            *p++ = cifras[(bits >> desplazamiento) & 0xf];
+        *p++ = '"';
+        m_escrito = p;
+    }
+
+    QByteArray terminar()
+    {
+        m_texto.truncate(m_escrito - m_texto.constData());
+        // In place: the block only gives back its unused end.
+        m_texto.squeeze();
+        return std::move(m_texto);
     }
 
 private:
-    void byte(char c)
+    // For each ASCII unit: 0 when it goes as it is, otherwise the letter of its short escape, or
+    // 'u' for the escapes QJsonDocument writes as "\u00XX".
+    static constexpr std::array<char, 0x80> tablaAscii = [] {
+        std::array<char, 0x80> tabla {};
+        for (int c = 0; c < 0x20; ++c)
+            tabla[c] = 'u';
+        tabla['"'] = '"';
+        tabla['\\'] = '\\';
+        tabla['\b'] = 'b';
+        tabla['\f'] = 'f';
+        tabla['\n'] = 'n';
+        tabla['\r'] = 'r';
+        tabla['\t'] = 't';
+        return tabla;
+    }();
+
+    // Writes the unit at `u` that is no plain ASCII (with the low surrogate after it when it is
+    // a high one) at `p`, which has room for six bytes; returns where writing goes on.
+    static char *especial(char *p, const char16_t *&u, const char16_t *fin)
     {
-        if (m_destino)
-            m_destino[m_bytes] = c;
-        ++m_bytes;
+        static constexpr char cifras[] = "0123456789abcdef";
+        const char32_t c = *u++;
+        if (c < 0x80) {
+            const char escape = tablaAscii[c];
+            *p++ = '\\';
+            if (escape != 'u') {
+                *p++ = escape;
+            } else {
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = cifras[c >> 4];
+                *p++ = cifras[c & 0xf];
+            }
+        } else if (c < 0x800) {
+            *p++ = char(0xc0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && u < fin && QChar::isLowSurrogate(*u)) {
+            const char32_t punto = QChar::surrogateToUcs4(char16_t(c), *u++);
+            *p++ = char(0xf0 | (punto >> 18));
+            *p++ = char(0x80 | ((punto >> 12) & 0x3f));
+            *p++ = char(0x80 | ((punto >> 6) & 0x3f));
+            *p++ = char(0x80 | (punto & 0x3f));
+        } else {
+            // A lone surrogate, which no decoded file holds, goes as U+FFFD.
+            const char32_t punto = QChar::isSurrogate(c) ? char32_t(0xfffd) : c;
+            *p++ = char(0xe0 | (punto >> 12));
+            *p++ = char(0x80 | ((punto >> 6) & 0x3f));
+            *p++ = char(0x80 | (punto & 0x3f));
+        }
+        return p;
     }
 
-    char *m_destino;
-    qsizetype m_bytes = 0;
+    void asegurar(qsizetype bytes)
+    {
+        if (m_fin - m_escrito < bytes)
+            crecer(bytes);
+    }
+
+    void crecer(qsizetype bytes)
+    {
+        const qsizetype escrito = m_escrito - m_texto.constData();
+        m_texto.resize(std::max(escrito + bytes, m_texto.size() + m_texto.size() / 2));
+        m_escrito = m_texto.data() + escrito;
+        m_fin = m_texto.data() + m_texto.size();
+    }
+
+    QByteArray m_texto;
+    char *m_escrito;
+    char *m_fin;
 };
 
 using LectorFountain::Elemento;
@@ -746,25 +812,24 @@ QJsonArray registros(const Guion &guion)
 
 QByteArray registrosJson(const Guion &guion)
 {
-    // The ids are drawn once, so that both passes write the same ones.
-    const QString e = QStringLiteral("e");
-    QList<QString> ids;
-    ids.reserve(guion.elementos().size());
-    QList<QString> grupos;
-    for (const Elemento &elemento : guion.elementos()) {
-        ids.append(LectorFdx::idNuevo(e));
-        while (grupos.size() <= elemento.grupoDual)
-            grupos.append(LectorFdx::idNuevo(QStringLiteral("g")));
-    }
+    const QList<Elemento> &elementos = guion.elementos();
+    qint32 grupos = 0;
+    for (const Elemento &elemento : elementos)
+        grupos = std::max(grupos, elemento.grupoDual + 1);
+    // The ids' random bits are drawn at once, the elements' first and the dual dialogues' after.
+    std::vector<quint32> bits(size_t(elementos.size() + grupos));
+    QRandomGenerator::global()->fillRange(bits.data(), qsizetype(bits.size()));
+    const quint32 *const bitsDeGrupo = bits.data() + elementos.size();
+
     // The keys in the order QJsonObject keeps them, so the text reads as `registros` would write.
-    const auto escribir = [&](TextoJson &json) {
+    const auto escribir = [&](auto &json) {
         json.ascii("[");
-        for (qsizetype i = 0; i < guion.elementos().size(); ++i) {
-            const Elemento &elemento = guion.elementos()[i];
+        for (qsizetype i = 0; i < elementos.size(); ++i) {
+            const Elemento &elemento = elementos[i];
             json.ascii(i == 0 ? "{" : ",{");
             if (elemento.grupoDual >= 0) {
                 json.ascii("\"grupoDialogoDual\":");
-                json.cadena(grupos[elemento.grupoDual]);
+                json.id('g', bitsDeGrupo[elemento.grupoDual]);
                 json.ascii(",");
             }
             if (!elemento.html.isNull()) {
@@ -773,7 +838,7 @@ QByteArray registrosJson(const Guion &guion)
                 json.ascii(",");
             }
             json.ascii("\"id\":");
-            json.cadena(ids[i]);
+            json.id('e', bits[size_t(i)]);
             if (elemento.grupoDual >= 0) {
                 json.ascii(elemento.lado == Lado::Derecha ? ",\"ladoDialogoDual\":\"derecha\""
                                                           : ",\"ladoDialogoDual\":\"izquierda\"");
@@ -792,12 +857,11 @@ QByteArray registrosJson(const Guion &guion)
         }
         json.ascii("]");
     };
-    TextoJson cuenta;
-    escribir(cuenta);
-    QByteArray texto(cuenta.bytes(), Qt::Uninitialized);
-    TextoJson escritura(texto.data());
-    escribir(escritura);
-    return texto;
+    LargoJson largo;
+    escribir(largo);
+    TextoJson texto(largo.bytes());
+    escribir(texto);
+    return texto.terminar();
 }
 
 QJsonArray leer(const QByteArray &bytes)

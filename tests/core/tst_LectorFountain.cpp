@@ -115,6 +115,19 @@ private Q_SLOTS:
         QTest::newRow("comillas, barras y controles")
             << QByteArray("INT. \"CASA\" \\ PATIO - DÍA #1A#\n\nAna\tmira\x01 \x1f el \\*eco\\*."
                           "\n\nANA ^\n(\"sí\")\n🎬 Hola\x7f\n\nBETO ^\nChau.\n\n===\n");
+        // Text of two, three and four bytes a character in UTF-8, page after page: the JSON text
+        // comes out several times longer than the script has characters.
+        QByteArray otrasEscrituras;
+        for (int escena = 1; escena <= 300; ++escena) {
+            otrasEscrituras
+                += QStringLiteral("INT. ДОМ %1 — ДЕНЬ #%1#\n\n"
+                                  "Анна *смотрит* в окно. "
+                                  "東京の夜、雨が降る。🎬🌧\n\n"
+                                  "БОРИС\nДа.\n\nАННА ^\n（小声で）\nЖдём \\*рассвета\\*.\n\n")
+                       .arg(escena)
+                       .toUtf8();
+        }
+        QTest::newRow("cirílico, japonés y emoji") << otrasEscrituras;
     }
 
     void losRegistrosEnTextoSonLosRegistros()
