@@ -29,6 +29,10 @@ bool esBlanco(QChar c)
     case 0x2029:
         return true;
     default:
+        // The one space separator in ASCII is the space: most characters of any text are
+        // settled without a look into Unicode's tables.
+        if (c.unicode() < 0x80)
+            return c.unicode() == u' ';
         return c.category() == QChar::Separator_Space;
     }
 }

@@ -87,11 +87,14 @@ std::optional<Texto> decodificar(const QByteArray &bytes)
     // one byte; UTF-8 with a stray byte has its valid letters around it.
     qsizetype invalidos = 0;
     qsizetype validos = 0;
-    for (const QChar c : utf8) {
-        if (c == QChar::ReplacementCharacter)
-            ++invalidos;
-        else if (c.unicode() >= 0x80 && !c.isLowSurrogate())
-            ++validos;
+    // Counted without a branch, so that the compiler can take many characters at a step.
+    const QStringView caracteres(utf8);
+    const char16_t *const fin = caracteres.utf16() + caracteres.size();
+    for (const char16_t *u = caracteres.utf16(); u < fin; ++u) {
+        const char16_t c = *u;
+        const bool invalido = c == QChar::ReplacementCharacter;
+        invalidos += invalido;
+        validos += c >= 0x80 && !invalido && !QChar::isLowSurrogate(c);
     }
     const bool bastaUtf8 = invalidos <= maximoInvalidosUtf8;
     if (invalidos == 0 || (bastaUtf8 && validos >= invalidos))

@@ -364,12 +364,25 @@ bool inicioForzado(QStringView linea)
 // opening to the closing mark: the line breaks around it stay, so boneyard between two paragraphs
 // leaves the blank line that parts them. An opening with no closing after it is text. The text
 // only shrinks, so it is done in place: a copy would double what reading a file takes.
+// Where the next "/*" (`cierre` false) or "*/" (`cierre` true) stands from `desde`, or -1. Found
+// through its "/", which a script seldom holds, as a search for one character runs many times
+// faster than one for two.
+qsizetype marcaDeBoneyard(QStringView texto, qsizetype desde, bool cierre)
+{
+    for (qsizetype barra = texto.indexOf(u'/', desde + cierre); barra >= 0;
+         barra = texto.indexOf(u'/', barra + 1)) {
+        if (!cierre && barra + 1 < texto.size() && texto[barra + 1] == u'*')
+            return barra;
+        if (cierre && texto[barra - 1] == u'*')
+            return barra - 1;
+    }
+    return -1;
+}
+
 void quitarBoneyard(QString &texto)
 {
-    const QLatin1String abre("/*");
-    const QLatin1String cierra("*/");
-    qsizetype apertura = texto.indexOf(abre);
-    if (apertura < 0 || texto.indexOf(cierra, apertura + 2) < 0)
+    qsizetype apertura = marcaDeBoneyard(texto, 0, false);
+    if (apertura < 0 || marcaDeBoneyard(texto, apertura + 2, true) < 0)
         return;
 
     QChar *datos = texto.data();
@@ -381,12 +394,12 @@ void quitarBoneyard(QString &texto)
         escrito += hasta - copiado;
     };
     while (apertura >= 0) {
-        const qsizetype cierre = texto.indexOf(cierra, apertura + 2);
+        const qsizetype cierre = marcaDeBoneyard(texto, apertura + 2, true);
         if (cierre < 0)
             break;
         conservar(apertura);
         copiado = cierre + 2;
-        apertura = texto.indexOf(abre, copiado);
+        apertura = marcaDeBoneyard(texto, copiado, false);
     }
     conservar(texto.size());
     texto.truncate(escrito);
