@@ -19,25 +19,42 @@
 
 namespace {
 
-// The size of the JSON text `TextoJson` writes through the same calls, were every character of
-// its strings plain ASCII: exact for most scripts, and cheap, as no string is looked into.
+// The size of the JSON text `TextoJson` writes through the same calls, counted without writing
+// it. Exact for every text a decoded file gives; a lone surrogate, which none holds, is counted a
+// byte short, and the writer makes room for it.
 class LargoJson
 {
 public:
     qsizetype bytes() const { return m_bytes; }
     void ascii(std::string_view texto) { m_bytes += qsizetype(texto.size()); }
     void ascii(QLatin1StringView texto) { m_bytes += texto.size(); }
-    void cadena(QStringView texto) { m_bytes += texto.size() + 2; }
     void id(char, quint32) { m_bytes += 11; }
+
+    void cadena(QStringView texto)
+    {
+        // What each unit adds to the one byte of plain ASCII, summed without a branch so that
+        // the compiler takes many units at a step: a byte more from U+0080 and another from
+        // U+0800, one less for each half of a surrogate pair (four bytes for the two), one for
+        // the short escapes and five for "\u00XX".
+        qsizetype mas = 0;
+        const char16_t *const fin = texto.utf16() + texto.size();
+        for (const char16_t *p = texto.utf16(); p < fin; ++p) {
+            const char16_t u = *p;
+            const bool corto = (u == u'"') | (u == u'\\') | (u == u'\b') | (u == u'\f')
+                | (u == u'\n') | (u == u'\r') | (u == u'\t');
+            mas += (u >= 0x80) + (u >= 0x800) - ((u >= 0xd800) & (u < 0xe000)) + corto
+                + 5 * ((u < 0x20) & !corto);
+        }
+        m_bytes += texto.size() + 2 + mas;
+    }
 
 private:
     qsizetype m_bytes = 0;
 };
 
 // Compact JSON text written straight as UTF-8 into one array, in one pass. The array is made at
-// the size the caller expects (exact for text that needs neither escapes nor bytes beyond ASCII)
-// and grows only for what those take; writing never copies it as it goes, and a large array's
-// every new block costs page faults of its own.
+// the size `LargoJson` counts, and grows only should the text outrun it: a copy of a large array
+// costs the copy and the page faults of every block of the new one.
 class TextoJson
 {
 public:
