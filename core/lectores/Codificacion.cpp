@@ -2,7 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -87,15 +89,23 @@ std::optional<Texto> decodificar(const QByteArray &bytes)
     // one byte; UTF-8 with a stray byte has its valid letters around it.
     qsizetype invalidos = 0;
     qsizetype validos = 0;
-    // Counted without a branch, so that the compiler can take many characters at a step.
+    const auto contar = [&](char16_t c) {
+        if (c == QChar::ReplacementCharacter)
+            ++invalidos;
+        else if (c >= 0x80 && !QChar::isLowSurrogate(c))
+            ++validos;
+    };
     const QStringView caracteres(utf8);
-    const char16_t *const fin = caracteres.utf16() + caracteres.size();
-    for (const char16_t *u = caracteres.utf16(); u < fin; ++u) {
-        const char16_t c = *u;
-        const bool invalido = c == QChar::ReplacementCharacter;
-        invalidos += invalido;
-        validos += c >= 0x80 && !invalido && !QChar::isLowSurrogate(c);
+    const char16_t *u = caracteres.utf16();
+    const char16_t *const fin = u + caracteres.size();
+    // Four units at a time in one 64-bit word: most of a script is ASCII, with nothing to count.
+    for (; fin - u >= 4; u += 4) {
+        quint64 cuatro;
+        std::memcpy(&cuatro, u, sizeof cuatro);
+        if (cuatro & 0xff80ff80ff80ff80)
+            std::for_each(u, u + 4, contar);
     }
+    std::for_each(u, fin, contar);
     const bool bastaUtf8 = invalidos <= maximoInvalidosUtf8;
     if (invalidos == 0 || (bastaUtf8 && validos >= invalidos))
         return Texto {utf8, Tipo::utf8, false};

@@ -19,6 +19,52 @@
 
 namespace {
 
+// For each ASCII unit: 0 when it goes into a JSON string as it is, otherwise the letter of its
+// short escape, or 'u' for the escapes QJsonDocument writes as "\u00XX".
+constexpr std::array<char, 0x80> escapesJson = [] {
+    std::array<char, 0x80> tabla {};
+    for (int c = 0; c < 0x20; ++c)
+        tabla[c] = 'u';
+    tabla['"'] = '"';
+    tabla['\\'] = '\\';
+    tabla['\b'] = 'b';
+    tabla['\f'] = 'f';
+    tabla['\n'] = 'n';
+    tabla['\r'] = 'r';
+    tabla['\t'] = 't';
+    return tabla;
+}();
+
+// Whether the four units from `u` all go into a JSON string as they are, as one byte each
+// (printable ASCII but the quotation mark and the backslash). Tested four at a time in the lanes
+// of one 64-bit word; a lane that borrows from the next only ever does so when it is itself one
+// of the units looked for, so no unit is let through wrongly.
+Q_ALWAYS_INLINE bool sonCuatroLlanos(const char16_t *u)
+{
+    constexpr quint64 unos = 0x0001000100010001;
+    constexpr quint64 altos = 0x8000800080008000;
+    quint64 cuatro;
+    std::memcpy(&cuatro, u, sizeof cuatro);
+    if (cuatro & (0xff80 * unos))
+        return false;
+    const auto algunoMenor = [](quint64 x, quint64 cota) {
+        return (x - cota) & ~x & altos;
+    };
+    return !algunoMenor(cuatro, 0x20 * unos) && !algunoMenor(cuatro ^ (u'"' * unos), unos)
+        && !algunoMenor(cuatro ^ (u'\\' * unos), unos);
+}
+
+// The bytes a unit takes in a JSON string beyond one, counting each half of a surrogate pair as
+// two (four bytes for the two).
+int bytesDeMas(char16_t u)
+{
+    if (u < 0x80) {
+        const char escape = escapesJson[u];
+        return escape == 0 ? 0 : escape == 'u' ? 5 : 1;
+    }
+    return u < 0x800 ? 1 : QChar::isSurrogate(u) ? 1 : 2;
+}
+
 // The size of the JSON text `TextoJson` writes through the same calls, counted without writing
 // it. Exact for every text a decoded file gives; a lone surrogate, which none holds, is counted a
 // byte short, and the writer makes room for it.
@@ -32,20 +78,16 @@ public:
 
     void cadena(QStringView texto)
     {
-        // What each unit adds to the one byte of plain ASCII, summed without a branch so that
-        // the compiler takes many units at a step: a byte more from U+0080 and another from
-        // U+0800, one less for each half of a surrogate pair (four bytes for the two), one for
-        // the short escapes and five for "\u00XX".
-        qsizetype mas = 0;
-        const char16_t *const fin = texto.utf16() + texto.size();
-        for (const char16_t *p = texto.utf16(); p < fin; ++p) {
-            const char16_t u = *p;
-            const bool corto = (u == u'"') | (u == u'\\') | (u == u'\b') | (u == u'\f')
-                | (u == u'\n') | (u == u'\r') | (u == u'\t');
-            mas += (u >= 0x80) + (u >= 0x800) - ((u >= 0xd800) & (u < 0xe000)) + corto
-                + 5 * ((u < 0x20) & !corto);
+        qsizetype bytes = texto.size() + 2;
+        const char16_t *u = texto.utf16();
+        const char16_t *const fin = u + texto.size();
+        for (; fin - u >= 4; u += 4) {
+            if (!sonCuatroLlanos(u))
+                bytes += bytesDeMas(u[0]) + bytesDeMas(u[1]) + bytesDeMas(u[2]) + bytesDeMas(u[3]);
         }
-        m_bytes += texto.size() + 2 + mas;
+        for (; u < fin; ++u)
+            bytes += bytesDeMas(*u);
+        m_bytes += bytes;
     }
 
 private:
@@ -85,7 +127,16 @@ public:
         const char16_t *u = texto.utf16();
         const char16_t *const fin = u + texto.size();
         while (u < fin) {
-            if (*u < 0x80 && tablaAscii[*u] == 0) {
+            if (fin - u >= 4 && sonCuatroLlanos(u)) {
+                p[0] = char(u[0]);
+                p[1] = char(u[1]);
+                p[2] = char(u[2]);
+                p[3] = char(u[3]);
+                p += 4;
+                u += 4;
+                continue;
+            }
+            if (*u < 0x80 && escapesJson[*u] == 0) {
                 *p++ = char(*u++);
                 continue;
             }
@@ -122,22 +173,6 @@ public:
     }
 
 private:
-    // For each ASCII unit: 0 when it goes as it is, otherwise the letter of its short escape, or
-    // 'u' for the escapes QJsonDocument writes as "\u00XX".
-    static constexpr std::array<char, 0x80> tablaAscii = [] {
-        std::array<char, 0x80> tabla {};
-        for (int c = 0; c < 0x20; ++c)
-            tabla[c] = 'u';
-        tabla['"'] = '"';
-        tabla['\\'] = '\\';
-        tabla['\b'] = 'b';
-        tabla['\f'] = 'f';
-        tabla['\n'] = 'n';
-        tabla['\r'] = 'r';
-        tabla['\t'] = 't';
-        return tabla;
-    }();
-
     // Writes the unit at `u` that is no plain ASCII (with the low surrogate after it when it is
     // a high one) at `p`, which has room for six bytes; returns where writing goes on.
     static char *especial(char *p, const char16_t *&u, const char16_t *fin)
@@ -145,7 +180,7 @@ private:
         static constexpr char cifras[] = "0123456789abcdef";
         const char32_t c = *u++;
         if (c < 0x80) {
-            const char escape = tablaAscii[c];
+            const char escape = escapesJson[c];
             *p++ = '\\';
             if (escape != 'u') {
                 *p++ = escape;
