@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 // Reading the yardstick script (about 120 pages, 110 scenes, 168 KB) from its bytes.
 
 namespace {
@@ -83,6 +87,14 @@ const QByteArray &guion230Bytes()
     return bytes;
 }
 
+// The minor page faults of the process so far.
+long fallosDePagina()
+{
+    rusage uso {};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_minflt;
+}
+
 // What importing a ".fountain" reads on its pool thread: the records the collaboration core takes,
 // as the compact JSON text it parses, and the title page.
 qsizetype importar(const QByteArray &bytes)
@@ -106,8 +118,14 @@ void importarFountain(benchmark::State &estado, const QByteArray &bytes)
     reloj.start();
     qsizetype json = importar(bytes);
     static const double primera = double(reloj.nsecsElapsed()) / 1e6;
+    const long fallosAntes = fallosDePagina();
     for (auto _ : estado)
         json = importar(bytes);
+    // The pages the kernel had to hand over for each import: memory the allocator gave back
+    // between two imports, and that the next one takes anew. On a virtual machine each can cost
+    // more than a microsecond, so this tells how much of the time above is the reader's.
+    estado.counters["fallos_pagina"] = double(fallosDePagina() - fallosAntes)
+        / double(std::max<benchmark::IterationCount>(estado.iterations(), 1));
     estado.counters["json_kB"] = double(json) / 1024;
     estado.counters["primera_ms"] = primera;
     estado.SetBytesProcessed(estado.iterations() * bytes.size());
