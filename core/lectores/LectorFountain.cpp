@@ -489,16 +489,24 @@ QString textoDe(const QByteArray &bytes, std::optional<Codificacion::Tipo> &supu
 qsizetype cotaDeElementos(QStringView texto)
 {
     qsizetype cota = 0;
-    bool conAlgo = false;
-    for (const QChar c : texto) {
-        if (c == u'\n') {
-            cota += conAlgo;
-            conAlgo = false;
-        } else if (c != u' ' && c != u'\t') {
-            conAlgo = true;
+    for (qsizetype i = 0; i < texto.size();) {
+        while (i < texto.size() && (texto[i] == u' ' || texto[i] == u'\t'))
+            ++i;
+        if (i == texto.size())
+            break;
+        if (texto[i] == u'\n') {
+            ++i;
+            continue;
         }
+        // Something is on the line: the rest of it needs no look but for its end, which a
+        // search for one character finds many characters at a step.
+        ++cota;
+        const qsizetype salto = texto.indexOf(u'\n', i);
+        if (salto < 0)
+            break;
+        i = salto + 1;
     }
-    return cota + conAlgo;
+    return cota;
 }
 
 // A line of the text: from `inicio` to the "\n" that ends it, `fin` (the text's size for the

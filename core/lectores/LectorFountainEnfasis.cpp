@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -259,10 +260,32 @@ TextoYHtml leerMarcas(QStringView texto, const Marcas &marcas, int anidado)
     return {plano, html};
 }
 
+bool esMarcaOEscape(char16_t c)
+{
+    return c == u'*' || c == u'_' || c == u'\\';
+}
+
+// Most lines have none, and every line is asked: four units are looked at a step, in the lanes
+// of one 64-bit word. A lane equal to a mark is zero once the mark is taken from it, and a zero
+// lane alone sets its top bit on taking one from it (the lanes above it may follow, but then
+// there is a mark anyway).
 bool tieneMarcas(QStringView texto)
 {
-    return std::any_of(texto.begin(), texto.end(),
-                       [](QChar c) { return c == u'*' || c == u'_' || c == u'\\'; });
+    constexpr quint64 unos = 0x0001000100010001;
+    constexpr quint64 altos = 0x8000800080008000;
+    const auto algunCero = [](quint64 x) {
+        return ((x - unos) & ~x & altos) != 0;
+    };
+    const char16_t *u = texto.utf16();
+    const char16_t *const fin = u + texto.size();
+    for (; fin - u >= 4; u += 4) {
+        quint64 cuatro;
+        std::memcpy(&cuatro, u, sizeof cuatro);
+        if (algunCero(cuatro ^ (u'*' * unos)) || algunCero(cuatro ^ (u'_' * unos))
+            || algunCero(cuatro ^ (u'\\' * unos)))
+            return true;
+    }
+    return std::any_of(u, fin, esMarcaOEscape);
 }
 
 TextoYHtml leerEnfasis(QStringView texto)
