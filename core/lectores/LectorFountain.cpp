@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // For each ASCII unit: 0 when it goes into a JSON string as it is, otherwise the letter of its
@@ -35,11 +39,40 @@ constexpr std::array<char, 0x80> escapesJson = [] {
     return tabla;
 }();
 
-// Whether the four units from `u` all go into a JSON string as they are, as one byte each
-// (printable ASCII but the quotation mark and the backslash). Tested four at a time in the lanes
-// of one 64-bit word; a lane that borrows from the next only ever does so when it is itself one
-// of the units looked for, so no unit is let through wrongly.
-Q_ALWAYS_INLINE bool sonCuatroLlanos(const char16_t *u)
+// Plain units go into a JSON string as they are, one byte each: printable ASCII but the
+// quotation mark and the backslash, nearly all of any script. They are taken `pasoLlano` at a
+// step: `sonLlanos` tells whether the units from `u` all are, `copiarLlanos` writes them.
+#if defined(__SSE2__)
+constexpr qsizetype pasoLlano = 8;
+
+Q_ALWAYS_INLINE __m128i ochoUnidades(const char16_t *u)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(u));
+}
+
+Q_ALWAYS_INLINE bool sonLlanos(const char16_t *u)
+{
+    const __m128i v = ochoUnidades(u);
+    // Above U+007F or below U+0020 leaves something after a saturating subtraction.
+    const __m128i fuera = _mm_or_si128(_mm_subs_epu16(v, _mm_set1_epi16(0x7f)),
+                                       _mm_subs_epu16(_mm_set1_epi16(0x20), v));
+    const __m128i escapadas = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
+                                           _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+    const __m128i ninguna = _mm_cmpeq_epi16(_mm_or_si128(fuera, escapadas), _mm_setzero_si128());
+    return _mm_movemask_epi8(ninguna) == 0xffff;
+}
+
+Q_ALWAYS_INLINE void copiarLlanos(const char16_t *u, char *p)
+{
+    const __m128i v = ochoUnidades(u);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(v, v));
+}
+#else
+constexpr qsizetype pasoLlano = 4;
+
+// In the lanes of one 64-bit word; a lane that borrows from the next only ever does so when it is
+// itself one of the units looked for, so no unit is let through wrongly.
+Q_ALWAYS_INLINE bool sonLlanos(const char16_t *u)
 {
     constexpr quint64 unos = 0x0001000100010001;
     constexpr quint64 altos = 0x8000800080008000;
@@ -53,6 +86,12 @@ Q_ALWAYS_INLINE bool sonCuatroLlanos(const char16_t *u)
     return !algunoMenor(cuatro, 0x20 * unos) && !algunoMenor(cuatro ^ (u'"' * unos), unos)
         && !algunoMenor(cuatro ^ (u'\\' * unos), unos);
 }
+
+Q_ALWAYS_INLINE void copiarLlanos(const char16_t *u, char *p)
+{
+    std::transform(u, u + pasoLlano, p, [](char16_t c) { return char(c); });
+}
+#endif
 
 // The bytes a unit takes in a JSON string beyond one, counting each half of a surrogate pair as
 // two (four bytes for the two).
@@ -81,9 +120,11 @@ public:
         qsizetype bytes = texto.size() + 2;
         const char16_t *u = texto.utf16();
         const char16_t *const fin = u + texto.size();
-        for (; fin - u >= 4; u += 4) {
-            if (!sonCuatroLlanos(u))
-                bytes += bytesDeMas(u[0]) + bytesDeMas(u[1]) + bytesDeMas(u[2]) + bytesDeMas(u[3]);
+        for (; fin - u >= pasoLlano; u += pasoLlano) {
+            if (!sonLlanos(u)) {
+                for (qsizetype i = 0; i < pasoLlano; ++i)
+                    bytes += bytesDeMas(u[i]);
+            }
         }
         for (; u < fin; ++u)
             bytes += bytesDeMas(*u);
@@ -127,13 +168,10 @@ public:
         const char16_t *u = texto.utf16();
         const char16_t *const fin = u + texto.size();
         while (u < fin) {
-            if (fin - u >= 4 && sonCuatroLlanos(u)) {
-                p[0] = char(u[0]);
-                p[1] = char(u[1]);
-                p[2] = char(u[2]);
-                p[3] = char(u[3]);
-                p += 4;
-                u += 4;
+            if (fin - u >= pasoLlano && sonLlanos(u)) {
+                copiarLlanos(u, p);
+                p += pasoLlano;
+                u += pasoLlano;
                 continue;
             }
             if (*u < 0x80 && escapesJson[*u] == 0) {
