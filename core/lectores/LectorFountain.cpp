@@ -284,16 +284,30 @@ const QRegularExpression &prefijoEscena()
 }
 
 // Whether the text opens with a scene-heading prefix. Every form of the prefix starts with "i" or
-// "e" in either case (no other character folds to them), so most lines are settled without the
-// pattern.
+// "e" in either case (no other character folds to them), and goes on with "n", "x", "s" (which
+// the long s folds to as well), "." or "/": so most lines, many of them opening with "El", "En",
+// "Ella", are settled without the pattern.
 bool tienePrefijoDeEscena(QStringView texto)
 {
-    if (texto.isEmpty())
+    if (texto.size() < 2)
         return false;
-    const char16_t primera = texto.front().unicode();
+    const char16_t primera = texto[0].unicode();
     if (primera != u'i' && primera != u'I' && primera != u'e' && primera != u'E')
         return false;
-    return prefijoEscena().match(texto).hasMatch();
+    switch (texto[1].unicode()) {
+    case u'n':
+    case u'N':
+    case u'x':
+    case u'X':
+    case u's':
+    case u'S':
+    case u'\u017f':
+    case u'.':
+    case u'/':
+        return prefijoEscena().match(texto).hasMatch();
+    default:
+        return false;
+    }
 }
 
 const QRegularExpression &alfabetico()

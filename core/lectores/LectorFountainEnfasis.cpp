@@ -13,6 +13,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using LectorFountain::TextoYHtml;
@@ -265,19 +269,29 @@ bool esMarcaOEscape(char16_t c)
     return c == u'*' || c == u'_' || c == u'\\';
 }
 
-// Most lines have none, and every line is asked: four units are looked at a step, in the lanes
-// of one 64-bit word. A lane equal to a mark is zero once the mark is taken from it, and a zero
-// lane alone sets its top bit on taking one from it (the lanes above it may follow, but then
-// there is a mark anyway).
+// Most lines have none, and every line is asked, so many units are looked at a step: eight in
+// one SSE2 register, or else four in the lanes of one 64-bit word. There a lane equal to a mark is
+// zero once the mark is taken from it, and a zero lane alone sets its top bit on taking one from
+// it (the lanes above it may follow, but then there is a mark anyway).
 bool tieneMarcas(QStringView texto)
 {
+    const char16_t *u = texto.utf16();
+    const char16_t *const fin = u + texto.size();
+#if defined(__SSE2__)
+    for (; fin - u >= 8; u += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u));
+        const __m128i marcas = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('*')),
+                                                         _mm_cmpeq_epi16(v, _mm_set1_epi16('_'))),
+                                            _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+        if (_mm_movemask_epi8(marcas) != 0)
+            return true;
+    }
+#else
     constexpr quint64 unos = 0x0001000100010001;
     constexpr quint64 altos = 0x8000800080008000;
     const auto algunCero = [](quint64 x) {
         return ((x - unos) & ~x & altos) != 0;
     };
-    const char16_t *u = texto.utf16();
-    const char16_t *const fin = u + texto.size();
     for (; fin - u >= 4; u += 4) {
         quint64 cuatro;
         std::memcpy(&cuatro, u, sizeof cuatro);
@@ -285,6 +299,7 @@ bool tieneMarcas(QStringView texto)
             || algunCero(cuatro ^ (u'\\' * unos)))
             return true;
     }
+#endif
     return std::any_of(u, fin, esMarcaOEscape);
 }
 
