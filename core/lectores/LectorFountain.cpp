@@ -464,10 +464,6 @@ bool inicioForzado(QStringView linea)
     return empiezaCon(linea, u">") || empiezaCon(linea, u"!") || empiezaCon(linea, u"@");
 }
 
-// Removes every /* ... */ (boneyard) before anything is read, exactly the characters from the
-// opening to the closing mark: the line breaks around it stay, so boneyard between two paragraphs
-// leaves the blank line that parts them. An opening with no closing after it is text. The text
-// only shrinks, so it is done in place: a copy would double what reading a file takes.
 // Where the next "/*" (`cierre` false) or "*/" (`cierre` true) stands from `desde`, or -1. Found
 // through its "/", which a script seldom holds, as a search for one character runs many times
 // faster than one for two.
@@ -483,6 +479,10 @@ qsizetype marcaDeBoneyard(QStringView texto, qsizetype desde, bool cierre)
     return -1;
 }
 
+// Removes every /* ... */ (boneyard) before anything is read, exactly the characters from the
+// opening to the closing mark: the line breaks around it stay, so boneyard between two paragraphs
+// leaves the blank line that parts them. An opening with no closing after it is text. The text
+// only shrinks, so it is done in place: a copy would double what reading a file takes.
 void quitarBoneyard(QString &texto)
 {
     qsizetype apertura = marcaDeBoneyard(texto, 0, false);
