@@ -6,6 +6,8 @@
 #include "plataforma/HojaNavegador.h"
 #include "servicio/AnfitrionCuenta.h"
 
+#include "comun/Monton.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -14,6 +16,7 @@
 
 int main(int argc, char *argv[])
 {
+    Monton::ponerUmbrales();
     // The web views share their graphics contexts; the engine needs this before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication aplicacion(argc, argv);

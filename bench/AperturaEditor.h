@@ -5,6 +5,7 @@
 
 #include "Guion120.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/Monton.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "sesion/SesionGuion.h"
@@ -82,6 +83,7 @@ inline void aislarPrograma(const QTemporaryDir &ajustes)
 // A benchmark program that opens editor windows, set apart as above.
 inline int ejecutarBancosDeApertura(int argc, char **argv, const QString &nombre)
 {
+    Monton::ponerUmbrales();
     QTemporaryDir ajustes;
     aislarPrograma(ajustes);
     QApplication aplicacion(argc, argv);

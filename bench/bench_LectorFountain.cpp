@@ -1,6 +1,7 @@
 #include "Guion120.h"
 #include "MontonContado.h"
 
+#include "comun/Monton.h"
 #include "lectores/LectorFountain.h"
 
 #include <QElapsedTimer>
@@ -169,4 +170,14 @@ static void registrosJson120(benchmark::State &estado)
 }
 BENCHMARK(registrosJson120)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The heap as the program's own `main` sets it, so that an import meets the memory a user's does.
+int main(int argc, char **argv)
+{
+    Monton::ponerUmbrales();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -16,6 +16,8 @@
 #include "impresion/PdfGuion.h"
 #include "menus/Comandos.h"
 
+#include "comun/Monton.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -76,6 +78,8 @@ int main(int argc, char **argv)
             stderr, "uso: proceso_PdfGuion GUION SALIDA.pdf [--repetir] | --escribir RUTA.guion\n");
         return 2;
     }
+    // The heap as the program's own `main` sets it.
+    Monton::ponerUmbrales();
     QTemporaryDir ajustes;
     aislarPrograma(ajustes);
     QApplication aplicacion(argc, argv);

@@ -8,6 +8,8 @@
 #include "texto/Lienzo.h"
 #include "ventana/VentanaEditor.h"
 
+#include "comun/Monton.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QPageLayout>
@@ -63,7 +65,8 @@ qint64 numeroDelTrailer(const QByteArray &trailer, const char *clave)
 // glibc's adaptive thresholds they come from the top of the heap and go back to the system after
 // every page, so each page paid for fresh page faults and a TLB flush on every thread, more than
 // the compression itself. While a document is drawn the thresholds are pinned so the buffers are
-// reused; afterwards they go back to glibc's defaults and the spare heap is returned.
+// reused; afterwards they go back to the program's own (Monton::ponerUmbrales: glibc's fixed 128 kB
+// would hand back the pages of every later import) and the spare heap is returned.
 class MontonDeUnDocumento
 {
 public:
@@ -76,11 +79,8 @@ public:
     }
     ~MontonDeUnDocumento()
     {
-#ifdef __GLIBC__
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);
-#endif
+        Monton::ponerUmbrales();
+        Monton::devolverSobrante();
     }
     MontonDeUnDocumento(const MontonDeUnDocumento &) = delete;
     MontonDeUnDocumento &operator=(const MontonDeUnDocumento &) = delete;
