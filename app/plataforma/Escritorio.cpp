@@ -252,9 +252,13 @@ public:
                 if (const AlCerrar avisarFin = std::exchange(*pendiente, nullptr))
                     avisarFin(botonPulsado(*caja));
             });
+            // Told from the event loop: a window that takes its alert down is itself still being
+            // destroyed when the alert goes, and its owner must find it gone, not half-made.
             QObject::connect(caja, &QObject::destroyed, QCoreApplication::instance(), [pendiente] {
-                if (const AlCerrar avisarFin = std::exchange(*pendiente, nullptr))
-                    avisarFin(-1);
+                QTimer::singleShot(0, QCoreApplication::instance(), [pendiente] {
+                    if (const AlCerrar avisarFin = std::exchange(*pendiente, nullptr))
+                        avisarFin(-1);
+                });
             });
         }
         if (aviso.modalidad == Qt::WindowModal) {

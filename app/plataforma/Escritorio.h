@@ -157,7 +157,8 @@ public:
     // Shows `aviso` and waits for the user: the index in `aviso.botones` of the button pressed,
     // -1 when the alert ended another way (or through the desktop's own "OK").
     virtual int avisar(const Aviso &aviso) = 0;
-    // Shows `aviso` without waiting for it; `alCerrar` (when given) hears how it ended. The
+    // Shows `aviso` without waiting for it; `alCerrar` (when given) hears how it ended: -1, on a
+    // later turn of the event loop, when the window under it took it down. The
     // alert itself, for its owner to close or reword while it is up; none when the desktop
     // shows nothing a window could reach.
     virtual QWidget *abrirAviso(const Aviso &aviso, AlCerrar alCerrar = {}) = 0;

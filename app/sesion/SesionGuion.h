@@ -790,6 +790,8 @@ private:
     ProduccionGuion *m_produccion;
     // The suspended wait of the poll loop; resuming it wakes the loop early.
     std::coroutine_handle<> m_sondearYa;
+    // A wait already taken off `m_sondearYa` whose resumption is queued on the event loop.
+    std::coroutine_handle<> m_despertarPendiente;
     // Ends the current poll wait; armed again for each wait.
     Temporizador *m_esperaSondeo = nullptr;
     bool m_sinConexion = false;

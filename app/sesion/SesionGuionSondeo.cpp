@@ -9,7 +9,6 @@
 #include "comun/TemporizadorContinuo.h"
 #include "servicio/ClienteAPI.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -60,8 +59,11 @@ void SesionGuion::cancelarSondeo()
         m_sondeo->cancelado = true;
         m_sondeo.reset();
     }
-    // Resumed here, not later: the loop must end before the session it points to does.
+    // Resumed here, not later: the loop must end before the session it points to does, even when
+    // its wake-up is still queued (the queue may never run again once the program ends).
     if (std::coroutine_handle<> espera = std::exchange(m_sondearYa, {}))
+        espera.resume();
+    if (std::coroutine_handle<> espera = std::exchange(m_despertarPendiente, {}))
         espera.resume();
 }
 
@@ -143,9 +145,13 @@ void SesionGuion::despertarSondeo()
     if (!espera)
         return;
     // Resumed from the event loop, not from inside the caller, so a send that wakes the loop is
-    // not re-entered by it. The application holds the call: a session that goes away meanwhile
-    // leaves a ticket that ends the loop.
-    QTimer::singleShot(0, QCoreApplication::instance(), [espera] { espera.resume(); });
+    // not re-entered by it. The session keeps the handle until then: if it closes or goes away
+    // first, `cancelarSondeo` resumes it into a cancelled ticket and the queued call finds nothing.
+    m_despertarPendiente = espera;
+    QTimer::singleShot(0, this, [this] {
+        if (std::coroutine_handle<> pendiente = std::exchange(m_despertarPendiente, {}))
+            pendiente.resume();
+    });
 }
 
 void SesionGuion::usarEsperaSondeo(Temporizador *espera)

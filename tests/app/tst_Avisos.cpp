@@ -1,4 +1,5 @@
 #include "plataforma/Avisos.h"
+#include "plataforma/Escritorio.h"
 
 #include "RegistroPruebas.h"
 
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,33 @@ private Q_SLOTS:
                  esperado);
         QCOMPARE(titulo, QStringLiteral("¿Borrar el guion?"));
         QCOMPARE(mensaje, QStringLiteral("No se puede deshacer."));
+    }
+
+    // Owners hold their window weakly in the answer; told while the window is still being
+    // destroyed, they would read a half-destroyed object.
+    void unAvisoQueSuVentanaSeLlevaLoDiceConLaVentanaYaIda()
+    {
+        auto *ventana = new QWidget;
+        const QPointer<QWidget> vigia(ventana);
+        Escritorio::Aviso aviso;
+        aviso.texto = QStringLiteral("Guardado.");
+        aviso.botones = {{QStringLiteral("Aceptar"), Escritorio::Aviso::Papel::aceptar}};
+        aviso.padre = ventana;
+        aviso.modalidad = Qt::WindowModal;
+        std::optional<int> boton;
+        bool ventanaPresente = false;
+        QPointer<QWidget> alerta
+            = Escritorio::actual().abrirAviso(aviso, [&boton, &ventanaPresente, &vigia](int b) {
+                  boton = b;
+                  ventanaPresente = !vigia.isNull();
+              });
+        QVERIFY(alerta);
+        delete ventana;
+        QVERIFY(!alerta);
+        QVERIFY(!boton);
+        QTRY_VERIFY(boton.has_value());
+        QCOMPARE(*boton, -1);
+        QVERIFY(!ventanaPresente);
     }
 
     void conTextosCortosElTituloCabe_data()
