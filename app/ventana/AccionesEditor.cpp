@@ -63,10 +63,10 @@ void AccionesEditor::elegir(const QString &nombre)
     }
     if (!motivo(nombre).isEmpty())
         return;
+    // A panel is triggered, as its menu item would be: whoever follows the user's choice (and
+    // not every opening from code) hears it on `triggered`.
     if (elegida->isCheckable() && !m_paneles.contains(elegida))
         elegida->setChecked(true);
-    else if (elegida->isCheckable())
-        elegida->toggle();
     else
         elegida->trigger();
 }

@@ -42,11 +42,14 @@ public:
     const QList<QAction *> &todas() const { return m_acciones; }
 
     // What choosing `nombre` in a menu does: a sheet opens (or stays open), a panel shows or
-    // hides, a command runs; nothing while the registering area gives a reason. A name nobody
+    // hides, a command runs; nothing while the registering area gives a reason. A panel or a
+    // command is triggered, so it does nothing while disabled, and a panel's owner can tell the
+    // user's choice (`triggered`) from an opening in code (`toggled` only). A name nobody
     // registered yet opens as a sheet, which shows once its area registers it.
     void elegir(const QString &nombre);
 
-    // Opens the sheet or panel `nombre` (it stays open when it was), or closes it.
+    // Opens the sheet or panel `nombre` (it stays open when it was), or closes it; only
+    // `toggled` tells.
     void abrir(const QString &nombre);
     void cerrar(const QString &nombre);
     bool abierta(QStringView nombre) const;

@@ -117,6 +117,36 @@ private Q_SLOTS:
         QVERIFY(acciones.accion(u"reportes")->isCheckable());
     }
 
+    // Choosing a panel is the user's choice and triggers it; opening or closing it from code
+    // only toggles it. A disabled panel does not move when chosen.
+    void elegirUnPanelLoDisparaYAbrirloNo()
+    {
+        AccionesEditor acciones;
+        QAction &panel = acciones.panel(u"corvalis"_s);
+        QSignalSpy disparos(&panel, &QAction::triggered);
+        QSignalSpy cambios(&panel, &QAction::toggled);
+
+        acciones.abrir(u"corvalis"_s);
+        acciones.cerrar(u"corvalis"_s);
+        QCOMPARE(cambios.size(), 2);
+        QCOMPARE(disparos.size(), 0);
+
+        acciones.elegir(u"corvalis"_s);
+        QVERIFY(panel.isChecked());
+        QCOMPARE(disparos.size(), 1);
+        QCOMPARE(disparos.at(0).at(0).toBool(), true);
+        acciones.elegir(u"corvalis"_s);
+        QVERIFY(!panel.isChecked());
+        QCOMPARE(disparos.size(), 2);
+        QCOMPARE(disparos.at(1).at(0).toBool(), false);
+
+        AccionesEditor::explicar(panel, u"Sube el guion a Tavorline para usar Nexvia."_s);
+        acciones.elegir(u"corvalis"_s);
+        QVERIFY(!panel.isChecked());
+        QCOMPARE(disparos.size(), 2);
+        QCOMPARE(cambios.size(), 4);
+    }
+
     // However a sheet closes (its own button, Escape, the window's code), its action unchecks;
     // checking the action again opens a new sheet.
     void laHojaYSuAccionVanJuntas()
