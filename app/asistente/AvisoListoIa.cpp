@@ -3,6 +3,7 @@
 #include "plataforma/Iconos.h"
 #include "sesion/Nexvia.h"
 
+#include <QAction>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -59,9 +60,10 @@ QFont letra(const QFont &base, qreal factor, QFont::Weight peso)
 
 } // namespace
 
-AvisoListoIa::AvisoListoIa(Nexvia &fa, QWidget *padre)
+AvisoListoIa::AvisoListoIa(Nexvia &fa, QAction &revisar, QWidget *padre)
     : QWidget(padre)
     , m_fa(&fa)
+    , m_revisar(&revisar)
 {
     setObjectName(u"avisoListoIa"_s);
     auto *marco = new QVBoxLayout(this);
@@ -114,7 +116,8 @@ AvisoListoIa::AvisoListoIa(Nexvia &fa, QWidget *padre)
         if (!m_fa)
             return;
         m_fa->setAvisoListo(false);
-        m_fa->sugerenciasAbiertas = true;
+        if (m_revisar)
+            m_revisar->setChecked(true);
     });
     columna->addWidget(m_boton, 0, Qt::AlignLeft);
     fila->addLayout(columna, 1);

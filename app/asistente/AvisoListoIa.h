@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Nexvia;
+class QAction;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
@@ -20,7 +21,8 @@ class AvisoListoIa : public QWidget
 public:
     enum class Tipo { sugerencias, revision, scriptDays };
 
-    explicit AvisoListoIa(Nexvia &fa, QWidget *padre = nullptr);
+    // `revisar` is the window's action of the review sheet, which the button opens.
+    AvisoListoIa(Nexvia &fa, QAction &revisar, QWidget *padre = nullptr);
 
     // Whether the notice stands (it may still be fading in); false from the moment it starts to
     // fade out.
@@ -42,6 +44,7 @@ private:
     void refrescar();
 
     QPointer<Nexvia> m_fa;
+    QPointer<QAction> m_revisar;
     QWidget *m_tarjeta = nullptr;
     QLabel *m_mensaje = nullptr;
     QPushButton *m_boton = nullptr;

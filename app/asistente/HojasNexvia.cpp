@@ -13,6 +13,7 @@
 #include "ventana/HojaPendiente.h"
 #include "ventana/VentanaEditor.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -22,24 +23,28 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString nombreInicio = u"desglosarIa"_s;
-const QString nombreRevision = u"sugerenciasIa"_s;
-const QString nombreTraducir = u"traducir"_s;
+using HojasNexvia::inicio;
+using HojasNexvia::revision;
+using HojasNexvia::traducir;
 const QString nombreNotas = u"notasTraduccion"_s;
+// The kinds of job the start sheet starts; its action's data holds the one asked for.
+const QString tipoDesglose = u"desglose"_s;
+const QString tipoRevision = u"revision"_s;
 
-// Tells the host to look at every sheet again whenever one of their fields changes: a sheet
-// waiting for another reads the other's state too.
+// Tells the host to look at every sheet again whenever one of their actions or the notes
+// change: a sheet waiting for another reads the other's state too.
 class Turnos : public QObject
 {
     Q_OBJECT
 
 public:
-    Turnos(Nexvia &nexvia, QObject *padre)
+    Turnos(AccionesEditor &acciones, Nexvia &nexvia, QObject *padre)
         : QObject(padre)
     {
-        connect(&nexvia, &Nexvia::desglosarAbiertoCambiado, this, &Turnos::cambiado);
-        connect(&nexvia, &Nexvia::sugerenciasAbiertasCambiadas, this, &Turnos::cambiado);
-        connect(&nexvia, &Nexvia::traducirAbiertoCambiado, this, &Turnos::cambiado);
+        for (const QString &nombre : {inicio, revision, traducir})
+            connect(&acciones.hoja(nombre), &QAction::toggled, this, &Turnos::cambiado);
+        // Another kind of job asked for while the start sheet shows replaces it.
+        connect(&acciones.hoja(inicio), &QAction::changed, this, &Turnos::cambiado);
         connect(&nexvia, &Nexvia::notasTraduccionCambiadas, this, &Turnos::cambiado);
     }
 
@@ -47,28 +52,37 @@ Q_SIGNALS:
     void cambiado();
 };
 
-// The assistant's sheets open from their fields on the script's client; a local script has no
-// assistant, its entries are disabled and these open nothing.
-void registrarComandos(VentanaEditor &c)
+// The assistant's sheets are actions of the window; the revision of the breakdown is the start
+// sheet for the other kind of job. A local script has no assistant: its entries are disabled,
+// and a sheet chosen anyway (or without a session) closes again at once and shows nothing.
+void registrarAcciones(VentanaEditor &c)
 {
     AccionesEditor &acciones = c.acciones();
-    const auto conNexvia = [&c](std::function<void(Nexvia &)> hacer) {
-        return [&c, hacer = std::move(hacer)] {
-            SesionGuion *sesion = c.sesion;
-            if (sesion && !sesion->esLocal())
-                hacer(sesion->nexvia());
-        };
+    QPointer<VentanaEditor> control(&c);
+    const auto conNexvia = [control] {
+        SesionGuion *sesion = control ? control->sesion.data() : nullptr;
+        return sesion && !sesion->esLocal();
     };
-    acciones.comando(QStringLiteral("desglosarIa"), conNexvia([](Nexvia &nexvia) {
-                         nexvia.desglosarAbierto = QStringLiteral("desglose");
-                     }));
-    acciones.comando(QStringLiteral("revisarDesgloseIa"), conNexvia([](Nexvia &nexvia) {
-                         nexvia.desglosarAbierto = QStringLiteral("revision");
-                     }));
-    acciones.comando(QStringLiteral("sugerenciasIa"),
-                     conNexvia([](Nexvia &nexvia) { nexvia.sugerenciasAbiertas = true; }));
-    acciones.comando(QStringLiteral("traducir"),
-                     conNexvia([](Nexvia &nexvia) { nexvia.traducirAbierto = true; }));
+    for (const QString &nombre : {inicio, revision, traducir}) {
+        QAction &hoja = acciones.hoja(nombre);
+        QObject::connect(&hoja, &QAction::toggled, &acciones, [&hoja, conNexvia](bool abierta) {
+            if (abierta && !conNexvia())
+                hoja.setChecked(false);
+        });
+    }
+    // Closed, the start sheet is for a breakdown again, the kind its menu entry opens.
+    QAction &hojaInicio = acciones.hoja(inicio);
+    hojaInicio.setData(tipoDesglose);
+    QObject::connect(&hojaInicio, &QAction::toggled, &acciones, [&hojaInicio](bool abierta) {
+        if (!abierta)
+            hojaInicio.setData(tipoDesglose);
+    });
+    acciones.comando(QStringLiteral("revisarDesgloseIa"), [&hojaInicio, conNexvia] {
+        if (!conNexvia())
+            return;
+        hojaInicio.setData(tipoRevision);
+        hojaInicio.setChecked(true);
+    });
 }
 
 } // namespace
@@ -77,51 +91,60 @@ namespace HojasNexvia {
 
 void registrar(VentanaEditor &control, SesionGuion &sesion)
 {
-    registrarComandos(control);
+    registrarAcciones(control);
     // The assistant works on cloud scripts only.
     AnfitrionHojas *const anfitrionVentana = control.anfitrionHojas();
     if (!anfitrionVentana || sesion.esLocal())
         return;
     AnfitrionHojas &anfitrion = *anfitrionVentana;
+    AccionesEditor &acciones = control.acciones();
     QPointer<SesionGuion> sesionDebil(&sesion);
     QPointer<VentanaEditor> controlDebil(&control);
     QPointer<Nexvia> nexvia(&sesion.nexvia());
-    auto *turnos = new Turnos(sesion.nexvia(), &anfitrion);
+    QPointer<QAction> hojaInicio(&acciones.hoja(inicio));
+    QPointer<QAction> hojaRevision(&acciones.hoja(revision));
+    QPointer<QAction> hojaTraducir(&acciones.hoja(traducir));
+    auto *turnos = new Turnos(acciones, sesion.nexvia(), &anfitrion);
     QPointer<AnfitrionHojas> host(&anfitrion);
 
     // Whether the sheet `nombre` is asked for now.
-    const auto pedida = [nexvia](const QString &nombre) {
-        if (!nexvia)
-            return false;
-        if (nombre == nombreInicio)
-            return nexvia->desglosarAbierto.value().has_value();
-        if (nombre == nombreRevision)
-            return bool(nexvia->sugerenciasAbiertas);
-        if (nombre == nombreTraducir)
-            return bool(nexvia->traducirAbierto);
-        return nexvia->notasTraduccion().has_value();
+    const auto pedida = [nexvia, hojaInicio, hojaRevision, hojaTraducir](const QString &nombre) {
+        const auto marcada = [](const QPointer<QAction> &hoja) {
+            return hoja && hoja->isChecked();
+        };
+        if (nombre == inicio)
+            return marcada(hojaInicio);
+        if (nombre == revision)
+            return marcada(hojaRevision);
+        if (nombre == traducir)
+            return marcada(hojaTraducir);
+        return nexvia && nexvia->notasTraduccion().has_value();
     };
-    // A sheet waits while another one is up and still asked for; that one closing clears its
-    // field, and that change brings the waiting one up.
+    // A sheet waits while another one is up and still asked for; that one closing unchecks its
+    // action, and that change brings the waiting one up.
     const auto ocupada = [host, pedida](const QString &yo) {
-        for (const QString &otra : {nombreInicio, nombreRevision, nombreTraducir, nombreNotas}) {
+        for (const QString &otra : {inicio, revision, traducir, nombreNotas}) {
             if (otra != yo && host && host->mostrada(otra) && pedida(otra))
                 return true;
         }
         return false;
     };
+    // Closing a sheet unchecks its action.
+    const auto soltar = [](QPointer<QAction> hoja) {
+        return [hoja] {
+            if (hoja)
+                hoja->setChecked(false);
+        };
+    };
 
     anfitrion.peticion<QString>(
-        nombreInicio, turnos, &Turnos::cambiado,
-        [nexvia, ocupada]() -> std::optional<QString> {
-            if (!nexvia || ocupada(nombreInicio))
+        inicio, turnos, &Turnos::cambiado,
+        [hojaInicio, pedida, ocupada]() -> std::optional<QString> {
+            if (!pedida(inicio) || ocupada(inicio))
                 return std::nullopt;
-            return nexvia->desglosarAbierto.value();
+            return hojaInicio->data().toString();
         },
-        [nexvia] {
-            if (nexvia)
-                nexvia->desglosarAbierto.setValue({});
-        },
+        soltar(hojaInicio),
         [sesionDebil](QWidget *padre, const QString &tipo) -> QWidget * {
             if (!sesionDebil)
                 return new HojaPendiente(
@@ -130,14 +153,8 @@ void registrar(VentanaEditor &control, SesionGuion &sesion)
         });
 
     anfitrion.bandera(
-        nombreRevision, turnos, &Turnos::cambiado,
-        [nexvia, ocupada] {
-            return nexvia && nexvia->sugerenciasAbiertas && !ocupada(nombreRevision);
-        },
-        [nexvia] {
-            if (nexvia)
-                nexvia->sugerenciasAbiertas = false;
-        },
+        revision, turnos, &Turnos::cambiado,
+        [pedida, ocupada] { return pedida(revision) && !ocupada(revision); }, soltar(hojaRevision),
         [sesionDebil, controlDebil](QWidget *padre) -> QWidget * {
             if (!sesionDebil || !controlDebil)
                 return new HojaPendiente(
@@ -154,12 +171,8 @@ void registrar(VentanaEditor &control, SesionGuion &sesion)
         });
 
     anfitrion.bandera(
-        nombreTraducir, turnos, &Turnos::cambiado,
-        [nexvia, ocupada] { return nexvia && nexvia->traducirAbierto && !ocupada(nombreTraducir); },
-        [nexvia] {
-            if (nexvia)
-                nexvia->traducirAbierto = false;
-        },
+        traducir, turnos, &Turnos::cambiado,
+        [pedida, ocupada] { return pedida(traducir) && !ocupada(traducir); }, soltar(hojaTraducir),
         [sesionDebil](QWidget *padre) -> QWidget * {
             if (!sesionDebil)
                 return new HojaPendiente(
@@ -170,8 +183,7 @@ void registrar(VentanaEditor &control, SesionGuion &sesion)
     // The notes sheet marks the notes seen itself however it closes, which drops them.
     anfitrion.bandera(
         nombreNotas, turnos, &Turnos::cambiado,
-        [nexvia, ocupada] { return nexvia && nexvia->notasTraduccion() && !ocupada(nombreNotas); },
-        [] {},
+        [pedida, ocupada] { return pedida(nombreNotas) && !ocupada(nombreNotas); }, [] {},
         [nexvia](QWidget *padre) -> QWidget * {
             if (!nexvia)
                 return new HojaPendiente(

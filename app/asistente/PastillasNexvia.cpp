@@ -3,6 +3,7 @@
 #include "plataforma/Iconos.h"
 #include "sesion/Nexvia.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QJsonValue>
 #include <QLabel>
@@ -119,9 +120,10 @@ private:
 
 } // namespace
 
-PastillasNexvia::PastillasNexvia(Nexvia &fa, QWidget *padre)
+PastillasNexvia::PastillasNexvia(Nexvia &fa, QAction &revisar, QWidget *padre)
     : QWidget(padre)
     , m_fa(&fa)
+    , m_revisar(&revisar)
 {
     setObjectName(u"pastillas"_s);
     auto *fila = new QHBoxLayout(this);
@@ -174,7 +176,8 @@ PastillasNexvia::PastillasNexvia(Nexvia &fa, QWidget *padre)
         if (!m_fa)
             return;
         m_fa->setAvisoListo(false);
-        m_fa->sugerenciasAbiertas = true;
+        if (m_revisar)
+            m_revisar->setChecked(true);
     });
     fila->addWidget(m_resultados);
 

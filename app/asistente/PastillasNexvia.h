@@ -8,6 +8,7 @@
 #include <optional>
 
 class Nexvia;
+class QAction;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -24,7 +25,8 @@ public:
     static inline const QColor zinc800 {39, 39, 42};
     static inline const QColor ambar {251, 191, 36};
 
-    explicit PastillasNexvia(Nexvia &fa, QWidget *padre = nullptr);
+    // `revisar` is the window's action of the review sheet, which the results button opens.
+    PastillasNexvia(Nexvia &fa, QAction &revisar, QWidget *padre = nullptr);
 
     // The capsule's label and help text for a progress record. "hechos" and "total" are read as
     // whole numbers, 0 when absent or not numbers; a record whose "mio" is absent counts as the
@@ -48,6 +50,7 @@ private:
     void refrescar();
 
     QPointer<Nexvia> m_fa;
+    QPointer<QAction> m_revisar;
     QWidget *m_capsula = nullptr;
     QLabel *m_texto = nullptr;
     QToolButton *m_detener = nullptr;

@@ -1,11 +1,14 @@
 #include "ArchivoCV.h"
 
+#include "ControlCorvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
 #include "produccion/PatronesFecha.h"
 #include "sesion/Corvalis.h"
+#include "ventana/AccionesEditor.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -201,9 +204,10 @@ void FilaConversacion::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 // ArchivoCV
 
-ArchivoCV::ArchivoCV(Corvalis &cv, QWidget *padre)
+ArchivoCV::ArchivoCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre)
     : QWidget(padre)
     , m_cv(&cv)
+    , m_accionArchivo(&acciones.panel(ControlCorvalis::archivo))
 {
     setObjectName(u"archivoCV"_s);
     setFocusPolicy(Qt::StrongFocus);
@@ -284,8 +288,8 @@ void ArchivoCV::mostrar()
 void ArchivoCV::keyPressEvent(QKeyEvent *evento)
 {
     if (evento->key() == Qt::Key_Escape) {
-        if (m_cv)
-            m_cv->archivoAbierto = false;
+        if (m_accionArchivo)
+            m_accionArchivo->setChecked(false);
         evento->accept();
         return;
     }

@@ -7,7 +7,9 @@
 
 #include <optional>
 
+class AccionesEditor;
 class Corvalis;
+class QAction;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -58,7 +60,7 @@ class ArchivoCV : public QWidget
 public:
     static constexpr int altoMaximoLista = 360;
 
-    explicit ArchivoCV(Corvalis &cv, QWidget *padre = nullptr);
+    ArchivoCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre = nullptr);
 
     QLabel *cargando() const { return m_cargando; }
     QScrollArea *lista() const { return m_lista; }
@@ -73,6 +75,8 @@ private:
     void mostrar();
 
     QPointer<Corvalis> m_cv;
+    // The window's action of the archive, which Escape unchecks.
+    QPointer<QAction> m_accionArchivo;
     QLabel *m_cargando;
     QScrollArea *m_lista;
     QWidget *m_filas;

@@ -1,13 +1,16 @@
 #include "ConversacionCV.h"
 
 #include "ComponentesCV.h"
+#include "ControlCorvalis.h"
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "MensajeCV.h"
 #include "sesion/Corvalis.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
 
+#include <QAction>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -183,10 +186,12 @@ void InicioCV::habilitar()
 // ---------------------------------------------------------------------------------------------
 // ConversacionCV
 
-ConversacionCV::ConversacionCV(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
+ConversacionCV::ConversacionCV(Corvalis &cv, SesionGuion &sesion, AccionesEditor &acciones,
+                               QWidget *padre)
     : QScrollArea(padre)
     , m_cv(&cv)
     , m_sesion(&sesion)
+    , m_acciones(&acciones)
 {
     setObjectName(u"conversacionCV"_s);
     setFrameShape(QFrame::NoFrame);
@@ -229,7 +234,8 @@ ConversacionCV::ConversacionCV(Corvalis &cv, SesionGuion &sesion, QWidget *padre
     connect(&cv, &Corvalis::enviandoCambiado, this, habilitar);
     connect(&cv, &Corvalis::aceptoCambiado, this, habilitar);
     connect(&sesion.nexvia(), &Nexvia::consentidoCambiado, this, habilitar);
-    connect(&cv, &Corvalis::archivadosAbiertosCambiado, this, &ConversacionCV::programar);
+    connect(&acciones.panel(ControlCorvalis::archivados), &QAction::toggled, this,
+            &ConversacionCV::programar);
     // The diagnosis reads its findings against the script's scenes as they are now.
     connect(&sesion, &SesionGuion::renglonesCambiados, this, &ConversacionCV::programarDiagnostico);
     connect(&cv, &Corvalis::vivoCambiado, this, &ConversacionCV::seguirVivos);
@@ -313,7 +319,10 @@ QWidget *ConversacionCV::nuevaFila(const ElementoLinea &elemento)
     case ElementoLinea::Tipo::mensaje:
         return new MensajeCV(*m_cv, m_sesion, elemento.registro, true);
     case ElementoLinea::Tipo::diagnostico:
-        return new DiagnosticoCV(*m_cv, elemento.registro);
+        // The window's actions go first when the window closes: nothing new is built then.
+        if (!m_acciones)
+            return new QWidget;
+        return new DiagnosticoCV(*m_cv, elemento.registro, *m_acciones);
     case ElementoLinea::Tipo::analisis:
         return new AnalizandoCV(elemento.registro);
     case ElementoLinea::Tipo::fallo: {

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class AccionesEditor;
 class Corvalis;
 class QLabel;
 class QVBoxLayout;
@@ -79,7 +80,8 @@ public:
     // The platform's default animation.
     static constexpr int duracionAnimacion = 350;
 
-    ConversacionCV(Corvalis &cv, SesionGuion &sesion, QWidget *padre = nullptr);
+    ConversacionCV(Corvalis &cv, SesionGuion &sesion, AccionesEditor &acciones,
+                   QWidget *padre = nullptr);
     ~ConversacionCV() override;
 
     // The failed request's text for an analysis of `alcance`.
@@ -125,6 +127,7 @@ private:
 
     QPointer<Corvalis> m_cv;
     QPointer<SesionGuion> m_sesion;
+    QPointer<AccionesEditor> m_acciones;
     QWidget *m_contenido;
     QVBoxLayout *m_columna;
     QLabel *m_cargando;

@@ -1,12 +1,15 @@
 #include "DiagnosticoCV.h"
 
+#include "ControlCorvalis.h"
 #include "ConversacionCV.h"
 #include "EstiloCV.h"
 #include "MensajeCV.h"
 #include "TextoCV.h"
 #include "plataforma/Iconos.h"
 #include "sesion/Corvalis.h"
+#include "ventana/AccionesEditor.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -327,9 +330,11 @@ HallazgoCV::HallazgoCV(Corvalis &cv, const QJsonObject &h, QWidget *padre)
 // ---------------------------------------------------------------------------------------------
 // DiagnosticoCV
 
-DiagnosticoCV::DiagnosticoCV(Corvalis &cv, const QJsonObject &d, QWidget *padre)
+DiagnosticoCV::DiagnosticoCV(Corvalis &cv, const QJsonObject &d, AccionesEditor &acciones,
+                             QWidget *padre)
     : QWidget(padre)
     , m_cv(&cv)
+    , m_accionArchivados(&acciones.panel(ControlCorvalis::archivados))
     , m_d(d)
 {
     setObjectName(u"diagnosticoCV"_s);
@@ -338,6 +343,11 @@ DiagnosticoCV::DiagnosticoCV(Corvalis &cv, const QJsonObject &d, QWidget *padre)
     m_columna->setSpacing(12);
     m_firma = firma();
     construir();
+}
+
+bool DiagnosticoCV::archivadosVisibles() const
+{
+    return m_accionArchivados && m_accionArchivados->isChecked();
 }
 
 QString DiagnosticoCV::firma() const
@@ -353,7 +363,7 @@ QString DiagnosticoCV::firma() const
     const QJsonObject todo {{u"d"_s, m_d},
                             {u"vigentes"_s, vigentes},
                             {u"archivados"_s, archivados},
-                            {u"abiertos"_s, m_cv->archivadosAbiertos.value()}};
+                            {u"abiertos"_s, archivadosVisibles()}};
     return QString::fromUtf8(QJsonDocument(todo).toJson(QJsonDocument::Compact));
 }
 
@@ -479,16 +489,15 @@ void DiagnosticoCV::armar()
     // 8. The archived ones, on demand.
     if (archivados.isEmpty())
         return;
-    const bool abiertos = cv.archivadosAbiertos;
+    const bool abiertos = archivadosVisibles();
     const int cuantos = int(archivados.size());
     auto *boton = new BotonTexto(abiertos ? tr("Ocultar archivados (%1)").arg(cuantos)
                                           : tr("Ver archivados (%1)").arg(cuantos),
                                  EstiloCV::gris500);
     boton->setObjectName(u"archivados"_s);
-    QPointer<Corvalis> consultor(&cv);
-    connect(boton, &QAbstractButton::clicked, this, [consultor] {
-        if (consultor)
-            consultor->archivadosAbiertos = !consultor->archivadosAbiertos;
+    connect(boton, &QAbstractButton::clicked, this, [this] {
+        if (m_accionArchivados)
+            m_accionArchivados->toggle();
     });
     auto *fila = new QWidget;
     auto *disposicion = new QHBoxLayout(fila);

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QWidget>
 
+class AccionesEditor;
 class Corvalis;
+class QAction;
 class QVBoxLayout;
 class TextoCV;
 
@@ -99,13 +101,15 @@ private:
 // demand, those whose scenes are gone.
 //
 // It reads its record, the consultant's findings (against the script as it is now), the search
-// and the archive flag; `actualizar` redraws it when any of them changed.
+// and the window's action of the archived findings (`ControlCorvalis::archivados`); `actualizar`
+// redraws it when any of them changed.
 class DiagnosticoCV : public QWidget
 {
     Q_OBJECT
 
 public:
-    DiagnosticoCV(Corvalis &cv, const QJsonObject &d, QWidget *padre = nullptr);
+    DiagnosticoCV(Corvalis &cv, const QJsonObject &d, AccionesEditor &acciones,
+                  QWidget *padre = nullptr);
 
     void actualizar(const QJsonObject &d);
     const QJsonObject &registro() const { return m_d; }
@@ -115,10 +119,13 @@ public:
 private:
     // What the view shows depends on, but the search, as one comparable text.
     QString firma() const;
+    // The archived findings show: their action is checked.
+    bool archivadosVisibles() const;
     void construir();
     void armar();
 
     QPointer<Corvalis> m_cv;
+    QPointer<QAction> m_accionArchivados;
     QJsonObject m_d;
     QString m_firma;
     // The search the texts highlight, and the texts that do: another search only restyles them.

@@ -1,10 +1,13 @@
 #include "EncabezadoCV.h"
 
 #include "ComponentesCV.h"
+#include "ControlCorvalis.h"
 #include "EstiloCV.h"
 #include "plataforma/Iconos.h"
 #include "sesion/Corvalis.h"
+#include "ventana/AccionesEditor.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -60,9 +63,11 @@ protected:
 
 } // namespace
 
-EncabezadoCV::EncabezadoCV(Corvalis &cv, QWidget *padre)
+EncabezadoCV::EncabezadoCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre)
     : QWidget(padre)
     , m_cv(&cv)
+    , m_acciones(&acciones)
+    , m_accionArchivo(&acciones.panel(ControlCorvalis::archivo))
 {
     setObjectName(u"encabezadoCV"_s);
     auto *fila = new QHBoxLayout(this);
@@ -88,12 +93,12 @@ EncabezadoCV::EncabezadoCV(Corvalis &cv, QWidget *padre)
     m_ficha = new BotonFicha(this);
     m_ficha->setObjectName(u"botonFicha"_s);
     connect(m_ficha, &QAbstractButton::clicked, this, [this] {
-        if (m_cv)
-            m_cv->fichaAbierta = true;
+        if (m_acciones)
+            m_acciones->abrir(ControlCorvalis::ficha);
     });
     m_memorias = new BotonIcono(u"book"_s, tr("Memorias"), [this] {
-        if (m_cv)
-            m_cv->memoriasAbiertas = true;
+        if (m_acciones)
+            m_acciones->abrir(ControlCorvalis::memorias);
     });
     m_buscar = new BotonIcono(u"magnifyingglass"_s, tr("Buscar en la conversación"), [this] {
         if (!m_cv)
@@ -104,11 +109,11 @@ EncabezadoCV::EncabezadoCV(Corvalis &cv, QWidget *padre)
             m_cv->busqueda = QString();
     });
     m_archivo = new BotonIcono(u"clock"_s, tr("Conversaciones anteriores"), [this] {
-        if (!m_cv)
+        if (!m_cv || !m_accionArchivo)
             return;
-        m_cv->archivoAbierto = !m_cv->archivoAbierto;
+        m_accionArchivo->toggle();
         // The list is read afresh every time it opens.
-        if (m_cv->archivoAbierto)
+        if (m_accionArchivo->isChecked())
             m_cv->cargarConversaciones();
     });
     m_nueva = new BotonIcono(u"square.and.pencil"_s, tr("Conversación nueva"), [this] {
@@ -129,9 +134,9 @@ EncabezadoCV::EncabezadoCV(Corvalis &cv, QWidget *padre)
         grupo->addWidget(boton, 0, Qt::AlignVCenter);
     fila->addLayout(grupo);
 
-    for (auto senal : {&Corvalis::cvCambiado, &Corvalis::modoCambiado, &Corvalis::buscandoCambiado,
-                       &Corvalis::archivoAbiertoCambiado})
+    for (auto senal : {&Corvalis::cvCambiado, &Corvalis::modoCambiado, &Corvalis::buscandoCambiado})
         connect(&cv, senal, this, &EncabezadoCV::mostrar);
+    connect(m_accionArchivo, &QAction::toggled, this, &EncabezadoCV::mostrar);
     mostrar();
 }
 
@@ -148,8 +153,9 @@ void EncabezadoCV::mostrar()
         return;
     const bool conMensajes = !m_cv->mensajes().isEmpty();
     const std::optional<QJsonObject> registro = m_cv->cv.value();
+    const bool archivo = m_accionArchivo && m_accionArchivo->isChecked();
     const bool conArchivo
-        = (registro && registro->value(u"archivo") == QJsonValue(true)) || m_cv->archivoAbierto;
+        = (registro && registro->value(u"archivo") == QJsonValue(true)) || archivo;
 
     m_ficha->setVisible(m_cv->modo.value() == u"ideas");
     const QString ficha = textoFicha(m_cv->ficha());
@@ -160,7 +166,7 @@ void EncabezadoCV::mostrar()
     m_buscar->setVisible(conMensajes);
     m_buscar->ponerActivo(m_cv->buscando);
     m_archivo->setVisible(conArchivo);
-    m_archivo->ponerActivo(m_cv->archivoAbierto);
+    m_archivo->ponerActivo(archivo);
     m_nueva->setVisible(conMensajes);
 }
 

@@ -5,20 +5,23 @@
 #include <QPointer>
 #include <QWidget>
 
+class AccionesEditor;
 class BotonIcono;
 class Corvalis;
+class QAction;
 
 // The consultant panel's header: the sparkles and "Corvalis", then the project sheet (in ideas
 // mode, with the number of its values), the memories, the search (once the conversation has a
 // message), the earlier conversations (when the record keeps an archive, or while it is open), a
 // new conversation (once there is a message) and close. Each button shows, lights up and acts on
-// `Corvalis`; the header keeps nothing of its own.
+// `Corvalis`, or opens the window's action of a sheet or the archive (`ControlCorvalis`); the
+// header keeps nothing of its own.
 class EncabezadoCV : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit EncabezadoCV(Corvalis &cv, QWidget *padre = nullptr);
+    EncabezadoCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre = nullptr);
 
     QAbstractButton *ficha() const { return m_ficha; }
     BotonIcono *memorias() const { return m_memorias; }
@@ -37,6 +40,8 @@ private:
     void mostrar();
 
     QPointer<Corvalis> m_cv;
+    QPointer<AccionesEditor> m_acciones;
+    QPointer<QAction> m_accionArchivo;
     QAbstractButton *m_ficha;
     BotonIcono *m_memorias;
     BotonIcono *m_buscar;

@@ -16,8 +16,9 @@ class QVBoxLayout;
 
 // The consultant's memories sheet: one tab per scope, the memories of the tab shown with a
 // delete button each, and a field that adds a memory to that scope. The panel presents it over
-// the editor window while `Corvalis::memoriasAbiertas`; "Cerrar" or Escape closes it, which
-// clears the flag. Each presentation is a new sheet, on the "general" tab with an empty field.
+// the editor window while the window's action `ControlCorvalis::memorias` is checked; "Cerrar" or
+// Escape closes it, which unchecks the action. Each presentation is a new sheet, on the "general"
+// tab with an empty field.
 //
 // It keeps nothing of the memories: the list follows the record, and each change goes through
 // `Corvalis`.

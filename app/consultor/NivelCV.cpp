@@ -1,11 +1,14 @@
 #include "NivelCV.h"
 
+#include "ControlCorvalis.h"
 #include "EstiloCV.h"
-#include "ventana/DeslizadorAmbar.h"
 #include "plataforma/Emergente.h"
 #include "plataforma/Iconos.h"
 #include "sesion/Corvalis.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/DeslizadorAmbar.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QJsonValue>
@@ -107,9 +110,10 @@ private:
 
 } // namespace
 
-NivelCV::NivelCV(Corvalis &cv, QWidget *padre)
+NivelCV::NivelCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre)
     : QAbstractButton(padre)
     , m_cv(&cv)
+    , m_accion(&acciones.panel(ControlCorvalis::nivel))
 {
     setObjectName(u"nivelCV"_s);
     setFont(EstiloCV::sistema(12, QFont::Medium));
@@ -117,25 +121,27 @@ NivelCV::NivelCV(Corvalis &cv, QWidget *padre)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(tr("Nivel de análisis"));
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_cv)
-            m_cv->nivelAbierto = !m_cv->nivelAbierto;
+        if (m_accion)
+            m_accion->toggle();
     });
     connect(&cv, &Corvalis::cvCambiado, this, &NivelCV::actualizar);
     connect(&cv, &Corvalis::modoCambiado, this, &NivelCV::actualizar);
-    connect(&cv, &Corvalis::nivelAbiertoCambiado, this, &NivelCV::seguirBandera);
+    connect(m_accion, &QAction::toggled, this, &NivelCV::seguirAccion);
     actualizar();
-    seguirBandera();
+    seguirAccion();
 }
 
 NivelCV::~NivelCV()
 {
-    // Gone with the pill, the popover is closed for the consultant too.
+    // Gone with the pill, the popover is closed for the window too.
     if (m_cv)
         disconnect(m_cv, nullptr, this, nullptr);
+    if (m_accion)
+        disconnect(m_accion, nullptr, this, nullptr);
     const bool abierto = m_popover && m_popover->isVisible();
     delete std::exchange(m_popover, nullptr);
-    if (abierto && m_cv)
-        m_cv->nivelAbierto = false;
+    if (abierto && m_accion)
+        m_accion->setChecked(false);
 }
 
 QString NivelCV::lista() const
@@ -275,9 +281,9 @@ void NivelCV::elegirPosicion(qsizetype posicion)
     actualizar();
 }
 
-void NivelCV::seguirBandera()
+void NivelCV::seguirAccion()
 {
-    const bool abierto = m_cv && m_cv->nivelAbierto;
+    const bool abierto = m_cv && m_accion && m_accion->isChecked();
     if (!abierto) {
         if (m_popover && m_popover->isVisible())
             m_popover->hide();
@@ -286,11 +292,11 @@ void NivelCV::seguirBandera()
     }
     if (!m_popover) {
         // Hidden by a click elsewhere, Escape or anything else, the popover is closed for the
-        // consultant too; the press that closed it is not replayed onto the pill.
+        // window too; the press that closed it is not replayed onto the pill.
         m_popover = new Emergente(
             [yo = QPointer<NivelCV>(this)] {
-                if (yo && yo->m_cv)
-                    yo->m_cv->nivelAbierto = false;
+                if (yo && yo->m_accion)
+                    yo->m_accion->setChecked(false);
             },
             this);
         m_popover->setObjectName(u"popoverNivel"_s);
@@ -332,7 +338,7 @@ void NivelCV::paintEvent(QPaintEvent *)
 {
     QPainter pintor(this);
     pintor.setRenderHint(QPainter::Antialiasing);
-    const bool abierto = m_cv && m_cv->nivelAbierto;
+    const bool abierto = m_cv && m_accion && m_accion->isChecked();
     if (abierto) {
         pintor.setPen(Qt::NoPen);
         pintor.setBrush(EstiloCV::gris100);

@@ -7,9 +7,11 @@
 
 #include <optional>
 
+class AccionesEditor;
 class Corvalis;
 class DeslizadorAmbar;
 class Emergente;
+class QAction;
 class QLabel;
 class QVBoxLayout;
 
@@ -17,7 +19,8 @@ class QVBoxLayout;
 // above itself with a stepped slider, one button per level offered and a line that tells the chosen
 // level from the recommended one. It works on the "ideas" levels in ideas mode and on the "chat"
 // levels otherwise (the diagnosis mode shares them). Everything it shows comes from `Corvalis`;
-// a choice goes to `elegirNivel`, and the popover is open exactly while `nivelAbierto`.
+// a choice goes to `elegirNivel`, and the popover is open exactly while the window's action
+// `ControlCorvalis::nivel` is checked.
 class NivelCV : public QAbstractButton
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ class NivelCV : public QAbstractButton
 public:
     static constexpr int anchoPopover = 288;
 
-    explicit NivelCV(Corvalis &cv, QWidget *padre = nullptr);
+    NivelCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre = nullptr);
     ~NivelCV() override;
 
     // The level list the control works on.
@@ -50,8 +53,8 @@ private:
 
     // Shows the level in force on the pill and in the popover.
     void actualizar();
-    // Opens or closes the popover as `nivelAbierto` says.
-    void seguirBandera();
+    // Opens or closes the popover as its action says.
+    void seguirAccion();
     void colocarPopover();
     // Builds the popover's slider and buttons for `niveles`.
     void construir(const QList<QJsonObject> &niveles);
@@ -59,6 +62,7 @@ private:
     void elegirPosicion(qsizetype posicion);
 
     QPointer<Corvalis> m_cv;
+    QPointer<QAction> m_accion;
     Emergente *m_popover = nullptr;
     QWidget *m_contenido = nullptr;
     DeslizadorAmbar *m_deslizador = nullptr;

@@ -3,6 +3,7 @@
 #include "ArchivoCV.h"
 #include "BuscarCV.h"
 #include "CambiosCV.h"
+#include "ControlCorvalis.h"
 #include "ConversacionCV.h"
 #include "EncabezadoCV.h"
 #include "MemoriasCV.h"
@@ -10,9 +11,11 @@
 #include "TemporadaCV.h"
 #include "VistaFichaCorvalis.h"
 #include "sesion/Corvalis.h"
-#include "ventana/AnfitrionHojas.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QJsonArray>
 #include <QLabel>
@@ -116,11 +119,15 @@ private:
 
 } // namespace
 
-PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
+PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, AccionesEditor &acciones,
+                             QWidget *padre)
     : QWidget(padre)
     , m_cv(&cv)
     , m_sesion(&sesion)
+    , m_acciones(&acciones)
 {
+    ControlCorvalis::registrar(acciones);
+    m_accionArchivo = &acciones.panel(ControlCorvalis::archivo);
     setObjectName(u"panelCorvalis"_s);
     setFixedWidth(ancho);
     auto *columna = new QVBoxLayout(this);
@@ -139,7 +146,7 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     columna->addWidget(m_conversacion, 1);
     columna->addWidget(m_cambios);
     columna->addWidget(m_redactar);
-    auto *conversacion = new ConversacionCV(cv, sesion, m_conversacion);
+    auto *conversacion = new ConversacionCV(cv, sesion, acciones, m_conversacion);
     // The timeline scrolls to the search's current match.
     conversacion->usarCoincidencias([corvalis = QPointer<Corvalis>(&cv)] {
         return corvalis ? corvalis->coincidencias() : QStringList();
@@ -147,28 +154,28 @@ PanelCorvalis::PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre)
     m_conversacion->layout()->addWidget(conversacion);
     m_cambios->layout()->addWidget(new CambiosCV(cv, m_cambios));
 
-    m_redactar->layout()->addWidget(new RedactarCV(cv, m_redactar));
+    m_redactar->layout()->addWidget(new RedactarCV(cv, acciones, m_redactar));
 
-    m_encabezado->layout()->addWidget(new EncabezadoCV(cv, m_encabezado));
+    m_encabezado->layout()->addWidget(new EncabezadoCV(cv, acciones, m_encabezado));
     m_buscar->layout()->addWidget(new BuscarCV(cv, m_buscar));
 
     m_archivo = ranura(u"archivo"_s, this);
     m_archivo->installEventFilter(this);
-    m_archivo->layout()->addWidget(new ArchivoCV(cv, m_archivo));
+    m_archivo->layout()->addWidget(new ArchivoCV(cv, acciones, m_archivo));
 
     connect(&cv, &Corvalis::buscandoCambiado, this, &PanelCorvalis::mostrarRanuras);
     connect(&cv, &Corvalis::cvCambiado, this, &PanelCorvalis::mostrarRanuras);
-    connect(&cv, &Corvalis::archivoAbiertoCambiado, this, &PanelCorvalis::mostrarRanuras);
+    connect(m_accionArchivo, &QAction::toggled, this, &PanelCorvalis::mostrarRanuras);
     mostrarRanuras();
 
-    // The sheets stand over the whole window; closing one clears its flag.
+    // The sheets stand over the whole window; closing one unchecks its action.
     m_hojas = new AnfitrionHojas(this);
     Corvalis *consultor = &cv;
-    m_hojas->bandera(u"memorias"_s, QBindable<bool>(&cv.memoriasAbiertas),
-                     [consultor](QWidget *padre) { return new MemoriasCV(*consultor, padre); });
-    m_hojas->bandera(
-        u"fichaCorvalis"_s, QBindable<bool>(&cv.fichaAbierta),
-        [consultor](QWidget *padre) { return new VistaFichaCorvalis(*consultor, padre); });
+    m_hojas->hoja(acciones.hoja(ControlCorvalis::memorias),
+                  [consultor](QWidget *padre) { return new MemoriasCV(*consultor, padre); });
+    m_hojas->hoja(acciones.hoja(ControlCorvalis::ficha), [consultor](QWidget *padre) {
+        return new VistaFichaCorvalis(*consultor, padre);
+    });
 }
 
 PanelCorvalis::~PanelCorvalis() = default;
@@ -189,7 +196,7 @@ void PanelCorvalis::mostrarRanuras()
         return;
     m_buscar->setVisible(m_cv->buscando);
     ponerTemporada();
-    m_archivo->setVisible(m_cv->archivoAbierto);
+    m_archivo->setVisible(m_accionArchivo && m_accionArchivo->isChecked());
     colocarArchivo();
 }
 
@@ -200,12 +207,12 @@ void PanelCorvalis::ponerTemporada()
     auto *tarjeta = m_temporada->findChild<TemporadaCV *>(QString(), Qt::FindDirectChildrenOnly);
     if (mostrar && tarjeta) {
         tarjeta->ponerTemporada(*m_cv->temporada());
-    } else if (mostrar) {
-        tarjeta = new TemporadaCV(*m_cv, *m_cv->temporada(), m_temporada);
+    } else if (mostrar && m_acciones) {
+        tarjeta = new TemporadaCV(*m_cv, *m_cv->temporada(), *m_acciones, m_temporada);
         m_temporada->layout()->addWidget(tarjeta);
         tarjeta->show();
     } else if (tarjeta) {
-        // Its open flag stays with the consultant for the next season that shows.
+        // Its action stays with the window for the next season that shows.
         tarjeta->setParent(nullptr);
         tarjeta->deleteLater();
     }

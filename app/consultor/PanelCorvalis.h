@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+class AccionesEditor;
 class AnfitrionHojas;
+class QAction;
 class Corvalis;
 class QLabel;
 class QTextBrowser;
@@ -14,8 +16,9 @@ class SesionGuion;
 // The consultant's side panel of an editor window: a 400-point white column of the header, the
 // search bar, the season card, the conversation, the changed-scenes card and the compose box,
 // with the conversation archive laid over it below the header, and the memories and project
-// sheets over the window. It keeps no state of its own: what it shows and every flag it sets live
-// in `Corvalis`. The editor window makes one while the consultant is open.
+// sheets over the window. It keeps no state of its own: what it shows lives in `Corvalis`, and
+// which of its lists and sheets show in the window's actions (`ControlCorvalis`), which it and
+// its views follow and set. The editor window makes one while the consultant's panel shows.
 //
 // Every link clicked inside it goes to `enlace`, and nothing in it ever opens a link by itself:
 // texts hand their clicks over with `enlazar`.
@@ -29,7 +32,8 @@ public:
     static constexpr int margenArchivo = 8;
     static constexpr int altoEncabezado = 46;
 
-    PanelCorvalis(Corvalis &cv, SesionGuion &sesion, QWidget *padre = nullptr);
+    PanelCorvalis(Corvalis &cv, SesionGuion &sesion, AccionesEditor &acciones,
+                  QWidget *padre = nullptr);
     ~PanelCorvalis() override;
 
     Corvalis *cv() const;
@@ -71,6 +75,8 @@ private:
 
     QPointer<Corvalis> m_cv;
     QPointer<SesionGuion> m_sesion;
+    QPointer<AccionesEditor> m_acciones;
+    QPointer<QAction> m_accionArchivo;
     QWidget *m_encabezado;
     QWidget *m_buscar;
     QWidget *m_temporada;

@@ -375,7 +375,7 @@ QString placeholder(bool conPedido, const QString &sugerencia, const QString &mo
 // ---------------------------------------------------------------------------------------------
 // The view
 
-RedactarCV::RedactarCV(Corvalis &cv, QWidget *padre)
+RedactarCV::RedactarCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre)
     : QWidget(padre)
     , m_cv(&cv)
 {
@@ -436,7 +436,7 @@ RedactarCV::RedactarCV(Corvalis &cv, QWidget *padre)
     auto *filaInferior = new QHBoxLayout;
     filaInferior->setContentsMargins(8, 0, 8, 8);
     filaInferior->setSpacing(8);
-    m_nivel = new NivelCV(cv, m_caja);
+    m_nivel = new NivelCV(cv, acciones, m_caja);
     filaInferior->addWidget(m_nivel, 0, Qt::AlignVCenter);
     filaInferior->addStretch(1);
     m_enviar = new BotonEnviar(m_caja);

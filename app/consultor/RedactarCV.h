@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class AccionesEditor;
 class NivelCV;
 class QAbstractButton;
 class QCheckBox;
@@ -32,7 +33,7 @@ public:
     // User-perceived characters the field holds at most.
     static constexpr qsizetype limite = 4000;
 
-    explicit RedactarCV(Corvalis &cv, QWidget *padre = nullptr);
+    RedactarCV(Corvalis &cv, AccionesEditor &acciones, QWidget *padre = nullptr);
     ~RedactarCV() override;
 
     QPlainTextEdit *campo() const { return m_campo; }

@@ -1,11 +1,14 @@
 #include "TemporadaCV.h"
 
 #include "ComponentesCV.h"
+#include "ControlCorvalis.h"
 #include "DiagnosticoCV.h"
 #include "EstiloCV.h"
 #include "TextoCV.h"
 #include "sesion/Corvalis.h"
+#include "ventana/AccionesEditor.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -227,9 +230,11 @@ void CuerpoTemporada::vaciar()
 // ---------------------------------------------------------------------------------------------
 // TemporadaCV
 
-TemporadaCV::TemporadaCV(Corvalis &cv, const QJsonObject &t, QWidget *padre)
+TemporadaCV::TemporadaCV(Corvalis &cv, const QJsonObject &t, AccionesEditor &acciones,
+                         QWidget *padre)
     : QWidget(padre)
     , m_cv(&cv)
+    , m_accion(&acciones.panel(ControlCorvalis::temporada))
     , m_t(t)
 {
     setObjectName(u"temporadaCV"_s);
@@ -245,14 +250,13 @@ TemporadaCV::TemporadaCV(Corvalis &cv, const QJsonObject &t, QWidget *padre)
     m_verOcultar->setObjectName(u"verOcultar"_s);
     m_verOcultar->setWordWrap(false);
     m_cabecera = new CabeceraTemporada(m_titulo, m_verOcultar);
-    QPointer<Corvalis> consultor(&cv);
-    connect(m_cabecera, &QAbstractButton::clicked, this, [consultor] {
-        if (consultor)
-            consultor->temporadaAbierta = !consultor->temporadaAbierta;
+    connect(m_cabecera, &QAbstractButton::clicked, this, [this] {
+        if (m_accion)
+            m_accion->toggle();
     });
     columna->addWidget(m_cabecera);
 
-    connect(&cv, &Corvalis::temporadaAbiertaCambiado, this, &TemporadaCV::actualizar);
+    connect(m_accion, &QAction::toggled, this, &TemporadaCV::actualizar);
     connect(&cv, &Corvalis::notasTemporadaCambiadas, this, &TemporadaCV::actualizar);
     actualizar();
 }
@@ -316,7 +320,7 @@ void TemporadaCV::actualizar()
     if (!m_cv)
         return;
     m_titulo->setText(titulo(m_t, m_cv->hallazgosTemporada().size()));
-    const bool abierta = m_cv->temporadaAbierta;
+    const bool abierta = m_accion && m_accion->isChecked();
     m_verOcultar->setText(abierta ? tr("Ocultar") : tr("Ver"));
     if (!abierta) {
         if (m_cuerpo) {

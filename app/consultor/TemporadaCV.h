@@ -9,7 +9,9 @@
 #include <QString>
 #include <QWidget>
 
+class AccionesEditor;
 class Corvalis;
+class QAction;
 class QLabel;
 class QVBoxLayout;
 
@@ -39,9 +41,9 @@ private:
 // episode's closing hook, one row per finding with the means to write it as a script note, and a
 // footer that writes them all or opens the whole diagnosis on the service.
 //
-// Open or closed is the consultant's `temporadaAbierta`, so it outlives the card; the note
-// states are the consultant's `notasTemporada`. The card keeps nothing else: the panel hands it
-// each new season record, and it redraws its body only when what the body shows changed.
+// Open or closed is the window's action `ControlCorvalis::temporada`, so it outlives the card;
+// the note states are the consultant's `notasTemporada`. The card keeps nothing else: the panel
+// hands it each new season record, and it redraws its body only when what the body shows changed.
 class TemporadaCV : public QWidget
 {
     Q_OBJECT
@@ -56,7 +58,8 @@ public:
     static constexpr QColor verdeNota {4, 120, 87};
 
     // `t` is the consultant's season record.
-    TemporadaCV(Corvalis &cv, const QJsonObject &t, QWidget *padre = nullptr);
+    TemporadaCV(Corvalis &cv, const QJsonObject &t, AccionesEditor &acciones,
+                QWidget *padre = nullptr);
 
     // A newer season record.
     void ponerTemporada(const QJsonObject &t);
@@ -88,6 +91,7 @@ private:
     QWidget *pie();
 
     QPointer<Corvalis> m_cv;
+    QPointer<QAction> m_accion;
     QJsonObject m_t;
     QAbstractButton *m_cabecera;
     QLabel *m_titulo;

@@ -13,13 +13,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
-// The project sheet over the editor window while `fichaAbierta`: one field per key of the
-// sheet's "campos", in ascending key order, each with its label and where its value came from
-// ("Del guion", "De Quorix"). What the writer types in this showing is kept in `valores`; the
-// fields not typed into follow the sheet as the record changes. Return in a field saves that field;
-// "Guardar" saves every typed field that differs from the sheet, stays disabled while the saves
-// run, and closes once they all succeeded: after a failure the sheet stays open with what was
-// typed, beside the save's alert. "Cerrar" and Escape save nothing.
+// The project sheet over the editor window while the window's action `ControlCorvalis::ficha`
+// is checked: one field per key of the sheet's "campos", in ascending key order, each with its
+// label and where its value came from ("Del guion", "De Quorix"). What the writer types in this
+// showing is kept in `valores`; the fields not typed into follow the sheet as the record changes.
+// Return in a field saves that field; "Guardar" saves every typed field that differs from the
+// sheet, stays disabled while the saves run, and closes once they all succeeded: after a failure
+// the sheet stays open with what was typed, beside the save's alert. "Cerrar" and Escape save
+// nothing.
 class VistaFichaCorvalis : public QDialog
 {
     Q_OBJECT

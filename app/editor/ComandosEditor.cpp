@@ -1,6 +1,7 @@
 #include "ComandosEditor.h"
 
 #include "comun/Error.h"
+#include "consultor/ControlCorvalis.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "escritura/EscrituraGuion.h"
@@ -97,19 +98,27 @@ void registrarVista(ControlEditor &c)
     });
 }
 
-// The consultant's panel: open, it closes; closed, it opens without a passage.
+// The consultant's panel beside the script. Chosen, it opens the consultant without a passage
+// (which loads it) or closes it; the consultant shows and hides the panel itself as well, which
+// only toggles the action and so comes back here through none of this.
 void registrarConsultor(ControlEditor &c)
 {
-    c.acciones().comando(QStringLiteral("corvalis"), [&c] {
+    QAction &panel = c.acciones().panel(ControlCorvalis::panel);
+    QObject::connect(&panel, &QAction::triggered, &c, [&c](bool visible) {
         SesionGuion *sesion = c.sesion;
         Corvalis *corvalis = c.corvalis();
-        if (!corvalis)
+        if (!visible) {
+            if (corvalis)
+                corvalis->cerrar();
             return;
-        if (corvalis->abierto)
-            corvalis->cerrar();
-        // A local script never leaves the machine: its menu entry is disabled, and so is this.
-        else if (!(sesion && sesion->esLocal()))
-            corvalis->abrir();
+        }
+        // A local script never leaves the machine: its menu entry is disabled, and a choice that
+        // gets here anyway shows nothing.
+        if (!corvalis || (sesion && sesion->esLocal())) {
+            c.acciones().cerrar(ControlCorvalis::panel);
+            return;
+        }
+        corvalis->abrir();
     });
 }
 

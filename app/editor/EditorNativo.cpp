@@ -4,7 +4,6 @@
 #include "sesion/Nexvia.h"
 
 #include "almacen/Navegacion.h"
-#include "ventana/RefrescoMenus.h"
 #include "comun/ValorAjuste.h"
 #include "consultor/ControlCorvalis.h"
 #include "editor/ControlEditor.h"
@@ -311,7 +310,7 @@ QCoro::Task<> EditorNativo::tareaCodigo()
         co_return;
     // The consultant opens again where the writer left it open.
     const QString codigo = corvalis->sesion ? corvalis->sesion->codigo() : QString();
-    if (ValorAjuste::booleano(QSettings().value(Corvalis::claveAbierto + codigo)).value_or(false))
+    if (ValorAjuste::booleano(QSettings().value(Corvalis::clavePanel + codigo)).value_or(false))
         co_await corvalis->abrir();
 }
 

@@ -5,9 +5,10 @@
 
 #include "asistente/AvisoListoIa.h"
 #include "asistente/AvisoTraduccion.h"
+#include "asistente/HojasNexvia.h"
 #include "asistente/PastillasNexvia.h"
+#include "consultor/ControlCorvalis.h"
 #include "consultor/PanelCorvalis.h"
-#include "editor/SugerenciasIa.h"
 #include "editor/AnimacionBarras.h"
 #include "editor/AvisoEnfoque.h"
 #include "editor/BarraDuracion.h"
@@ -70,13 +71,14 @@ QWidget *divisor(const QString &nombre, QWidget *padre)
     return linea;
 }
 
-// The consultant's panel stands in its slot while the consultant is open, and goes with it.
-void ponerConsultor(QWidget &ranura, Corvalis &corvalis, SesionGuion &sesion)
+// The consultant's panel stands in its slot while its action is checked, and goes with it.
+void ponerConsultor(QWidget &ranura, AccionesEditor &acciones, SesionGuion &sesion)
 {
     PanelCorvalis *panel = ranura.findChild<PanelCorvalis *>(QString(), Qt::FindDirectChildrenOnly);
-    if (corvalis.abierto && !panel)
-        ranura.layout()->addWidget(new PanelCorvalis(corvalis, sesion));
-    else if (!corvalis.abierto && panel)
+    const bool mostrado = acciones.abierta(ControlCorvalis::panel);
+    if (mostrado && !panel)
+        ranura.layout()->addWidget(new PanelCorvalis(sesion.corvalis(), sesion, acciones));
+    else if (!mostrado && panel)
         delete panel;
 }
 
@@ -183,7 +185,8 @@ void EditorNativo::construirEditor()
     // The assistant's pills, for a cloud script; their slot comes and goes with them.
     if (!m_sesion->esLocal()) {
         QWidget *ranuraPastillas = barraNegra->ranuraPastillas();
-        auto *pastillas = new PastillasNexvia(m_sesion->nexvia(), ranuraPastillas);
+        auto *pastillas = new PastillasNexvia(
+            m_sesion->nexvia(), m_control->acciones().hoja(HojasNexvia::revision), ranuraPastillas);
         ranuraPastillas->layout()->addWidget(pastillas);
         ranuraPastillas->setVisible(pastillas->hayAlgo());
         connect(pastillas, &PastillasNexvia::hayAlgoCambiado, ranuraPastillas,
@@ -263,7 +266,8 @@ void EditorNativo::construirEditor()
         auto *avisoTraduccion = new AvisoTraduccion(m_sesion->nexvia(), m_fila);
         connect(avisoTraduccion, &AvisoTraduccion::cambiado, this, &EditorNativo::colocarCapas);
         m_avisoTraduccion = avisoTraduccion;
-        auto *avisoListo = new AvisoListoIa(m_sesion->nexvia(), m_fila);
+        auto *avisoListo = new AvisoListoIa(
+            m_sesion->nexvia(), m_control->acciones().hoja(HojasNexvia::revision), m_fila);
         connect(avisoListo, &AvisoListoIa::mostradoCambiado, this, &EditorNativo::colocarCapas);
         m_avisoListoIa = avisoListo;
     }
@@ -288,14 +292,14 @@ void EditorNativo::observarDisposicion()
             &EditorNativo::ordenarFila);
     connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(m_control, &ControlEditor::enfoqueCambiado, this, &EditorNativo::ordenarFila);
-    connect(&m_sesion->corvalis(), &Corvalis::abiertoCambiado, this, &EditorNativo::ordenarFila);
     connect(m_control, &ControlEditor::menusEnfoqueCambiado, this, &EditorNativo::ordenarBarras);
     connect(m_control, &ControlEditor::prefsEnfoqueCambiadas, this, &EditorNativo::colocarCapas);
     // The notes panel comes and goes from its menu entry; the revisions panel is only opened
-    // there, and closes from its own button.
+    // there, and closes from its own button; the consultant's comes with the consultant.
     AccionesEditor &acciones = m_control->acciones();
-    for (QAction *panel : {&acciones.hoja(QStringLiteral("revisionesAnteriores")),
-                           &acciones.panel(QStringLiteral("panelNotas"))})
+    for (QAction *panel :
+         {&acciones.hoja(QStringLiteral("revisionesAnteriores")),
+          &acciones.panel(QStringLiteral("panelNotas")), &acciones.panel(ControlCorvalis::panel)})
         connect(panel, &QAction::toggled, this, &EditorNativo::ordenarFila);
     connect(&acciones.panel(QStringLiteral("indiceEscenas")), &QAction::toggled, this, [this] {
         ordenarFila();
@@ -345,8 +349,8 @@ void EditorNativo::ordenarFila()
         visibles << m_divisorRevisiones << m_revisiones;
     if (m_control->acciones().abierta(u"panelNotas"))
         visibles << m_divisorNotas << m_notas;
-    ponerConsultor(*m_consultor, m_sesion->corvalis(), *m_sesion);
-    if (m_sesion->corvalis().abierto)
+    ponerConsultor(*m_consultor, m_control->acciones(), *m_sesion);
+    if (m_consultor->findChild<PanelCorvalis *>(QString(), Qt::FindDirectChildrenOnly))
         visibles << m_divisorConsultor << m_consultor;
 
     while (m_disposicionFila->count() > 0)

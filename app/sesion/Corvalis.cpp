@@ -156,9 +156,10 @@ QString Corvalis::ruta() const
 QCoro::Task<> Corvalis::abrir(std::optional<Seleccion> pasaje)
 {
     QPointer<Corvalis> yo(this);
-    // 1-2. Open, and open again in the script's next window.
-    abierto = true;
-    QSettings().setValue(claveAbierto + codigo(), true);
+    // 1-2. The panel shows, and shows again in the script's next window.
+    if (m_ventana)
+        m_ventana->mostrarPanel(true);
+    QSettings().setValue(clavePanel + codigo(), true);
     // 3. No passage keeps the one attached before.
     if (pasaje)
         seleccion = std::move(pasaje);
@@ -214,8 +215,9 @@ QString Corvalis::modoElegido() const
 
 void Corvalis::cerrar()
 {
-    abierto = false;
-    QSettings().remove(claveAbierto + codigo());
+    if (m_ventana)
+        m_ventana->mostrarPanel(false);
+    QSettings().remove(clavePanel + codigo());
     m_sondeo->detener();
 }
 

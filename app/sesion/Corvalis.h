@@ -23,8 +23,8 @@ class Temporizador;
 // replaces; between loads the requests edit it locally. The script's session owns one
 // (`SesionGuion::corvalis()`) and gives it itself, held weakly; what the consultant asks of the
 // editor window that shows it (the caret, the scene rows, a notice) goes through the window's
-// `Corvalis::Ventana`, which the window's panel controller lends it, and the window's start-up
-// reopens it when the script's open flag is set.
+// `Corvalis::Ventana`, which the window's panel controller lends it; the window shows the panel,
+// and its start-up reopens the consultant when the script's stored flag says it was left open.
 //
 // Every observed field emits its signal when its value changes; `sesion`, the window, the reload
 // timer and the changed-scenes signature are not observed. The accessors over `cv` are computed
@@ -86,7 +86,7 @@ public:
     };
 
     // The user defaults of one script, followed by its code.
-    static constexpr QLatin1String claveAbierto {"tl.ia.corvalis.abierto."};
+    static constexpr QLatin1String clavePanel {"tl.ia.corvalis.abierto."};
     static constexpr QLatin1String claveDescartados {"tl.ia.corvalis.cambios_descartados."};
     // The user defaults' levels chosen per mode, for every script.
     static constexpr QLatin1String claveNiveles {"tl.ia.corvalis.niveles"};
@@ -95,7 +95,6 @@ public:
     ~Corvalis() override;
 
 Q_SIGNALS:
-    void abiertoCambiado();
     void modoCambiado();
     void cvCambiado();
     void textoCambiado();
@@ -104,23 +103,15 @@ Q_SIGNALS:
     void aceptoCambiado();
     void enviandoCambiado();
     void vivoCambiado();
-    void memoriasAbiertasCambiado();
-    void fichaAbiertaCambiado();
-    void archivoAbiertoCambiado();
     void conversacionesCambiadas();
-    void archivadosAbiertosCambiado();
     void cambiosDescartadosCambiado();
     void buscandoCambiado();
     void busquedaCambiada();
     void coincidenciaCambiada();
-    void nivelAbiertoCambiado();
     void datosCerradosCambiado();
     void notasTemporadaCambiadas();
-    void temporadaAbiertaCambiado();
 
 public:
-    // The panel is open.
-    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, abierto, &Corvalis::abiertoCambiado)
     // The compose box's mode: "diagnostico", "ideas" or "chat".
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(Corvalis, QString, modo, QStringLiteral("diagnostico"),
                                          &Corvalis::modoCambiado)
@@ -137,27 +128,18 @@ public:
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, enviando, &Corvalis::enviandoCambiado)
     // The answers being streamed, by message id.
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, Vivos, vivo, &Corvalis::vivoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, memoriasAbiertas,
-                               &Corvalis::memoriasAbiertasCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, fichaAbierta, &Corvalis::fichaAbiertaCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, archivoAbierto, &Corvalis::archivoAbiertoCambiado)
     // The user's conversations about this script; nothing until they are listed.
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, std::optional<QList<QJsonObject>>, conversaciones,
                                &Corvalis::conversacionesCambiadas)
-    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, archivadosAbiertos,
-                               &Corvalis::archivadosAbiertosCambiado)
     // The changed-scenes signature the user dismissed.
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, QString, cambiosDescartados,
                                &Corvalis::cambiosDescartadosCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, buscando, &Corvalis::buscandoCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, QString, busqueda, &Corvalis::busquedaCambiada)
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, int, coincidencia, &Corvalis::coincidenciaCambiada)
-    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, nivelAbierto, &Corvalis::nivelAbiertoCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, datosCerrados, &Corvalis::datosCerradosCambiado)
     Q_OBJECT_BINDABLE_PROPERTY(Corvalis, NotasTemporada, notasTemporada,
                                &Corvalis::notasTemporadaCambiadas)
-    Q_OBJECT_BINDABLE_PROPERTY(Corvalis, bool, temporadaAbierta,
-                               &Corvalis::temporadaAbiertaCambiado)
 
     // What the consultant asks of the editor window that shows it. Only the panel controller of
     // that window implements it, and it withdraws itself before it goes.
@@ -176,6 +158,11 @@ public:
         virtual void ir(const QString &id) = 0;
         // A brief notice in the window.
         virtual void avisar(const QString &texto) = 0;
+        // Shows or hides the consultant's panel beside the script; whether it shows.
+        virtual void mostrarPanel(bool visible) = 0;
+        virtual bool panelMostrado() const = 0;
+        // Takes away the list of earlier conversations laid over the panel.
+        virtual void cerrarArchivo() = 0;
     };
 
     // Set by the session that owns it; while it is missing, what needs it does nothing.
@@ -198,10 +185,12 @@ public:
     // The record says so, else the session's assistant does; false without either.
     bool consentido() const;
 
-    // Opens the panel: stores the open flag, attaches `pasaje` (nothing keeps the one attached
-    // before), hands everything typed so far to the service, loads, and picks the mode.
+    // Opens the consultant: has its window show the panel, stores the script's flag under
+    // `clavePanel`, attaches `pasaje` (nothing keeps the one attached before), hands everything
+    // typed so far to the service, loads, and picks the mode.
     QCoro::Task<> abrir(std::optional<Seleccion> pasaje = std::nullopt);
-    // Closes the panel, forgets the open flag and stops a scheduled reload.
+    // Closes the consultant: has its window hide the panel, forgets the stored flag and stops a
+    // scheduled reload.
     void cerrar();
     // Puts the caret on the scene heading whose number (its assigned one, else its ordinal) is
     // `numero`, in any letter case; nothing when none is.

@@ -172,7 +172,7 @@ void Corvalis::notasDeCambios(SesionGuion &deLaVentana)
 void Corvalis::programarSondeo(double segundos)
 {
     m_sondeo->detener();
-    if (!abierto.value())
+    if (!m_ventana || !m_ventana->panelMostrado())
         return;
     m_sondeo->iniciar(std::chrono::milliseconds(qRound64(segundos * 1000)));
 }

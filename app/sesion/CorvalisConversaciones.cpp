@@ -44,7 +44,8 @@ QCoro::Task<> Corvalis::cargarConversaciones()
 QCoro::Task<> Corvalis::nuevaConversacion()
 {
     QPointer<Corvalis> yo(this);
-    archivoAbierto = false;
+    if (m_ventana)
+        m_ventana->cerrarArchivo();
     texto = QString();
     if (paraElServicio())
         co_await pedir(u"/conversaciones"_s, std::nullopt);
@@ -55,7 +56,8 @@ QCoro::Task<> Corvalis::nuevaConversacion()
 QCoro::Task<> Corvalis::abrirConversacion(QJsonObject resumen)
 {
     QPointer<Corvalis> yo(this);
-    archivoAbierto = false;
+    if (m_ventana)
+        m_ventana->cerrarArchivo();
     // The current one is already open: the compose text stays.
     if (resumen.value(u"actual") == QJsonValue(true))
         co_return;

@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QProperty>
 #include <QSet>
 #include <QString>
 
@@ -20,9 +19,10 @@ class SesionGuion;
 
 // The Nexvia assistant as one cloud script sees it: the state the service keeps for the script's
 // AI jobs (`estado`), whether consent to send its text has been recorded, the breakdown and
-// revision jobs it starts, follows and stops, and the flags that open the assistant's sheets.
-// The session creates it empty; the editor attaches the session once it has opened a cloud
-// script, so for a local script it stays empty and asks the service nothing.
+// revision jobs it starts, follows and stops, and the translation. Whether one of the assistant's
+// sheets shows is the editor window's (`HojasNexvia`). The session creates it empty; the editor
+// attaches the session once it has opened a cloud script, so for a local script it stays empty
+// and asks the service nothing.
 class Nexvia : public QObject
 {
     Q_OBJECT
@@ -167,20 +167,7 @@ Q_SIGNALS:
     void notasTraduccionCambiadas();
     void iniciandoDesgloseCambiado();
     void avisoListoCambiado();
-    void traducirAbiertoCambiado();
-    void desglosarAbiertoCambiado();
-    void sugerenciasAbiertasCambiadas();
     void pendientesCambiados();
-
-public:
-    // Switches that the menus and views set and reset to open the assistant's sheets; the sheets
-    // bind to them.
-    Q_OBJECT_BINDABLE_PROPERTY(Nexvia, bool, traducirAbierto, &Nexvia::traducirAbiertoCambiado)
-    // The kind of job whose start sheet is open, "desglose" or "revision"; none while closed.
-    Q_OBJECT_BINDABLE_PROPERTY(Nexvia, std::optional<QString>, desglosarAbierto,
-                               &Nexvia::desglosarAbiertoCambiado)
-    Q_OBJECT_BINDABLE_PROPERTY(Nexvia, bool, sugerenciasAbiertas,
-                               &Nexvia::sugerenciasAbiertasCambiadas)
 
 private:
     friend class tst_NexviaDesglose;

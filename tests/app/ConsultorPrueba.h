@@ -8,11 +8,13 @@
 
 #include "aplicacion/Areas.h"
 #include "comun/Temporizador.h"
+#include "consultor/ControlCorvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "sesion/Corvalis.h"
 #include "sesion/Nexvia.h"
+#include "ventana/AccionesEditor.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -140,6 +142,12 @@ inline void olvidarConsultor()
 inline Corvalis &consultor(const EditorNativo &editor)
 {
     return editor.sesion().corvalis();
+}
+
+// The window's actions, the consultant's panels and sheets among them (`ControlCorvalis`).
+inline AccionesEditor &acciones(const EditorNativo &editor)
+{
+    return editor.control().acciones();
 }
 
 // The requests to the consultant's path of the script (and below it), in order.

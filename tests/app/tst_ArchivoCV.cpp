@@ -78,7 +78,7 @@ class tst_ArchivoCV : public QObject
     ArchivoCV *abrirArchivo(EditorNativo &editor)
     {
         Corvalis &cv = consultor(editor);
-        cv.archivoAbierto = true;
+        acciones(editor).abrir(ControlCorvalis::archivo);
         Tareas::esperar(cv.cargarConversaciones());
         auto *archivo = editor.findChild<ArchivoCV *>();
         if (!archivo || !QTest::qWaitFor([archivo] { return archivo->isVisible(); }))
@@ -107,7 +107,7 @@ private Q_SLOTS:
         m_entorno.servicio.fallar({{"metodo", "GET"},
                                    {"ruta", E::ruta(codigo, "/corvalis/conversaciones")},
                                    {"retener", "lista"}});
-        cv.archivoAbierto = true;
+        acciones(*editor).abrir(ControlCorvalis::archivo);
         QCoro::Task<> tarea = cv.cargarConversaciones();
         auto *archivo = editor->findChild<ArchivoCV *>();
         QTRY_VERIFY(archivo->isVisible());
@@ -180,7 +180,7 @@ private Q_SLOTS:
 
         m_entorno.servicio.borrarPeticiones();
         QTest::mouseClick(actual->abrir(), Qt::LeftButton);
-        QTRY_VERIFY(!cv.archivoAbierto);
+        QTRY_VERIFY(!acciones(*editor).abierta(ControlCorvalis::archivo));
         QTRY_VERIFY(!archivo->isVisible());
         QCOMPARE(cv.texto.value(), u"a medias"_s);
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/conversaciones/1/abrir", "POST").size(), 0);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QTest::mouseClick(archivo->filas().at(1)->abrir(), Qt::LeftButton);
         QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, "/conversaciones/2/abrir", "POST").size(),
                      1);
-        QVERIFY(!cv.archivoAbierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::archivo));
     }
 
     // Twenty conversations scroll inside 360 points.
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, "/conversaciones/2", "DELETE").size(), 1);
         QCOMPARE(vista->texto, u"¿Eliminar «Segunda»?"_s);
         QTRY_COMPARE(archivo->filas().size(), 1);
-        QVERIFY(consultor(*editor).archivoAbierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::archivo));
     }
 
     // Escape closes the card.
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(archivo);
         QTRY_VERIFY(archivo->hasFocus());
         QTest::keyClick(archivo, Qt::Key_Escape);
-        QVERIFY(!consultor(*editor).archivoAbierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::archivo));
         QTRY_VERIFY(!archivo->isVisible());
     }
 

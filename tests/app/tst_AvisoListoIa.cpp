@@ -5,10 +5,13 @@
 
 #include "EntornoSesion.h"
 
+#include "asistente/HojasNexvia.h"
 #include "sesion/Nexvia.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
+#include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -42,13 +45,18 @@ class tst_AvisoListoIa : public QObject
     QWidget m_contenido;
     QString m_codigo;
     std::unique_ptr<SesionGuion> m_sesion;
+    // The window's actions, the review sheet's among them.
+    std::unique_ptr<AccionesEditor> m_acciones;
 
     Nexvia &nexvia() { return m_sesion->nexvia(); }
+    QAction &revisar() { return m_acciones->hoja(HojasNexvia::revision); }
+    bool revisionPedida() const { return m_acciones->abierta(HojasNexvia::revision); }
 
     void abrir()
     {
         m_codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
         m_sesion = E::abrir(m_codigo);
+        m_acciones = std::make_unique<AccionesEditor>();
         nexvia().setEsperaSondeo(1h);
         Tareas::esperar(nexvia().cargar(m_sesion.get()));
     }
@@ -60,7 +68,7 @@ class tst_AvisoListoIa : public QObject
     }
     std::unique_ptr<AvisoListoIa> aviso()
     {
-        auto a = std::make_unique<AvisoListoIa>(nexvia(), &m_contenido);
+        auto a = std::make_unique<AvisoListoIa>(nexvia(), revisar(), &m_contenido);
         connect(a.get(), &AvisoListoIa::mostradoCambiado, a.get(),
                 [a = a.get()] { a->setGeometry(QRect(QPoint(0, 0), a->sizeHint())); });
         return a;
@@ -146,7 +154,7 @@ private Q_SLOTS:
         ventana.resize(anchoVentana, 600);
         ventana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
-        AvisoListoIa a(nexvia(), &ventana);
+        AvisoListoIa a(nexvia(), revisar(), &ventana);
         connect(&a, &AvisoListoIa::mostradoCambiado, &a,
                 [&a] { a.setGeometry(QRect(QPoint(0, 0), a.sizeHint())); });
         nexvia().setAvisoListo(true);
@@ -195,7 +203,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(a->findChild<QToolButton *>(u"cerrar"_s), Qt::LeftButton);
         QVERIFY(!nexvia().avisoListo());
-        QVERIFY(!nexvia().sugerenciasAbiertas);
+        QVERIFY(!revisionPedida());
         QVERIFY(!a->mostrado());
         QTRY_VERIFY(!a->isVisible());
         QCOMPARE(nexvia().pendientes(), 2);
@@ -210,7 +218,7 @@ private Q_SLOTS:
         QTRY_COMPARE(opacidad(*a), 1.0);
 
         QTest::mouseClick(a->findChild<QPushButton *>(u"revisar"_s), Qt::LeftButton);
-        QVERIFY(nexvia().sugerenciasAbiertas);
+        QVERIFY(revisionPedida());
         QVERIFY(!nexvia().avisoListo());
         QTRY_VERIFY(!a->isVisible());
     }

@@ -12,16 +12,16 @@
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
-#include "sesion/Nexvia.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "inicio/AjustesInicio.h"
 #include "menus/Comandos.h"
 #include "notas/VistaExportarNotas.h"
+#include "sesion/Nexvia.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -612,11 +612,15 @@ private Q_SLOTS:
         const QHash<QString, QString> porOtraEntrada {
             {u"modoRevision"_s, u"Proyecto ▸ Modo revisión"_s},
         };
-        // Reached from the window itself: the assistant's results button and notice.
-        const QStringList fueraDeLosMenus {u"sugerenciasIa"_s};
+        // Reached from the window itself: the assistant's results button and notice, and the
+        // consultant's lists and sheets from its panel.
+        const QStringList fueraDeLosMenus {u"sugerenciasIa"_s,      u"archivoCorvalis"_s,
+                                           u"archivadosCorvalis"_s, u"nivelCorvalis"_s,
+                                           u"temporadaCorvalis"_s,  u"memoriasCorvalis"_s,
+                                           u"fichaCorvalis"_s};
         // Beside the pages, not over them.
         const QStringList noSonHojas {u"indiceEscenas"_s, u"panelNotas"_s,
-                                      u"revisionesAnteriores"_s, u"portada"_s};
+                                      u"revisionesAnteriores"_s, u"portada"_s, u"corvalis"_s};
 
         QStringList sinEntrada;
         QStringList sinMotivo;
@@ -666,8 +670,8 @@ private Q_SLOTS:
         for (const QString &hoja : {u"calendario"_s, u"notasPdf"_s, u"atajos"_s, u"compartir"_s,
                                     u"modoRevision"_s, u"dayOutOfDays"_s})
             QVERIFY2(abiertas.contains(hoja), qPrintable(hoja));
-        // The assistant's translation is a command whose entry opens its sheet over the window;
-        // closing the sheet lowers the flag that opened it.
+        // The assistant's translation opens its sheet over the window from its entry, as any
+        // sheet does; closing the sheet unchecks the action that opened it.
         QAction *traducir = items.value(u"traducir"_s);
         QVERIFY(traducir);
         QVERIFY(traducir->isEnabled());
@@ -677,7 +681,7 @@ private Q_SLOTS:
         QTRY_VERIFY(hojaTraducir->isVisible());
         QCOMPARE(hojaTraducir->parentWidget(), editor);
         hojaTraducir->reject();
-        QTRY_VERIFY(!editor->sesion().nexvia().traducirAbierto);
+        QTRY_VERIFY(!acciones.abierta(u"traducir"));
         QTRY_VERIFY(hojaTraducir.isNull() || !hojaTraducir->isVisible());
     }
 

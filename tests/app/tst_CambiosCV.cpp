@@ -56,7 +56,7 @@ class tst_CambiosCV : public QObject
     {
         m_codigo = crearGuion(m_entorno);
         ponerRegistro(m_entorno, m_codigo, registro);
-        QSettings().setValue(Corvalis::claveAbierto + m_codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + m_codigo, true);
         auto editor = abrirVentana(m_codigo);
         if (!editor
             || !QTest::qWaitFor(

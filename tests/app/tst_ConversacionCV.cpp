@@ -163,7 +163,7 @@ class tst_ConversacionCV : public QObject
         m_codigo = crearGuion(m_entorno);
         if (registro)
             ponerRegistro(m_entorno, m_codigo, *registro);
-        QSettings().setValue(Corvalis::claveAbierto + m_codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + m_codigo, true);
         auto editor = abrirVentana(m_codigo);
         if (!editor
             || !QTest::qWaitFor(
@@ -230,7 +230,7 @@ private Q_SLOTS:
         m_entorno.servicio.fallar(
             {{"metodo", "GET"}, {"ruta", E::ruta(codigo, "/corvalis")}, {"retener", "carga"}});
         m_codigo = codigo;
-        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + codigo, true);
         auto editor = abrirVentana(codigo);
         QVERIFY(editor);
         QTRY_VERIFY(editor->findChild<ConversacionCV *>()

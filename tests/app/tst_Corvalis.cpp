@@ -159,7 +159,7 @@ private Q_SLOTS:
         corvalis.modo = QStringLiteral("otro");
         Tareas::esperar(corvalis.abrir());
         QCOMPARE(corvalis.modo.value(), modo);
-        QVERIFY(corvalis.abierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
         QCOMPARE(corvalis.cv.value().has_value(), !falla || cargadoAntes);
     }
 
@@ -168,11 +168,11 @@ private Q_SLOTS:
     void laMarcaDeAbiertoReabreLaVentanaSiguiente()
     {
         const QString codigo = crearGuion(m_entorno);
-        const QString clave = Corvalis::claveAbierto + codigo;
+        const QString clave = Corvalis::clavePanel + codigo;
         {
             auto editor = abrirVentana(codigo);
             QVERIFY(editor);
-            QVERIFY(!consultor(*editor).abierto);
+            QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
             Tareas::esperar(consultor(*editor).abrir());
             QCOMPARE(QSettings().value(clave).toBool(), true);
         }
@@ -180,11 +180,11 @@ private Q_SLOTS:
             auto editor = abrirVentana(codigo);
             QVERIFY(editor);
             Corvalis &corvalis = consultor(*editor);
-            QTRY_VERIFY(corvalis.abierto);
+            QTRY_VERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
             QTRY_VERIFY(corvalis.cv.value());
             QCOMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), 2);
             corvalis.cerrar();
-            QVERIFY(!corvalis.abierto);
+            QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
             QVERIFY(!QSettings().contains(clave));
         }
         // The window's start-up reads the flag right after the assistant's state arrives.
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QSignalSpy asistente(&editor->sesion().nexvia(), &Nexvia::estadoCambiado);
         editor->show();
         QTRY_COMPARE_WITH_TIMEOUT(asistente.size(), 1, 10000);
-        QVERIFY(!consultor(*editor).abierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), 2);
     }
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void unGuionLocalNoReabreElConsultor()
     {
         const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Cocina"));
-        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + codigo, true);
         auto editor = abrirVentana(codigo);
         QVERIFY(editor);
         const Corvalis &corvalis = consultor(*editor);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         const auto *panel = dynamic_cast<const ControlCorvalis *>(corvalis.ventana());
         QVERIFY(panel);
         QCOMPARE(qobject_cast<ControlEditor *>(panel->control()), &editor->control());
-        QVERIFY(!corvalis.abierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
         QVERIFY(!corvalis.cv.value());
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
         const Corvalis::Seleccion pasaje {QStringLiteral("Llueve sobre la ropa tendida."),
                                           QStringLiteral("h2")};
         QCOMPARE(corvalis.seleccion.value(), std::optional(pasaje));
-        QVERIFY(corvalis.abierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
         QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), 1);
 
         Tareas::esperar(corvalis.abrir());

@@ -129,7 +129,7 @@ private Q_SLOTS:
             vivos.insert(id, Corvalis::Vivo {QStringLiteral("parcial"), 1, false});
         corvalis.vivo = vivos;
         Tareas::esperar(corvalis.abrir());
-        QVERIFY(corvalis.abierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
         QList<qint64> quedan = corvalis.vivo.value().keys();
         std::sort(quedan.begin(), quedan.end());
         QCOMPARE(quedan, QList<qint64>({4, 6, 9}));
@@ -187,7 +187,9 @@ private Q_SLOTS:
         if (relevo)
             QTRY_VERIFY_WITH_TIMEOUT(editor->sesion().enVivo()->conectado(), 10000);
         Corvalis &corvalis = consultor(*editor);
-        corvalis.abierto = abierto;
+        // Only the panel: the consultant loads below, once.
+        if (abierto)
+            acciones(*editor).abrir(ControlCorvalis::panel);
         if (falla)
             m_entorno.servicio.fallar(
                 {{"metodo", "GET"}, {"ruta", E::ruta(codigo, "/corvalis")}, {"estado", 500}});
@@ -196,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(reloj->armado(), espera);
         // A failed load leaves no record behind, and closes nothing.
         QCOMPARE(corvalis.cv.value().has_value(), !falla);
-        QCOMPARE(corvalis.abierto.value(), abierto);
+        QCOMPARE(acciones(*editor).abierta(ControlCorvalis::panel), abierto);
     }
 
     // A scheduled reload loads when its time comes and keeps reloading while the answer is
@@ -399,7 +401,7 @@ private Q_SLOTS:
         Corvalis &corvalis = consultor(*editor);
         m_entorno.servicio.borrarPeticiones();
         Tareas::esperar(corvalis.abrir());
-        QVERIFY(corvalis.abierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
         QVERIFY(!corvalis.cv.value());
         for (const QJsonValue &peticion : m_entorno.servicio.peticiones())
             QVERIFY2(!peticion.toObject().value("ruta").toString().contains(u"corvalis"),

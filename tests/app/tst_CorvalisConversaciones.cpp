@@ -153,12 +153,12 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         Tareas::esperar(corvalis.cargar());
-        corvalis.archivoAbierto = true;
+        acciones(*editor).abrir(ControlCorvalis::archivo);
         corvalis.texto = QStringLiteral("a medio escribir");
         m_entorno.servicio.borrarPeticiones();
 
         Tareas::esperar(corvalis.abrirConversacion(elegida));
-        QVERIFY(!corvalis.archivoAbierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::archivo));
         if (!abre) {
             QCOMPARE(corvalis.texto.value(), QStringLiteral("a medio escribir"));
             QCOMPARE(pedidosCorvalis(m_entorno, codigo).size(), 0);
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         Tareas::esperar(corvalis.cargar());
-        corvalis.archivoAbierto = true;
+        acciones(*editor).abrir(ControlCorvalis::archivo);
         corvalis.texto = QStringLiteral("a medio escribir");
         if (falla)
             m_entorno.servicio.fallar({{"metodo", "POST"},
@@ -210,7 +210,7 @@ private Q_SLOTS:
                                        {"estado", 500}});
         m_entorno.servicio.borrarPeticiones();
         Tareas::esperar(corvalis.nuevaConversacion());
-        QVERIFY(!corvalis.archivoAbierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::archivo));
         QCOMPARE(corvalis.texto.value(), QString());
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, "/conversaciones", "POST").size(), 1);
         QCOMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), 1);
@@ -249,7 +249,7 @@ private Q_SLOTS:
                                         resumen(2.0, "Segunda otra vez"), resumen("2", "De texto"),
                                         resumen(QJsonValue::Undefined, "Sin id")};
         corvalis.conversaciones = lista;
-        corvalis.archivoAbierto = true;
+        acciones(*editor).abrir(ControlCorvalis::archivo);
         m_entorno.servicio.borrarPeticiones();
 
         const auto vista = AlertasPrueba::responder(m_escritorio, boton);
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(vista->mostrada);
         QCOMPARE(vista->texto, pregunta);
         QCOMPARE(vista->informativo, aviso);
-        QVERIFY(corvalis.archivoAbierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::archivo));
         if (!borra) {
             QCOMPARE(pedidosCorvalis(m_entorno, codigo).size(), 0);
             QCOMPARE(corvalis.conversaciones.value(), std::optional(lista));

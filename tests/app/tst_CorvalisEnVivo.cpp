@@ -295,7 +295,7 @@ private Q_SLOTS:
         // The load brought the finished answer, which ends its streamed text.
         QTRY_VERIFY(corvalis.vivo.value().isEmpty());
         QCOMPARE(corvalis.mensajes(), QList<QJsonObject> {terminado});
-        QVERIFY(!corvalis.abierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
 
         // A later event, handled after the end's: still one load.
         m_entorno.relevo.publicar(canalPrivado(), "corvalis", pieza(1, "Otra", 5, codigo));

@@ -670,7 +670,7 @@ private Q_SLOTS:
         auto editor = abrirVentana(codigo);
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        QVERIFY(!corvalis.fichaAbierta);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::ficha));
         QVERIFY(!corvalis.datosCerrados);
         QSignalSpy cerrados(&corvalis, &Corvalis::datosCerradosCambiado);
         corvalis.datosCerrados = true;

@@ -656,7 +656,7 @@ private Q_SLOTS:
         QVERIFY(reescribir && reescribir->isEnabled());
         QCOMPARE(reescribir->text(), QStringLiteral("Reescribir"));
         reescribir->trigger();
-        QTRY_VERIFY(corvalis.abierto);
+        QTRY_VERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
         QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), 1);
         QCOMPARE(corvalis.pedido.value(),
                  std::optional(Corvalis::Pedido {"reescribir", *pasaje, {}, std::nullopt, {}}));

@@ -5,14 +5,15 @@
 #include "Tareas.h"
 #include "VentanaDePrueba.h"
 
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
+#include "asistente/HojasNexvia.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -94,7 +95,7 @@ class tst_DeshacerSugerenciasIa : public QObject
     // The sheet open on the category's page, or nothing when it does not get there.
     static VistaSugerenciasIa *abrirEn(EditorNativo &editor, const QString &categoria)
     {
-        editor.sesion().nexvia().sugerenciasAbiertas = true;
+        editor.control().acciones().abrir(HojasNexvia::revision);
         VistaSugerenciasIa *vista = nullptr;
         if (!QTest::qWaitFor([&] { return (vista = hoja(editor)) && vista->isVisible(); }))
             return nullptr;

@@ -100,7 +100,7 @@ class tst_DiagnosticoCV : public QObject
     {
         m_codigo = crearGuion(m_entorno);
         ponerRegistro(m_entorno, m_codigo, registro);
-        QSettings().setValue(Corvalis::claveAbierto + m_codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + m_codigo, true);
         auto editor = abrirVentana(m_codigo);
         if (!editor
             || !QTest::qWaitFor(
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(vista->findChildren<QLabel *>(u"archivado"_s).isEmpty());
 
         QTest::mouseClick(vista->botonArchivados(), Qt::LeftButton);
-        QVERIFY(corvalis.archivadosAbiertos);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::archivados));
         QTRY_COMPARE(vista->botonArchivados()->text(), u"Ocultar archivados (2)"_s);
         QStringList archivados;
         for (QLabel *uno : vista->findChildren<QLabel *>(u"archivado"_s))

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Contexto = ElementosMenuEditor::Contexto;
 using Tipo = ElementoMenuEditor::Tipo;
@@ -344,19 +346,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("corvalis") << u"corvalis"_s << QString();
-        QTest::newRow("traducir") << u"traducir"_s << QString();
+        QTest::addColumn<bool>("hoja");
+        QTest::newRow("corvalis") << u"corvalis"_s << QString() << false;
+        QTest::newRow("traducir") << u"traducir"_s << QString() << true;
         QTest::newRow("traducir, con un motivo del área")
             << u"traducir"_s
-            << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s;
-        QTest::newRow("desglosar") << u"desglosarIa"_s << QString();
-        QTest::newRow("buscar") << u"buscar"_s << QString();
-        QTest::newRow("modo noche") << u"modoNoche"_s << QString();
+            << u"Este asistente de Nexvia todavía no está en esta versión de la aplicación."_s
+            << true;
+        QTest::newRow("desglosar") << u"desglosarIa"_s << QString() << true;
+        QTest::newRow("buscar") << u"buscar"_s << QString() << false;
+        QTest::newRow("modo noche") << u"modoNoche"_s << QString() << false;
     }
     void elMotivoDeUnComandoEsElDeSuArea()
     {
         QFETCH(QString, nombre);
         QFETCH(QString, motivo);
+        QFETCH(bool, hoja);
         const std::vector<ElementoMenuEditor> elementos {registrada(u"Entrada"_s, nombre)};
         QMenu menu;
         AccionesEditor generales;
@@ -378,9 +383,15 @@ private Q_SLOTS:
         QCOMPARE(deLaVentana->isEnabled(), motivo.isEmpty());
         QCOMPARE(deLaVentana->statusTip(), motivo);
         QCOMPARE(control.acciones().motivo(nombre), motivo);
-        QSignalSpy elegida(deLaVentana, &QAction::triggered);
+        // A sheet's entry opens it, which checks its action; any other entry triggers its action.
+        QSignalSpy elegida(deLaVentana, hoja ? &QAction::toggled : &QAction::triggered);
         item->trigger();
-        QCOMPARE(elegida.size(), motivo.isEmpty() ? 1 : 0);
+        const auto abierta = [](const QList<QVariant> &senal) {
+            return senal.first().toBool();
+        };
+        const qsizetype veces
+            = hoja ? std::count_if(elegida.cbegin(), elegida.cend(), abierta) : elegida.size();
+        QCOMPARE(veces, motivo.isEmpty() ? 1 : 0);
 
         // Without a window, night mode is the application's command.
         if (nombre == u"modoNoche") {

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(encabezado->archivo()->toolTip(), u"Conversaciones anteriores"_s);
         QVERIFY(!encabezado->archivo()->activo());
         QTest::mouseClick(encabezado->archivo(), Qt::LeftButton);
-        QVERIFY(cv.archivoAbierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::archivo));
         QVERIFY(encabezado->archivo()->activo());
         QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, "/conversaciones", "GET").size(), 1);
         auto *archivo = editor->findChild<ArchivoCV *>();
@@ -122,7 +122,7 @@ private Q_SLOTS:
         Tareas::esperar(cv.cargar());
         QVERIFY(encabezado->archivo()->isVisible());
         QTest::mouseClick(encabezado->archivo(), Qt::LeftButton);
-        QVERIFY(!cv.archivoAbierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::archivo));
         QVERIFY(!encabezado->archivo()->isVisible());
         QTRY_VERIFY(!archivo->isVisible());
         // Closing loads nothing.
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(encabezado->ficha()->text(), texto);
         QCOMPARE(encabezado->ficha()->toolTip(), u"Ficha del proyecto"_s);
         QTest::mouseClick(encabezado->ficha(), Qt::LeftButton);
-        QVERIFY(cv.fichaAbierta);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::ficha));
     }
 
     // Memories open their sheet; close closes the panel.
@@ -209,10 +209,10 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &cv = consultor(*editor);
         QTest::mouseClick(encabezado->memorias(), Qt::LeftButton);
-        QVERIFY(cv.memoriasAbiertas);
-        cv.memoriasAbiertas = false;
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::memorias));
+        acciones(*editor).cerrar(ControlCorvalis::memorias);
         QTest::mouseClick(encabezado->cerrar(), Qt::LeftButton);
-        QVERIFY(!cv.abierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
     }
 };
 

@@ -116,7 +116,7 @@ class tst_HistorialPropuestasCV : public QObject
 
     EditorNativo *ventanaConPanel(const QString &codigo)
     {
-        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + codigo, true);
         m_instancia = std::make_unique<InstanciaUnica>(m_entorno.ajustes.filePath("instancia"));
         m_app = std::make_unique<TavorlineDravelinApp>(*m_instancia);
         m_app->abrirVentana("principal");

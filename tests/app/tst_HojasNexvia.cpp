@@ -14,17 +14,18 @@
 #include "asistente/AvisoConsentimiento.h"
 #include "asistente/AvisoListoIa.h"
 #include "asistente/AvisoTraduccion.h"
+#include "asistente/HojasNexvia.h"
 #include "asistente/PastillasNexvia.h"
 #include "asistente/VistaDesglosarIa.h"
 #include "asistente/VistaNotasTraduccion.h"
 #include "asistente/VistaSugerenciasIa.h"
 #include "asistente/VistaTraducir.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "sesion/Nexvia.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -199,12 +200,14 @@ private Q_SLOTS:
         VistaDesglosarIa *inicio = nullptr;
         QTRY_VERIFY((inicio = hoja<VistaDesglosarIa>(*editor, u"desglosarIa"_s)));
         QCOMPARE(inicio->tipo(), u"desglose");
-        QCOMPARE(nexvia.desglosarAbierto.value(), std::optional(u"desglose"_s));
+        QVERIFY(editor->control().acciones().abierta(HojasNexvia::inicio));
+        QCOMPARE(editor->control().acciones().accion(HojasNexvia::inicio)->data().toString(),
+                 u"desglose"_s);
         pulsarCasilla(inicio->findChild<AvisoConsentimiento *>()->findChild<QCheckBox *>());
         QTest::keyClick(inicio, Qt::Key_Return);
 
         QTRY_VERIFY(!hoja<VistaDesglosarIa>(*editor, u"desglosarIa"_s));
-        QVERIFY(!nexvia.desglosarAbierto.value());
+        QVERIFY(!editor->control().acciones().abierta(HojasNexvia::inicio));
         QTRY_VERIFY(aviso->isVisible());
         QCOMPARE(vistos,
                  (QStringList {u"Analizando…"_s, u"Analizando 0/3"_s, u"Analizando 1/3"_s,
@@ -224,10 +227,10 @@ private Q_SLOTS:
         QVERIFY(!nexvia.avisoListo());
         QTRY_VERIFY(!aviso->isVisible());
 
-        // Closing it only clears its flag.
+        // Closing it only unchecks its action.
         QTest::keyClick(revision, Qt::Key_Escape);
         QTRY_VERIFY(!hoja<VistaSugerenciasIa>(*editor, u"sugerenciasIa"_s));
-        QVERIFY(!nexvia.sugerenciasAbiertas);
+        QVERIFY(!editor->control().acciones().abierta(HojasNexvia::revision));
         QVERIFY(!nexvia.avisoListo());
         QCOMPARE(
             m_entorno.servicio.peticiones(E::ruta(codigo, u"/ia/desglose"_s), u"POST"_s).size(), 1);
@@ -257,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(revision->m_numeros,
                  (QHash<QString, QString> {{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}));
         QTest::keyClick(revision, Qt::Key_Escape);
-        QTRY_VERIFY(!editor->sesion().nexvia().sugerenciasAbiertas);
+        QTRY_VERIFY(!editor->control().acciones().abierta(HojasNexvia::revision));
     }
 
     // The stop mark of the user's own job asks the service to stop it; the pill says so.
@@ -303,18 +306,17 @@ private Q_SLOTS:
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Entra Ana."});
         EditorNativo *editor = abrirEnLaApp(codigo);
         QVERIFY(editor);
-        Nexvia &nexvia = editor->sesion().nexvia();
         AccionesEditor &acciones = editor->control().acciones();
 
         acciones.elegir(u"desglosarIa"_s);
         acciones.elegir(u"sugerenciasIa"_s);
         QTRY_VERIFY(hoja<VistaDesglosarIa>(*editor, u"desglosarIa"_s));
         QVERIFY(!editor->hojas().mostrada(u"sugerenciasIa"_s));
-        QVERIFY(nexvia.sugerenciasAbiertas);
+        QVERIFY(acciones.abierta(HojasNexvia::revision));
 
         QTest::keyClick(hoja<VistaDesglosarIa>(*editor, u"desglosarIa"_s), Qt::Key_Escape);
         QTRY_VERIFY(hoja<VistaSugerenciasIa>(*editor, u"sugerenciasIa"_s));
-        QVERIFY(!nexvia.desglosarAbierto.value());
+        QVERIFY(!acciones.abierta(HojasNexvia::inicio));
         QVERIFY(!editor->hojas().mostrada(u"desglosarIa"_s));
 
         // The other way round: the start sheet waits for the review.
@@ -324,20 +326,20 @@ private Q_SLOTS:
         VistaDesglosarIa *inicio = nullptr;
         QTRY_VERIFY((inicio = hoja<VistaDesglosarIa>(*editor, u"desglosarIa"_s)));
         QCOMPARE(inicio->tipo(), u"revision");
-        QVERIFY(!nexvia.sugerenciasAbiertas);
+        QVERIFY(!acciones.abierta(HojasNexvia::revision));
 
         // The translation sheet takes its turn as well.
         acciones.elegir(u"traducir"_s);
-        QVERIFY(nexvia.traducirAbierto);
+        QVERIFY(acciones.abierta(HojasNexvia::traducir));
         QVERIFY(!editor->hojas().mostrada(u"traducir"_s));
         QTest::keyClick(inicio, Qt::Key_Escape);
         QTRY_VERIFY(!editor->hojas().mostrada(u"desglosarIa"_s));
-        QVERIFY(!nexvia.desglosarAbierto.value());
+        QVERIFY(!acciones.abierta(HojasNexvia::inicio));
         VistaTraducir *traducir = nullptr;
         QTRY_VERIFY((traducir = hoja<VistaTraducir>(*editor, u"traducir"_s)));
         QTest::keyClick(traducir, Qt::Key_Escape);
         QTRY_VERIFY(!editor->hojas().mostrada(u"traducir"_s));
-        QVERIFY(!nexvia.traducirAbierto);
+        QVERIFY(!acciones.abierta(HojasNexvia::traducir));
     }
 
     // From the menu to the copy: the sheet starts the translation, the banner counts its parts
@@ -368,7 +370,7 @@ private Q_SLOTS:
         VistaTraducir *hojaTraducir = nullptr;
         QTRY_VERIFY((hojaTraducir = hoja<VistaTraducir>(*editor, u"traducir"_s)));
         QCOMPARE(hojaTraducir->parentWidget(), editor);
-        QVERIFY(nexvia.traducirAbierto);
+        QVERIFY(editor->control().acciones().abierta(HojasNexvia::traducir));
         QTRY_VERIFY(hojaTraducir->findChild<QWidget *>(u"opciones"_s));
         auto *empezar = hojaTraducir->findChild<QPushButton *>(u"empezar"_s);
         QCOMPARE(empezar->text(), u"Aceptar y traducir");
@@ -378,7 +380,7 @@ private Q_SLOTS:
         QTest::keyClick(hojaTraducir, Qt::Key_Return);
 
         QTRY_VERIFY(!hoja<VistaTraducir>(*editor, u"traducir"_s));
-        QVERIFY(!nexvia.traducirAbierto);
+        QVERIFY(!editor->control().acciones().abierta(HojasNexvia::traducir));
         QVERIFY(nexvia.consentido());
         QTRY_VERIFY_WITH_TIMEOUT(nexvia.traduccion() && !nexvia.traduciendo(), 10000);
         QCOMPARE(vistos,
@@ -499,10 +501,10 @@ private Q_SLOTS:
         }
         for (const char *nombre : {"desglosarIa", "revisarDesgloseIa", "sugerenciasIa", "traducir"})
             editor->control().acciones().elegir(QString::fromLatin1(nombre));
-        Nexvia &nexvia = editor->sesion().nexvia();
-        QVERIFY(!nexvia.desglosarAbierto.value());
-        QVERIFY(!nexvia.sugerenciasAbiertas);
-        QVERIFY(!nexvia.traducirAbierto);
+        const AccionesEditor &acciones = editor->control().acciones();
+        QVERIFY(!acciones.abierta(HojasNexvia::inicio));
+        QVERIFY(!acciones.abierta(HojasNexvia::revision));
+        QVERIFY(!acciones.abierta(HojasNexvia::traducir));
         QVERIFY(!editor->hojas().mostrada(u"desglosarIa"_s));
         QVERIFY(!editor->hojas().mostrada(u"sugerenciasIa"_s));
         QVERIFY(!editor->hojas().mostrada(u"traducir"_s));

@@ -131,7 +131,7 @@ class tst_MemoriasCV : public QObject
         codigo = crearGuion(m_entorno);
         if (!registro.isEmpty())
             ponerRegistro(m_entorno, codigo, registro);
-        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + codigo, true);
         auto editor = abrirVentana(codigo);
         if (!editor
             || !QTest::qWaitFor(
@@ -141,7 +141,7 @@ class tst_MemoriasCV : public QObject
                 },
                 10000))
             return nullptr;
-        consultor(*editor).memoriasAbiertas = true;
+        acciones(*editor).abrir(ControlCorvalis::memorias);
         if (!QTest::qWaitFor([&] { return hojaDe(*editor) != nullptr; }, 5000))
             return nullptr;
         m_entorno.servicio.borrarPeticiones();
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QTest::keyClick(campo, Qt::Key_Enter);
         QVERIFY(hoja->isVisible());
         QCOMPARE(campo->text(), "Marta no miente");
-        QVERIFY(consultor(*editor).memoriasAbiertas);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::memorias));
 
         m_entorno.servicio.fallar({{"metodo", "POST"},
                                    {"ruta", E::ruta(codigo, "/corvalis/memorias")},
@@ -300,10 +300,10 @@ private Q_SLOTS:
             QTest::keyClick(hoja->findChild<QLineEdit *>("campo"), Qt::Key_Escape);
         else
             QTest::mouseClick(hoja->findChild<QPushButton *>("cerrar"), Qt::LeftButton);
-        QTRY_VERIFY(!corvalis.memoriasAbiertas);
+        QTRY_VERIFY(!acciones(*editor).abierta(ControlCorvalis::memorias));
         QTRY_VERIFY(!hoja);
 
-        corvalis.memoriasAbiertas = true;
+        acciones(*editor).abrir(ControlCorvalis::memorias);
         QTRY_VERIFY((hoja = hojaDe(*editor)));
         QCOMPARE(hoja->pestana(), "general");
         QVERIFY(pestana(*hoja, "Todos tus guiones")->isChecked());

@@ -1,6 +1,8 @@
 #include "consultor/NivelCV.h"
 
+#include "consultor/ControlCorvalis.h"
 #include "sesion/Corvalis.h"
+#include "ventana/AccionesEditor.h"
 #include "ventana/DeslizadorAmbar.h"
 
 #include "RegistroPruebas.h"
@@ -53,13 +55,15 @@ QMap<QString, QString> elegidos()
 
 // The analysis level pill and its popover over a consultant whose record is set by hand: what it
 // shows of the offered levels, what a press, a drag or a button stores, and how the popover opens
-// and closes with the consultant's flag. Real clicks and drags, offscreen.
+// and closes with its action of the window. Real clicks and drags, offscreen.
 class tst_NivelCV : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_ajustes;
     std::unique_ptr<Corvalis> m_cv;
+    // The window's actions, the popover's among them.
+    std::unique_ptr<AccionesEditor> m_acciones;
     std::unique_ptr<QWidget> m_ventana;
     NivelCV *m_nivel = nullptr;
     QPushButton *m_otro = nullptr;
@@ -70,9 +74,10 @@ class tst_NivelCV : public QObject
         m_cv = std::make_unique<Corvalis>();
         m_cv->modo = modo;
         m_cv->cv = registro;
+        m_acciones = std::make_unique<AccionesEditor>();
         m_ventana = std::make_unique<QWidget>();
         auto *fila = new QHBoxLayout(m_ventana.get());
-        m_nivel = new NivelCV(*m_cv, m_ventana.get());
+        m_nivel = new NivelCV(*m_cv, *m_acciones, m_ventana.get());
         m_otro = new QPushButton(u"Otro"_s, m_ventana.get());
         fila->addWidget(m_nivel);
         fila->addStretch(1);
@@ -158,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(deslizador()->valor(), 2.0);
         // A choice does not close the popover.
         QVERIFY(popover()->isVisible());
-        QVERIFY(m_cv->nivelAbierto);
+        QVERIFY(m_acciones->abierta(ControlCorvalis::nivel));
 
         m_cv->modo = u"ideas"_s;
         QCOMPARE(m_nivel->lista(), u"ideas"_s);
@@ -277,14 +282,14 @@ private Q_SLOTS:
         QCOMPARE(popover()->findChild<QLabel *>(u"tituloNivel"_s)->text(), u"Nivel de análisis"_s);
     }
 
-    // The popover is 288 wide and stands above the pill; a click outside closes it and clears the
-    // flag, and the press on the pill that closes it does not open it again.
+    // The popover is 288 wide and stands above the pill; a click outside closes it and unchecks
+    // its action, and the press on the pill that closes it does not open it again.
     void seAbreArribaYSeCierraFuera()
     {
         QVERIFY(mostrar(registroTres()));
-        QVERIFY(!m_cv->nivelAbierto);
+        QVERIFY(!m_acciones->abierta(ControlCorvalis::nivel));
         QVERIFY(abrir());
-        QVERIFY(m_cv->nivelAbierto);
+        QVERIFY(m_acciones->abierta(ControlCorvalis::nivel));
         QCOMPARE(popover()->width(), NivelCV::anchoPopover);
         QVERIFY(popover()->windowFlags().testFlag(Qt::Popup));
         const QRect pastilla(m_nivel->mapToGlobal(QPoint(0, 0)), m_nivel->size());
@@ -293,19 +298,19 @@ private Q_SLOTS:
         const QPoint fuera = m_otro->mapTo(m_ventana.get(), m_otro->rect().center());
         QTest::mouseClick(m_ventana->windowHandle(), Qt::LeftButton, {}, fuera);
         QTRY_VERIFY(!popover()->isVisible());
-        QVERIFY(!m_cv->nivelAbierto);
+        QVERIFY(!m_acciones->abierta(ControlCorvalis::nivel));
 
         QVERIFY(abrir());
         pulsarPastilla();
         QTRY_VERIFY(!popover()->isVisible());
-        QVERIFY(!m_cv->nivelAbierto);
+        QVERIFY(!m_acciones->abierta(ControlCorvalis::nivel));
         QCoreApplication::processEvents();
         QVERIFY(!popover()->isVisible());
 
-        // The flag alone opens and closes it too.
-        m_cv->nivelAbierto = true;
+        // The action alone opens and closes it too.
+        m_acciones->abrir(ControlCorvalis::nivel);
         QTRY_VERIFY(popover()->isVisible());
-        m_cv->nivelAbierto = false;
+        m_acciones->cerrar(ControlCorvalis::nivel);
         QTRY_VERIFY(!popover()->isVisible());
     }
 

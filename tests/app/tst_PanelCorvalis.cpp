@@ -11,14 +11,14 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "consultor/VistaFichaCorvalis.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "sesion/Corvalis.h"
-#include "ventana/HojaPendiente.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/HojaPendiente.h"
 
 #include "RegistroPruebas.h"
 
@@ -131,7 +131,7 @@ class tst_PanelCorvalis : public QObject
     std::unique_ptr<EditorNativo> ventanaConPanel(const QJsonArray &contenido = tresEscenas())
     {
         const QString codigo = crearGuion(m_entorno, contenido);
-        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + codigo, true);
         auto editor = abrirVentana(codigo);
         if (!editor
             || !QTest::qWaitFor(
@@ -176,7 +176,7 @@ private Q_SLOTS:
         corvalisMenu->trigger();
         QTRY_VERIFY(panelDe(*editor) && panelDe(*editor)->isVisible());
         QTRY_VERIFY(corvalis.cv.value().has_value());
-        QVERIFY(corvalis.abierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
         QWidget *fila = VentanaDePrueba::hijo(*editor, "fila");
         QWidget *divisor = VentanaDePrueba::hijo(*editor, "divisorConsultor");
         QWidget *ranura = VentanaDePrueba::hijo(*editor, "panelConsultor");
@@ -191,7 +191,7 @@ private Q_SLOTS:
 
         QPointer<PanelCorvalis> mostrado(panel);
         corvalisMenu->trigger();
-        QVERIFY(!corvalis.abierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
         QTRY_VERIFY(!mostrado);
         QVERIFY(!ranura->isVisible());
         QVERIFY(!divisor->isVisible());
@@ -216,7 +216,7 @@ private Q_SLOTS:
         corvalisMenu->trigger();
         // The window's own command refuses a local script as well.
         editor->control().acciones().elegir(u"corvalis"_s);
-        QVERIFY(!consultor(*editor).abierto);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
         QVERIFY(!panelDe(*editor));
     }
 
@@ -225,7 +225,7 @@ private Q_SLOTS:
     {
         auto editor = ventanaConPanel();
         QVERIFY(editor);
-        QVERIFY(consultor(*editor).abierto);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::panel));
         QCOMPARE(panelDe(*editor)->width(), PanelCorvalis::ancho);
     }
 
@@ -353,9 +353,9 @@ private Q_SLOTS:
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
         if (memorias)
-            corvalis.memoriasAbiertas = true;
+            acciones(*editor).abrir(ControlCorvalis::memorias);
         else
-            corvalis.fichaAbierta = true;
+            acciones(*editor).abrir(ControlCorvalis::ficha);
         const auto visible = [&]() -> QDialog * {
             for (QDialog *dialogo : editor->findChildren<QDialog *>())
                 if (dialogo->isVisible())
@@ -373,8 +373,8 @@ private Q_SLOTS:
         auto *cerrar = hoja->findChild<QPushButton *>(u"cerrar"_s);
         QVERIFY(cerrar);
         QTest::mouseClick(cerrar, Qt::LeftButton);
-        QTRY_VERIFY(
-            !(memorias ? corvalis.memoriasAbiertas.value() : corvalis.fichaAbierta.value()));
+        QTRY_VERIFY(!(memorias ? acciones(*editor).abierta(ControlCorvalis::memorias)
+                               : acciones(*editor).abierta(ControlCorvalis::ficha)));
     }
 
     // The archive hangs 8 points in from the sides and 46 from the top, over the timeline, and
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QSignalSpy pulsado(enviar, &QPushButton::clicked);
         QVERIFY(!panel->archivo()->isVisible());
 
-        corvalis.archivoAbierto = true;
+        acciones(*editor).abrir(ControlCorvalis::archivo);
         QVERIFY(panel->archivo()->isVisible());
         const int alto = panel->archivo()->sizeHint().height();
         QVERIFY(alto > 0);
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QTest::mouseClick(enviar, Qt::LeftButton);
         QCOMPARE(pulsado.count(), 1);
 
-        corvalis.archivoAbierto = false;
+        acciones(*editor).cerrar(ControlCorvalis::archivo);
         QVERIFY(!panel->archivo()->isVisible());
     }
 };

@@ -6,10 +6,13 @@
 #include "EntornoSesion.h"
 
 #include "asistente/AvisoListoIa.h"
+#include "asistente/HojasNexvia.h"
 #include "sesion/Nexvia.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -38,8 +41,12 @@ class tst_PastillasNexvia : public QObject
     QWidget m_barra;
     QString m_codigo;
     std::unique_ptr<SesionGuion> m_sesion;
+    // The window's actions, the review sheet's among them.
+    std::unique_ptr<AccionesEditor> m_acciones;
 
     Nexvia &nexvia() { return m_sesion->nexvia(); }
+    QAction &revisar() { return m_acciones->hoja(HojasNexvia::revision); }
+    bool revisionPedida() const { return m_acciones->abierta(HojasNexvia::revision); }
 
     // Ana's script, open with its assistant loaded; only the tests move a job on.
     void abrir()
@@ -48,6 +55,7 @@ class tst_PastillasNexvia : public QObject
         m_entorno.servicio.gancho("POST", u"agenda"_s,
                                   QJsonObject {{"codigo", m_codigo}, {"consentido", true}});
         m_sesion = E::abrir(m_codigo);
+        m_acciones = std::make_unique<AccionesEditor>();
         nexvia().setEsperaSondeo(1h);
         Tareas::esperar(nexvia().cargar(m_sesion.get()));
     }
@@ -61,7 +69,7 @@ class tst_PastillasNexvia : public QObject
     // The pill in a bar of its own, shown.
     std::unique_ptr<PastillasNexvia> pastillas()
     {
-        auto p = std::make_unique<PastillasNexvia>(nexvia(), &m_barra);
+        auto p = std::make_unique<PastillasNexvia>(nexvia(), revisar(), &m_barra);
         p->move(10, 10);
         return p;
     }
@@ -238,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(!nexvia().avisoListo());
         auto p = pastillas();
         p->adjustSize();
-        AvisoListoIa aviso(nexvia(), &m_barra);
+        AvisoListoIa aviso(nexvia(), revisar(), &m_barra);
 
         auto *capsula = p->findChild<QWidget *>(u"progreso"_s);
         auto *resultados = p->findChild<QPushButton *>(u"resultados"_s);
@@ -254,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(!aviso.isVisible());
 
         QTest::mouseClick(resultados, Qt::LeftButton);
-        QVERIFY(nexvia().sugerenciasAbiertas);
+        QVERIFY(revisionPedida());
         QVERIFY(!nexvia().avisoListo());
 
         // The count follows the results; none left, the button goes.

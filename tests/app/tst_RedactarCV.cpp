@@ -91,6 +91,7 @@ class tst_RedactarCV : public QObject
 
     // A compose box of a consultant with no window around it.
     std::unique_ptr<Corvalis> m_cv;
+    std::unique_ptr<AccionesEditor> m_acciones;
     std::unique_ptr<QWidget> m_ventana;
     RedactarCV *m_redactar = nullptr;
 
@@ -98,9 +99,10 @@ class tst_RedactarCV : public QObject
     {
         m_cv = std::make_unique<Corvalis>();
         m_cv->cv = registro;
+        m_acciones = std::make_unique<AccionesEditor>();
         m_ventana = std::make_unique<QWidget>();
         auto *pila = new QVBoxLayout(m_ventana.get());
-        m_redactar = new RedactarCV(*m_cv, m_ventana.get());
+        m_redactar = new RedactarCV(*m_cv, *m_acciones, m_ventana.get());
         pila->addWidget(m_redactar);
         pila->addStretch(1);
         m_ventana->resize(400, 500);
@@ -143,6 +145,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_ventana.reset();
+        m_acciones.reset();
         m_cv.reset();
         m_redactar = nullptr;
     }

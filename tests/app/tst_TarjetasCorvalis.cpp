@@ -7,8 +7,8 @@
 #include "almacen/Navegacion.h"
 #include "consultor/ComponentesCV.h"
 #include "consultor/ConversacionCV.h"
-#include "sesion/Corvalis.h"
 #include "editor/EditorNativo.h"
+#include "sesion/Corvalis.h"
 
 #include "RegistroPruebas.h"
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
                             QJsonObject {{"resumen", largo},
                                          {"hallazgos",
                                           QJsonArray {hallazgo(u"f1"_s), hallazgo(u"f2"_s)}}}}}}});
-        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + codigo, true);
         auto editor = abrirVentana(codigo);
         QVERIFY(editor);
         editor->resize(ancho, 900);

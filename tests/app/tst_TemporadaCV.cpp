@@ -181,7 +181,7 @@ class tst_TemporadaCV : public QObject
 
     std::unique_ptr<EditorNativo> abrirPanel()
     {
-        QSettings().setValue(Corvalis::claveAbierto + m_codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + m_codigo, true);
         auto editor = abrirVentana(m_codigo);
         if (!editor || !QTest::qWaitFor([&] { return tarjeta(*editor) != nullptr; }, 10000))
             return nullptr;
@@ -522,9 +522,9 @@ private Q_SLOTS:
         auto editor = ventana(t);
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);
-        QVERIFY(!corvalis.temporadaAbierta);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::temporada));
         QVERIFY(abrir(*editor));
-        QVERIFY(corvalis.temporadaAbierta);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::temporada));
         TemporadaCV *card = tarjeta(*editor);
         QCOMPARE(textoDeEtiqueta(*card->cabecera(), u"verOcultar"_s), u"Ocultar"_s);
 
@@ -552,7 +552,7 @@ private Q_SLOTS:
         QTRY_VERIFY(card->cuerpo() && card->cuerpo()->isVisible());
 
         QVERIFY(pulsar(card->cabecera()));
-        QVERIFY(!corvalis.temporadaAbierta);
+        QVERIFY(!acciones(*editor).abierta(ControlCorvalis::temporada));
         QTRY_COMPARE(textoDeEtiqueta(*card->cabecera(), u"verOcultar"_s), u"Ver"_s);
         QVERIFY(!card->cuerpo());
     }

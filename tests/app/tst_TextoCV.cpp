@@ -496,7 +496,7 @@ private Q_SLOTS:
                                                  {"rol", "corvalis"},
                                                  {"estado", "listo"},
                                                  {"contenido", respuesta}}}}});
-        QSettings().setValue(Corvalis::claveAbierto + codigo, true);
+        QSettings().setValue(Corvalis::clavePanel + codigo, true);
         auto editor = abrirVentana(codigo);
         QVERIFY(editor);
         Corvalis &corvalis = consultor(*editor);

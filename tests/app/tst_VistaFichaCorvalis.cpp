@@ -58,7 +58,7 @@ class tst_VistaFichaCorvalis : public QObject
             return nullptr;
         Corvalis &cv = consultor(*editor);
         Tareas::esperar(cv.abrir());
-        cv.fichaAbierta = true;
+        acciones(*editor).abrir(ControlCorvalis::ficha);
         if (!QTest::qWaitFor([&] {
                 hoja = editor->findChild<VistaFichaCorvalis *>();
                 return hoja && hoja->isVisible();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
         QTRY_COMPARE(guardados(codigo).size(), 2);
         QCOMPARE(guardados(codigo).at(1), std::pair(u"duracion"_s, QString()));
-        QTRY_VERIFY(!cv.fichaAbierta);
+        QTRY_VERIFY(!acciones(*editor).abierta(ControlCorvalis::ficha));
         QCOMPARE(guardados(codigo).size(), 2);
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         escribir(hoja->campo("formato"), "Serie web");
         escribir(hoja->campo("episodios"), "6");
         QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
-        QTRY_VERIFY(!cv.fichaAbierta);
+        QTRY_VERIFY(!acciones(*editor).abierta(ControlCorvalis::ficha));
         QTRY_COMPARE(guardados(codigo).size(), 3);
         QCOMPARE(guardados(codigo).at(0), std::pair(u"formato"_s, u"Miniserie"_s));
         // The saves of "Guardar" go side by side, in no particular order.
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         escribir(hoja->campo("formato"), "Otra");
         QTest::mouseClick(hoja->botonCerrar(), Qt::LeftButton);
-        QTRY_VERIFY(!consultor(*editor).fichaAbierta);
+        QTRY_VERIFY(!acciones(*editor).abierta(ControlCorvalis::ficha));
         QCoreApplication::processEvents();
         QVERIFY(guardados(codigo).isEmpty());
     }
@@ -229,11 +229,11 @@ private Q_SLOTS:
         QTRY_COMPARE(m_escritorio.alertas().size(), 1);
         QTRY_VERIFY(hoja->botonGuardar()->isEnabled());
         QVERIFY(hoja->isVisible());
-        QVERIFY(cv.fichaAbierta);
+        QVERIFY(acciones(*editor).abierta(ControlCorvalis::ficha));
         QCOMPARE(hoja->campo("formato")->toPlainText(), u"Largo"_s);
 
         QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
-        QTRY_VERIFY(!cv.fichaAbierta);
+        QTRY_VERIFY(!acciones(*editor).abierta(ControlCorvalis::ficha));
         QCOMPARE(guardados(codigo).size(), 2);
         QCOMPARE(cv.valorFicha("formato"), u"Largo"_s);
     }
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(hoja->findChild<QLabel *>(u"tituloFicha"_s)->text(), u"Ficha del proyecto"_s);
         QVERIFY(hoja->botonGuardar()->isVisible() && hoja->botonCerrar()->isVisible());
         QTest::keyClick(hoja, Qt::Key_Escape);
-        QTRY_VERIFY(!consultor(*editor).fichaAbierta);
+        QTRY_VERIFY(!acciones(*editor).abierta(ControlCorvalis::ficha));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "asistente/VistaSugerenciasIa.h"
 
 #include "aplicacion/Areas.h"
+#include "asistente/HojasNexvia.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -425,7 +426,7 @@ private Q_SLOTS:
         QWidget *fila = hoja->m_contenido->currentWidget()->findChild<QWidget *>(u"hallazgo"_s);
         QCOMPARE(de<QLabel>(fila, u"escena"_s)->text(), u"Escena 2"_s);
         QTest::mouseClick(de<QPushButton>(fila, u"ir"_s), Qt::LeftButton);
-        QTRY_VERIFY(!editor.sesion().nexvia().sugerenciasAbiertas);
+        QTRY_VERIFY(!editor.control().acciones().abierta(HojasNexvia::revision));
         QCOMPARE(vista.escenaEnCursor(), std::optional(VistaGuion::Escena {u"h2"_s, true}));
     }
 
