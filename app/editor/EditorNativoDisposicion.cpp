@@ -350,7 +350,7 @@ void EditorNativo::ordenarFila()
     if (m_control->acciones().abierta(u"panelNotas"))
         visibles << m_divisorNotas << m_notas;
     ponerConsultor(*m_consultor, m_control->acciones(), *m_sesion);
-    if (m_consultor->findChild<PanelCorvalis *>(QString(), Qt::FindDirectChildrenOnly))
+    if (m_control->acciones().abierta(ControlCorvalis::panel))
         visibles << m_divisorConsultor << m_consultor;
 
     while (m_disposicionFila->count() > 0)
