@@ -113,8 +113,8 @@ bool pulsar(QAbstractButton *boton)
 
 } // namespace
 
-// The consultant's memories sheet, presented by the panel over a real editor window while the
-// flag is up, against the stand-in service; real clicks and keys.
+// The consultant's memories sheet, presented by the panel over a real editor window while its
+// action is checked, against the stand-in service; real clicks and keys.
 class tst_MemoriasCV : public QObject
 {
     Q_OBJECT
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(listadas(*hoja), QStringList {"-"});
     }
 
-    // "Cerrar" and Escape clear the flag; the next presentation starts again on "general" with
+    // "Cerrar" and Escape uncheck the action; the next presentation starts again on "general" with
     // an empty field.
     void cerrarYVolver_data()
     {

@@ -93,9 +93,9 @@ public Q_SLOTS:
 };
 
 // The consultant's side panel in an editor window: the Nexvia menu opens and closes it at the
-// row's end, a stored open flag brings it back, its slots show under the consultant's flags,
-// its sheets write their flags back, the archive hangs over it, and every link goes through its
-// one handler. Against the stand-in service and relay.
+// row's end, a stored open flag brings it back, its slots show under the consultant's state and
+// the window's actions, its sheets uncheck their actions, the archive hangs over it, and every
+// link goes through its one handler. Against the stand-in service and relay.
 class tst_PanelCorvalis : public QObject
 {
     Q_OBJECT
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(corvalisMenu);
         QTRY_VERIFY(!corvalisMenu->isEnabled());
         corvalisMenu->trigger();
-        // The window's own command refuses a local script as well.
+        // The window's own action refuses a local script as well.
         editor->control().acciones().elegir(u"corvalis"_s);
         QVERIFY(!acciones(*editor).abierta(ControlCorvalis::panel));
         QVERIFY(!panelDe(*editor));
@@ -340,13 +340,13 @@ private Q_SLOTS:
             QVERIFY(siempre->isVisible());
     }
 
-    // Setting a sheet's flag opens it over the window; closing it clears the flag.
-    void lasHojasSiguenSusBanderas_data()
+    // Checking a sheet's action opens it over the window; closing it unchecks the action.
+    void lasHojasSiguenSusAcciones_data()
     {
         QTest::addColumn<bool>("memorias");
         QTest::newRow("ficha") << false;
     }
-    void lasHojasSiguenSusBanderas()
+    void lasHojasSiguenSusAcciones()
     {
         QFETCH(bool, memorias);
         auto editor = ventanaConPanel();
