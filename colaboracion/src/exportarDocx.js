@@ -1,9 +1,14 @@
 // The Word writer: a WordprocessingML package (a zip) in screenplay layout, one paragraph style
 // per element type, US Letter with the usual margins, Courier New 12.
-import { strToU8, zipSync } from 'fflate'
 import { aBase64 } from './base64.js'
 import { tramosDeLinea } from './html.js'
 import { escaparAtributoXml, escaparTextoXml } from './xml.js'
+
+// fflate builds its Huffman tables as it loads, which in a cold engine costs more than the rest
+// of the core's start together; the bundler's `require` runs that only at the first Word export.
+function fflate() {
+  return require('fflate')
+}
 
 const W = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main'
 const R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
@@ -144,6 +149,7 @@ function relaciones(tipo, destino) {
 }
 
 export function exportarDocx(elementos, datos) {
+  const { strToU8, zipSync } = fflate()
   const archivos = {
     '[Content_Types].xml': strToU8(TIPOS_CONTENIDO),
     '_rels/.rels': strToU8(relaciones('officeDocument', 'word/document.xml')),
