@@ -64,6 +64,20 @@ bool esDeLaVentana(const QWidget *activa, const QWidget *ventana)
     return false;
 }
 
+// The pending import a new local script opens with, taken from the navigation: a file read on
+// this machine. Any other waits until its script is open (`importarPendiente`).
+std::optional<Navegacion::Importacion> importacionInicial(const SesionGuion &sesion)
+{
+    Navegacion &navegacion = Navegacion::shared();
+    std::optional<Navegacion::Importacion> pendiente = navegacion.importarAlAbrir();
+    if (!pendiente || navegacion.guion() != sesion.codigo() || !sesion.esLocal()
+        || (pendiente->formato != u"fountain" && pendiente->formato != u"fdx"))
+        return std::nullopt;
+    // Cleared first, so the import runs once.
+    navegacion.setImportarAlAbrir(std::nullopt);
+    return pendiente;
+}
+
 QWidget *pantallaCargando()
 {
     auto *pantalla = new QWidget;
@@ -261,6 +275,11 @@ void EditorNativo::colocarPortada()
 QCoro::Task<> EditorNativo::abrir()
 {
     QPointer<EditorNativo> yo(this);
+    // A new local script made for a Fountain or Final Draft file opens with the file's content.
+    if (const std::optional<Navegacion::Importacion> inicial = importacionInicial(*m_sesion)) {
+        co_await m_sesion->abrirImportando(inicial->formato, inicial->url.toLocalFile());
+        co_return;
+    }
     // 1. It never fails: it ends ready or with the message to show.
     co_await m_sesion->abrir();
     if (!yo || m_cerrado)

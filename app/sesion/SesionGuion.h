@@ -154,6 +154,13 @@ public:
     // the other's, and a rename by one would leave the other writing to the old path. Opening a
     // file that another session holds fails, and asks that session's window to come forward.
     void abrirLocal(const QString &ruta);
+    // A new local script made for a file ("fdx" or "fountain") opens as `abrir` does, but its
+    // document starts from the file's lines (the catalogue and the rest of the script's record
+    // still come from its own file): no empty script is opened, shown and then replaced. The file
+    // is read off the main thread while the core starts. It ends as `importar` would have, with
+    // `importando` true until then; a file that can no longer be read leaves the script as it
+    // was made and says why. Another script or format opens with `abrir` and then imports.
+    QCoro::Task<> abrirImportando(QString formato, QString ruta);
     void cerrar();
 
     // Editing and sending (SesionGuionEnvio.cpp).
@@ -614,6 +621,9 @@ private:
     // The user and the personal dictionary; their failures leave them empty.
     QCoro::Task<> leerUsuario();
     void fallaApertura(const ErrorAPI &error);
+    // `abrirLocal` whose document starts from `elementos` (a JSON list of element records), when
+    // given, instead of the file's lines.
+    void abrirLocal(const QString &ruta, const std::optional<QByteArray> &elementos);
     void abrirDocumento(const EstadoColaboracion &estado);
     void leerContenido(const std::optional<QByteArray> &contenido = std::nullopt);
     QList<Renglon> renglonesDe(const QByteArray &contenido) const;

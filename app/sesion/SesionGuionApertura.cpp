@@ -240,6 +240,11 @@ void SesionGuion::fallaApertura(const ErrorAPI &error)
 
 void SesionGuion::abrirLocal(const QString &ruta)
 {
+    abrirLocal(ruta, std::nullopt);
+}
+
+void SesionGuion::abrirLocal(const QString &ruta, const std::optional<QByteArray> &elementos)
+{
     if (SesionGuion *otra = sesionDelArchivo(this, ruta)) {
         SesionesAbiertas::shared().quitar(this);
         setEstado(Estado::error(QCoreApplication::translate(
@@ -254,11 +259,12 @@ void SesionGuion::abrirLocal(const QString &ruta)
             throw Error(archivo.errorString());
         QJsonObject guion = LectorGuion::leer(archivo.readAll());
         guion.insert(QStringLiteral("titulo"), QFileInfo(ruta).completeBaseName());
-        const QByteArray elementos = compacto(guion.value(QStringLiteral("contenido")).toArray());
+        const QByteArray lineas
+            = elementos ? *elementos : compacto(guion.value(QStringLiteral("contenido")).toArray());
         const QByteArray catalogo = compacto(guion.value(QStringLiteral("catalogo")).toArray());
 
         NucleoColaboracion &n = NucleoColaboracion::compartidoOError();
-        m_documento.emplace(n, n.abrirSemilla(elementos, catalogo));
+        m_documento.emplace(n, n.abrirSemilla(lineas, catalogo));
         leerContenido();
 
         guion.remove(QStringLiteral("contenido"));

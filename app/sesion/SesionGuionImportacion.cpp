@@ -3,13 +3,13 @@
 
 #include "SesionGuion.h"
 
-#include "plataforma/Escritorio.h"
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Diacriticos.h"
 #include "lectores/LectorFdx.h"
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
 #include "lectores/LectorPdf.h"
+#include "plataforma/Escritorio.h"
 #include "servicio/ClienteAPI.h"
 
 #include <QCoreApplication>
@@ -28,6 +28,8 @@
 #include <climits>
 
 namespace {
+
+const QString prefijoLocalImportacion = QStringLiteral("archivo:");
 
 QString alertaDanado()
 {
@@ -176,6 +178,62 @@ void alertaModalImportacion(const QString &texto)
 } // namespace
 
 // ---- Import
+
+QCoro::Task<> SesionGuion::abrirImportando(QString formato, QString ruta)
+{
+    QPointer<SesionGuion> yo(this);
+    if (!esLocal() || (formato != u"fdx" && formato != u"fountain")) {
+        co_await abrir();
+        if (yo && estado().caso == Estado::Caso::listo)
+            co_await importar(formato, ruta);
+        co_return;
+    }
+    setImportando(true);
+    // The opening needs both the file's lines and the core: the file is read on the pool while
+    // the core starts here.
+    QCoro::Task<Lectura> leyendo = leerAparte(formato, ruta);
+    nucleo();
+    const Lectura lectura = co_await std::move(leyendo);
+    if (!yo)
+        co_return;
+    const QString archivo = m_codigo.mid(prefijoLocalImportacion.size());
+    if (lectura.danado) {
+        abrirLocal(archivo);
+        setImportando(false);
+        alertarImportacion(alertaDanado());
+        co_return;
+    }
+    abrirLocal(archivo, lectura.elementos);
+    if (estado().caso != Estado::Caso::listo) {
+        setImportando(false);
+        co_return;
+    }
+    // The file still holds the empty script it was made as: the import's end writes it.
+    m_cambiosLocales = true;
+    setSinEnviar(true);
+
+    const QString &portada = lectura.portada;
+    if (!portada.isEmpty()) {
+        try {
+            const QJsonObject cambio {{QStringLiteral("portada_html"), portada}};
+            co_await cambiarConfiguracion(cambio);
+        } catch (const Error &error) {
+            if (yo) {
+                setImportando(false);
+                setAviso(error.descripcion());
+            }
+            co_return;
+        }
+        if (!yo)
+            co_return;
+    }
+    co_await terminarImportacion();
+    if (!yo)
+        co_return;
+    if (lectura.codificacion)
+        setAviso(avisoCodificacion(ruta, *lectura.codificacion));
+    setImportando(false);
+}
 
 QCoro::Task<> SesionGuion::importar(QString formato, QString ruta)
 {

@@ -338,6 +338,82 @@ private Q_SLOTS:
         sesion.cerrar();
     }
 
+    // A new local script made for a file starts from the file's lines: the session never holds
+    // the empty script the file was made as, nothing before the import can be undone, the file
+    // holds the imported script with its title page once the import ends, and `importando` spans
+    // the opening and the import.
+    void unGuionLocalNuevoAbreConLoImportado_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("fountain") << "fountain" << datos("fountain/reales/portada-vacia.fountain");
+        QTest::newRow("fdx") << "fdx" << datos("fdx/completo.fdx");
+    }
+    void unGuionLocalNuevoAbreConLoImportado()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, ruta);
+        QJsonArray elementos;
+        QString portada;
+        if (formato == u"fdx") {
+            const LectorFdx::Resultado leido = LectorFdx::leer(bytesDe(ruta));
+            elementos = leido.elementos;
+            portada = leido.portadaHtml;
+        } else {
+            const LectorFountain::Lectura leido = LectorFountain::leerConPortada(bytesDe(ruta));
+            elementos = QJsonDocument::fromJson(leido.registros).array();
+            portada = leido.portadaHtml;
+        }
+        const QStringList textos = textosDe(elementos);
+        QVERIFY(textos.size() > 1);
+        QVERIFY(!portada.isEmpty());
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Nuevo"));
+        SesionGuion sesion(codigo);
+        sesion.setEsperasGuardado(esperasPrueba);
+        sesion.setAlertaImportacion([this](const QString &texto) { m_alertas.append(texto); });
+        QList<QStringList> mostradas;
+        connect(&sesion, &SesionGuion::renglonesCambiados, this,
+                [&] { mostradas.append(E::textos(sesion.renglones())); });
+        QList<bool> importando;
+        connect(&sesion, &SesionGuion::importandoCambiado, this,
+                [&] { importando.append(sesion.importando()); });
+
+        Tareas::esperar(sesion.abrirImportando(formato, ruta));
+
+        QCOMPARE(sesion.estado(), SesionGuion::Estado::listo());
+        QCOMPARE(E::textos(sesion.renglones()), textos);
+        QCOMPARE(mostradas, QList<QStringList> {textos});
+        QCOMPARE(importando, (QList<bool> {true, false}));
+        QCOMPARE(sesion.ultimoPaso(), std::nullopt);
+        QCOMPARE(sesion.datosConfiguracion().value("portada_html").toString(), portada);
+        QCOMPARE(E::textosDelArchivo(codigo.mid(8)), textos);
+        QVERIFY(!sesion.sinEnviar());
+        QVERIFY(m_alertas.isEmpty());
+        QVERIFY(!sesion.aviso());
+        sesion.cerrar();
+    }
+
+    // A file that can no longer be read by then leaves the new script as it was made, and says
+    // why.
+    void unGuionLocalNuevoConUnArchivoDanadoQuedaComoSeCreo()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Dañado"));
+        SesionGuion sesion(codigo);
+        sesion.setEsperasGuardado(esperasPrueba);
+        sesion.setAlertaImportacion([this](const QString &texto) { m_alertas.append(texto); });
+
+        Tareas::esperar(
+            sesion.abrirImportando("fdx", escribir("danado.fdx", "<FinalDraft><Content>")));
+
+        QCOMPARE(sesion.estado(), SesionGuion::Estado::listo());
+        QCOMPARE(m_alertas, QStringList {alertaDanado});
+        QCOMPARE(E::textos(sesion.renglones()), QStringList {QString()});
+        QVERIFY(!sesion.importando());
+        QVERIFY(!sesion.sinEnviar());
+        QCOMPARE(E::textosDelArchivo(codigo.mid(8)), QStringList {QString()});
+        sesion.cerrar();
+    }
+
     // A long file is read off the main thread: the event loop keeps turning (here, a timer
     // fires) before the imported lines arrive, and `importando` says so meanwhile.
     void unaImportacionLargaNoDetieneElBucle()
