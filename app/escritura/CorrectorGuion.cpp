@@ -181,7 +181,9 @@ void CorrectorGuion::aplicar()
     const QStringList lista = ignoradas(nunca) + letrasSueltas();
     m_ignoradas = QSet<QString>(lista.cbegin(), lista.cend());
 
-    // Underline, drawn again from scratch.
+    // Underline, drawn again from scratch. Marks change how words are drawn, never where a
+    // line breaks: only the paragraphs whose marks changed are laid out again, so a dictionary
+    // that arrives after a long script opened does not lay the whole script out a second time.
     m_respuestas.clear();
     m_porParrafo.clear();
     m_subrayando = subrayado && !idiomas.isEmpty();
@@ -189,7 +191,7 @@ void CorrectorGuion::aplicar()
         m_vista->ponerOrtografia([this](const QTextBlock &bloque) { return decorar(bloque); });
     else
         m_vista->ponerOrtografia(nullptr);
-    m_vista->refrescarTodo();
+    m_vista->redecorarTodo();
     Q_EMIT aplicado();
 }
 
