@@ -144,6 +144,11 @@ QCoro::Task<> ControlEditor::cargarPrefsEnfoque()
 {
     if (m_cargandoPrefs || m_prefsEnfoqueCargadas)
         co_return;
+    // The options are the account's: with nobody signed in there is nowhere to read them from,
+    // and those in memory stand. No request either, which would start the network's TLS for a
+    // local script that never uses it.
+    if (!Cuenta::shared().conSesion())
+        co_return;
     QPointer<ControlEditor> yo(this);
     m_cargandoPrefs = true;
     const Cuenta &cuenta = Cuenta::shared();

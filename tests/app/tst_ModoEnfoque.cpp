@@ -408,6 +408,24 @@ private Q_SLOTS:
         control.salirEnfoque();
     }
 
+    // With nobody signed in the options have nowhere to come from: the editor asks the service
+    // nothing and the options in memory stand.
+    void sinCuentaNoSePidenLasOpciones()
+    {
+        Cuenta &cuenta = Cuenta::shared();
+        const std::optional<QString> token = cuenta.token();
+        QVERIFY(token);
+        cuenta.setToken(std::nullopt);
+        auto editor = abrirEditor(false);
+        const bool leyendo = editor && editor->control().leyendoPrefsEnfoque();
+        cuenta.setToken(token);
+        QVERIFY(editor);
+        QVERIFY(!leyendo);
+        QVERIFY(!editor->control().prefsEnfoqueCargadas());
+        QCOMPARE(editor->control().prefsEnfoque.value(), PrefsEnfoque());
+        QCOMPARE(m_entorno.servicio.peticiones("yo/preferencias", "GET").size(), 0);
+    }
+
     // Until the account's options are read, confirmed options apply here but are not sent; the
     // next toggle reads them again.
     void sinLecturaNoSeGuarda()
