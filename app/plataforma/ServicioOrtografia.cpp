@@ -116,7 +116,11 @@ ServicioOrtografia::~ServicioOrtografia()
 
 ServicioOrtografia &ServicioOrtografia::shared()
 {
-    static ServicioOrtografia *servicio = new ServicioOrtografia(carpetasDelSistema(), qApp);
+    // Kept for the life of the process, past the application object: it holds nothing to save,
+    // and freeing the word tables of the open dictionaries took some 15 ms of every exit. The
+    // shared pool's threads, which open dictionaries, are joined when the application object
+    // goes.
+    static ServicioOrtografia *servicio = new ServicioOrtografia(carpetasDelSistema());
     return *servicio;
 }
 

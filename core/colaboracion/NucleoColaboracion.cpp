@@ -166,19 +166,21 @@ NucleoColaboracion::~NucleoColaboracion() = default;
 
 NucleoColaboracion *NucleoColaboracion::compartido()
 {
-    static std::unique_ptr<NucleoColaboracion> instancia;
+    // Kept for the life of the process: its documents are closed by their sessions, and the
+    // engine's teardown (its heap, its compiler threads) only made every exit slower.
+    static NucleoColaboracion *instancia = nullptr;
     static bool intentado = false;
     if (!intentado) {
         intentado = true;
         try {
-            instancia = std::make_unique<NucleoColaboracion>();
+            instancia = new NucleoColaboracion();
         } catch (const Error &error) {
             // Not shown to the user: sessions report "No se pudo cargar el núcleo" when they need
             // it.
             qCWarning(registroNucleo).noquote() << error.descripcion();
         }
     }
-    return instancia.get();
+    return instancia;
 }
 
 NucleoColaboracion &NucleoColaboracion::compartidoOError()
