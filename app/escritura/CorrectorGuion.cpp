@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <tuple>
+
 namespace {
 
 QString primeraMayuscula(const QString &palabra)
@@ -146,10 +148,15 @@ void CorrectorGuion::vincular(SesionGuion &sesion, VistaGuion &vista)
             yo->aceptar(palabras);
     });
     disconnect(m_alCambiar);
+    // Only the spelling settings change the marks: another setting (a title page an import
+    // brings, say) leaves them as they are, where checking a long script again from scratch took
+    // tens of milliseconds.
     m_alCambiar
         = connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this, [this, leerAjustes] {
+              const auto antes = std::tuple(idiomas, subrayado, subrayadoGuion);
               leerAjustes();
-              aplicar();
+              if (std::tuple(idiomas, subrayado, subrayadoGuion) != antes)
+                  aplicar();
           });
     aceptar(sesion.configuracion().palabrasGuion + sesion.diccionario());
 }

@@ -8,11 +8,11 @@
 
 #include "almacen/EnVivoGuion.h"
 #include "editor/ControlEditor.h"
-#include "ventana/PrefsEnfoque.h"
 #include "plataforma/ServicioOrtografia.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/EstiloGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/PrefsEnfoque.h"
 
 #include "RegistroPruebas.h"
 
@@ -445,6 +445,35 @@ private Q_SLOTS:
         QVERIFY(!corrector.subrayadoGuion);
         QVERIFY(!corrector.subrayando());
         QVERIFY(!vista.ortografia());
+    }
+
+    // Only the spelling settings apply the checker again; another setting (a title page) leaves
+    // the marks as they are.
+    void otroAjusteNoVuelveARevisar_data()
+    {
+        QTest::addColumn<QJsonObject>("cambio");
+        QTest::addColumn<bool>("revisa");
+        QTest::newRow("portada") << QJsonObject {{"portada_html", "<p>El faro</p>"}} << false;
+        QTest::newRow("idiomas") << QJsonObject {{"ortografia_idiomas", QJsonArray {"en-us"}}}
+                                 << true;
+        QTest::newRow("subrayado") << QJsonObject {{"ortografia_subrayado_activo", false}} << true;
+    }
+    void otroAjusteNoVuelveARevisar()
+    {
+        QFETCH(QJsonObject, cambio);
+        QFETCH(bool, revisa);
+        const QString codigo = m_entorno.crearGuion({u"INT. CASA - NOCHE"_s, u"Un teh."_s});
+        auto sesion = EntornoSesion::abrir(codigo);
+        VistaGuion vista;
+        vista.mostrar(sesion->renglones());
+        // No dictionary to open, whose arrival would apply the checker on its own.
+        QTemporaryDir sinDiccionarios;
+        ServicioOrtografia servicio({sinDiccionarios.path()});
+        CorrectorGuion corrector(servicio);
+        corrector.vincular(*sesion, vista);
+        QSignalSpy aplicado(&corrector, &CorrectorGuion::aplicado);
+        Tareas::esperar(sesion->cambiarConfiguracion(cambio));
+        QCOMPARE(aplicado.count() > 0, revisa);
     }
 };
 
