@@ -2,6 +2,7 @@
 #include "consultor/ConversacionCV.h"
 #include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -80,11 +81,12 @@ static void unaTeclaEnLaBusqueda(benchmark::State &estado)
     SesionGuion sesion(u"archivo:"_s + carpeta.filePath(u"g.fountain"_s));
     Corvalis cv;
     cv.cv = registro();
+    AccionesEditor acciones;
     QWidget columna;
     columna.resize(400, 760);
     auto *pila = new QVBoxLayout(&columna);
     auto *barra = new BuscarCV(cv, &columna);
-    auto *conversacion = new ConversacionCV(cv, sesion, &columna);
+    auto *conversacion = new ConversacionCV(cv, sesion, acciones, &columna);
     conversacion->usarCoincidencias([&cv] { return cv.coincidencias(); });
     pila->addWidget(barra);
     pila->addWidget(conversacion, 1);

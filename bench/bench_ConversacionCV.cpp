@@ -1,6 +1,7 @@
 #include "consultor/ConversacionCV.h"
 #include "sesion/Corvalis.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -60,6 +61,7 @@ struct Ventana
     QTemporaryDir carpeta;
     std::unique_ptr<SesionGuion> sesion;
     Corvalis cv;
+    AccionesEditor acciones;
     QWidget marco;
 
     Ventana()
@@ -84,7 +86,8 @@ static void primeraVista(benchmark::State &estado)
     Ventana ventana;
     ventana.cv.cv = registro();
     for (auto _ : estado) {
-        auto *vista = new ConversacionCV(ventana.cv, *ventana.sesion, &ventana.marco);
+        auto *vista
+            = new ConversacionCV(ventana.cv, *ventana.sesion, ventana.acciones, &ventana.marco);
         vista->resize(ventana.marco.size());
         ventana.marco.show();
         vista->show();
@@ -105,7 +108,7 @@ static void piezaEnVivo(benchmark::State &estado)
 {
     Ventana ventana;
     ventana.cv.cv = registro(u"pendiente"_s);
-    auto *vista = new ConversacionCV(ventana.cv, *ventana.sesion, &ventana.marco);
+    auto *vista = new ConversacionCV(ventana.cv, *ventana.sesion, ventana.acciones, &ventana.marco);
     vista->resize(ventana.marco.size());
     ventana.marco.show();
     asentar();
@@ -140,7 +143,7 @@ static void recargaConLista(benchmark::State &estado)
     const QJsonObject pendiente = registro(u"pendiente"_s);
     const QJsonObject lista = registro();
     ventana.cv.cv = pendiente;
-    auto *vista = new ConversacionCV(ventana.cv, *ventana.sesion, &ventana.marco);
+    auto *vista = new ConversacionCV(ventana.cv, *ventana.sesion, ventana.acciones, &ventana.marco);
     vista->resize(ventana.marco.size());
     ventana.marco.show();
     asentar();
