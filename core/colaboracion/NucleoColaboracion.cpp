@@ -166,21 +166,19 @@ NucleoColaboracion::~NucleoColaboracion() = default;
 
 NucleoColaboracion *NucleoColaboracion::compartido()
 {
-    // Kept for the life of the process: its documents are closed by their sessions, and the
-    // engine's teardown (its heap, its compiler threads) only made every exit slower.
-    static NucleoColaboracion *instancia = nullptr;
+    static std::unique_ptr<NucleoColaboracion> instancia;
     static bool intentado = false;
     if (!intentado) {
         intentado = true;
         try {
-            instancia = new NucleoColaboracion();
+            instancia = std::make_unique<NucleoColaboracion>();
         } catch (const Error &error) {
             // Not shown to the user: sessions report "No se pudo cargar el núcleo" when they need
             // it.
             qCWarning(registroNucleo).noquote() << error.descripcion();
         }
     }
-    return instancia;
+    return instancia.get();
 }
 
 NucleoColaboracion &NucleoColaboracion::compartidoOError()

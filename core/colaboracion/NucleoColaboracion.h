@@ -61,9 +61,8 @@ public:
     NucleoColaboracion(const NucleoColaboracion &) = delete;
     NucleoColaboracion &operator=(const NucleoColaboracion &) = delete;
 
-    // The one host of the process, created on first need and kept until the process ends. When
-    // that creation fails the process has no host for good: it is never tried again, and this
-    // gives nullptr.
+    // The one host of the process, created on first need. When that creation fails the process
+    // has no host for good: it is never tried again, and this gives nullptr.
     static NucleoColaboracion *compartido();
     // As `compartido`, but throws ErrorJS "No se pudo cargar el núcleo" when there is no host.
     static NucleoColaboracion &compartidoOError();
