@@ -78,6 +78,11 @@ bool SesionGuion::esLocal() const
     return m_codigo.startsWith(prefijoLocal);
 }
 
+QString SesionGuion::rutaLocal() const
+{
+    return esLocal() ? m_codigo.mid(prefijoLocal.size()) : QString();
+}
+
 ClienteAPI SesionGuion::cliente()
 {
     return Cuenta::shared().cliente();

@@ -147,6 +147,8 @@ public:
     static NucleoColaboracion *nucleo();
 
     bool esLocal() const;
+    // A local script's file: its id without "archivo:"; empty for a cloud script.
+    QString rutaLocal() const;
 
     // Opening (SesionGuionApertura.cpp).
     QCoro::Task<> abrir();
@@ -703,6 +705,10 @@ private:
                           const std::optional<QByteArray> &catalogo);
     // The end of every import that went well: the pending save gives way to sending and saving.
     QCoro::Task<> terminarImportacion();
+    // The end of an import read on this machine: its title page (when it has one), then
+    // `terminarImportacion` and the notice `avisoFinal`. A title page refused ends it with the
+    // reason as the notice.
+    QCoro::Task<> terminarImportacionLeida(QString portada, std::optional<QString> avisoFinal);
     void alertarImportacion(const QString &texto);
     void setImportandoPdf(bool importando);
     void setImportando(bool importando);

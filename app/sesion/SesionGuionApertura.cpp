@@ -30,8 +30,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(registroApertura, "dravelin.sesion")
 
-const QString prefijoLocalApertura = QStringLiteral("archivo:");
-
 QString avisoSinAccesoCopia()
 {
     return QCoreApplication::translate(
@@ -121,7 +119,7 @@ SesionGuion *sesionDelArchivo(const SesionGuion *yo, const QString &ruta)
         if (!otra || otra == yo || !otra->esLocal()
             || otra->estado().caso == SesionGuion::Estado::Caso::error)
             continue;
-        const QString suya = otra->codigo().mid(prefijoLocalApertura.size());
+        const QString suya = otra->rutaLocal();
         if (suya == ruta || Archivos::mismoArchivo(suya, ruta))
             return otra;
     }
@@ -135,7 +133,7 @@ QCoro::Task<> SesionGuion::abrir()
     registrarSalida();
     tomarRegistroCopia();
     if (esLocal()) {
-        abrirLocal(m_codigo.mid(prefijoLocalApertura.size()));
+        abrirLocal(rutaLocal());
         co_return;
     }
 

@@ -28,8 +28,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(registroGuardado, "dravelin.guardado")
 
-const QString prefijoLocalGuardado = QStringLiteral("archivo:");
-
 // After the quit's clock ended the race and the request was cancelled, how long the send gets to
 // notice before quitting goes on without it.
 constexpr std::chrono::milliseconds graciaCancelacion {100};
@@ -186,7 +184,7 @@ bool SesionGuion::escribirArchivo()
     std::optional<QString> fallo;
     try {
         const QByteArray bytes = exportar(QStringLiteral("guion"), true);
-        fallo = Archivos::guardarAtomico(m_codigo.mid(prefijoLocalGuardado.size()), bytes);
+        fallo = Archivos::guardarAtomico(rutaLocal(), bytes);
     } catch (const Error &error) {
         fallo = error.descripcion();
     }

@@ -29,8 +29,6 @@
 
 namespace {
 
-const QString prefijoLocalImportacion = QStringLiteral("archivo:");
-
 QString alertaDanado()
 {
     return QCoreApplication::translate(
@@ -124,6 +122,14 @@ struct Lectura
     bool danado = false;
 };
 
+// The notice an import of `ruta` ends with: the encoding it was taken to be in, if it did not say.
+std::optional<QString> avisoDe(const QString &ruta, const Lectura &lectura)
+{
+    if (!lectura.codificacion)
+        return std::nullopt;
+    return avisoCodificacion(ruta, *lectura.codificacion);
+}
+
 Lectura leerImportado(const QString &formato, const QString &ruta)
 {
     Lectura lectura;
@@ -196,7 +202,7 @@ QCoro::Task<> SesionGuion::abrirImportando(QString formato, QString ruta)
     const Lectura lectura = co_await std::move(leyendo);
     if (!yo)
         co_return;
-    const QString archivo = m_codigo.mid(prefijoLocalImportacion.size());
+    const QString archivo = rutaLocal();
     if (lectura.danado) {
         abrirLocal(archivo);
         setImportando(false);
@@ -212,27 +218,9 @@ QCoro::Task<> SesionGuion::abrirImportando(QString formato, QString ruta)
     m_cambiosLocales = true;
     setSinEnviar(true);
 
-    const QString &portada = lectura.portada;
-    if (!portada.isEmpty()) {
-        try {
-            const QJsonObject cambio {{QStringLiteral("portada_html"), portada}};
-            co_await cambiarConfiguracion(cambio);
-        } catch (const Error &error) {
-            if (yo) {
-                setImportando(false);
-                setAviso(error.descripcion());
-            }
-            co_return;
-        }
-        if (!yo)
-            co_return;
-    }
-    co_await terminarImportacion();
-    if (!yo)
-        co_return;
-    if (lectura.codificacion)
-        setAviso(avisoCodificacion(ruta, *lectura.codificacion));
-    setImportando(false);
+    co_await terminarImportacionLeida(lectura.portada, avisoDe(ruta, lectura));
+    if (yo)
+        setImportando(false);
 }
 
 QCoro::Task<> SesionGuion::importar(QString formato, QString ruta)
@@ -338,7 +326,13 @@ QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
         co_return;
     }
 
-    const QString &portada = lectura.portada;
+    co_await terminarImportacionLeida(lectura.portada, avisoDe(ruta, lectura));
+}
+
+QCoro::Task<> SesionGuion::terminarImportacionLeida(QString portada,
+                                                    std::optional<QString> avisoFinal)
+{
+    QPointer<SesionGuion> yo(this);
     if (!portada.isEmpty()) {
         try {
             const QJsonObject cambio {{QStringLiteral("portada_html"), portada}};
@@ -352,8 +346,8 @@ QCoro::Task<> SesionGuion::importarSinServidor(QString formato, QString ruta)
             co_return;
     }
     co_await terminarImportacion();
-    if (yo && lectura.codificacion)
-        setAviso(avisoCodificacion(ruta, *lectura.codificacion));
+    if (yo && avisoFinal)
+        setAviso(*avisoFinal);
 }
 
 QCoro::Task<> SesionGuion::importarGuion(QString ruta)
