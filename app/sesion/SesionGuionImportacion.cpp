@@ -48,6 +48,12 @@ QString alertaPdfSinTexto()
 // Said once per import: the letters of a file read in another encoding may still be wrong.
 QString avisoCodificacion(const QString &ruta, Codificacion::Tipo codificacion)
 {
+    if (codificacion == Codificacion::Tipo::utf8ConWindows1252)
+        return QCoreApplication::translate(
+                   "SesionGuion",
+                   "«%1» estaba en UTF-8 salvo algunos bytes sueltos, que se leyeron como texto "
+                   "Windows-1252 (Latin-1). Si alguna letra no se ve bien, corrígela en el guion.")
+            .arg(QFileInfo(ruta).fileName());
     return QCoreApplication::translate("SesionGuion",
                                        "«%1» no estaba en UTF-8: se leyó como texto %2. Si alguna "
                                        "letra no se ve bien, corrígela en el guion.")

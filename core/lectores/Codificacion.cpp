@@ -8,8 +8,8 @@
 
 namespace {
 
-// How many undecodable sequences a UTF-8 text may carry and still be one (a stray byte in a long
-// script is read past).
+// How many undecodable sequences a text with no printable reading in Windows-1252 may carry and
+// still be taken for UTF-8 with stray bytes rather than for something that is no text.
 constexpr qsizetype maximoInvalidosUtf8 = 4;
 
 // The characters of bytes 0x80 to 0x9F in Windows-1252; 0 where the code page leaves a byte
@@ -25,23 +25,82 @@ bool esControlDeTexto(uchar byte)
     return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
 }
 
-// The bytes read as Windows-1252, or nothing when some byte is no printable character there
+// The character of one byte in Windows-1252, or 0 for a byte that is no printable character there
 // (a control character other than the line ones, or a byte the code page leaves undefined).
+char16_t caracterWindows1252(uchar byte)
+{
+    if ((byte < 0x20 && !esControlDeTexto(byte)) || byte == 0x7F)
+        return 0;
+    if (byte >= 0x80 && byte <= 0x9F)
+        return altosWindows1252[byte - 0x80];
+    return byte;
+}
+
+// The bytes read as Windows-1252, or nothing when some byte is no printable character there.
 std::optional<QString> comoWindows1252(const QByteArray &bytes)
 {
     QString texto(bytes.size(), Qt::Uninitialized);
     QChar *escrito = texto.data();
     for (const char c : bytes) {
-        const auto byte = static_cast<uchar>(c);
-        if ((byte < 0x20 && !esControlDeTexto(byte)) || byte == 0x7F)
+        const char16_t caracter = caracterWindows1252(static_cast<uchar>(c));
+        if (caracter == 0)
             return std::nullopt;
-        char16_t caracter = byte;
-        if (byte >= 0x80 && byte <= 0x9F) {
-            caracter = altosWindows1252[byte - 0x80];
-            if (caracter == 0)
-                return std::nullopt;
-        }
         *escrito++ = QChar(caracter);
+    }
+    return texto;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (its lead byte not ASCII),
+// or 0 when there is none: the ranges of the Unicode standard's table of well-formed sequences,
+// so that overlong forms, surrogates and code points past U+10FFFF are strays too.
+qsizetype secuenciaUtf8(QByteArrayView bytes)
+{
+    const auto byte = [&](qsizetype i) {
+        return static_cast<uchar>(bytes[i]);
+    };
+    const auto entre = [&](qsizetype i, uchar desde, uchar hasta) {
+        return i < bytes.size() && byte(i) >= desde && byte(i) <= hasta;
+    };
+    const uchar lider = byte(0);
+    if (lider >= 0xC2 && lider <= 0xDF)
+        return entre(1, 0x80, 0xBF) ? 2 : 0;
+    if (lider >= 0xE0 && lider <= 0xEF) {
+        const uchar desde = lider == 0xE0 ? 0xA0 : 0x80;
+        const uchar hasta = lider == 0xED ? 0x9F : 0xBF;
+        return entre(1, desde, hasta) && entre(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lider >= 0xF0 && lider <= 0xF4) {
+        const uchar desde = lider == 0xF0 ? 0x90 : 0x80;
+        const uchar hasta = lider == 0xF4 ? 0x8F : 0xBF;
+        return entre(1, desde, hasta) && entre(2, 0x80, 0xBF) && entre(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// UTF-8 text with stray bytes in it: every well-formed sequence read as UTF-8, and every byte
+// that belongs to none read by itself as Windows-1252, the encoding such bytes nearly always come
+// from (a paragraph pasted from an older file); a byte undefined there becomes U+FFFD.
+QString utf8ConSueltos(QByteArrayView bytes)
+{
+    QString texto;
+    texto.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype ascii = i;
+        while (ascii < bytes.size() && static_cast<uchar>(bytes[ascii]) < 0x80)
+            ++ascii;
+        texto.append(QLatin1StringView(bytes.sliced(i, ascii - i)));
+        i = ascii;
+        if (i == bytes.size())
+            break;
+        if (const qsizetype largo = secuenciaUtf8(bytes.sliced(i))) {
+            texto.append(QString::fromUtf8(bytes.sliced(i, largo)));
+            i += largo;
+            continue;
+        }
+        const char16_t caracter = caracterWindows1252(static_cast<uchar>(bytes[i]));
+        texto.append(caracter ? QChar(caracter) : QChar(QChar::ReplacementCharacter));
+        ++i;
     }
     return texto;
 }
@@ -86,7 +145,8 @@ std::optional<Texto> decodificar(const QByteArray &bytes)
 
     // The decoder puts U+FFFD for every sequence it cannot read. Windows-1252 text read as UTF-8
     // gives one for nearly every accented letter and almost never a valid sequence of more than
-    // one byte; UTF-8 with a stray byte has its valid letters around it.
+    // one byte (an accented capital followed by a quote or a symbol is the rare case); UTF-8 with
+    // stray bytes has its valid letters around them, however many strays there are.
     qsizetype invalidos = 0;
     qsizetype validos = 0;
     const auto contar = [&](char16_t c) {
@@ -106,13 +166,14 @@ std::optional<Texto> decodificar(const QByteArray &bytes)
             std::for_each(u, u + 4, contar);
     }
     std::for_each(u, fin, contar);
-    const bool bastaUtf8 = invalidos <= maximoInvalidosUtf8;
-    if (invalidos == 0 || (bastaUtf8 && validos >= invalidos))
+    if (invalidos == 0)
         return Texto {utf8, Tipo::utf8, false};
+    if (validos >= invalidos)
+        return Texto {utf8ConSueltos(bytes), Tipo::utf8ConWindows1252, true};
     if (std::optional<QString> texto = comoWindows1252(bytes))
         return Texto {*texto, Tipo::windows1252, true};
-    if (bastaUtf8)
-        return Texto {utf8, Tipo::utf8, false};
+    if (invalidos <= maximoInvalidosUtf8)
+        return Texto {utf8ConSueltos(bytes), Tipo::utf8ConWindows1252, true};
     return std::nullopt;
 }
 
@@ -126,6 +187,8 @@ QString nombre(Tipo tipo)
         return QStringLiteral("UTF-16");
     case Tipo::windows1252:
         return QStringLiteral("Windows-1252 (Latin-1)");
+    case Tipo::utf8ConWindows1252:
+        return QStringLiteral("UTF-8 y Windows-1252 (Latin-1)");
     }
     return {};
 }

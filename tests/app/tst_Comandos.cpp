@@ -327,6 +327,39 @@ private Q_SLOTS:
         QCOMPARE(E::textosDelArchivo(nuevo), lineas);
     }
 
+    // A UTF-8 script with a sentence pasted from a Latin-1 file keeps every UTF-8 letter, and
+    // only the stray bytes are read as Windows-1252, which the user is told.
+    void unFountainEnUtf8ConUnaFraseEnLatin1SeLeeEntero()
+    {
+        const QString escena = u"INT. COCINA - NOCHE\n\nMaría y el niño cantan una canción.\n\n"_s;
+        const QString frase = u"José está aquí. Señor Pérez, ¿qué?"_s;
+        const QString origen = m_fuera.filePath(u"Canción.fountain"_s);
+        escribir(origen, escena.repeated(50).toUtf8() + frase.toLatin1() + '\n');
+        VentanaPrincipal ventana;
+        ventana.show();
+
+        Comandos::abrirRuta(origen, abridor());
+
+        const QString nuevo = QDir(m_entorno.locales.path()).filePath(u"Canción.guion"_s);
+        QTRY_COMPARE(Navegacion::shared().guion(), std::optional(u"archivo:"_s + nuevo));
+        EditorNativo *editor = editorDe(ventana);
+        QVERIFY(editor);
+        QStringList lineas;
+        for (int i = 0; i < 50; ++i)
+            lineas << u"INT. COCINA - NOCHE"_s << u"María y el niño cantan una canción."_s;
+        lineas << frase;
+        QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor->sesion().renglones()), lineas, 10000);
+        QTRY_VERIFY(!editor->sesion().importando());
+        const QString dicho
+            = u"«Canción.fountain» estaba en UTF-8 salvo algunos bytes sueltos, que "
+              u"se leyeron como texto Windows-1252 (Latin-1). Si alguna letra no se "
+              u"ve bien, corrígela en el guion."_s;
+        QCOMPARE(editor->sesion().aviso(), std::optional(dicho));
+        QTRY_VERIFY(alerta());
+        QCOMPARE(alerta()->texto, dicho);
+        QCOMPARE(E::textosDelArchivo(nuevo), lineas);
+    }
+
     // A photo renamed ".fountain" is no script in any encoding: it is refused and nothing is made.
     void unaFotoLlamadaFountainSeRechaza()
     {

@@ -1,4 +1,5 @@
 #include "ElementosLeidos.h"
+#include "lectores/Codificacion.h"
 #include "lectores/LectorFountain.h"
 #include "lectores/LectorGuion.h"
 
@@ -144,20 +145,73 @@ private Q_SLOTS:
         QCOMPARE(LectorFountain::leerConPortada(guion).registros.size(), texto.size());
     }
 
-    // Stray bytes in a UTF-8 file are repaired, each sequence as one U+FFFD, and the letters
-    // around them stay as they are.
-    void losBytesQueNoSonUtf8SeReparan()
+    // Stray bytes in a UTF-8 file are read one by one as Windows-1252 (a byte undefined there as
+    // U+FFFD), the letters around them stay as they are, and the reader says what it assumed.
+    void losBytesQueNoSonUtf8SeLeenComoWindows1252()
     {
-        const QJsonArray elementos
-            = LectorFountain::leer("Ñandú cantó canción: Ana \xff\xfe entra.\n\n\xc3");
+        const QJsonArray elementos = LectorFountain::leer(u"Ñandú cantó canción: Ana "_s.toUtf8()
+                                                          + "\xff\xfe\x81 entra.\n\n\xc3");
         QCOMPARE(elementos.size(), 2);
-        const QString primero = elementos[0].toObject().value(QStringLiteral("texto")).toString();
-        QVERIFY2(primero.startsWith(QStringLiteral("Ñandú cantó canción: Ana \uFFFD")),
-                 qPrintable(primero));
-        QVERIFY(primero.endsWith(QStringLiteral(" entra.")));
-        QCOMPARE(elementos[1].toObject().value(QStringLiteral("texto")).toString(),
-                 QStringLiteral("\uFFFD"));
-        QCOMPARE(LectorFountain::leerGuion("Ñandú \xff").codificacionSupuesta(), std::nullopt);
+        QCOMPARE(elementos[0].toObject().value(u"texto").toString(),
+                 u"Ñandú cantó canción: Ana ÿþ\uFFFD entra."_s);
+        QCOMPARE(elementos[1].toObject().value(u"texto").toString(), u"Ã"_s);
+        QCOMPARE(LectorFountain::leerGuion(u"Ñandú "_s.toUtf8() + "\xff").codificacionSupuesta(),
+                 std::optional(Codificacion::Tipo::utf8ConWindows1252));
+    }
+
+    // Which encoding a file is read in. Valid UTF-8 letters of more than one byte hardly ever
+    // occur by chance in Windows-1252 text: a file that has at least as many of them as stray
+    // bytes is UTF-8, however many strays it has, and only those are read as Windows-1252.
+    void laCodificacionSeEligePorLoQueElArchivoTiene_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<Codificacion::Tipo>("tipo");
+        QTest::addColumn<bool>("supuesta");
+
+        const QString parrafo = u"INT. COCINA - NOCHE\n\nMaría y el niño cantan una canción.\n\n"_s;
+        const QString utf8 = parrafo.repeated(50);
+        const QString frase = u"José está aquí. Señor Pérez, ¿qué?"_s;
+        QTest::newRow("UTF-8 con una frase en Latin-1")
+            << QByteArray(utf8.toUtf8() + frase.toLatin1()) << QString(utf8 + frase)
+            << Codificacion::Tipo::utf8ConWindows1252 << true;
+        QTest::newRow("UTF-8 con un byte suelto")
+            << QByteArray(utf8.toUtf8() + "Jos\xE9.") << QString(utf8 + u"José."_s)
+            << Codificacion::Tipo::utf8ConWindows1252 << true;
+        const QString conSueltos = QString(parrafo + u"Caf\u00e9.\n\n"_s).repeated(50);
+        QTest::newRow("UTF-8 con 50 bytes sueltos")
+            << QByteArray(parrafo.toUtf8() + "Caf\xE9.\n\n").repeated(50) << conSueltos
+            << Codificacion::Tipo::utf8ConWindows1252 << true;
+        // Latin-1 letters, and the quotes and ellipsis that only Windows-1252 has.
+        const QString latino = u"INT. CASA DE MARÍA - DÍA\n\n"_s + frase + u"\n\n"_s;
+        const QByteArray comillas = "\x93"
+                                    "Adi\xF3s\x94\x85\n\n";
+        QTest::newRow("Windows-1252 entero")
+            << QByteArray(latino.toLatin1() + comillas).repeated(50)
+            << QString(latino + u"“Adiós”…\n\n"_s).repeated(50) << Codificacion::Tipo::windows1252
+            << true;
+        QTest::newRow("UTF-8 entero") << utf8.toUtf8() << utf8 << Codificacion::Tipo::utf8 << false;
+    }
+
+    void laCodificacionSeEligePorLoQueElArchivoTiene()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, texto);
+        QFETCH(Codificacion::Tipo, tipo);
+        QFETCH(bool, supuesta);
+        const std::optional<Codificacion::Texto> leido = Codificacion::decodificar(bytes);
+        QVERIFY(leido);
+        QCOMPARE(leido->texto, texto);
+        QCOMPARE(leido->tipo, tipo);
+        QCOMPARE(leido->supuesta, supuesta);
+    }
+
+    // A picture is no text in any encoding, whatever valid sequences it holds by chance.
+    void unaFotoNoEsTexto()
+    {
+        QFile foto(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/servicio/foto-locacion.jpg"));
+        QVERIFY(foto.open(QIODevice::ReadOnly));
+        QCOMPARE(Codificacion::decodificar(foto.readAll()).has_value(), false);
     }
 
     // A file that is no UTF-8 at all, and printable text in Windows-1252, is read in that code
