@@ -2,6 +2,7 @@
 
 #include "colaboracion/DocumentoNucleo.h"
 #include "colaboracion/NucleoColaboracion.h"
+#include "comun/GuardadoSeguro.h"
 #include "comun/PapeleraSegura.h"
 #include "plataforma/Archivos.h"
 
@@ -94,19 +95,26 @@ void moverOFallar(const QString &origen, const QString &destino)
         throw ErrorArchivo::deSistema(error);
 }
 
-// The free names of a base in a folder: "base.guion", "base (2).guion", "base (3).guion" …
-QString candidato(const QString &carpeta, const QString &base, int numero)
+QString numerado(const QString &base, int numero)
 {
-    const QString nombre = numero == 1 ? base : base + QStringLiteral(" (%1)").arg(numero);
-    return unir(carpeta, nombre + extension);
+    return numero == 1 ? base : base + QStringLiteral(" (%1)").arg(numero);
 }
 
-QString libre(const QString &carpeta, const QString &base)
+// The free names of a base in a folder: "base.guion", "base (2).guion", "base (3).guion" … A base
+// too long for the file system (a long title) is cut before its number and extension.
+QString candidato(const QString &carpeta, const QString &base, int numero)
+{
+    const QString cola = numerado({}, numero) + extension;
+    const qsizetype cabe = GuardadoSeguro::maximoBytesNombre - QFile::encodeName(cola).size();
+    return unir(carpeta, GuardadoSeguro::recortarNombre(base, cabe) + cola);
+}
+
+// The first number whose name is free (see `candidato`).
+int libre(const QString &carpeta, const QString &base)
 {
     for (int numero = 1;; ++numero) {
-        const QString ruta = candidato(carpeta, base, numero);
-        if (!Archivos::existe(ruta))
-            return ruta;
+        if (!Archivos::existe(candidato(carpeta, base, numero)))
+            return numero;
     }
 }
 
@@ -361,8 +369,11 @@ QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
     // comes in the system's language: the sentence before it does.
     try {
         crearConPadres(destino);
-        const QString ruta = libre(destino, limpiarTitulo(titulo));
-        escribirAtomico(ruta, guionMinimo(QFileInfo(ruta).completeBaseName()));
+        const QString base = limpiarTitulo(titulo);
+        const int numero = libre(destino, base);
+        const QString ruta = candidato(destino, base, numero);
+        // The file's name may have been cut; the title inside is whole.
+        escribirAtomico(ruta, guionMinimo(numerado(base, numero)));
         return idDe(ruta);
     } catch (const ErrorArchivo &error) {
         throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")

@@ -23,6 +23,16 @@ QString tr(const char *texto)
 
 // The temporary file of a destination named `base` is ".<base>.<suffix>.tmp" in the same folder,
 // the suffix 1 to 7 characters of [0-9a-z] (a random 32-bit number in base 36).
+constexpr qsizetype bytesAlrededorDeLaBase = 13;
+
+// The `base` of a destination's temporary files: its name, cut so that the temporary one stays
+// within the file system's limit. The writer and the sweep of dead writers' files both use it.
+QString baseTemporal(const QString &nombre)
+{
+    return GuardadoSeguro::recortarNombre(
+        nombre, GuardadoSeguro::maximoBytesNombre - bytesAlrededorDeLaBase);
+}
+
 QByteArray nombreTemporal(const QString &carpeta, const QString &base, const QString &sufijo)
 {
     return QFile::encodeName(carpeta + u"/." + base + u'.' + sufijo + u".tmp");
@@ -242,8 +252,7 @@ std::optional<QString> escribir(const QString &ruta, const QByteArray &datos,
     if (info.isDir())
         return razon(EISDIR);
 
-    // The name is cut so that the temporary one stays within the file system's limit.
-    const QString base = info.fileName().left(100);
+    const QString base = baseTemporal(info.fileName());
     barrerTemporales(info.absolutePath(), base);
     Temporal temporal;
     if (const int error = temporal.crear(info.absolutePath(), base))
@@ -311,10 +320,33 @@ QString razon(int numeroError)
         return tr("Ya hay una carpeta con ese nombre.");
     case EIO:
         return tr("El disco no respondió al escribir.");
+    case ENAMETOOLONG:
+        return tr("El nombre del archivo es demasiado largo.");
     default:
         return tr("No se pudo escribir en el disco (%1).")
             .arg(QString::fromLocal8Bit(std::strerror(numeroError)));
     }
+}
+
+QString recortarNombre(const QString &nombre, qsizetype bytes)
+{
+    // Names are UTF-8 on disk (what QFile::encodeName gives); counted by code point, so that a
+    // surrogate pair is never split.
+    qsizetype usados = 0;
+    qsizetype unidades = 0;
+    const QStringView texto(nombre);
+    while (unidades < texto.size()) {
+        const char32_t punto = texto.at(unidades).isHighSurrogate() && unidades + 1 < texto.size()
+                && texto.at(unidades + 1).isLowSurrogate()
+            ? QChar::surrogateToUcs4(texto.at(unidades), texto.at(unidades + 1))
+            : char32_t(texto.at(unidades).unicode());
+        const qsizetype largo = punto < 0x80 ? 1 : punto < 0x800 ? 2 : punto < 0x10000 ? 3 : 4;
+        if (usados + largo > bytes)
+            break;
+        usados += largo;
+        unidades += QChar::requiresSurrogates(punto) ? 2 : 1;
+    }
+    return nombre.left(unidades);
 }
 
 void sincronizarCarpeta(const QString &ruta)

@@ -29,6 +29,14 @@ QString aviso(const QString &ruta, const QString &razon);
 std::optional<QString> guardar(const QString &ruta, const QByteArray &datos,
                                QFileDevice::Permissions permisos = {});
 
+// The longest a file's name may be, in bytes of its encoding on disk (Linux file systems).
+inline constexpr qsizetype maximoBytesNombre = 255;
+
+// The longest start of `nombre` whose encoding on disk takes at most `bytes` bytes, cut between
+// characters: a name built from a user's text (a title) fits the file system's limit whatever its
+// letters, and never ends in half a character.
+QString recortarNombre(const QString &nombre, qsizetype bytes);
+
 // The reason for a system error number, in the words `escribir` uses.
 QString razon(int numeroError);
 

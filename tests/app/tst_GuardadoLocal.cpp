@@ -187,6 +187,36 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(rutaDe(acto)).fileName(), QStringLiteral("Acto 1-2- final.guion"));
     }
 
+    // A title too long for a file name still makes a script: its file's name is cut between two
+    // letters to fit the file system's limit, number and extension included, and the title
+    // written inside the file stays whole.
+    void unTituloLargoDaUnNombreQueCabe_data()
+    {
+        QTest::addColumn<QString>("letra");
+        QTest::newRow("1 byte") << QStringLiteral("a");
+        QTest::newRow("2 bytes") << QStringLiteral("ñ");
+        QTest::newRow("3 bytes") << QStringLiteral("脚");
+        QTest::newRow("4 bytes") << QStringLiteral("🎬");
+    }
+    void unTituloLargoDaUnNombreQueCabe()
+    {
+        QFETCH(QString, letra);
+        const QString titulo = letra.repeated(300);
+        for (const QString &esperado : QStringList {titulo, titulo + QStringLiteral(" (2)")}) {
+            const QString ruta = rutaDe(GuardadoLocal::nuevo(QString(), titulo));
+            const QString nombre = QFileInfo(ruta).fileName();
+            QVERIFY(QFile::encodeName(nombre).size() <= 255);
+            QVERIFY(QFile::encodeName(nombre).size() > 255 - 4);
+            QVERIFY2(nombre.endsWith(QStringLiteral(".guion")), qPrintable(nombre));
+            QVERIFY(titulo.startsWith(
+                QFileInfo(ruta).completeBaseName().remove(QStringLiteral(" (2)"))));
+            // Whole in the file (its reader then keeps the first 255 letters, as of any title).
+            const QByteArray metadatos = "<Metadatos titulo=\"" + esperado.toUtf8() + "\"/>";
+            QVERIFY(leer(ruta).contains(metadatos));
+        }
+        QCOMPARE(nombres(raiz_).size(), 2);
+    }
+
     // A new script that cannot be written says, in the app's words, what failed and where, and
     // then the system's own reason; nothing is left behind.
     void unGuionNuevoQueNoSePuedeEscribirDiceQueFallo_data()

@@ -159,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("sin carpeta") << u"sin carpeta"_s << u"La carpeta no existe."_s;
         QTest::newRow("una carpeta con ese nombre")
             << u"carpeta"_s << u"Ya hay una carpeta con ese nombre."_s;
+        QTest::newRow("un nombre demasiado largo")
+            << u"largo"_s << u"El nombre del archivo es demasiado largo."_s;
     }
     void lasRazonesSeDicenEnPalabras()
     {
@@ -166,13 +168,74 @@ private Q_SLOTS:
         QFETCH(QString, razon);
         QTemporaryDir carpeta;
         QString ruta = carpeta.filePath(u"no-existe/guion.pdf"_s);
+        QString nombre = u"guion.pdf"_s;
         if (caso == u"carpeta") {
-            ruta = carpeta.filePath(u"guion.pdf"_s);
+            ruta = carpeta.filePath(nombre);
             QVERIFY(QDir().mkpath(ruta));
+        } else if (caso == u"largo") {
+            // One byte past the limit of a name.
+            nombre = QString(GuardadoSeguro::maximoBytesNombre - 3, u'a') + u".pdf"_s;
+            ruta = carpeta.filePath(nombre);
         }
         QCOMPARE(GuardadoSeguro::escribir(ruta, "x"), std::optional<QString>(razon));
         QCOMPARE(GuardadoSeguro::guardar(ruta, "x"),
-                 std::optional<QString>(u"No se pudo guardar «guion.pdf»: "_s + razon));
+                 std::optional<QString>(u"No se pudo guardar «"_s + nombre + u"»: "_s + razon));
+        QCOMPARE(contenido(carpeta), caso == u"carpeta" ? QStringList {nombre} : QStringList {});
+    }
+
+    // Any name the file system takes can be written, however many bytes its letters need: the
+    // temporary name beside it is cut to fit, between two letters, and a dead writer's temporary
+    // file of such a name is still found and swept.
+    void unNombreLargoEnBytesSeEscribe_data()
+    {
+        QTest::addColumn<QString>("letra");
+        QTest::newRow("1 byte") << u"a"_s;
+        QTest::newRow("2 bytes") << u"ñ"_s;
+        QTest::newRow("3 bytes") << u"脚"_s;
+        QTest::newRow("4 bytes") << u"🎬"_s;
+    }
+    void unNombreLargoEnBytesSeEscribe()
+    {
+        QFETCH(QString, letra);
+        const qsizetype porLetra = letra.toUtf8().size();
+        // As many letters as fit before ".pdf" in the longest name there is.
+        const QString nombre
+            = letra.repeated((GuardadoSeguro::maximoBytesNombre - 4) / porLetra) + u".pdf"_s;
+        QVERIFY(QFile::encodeName(nombre).size() > GuardadoSeguro::maximoBytesNombre - 4);
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(nombre);
+        // What a writer that died halfway left, under the name the writer gives its temporary file.
+        const QString muerto = u"."_s
+            + GuardadoSeguro::recortarNombre(nombre, GuardadoSeguro::maximoBytesNombre - 13)
+            + u".1a2b.tmp"_s;
+        escribirDirecto(carpeta.filePath(muerto), "restos");
+
+        QCOMPARE(GuardadoSeguro::escribir(ruta, "guion"), std::nullopt);
+        QCOMPARE(leer(ruta), QByteArray("guion"));
+        QCOMPARE(contenido(carpeta), QStringList {nombre});
+    }
+
+    // A name is cut to a budget of bytes between two letters, never inside one, and as late as
+    // the budget allows.
+    void unNombreSeRecortaEntreLetras_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::addColumn<QString>("recortado");
+        QTest::newRow("cabe entero") << u"Guion.pdf"_s << qsizetype(9) << u"Guion.pdf"_s;
+        QTest::newRow("ASCII") << u"Guion.pdf"_s << qsizetype(5) << u"Guion"_s;
+        QTest::newRow("no parte una ñ") << u"Año"_s << qsizetype(2) << u"A"_s;
+        QTest::newRow("tras una ñ") << u"Año"_s << qsizetype(3) << u"Añ"_s;
+        QTest::newRow("no parte un ideograma") << u"a脚本"_s << qsizetype(6) << u"a脚"_s;
+        QTest::newRow("no parte un emoji") << u"🎬🎬"_s << qsizetype(7) << u"🎬"_s;
+        QTest::newRow("nada") << u"ñ"_s << qsizetype(1) << QString();
+    }
+    void unNombreSeRecortaEntreLetras()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(qsizetype, bytes);
+        QFETCH(QString, recortado);
+        QCOMPARE(GuardadoSeguro::recortarNombre(nombre, bytes), recortado);
     }
 
     void losPermisosSeConservanOSeFijan()
