@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTransform>
 #include <QUuid>
+#include <QtEndian>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -221,10 +222,66 @@ QImage fotograma(const QString &ruta)
     return imagen;
 }
 
+// The time scale (ticks per second) the movie header ("mvhd") of a QuickTime or MP4 file declares,
+// found by walking the boxes from the top into "moov"; nothing when there is no such header.
+std::optional<quint32> escalaDeLaPelicula(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    qint64 desde = 0;
+    qint64 hasta = archivo.size();
+    bool enPelicula = false;
+    while (hasta - desde >= 8) {
+        if (!archivo.seek(desde))
+            return std::nullopt;
+        const QByteArray cabecera = archivo.read(16);
+        if (cabecera.size() < 8)
+            return std::nullopt;
+        quint64 tamano = qFromBigEndian<quint32>(cabecera.constData());
+        const QByteArrayView tipo = QByteArrayView(cabecera).sliced(4, 4);
+        qint64 contenido = desde + 8;
+        // A size of 1 is followed by the real one in 64 bits; 0 runs to the end of the file.
+        if (tamano == 1) {
+            if (cabecera.size() < 16)
+                return std::nullopt;
+            tamano = qFromBigEndian<quint64>(cabecera.constData() + 8);
+            contenido = desde + 16;
+        } else if (tamano == 0) {
+            tamano = quint64(hasta - desde);
+        }
+        if (tamano < quint64(contenido - desde) || tamano > quint64(hasta - desde))
+            return std::nullopt;
+        if (!enPelicula && tipo == "moov") {
+            enPelicula = true;
+            hasta = desde + qint64(tamano);
+            desde = contenido;
+            continue;
+        }
+        if (enPelicula && tipo == "mvhd") {
+            if (!archivo.seek(contenido))
+                return std::nullopt;
+            const QByteArray datos = archivo.read(24);
+            // After the version and flags, two dates of 32 bits (version 0) or 64 bits (1).
+            const qsizetype posicion = !datos.isEmpty() && datos.at(0) == 1 ? 20 : 12;
+            if (datos.size() < posicion + 4)
+                return std::nullopt;
+            return qFromBigEndian<quint32>(datos.constData() + posicion);
+        }
+        desde += qint64(tamano);
+    }
+    return std::nullopt;
+}
+
 std::optional<double> duracion(const QString &ruta)
 {
     const Entrada entrada = abrir(ruta);
     if (!entrada)
+        return std::nullopt;
+    // FFmpeg takes a movie time scale of 0 for 1, and so reads the declared length in ticks as
+    // seconds (1,000 s for a clip of one second at 1,000 ticks a second): such a header says
+    // nothing of the length.
+    if (std::strncmp(entrada->iformat->name, "mov", 3) == 0 && escalaDeLaPelicula(ruta) == 0u)
         return std::nullopt;
     if (entrada->duration != AV_NOPTS_VALUE && entrada->duration >= 0)
         return double(entrada->duration) / AV_TIME_BASE;

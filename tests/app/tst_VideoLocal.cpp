@@ -252,6 +252,7 @@ private Q_SLOTS:
         QTest::newRow("un día y un segundo") << 1u << 86401u << std::optional<double>();
         QTest::newRow("un día") << 1u << 86400u << std::optional<double>(86400);
         QTest::newRow("una hora") << 1000u << 3600000u << std::optional<double>(3600);
+        QTest::newRow("escala 0") << 0u << 1000u << std::optional<double>();
     }
     void unaDuracionDeclaradaSinSentidoNoSeCree()
     {
