@@ -1,6 +1,7 @@
 #include "Sintetizador.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTextToSpeech>
 #include <QVoice>
 
@@ -8,6 +9,8 @@
 #include <cmath>
 
 namespace {
+
+Q_LOGGING_CATEGORY(registroVoz, "dravelin.voz")
 
 // A voice's id joins what Qt needs to find it again; engine and locale names hold no "/".
 constexpr QChar separador = u'/';
@@ -34,6 +37,24 @@ std::optional<PartesId> partes(const QString &id)
                      id.mid(segundo + 1)};
 }
 
+// Why an engine failed, in the interface's words: Qt's engines say it in English only.
+QString motivo(QTextToSpeech::ErrorReason razon)
+{
+    switch (razon) {
+    case QTextToSpeech::ErrorReason::Initialization:
+        return Sintetizador::tr("el motor de voz no se pudo iniciar");
+    case QTextToSpeech::ErrorReason::Configuration:
+        return Sintetizador::tr("el motor de voz no acepta la voz o los ajustes elegidos");
+    case QTextToSpeech::ErrorReason::Input:
+        return Sintetizador::tr("el motor de voz no pudo leer el texto");
+    case QTextToSpeech::ErrorReason::Playback:
+        return Sintetizador::tr("no hay ninguna salida de audio disponible");
+    case QTextToSpeech::ErrorReason::NoError:
+        break;
+    }
+    return Sintetizador::tr("el sintetizador falló");
+}
+
 } // namespace
 
 Sintetizador::Sintetizador(QObject *padre)
@@ -57,8 +78,8 @@ QTextToSpeech *Sintetizador::motor(const QString &nombre)
     m_motores.insert(nombre, nuevo);
     connect(nuevo, &QTextToSpeech::stateChanged, this, [this, nuevo](QTextToSpeech::State estado) {
         if (estado == QTextToSpeech::Error) {
-            const QString motivo = nuevo->errorString();
-            Q_EMIT fallo(motivo.isEmpty() ? tr("el sintetizador falló") : motivo);
+            qCWarning(registroVoz) << nuevo->engine() << nuevo->errorString();
+            Q_EMIT fallo(motivo(nuevo->errorReason()));
             return;
         }
         if (estado != QTextToSpeech::Ready)

@@ -37,7 +37,7 @@ struct Enunciado
 // at a time, pause at a word, continue, stop at once, and a report when an utterance was spoken
 // to its end. Qt reports no finished utterance of its own: `terminado` is the engine going from
 // speaking back to ready, except when our own `detener` made it so. An engine that fails (no
-// audio output, for one) reports `fallo` with Qt's reason.
+// audio output, for one) reports `fallo` with the reason in the interface's words.
 //
 // Every operation is virtual so that tests can speak with a voice of their own that reports word
 // boundaries and ends deterministically; the application uses this class as it is.

@@ -288,10 +288,11 @@ private Q_SLOTS:
     {
         abrirGuion(lineasDialogo);
         m_lectura->reproducir();
-        m_voz->fallar(u"No audio device available"_s);
+        m_voz->fallar(u"no hay ninguna salida de audio disponible"_s);
         QTRY_VERIFY(!m_lectura->reproduciendo());
         QCOMPARE(m_lectura->error(),
-                 std::optional(u"No se pudo leer en voz alta: No audio device available"_s));
+                 std::optional(
+                     u"No se pudo leer en voz alta: no hay ninguna salida de audio disponible"_s));
         m_lectura->reproducir();
         QVERIFY(!m_lectura->error());
         QVERIFY(m_lectura->reproduciendo());

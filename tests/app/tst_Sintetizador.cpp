@@ -98,9 +98,10 @@ private Q_SLOTS:
         lectura.abrir();
         lectura.reproducir();
         QTRY_VERIFY_WITH_TIMEOUT(!lectura.reproduciendo(), 10000);
-        QVERIFY(lectura.error());
-        QVERIFY2(lectura.error()->startsWith(u"No se pudo leer en voz alta: "),
-                 qPrintable(*lectura.error()));
+        // In the interface's words, not the engine's English.
+        QCOMPARE(lectura.error(),
+                 std::optional(
+                     u"No se pudo leer en voz alta: no hay ninguna salida de audio disponible"_s));
     }
 };
 
