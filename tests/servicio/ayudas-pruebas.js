@@ -1,6 +1,6 @@
 'use strict';
-// What the stand-in's node suites share: requests to a running stand-in and multipart bodies as
-// the client writes them.
+// What the stand-in's node suites share: requests to a running stand-in, multipart bodies as
+// the client writes them, and a browser at the authorization page.
 
 const assert = require('node:assert/strict');
 
@@ -63,4 +63,30 @@ function peticiones(base) {
   return { gancho, pedir, api };
 }
 
-module.exports = { LIMITE, cuerpoMultiparte, peticiones };
+// A browser at the stand-in's authorization page for the request `elementos` (its query fields):
+// it loads the page and, when it is one (a refusal sends the browser back at once), presses its
+// "Conectar" button, which posts the page's form. {estado, destino}: the status and the
+// "Location" of the last answer.
+async function autorizar(base, elementos) {
+  const direccion = new URL('oauth/autorizar', base);
+  for (const [nombre, valor] of Object.entries(elementos)) direccion.searchParams.set(nombre, valor);
+  const pagina = await fetch(direccion, { redirect: 'manual' });
+  if (pagina.status !== 200) return { estado: pagina.status, destino: pagina.headers.get('location') };
+  const html = await pagina.text();
+  const formulario = /<form method="post" action="([^"]*)">([\s\S]*?)<\/form>/.exec(html);
+  assert.ok(formulario, 'la página de autorización no tiene formulario');
+  assert.match(formulario[2], /<button type="submit">Conectar<\/button>/);
+  const campos = new URLSearchParams();
+  const ocultos = formulario[2].matchAll(/<input type="hidden" name="([^"]*)" value="([^"]*)">/g);
+  for (const [, nombre, valor] of ocultos)
+    campos.append(nombre, valor.replace(/&#(\d+);/g, (_, codigo) => String.fromCharCode(Number(codigo))));
+  const respuesta = await fetch(new URL(formulario[1], direccion), {
+    method: 'POST',
+    headers: { 'content-type': 'application/x-www-form-urlencoded' },
+    body: campos.toString(),
+    redirect: 'manual',
+  });
+  return { estado: respuesta.status, destino: respuesta.headers.get('location') };
+}
+
+module.exports = { LIMITE, cuerpoMultiparte, peticiones, autorizar };

@@ -5,6 +5,7 @@ const { test, describe, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { iniciar, detener } = require('./servidor.js');
 const { desafio } = require('./rutas/sesion.js');
+const { autorizar: autorizarEn } = require('./ayudas-pruebas.js');
 
 // RFC 7636, appendix B.
 const VERIFICADOR_RFC = 'dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk';
@@ -32,12 +33,7 @@ describe('inicio de sesión del servicio de prueba', () => {
     const texto = await respuesta.text();
     return { estado: respuesta.status, cuerpo: texto ? JSON.parse(texto) : undefined };
   };
-  const autorizar = async (elementos) => {
-    const direccion = new URL('oauth/autorizar', base);
-    for (const [nombre, valor] of Object.entries(elementos)) direccion.searchParams.set(nombre, valor);
-    const respuesta = await fetch(direccion, { redirect: 'manual' });
-    return { estado: respuesta.status, destino: respuesta.headers.get('location') };
-  };
+  const autorizar = (elementos) => autorizarEn(base, elementos);
   const pedirCodigo = async (verificador, estado = 'E1') => {
     const { estado: status, destino } = await autorizar({
       redirect_uri: 'tavorline://auth',
@@ -82,6 +78,59 @@ describe('inicio de sesión del servicio de prueba', () => {
     assert.equal(malo.estado, 400);
     const bueno = await api('POST', 'token', { code: codigo, code_verifier: VERIFICADOR_RFC });
     assert.equal(bueno.estado, 400);
+  });
+
+  // The application's caption while it waits says "toca Conectar": the page says whom it signs
+  // in and has that button. Loading the page issues no code; pressing the button does.
+  test('la página dice a quién inicia sesión y su botón Conectar devuelve a la aplicación', async () => {
+    const direccion = new URL('oauth/autorizar', base);
+    direccion.search = new URLSearchParams({
+      redirect_uri: 'tavorline://auth',
+      state: 'E<1>',
+      code_challenge: DESAFIO_RFC,
+      code_challenge_method: 'S256',
+    }).toString();
+    const pagina = await fetch(direccion, { redirect: 'manual' });
+    assert.equal(pagina.status, 200);
+    assert.match(pagina.headers.get('content-type'), /^text\/html/);
+    const html = await pagina.text();
+    assert.match(html, /<strong>Ana<\/strong>/);
+    assert.match(html, /<button type="submit">Conectar<\/button>/);
+    assert.match(html, /name="state" value="E&#60;1&#62;"/);
+
+    const { estado, destino } = await autorizar({
+      redirect_uri: 'tavorline://auth',
+      state: 'E<1>',
+      code_challenge: DESAFIO_RFC,
+      code_challenge_method: 'S256',
+    });
+    assert.equal(estado, 302);
+    const url = new URL(destino);
+    assert.equal(url.searchParams.get('state'), 'E<1>');
+    const { cuerpo } = await api('POST', 'token', {
+      code: url.searchParams.get('code'),
+      code_verifier: VERIFICADOR_RFC,
+    });
+    assert.equal(cuerpo.usuario.id, ana.id);
+  });
+
+  test('el formulario de la página exige lo mismo que su dirección', async () => {
+    const enviar = (campos) =>
+      fetch(new URL('oauth/autorizar', base), {
+        method: 'POST',
+        headers: { 'content-type': 'application/x-www-form-urlencoded' },
+        body: new URLSearchParams(campos).toString(),
+        redirect: 'manual',
+      });
+    const completos = {
+      redirect_uri: 'tavorline://auth',
+      state: 'E',
+      code_challenge: DESAFIO_RFC,
+      code_challenge_method: 'S256',
+    };
+    assert.equal((await enviar({ ...completos, code_challenge_method: 'plain' })).status, 400);
+    assert.equal((await enviar({ ...completos, redirect_uri: 'https://otro.test/' })).status, 400);
+    assert.equal((await enviar(completos)).status, 302);
   });
 
   test('la página de autorización exige S256 y la redirección de la app', async () => {

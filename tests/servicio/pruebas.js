@@ -7,6 +7,7 @@ const { spawn } = require('node:child_process');
 const path = require('node:path');
 const readline = require('node:readline');
 const { iniciar, detener } = require('./servidor.js');
+const { autorizar } = require('./ayudas-pruebas.js');
 
 function arrancarProceso(argumentos = []) {
   const hijo = spawn(process.execPath, [path.join(__dirname, 'servidor.js'), ...argumentos], {
@@ -46,16 +47,14 @@ describe('el programa', () => {
   test('con --usuario y --relevo, la autorización inicia sesión y el relevo se anuncia', async () => {
     const { hijo, lista, fin } = arrancarProceso(['--usuario', 'Ana', '--relevo', '6001']);
     const { base } = await lista;
-    const autorizar = new URL('oauth/autorizar', base);
-    autorizar.search = new URLSearchParams({
+    const { estado, destino } = await autorizar(base, {
       redirect_uri: 'tavorline://auth',
       state: 'E1',
       code_challenge: 'reto',
       code_challenge_method: 'S256',
-    }).toString();
-    const respuesta = await fetch(autorizar, { redirect: 'manual' });
-    assert.equal(respuesta.status, 302);
-    assert.match(respuesta.headers.get('location'), /^tavorline:\/\/auth\?code=[^&]+&state=E1$/);
+    });
+    assert.equal(estado, 302);
+    assert.match(destino, /^tavorline:\/\/auth\?code=[^&]+&state=E1$/);
     const usuarios = await fetch(new URL('prueba/usuarios', base), {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },

@@ -3,10 +3,15 @@
 // single-use codes, the token exchange and the usage report.
 // The hook POST /prueba/inicio chooses who the authorization page signs in, or makes it refuse.
 //
+// The page is one a person reads: it says whom it signs in and has the "Conectar" button that the
+// application's caption names while it waits ("…toca Conectar"). Pressing it posts the same
+// request back, and that answer sends the browser to "tavorline://auth?code=…&state=…".
+//
 // Nothing here prints a code, a verifier or a token.
 
 const crypto = require('node:crypto');
 const { ErrorServicio } = require('../servicio.js');
+const { escaparHtml } = require('./web.js');
 
 const REDIRECCION = 'tavorline://auth';
 
@@ -27,6 +32,27 @@ function devolucion(elementos) {
   return `${REDIRECCION}?${consulta}`;
 }
 
+// The authorization page for the request `campos` (its four fields go back hidden in the form)
+// that signs in `usuario`. The form's address is relative: the page works below any base.
+function paginaAutorizacion(campos, usuario) {
+  const ocultos = ['redirect_uri', 'state', 'code_challenge', 'code_challenge_method']
+    .map((nombre) => `<input type="hidden" name="${nombre}" value="${escaparHtml(campos.get(nombre))}">`)
+    .join('\n');
+  return `<!doctype html>
+<html lang="es"><head><meta charset="utf-8"><title>Iniciar sesión | Servicio local de prueba</title></head>
+<body><h1>Iniciar sesión en Tavorline Dravelin</h1>
+<p>El servicio local de prueba iniciará la sesión de <strong>${escaparHtml(usuario.nombre)}</strong>
+(${escaparHtml(usuario.correo)}).</p>
+<form method="post" action="autorizar">
+${ocultos}
+<button type="submit">Conectar</button>
+</form>
+<p>Para entrar como otra persona, abre <code>/prueba/inicio?nombre=…</code> y vuelve a iniciar
+sesión desde la aplicación.</p>
+</body></html>
+`;
+}
+
 function registrar(servicio) {
   servicio.alReiniciar((almacen) => {
     // code -> {desafio, estado, usuario}; a code leaves the map at its first exchange.
@@ -35,26 +61,54 @@ function registrar(servicio) {
     almacen.problemas = []; // {usuario, tipo, cuerpo (base64)} of each report, in order
   });
 
+  // The authorization request's fields, from the page's address or from its form: its state and
+  // challenge. Anything but the application's redirect and S256 is refused.
+  const solicitud = (campos) => {
+    const redireccion = campos.get('redirect_uri');
+    const estado = campos.get('state');
+    const reto = campos.get('code_challenge');
+    const metodo = campos.get('code_challenge_method');
+    if (redireccion !== REDIRECCION || !estado || !reto || metodo !== 'S256')
+      throw new ErrorServicio(400, 'Solicitud de autorización no válida.');
+    return { estado, reto };
+  };
+  // Whom the page signs in: the one the hook chose, else the first person.
+  const elegido = (almacen) => {
+    const id = almacen.inicio.usuario ?? [...almacen.usuarios.keys()][0];
+    const usuario = almacen.usuarios.get(id);
+    if (!usuario) throw new ErrorServicio(400, 'No hay nadie con quien iniciar sesión.');
+    return usuario;
+  };
+  const rechazo = (estado) => ({
+    estado: 302,
+    cabeceras: { Location: devolucion({ error: 'access_denied', state: estado }) },
+  });
+
+  // The page; refusing needs no page, so a refusal sends the browser back at once.
   servicio.ruta(
     'GET',
     'oauth/autorizar',
     (ctx) => {
-      const redireccion = ctx.consulta.get('redirect_uri');
-      const estado = ctx.consulta.get('state');
-      const reto = ctx.consulta.get('code_challenge');
-      const metodo = ctx.consulta.get('code_challenge_method');
-      if (redireccion !== REDIRECCION || !estado || !reto || metodo !== 'S256')
-        throw new ErrorServicio(400, 'Solicitud de autorización no válida.');
+      const { estado } = solicitud(ctx.consulta);
+      if (ctx.almacen.inicio.rechazar) return rechazo(estado);
+      return {
+        estado: 200,
+        cuerpo: paginaAutorizacion(ctx.consulta, elegido(ctx.almacen)),
+        cabeceras: { 'Content-Type': 'text/html; charset=utf-8' },
+      };
+    },
+    { raiz: true, sinToken: true },
+  );
 
+  // "Conectar": the page's form, as a browser posts it (application/x-www-form-urlencoded).
+  servicio.ruta(
+    'POST',
+    'oauth/autorizar',
+    (ctx) => {
+      const { estado, reto } = solicitud(new URLSearchParams(ctx.cuerpo.toString('utf8')));
       const { almacen } = ctx;
-      if (almacen.inicio.rechazar) {
-        const destino = devolucion({ error: 'access_denied', state: estado });
-        return { estado: 302, cabeceras: { Location: destino } };
-      }
-      const id = almacen.inicio.usuario ?? [...almacen.usuarios.keys()][0];
-      const usuario = almacen.usuarios.get(id);
-      if (!usuario) throw new ErrorServicio(400, 'No hay nadie con quien iniciar sesión.');
-
+      if (almacen.inicio.rechazar) return rechazo(estado);
+      const usuario = elegido(almacen);
       const codigo = base64url(crypto.randomBytes(24));
       almacen.codigosAcceso.set(codigo, { desafio: reto, estado, usuario: usuario.id });
       return { estado: 302, cabeceras: { Location: devolucion({ code: codigo, state: estado }) } };

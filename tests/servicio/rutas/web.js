@@ -224,4 +224,4 @@ function registrar(servicio) {
   servicio.gancho('GET', 'web/ejecutados', (ctx) => ({ estado: 200, cuerpo: ctx.almacen.web.ejecutados }));
 }
 
-module.exports = { registrar, menusFijos };
+module.exports = { registrar, menusFijos, escaparHtml };
