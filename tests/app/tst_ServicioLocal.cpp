@@ -1,4 +1,5 @@
 #include "EscritorioPrueba.h"
+#include "NavegadorPrueba.h"
 #include "ProgramaNode.h"
 #include "Tareas.h"
 
@@ -26,16 +27,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -43,12 +51,22 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The README's steps for trying the cloud features against the local service, as it writes them:
-// the programs of its shell block, the settings file it names and the lines it puts there.
+// how it installs the application for the desktop, the programs of its shell block, the settings
+// file it names and the lines it puts there; and for the second person of step 4, their settings,
+// the page that chooses them for the next sign-in, what their home needs installed and the home
+// their application starts with.
 struct PasosReadme
 {
+    QStringList instalacion;
     QList<QStringList> programas;
     QString rutaAjustes;
     QString ajustes;
+
+    QString rutaAjustesOtra;
+    QString ajustesOtra;
+    QString eleccionOtra;
+    QList<QStringList> instalacionOtra;
+    QString casaOtra;
 };
 
 // The text between a fence "```<lengua>" and the next fence, for every such block of `texto`.
@@ -63,29 +81,70 @@ QStringList bloques(const QString &texto, const QString &lengua)
     return encontrados;
 }
 
-PasosReadme leerReadme()
+// The command lines of the shell blocks of `texto` that run `programa`.
+QList<QStringList> ordenes(const QString &texto, const QString &programa)
 {
-    PasosReadme pasos;
-    QFile archivo(QStringLiteral(DRAVELIN_RAIZ "/README.md"));
-    if (!archivo.open(QIODevice::ReadOnly))
-        return pasos;
-    const QString readme = QString::fromUtf8(archivo.readAll());
-    const qsizetype inicio = readme.indexOf(u"\n## Probar las funciones de la nube"_s);
-    if (inicio < 0)
-        return pasos;
-    const qsizetype fin = readme.indexOf(u"\n## "_s, inicio + 1);
-    const QString seccion = readme.mid(inicio, fin < 0 ? -1 : fin - inicio);
-    for (const QString &bloque : bloques(seccion, u"sh"_s)) {
+    QList<QStringList> encontradas;
+    for (const QString &bloque : bloques(texto, u"sh"_s)) {
         for (const QString &linea : bloque.split(u'\n')) {
             const QStringList orden = QProcess::splitCommand(linea.trimmed());
-            if (!orden.isEmpty() && orden.first() == u"node")
-                pasos.programas.append(orden);
+            if (!orden.isEmpty() && orden.first() == programa)
+                encontradas.append(orden);
         }
     }
-    const QRegularExpressionMatch ruta = QRegularExpression(u"`(~/[^`]+\\.conf)`"_s).match(seccion);
-    pasos.rutaAjustes = ruta.captured(1);
-    pasos.ajustes = bloques(seccion, u"ini"_s).value(0);
-    return pasos;
+    return encontradas;
+}
+
+// The numbered steps of a section ("1. …" at the start of a line), each up to the next one.
+QStringList pasosNumerados(const QString &seccion)
+{
+    static const QRegularExpression numero(u"^\\d+\\. "_s, QRegularExpression::MultilineOption);
+    QStringList encontrados;
+    qsizetype inicio = -1;
+    for (const QRegularExpressionMatch &uno : numero.globalMatch(seccion)) {
+        if (inicio >= 0)
+            encontrados.append(seccion.mid(inicio, uno.capturedStart() - inicio));
+        inicio = uno.capturedStart();
+    }
+    if (inicio >= 0)
+        encontrados.append(seccion.mid(inicio));
+    return encontrados;
+}
+
+PasosReadme leerReadme()
+{
+    PasosReadme leidos;
+    QFile archivo(QStringLiteral(DRAVELIN_RAIZ "/README.md"));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return leidos;
+    const QString readme = QString::fromUtf8(archivo.readAll());
+    // "cmake --install build/dev [--prefix ~/.local]": the prefix in the person's home.
+    const QRegularExpressionMatch instalar
+        = QRegularExpression(u"`(cmake --install [^`]+)`"_s).match(readme);
+    leidos.instalacion = QProcess::splitCommand(instalar.captured(1).remove(u'[').remove(u']'));
+
+    const qsizetype inicio = readme.indexOf(u"\n## Probar las funciones de la nube"_s);
+    if (inicio < 0)
+        return leidos;
+    const qsizetype fin = readme.indexOf(u"\n## "_s, inicio + 1);
+    const QStringList numerados = pasosNumerados(readme.mid(inicio, fin < 0 ? -1 : fin - inicio));
+    if (numerados.size() < 4)
+        return leidos;
+    leidos.programas = ordenes(numerados.at(0), u"node"_s);
+
+    static const QRegularExpression ajustes(u"`(~/[^`]+\\.conf)`"_s);
+    leidos.rutaAjustes = ajustes.match(numerados.at(1)).captured(1);
+    leidos.ajustes = bloques(numerados.at(1), u"ini"_s).value(0);
+
+    const QString &otra = numerados.at(3);
+    leidos.rutaAjustesOtra = ajustes.match(otra).captured(1);
+    leidos.ajustesOtra = bloques(otra, u"ini"_s).value(0);
+    leidos.eleccionOtra
+        = QRegularExpression(u"`(http://[^`]*/prueba/inicio\\?[^`]*)`"_s).match(otra).captured(1);
+    leidos.instalacionOtra = ordenes(otra, u"cmake"_s);
+    leidos.casaOtra
+        = QRegularExpression(u"`HOME=(~/\\S+) tavorline-dravelin`"_s).match(otra).captured(1);
+    return leidos;
 }
 
 // A hook of the stand-in service ("/prueba/…"), waited for; its JSON answer, or null when it did
@@ -107,11 +166,76 @@ QJsonValue gancho(const QUrl &base, const QByteArray &metodo, const QString &rut
     return documento.isArray() ? QJsonValue(documento.array()) : QJsonValue(documento.object());
 }
 
-// The desktop as the person's machine has it, for this test: the browser loads the service's
-// authorization page, which answers with a redirect to "tavorline://auth?…"; the browser hands
-// that address to the desktop, which launches the application with it, as the desktop entry's
-// "Exec=tavorline-dravelin %U" says. That second launch finds the running application and
-// forwards the address to it.
+// The keys of the "[Desktop Entry]" group of the desktop entry at `ruta`, without the translated
+// ones ("Name[es]").
+QHash<QString, QString> entradaDeEscritorio(const QString &ruta)
+{
+    QHash<QString, QString> claves;
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return claves;
+    bool enGrupo = false;
+    for (const QString &linea : QString::fromUtf8(archivo.readAll()).split(u'\n')) {
+        if (linea.startsWith(u'['))
+            enGrupo = linea.trimmed() == u"[Desktop Entry]";
+        const qsizetype igual = linea.indexOf(u'=');
+        if (!enGrupo || igual < 0 || linea.left(igual).contains(u'['))
+            continue;
+        claves.insert(linea.left(igual).trimmed(), linea.mid(igual + 1).trimmed());
+    }
+    return claves;
+}
+
+// What the desktop of `entorno` runs to open `direccion`: the Exec line, with the address for its
+// %u or %U, of the first desktop entry that declares the handler of the address's scheme
+// ("x-scheme-handler/tavorline"). Entries are looked for as the XDG specifications order the data
+// folders: the home's own first ($XDG_DATA_HOME, else ~/.local/share), then $XDG_DATA_DIRS; an
+// entry whose TryExec program is not on the PATH does not count. None when no entry does.
+std::optional<QStringList> programaPara(const QProcessEnvironment &entorno,
+                                        const QString &direccion)
+{
+    QString casa = entorno.value(u"XDG_DATA_HOME"_s);
+    if (casa.isEmpty())
+        casa = entorno.value(u"HOME"_s) + u"/.local/share"_s;
+    QString sistema = entorno.value(u"XDG_DATA_DIRS"_s);
+    if (sistema.isEmpty())
+        sistema = u"/usr/local/share/:/usr/share/"_s;
+    const QStringList caminos = entorno.value(u"PATH"_s).split(u':', Qt::SkipEmptyParts);
+    const QString tipo = u"x-scheme-handler/"_s + QUrl(direccion).scheme();
+
+    for (const QString &datos : QStringList {casa} + sistema.split(u':', Qt::SkipEmptyParts)) {
+        const QDir aplicaciones(datos + u"/applications"_s);
+        for (const QString &nombre : aplicaciones.entryList({u"*.desktop"_s}, QDir::Files)) {
+            const QHash<QString, QString> entrada
+                = entradaDeEscritorio(aplicaciones.filePath(nombre));
+            if (!entrada.value(u"MimeType"_s).split(u';').contains(tipo))
+                continue;
+            const QString prueba = entrada.value(u"TryExec"_s);
+            if (!prueba.isEmpty() && QStandardPaths::findExecutable(prueba, caminos).isEmpty())
+                continue;
+            QStringList orden;
+            for (const QString &parte : QProcess::splitCommand(entrada.value(u"Exec"_s))) {
+                if (parte == u"%u" || parte == u"%U")
+                    orden.append(direccion);
+                else if (!parte.startsWith(u'%'))
+                    orden.append(parte);
+            }
+            if (orden.isEmpty())
+                continue;
+            if (!QDir::isAbsolutePath(orden.first()))
+                orden.first() = QStandardPaths::findExecutable(orden.first(), caminos);
+            return orden;
+        }
+    }
+    return std::nullopt;
+}
+
+// The desktop of the person at the application, for this test: the browser loads the service's
+// authorization page, where the person presses the button the application's caption names while it
+// waits; the service answers with a redirect to "tavorline://auth?…", which the browser hands to
+// the desktop. The desktop runs the program its entries name for that address (`programaPara`),
+// in the environment of the browser, which is the one of the application that opened it; that
+// second launch finds the running application and forwards the address to it.
 class EscritorioPersona
     : public QObject
     , public EscritorioPrueba
@@ -119,13 +243,21 @@ class EscritorioPersona
     Q_OBJECT
 
 public:
-    QProcessEnvironment entorno;
+    // What the person reads on the welcome while it waits: its caption, with the name of the
+    // button to press in bold.
+    std::function<QString()> leyenda;
+    // The "tavorline:" addresses the page sent the browser to, and the exit codes of the
+    // launches they made.
     QStringList devoluciones;
     QList<int> salidas;
+    // What stopped the way back to the application; empty while nothing has.
+    QString tropiezo;
 
     // The browser took the address, as a desktop with one says.
     QCoro::Task<bool> abrirNavegador(QUrl url) override
     {
+        m_entorno = QProcessEnvironment::systemEnvironment();
+        m_entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         cargar(url);
         co_return true;
     }
@@ -133,47 +265,135 @@ public:
 private:
     void cargar(const QUrl &url)
     {
-        QNetworkRequest peticion(url);
-        peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                              QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *respuesta = m_red.get(peticion);
-        connect(respuesta, &QNetworkReply::finished, this, [this, respuesta] {
+        QNetworkReply *respuesta = pedir(QNetworkRequest(url), "GET");
+        connect(respuesta, &QNetworkReply::finished, this, [this, respuesta, url] {
             respuesta->deleteLater();
-            const QString destino = QString::fromUtf8(respuesta->rawHeader("Location"));
-            devoluciones.append(destino);
-            if (destino.startsWith(u"tavorline:"))
-                lanzar(destino);
+            // A page that sends the browser on at once shows nothing to press.
+            const QString boton = enNegrita(leyenda ? leyenda() : QString());
+            const std::optional<NavegadorPrueba::Envio> envio = respuesta->hasRawHeader("Location")
+                ? std::nullopt
+                : NavegadorPrueba::pulsar(url, QString::fromUtf8(respuesta->readAll()), boton);
+            if (!envio) {
+                tropiezo = u"la página de inicio de sesión no tiene el botón «%1» que nombra la "
+                           "aplicación"_s.arg(boton);
+                return;
+            }
+            QNetworkRequest peticion(envio->destino);
+            if (envio->metodo == "POST")
+                peticion.setHeader(QNetworkRequest::ContentTypeHeader,
+                                   u"application/x-www-form-urlencoded"_s);
+            QNetworkReply *pulsado = pedir(peticion, envio->metodo, envio->cuerpo);
+            connect(pulsado, &QNetworkReply::finished, this, [this, pulsado] {
+                pulsado->deleteLater();
+                llegar(QString::fromUtf8(pulsado->rawHeader("Location")));
+            });
         });
     }
 
+    QNetworkReply *pedir(QNetworkRequest peticion, const QByteArray &metodo,
+                         const QByteArray &cuerpo = {})
+    {
+        peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                              QNetworkRequest::ManualRedirectPolicy);
+        return m_red.sendCustomRequest(peticion, metodo, cuerpo);
+    }
+
+    // The bold word of a caption ("…toca <b>Conectar</b>."), or empty.
+    static QString enNegrita(const QString &texto)
+    {
+        return QRegularExpression(u"<b>(.*?)</b>"_s).match(texto).captured(1);
+    }
+
+    void llegar(const QString &destino)
+    {
+        devoluciones.append(destino);
+        if (!destino.startsWith(u"tavorline:"))
+            return;
+        const std::optional<QStringList> programa = programaPara(m_entorno, destino);
+        if (!programa || programa->first().isEmpty()) {
+            tropiezo
+                = u"el escritorio de %1 no tiene programa para las direcciones «tavorline:»"_s.arg(
+                    m_entorno.value(u"HOME"_s));
+            return;
+        }
+        lanzar(*programa);
+    }
+
     // Not waited for here: the running instance in this very process answers the forwarding.
-    void lanzar(const QString &direccion)
+    void lanzar(QStringList orden)
     {
         auto *proceso = new QProcess(this);
-        proceso->setProcessEnvironment(entorno);
+        proceso->setProcessEnvironment(m_entorno);
         proceso->setProcessChannelMode(QProcess::ForwardedChannels);
         connect(proceso, &QProcess::finished, this,
                 [this, proceso](int codigo, QProcess::ExitStatus estado) {
                     salidas.append(estado == QProcess::NormalExit ? codigo : -1);
                     proceso->deleteLater();
                 });
-        proceso->start(QStringLiteral(DRAVELIN_EJECUTABLE), {direccion});
+        const QString programa = orden.takeFirst();
+        proceso->start(programa, orden);
     }
 
+    QProcessEnvironment m_entorno;
     QNetworkAccessManager m_red;
 };
+
+// What a person's application needs from this test program: its account's login window is the
+// person's browser, and its keychain is in memory.
+void prepararAplicacion(AnfitrionCuenta &anfitrion)
+{
+    QCoreApplication::setOrganizationName(u"Tavorline"_s);
+    QCoreApplication::setApplicationName(u"Tavorline Dravelin"_s);
+    Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
+    anfitrion.hojas = [] {
+        return std::make_unique<HojaNavegador>();
+    };
+}
+
+// "Iniciar sesión" on the welcome of `ventana`, the person going through `escritorio`, until the
+// session has started; a failure says where the way back stopped.
+void iniciarSesionDesdeLaBienvenida(VentanaPrincipal &ventana, EscritorioPersona &escritorio)
+{
+    Cuenta &cuenta = Cuenta::shared();
+    QVERIFY(!cuenta.conSesion());
+    auto *bienvenida = ventana.findChild<QWidget *>(u"bienvenidaApp"_s);
+    QVERIFY(bienvenida);
+    auto *iniciar = bienvenida->findChild<QPushButton *>(u"iniciar"_s);
+    auto *leyenda = bienvenida->findChild<QLabel *>(u"leyenda"_s);
+    QVERIFY(iniciar && iniciar->isVisible() && leyenda);
+    escritorio.leyenda = [leyenda = QPointer(leyenda)] {
+        return leyenda ? leyenda->text() : QString();
+    };
+    QTest::mouseClick(iniciar, Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(cuenta.conSesion() || !escritorio.tropiezo.isEmpty(), 30000);
+    QVERIFY2(escritorio.tropiezo.isEmpty(), qPrintable(escritorio.tropiezo));
+    QCOMPARE(escritorio.devoluciones.size(), 1);
+    QVERIFY(escritorio.devoluciones.first().startsWith(u"tavorline://auth"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(escritorio.salidas, QList<int>({0}), 15000);
+    QCOMPARE(cuenta.error(), std::nullopt);
+}
+
+// The name of the person `eleccion` (".../prueba/inicio?nombre=…") chooses.
+QString nombreElegido(const QString &eleccion)
+{
+    return QUrlQuery(QUrl(eleccion)).queryItemValue(u"nombre"_s, QUrl::FullyDecoded);
+}
 
 } // namespace
 
 // The README's way to try the cloud features without the online service, run as the README
-// writes it: the relay and the stand-in service started with the README's own command lines, the
-// application pointed at them through the settings file and lines the README gives, and the
-// sign-in completed through the application's own "tavorline://" link as a second launch
-// forwards it. Then a script is made on that service, read back, and followed through the relay.
+// writes it: the application installed for the desktop with the README's own command, in a home
+// of the test's own; the relay and the stand-in service started with the README's own command
+// lines; the application pointed at them through the settings file and lines the README gives;
+// and the sign-in completed through the service's page, the application's own "tavorline://" link
+// and the program the desktop of the person's home runs for it. Then a script is made on that
+// service, read back, and followed through the relay. A second person, with a home of their own,
+// signs in as step 4 says, in a process of their own (`tst_ServicioLocalOtraPersona`).
 //
 // The README names fixed ports for a person's machine; here each program gets a free port
-// instead, and every later mention of a README port (an argument, the settings line) becomes the
-// port the program started on it got.
+// instead, and every later mention of a README port (an argument, a settings line, an address)
+// becomes the port the program started on it got.
 class tst_ServicioLocal : public QObject
 {
     Q_OBJECT
@@ -184,31 +404,95 @@ class tst_ServicioLocal : public QObject
 
     QTemporaryDir m_casa;
     std::vector<std::unique_ptr<ProgramaNode>> m_programas;
+    QHash<QString, QString> m_puertos;
     QUrl m_base;
     EscritorioPersona m_escritorio;
+
+    // A path the README writes from the home ("~/…"), in the test's home.
+    QString enCasa(const QString &ruta) const { return m_casa.filePath(ruta.mid(2)); }
+
+    // A README address with the port the program started on the README's port got.
+    QUrl conPuerto(QUrl direccion) const
+    {
+        direccion.setPort(m_puertos.value(QString::number(direccion.port())).toInt());
+        return direccion;
+    }
+
+    // Writes the README's settings `lineas` in the file at the README's `ruta`, with the ports
+    // of this run.
+    void escribirAjustes(const QString &ruta, const QString &lineas)
+    {
+        QVERIFY2(ruta.startsWith(u"~/"), qPrintable(ruta));
+        QVERIFY2(!lineas.isEmpty(), "el README no da las líneas de los ajustes");
+        QStringList escritas;
+        for (QString linea : lineas.split(u'\n')) {
+            linea = linea.trimmed();
+            if (linea.startsWith(u"servidor="))
+                linea = u"servidor="_s
+                    + conPuerto(QUrl(linea.mid(int(qstrlen("servidor="))))).toString();
+            escritas.append(linea);
+        }
+        QFile ajustes(enCasa(ruta));
+        QVERIFY(QDir().mkpath(QFileInfo(ajustes).path()));
+        QVERIFY(ajustes.open(QIODevice::WriteOnly));
+        ajustes.write(escritas.join(u'\n').toUtf8() + '\n');
+    }
+
+    // Runs a README command line as this machine does: "~/" is the test's home, "build/dev" the
+    // build this test belongs to, and "cmake" the CMake that configured it. Its exit code.
+    int ejecutar(QStringList orden)
+    {
+        for (QString &parte : orden) {
+            if (parte.startsWith(u"~/"))
+                parte = enCasa(parte);
+            else if (parte == u"build/dev")
+                parte = QStringLiteral(DRAVELIN_CONSTRUCCION);
+        }
+        if (orden.value(0) == u"cmake")
+            orden.first() = QStringLiteral(DRAVELIN_CMAKE);
+        QProcess proceso;
+        proceso.setProcessChannelMode(QProcess::MergedChannels);
+        const QString programa = orden.takeFirst();
+        proceso.start(programa, orden);
+        const bool terminado = proceso.waitForFinished(-1);
+        const int codigo
+            = terminado && proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+        // What it said matters only when it failed.
+        if (codigo != 0)
+            qWarning().noquote() << programa << orden.join(u' ') << '\n' << proceso.readAll();
+        return codigo;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_casa.isValid());
-        // A machine of its own: home (where the README's settings path points), data and the
-        // runtime folder where the running instance listens, shared with the second launch.
+        // A machine of its own: home (where the README's paths point, and where the data and
+        // cache folders follow it as on a person's machine), and the runtime folder where the
+        // running instance listens, shared with the second launch.
         const QString ejecucion = m_casa.filePath(u"ejecucion"_s);
         QVERIFY(QDir().mkpath(ejecucion));
         QFile::setPermissions(ejecucion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("HOME", m_casa.path().toLocal8Bit());
-        qunsetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_DATA_HOME", m_casa.filePath(u"datos"_s).toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", m_casa.filePath(u"cache"_s).toLocal8Bit());
+        for (const char *carpeta : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qunsetenv(carpeta);
         qputenv("XDG_RUNTIME_DIR", ejecucion.toLocal8Bit());
-        QCoreApplication::setOrganizationName(u"Tavorline"_s);
-        QCoreApplication::setApplicationName(u"Tavorline Dravelin"_s);
+        prepararAplicacion(m_anfitrion);
 
         const PasosReadme pasos = leerReadme();
         QVERIFY2(!pasos.programas.isEmpty(), "el README no dice cómo arrancar el servicio local");
 
+        // The application installed for the desktop as the README says, with the prefix in the
+        // home; a login shell puts that prefix's programs on the PATH, as Debian's ~/.profile
+        // does with ~/.local/bin.
+        QVERIFY2(pasos.instalacion.contains(u"--prefix"_s),
+                 qPrintable(pasos.instalacion.join(u' ')));
+        QCOMPARE(ejecutar(pasos.instalacion), 0);
+        const QString prefijo = pasos.instalacion.at(pasos.instalacion.indexOf(u"--prefix"_s) + 1);
+        qputenv("PATH",
+                (enCasa(prefijo) + u"/bin:"_s + qEnvironmentVariable("PATH")).toLocal8Bit());
+
         // 1. The relay and the service, each with its README command line.
-        QHash<QString, QString> puertos;
         for (QStringList orden : pasos.programas) {
             QCOMPARE(orden.takeFirst(), u"node"_s);
             const QString script = orden.takeFirst();
@@ -217,47 +501,25 @@ private Q_SLOTS:
                 if (orden.at(i) == u"--puerto" && i + 1 < orden.size()) {
                     puertoReadme = orden.at(i + 1);
                     orden[++i] = u"0"_s;
-                } else if (puertos.contains(orden.at(i))) {
-                    orden[i] = puertos.value(orden.at(i));
+                } else if (m_puertos.contains(orden.at(i))) {
+                    orden[i] = m_puertos.value(orden.at(i));
                 }
             }
             auto &programa = m_programas.emplace_back(std::make_unique<ProgramaNode>());
             const std::optional<QJsonObject> anuncio
                 = programa->iniciar(QStringLiteral(DRAVELIN_RAIZ "/") + script, orden);
             QVERIFY2(anuncio, qPrintable(script + u": "_s + programa->error()));
-            puertos.insert(puertoReadme, QString::number(anuncio->value(u"puerto").toInt()));
+            m_puertos.insert(puertoReadme, QString::number(anuncio->value(u"puerto").toInt()));
             if (anuncio->contains(u"base"))
                 m_base = QUrl(anuncio->value(u"base").toString());
         }
         QVERIFY2(m_base.isValid(), "ninguna orden del README arranca el servicio");
 
         // 2. The application pointed at it: the README's settings lines in the file it names.
-        QVERIFY2(pasos.rutaAjustes.startsWith(u"~/"), qPrintable(pasos.rutaAjustes));
-        QVERIFY2(!pasos.ajustes.isEmpty(), "el README no da las líneas de los ajustes");
-        QStringList lineas;
-        for (QString linea : pasos.ajustes.split(u'\n')) {
-            linea = linea.trimmed();
-            if (linea.startsWith(u"servidor=")) {
-                QUrl servidor(linea.mid(int(qstrlen("servidor="))));
-                servidor.setPort(puertos.value(QString::number(servidor.port())).toInt());
-                linea = u"servidor="_s + servidor.toString();
-            }
-            lineas.append(linea);
-        }
-        QFile ajustes(QDir::home().filePath(pasos.rutaAjustes.mid(2)));
-        QVERIFY(QDir().mkpath(QFileInfo(ajustes).path()));
-        QVERIFY(ajustes.open(QIODevice::WriteOnly));
-        ajustes.write(lineas.join(u'\n').toUtf8() + '\n');
-        ajustes.close();
+        escribirAjustes(pasos.rutaAjustes, pasos.ajustes);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(QSettings().value(u"servidor"_s).toString(), m_base.toString());
-
-        // The application's own login window (the user's browser), with the keychain in memory.
-        Llavero::usarAlmacen(std::make_unique<Llavero::AlmacenMemoria>());
-        m_anfitrion.hojas = [] {
-            return std::make_unique<HojaNavegador>();
-        };
-        m_escritorio.entorno = QProcessEnvironment::systemEnvironment();
-        m_escritorio.entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     }
     void cleanupTestCase()
     {
@@ -268,10 +530,11 @@ private Q_SLOTS:
         }
     }
 
-    // 3. First start: "Iniciar sesión" on the welcome opens the service's page in the browser;
-    // its answer comes back through the "tavorline://" link and a second launch, and signs the
-    // person in. A new script then goes to the service, which has it for that person, and the
-    // open script joins its live channel on the relay.
+    // 3. First start: "Iniciar sesión" on the welcome opens the service's page in the browser,
+    // where the person presses the button the welcome's caption names; the answer comes back
+    // through the "tavorline://" link and the program the desktop of the person's home runs for
+    // it, a second launch, and signs the person in. A new script then goes to the service, which
+    // has it for that person, and the open script joins its live channel on the relay.
     void iniciarSesionYCrearUnGuionEnElServicioLocal()
     {
         InstanciaUnica instancia;
@@ -282,19 +545,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
         Cuenta &cuenta = Cuenta::shared();
         QCOMPARE(cuenta.servidor(), m_base);
-        QVERIFY(!cuenta.conSesion());
-
-        auto *bienvenida = ventana.findChild<QWidget *>(u"bienvenidaApp"_s);
-        QVERIFY(bienvenida);
-        auto *iniciar = bienvenida->findChild<QPushButton *>(u"iniciar"_s);
-        QVERIFY(iniciar && iniciar->isVisible());
-        QTest::mouseClick(iniciar, Qt::LeftButton);
-
-        QTRY_VERIFY_WITH_TIMEOUT(cuenta.conSesion(), 30000);
-        QCOMPARE(m_escritorio.devoluciones.size(), 1);
-        QVERIFY(m_escritorio.devoluciones.first().startsWith(u"tavorline://auth"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_escritorio.salidas, QList<int>({0}), 15000);
-        QCOMPARE(cuenta.error(), std::nullopt);
+        iniciarSesionDesdeLaBienvenida(ventana, m_escritorio);
+        if (QTest::currentTestFailed())
+            return;
         const Usuario yo = Tareas::esperar(cuenta.cliente().yo());
         QCOMPARE(yo.nombre, u"Ana"_s);
 
@@ -367,8 +620,92 @@ private Q_SLOTS:
                  qPrintable(respuesta()));
         QVERIFY(respuesta().contains(u"«¿Se oye?»"_s));
     }
+
+    // 4. A second person, with a home of their own and another address of the same service,
+    // signs in the first time as the step says, with the first person's application closed:
+    // their settings in the file the step names, the page that has the next authorization sign
+    // them in, what the step installs in their home, and their application started with that
+    // home. That application, with the person at it, is this program again in a process of that
+    // environment (`tst_ServicioLocalOtraPersona`); the desktop it finds is the one of that
+    // home, which must know the "tavorline://" links for the sign-in to come back.
+    void unaSegundaPersonaIniciaSesionConSuCarpetaPersonal()
+    {
+        const PasosReadme pasos = leerReadme();
+        QVERIFY2(pasos.casaOtra.startsWith(u"~/"), "el README no dice con qué HOME arranca");
+        const QString casa = enCasa(pasos.casaOtra);
+        QVERIFY2(pasos.rutaAjustesOtra.startsWith(pasos.casaOtra + u'/'),
+                 qPrintable(pasos.rutaAjustesOtra));
+        escribirAjustes(pasos.rutaAjustesOtra, pasos.ajustesOtra);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString nombre = nombreElegido(pasos.eleccionOtra);
+        QVERIFY2(!nombre.isEmpty(), "el README no dice quién inicia sesión después");
+        QNetworkAccessManager red;
+        QNetworkReply *eleccion = red.get(QNetworkRequest(conPuerto(QUrl(pasos.eleccionOtra))));
+        QSignalSpy elegido(eleccion, &QNetworkReply::finished);
+        QVERIFY(eleccion->isFinished() || elegido.wait(15000));
+        QCOMPARE(eleccion->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        eleccion->deleteLater();
+
+        for (const QStringList &orden : pasos.instalacionOtra)
+            QCOMPARE(ejecutar(orden), 0);
+
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(u"HOME"_s, casa);
+        entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess aplicacion;
+        aplicacion.setProcessEnvironment(entorno);
+        aplicacion.setProcessChannelMode(QProcess::ForwardedChannels);
+        aplicacion.start(QCoreApplication::applicationFilePath(),
+                         {u"tst_ServicioLocalOtraPersona"_s});
+        QVERIFY(aplicacion.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(aplicacion.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(aplicacion.exitStatus() == QProcess::NormalExit && aplicacion.exitCode() == 0,
+                 "la aplicación de la segunda persona no inició sesión (su salida, arriba)");
+    }
+};
+
+// The application of the README's second person, run only by tst_ServicioLocal in a process whose
+// HOME is that person's: the person presses "Iniciar sesión" on the welcome, and the browser and
+// the desktop of that home bring the sign-in back. The service then knows the person as the one
+// the step chose.
+class tst_ServicioLocalOtraPersona : public QObject
+{
+    Q_OBJECT
+
+    AnfitrionCuenta m_anfitrion;
+    const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
+    EscritorioPersona m_escritorio;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepararAplicacion(m_anfitrion);
+        // Never the real service: this home's settings, which tst_ServicioLocal wrote, name the
+        // stand-in on loopback.
+        const QUrl servidor(QSettings().value(u"servidor"_s).toString());
+        QVERIFY2(servidor.host() == u"localhost" || servidor.host() == u"127.0.0.1",
+                 "solo lo arranca tst_ServicioLocal, con los ajustes de la segunda persona");
+    }
+
+    void iniciaSesionComoLaPersonaElegida()
+    {
+        InstanciaUnica instancia;
+        QVERIFY(instancia.escuchar());
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        iniciarSesionDesdeLaBienvenida(ventana, m_escritorio);
+        if (QTest::currentTestFailed())
+            return;
+        const Usuario yo = Tareas::esperar(Cuenta::shared().cliente().yo());
+        QCOMPARE(yo.nombre, nombreElegido(leerReadme().eleccionOtra));
+    }
 };
 
 REGISTRAR_PRUEBA(tst_ServicioLocal)
+REGISTRAR_PRUEBA(tst_ServicioLocalOtraPersona)
 
 #include "tst_ServicioLocal.moc"
