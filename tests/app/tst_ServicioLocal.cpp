@@ -1,3 +1,4 @@
+#include "ConsultorPrueba.h"
 #include "EscritorioPrueba.h"
 #include "NavegadorPrueba.h"
 #include "ProgramaNode.h"
@@ -619,6 +620,33 @@ private Q_SLOTS:
         QVERIFY2(respuesta().startsWith(u"Respuesta de demostración del servicio local"_s),
                  qPrintable(respuesta()));
         QVERIFY(respuesta().contains(u"«¿Se oye?»"_s));
+
+        // The consultant's analysis, the first thing its panel offers ("Analiza mi guion…"): the
+        // demonstration reads the scenes a step at each reload of the panel, then leaves its
+        // diagnosis, whose finding on the first scene becomes a note there.
+        auto *recarga = new ConsultorPrueba::TemporizadorDeMano;
+        corvalis.usarTemporizador(recarga);
+        Tareas::esperar(corvalis.diagnosticar(u"completo"_s));
+        QStringList leidas;
+        while (const std::optional<QJsonObject> analisis = corvalis.enCurso()) {
+            QVERIFY2(leidas.size() < 10, qPrintable(leidas.join(u", ")));
+            leidas.append(QString::number(analisis->value(u"hechos").toInt()) + u" de "_s
+                          + QString::number(analisis->value(u"total").toInt()));
+            QVERIFY(recarga->armado());
+            recarga->vencer();
+            QTRY_VERIFY_WITH_TIMEOUT(recarga->armado() || !corvalis.enCurso(), 10000);
+        }
+        QCOMPARE(leidas, QStringList({u"1 de 3"_s, u"2 de 3"_s, u"3 de 3"_s}));
+        QVERIFY(corvalis.diagnostico());
+        QVERIFY(corvalis.diagnostico()
+                    ->value(u"resultado")
+                    .toObject()
+                    .value(u"resumen")
+                    .toString()
+                    .startsWith(u"Demostración del servicio local"_s));
+        QCOMPARE(corvalis.hallazgos(false).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(corvalis.diagnostico()->value(u"notasCreadas"), QJsonValue(true),
+                                  10000);
     }
 
     // 4. A second person, with a home of their own and another address of the same service,

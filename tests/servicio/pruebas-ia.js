@@ -317,6 +317,31 @@ describe('la demostración de la IA del servicio de prueba', () => {
     assert.deepEqual(servicio.almacen.guiones.get(traduccion.guion).contenido, contenido);
   });
 
+  // The consultant reloads the record while an analysis runs: each read is one step more, and
+  // the read after the last finds the diagnosis, with its finding on the first scene.
+  test('el análisis del consultor avanza con cada lectura y termina en un diagnóstico de demostración', async () => {
+    const corvalis = (metodo, resto = '', json = undefined) =>
+      api(ana, metodo, `guiones/${codigo}/corvalis${resto}`, { json });
+    const pedido = await corvalis('POST', '/diagnosticar', { nivel: 'estandar', alcance: 'completo', estadisticas: {} });
+    assert.equal(pedido.estado, 200);
+    const hechos = [];
+    let registro = (await corvalis('GET')).cuerpo;
+    for (let lectura = 0; lectura < 10 && registro.enCurso; lectura++) {
+      hechos.push(`${registro.enCurso.hechos} de ${registro.enCurso.total}`);
+      registro = (await corvalis('GET')).cuerpo;
+    }
+    assert.deepEqual(hechos, ['1 de 3', '2 de 3', '3 de 3']);
+    const { diagnostico } = registro;
+    assert.equal(diagnostico.mio, true);
+    assert.equal(diagnostico.alcance, 'completo');
+    assert.match(diagnostico.resultado.resumen, /^Demostración del servicio local/);
+    assert.deepEqual(
+      diagnostico.resultado.hallazgos.map((h) => h.escenas),
+      [[{ n: 1, id: 'e1' }]],
+    );
+    assert.match(diagnostico.resultado.hallazgos[0].explicacion, /^Demostración del servicio local/);
+  });
+
   test('el consultor responde solo y dice que es una demostración', async () => {
     const corvalis = (metodo, resto = '', json = undefined) =>
       api(ana, metodo, `guiones/${codigo}/corvalis${resto}`, { json });

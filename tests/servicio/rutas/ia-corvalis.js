@@ -10,6 +10,7 @@
 
 const { ErrorServicio } = require('../servicio.js');
 const { noExiste, sinPermiso } = require('../guiones-almacen.js');
+const { DEMOSTRACION } = require('./nexvia.js');
 
 function esObjeto(valor) {
   return valor !== null && typeof valor === 'object' && !Array.isArray(valor);
@@ -100,10 +101,62 @@ function registrar(servicio) {
   };
   const TITULOS_REESCRITURA = { reescribir: 'Reescribir', desarrollar: 'Desarrollar', condensar: 'Condensar' };
 
+  // With --demo-ia an analysis is a demonstration: each read of the record (the consultant's
+  // reload) takes it one step on, and the read after its last step finds a diagnosis in its
+  // place, which says what it is: a summary and one finding on the first scene of the script as
+  // it was last saved, which becomes a note there. It never pretends to have read the script.
+  const analisisDemostracion = new WeakSet();
+  const diagnosticoDemostracion = (ctx, analisis) => {
+    const lineas = Array.isArray(ctx.guion.contenido) ? ctx.guion.contenido : [];
+    const escena = lineas.find((linea) => linea?.tipo === 'scene_heading' && typeof linea.id === 'string');
+    const hallazgos = escena
+      ? [
+          {
+            id: 'demo-hallazgo-1',
+            tipo: 'escena',
+            severidad: 'baja',
+            escenas: [{ n: 1, id: escena.id }],
+            titulo: 'Un hallazgo de demostración',
+            explicacion: `${DEMOSTRACION}: así se ve un hallazgo sobre esta escena; queda como nota en ella.`,
+            pregunta: '',
+          },
+        ]
+      : [];
+    return {
+      id: ctx.almacen.corvalisSiguienteId++,
+      mio: true,
+      autor: analisis.autor,
+      alcance: analisis.alcance,
+      creado: new Date().toISOString(),
+      cambios: { cambiadas: [], nuevas: [], borradas: [] },
+      resultado: {
+        resumen:
+          `${DEMOSTRACION}: aquí no hay ninguna IA. Con el servicio real, Nexvia leería cada escena ` +
+          'de tu guion y resumiría aquí lo que funciona y lo que no.',
+        estructura: {
+          encaje: 'ninguna',
+          evidencia: `${DEMOSTRACION}: aquí iría por qué el guion encaja, o no, en una estructura clásica.`,
+        },
+        alternativas: [],
+        hallazgos,
+      },
+    };
+  };
+  const avanzarDemostracion = (ctx, registro) => {
+    const analisis = registro.enCurso;
+    if (analisis.hechos < analisis.total) {
+      analisis.hechos++;
+      return;
+    }
+    delete registro.enCurso;
+    registro.diagnostico = diagnosticoDemostracion(ctx, analisis);
+  };
+
   // Readers too: everyone who may see the script talks with the consultant about it. A record
   // that a test gave its own "consentido" keeps it until the assistant records consent.
   servicio.rutaGuion('GET', 'corvalis', (ctx) => {
     const registro = registroDe(ctx.almacen, ctx.guion.codigo, ctx.usuario.id);
+    if (analisisDemostracion.has(registro.enCurso)) avanzarDemostracion(ctx, registro);
     const cuerpo = { ...registro };
     if (consentidoEnAsistente(ctx.almacen, ctx.guion.codigo)) cuerpo.consentido = true;
     else if (!('consentido' in registro)) cuerpo.consentido = false;
@@ -212,6 +265,7 @@ function registrar(servicio) {
       mio: true,
       autor: ctx.usuario.nombre,
     };
+    if (servicio.demoIa) analisisDemostracion.add(registro.enCurso);
     return { estado: 200, cuerpo: {} };
   });
 

@@ -6,6 +6,9 @@
 
 const { ErrorServicio } = require('../servicio.js');
 
+// How every result of the demonstration (servidor.js --demo-ia) begins.
+const DEMOSTRACION = 'Demostración del servicio local, sin IA';
+
 function registrar(servicio) {
   if (typeof servicio.rutaGuion !== 'function')
     throw new Error('rutas/nexvia.js necesita que rutas/guiones.js se cargue antes');
@@ -83,7 +86,6 @@ function registrar(servicio) {
 
   // With --demo-ia, a job no test has scripted is a demonstration: three parts, and results drawn
   // from the script as it was last saved (its lines' records), each saying that no AI made it.
-  const DEMOSTRACION = 'Demostración del servicio local, sin IA';
   const lineasDe = (guion) =>
     (Array.isArray(guion.contenido) ? guion.contenido : []).filter(
       (linea) => linea && typeof linea.id === 'string' && typeof linea.texto === 'string',
@@ -527,4 +529,4 @@ function registrar(servicio) {
   });
 }
 
-module.exports = { registrar };
+module.exports = { registrar, DEMOSTRACION };
