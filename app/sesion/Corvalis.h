@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 class QJsonValue;
@@ -206,6 +208,14 @@ public:
     // is in progress and the panel is open.
     QCoro::Task<> cargar();
 
+    // How long an analysis may stay where it is. A service that took an analysis and never
+    // finishes it would keep the panel on its progress for good: once the loads have found the
+    // analysis unchanged for this long, the consultant stops waiting and shows it as failed, with
+    // `textoAnalisisDetenido()`, until a load finds it moving again. The wait runs on the
+    // desktop's clock (`Escritorio::temporizador`), as a window's other waits on the service do.
+    static constexpr std::chrono::minutes esperaAnalisis {5};
+    static QString textoAnalisisDetenido();
+
     // One event of the consultant's live channel (CorvalisEnVivo.cpp): a piece of an answer
     // being written, its restart, or its end, which starts a load of its own. Events of another
     // script, or without a whole "mensajeId" and a text "tipo", are dropped; so is everything
@@ -361,6 +371,18 @@ private:
     quint64 m_cargaAdoptada = 0;
     // Diagnoses whose notes the core refused: asking again each load would fail the same way.
     QSet<qint64> m_diagnosticosRechazados;
+
+    // The bound on a running analysis, which every load checks (`esperaAnalisis`): its progress
+    // record as last seen, the wait since it was seen so, whether that wait ran out, and the
+    // progress it was given up at.
+    void vigilarAnalisis();
+    // Shows the running analysis of the record as failed, with the reason, in place of its
+    // progress.
+    void dejarAnalisis();
+    std::unique_ptr<Temporizador> m_esperaAnalisis;
+    QString m_progresoAnalisis;
+    bool m_analisisVencido = false;
+    QString m_analisisDejado;
 
     // Findings, votes, season notes and resolved proposals (CorvalisHallazgos.cpp).
 public:

@@ -15,6 +15,7 @@
 #include "sesion/SesionGuion.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <chrono>
@@ -95,6 +96,8 @@ QCoro::Task<> Corvalis::cargar()
     cv = respuesta;
     // Resolved proposals the service has not acknowledged go again while it lacks them.
     reenviarResoluciones();
+    // An analysis that stays where it is too long is given up on; no reload then waits for it.
+    vigilarAnalisis();
 
     // 4-5. The diagnosis' notes, then the notes of the scenes changed since it was made.
     if (diagnostico() && puedeEscribirNotas(sesion)) {
@@ -167,6 +170,66 @@ void Corvalis::notasDeCambios(SesionGuion &deLaVentana)
     } catch (const ErrorJS &) {
         // The notes stay as they were; the next diagnosis brings a new signature.
     }
+}
+
+QString Corvalis::textoAnalisisDetenido()
+{
+    return tr("El análisis no avanzó en cinco minutos y se dejó de esperar. Vuelve a pedirlo más "
+              "tarde.");
+}
+
+void Corvalis::vigilarAnalisis()
+{
+    const std::optional<QJsonObject> analisis = enCurso();
+    if (!analisis) {
+        m_esperaAnalisis.reset();
+        m_progresoAnalisis.clear();
+        m_analisisVencido = false;
+        return;
+    }
+    // Any change of the record (a step done, another phase, an analysis started anew) is
+    // progress.
+    const QString progreso
+        = QString::fromUtf8(QJsonDocument(*analisis).toJson(QJsonDocument::Compact));
+    if (progreso == m_analisisDejado) {
+        dejarAnalisis();
+        return;
+    }
+    if (progreso != m_progresoAnalisis) {
+        m_progresoAnalisis = progreso;
+        m_analisisVencido = false;
+        m_esperaAnalisis = Escritorio::actual().temporizador();
+        connect(m_esperaAnalisis.get(), &Temporizador::vencido, this, [this] {
+            m_analisisVencido = true;
+            // The loads may have stopped (the panel closed, a failing service): the service is
+            // asked once more, and only an analysis still where it was is given up on.
+            cargar();
+        });
+        m_esperaAnalisis->iniciar(esperaAnalisis);
+        return;
+    }
+    if (m_analisisVencido) {
+        m_analisisDejado = progreso;
+        dejarAnalisis();
+    }
+}
+
+void Corvalis::dejarAnalisis()
+{
+    m_esperaAnalisis.reset();
+    m_progresoAnalisis.clear();
+    m_analisisVencido = false;
+    std::optional<QJsonObject> registro = cv.value();
+    const QJsonObject analisis = registro->value(u"enCurso").toObject();
+    registro->remove(u"enCurso");
+    registro->insert(u"error"_s,
+                     QJsonObject {{u"alcance"_s, analisis.value(u"alcance")},
+                                  {u"mensaje"_s, textoAnalisisDetenido()},
+                                  {u"creado"_s, analisis.value(u"creado")}});
+    cv = registro;
+    // The reload armed while it ran waited for it alone, unless an answer is being written too.
+    if (!pendiente())
+        m_sondeo->detener();
 }
 
 void Corvalis::programarSondeo(double segundos)

@@ -2071,6 +2071,10 @@
             <numerusform>“%1” is now “%2” (%n lines). You can undo it with Ctrl+Z.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>El análisis no avanzó en cinco minutos y se dejó de esperar. Vuelve a pedirlo más tarde.</source>
+        <translation>The analysis made no progress in five minutes and is no longer awaited. Ask for it again later.</translation>
+    </message>
 </context>
 <context>
     <name>CostosLocacion</name>

@@ -7,6 +7,7 @@
 #include "VentanaDePrueba.h"
 
 #include "almacen/EnVivoGuion.h"
+#include "consultor/MensajeCV.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -548,6 +549,69 @@ private Q_SLOTS:
         QVERIFY(!corvalis.enviando);
         QCOMPARE(enviando.size(), 2);
         QVERIFY(corvalis.enCurso());
+    }
+
+    // An analysis the service takes and never finishes. While the loads find it moving, the
+    // panel waits on it; once it has stayed where it is for the consultant's bound (on the
+    // desktop's clock), the consultant asks once more and gives it up: the panel shows the
+    // request and the reason, and no reload waits for it. A load that finds it where it was shows
+    // it given up again; one that finds it moving shows its progress again.
+    void unAnalisisQueElServicioNoTerminaSeDejaDeEsperar()
+    {
+        using namespace std::chrono_literals;
+        QString codigo;
+        auto *reloj = new TemporizadorDeMano;
+        auto editor = abrirConsentido(codigo, {}, reloj);
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        Tareas::esperar(corvalis.abrir());
+        Tareas::esperar(corvalis.diagnosticar(QStringLiteral("completo")));
+        QVERIFY(corvalis.enCurso());
+        QVERIFY(reloj->armado());
+        const auto enElPaso = [&](int hechos) {
+            QJsonObject analisis = *corvalis.enCurso();
+            analisis.insert("hechos", hechos);
+            ponerRegistro(m_entorno, codigo, {{"enCurso", analisis}});
+        };
+
+        // A step done starts the wait again.
+        m_escritorio.avanzar(Corvalis::esperaAnalisis - 1ms);
+        enElPaso(1);
+        reloj->vencer();
+        QTRY_COMPARE(corvalis.enCurso().value_or(QJsonObject {}).value("hechos"), QJsonValue(1));
+        m_escritorio.avanzar(Corvalis::esperaAnalisis - 1ms);
+        QVERIFY(corvalis.enCurso());
+        QVERIFY(!corvalis.cv.value()->contains("error"));
+
+        // Then it stays where it is.
+        m_escritorio.avanzar(1ms);
+        const QString detenido = QStringLiteral(
+            "El análisis no avanzó en cinco minutos y se dejó de esperar. Vuelve a pedirlo más "
+            "tarde.");
+        QTRY_VERIFY(!corvalis.enCurso());
+        const QJsonObject error = corvalis.cv.value()->value("error").toObject();
+        QCOMPARE(error.value("mensaje"), QJsonValue(detenido));
+        QCOMPARE(error.value("alcance"), QJsonValue("completo"));
+        QCOMPARE(reloj->armado(), std::nullopt);
+        const auto mostrado = [&editor] {
+            QStringList textos;
+            for (const ErrorCV *tarjeta : editor->findChildren<ErrorCV *>())
+                textos.append(tarjeta->texto());
+            return textos;
+        };
+        QTRY_COMPARE(mostrado(), QStringList {detenido});
+
+        Tareas::esperar(corvalis.cargar());
+        QVERIFY(!corvalis.enCurso());
+        QCOMPARE(reloj->armado(), std::nullopt);
+        ponerRegistro(
+            m_entorno, codigo,
+            {{"enCurso",
+              QJsonObject {
+                  {"hechos", 2}, {"total", 3}, {"fase", "leyendo"}, {"alcance", "completo"}}}});
+        Tareas::esperar(corvalis.cargar());
+        QVERIFY(corvalis.enCurso());
+        QVERIFY(reloj->armado());
     }
 
     // Two sends while consent is being recorded: the second finds the first on its way, and one
