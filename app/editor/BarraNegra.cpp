@@ -33,6 +33,12 @@ QColor blanco(double alfa)
     return c;
 }
 
+// The bar's notices: a change of access or revision, and a file that could not be written.
+QColor colorAviso()
+{
+    return QColor::fromRgbF(0.988f, 0.827f, 0.302f);
+}
+
 QFont letra(const QFont &base, qreal puntos, QFont::Weight peso)
 {
     QFont f = base;
@@ -167,8 +173,7 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     m_textoAviso->setObjectName(QStringLiteral("textoAviso"));
     m_textoAviso->setTextFormat(Qt::PlainText);
     m_textoAviso->setFont(letra(font(), 11, QFont::Normal));
-    m_textoAviso->setStyleSheet(
-        QStringLiteral("color: %1;").arg(colorCss(QColor::fromRgbF(0.988f, 0.827f, 0.302f))));
+    m_textoAviso->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(colorAviso())));
     m_abrirNueva->setObjectName(QStringLiteral("abrirNueva"));
     m_abrirNueva->setFlat(true);
     m_abrirNueva->setCursor(Qt::PointingHandCursor);
@@ -206,8 +211,8 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
             [this] { m_control.cambiarSugerencia(true); });
 
     m_estado->setObjectName(QStringLiteral("estadoGuardado"));
+    m_estado->setTextFormat(Qt::PlainText);
     m_estado->setFont(letra(font(), 11, QFont::Normal));
-    m_estado->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(blanco(0.45))));
     fila->addWidget(m_estado);
 
     m_chevron->setObjectName(QStringLiteral("ocultarBarras"));
@@ -235,8 +240,8 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     for (auto senal : {&SesionGuion::compartidoCambiado, &SesionGuion::soloLecturaCambiado})
         connect(&m_sesion, senal, this, &BarraNegra::mostrarInterruptor);
     connect(&m_control, &ControlEditor::sugiriendoCambiado, this, &BarraNegra::mostrarInterruptor);
-    for (auto senal : {&SesionGuion::soloLecturaCambiado, &SesionGuion::sinConexionCambiado,
-                       &SesionGuion::sinEnviarCambiado})
+    for (auto senal : {&SesionGuion::soloLecturaCambiado, &SesionGuion::falloArchivoCambiado,
+                       &SesionGuion::sinConexionCambiado, &SesionGuion::sinEnviarCambiado})
         connect(&m_sesion, senal, this, &BarraNegra::mostrarEstado);
     connect(&PreferenciasEditor::shared(), &PreferenciasEditor::barrasOcultasCambiado, this,
             &BarraNegra::mostrarChevron);
@@ -249,10 +254,13 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     mostrarChevron();
 }
 
-QString BarraNegra::estadoGuardado(bool soloLectura, bool sinConexion, bool sinEnviar)
+QString BarraNegra::estadoGuardado(bool soloLectura, const std::optional<QString> &falloArchivo,
+                                   bool sinConexion, bool sinEnviar)
 {
     if (soloLectura)
         return tr("Sólo lectura");
+    if (falloArchivo)
+        return *falloArchivo;
     if (sinConexion)
         return tr("Sin conexión");
     if (sinEnviar)
@@ -313,8 +321,12 @@ void BarraNegra::mostrarInterruptor()
 
 void BarraNegra::mostrarEstado()
 {
-    m_estado->setText(
-        estadoGuardado(m_sesion.soloLectura(), m_sesion.sinConexion(), m_sesion.sinEnviar()));
+    const QString texto = estadoGuardado(m_sesion.soloLectura(), m_sesion.falloArchivo(),
+                                         m_sesion.sinConexion(), m_sesion.sinEnviar());
+    m_estado->setText(texto);
+    const bool fallo = !m_sesion.soloLectura() && m_sesion.falloArchivo();
+    m_estado->setStyleSheet(
+        QStringLiteral("color: %1;").arg(colorCss(fallo ? colorAviso() : blanco(0.45))));
 }
 
 void BarraNegra::mostrarChevron()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class ControlEditor;
 class QLabel;
 class QPushButton;
@@ -12,8 +14,9 @@ class SesionGuion;
 // title; the notice that the user's access or the script's revision changed, with "Abrir la
 // nueva" for a new revision; the people present in the script (five avatars at most, then "+N");
 // the slot of the assistant's progress pills; the switch between editing and suggesting (shared,
-// writable scripts only); the saved state; and the chevron that hides or shows the tool bar and
-// the duration bar for every editor window.
+// writable scripts only); the saved state, which also tells, without taking the keyboard, that
+// the local script's file could not be written; and the chevron that hides or shows the tool bar
+// and the duration bar for every editor window.
 //
 // It keeps no state of its own: it shows what the session, the controller and the window
 // preferences hold, and follows their changes.
@@ -30,9 +33,11 @@ public:
     // The slot the assistant's progress pills go into.
     QWidget *ranuraPastillas() const { return m_pastillas; }
 
-    // The saved state the bar shows: the first of "Sólo lectura", "Sin conexión", "Sin enviar"
-    // and "Guardado" that applies.
-    static QString estadoGuardado(bool soloLectura, bool sinConexion, bool sinEnviar);
+    // The saved state the bar shows: the first that applies of "Sólo lectura", why the local
+    // script's file could not be written (`falloArchivo`), "Sin conexión", "Sin enviar" and
+    // "Guardado".
+    static QString estadoGuardado(bool soloLectura, const std::optional<QString> &falloArchivo,
+                                  bool sinConexion, bool sinEnviar);
 
 Q_SIGNALS:
     // The chevron is about to flip "barrasOcultas": the window moves its bars with an animation.

@@ -83,6 +83,7 @@ class SesionGuion : public QObject
     Q_PROPERTY(QList<Renglon> renglones READ renglones NOTIFY renglonesCambiados)
     Q_PROPERTY(int versionRemota READ versionRemota NOTIFY versionRemotaCambiada)
     Q_PROPERTY(bool sinEnviar READ sinEnviar NOTIFY sinEnviarCambiado)
+    Q_PROPERTY(std::optional<QString> falloArchivo READ falloArchivo NOTIFY falloArchivoCambiado)
     Q_PROPERTY(ConfiguracionGuion configuracion READ configuracion NOTIFY configuracionCambiada)
     Q_PROPERTY(
         int versionConfiguracion READ versionConfiguracion NOTIFY versionConfiguracionCambiada)
@@ -238,9 +239,13 @@ public:
     // Saves the cloud script's snapshot on the service, or writes the local script's file.
     // Never throws.
     QCoro::Task<> guardar(bool reintento = false);
+    // Who hears of a failed write of a local script's file. The saved state (`falloArchivo`)
+    // always says it; the notice as well, unless the write was the automatic save's: an alert then
+    // would take the keyboard from someone still typing.
+    enum class SiFalla { avisar, soloEstado };
     // Writes a local script's file when it has unwritten changes. False when the write failed
-    // (the notice says why).
-    bool escribirArchivo();
+    // (`falloArchivo` says why, and the notice too with `SiFalla::avisar`).
+    bool escribirArchivo(SiFalla siFalla = SiFalla::avisar);
     // Sends every queued update, then saves the script, at once: the pending automatic save gives
     // way, and a send loop already running ends first, so the save follows every update even
     // with automatic saving off. The user's save and every action that another script or the
@@ -469,6 +474,9 @@ public:
     const QList<Renglon> &renglones() const { return m_renglones; }
     int versionRemota() const { return m_versionRemota; }
     bool sinEnviar() const { return m_sinEnviar; }
+    // Why the last write of a local script's file failed, in the notice's words; none once a
+    // write succeeds.
+    const std::optional<QString> &falloArchivo() const { return m_falloArchivo; }
     const ConfiguracionGuion &configuracion() const { return m_configuracion; }
     int versionConfiguracion() const { return m_versionConfiguracion; }
     int versionReparto() const { return m_versionReparto; }
@@ -546,6 +554,7 @@ Q_SIGNALS:
     // mark of its change knows from this whether the change still stands.
     void historialMovido(const QSet<qint64> &deshechos, const QSet<qint64> &rehechos);
     void sinEnviarCambiado();
+    void falloArchivoCambiado();
     void configuracionCambiada();
     void versionConfiguracionCambiada();
     void versionRepartoCambiada();
@@ -673,6 +682,9 @@ private:
     // the closed session takes no part in quitting.
     void soltarRegistros();
     void cancelarGuardado();
+    // A local script's save: its queued updates become unwritten changes, then the file is
+    // written.
+    QCoro::Task<> guardarArchivo(SiFalla siFalla);
     // Merges what the service holds beyond the base after a save came back `atrasado`; false
     // when a full reload took the place of the merge.
     QCoro::Task<bool> ponerseAlDia();
@@ -845,6 +857,7 @@ private:
     // The poll loop running now; cancelling it marks its ticket.
     std::shared_ptr<FichaSondeo> m_sondeo;
     bool m_cambiosLocales = false;
+    std::optional<QString> m_falloArchivo;
     LogoReportes m_logoReportes;
     Disponibilidad m_disponibilidad;
     // Refreshes of the availability as they start, and the latest one whose reply was adopted.

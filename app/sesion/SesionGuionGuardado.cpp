@@ -86,8 +86,12 @@ void SesionGuion::programarGuardado()
     if (!m_guardado) {
         m_guardado = new TemporizadorContinuo(this);
         connect(m_guardado, &TemporizadorContinuo::vencido, this, [this] {
-            // Detached: the save holds the session weakly.
-            guardar(false);
+            // Detached: the save holds the session weakly. It comes while the user may still be
+            // typing, so a file that cannot be written is told by the saved state alone.
+            if (esLocal())
+                guardarArchivo(SiFalla::soloEstado);
+            else
+                guardar(false);
         });
     }
     m_guardado->iniciar(m_esperasGuardado.guardado);
@@ -122,10 +126,7 @@ QCoro::Task<> SesionGuion::volcar()
 QCoro::Task<> SesionGuion::guardar(bool reintento)
 {
     if (esLocal()) {
-        QPointer<SesionGuion> yo(this);
-        co_await enviar();
-        if (yo)
-            escribirArchivo();
+        co_await guardarArchivo(SiFalla::avisar);
         co_return;
     }
 
@@ -177,7 +178,15 @@ QCoro::Task<bool> SesionGuion::ponerseAlDia()
     co_return true;
 }
 
-bool SesionGuion::escribirArchivo()
+QCoro::Task<> SesionGuion::guardarArchivo(SiFalla siFalla)
+{
+    QPointer<SesionGuion> yo(this);
+    co_await enviar();
+    if (yo)
+        escribirArchivo(siFalla);
+}
+
+bool SesionGuion::escribirArchivo(SiFalla siFalla)
 {
     if (!esLocal() || !m_cambiosLocales)
         return true;
@@ -189,11 +198,15 @@ bool SesionGuion::escribirArchivo()
         fallo = error.descripcion();
     }
     if (fallo) {
-        setAviso(avisoArchivo(*fallo));
+        const QString aviso = avisoArchivo(*fallo);
+        asignar(m_falloArchivo, std::optional(aviso), &SesionGuion::falloArchivoCambiado);
+        if (siFalla == SiFalla::avisar)
+            setAviso(aviso);
         return false;
     }
     m_cambiosLocales = false;
     setSinEnviar(false);
+    asignar(m_falloArchivo, std::optional<QString>(), &SesionGuion::falloArchivoCambiado);
     return true;
 }
 
@@ -242,7 +255,7 @@ QCoro::Task<bool> SesionGuion::alSalir()
         if (escribirArchivo())
             co_return true;
         // Quitting now would lose the changes: the application stays open and says why.
-        const QString texto = m_aviso.value_or(QString());
+        const QString texto = m_falloArchivo.value_or(QString());
         if (m_alertaSalida)
             m_alertaSalida(texto);
         else

@@ -124,22 +124,30 @@ private Q_SLOTS:
 
     void elEstadoGuardadoSigueSuOrden_data()
     {
+        const QString fallo = QStringLiteral("No se pudo guardar el archivo: sin sitio");
         QTest::addColumn<bool>("soloLectura");
+        QTest::addColumn<std::optional<QString>>("falloArchivo");
         QTest::addColumn<bool>("sinConexion");
         QTest::addColumn<bool>("sinEnviar");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("todo") << true << true << true << "Sólo lectura";
-        QTest::newRow("sin conexión y sin enviar") << false << true << true << "Sin conexión";
-        QTest::newRow("sin enviar") << false << false << true << "Sin enviar";
-        QTest::newRow("nada") << false << false << false << "Guardado";
+        QTest::newRow("todo") << true << std::optional(fallo) << true << true << "Sólo lectura";
+        QTest::newRow("archivo sin escribir y sin enviar")
+            << false << std::optional(fallo) << true << true << fallo;
+        QTest::newRow("sin conexión y sin enviar")
+            << false << std::optional<QString>() << true << true << "Sin conexión";
+        QTest::newRow("sin enviar")
+            << false << std::optional<QString>() << false << true << "Sin enviar";
+        QTest::newRow("nada") << false << std::optional<QString>() << false << false << "Guardado";
     }
     void elEstadoGuardadoSigueSuOrden()
     {
         QFETCH(bool, soloLectura);
+        QFETCH(std::optional<QString>, falloArchivo);
         QFETCH(bool, sinConexion);
         QFETCH(bool, sinEnviar);
         QFETCH(QString, texto);
-        QCOMPARE(BarraNegra::estadoGuardado(soloLectura, sinConexion, sinEnviar), texto);
+        QCOMPARE(BarraNegra::estadoGuardado(soloLectura, falloArchivo, sinConexion, sinEnviar),
+                 texto);
     }
 
     // A reader of a shared script sees "Sólo lectura" and no switch, online and from the offline

@@ -23,10 +23,13 @@
 #include "RegistroPruebas.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -266,6 +269,95 @@ private Q_SLOTS:
         QCOMPARE(alerta->buttons().constFirst()->text(), u"Aceptar");
         alerta->buttons().constFirst()->click();
         QCOMPARE(editor.sesion().aviso(), std::nullopt);
+    }
+
+    // The script's folder stops taking writes while the user types: the automatic save that
+    // fails then says so in the bar's saved state and leaves the keyboard to the script, so every
+    // key typed across that moment lands in the script. The user's own save still brings the
+    // alert, and once the folder takes writes again the file holds everything.
+    void unGuardadoAutomaticoFallidoNoQuitaElTeclado_data()
+    {
+        QTest::addColumn<bool>("soloLectura");
+        QTest::newRow("carpeta de sólo lectura") << true;
+        QTest::newRow("una carpeta donde estaba el archivo") << false;
+    }
+    void unGuardadoAutomaticoFallidoNoQuitaElTeclado()
+    {
+        QFETCH(bool, soloLectura);
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Cocina"));
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        const QString archivo = ruta(sesion.codigo());
+        const QString carpeta = QFileInfo(archivo).absolutePath();
+        SesionGuion::EsperasGuardado esperas;
+        esperas.guardado = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        auto *estado = editor->findChild<QLabel *>(QStringLiteral("estadoGuardado"));
+        QVERIFY(estado);
+        const auto alerta = [editor]() -> QMessageBox * {
+            auto *caja = editor->findChild<QMessageBox *>(QStringLiteral("aviso"));
+            return caja && caja->isVisible() ? caja : nullptr;
+        };
+        const QString fallo = QStringLiteral("No se pudo guardar el archivo: ");
+
+        QTest::keyClicks(QApplication::focusWidget(), "INT. COCINA - NOCHE");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "Marta cuenta");
+        QTRY_COMPARE(E::textosDelArchivo(archivo),
+                     QStringList({"INT. COCINA - NOCHE", "Marta cuenta"}));
+
+        const auto abrir = qScopeGuard([&] {
+            QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QDir().rmdir(archivo);
+        });
+        if (soloLectura) {
+            QVERIFY(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner));
+            // The superuser writes in any folder: only a real refusal makes the case.
+            QFile prueba(carpeta + QStringLiteral("/prueba"));
+            if (prueba.open(QIODevice::WriteOnly)) {
+                prueba.remove();
+                QSKIP("this user writes in read-only folders");
+            }
+        } else {
+            // No write can replace a folder.
+            QVERIFY(QFile::remove(archivo));
+            QVERIFY(QDir().mkdir(archivo));
+        }
+
+        // Typed as the keyboard does: each key goes to whatever holds the focus.
+        QTest::keyClicks(QApplication::focusWidget(), " alfa ");
+        QTRY_VERIFY(estado->text().startsWith(fallo) || alerta());
+        QTest::keyClicks(QApplication::focusWidget(), "beta y gama.");
+
+        const QStringList escritas {"INT. COCINA - NOCHE", "Marta cuenta alfa beta y gama."};
+        QCOMPARE(parrafos(vista), escritas);
+        QTRY_COMPARE(E::textos(sesion.renglones()), escritas);
+        QVERIFY(!alerta());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(vista.hasFocus());
+        QVERIFY2(estado->text().startsWith(fallo), qPrintable(estado->text()));
+        QVERIFY(estado->text().size() > fallo.size()); // the reason
+        QVERIFY(sesion.sinEnviar());
+
+        // The user's own save (Archivo ▸ Guardar, as the menu bar chooses it) brings the alert.
+        editor->control().acciones().elegir(QStringLiteral("guardar"));
+        QTRY_VERIFY(alerta());
+        QCOMPARE(alerta()->text(), estado->text());
+        alerta()->buttons().constFirst()->click();
+        QTRY_VERIFY(vista.hasFocus());
+
+        // With the folder writable again, the next save writes every key typed.
+        QVERIFY(
+            QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (!soloLectura)
+            QVERIFY(QDir().rmdir(archivo));
+        QTest::keyClicks(QApplication::focusWidget(), " Fin.");
+        const QStringList todas {"INT. COCINA - NOCHE", "Marta cuenta alfa beta y gama. Fin."};
+        QTRY_COMPARE(E::textosDelArchivo(archivo), todas);
+        QTRY_COMPARE(estado->text(), u"Guardado");
     }
 
     // ---- Menus and the window as a whole
