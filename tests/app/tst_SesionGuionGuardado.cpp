@@ -26,6 +26,9 @@ namespace {
 // Short enough that a test sees several debounces, long enough that edits made one after the
 // other fall inside one.
 constexpr SesionGuion::EsperasGuardado esperasPrueba {400ms, 200ms, 1000ms};
+// For another writer of the same script: its own automatic save never comes within a test, so
+// the saves a test counts are those of the session it follows, however slow the machine.
+constexpr SesionGuion::EsperasGuardado sinGuardadoAutomatico {1h, 200ms, 1000ms};
 
 QByteArray bytesDe(const QString &ruta)
 {
@@ -229,7 +232,7 @@ private Q_SLOTS:
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, despacio."));
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
         // Another writer's update that this session has not merged.
-        auto otra = abrir(codigo);
+        auto otra = abrir(codigo, sinGuardadoAutomatico);
         otra->editar(E::conTexto(otra->renglones(), 2, "Sale Beto."));
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*otra), 10000);
 
@@ -280,7 +283,7 @@ private Q_SLOTS:
         auto sesion = abrir(codigo, {60s, 200ms, 1000ms});
         sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, despacio."));
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*sesion), 10000);
-        auto otra = abrir(codigo);
+        auto otra = abrir(codigo, sinGuardadoAutomatico);
         otra->editar(E::conTexto(otra->renglones(), 2, "Sale Beto."));
         QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*otra), 10000);
         m_entorno.servicio.gancho("POST", E::ruta(codigo, "/compactar"), QJsonObject {});
