@@ -1,12 +1,14 @@
 #include "EscritorioPrueba.h"
 #include "NavegadorPrueba.h"
 
+#include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/GrupoVentanasWeb.h"
 #include "aplicacion/InstanciaUnica.h"
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
+#include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "lectores/ErrorFormato.h"
@@ -403,6 +405,58 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(textosDelArchivo(guardado), lineas, 10000);
         QCOMPARE(textos(*editor), lineas);
         QCOMPARE(vista.documento()->toPlainText(), lineas.join(u'\n'));
+    }
+
+    // A file imported over the script already open in the window is where that script's history
+    // starts: Ctrl+Z right after the import keeps the imported text, in the window and in the
+    // file, and never brings back what was typed before the import.
+    void deshacerTrasImportarSobreElGuionAbiertoConservaLoImportado()
+    {
+        QSettings().setValue(u"avisoGuionesSinCuenta"_s, true);
+        const QString origen = escribir(u"Cocina.fountain"_s, fountain);
+        const QStringList lineas {u"INT. COCINA - NOCHE"_s, u"Marta cuenta monedas."_s};
+        // The replace question and the open panel are the desktop's, answered here.
+        EscritorioPrueba escritorio;
+        escritorio.contestarSiempre([](const Escritorio::Aviso &) { return u"Importar"_s; });
+        escritorio.responderSiempre(
+            [origen](const Escritorio::Pedido &) { return std::optional(origen); });
+        InstanciaUnica instancia(m_carpeta.filePath(u"instancia"_s));
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        VentanaPrincipal &ventana = *app.principal();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        const QString codigo = GuardadoLocal::nuevo(QString(), u"Playa"_s);
+        Navegacion::shared().setGuion(codigo);
+        QVERIFY(muestra(ventana, u"Playa"_s, {QString()}));
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        sesion.setEsperasGuardado(
+            {std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::seconds(3)});
+        QTRY_VERIFY(editor->editor());
+        VistaGuion &vista = editor->editor()->vista();
+        vista.setFocus();
+        QTRY_VERIFY(vista.hasFocus());
+        // Typed and taken by the session: a step undo could take back.
+        QTest::keyClicks(vista.viewport(), "EXT. PLAYA - DIA");
+        QTRY_COMPARE(textos(*editor), QStringList {u"EXT. PLAYA - DIA"_s});
+
+        QVERIFY(editor->control().ejecutarArchivo(u"fountain"_s));
+        QCOMPARE(escritorio.vistos(),
+                 QStringList({u"alerta: ¿Importar un archivo?"_s, u"panel: *.fountain"_s}));
+        QTRY_VERIFY(!sesion.importando());
+        QCOMPARE(textos(*editor), lineas);
+        const QString guardado = codigo.mid(u"archivo:"_s.size());
+        QCOMPARE(textosDelArchivo(guardado), lineas);
+        QTRY_COMPARE(vista.documento()->toPlainText(), lineas.join(u'\n'));
+
+        // More undos than there were edits.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(vista.viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(textos(*editor), lineas);
+        QCOMPARE(vista.documento()->toPlainText(), lineas.join(u'\n'));
+        QVERIFY(!sesion.guardadoProgramado());
+        QCOMPARE(textosDelArchivo(guardado), lineas);
     }
 
     // A second launch hands over a ".guion" that cannot be read (cut short) while a script is
