@@ -17,6 +17,7 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
 using E = EntornoSesion;
 using namespace ConsultorPrueba;
 

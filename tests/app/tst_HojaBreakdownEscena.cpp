@@ -10,6 +10,7 @@
 #include "desglose/ElementosHoja.h"
 #include "desglose/SelectorUnidad.h"
 #include "desglose/VistaHojaBreakdown.h"
+#include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "ventana/AnfitrionHojas.h"
 

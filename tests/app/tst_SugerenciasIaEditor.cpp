@@ -2,6 +2,7 @@
 // against the stand-in service: their underlines in the script's category colours, and the
 // suggestion's menu under a right click.
 #include "aplicacion/Areas.h"
+#include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "sesion/Nexvia.h"
@@ -92,7 +93,8 @@ QMenu *clicDerecho(VistaGuion &vista, const QString &palabra, const QString &des
     const QPoint punto = vista.mapFromScene(item->mapToScene(marco->topLeft() + dentro));
     QContextMenuEvent clic(QContextMenuEvent::Mouse, punto, vista.viewport()->mapToGlobal(punto));
     QApplication::sendEvent(vista.viewport(), &clic);
-    QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000))
+        return nullptr;
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
