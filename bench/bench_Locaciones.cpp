@@ -43,8 +43,9 @@ const Enlazado &enlazado()
             const int k = d.encabezados++;
             const int entrada = k % 4 == 0 ? 0 : primerDuplicado + k % primerDuplicado;
             renglon.resto.insert(QStringLiteral("locacionCatalogoId"), idCatalogo(entrada));
-            renglon.resto.insert(QStringLiteral("fechaRodaje"),
-                                 QStringLiteral("2025-03-%1").arg(k / 3 % 28 + 1, 2, 10, u'0'));
+            renglon.resto.insert(
+                QStringLiteral("fechaRodaje"),
+                QStringLiteral("2025-03-%1").arg(k / 3 % 28 + 1, 2, 10, QLatin1Char('0')));
             d.octavos.insert(renglon.id, k % 16 + 1);
         }
         return d;

@@ -9,7 +9,6 @@
 #include "sesion/Nexvia.h"
 #include "sesion/SesionGuion.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,11 +24,6 @@ using Item = CalendarioRodaje::Item;
 const QString claveEstimar = QStringLiteral("tl.agenda.estimarConIa");
 const QString claveResumenes = QStringLiteral("tl.agenda.resumenes");
 constexpr qsizetype porLote = 30;
-
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("GeneradorAgenda", texto);
-}
 
 // A stored switch: true unless a boolean says otherwise.
 bool interruptor(const QString &clave)

@@ -338,7 +338,13 @@ void VistaConfiguracion::aparecer()
         if (pedida)
             if (const std::optional<Seccion> seccion = seccionDe(*pedida))
                 m_seccion = *seccion;
+                // GCC 12 takes the property's comparison of the old and the new optional for a read
+                // of an empty optional's string (a known false positive of its
+                // -Wmaybe-uninitialized).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
         m_control->seccionConfiguracion = std::nullopt;
+#pragma GCC diagnostic pop
     }
     construirContenido();
 }

@@ -9,15 +9,9 @@
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
-
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("Biblioteca", texto);
-}
 
 const QString propietario = QStringLiteral("propietario");
 

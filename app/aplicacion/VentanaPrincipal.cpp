@@ -14,40 +14,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QStyle>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
-
-// A plain page that says what the main window has been asked to show, for the views that are
-// not part of this build yet.
-QWidget *pagina(const QString &objeto, const QString &titulo, const QString &detalle)
-{
-    auto *contenido = new QWidget;
-    contenido->setObjectName(objeto);
-    auto *columna = new QVBoxLayout(contenido);
-    columna->addStretch();
-    auto *encabezado = new QLabel(titulo);
-    encabezado->setObjectName(QStringLiteral("titulo"));
-    encabezado->setAlignment(Qt::AlignCenter);
-    encabezado->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont letra = encabezado->font();
-    letra.setPointSizeF(letra.pointSizeF() * 1.6);
-    letra.setBold(true);
-    encabezado->setFont(letra);
-    auto *texto = new QLabel(detalle);
-    texto->setObjectName(QStringLiteral("detalle"));
-    texto->setAlignment(Qt::AlignCenter);
-    texto->setWordWrap(true);
-    texto->setForegroundRole(QPalette::PlaceholderText);
-    columna->addWidget(encabezado);
-    columna->addWidget(texto);
-    columna->addStretch();
-    return contenido;
-}
 
 // The native editor fades in once when a script opens.
 void aparecer(QWidget *contenido)

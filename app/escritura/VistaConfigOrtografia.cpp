@@ -10,7 +10,6 @@
 #include "ventana/MotivosControles.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -24,11 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("VistaConfigOrtografia", texto);
-}
 
 QFont letra(int pixeles, QFont::Weight peso = QFont::Normal)
 {

@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDevice>
@@ -41,11 +40,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("VistaSides", texto);
-}
 
 constexpr int largoMarca = 60;
 

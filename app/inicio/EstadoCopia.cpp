@@ -3,17 +3,7 @@
 #include "inicio/TiposInicio.h"
 #include "plataforma/Iconos.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-
-namespace {
-
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("EstadoCopia", texto);
-}
-
-} // namespace
 
 std::optional<EstadoCopia::Insignia>
 EstadoCopia::insignia(const GuionResumen &guion,

@@ -24,11 +24,6 @@
 
 namespace {
 
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("ListaGuiones", texto);
-}
-
 const QString raya = QStringLiteral("—");
 constexpr int separacionLista = 14;
 

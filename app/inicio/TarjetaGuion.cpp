@@ -5,18 +5,12 @@
 #include "inicio/TiposInicio.h"
 #include "plataforma/Iconos.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-
-QString tr(const char *texto)
-{
-    return QCoreApplication::translate("TarjetaGuion", texto);
-}
 
 constexpr qreal bajoPortada = 11;
 constexpr qreal bajoTitulo = 2;

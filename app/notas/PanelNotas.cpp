@@ -462,12 +462,11 @@ void PanelNotas::sugerencias(const QList<ItemPropuesta> &items)
 
 bool PanelNotas::propia(const ItemPropuesta &item) const
 {
+    // Without an author and without a user alike, the note is taken for one's own.
     const QJsonValue autor = item.propuesta.value(u"autorId");
-    const std::optional<qint64> id
-        = autor.isDouble() ? std::optional<qint64>(autor.toInteger()) : std::nullopt;
-    const std::optional<qint64> yo
-        = m_control->usuario ? std::optional<qint64>(m_control->usuario->id) : std::nullopt;
-    return id == yo;
+    if (!autor.isDouble() || !m_control->usuario)
+        return !autor.isDouble() && !m_control->usuario;
+    return autor.toInteger() == m_control->usuario->id;
 }
 
 QWidget *PanelNotas::fila(const ItemPropuesta &item)

@@ -12,7 +12,6 @@
 #include "plataforma/Escritorio.h"
 #include "servicio/Cuenta.h"
 #include "sesion/SesionGuion.h"
-#include "ventana/VentanaEditor.h"
 
 #include <QCoroTask>
 
@@ -32,8 +31,7 @@ using EstiloFicha::texto;
 
 // The photo tasks are not tied to the window: one that ends after it closed still shows its
 // alert.
-QCoro::Task<> subirFoto(QPointer<SesionGuion> sesion, QPointer<VentanaEditor> control,
-                        QString nombre)
+QCoro::Task<> subirFoto(QPointer<SesionGuion> sesion, QString nombre)
 {
     if (!sesion)
         co_return;
@@ -120,9 +118,9 @@ QWidget *FichaPersonaje::cabeza(VistaPersonajes &ventana, const Personaje &perso
         QPushButton *foto
             = enlace(conFoto ? tr("Cambiar") : tr("Subir foto"), "fotoPersonaje", cabeza);
         connect(foto, &QPushButton::clicked, cabeza,
-                [sesion = QPointer<SesionGuion>(&ventana.sesion()),
-                 control = QPointer<VentanaEditor>(&ventana.control()),
-                 nombre = personaje.nombre] { subirFoto(sesion, control, nombre); });
+                [sesion = QPointer<SesionGuion>(&ventana.sesion()), nombre = personaje.nombre] {
+                    subirFoto(sesion, nombre);
+                });
         enlaces->addWidget(foto);
         if (conFoto && entrada->value(u"id").isString()) {
             QPushButton *quitar = enlace(tr("Quitar foto"), "quitarFoto", cabeza);

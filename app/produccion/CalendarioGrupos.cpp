@@ -40,18 +40,6 @@ bool esEncabezado(const Renglon &renglon)
     return renglon.tipo == u"scene_heading";
 }
 
-// Only the records: anything else in the array is left out, so one stray value does not hide
-// every group (and so the next change does not write them all away).
-QList<QJsonObject> registros(const QJsonObject &configuracion, const QString &clave)
-{
-    QList<QJsonObject> lista;
-    for (const QJsonValue &valor : configuracion.value(clave).toArray()) {
-        if (valor.isObject())
-            lista.append(valor.toObject());
-    }
-    return lista;
-}
-
 // Case and accents folded without any locale, blanks collapsed: «Cafetería» and «CAFETERIA»
 // name the same place on every machine.
 QString plegado(const QString &texto)

@@ -577,7 +577,7 @@ QCoro::Task<> Nexvia::resolverRevision(QString id, bool ignorar)
     if (!sesion())
         co_return;
     QJsonObject revisado = revision().value_or(QJsonObject());
-    for (const QString clave : {u"correcciones"_s, u"hallazgos"_s}) {
+    for (const QString &clave : {u"correcciones"_s, u"hallazgos"_s}) {
         QJsonArray quedan;
         for (const QJsonValue &entrada : listaDe(revisado.value(clave))) {
             if (idDe(entrada) != id)

@@ -13,16 +13,18 @@
 
 #include <algorithm>
 
+// Each suite that includes this uses only some of the helpers.
 namespace {
 
-Renglon linea(const QString &id, const QString &tipo, const QString &texto,
-              const QJsonObject &resto = {})
+[[maybe_unused]] Renglon linea(const QString &id, const QString &tipo, const QString &texto,
+                               const QJsonObject &resto = {})
 {
     return Renglon(id, tipo, {Tramo {texto, {}}}, {}, resto);
 }
 
 // A scene heading with its breakdown elements.
-Renglon encabezado(const QString &id, const QString &texto, const QJsonArray &elementos = {})
+[[maybe_unused]] Renglon encabezado(const QString &id, const QString &texto,
+                                    const QJsonArray &elementos = {})
 {
     QJsonObject resto;
     if (!elementos.isEmpty())
@@ -30,13 +32,13 @@ Renglon encabezado(const QString &id, const QString &texto, const QJsonArray &el
     return linea(id, QStringLiteral("scene_heading"), texto, resto);
 }
 
-Renglon accion(const QString &id, const QString &texto)
+[[maybe_unused]] Renglon accion(const QString &id, const QString &texto)
 {
     return linea(id, QStringLiteral("action"), texto);
 }
 
-QJsonObject elemento(const QString &catalogoId, const QString &categoria, const QString &texto,
-                     const QStringList &textos = {})
+[[maybe_unused]] QJsonObject elemento(const QString &catalogoId, const QString &categoria,
+                                      const QString &texto, const QStringList &textos = {})
 {
     QJsonObject registro {{"id", QString("el-" + catalogoId + "-" + texto)},
                           {"catalogoId", catalogoId},
@@ -47,24 +49,25 @@ QJsonObject elemento(const QString &catalogoId, const QString &categoria, const 
     return registro;
 }
 
-QJsonObject item(const QString &id, const QString &categoria, const QString &nombre)
+[[maybe_unused]] QJsonObject item(const QString &id, const QString &categoria,
+                                  const QString &nombre)
 {
     return {{"id", id}, {"categoria", categoria}, {"nombre", nombre}};
 }
 
-QJsonObject sugerencia(const QString &id, const QString &elementoId, const QString &texto,
-                       const QString &categoria)
+[[maybe_unused]] QJsonObject sugerencia(const QString &id, const QString &elementoId,
+                                        const QString &texto, const QString &categoria)
 {
     return {{"id", id}, {"elementoId", elementoId}, {"texto", texto}, {"categoria", categoria}};
 }
 
-QList<QJsonObject> elementosDe(const Renglon &renglon)
+[[maybe_unused]] QList<QJsonObject> elementosDe(const Renglon &renglon)
 {
     return Desglose::elementos(renglon);
 }
 
 // The scene's elements as "category:catalogue id:texto[+further spellings]", in order.
-QStringList resumen(const Renglon &renglon)
+[[maybe_unused]] QStringList resumen(const Renglon &renglon)
 {
     QStringList lista;
     for (const QJsonObject &e : elementosDe(renglon)) {
@@ -78,8 +81,8 @@ QStringList resumen(const Renglon &renglon)
 }
 
 // The catalogue's items with that category and name, exactly.
-QList<QJsonObject> itemsLlamados(const QString &categoria, const QString &nombre,
-                                 const QList<QJsonObject> &catalogo)
+[[maybe_unused]] QList<QJsonObject> itemsLlamados(const QString &categoria, const QString &nombre,
+                                                  const QList<QJsonObject> &catalogo)
 {
     QList<QJsonObject> lista;
     std::copy_if(catalogo.cbegin(), catalogo.cend(), std::back_inserter(lista),

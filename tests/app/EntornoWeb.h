@@ -87,8 +87,9 @@ public:
         std::shared_ptr<std::optional<QVariant>> valor
             = std::make_shared<std::optional<QVariant>>();
         pagina.runJavaScript(fuente, mundo, [valor](const QVariant &v) { *valor = v; });
-        QTest::qWaitFor([&] { return valor->has_value(); }, 20000);
-        return valor->value_or(QVariant());
+        if (!QTest::qWaitFor([&] { return valor->has_value(); }, 20000))
+            return QVariant();
+        return **valor;
     }
 
 private:

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+// Each suite that includes this uses only some of the helpers.
 namespace {
 
 const QString claveSalto = QStringLiteral("saltoPaginaForzado");
@@ -23,7 +24,7 @@ const QString claveLado = QStringLiteral("ladoDialogoDual");
 
 // A line written "id|type|text|marks": the marks are "salto" (a forced page break) and
 // "dual:<group>:<side>", separated by commas; a U+2028 break inside the text reads as "\n".
-Renglon renglonDe(const QString &linea)
+[[maybe_unused]] Renglon renglonDe(const QString &linea)
 {
     const QStringList partes = linea.split(u'|');
     QJsonObject resto;
@@ -38,7 +39,7 @@ Renglon renglonDe(const QString &linea)
     return Renglon(partes.value(0), partes.value(1), {Tramo {partes.value(2), {}}}, {}, resto);
 }
 
-QList<Renglon> renglonesDe(const QStringList &lineas)
+[[maybe_unused]] QList<Renglon> renglonesDe(const QStringList &lineas)
 {
     QList<Renglon> renglones;
     for (const QString &linea : lineas)
@@ -47,7 +48,7 @@ QList<Renglon> renglonesDe(const QStringList &lineas)
 }
 
 // A line in the same notation; an id that none of the lines shown had is written "*".
-QString lineaDe(const Renglon &renglon, const QList<Renglon> &anteriores)
+[[maybe_unused]] QString lineaDe(const Renglon &renglon, const QList<Renglon> &anteriores)
 {
     const bool conocido = std::any_of(anteriores.cbegin(), anteriores.cend(),
                                       [&](const Renglon &r) { return r.id == renglon.id; });
@@ -64,7 +65,8 @@ QString lineaDe(const Renglon &renglon, const QList<Renglon> &anteriores)
         .join(u'|');
 }
 
-QStringList lineasDe(const QList<Renglon> &renglones, const QList<Renglon> &anteriores)
+[[maybe_unused]] QStringList lineasDe(const QList<Renglon> &renglones,
+                                      const QList<Renglon> &anteriores)
 {
     QStringList lineas;
     for (const Renglon &renglon : renglones)
@@ -73,7 +75,7 @@ QStringList lineasDe(const QList<Renglon> &renglones, const QList<Renglon> &ante
 }
 
 // The expected lines written the same way, with the empty marks field filled in.
-QStringList normalizadas(const QStringList &lineas)
+[[maybe_unused]] QStringList normalizadas(const QStringList &lineas)
 {
     QStringList resultado;
     for (const QString &linea : lineas) {
@@ -85,7 +87,7 @@ QStringList normalizadas(const QStringList &lineas)
     return resultado;
 }
 
-void ponerCursor(VistaGuion &vista, int bloque, int columna)
+[[maybe_unused]] void ponerCursor(VistaGuion &vista, int bloque, int columna)
 {
     QTextCursor cursor(vista.documento()->findBlockByNumber(bloque));
     cursor.setPosition(cursor.position() + columna);

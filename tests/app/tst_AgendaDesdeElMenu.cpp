@@ -14,11 +14,11 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "asistente/AvisoConsentimiento.h"
 #include "calendario/VistaCalendario.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
@@ -107,13 +107,13 @@ class tst_AgendaDesdeElMenu : public QObject
             return nullptr;
         agendar->trigger();
         VistaCalendario *vista = nullptr;
-        QTest::qWaitFor(
+        const bool mostrada = QTest::qWaitFor(
             [&] {
                 vista = qobject_cast<VistaCalendario *>(editor.hojas().mostrada("calendario"));
                 return vista && vista->isVisible();
             },
             10000);
-        return vista;
+        return mostrada ? vista : nullptr;
     }
 
 private Q_SLOTS:

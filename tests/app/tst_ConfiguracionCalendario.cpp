@@ -53,7 +53,8 @@ class tst_ConfiguracionCalendario : public QObject
         m_seccion = std::make_unique<ConfiguracionCalendario>(m_borrador);
         m_seccion->resize(520, 700);
         m_seccion->show();
-        QTest::qWaitForWindowExposed(m_seccion.get());
+        if (!QTest::qWaitForWindowExposed(m_seccion.get()))
+            QTest::qFail("La sección no llegó a mostrarse.", __FILE__, __LINE__);
         return *m_seccion;
     }
 

@@ -111,7 +111,8 @@ class tst_CorrectorGuion : public QObject
         QContextMenuEvent clic(QContextMenuEvent::Mouse, punto,
                                vista.viewport()->mapToGlobal(punto));
         QApplication::sendEvent(vista.viewport(), &clic);
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000))
+            return nullptr;
         return qobject_cast<QMenu *>(QApplication::activePopupWidget());
     }
 

@@ -12,11 +12,8 @@
 #include "desglose/VistaEditarElemento.h"
 #include "desglose/VistaElementos.h"
 #include "desglose/VistaHojaBreakdown.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
-#include "ventana/HojaPendiente.h"
 #include "escenas/VistaElegirEscenasGrupo.h"
 #include "escenas/VistaEscenasAgrupadas.h"
 #include "escritura/EscrituraGuion.h"
@@ -25,6 +22,9 @@
 #include "produccion/FilaEscena.h"
 #include "reportes/VistaReportes.h"
 #include "tiras/VistaDayOutOfDays.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
+#include "ventana/HojaPendiente.h"
 
 #include "RegistroPruebas.h"
 
@@ -57,12 +57,6 @@ FilaEscena fila(const QString &id, const QString &numero)
     f.id = id;
     f.numero = numero;
     return f;
-}
-
-QString detalle(const QDialog *hoja)
-{
-    const auto *linea = hoja->findChild<QLabel *>("detalle");
-    return linea ? linea->text() : QString();
 }
 
 // The scene a breakdown sheet window was opened for.

@@ -183,8 +183,8 @@ private Q_SLOTS:
         // The answers' cards and the diagnosis are in.
         QTRY_VERIFY_WITH_TIMEOUT((revisar(), vistas >= 20), 10000);
         // Layouts settle over a few passes of the event loop; a clipped label stays clipped.
-        QTest::qWaitFor(revisar, 2000);
-        QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(u'\n')));
+        const bool caben = QTest::qWaitFor(revisar, 2000);
+        QVERIFY2(caben, qPrintable(faltas.join(u'\n')));
     }
 };
 

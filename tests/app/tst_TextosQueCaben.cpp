@@ -4,8 +4,6 @@
 #include "aplicacion/VentanaPrincipal.h"
 #include "calendario/VistaCalendario.h"
 #include "desglose/VistaAnadirElemento.h"
-#include "ventana/AccionesEditor.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/Busqueda.h"
 #include "editor/ControlEditor.h"
 #include "editor/CuadroBusqueda.h"
@@ -18,6 +16,8 @@
 #include "sesion/SesionGuion.h"
 #include "texto/VistaGuion.h"
 #include "tiras/TablaDayOutOfDays.h"
+#include "ventana/AccionesEditor.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 #include "SintetizadorPrueba.h"
@@ -216,24 +216,26 @@ const QMap<QString, VentanaProduccion> &ventanasDeProduccion()
              {"calendario", "stripboard", "stripboardCalendario", "dayOutOfDays", "reportes",
               "elementos", "locaciones", "personajes", "estadisticas", "estructuras", "sides"})
             mapa.insert(QString::fromLatin1(hoja), hojaDeAccion(QString::fromLatin1(hoja)));
-        mapa.insert(u"opcionesAgenda"_s,
-                    {[](EditorNativo &editor) -> QWidget * {
-                         editor.control().acciones().abrir(u"calendario"_s);
-                         auto *calendario = qobject_cast<VistaCalendario *>(
-                             editor.hojas().mostrada(u"calendario"_s));
-                         if (!calendario || !QTest::qWaitForWindowExposed(calendario))
-                             return nullptr;
-                         calendario->abrirAgenda();
-                         QTest::qWaitFor([calendario] { return calendario->opcionesAgenda(); });
-                         return calendario->opcionesAgenda();
-                     },
-                     [](EditorNativo &editor) {
-                         if (auto *calendario = qobject_cast<VistaCalendario *>(
-                                 editor.hojas().mostrada(u"calendario"_s));
-                             calendario && calendario->opcionesAgenda())
-                             calendario->opcionesAgenda()->reject();
-                         editor.control().acciones().cerrar(u"calendario"_s);
-                     }});
+        mapa.insert(
+            u"opcionesAgenda"_s,
+            {[](EditorNativo &editor) -> QWidget * {
+                 editor.control().acciones().abrir(u"calendario"_s);
+                 auto *calendario
+                     = qobject_cast<VistaCalendario *>(editor.hojas().mostrada(u"calendario"_s));
+                 if (!calendario || !QTest::qWaitForWindowExposed(calendario))
+                     return nullptr;
+                 calendario->abrirAgenda();
+                 if (!QTest::qWaitFor([calendario] { return calendario->opcionesAgenda(); }))
+                     return nullptr;
+                 return calendario->opcionesAgenda();
+             },
+             [](EditorNativo &editor) {
+                 if (auto *calendario
+                     = qobject_cast<VistaCalendario *>(editor.hojas().mostrada(u"calendario"_s));
+                     calendario && calendario->opcionesAgenda())
+                     calendario->opcionesAgenda()->reject();
+                 editor.control().acciones().cerrar(u"calendario"_s);
+             }});
         mapa.insert(u"hojaBreakdown"_s,
                     {[](EditorNativo &editor) -> QWidget * {
                          editor.control().hojaBreakdown

@@ -3,7 +3,6 @@
 #include "EntornoSesion.h"
 
 #include "almacen/Navegacion.h"
-#include "menus/ReportePendiente.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "menus/ReportePendiente.h"
 
@@ -104,7 +103,8 @@ class tst_VistaReportarProblema : public QObject
             : vista(new VistaReportarProblema(&ventana))
         {
             ventana.show();
-            QTest::qWaitForWindowActive(&ventana);
+            if (!QTest::qWaitForWindowActive(&ventana))
+                QFAIL("La ventana no llegó a activarse.");
         }
         QPlainTextEdit *descripcion() const
         {

@@ -6,9 +6,8 @@
 #include "EntornoSesion.h"
 
 #include "almacen/GuardadoLocal.h"
-#include "ventana/AccionesEditor.h"
-#include "editor/ControlEditor.h"
 #include "aplicacion/Areas.h"
+#include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "escritura/CorrectorGuion.h"
@@ -17,6 +16,7 @@
 #include "texto/CajaSugerencias.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -83,8 +83,11 @@ class tst_VistaRevisarOrtografia : public QObject
             {{u"ortografia_idiomas"_s, QJsonArray::fromStringList(idiomas)}}));
         ServicioOrtografia::shared().esperar(editor.control().corrector->activos());
         editor.control().acciones().abrir(QStringLiteral("revisarOrtografia"));
-        QTest::qWaitFor(
-            [&editor] { return editor.findChild<VistaRevisarOrtografia *>() != nullptr; }, 5000);
+        // A sheet that does not open leaves `hoja` empty, which every caller checks.
+        if (!QTest::qWaitFor(
+                [&editor] { return editor.findChild<VistaRevisarOrtografia *>() != nullptr; },
+                5000))
+            return ventana;
         ventana.hoja = editor.findChild<VistaRevisarOrtografia *>();
         return ventana;
     }

@@ -346,7 +346,7 @@ private Q_SLOTS:
                 esperadas.append(linea);
                 continue;
             }
-            for (const QString clave : {QStringLiteral("texto"), QStringLiteral("html")})
+            for (const QString &clave : {QStringLiteral("texto"), QStringLiteral("html")})
                 if (linea.contains(clave))
                     linea.insert(clave,
                                  linea.value(clave).toString().remove(
