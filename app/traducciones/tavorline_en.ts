@@ -4180,6 +4180,10 @@
         <source>No se pudo escribir en el disco (%1).</source>
         <translation>Couldn&apos;t write to the disk (%1).</translation>
     </message>
+    <message>
+        <source>El nombre del archivo es demasiado largo.</source>
+        <translation>The file name is too long.</translation>
+    </message>
 </context>
 <context>
     <name>GuardarPdf</name>
@@ -7449,6 +7453,10 @@
         <source>«%1» no estaba en UTF-8: se leyó como texto %2. Si alguna letra no se ve bien, corrígela en el guion.</source>
         <translation>“%1” was not in UTF-8: it was read as %2 text. If a letter looks wrong, correct it in the script.</translation>
     </message>
+    <message>
+        <source>«%1» estaba en UTF-8 salvo algunos bytes sueltos, que se leyeron como texto Windows-1252 (Latin-1). Si alguna letra no se ve bien, corrígela en el guion.</source>
+        <translation>“%1” was in UTF-8 except for a few stray bytes, which were read as Windows-1252 (Latin-1) text. If a letter looks wrong, correct it in the script.</translation>
+    </message>
 </context>
 <context>
     <name>Sides</name>
@@ -7500,6 +7508,22 @@
     <message>
         <source>el sintetizador falló</source>
         <translation>the speech synthesizer failed</translation>
+    </message>
+    <message>
+        <source>el motor de voz no se pudo iniciar</source>
+        <translation>the speech engine could not start</translation>
+    </message>
+    <message>
+        <source>el motor de voz no acepta la voz o los ajustes elegidos</source>
+        <translation>the speech engine does not accept the chosen voice or settings</translation>
+    </message>
+    <message>
+        <source>el motor de voz no pudo leer el texto</source>
+        <translation>the speech engine could not read the text</translation>
+    </message>
+    <message>
+        <source>no hay ninguna salida de audio disponible</source>
+        <translation>no audio output is available</translation>
     </message>
 </context>
 <context>
