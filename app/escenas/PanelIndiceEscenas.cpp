@@ -15,8 +15,10 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,11 +33,21 @@ const QString claveFraccion = QStringLiteral("panelEscenasFraccionTabla");
 const QColor naranja(255, 149, 0);
 const QColor azul(0, 122, 255);
 
-double leerNumero(const QString &clave, double porDefecto)
+std::optional<double> leerNumero(const QString &clave)
 {
     bool valido = false;
     const double valor = QSettings().value(clave).toDouble(&valido);
-    return valido && std::isfinite(valor) ? valor : porDefecto;
+    return valido && std::isfinite(valor) ? std::optional(valor) : std::nullopt;
+}
+
+// The padding at both ends of the column headings.
+constexpr int margenTitulos = 10;
+
+// How much wider a heading is than the row column under it: the headings start after their
+// padding, the rows' first column after the colour chip.
+int desfase(int ColumnasEscenas::*columna)
+{
+    return columna == &ColumnasEscenas::numero ? ColumnasEscenas::inicio() - margenTitulos : 0;
 }
 
 QFrame *linea()
@@ -187,8 +199,9 @@ PanelIndiceEscenas::PanelIndiceEscenas(VentanaEditor &control,
     : QWidget(padre)
     , m_control(&control)
     , m_colores(colores)
-    , m_ancho(leerNumero(claveAncho, anchoMinimo))
-    , m_fraccionTabla(std::clamp(leerNumero(claveFraccion, 0.5), fraccionMinima, fraccionMaxima))
+    , m_ancho(leerNumero(claveAncho))
+    , m_fraccionTabla(
+          std::clamp(leerNumero(claveFraccion).value_or(0.5), fraccionMinima, fraccionMaxima))
     , m_modelo(new ModeloFilasEscenas(this))
 {
     setObjectName(QStringLiteral("indiceEscenas"));
@@ -255,6 +268,8 @@ PanelIndiceEscenas::PanelIndiceEscenas(VentanaEditor &control,
             &PanelIndiceEscenas::actualizarFilas);
     connect(&control, &VentanaEditor::anchoEditorCambiado, this,
             &PanelIndiceEscenas::actualizarAncho);
+    connect(m_lista->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &PanelIndiceEscenas::actualizarAncho);
     connect(&control.acciones().panel(QStringLiteral("indiceEscenas")), &QAction::toggled, this,
             [this](bool abierto) {
                 if (m_control && !abierto)
@@ -267,7 +282,6 @@ PanelIndiceEscenas::PanelIndiceEscenas(VentanaEditor &control,
             });
     actualizarBotones();
     actualizarFilas();
-    actualizarAncho();
 }
 
 PanelIndiceEscenas::~PanelIndiceEscenas() = default;
@@ -334,19 +348,18 @@ QWidget *PanelIndiceEscenas::construirColumnas()
     auto *columnas = new QWidget;
     columnas->setObjectName(QStringLiteral("columnas"));
     auto *fila = new QHBoxLayout(columnas);
-    fila->setContentsMargins(10, 5, 10, 5);
+    fila->setContentsMargins(margenTitulos, 5, margenTitulos, 5);
     fila->setSpacing(0);
-    // Heading, width, alignment and the clear space at its right, as the rows draw them.
-    const QList<std::tuple<QString, int, Qt::Alignment, int>> titulos {
-        {QStringLiteral("#"), 34, Qt::AlignLeft, 4},
-        {tr("INT/EXT"), DelegadoFilaEscena::anchoPrefijo, Qt::AlignLeft, 4},
-        {tr("Escena"), 0, Qt::AlignLeft, 0},
-        {tr("Tiempo"), DelegadoFilaEscena::anchoTiempo, Qt::AlignLeft, 4},
-        {tr("Pág"), DelegadoFilaEscena::anchoPagina, Qt::AlignRight,
-         DelegadoFilaEscena::separacionNumeros},
-        {tr("8vos"), DelegadoFilaEscena::anchoOctavos, Qt::AlignRight, 0},
+    // Heading, the row column under it, alignment and the clear space at its right.
+    const QList<std::tuple<QString, int ColumnasEscenas::*, Qt::Alignment, int>> titulos {
+        {QStringLiteral("#"), &ColumnasEscenas::numero, Qt::AlignLeft, 4},
+        {tr("INT/EXT"), &ColumnasEscenas::prefijo, Qt::AlignLeft, 4},
+        {tr("Escena"), nullptr, Qt::AlignLeft, 0},
+        {tr("Tiempo"), &ColumnasEscenas::tiempo, Qt::AlignLeft, 4},
+        {tr("Pág"), &ColumnasEscenas::pagina, Qt::AlignRight, ColumnasEscenas::separacionNumeros},
+        {tr("8vos"), &ColumnasEscenas::octavos, Qt::AlignRight, 0},
     };
-    for (const auto &[texto, ancho, alineacion, margen] : titulos) {
+    for (const auto &[texto, columna, alineacion, margen] : titulos) {
         auto *titulo = new QLabel(texto);
         QFont letra = titulo->font();
         letra.setPointSizeF(10);
@@ -354,24 +367,36 @@ QWidget *PanelIndiceEscenas::construirColumnas()
         titulo->setFont(letra);
         titulo->setForegroundRole(QPalette::PlaceholderText);
         titulo->setAlignment(alineacion | Qt::AlignVCenter);
-        if (ancho > 0) {
-            titulo->setFixedWidth(ancho);
-            // The heading keeps within its column like the rows under it, with an ellipsis
-            // and the whole heading in its tooltip when the desktop's font is wider.
-            titulo->setContentsMargins(0, 0, margen, 0);
-            const QString cabe
-                = QFontMetrics(letra).elidedText(texto, Qt::ElideRight, ancho - margen);
-            if (cabe != texto) {
-                titulo->setText(cabe);
-                titulo->setToolTip(texto);
-            }
+        titulo->setContentsMargins(0, 0, margen, 0);
+        const int ancho = QFontMetrics(letra).horizontalAdvance(texto) + margen;
+        if (columna) {
+            m_titulos.append({titulo, columna, ancho});
         } else {
             // The scene column takes what the others leave, but never less than its heading.
-            titulo->setMinimumWidth(QFontMetrics(letra).horizontalAdvance(texto) + 2);
+            m_minimoLocacion = ancho + 2;
+            titulo->setMinimumWidth(m_minimoLocacion);
         }
-        fila->addWidget(titulo, ancho > 0 ? 0 : 1);
+        fila->addWidget(titulo, columna ? 0 : 1);
     }
     return columnas;
+}
+
+void PanelIndiceEscenas::actualizarColumnas()
+{
+    // Measured over every row, not the filtered ones, so that a filter moves no column.
+    ColumnasEscenas columnas = ColumnasEscenas::medir(m_control ? m_control->filasEscenas.value()
+                                                                : QList<FilaEscena> {});
+    for (const Titulo &titulo : std::as_const(m_titulos))
+        columnas.*titulo.columna
+            = std::max(columnas.*titulo.columna, titulo.ancho - desfase(titulo.columna));
+    for (const Titulo &titulo : std::as_const(m_titulos))
+        titulo.etiqueta->setFixedWidth(columnas.*titulo.columna + desfase(titulo.columna));
+    m_anchos = columnas;
+    auto *delegado = static_cast<DelegadoFilaEscena *>(m_lista->itemDelegate());
+    if (delegado->columnas() == columnas)
+        return;
+    delegado->ponerColumnas(columnas);
+    m_lista->viewport()->update();
 }
 
 void PanelIndiceEscenas::ponerColores(const QMap<QString, QString> &colores)
@@ -388,7 +413,22 @@ double PanelIndiceEscenas::anchoLimitado(double ancho, double anchoEditor)
 
 double PanelIndiceEscenas::anchoMostrado() const
 {
-    return anchoLimitado(m_ancho, m_control ? m_control->anchoEditor.value() : 1200.0);
+    // Until the user sets a width, as wide as the scene column needs for its widest location.
+    const double pedido = m_ancho.value_or(anchoColumnas(m_anchos.locacion));
+    const double limitado
+        = anchoLimitado(pedido, m_control ? m_control->anchoEditor.value() : 1200.0);
+    // Never so narrow that a column other than the scene's cuts its words.
+    return std::max(limitado, double(anchoColumnas(0)));
+}
+
+int PanelIndiceEscenas::anchoColumnas(int locacion) const
+{
+    // The list's scroll bar takes its width from the rows while it shows.
+    const QScrollBar *desplazamiento = m_lista->verticalScrollBar();
+    const int barra = desplazamiento->maximum() > desplazamiento->minimum()
+        ? m_lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, desplazamiento)
+        : 0;
+    return m_anchos.fijos() + std::max(locacion, m_minimoLocacion) + barra;
 }
 
 int PanelIndiceEscenas::altoTabla(int altoCuerpo, double fraccion)
@@ -415,6 +455,8 @@ void PanelIndiceEscenas::actualizarFilas()
             filas.append(fila);
     }
     m_modelo->ponerFilas(filas);
+    actualizarColumnas();
+    actualizarAncho();
     if (filas.isEmpty()) {
         m_sinFilas->setText(m_soloMarcadores || m_soloNotas
                                 ? tr("Ninguna escena cumple todos los filtros activos a la vez.")
@@ -447,9 +489,7 @@ void PanelIndiceEscenas::actualizarBotones()
 
 void PanelIndiceEscenas::actualizarAncho()
 {
-    // Never narrower than the column headings need with the desktop's font.
-    const int columnas = m_columnas ? m_columnas->minimumSizeHint().width() : 0;
-    setFixedWidth(std::max(int(std::lround(anchoMostrado())), columnas));
+    setFixedWidth(int(std::lround(anchoMostrado())));
 }
 
 void PanelIndiceEscenas::colocarAsa()
@@ -521,7 +561,7 @@ void PanelIndiceEscenas::arrastrarAncho(std::optional<double> desplazamiento)
     const double ancho
         = derecha ? *m_anchoAlEmpezar - *desplazamiento : *m_anchoAlEmpezar + *desplazamiento;
     m_ancho = anchoLimitado(ancho, m_control ? m_control->anchoEditor.value() : 1200.0);
-    QSettings().setValue(claveAncho, m_ancho);
+    QSettings().setValue(claveAncho, *m_ancho);
     actualizarAncho();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "escenas/TablaEscenas.h"
+
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -9,7 +12,6 @@
 
 class VentanaEditor;
 class DetalleEscena;
-class ModeloFilasEscenas;
 class QLabel;
 class QListView;
 class QStackedWidget;
@@ -43,8 +45,10 @@ public:
     // The scene-type colours by colour key, as the script's settings give them.
     void ponerColores(const QMap<QString, QString> &colores);
 
-    // The width shown for a requested width, and the table height for a body height.
+    // The width shown: the user's width, or until there is one the width the columns need,
+    // within the editor's share; never narrower than the columns other than the scene's need.
     double anchoMostrado() const;
+    // The width limited to the editor's share, and the table height for a body height.
     static double anchoLimitado(double ancho, double anchoEditor);
     static int altoTabla(int altoCuerpo, double fraccion);
 
@@ -58,7 +62,19 @@ private:
     class Cuerpo;
 
     QWidget *construirTitulo();
+    // A column heading and the row column it stands over.
+    struct Titulo
+    {
+        QLabel *etiqueta;
+        int ColumnasEscenas::*columna;
+        int ancho; // what the heading needs, its clear space included
+    };
+
     QWidget *construirColumnas();
+    // The columns fitted to the rows and the headings, given to the rows and the headings.
+    void actualizarColumnas();
+    // The panel's width with a scene column `locacion` wide.
+    int anchoColumnas(int locacion) const;
     void actualizarFilas();
     void actualizarBotones();
     void actualizarAncho();
@@ -73,7 +89,7 @@ private:
 
     QPointer<VentanaEditor> m_control;
     QMap<QString, QString> m_colores;
-    double m_ancho;
+    std::optional<double> m_ancho; // the user's, once set
     double m_fraccionTabla;
     std::optional<double> m_anchoAlEmpezar;
     std::optional<double> m_fraccionAlEmpezar;
@@ -89,6 +105,9 @@ private:
     QStackedWidget *m_tabla = nullptr;
     QListView *m_lista = nullptr;
     QWidget *m_columnas = nullptr;
+    QList<Titulo> m_titulos;
+    int m_minimoLocacion = 0;
+    ColumnasEscenas m_anchos;
     QLabel *m_sinFilas = nullptr;
     QStackedWidget *m_areaDetalle = nullptr;
     QLabel *m_sinDetalle = nullptr;

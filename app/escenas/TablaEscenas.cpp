@@ -4,8 +4,13 @@
 #include "texto/EstiloGuion.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -87,6 +92,69 @@ QFont DelegadoFilaEscena::fuente()
     return fuente;
 }
 
+QFont DelegadoFilaEscena::fuenteNumero()
+{
+    QFont negrita = fuente();
+    negrita.setWeight(QFont::DemiBold);
+    return negrita;
+}
+
+ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
+{
+    // The left-aligned texts keep a little clear space from the column after them.
+    constexpr int holgura = 6;
+    const QFontMetrics normal(DelegadoFilaEscena::fuente());
+    const QFontMetrics negrita(DelegadoFilaEscena::fuenteNumero());
+    ColumnasEscenas columnas;
+    for (const FilaEscena &fila : filas) {
+        columnas.numero
+            = std::max(columnas.numero, negrita.horizontalAdvance(fila.numero) + holgura);
+        columnas.prefijo
+            = std::max(columnas.prefijo, normal.horizontalAdvance(fila.prefijo) + holgura);
+        columnas.locacion
+            = std::max(columnas.locacion, normal.horizontalAdvance(fila.locacion) + holgura);
+        columnas.tiempo
+            = std::max(columnas.tiempo, normal.horizontalAdvance(fila.tiempo) + holgura);
+        columnas.pagina
+            = std::max(columnas.pagina,
+                       normal.horizontalAdvance(QString::number(fila.pagina)) + separacionNumeros);
+        columnas.octavos = std::max(
+            columnas.octavos, normal.horizontalAdvance(IndiceEscenas::octavosTexto(fila.octavos)));
+    }
+    return columnas;
+}
+
+int ColumnasEscenas::inicio()
+{
+    return margenChip + anchoChip + trasChip;
+}
+
+int ColumnasEscenas::fijos() const
+{
+    return inicio() + numero + prefijo + tiempo + pagina + octavos + margenFinal;
+}
+
+QList<QRect> DelegadoFilaEscena::celdas(const QRect &fila) const
+{
+    const QRect area = fila.adjusted(0, 0, 0, -1); // over the divider line
+    const int top = area.top() + margenVertical;
+    const int alto = area.height() - 2 * margenVertical;
+    const ColumnasEscenas &c = m_columnas;
+    const int locacion = std::max(0, area.width() - c.fijos());
+    QList<QRect> cajas;
+    int x = area.left() + ColumnasEscenas::inicio();
+    for (const auto &[ancho, margenDerecho] : {std::pair {c.numero, 0},
+                                               {c.prefijo, 0},
+                                               {locacion, 0},
+                                               {c.tiempo, 0},
+                                               {c.pagina, ColumnasEscenas::separacionNumeros},
+                                               {c.octavos, 0}}) {
+        cajas.append(QRect(x, top, ancho - margenDerecho, alto));
+        x += ancho;
+    }
+    return cajas;
+}
+
 QSize DelegadoFilaEscena::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     // One line of text between the paddings, and the divider line under it.
@@ -113,29 +181,24 @@ void DelegadoFilaEscena::paint(QPainter *pintor, const QStyleOptionViewItem &opc
     pintor->fillPath(chip, modelo->colorDe(fila.clave));
 
     const QFont normal = fuente();
-    QFont negrita = normal;
-    negrita.setWeight(QFont::DemiBold);
+    const QFont negrita = fuenteNumero();
     pintor->setPen(opcion.palette.color(QPalette::Text));
-
-    QRect celda = area.adjusted(0, margenVertical, -margenFinal, -margenVertical);
-    int x = area.left() + margenChip + anchoChip + trasChip;
-    auto escribir = [&](const QString &texto, int ancho, Qt::Alignment alineacion,
-                        const QFont &letra, int margenDerecho = 0) {
-        const QRect caja(x, celda.top(), ancho - margenDerecho, celda.height());
+    const QList<QRect> cajas = celdas(opcion.rect);
+    const std::tuple<QString, Qt::Alignment, const QFont &> textos[] = {
+        {fila.numero, Qt::AlignLeft, negrita},
+        {fila.prefijo, Qt::AlignLeft, normal},
+        {fila.locacion, Qt::AlignLeft, normal},
+        {fila.tiempo, Qt::AlignLeft, normal},
+        {QString::number(fila.pagina), Qt::AlignRight, normal},
+        {IndiceEscenas::octavosTexto(fila.octavos), Qt::AlignRight, normal},
+    };
+    for (qsizetype i = 0; i < cajas.size(); ++i) {
+        const auto &[texto, alineacion, letra] = textos[i];
+        const QRect &caja = cajas.at(i);
         pintor->setFont(letra);
         pintor->drawText(caja, int(alineacion | Qt::AlignVCenter),
                          QFontMetrics(letra).elidedText(texto, Qt::ElideRight, caja.width()));
-        x += ancho;
-    };
-    const int fijos = anchoTiempo + anchoPagina + anchoOctavos;
-    const int anchoLocacion
-        = std::max(0, celda.right() + 1 - x - anchoNumero - anchoPrefijo - fijos);
-    escribir(fila.numero, anchoNumero, Qt::AlignLeft, negrita);
-    escribir(fila.prefijo, anchoPrefijo, Qt::AlignLeft, normal);
-    escribir(fila.locacion, anchoLocacion, Qt::AlignLeft, normal);
-    escribir(fila.tiempo, anchoTiempo, Qt::AlignLeft, normal);
-    escribir(QString::number(fila.pagina), anchoPagina, Qt::AlignRight, normal, separacionNumeros);
-    escribir(IndiceEscenas::octavosTexto(fila.octavos), anchoOctavos, Qt::AlignRight, normal);
+    }
 
     pintor->setPen(opcion.palette.color(QPalette::Mid));
     pintor->drawLine(opcion.rect.bottomLeft(), opcion.rect.bottomRight());

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
+#include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -39,23 +40,51 @@ private:
     std::optional<QString> m_seleccionada;
 };
 
+// The widths of the index's columns, shared by the rows and the headings over them. A column
+// other than the scene's is as wide as its widest cell needs and never narrower than its designed
+// width; the scene column takes what is left of a row.
+struct ColumnasEscenas
+{
+    int numero = 28;
+    int prefijo = 56;
+    int tiempo = 58;
+    int pagina = 40; // "999" and its clear space
+    int octavos = 48; // "12 7/8"
+    // What the scene column needs to show its widest location whole.
+    int locacion = 0;
+
+    // Kept clear at the right of the page number, so that it never runs into the eighths.
+    static constexpr int separacionNumeros = 10;
+
+    // The columns that show every cell of `filas` whole in the rows' fonts.
+    static ColumnasEscenas medir(const QList<FilaEscena> &filas);
+    // The width of a row without its scene column: the chip, the other columns and the clear
+    // space at the end.
+    int fijos() const;
+    // Where the number column starts from a row's leading edge.
+    static int inicio();
+
+    bool operator==(const ColumnasEscenas &) const = default;
+};
+
 class DelegadoFilaEscena : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // Cell widths in points, left to right after the colour chip.
-    static constexpr int anchoNumero = 28;
-    static constexpr int anchoPrefijo = 56;
-    static constexpr int anchoTiempo = 58;
-    static constexpr int anchoPagina = 40; // "999" and its clear space
-    static constexpr int anchoOctavos = 48; // "12 7/8"
-    // Kept clear at the right of the page number, so that it never runs into the eighths.
-    static constexpr int separacionNumeros = 10;
-
     static QFont fuente();
+    static QFont fuenteNumero();
+
+    const ColumnasEscenas &columnas() const { return m_columnas; }
+    void ponerColumnas(const ColumnasEscenas &columnas) { m_columnas = columnas; }
+    // The boxes a row drawn in `fila` writes its texts in, left to right: number, prefix,
+    // location, time, page and eighths.
+    QList<QRect> celdas(const QRect &fila) const;
 
     void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
                const QModelIndex &indice) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+
+private:
+    ColumnasEscenas m_columnas;
 };

@@ -8,7 +8,9 @@
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "escenas/DetalleEscena.h"
+#include "escenas/IndiceEscenas.h"
 #include "escenas/TablaEscenas.h"
+#include "lectores/LectorFountain.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/PreferenciasEditor.h"
@@ -23,6 +25,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -68,6 +71,14 @@ QJsonArray tresEscenas()
     return lista;
 }
 
+// The 230 scenes of the long pagination script, as an import gives its elements.
+QJsonArray guion230()
+{
+    QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/paginas/guion230.fountain"));
+    return archivo.open(QIODevice::ReadOnly) ? LectorFountain::leer(archivo.readAll())
+                                             : QJsonArray();
+}
+
 QStringList ids(const QList<FilaEscena> &filas)
 {
     QStringList lista;
@@ -111,6 +122,9 @@ class tst_PanelIndiceEscenas : public QObject
     // and its rows computed.
     EditorNativo *abrir(const QJsonArray &contenido)
     {
+        const auto escenas = std::count_if(contenido.begin(), contenido.end(), [](const auto &e) {
+            return e.toObject().value("tipo").toString() == u"scene_heading";
+        });
         const QString codigo = m_entorno.servicio
                                    .gancho("POST", "guiones",
                                            QJsonObject {{"dueno", m_entorno.ana.id},
@@ -129,7 +143,10 @@ class tst_PanelIndiceEscenas : public QObject
             return nullptr;
         m_editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
         if (!QTest::qWaitFor(
-                [this] { return m_editor->control().filasEscenas.value().size() == 3; }, 20000))
+                [this, escenas] {
+                    return m_editor->control().filasEscenas.value().size() == escenas;
+                },
+                20000))
             return nullptr;
         return m_editor.get();
     }
@@ -225,9 +242,64 @@ private Q_SLOTS:
         }
 
         const QFontMetrics medidas(DelegadoFilaEscena::fuente());
-        QVERIFY(medidas.horizontalAdvance("999") + DelegadoFilaEscena::separacionNumeros
-                <= DelegadoFilaEscena::anchoPagina);
-        QVERIFY(medidas.horizontalAdvance("12 7/8") <= DelegadoFilaEscena::anchoOctavos);
+        const ColumnasEscenas minimas;
+        QVERIFY(medidas.horizontalAdvance("999") + ColumnasEscenas::separacionNumeros
+                <= minimas.pagina);
+        QVERIFY(medidas.horizontalAdvance("12 7/8") <= minimas.octavos);
+    }
+
+    // At the width it opens with, the index of a long script shows every word of its columns:
+    // each heading, and the widest number, prefix, location, time, page and eighths of its rows,
+    // with the list's scroll bar taking its share of the rows.
+    void lasColumnasMuestranSusPalabrasEnUnGuionLargo()
+    {
+        EditorNativo *editor = abrir(guion230());
+        QVERIFY(editor);
+        PanelIndiceEscenas *p = panel(*editor);
+        QVERIFY(p && p->isVisible());
+        const QList<FilaEscena> filas = editor->control().filasEscenas;
+        QVERIFY(filas.size() >= 200);
+
+        QList<QLabel *> titulos = p->findChild<QWidget *>("columnas")->findChildren<QLabel *>();
+        std::sort(titulos.begin(), titulos.end(),
+                  [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        QStringList textos;
+        for (QLabel *titulo : std::as_const(titulos)) {
+            textos.append(titulo->text());
+            QVERIFY2(titulo->fontMetrics().horizontalAdvance(titulo->text())
+                         <= titulo->contentsRect().width(),
+                     qPrintable(titulo->text()));
+        }
+        QCOMPARE(textos, QStringList({"#", "INT/EXT", "Escena", "Tiempo", "Pág", "8vos"}));
+
+        // The rows as laid out once the scroll bar shows beside them.
+        const auto *delegado = static_cast<DelegadoFilaEscena *>(p->m_lista->itemDelegate());
+        const auto celdasDeFila = [p, delegado] {
+            return delegado->celdas(p->m_lista->visualRect(p->m_modelo->index(0)));
+        };
+        QTRY_VERIFY(p->m_lista->verticalScrollBar()->isVisible()
+                    && celdasDeFila().last().right() < p->m_lista->viewport()->width());
+        const QList<QRect> cajas = celdasDeFila();
+        QCOMPARE(cajas.size(), 6);
+        const QFontMetrics normal(DelegadoFilaEscena::fuente());
+        const QFontMetrics negrita(DelegadoFilaEscena::fuenteNumero());
+        for (const FilaEscena &fila : filas) {
+            const std::pair<QString, const QFontMetrics &> celdas[] = {
+                {fila.numero, negrita},
+                {fila.prefijo, normal},
+                {fila.locacion, normal},
+                {fila.tiempo, normal},
+                {QString::number(fila.pagina), normal},
+                {IndiceEscenas::octavosTexto(fila.octavos), normal},
+            };
+            for (int i = 0; i < 6; ++i) {
+                const auto &[texto, medidas] = celdas[i];
+                QVERIFY2(medidas.horizontalAdvance(texto) <= cajas.at(i).width(),
+                         qPrintable(u"%1 (%2 en %3)"_s.arg(texto)
+                                        .arg(medidas.horizontalAdvance(texto))
+                                        .arg(cajas.at(i).width())));
+            }
+        }
     }
 
     void losFiltrosDejanLaEscenaQueCumple()
