@@ -9,6 +9,7 @@
 #include "aplicacion/VentanaReportarProblema.h"
 #include "menus/BarraComandos.h"
 #include "menus/Comandos.h"
+#include "plataforma/Colocacion.h"
 #include "plataforma/ModuloWeb.h"
 #include "sesion/SesionesAbiertas.h"
 
@@ -109,6 +110,12 @@ void TavorlineDravelinApp::abrirAjustes()
         m_ajustes = new AjustesGenerales;
         m_ajustes->setWindowFlag(Qt::Window);
         connect(m_ajustes, &AjustesGenerales::reinicioPedido, m_delegado, &Delegado::reiniciar);
+    }
+    // Each opening puts the window over the window it was asked from; one already open stays
+    // where the user has it.
+    if (!m_ajustes->isVisible()) {
+        QWidget *desde = QApplication::activeWindow();
+        Colocacion::sobre(*m_ajustes, desde ? desde : m_principal.data());
     }
     m_ajustes->show();
     m_ajustes->raise();

@@ -1,9 +1,8 @@
 #include "VentanaReportarProblema.h"
 
 #include "aplicacion/VistaReportarProblema.h"
+#include "plataforma/Colocacion.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 VentanaReportarProblema::VentanaReportarProblema(QWidget *parent)
@@ -26,11 +25,7 @@ void VentanaReportarProblema::mostrar()
     }
     if (!m_colocada) {
         adjustSize();
-        if (const QScreen *pantalla = QGuiApplication::primaryScreen()) {
-            QRect marco = frameGeometry();
-            marco.moveCenter(pantalla->availableGeometry().center());
-            move(marco.topLeft());
-        }
+        Colocacion::sobre(*this, nullptr);
         m_colocada = true;
     }
     show();

@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -839,6 +840,57 @@ private Q_SLOTS:
         QCOMPARE(acerca->text(), u"Tavorline Dravelin"_s);
         ventanaVisible(u"ajustes"_s)->close();
         ventanaVisible(u"reportar-problema"_s)->close();
+    }
+
+    // The settings open over the window their key was pressed in, centred on it as far as its
+    // screen allows and always whole on that screen. The rows place the main window on the
+    // offscreen platform's screen: in the middle, partly past its bottom right corner, and at its
+    // own size, which is larger than the screen.
+    void losAjustesAbrenEnterosSobreSuVentana_data()
+    {
+        QTest::addColumn<QRect>("ventana");
+        QTest::newRow("en medio") << QRect(100, 150, 600, 400);
+        QTest::newRow("pasada la esquina") << QRect(450, 500, 600, 400);
+        QTest::newRow("más grande que la pantalla") << QRect();
+    }
+    void losAjustesAbrenEnterosSobreSuVentana()
+    {
+        QFETCH(QRect, ventana);
+        VentanaPrincipal &principal = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        if (ventana.isValid()) {
+            principal.resize(ventana.size());
+            principal.move(ventana.topLeft());
+        }
+        const QRect pantalla = principal.screen()->availableGeometry();
+        const QPoint centro = principal.frameGeometry().center();
+
+        QTest::keyClick(&principal, Qt::Key_Comma, Qt::ControlModifier);
+        QWidget *ajustes = ventanaVisible(u"ajustes"_s);
+        QVERIFY(ajustes);
+        QVERIFY(QTest::qWaitForWindowExposed(ajustes));
+        const QRect marco = ajustes->frameGeometry();
+        const QString donde = u"%1,%2 %3×%4 en %5×%6"_s.arg(marco.x())
+                                  .arg(marco.y())
+                                  .arg(marco.width())
+                                  .arg(marco.height())
+                                  .arg(pantalla.width())
+                                  .arg(pantalla.height());
+        QCOMPARE(ajustes->screen(), principal.screen());
+        QVERIFY2(pantalla.contains(marco), qPrintable(donde));
+        // On each axis, centred on the window, or against the screen's edge on the side the
+        // window's centre lies.
+        const auto centrada = [](int medio, int centro, int inicio, int fin, int desde, int hasta) {
+            return std::abs(medio - centro) <= 1
+                || (centro > medio ? fin == hasta : inicio == desde);
+        };
+        QVERIFY2(centrada(marco.center().x(), centro.x(), marco.left(), marco.right(),
+                          pantalla.left(), pantalla.right()),
+                 qPrintable(donde));
+        QVERIFY2(centrada(marco.center().y(), centro.y(), marco.top(), marco.bottom(),
+                          pantalla.top(), pantalla.bottom()),
+                 qPrintable(donde));
+        ajustes->close();
     }
 
     // File ▸ Abrir ▸ "Archivo .fountain", clicked in the real menus, on "Acto 1.fountain": a new
