@@ -207,7 +207,6 @@ private Q_SLOTS:
         EncabezadoCV *encabezado = nullptr;
         auto editor = abrirCon(codigo, {}, encabezado);
         QVERIFY(editor);
-        Corvalis &cv = consultor(*editor);
         QTest::mouseClick(encabezado->memorias(), Qt::LeftButton);
         QVERIFY(acciones(*editor).abierta(ControlCorvalis::memorias));
         acciones(*editor).cerrar(ControlCorvalis::memorias);

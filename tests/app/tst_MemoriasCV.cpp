@@ -292,7 +292,6 @@ private Q_SLOTS:
         QString codigo;
         auto editor = conHoja(codigo);
         QVERIFY(editor);
-        Corvalis &corvalis = consultor(*editor);
         QPointer<MemoriasCV> hoja = hojaDe(*editor);
         QVERIFY(pulsar(pestana(*hoja, "Este guion")));
         QTest::keyClicks(hoja->findChild<QLineEdit *>("campo"), "A medias");

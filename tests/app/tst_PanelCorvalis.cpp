@@ -351,7 +351,6 @@ private Q_SLOTS:
         QFETCH(bool, memorias);
         auto editor = ventanaConPanel();
         QVERIFY(editor);
-        Corvalis &corvalis = consultor(*editor);
         if (memorias)
             acciones(*editor).abrir(ControlCorvalis::memorias);
         else
