@@ -166,8 +166,9 @@ QByteArray crear(const Documento &documento);
 // expression twice.
 QFuture<QByteArray> crearAparte(Documento documento);
 
-// The threads `crearAparte` draws on. Apart from the application's shared pool, which the raster
-// painter also uses to fill large areas: a PDF that waited there could stall the window's paint.
+// The threads `crearAparte` draws on, and where a window lays out the report it draws. Apart
+// from the application's shared pool, which the raster painter also uses to fill large areas: a
+// PDF that waited there could stall the window's paint.
 QThreadPool &hilos();
 
 } // namespace PdfReporte

@@ -24,6 +24,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -32,6 +33,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -139,6 +142,12 @@ VistaReportes::VistaReportes(SesionGuion &sesion, VentanaEditor &control, QWidge
     centro->addWidget(giro, 0, Qt::AlignCenter);
     m_ocupado->hide();
 
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (m_mostrando && *m_mostrando) {
+            *m_mostrando = false;
+            setTrabajando(false);
+        }
+    });
     connect(&sesion, &SesionGuion::configuracionCambiada, this, &VistaReportes::rehacerFilas);
     connect(&sesion, &SesionGuion::versionConfiguracionCambiada, this,
             &VistaReportes::rehacerFilas);
@@ -346,12 +355,17 @@ QCoro::Task<> VistaReportes::exportar(Reporte reporte, bool ver)
     const QString nombre = NombreArchivo::slug(d.titulo()) + u'-' + Reportes::sufijo(reporte);
     if (csv() && reporte != Reporte::stripboardVertical) {
         if (const std::optional<PdfReporte::Tabla> tabla = Reportes::tabla(reporte, d)) {
-            entregar(CsvReporte::bytes(*tabla), nombre + QStringLiteral(".csv"), Tipo::csv, ver);
+            co_await entregar(CsvReporte::bytes(*tabla), nombre + QStringLiteral(".csv"), Tipo::csv,
+                              ver);
             co_return;
         }
     }
-    co_await pdf(Reportes::documento(reporte, d, std::nullopt, true),
-                 nombre + QStringLiteral(".pdf"), ver);
+    // Bound to a local: g++ 12 destroys a capturing lambda made inside a co_await expression
+    // twice.
+    std::function<PdfReporte::Documento()> hacer = [reporte, d] {
+        return Reportes::documento(reporte, d, std::nullopt, true);
+    };
+    co_await pdf(std::move(hacer), nombre + QStringLiteral(".pdf"), ver);
 }
 
 QCoro::Task<> VistaReportes::exportarTodos(bool ver)
@@ -359,7 +373,10 @@ QCoro::Task<> VistaReportes::exportarTodos(bool ver)
     if (!m_sesion || m_trabajando)
         co_return;
     const ReportesDatos d = datos();
-    co_await pdf(Reportes::documentoTodos(d),
+    std::function<PdfReporte::Documento()> hacer = [d] {
+        return Reportes::documentoTodos(d);
+    };
+    co_await pdf(std::move(hacer),
                  NombreArchivo::slug(d.titulo()) + QStringLiteral("-todos-los-reportes.pdf"), ver);
 }
 
@@ -371,42 +388,63 @@ QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
     const QString nombre = NombreArchivo::slug(d.titulo()) + QStringLiteral("-day-out-of-days-")
         + NombreArchivo::slug(etiqueta);
     if (csv()) {
-        entregar(ExportacionDood::csv(etiqueta, d), nombre + QStringLiteral(".csv"), Tipo::csv,
-                 ver);
+        co_await entregar(ExportacionDood::csv(etiqueta, d), nombre + QStringLiteral(".csv"),
+                          Tipo::csv, ver);
         co_return;
     }
-    co_await pdf(
-        ExportacionDood::documento(etiqueta, ExportacionDood::etiquetaVisible(etiqueta), d),
-        nombre + QStringLiteral(".pdf"), ver);
+    std::function<PdfReporte::Documento()> hacer
+        = [etiqueta, visible = ExportacionDood::etiquetaVisible(etiqueta), d] {
+              return ExportacionDood::documento(etiqueta, visible, d);
+          };
+    co_await pdf(std::move(hacer), nombre + QStringLiteral(".pdf"), ver);
 }
 
-QCoro::Task<> VistaReportes::pdf(PdfReporte::Documento documento, QString nombre, bool ver)
+QCoro::Task<> VistaReportes::pdf(std::function<PdfReporte::Documento()> hacer, QString nombre,
+                                 bool ver)
 {
     if (!m_sesion)
         co_return;
     QPointer<VistaReportes> yo(this);
     setTrabajando(true);
+    // The document is laid out and drawn off the window's thread, so the window shows that it
+    // is working from the click on and keeps painting.
+    QFuture<PdfReporte::Documento> hecho
+        = QtConcurrent::run(&PdfReporte::hilos(), std::move(hacer));
+    PdfReporte::Documento documento = co_await hecho;
+    if (!yo)
+        co_return;
+    if (!m_sesion) {
+        setTrabajando(false);
+        co_return;
+    }
     PdfReporte::Documento conLogo
         = co_await LogoDocumento::conLogo(*m_sesion, std::move(documento));
     if (!yo)
         co_return;
-    // Drawn off the window's thread, so the window keeps painting.
     QFuture<QByteArray> futuro = PdfReporte::crearAparte(std::move(conLogo));
     const QByteArray bytes = co_await futuro;
     if (!yo)
         co_return;
-    entregar(bytes, nombre, Tipo::pdf, ver);
-    if (yo)
+    // Viewed, the report is only there for the user once the viewer has it; the window keeps
+    // showing that it is working until then, or until another window takes the focus: a viewer
+    // the opener runs in the foreground answers only when it closes.
+    const auto mostrando = std::make_shared<bool>(true);
+    if (ver)
+        m_mostrando = mostrando;
+    co_await entregar(bytes, nombre, Tipo::pdf, ver);
+    if (yo && *mostrando) {
+        *mostrando = false;
         setTrabajando(false);
+    }
 }
 
-void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tipo tipo, bool ver)
+QCoro::Task<> VistaReportes::entregar(QByteArray bytes, QString nombre, Tipo tipo, bool ver)
 {
     if (!ver) {
         GuardarPdf::guardar(bytes, nombre,
                             tipo == Tipo::csv ? GuardarPdf::Tipo::csv : GuardarPdf::Tipo::pdf);
         Q_EMIT entregado(QString());
-        return;
+        co_return;
     }
     // The user's own preview folder: the file may hold the cast's phones and mails.
     const QString carpeta = VistaPrevia::carpeta();
@@ -418,12 +456,16 @@ void VistaReportes::entregar(const QByteArray &bytes, const QString &nombre, Tip
     if (fallo) {
         avisar(*fallo);
         Q_EMIT entregado(QString());
-        return;
+        co_return;
     }
-    if (tipo == Tipo::pdf)
-        // Shown in a window of the application when the desktop has no program for it.
-        VentanaPdf::abrir(ruta, nombre, this);
-    else if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
-        avisar(tr("No hay una aplicación para abrir %1.").arg(ruta));
+    if (tipo == Tipo::csv) {
+        if (!Escritorio::actual().abrir(QUrl::fromLocalFile(ruta)))
+            avisar(tr("No hay una aplicación para abrir %1.").arg(ruta));
+        Q_EMIT entregado(ruta);
+        co_return;
+    }
+    // Shown in a window of the application when the desktop has no program for it.
+    QCoro::Task<> abierto = VentanaPdf::abrir(ruta, nombre, this);
     Q_EMIT entregado(ruta);
+    co_await std::move(abierto);
 }

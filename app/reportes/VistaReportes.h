@@ -46,8 +46,12 @@ public:
     QCoro::Task<> exportar(Reporte reporte, bool ver);
     QCoro::Task<> exportarTodos(bool ver);
     QCoro::Task<> exportarDood(QString etiqueta, bool ver);
-    QCoro::Task<> pdf(PdfReporte::Documento documento, QString nombre, bool ver);
-    void entregar(const QByteArray &bytes, const QString &nombre, Tipo tipo, bool ver);
+    // The PDF of the document `hacer` lays out, with the script's logo, delivered as `nombre`;
+    // the window is working from the call until the PDF is written, and when viewed, until the
+    // viewer has it.
+    QCoro::Task<> pdf(std::function<PdfReporte::Documento()> hacer, QString nombre, bool ver);
+    // Viewed, ends when the desktop's viewer (or the application's own) has the file.
+    QCoro::Task<> entregar(QByteArray bytes, QString nombre, Tipo tipo, bool ver);
 
 Q_SIGNALS:
     // After each delivery, with the file written (empty when none was).
@@ -74,6 +78,9 @@ private:
     bool m_trabajando = false;
     // Cleared when the window closes, which ends the layout fetch after its current request.
     std::shared_ptr<bool> m_abierta = std::make_shared<bool>(false);
+    // Set while a viewed PDF waits for its viewer; cleared by whichever comes first, the
+    // viewer's answer or a change of the focused window.
+    std::shared_ptr<bool> m_mostrando;
 
     QLabel *m_formato = nullptr;
     QButtonGroup *m_pestanas = nullptr;

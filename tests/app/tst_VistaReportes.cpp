@@ -15,7 +15,6 @@
 #include "aplicacion/TavorlineDravelinApp.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "comun/NombreArchivo.h"
-#include "ventana/AnfitrionHojas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "notas/VistaExportarNotas.h"
@@ -23,13 +22,16 @@
 #include "plataforma/VistaPrevia.h"
 #include "produccion/CalendarioRodaje.h"
 #include "produccion/DayOutOfDays.h"
+#include "produccion/ProduccionGuion.h"
 #include "reportes/DisenoReporte.h"
 #include "servicio/Llavero.h"
 #include "sesion/SesionGuion.h"
+#include "ventana/AnfitrionHojas.h"
 
 #include "RegistroPruebas.h"
 
 #include <QAction>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +115,12 @@ class tst_VistaReportes : public QObject
     // window opened from the File menu.
     VistaReportes *abrir(const QString &titulo = u"El Último Día"_s)
     {
-        const QString codigo = GuardadoLocal::nuevo(QString(), titulo);
+        return abrirEditor(GuardadoLocal::nuevo(QString(), titulo)) ? abrirDesdeElMenu() : nullptr;
+    }
+
+    // The editor of the script `codigo` in the main window.
+    EditorNativo *abrirEditor(const QString &codigo)
+    {
         m_instancia = std::make_unique<InstanciaUnica>(m_carpeta.filePath(u"instancia"_s));
         m_app = std::make_unique<TavorlineDravelinApp>(*m_instancia);
         m_app->abrirVentana(u"principal"_s);
@@ -133,7 +140,7 @@ class tst_VistaReportes : public QObject
             qWarning("sin editor");
             return nullptr;
         }
-        return abrirDesdeElMenu();
+        return editor;
     }
 
     // The reports window of the open editor, from the File menu.
@@ -187,6 +194,47 @@ class tst_VistaReportes : public QObject
             return true;
         });
         configurar(p.configuracion);
+    }
+
+    // The 230-scene production, each scene scheduled in script order over 24 shooting days,
+    // in the main window, and its reports window opened from the File menu.
+    VistaReportes *abrirProduccionAgendada()
+    {
+        const QString ruta = m_carpeta.filePath(u"guiones/produccion230.guion"_s);
+        if (!QDir().mkpath(QFileInfo(ruta).path())
+            || !QFile::copy(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/produccion/produccion230.guion"),
+                            ruta)) {
+            qWarning("sin la producción");
+            return nullptr;
+        }
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+        EditorNativo *editor = abrirEditor(u"archivo:"_s + ruta);
+        if (!editor)
+            return nullptr;
+        const QDate inicio(2026, 12, 7);
+        sesion().cambiarDesglose([inicio](QList<Renglon> &renglones, QList<QJsonObject> &) {
+            int escena = 0;
+            for (Renglon &linea : renglones) {
+                if (linea.tipo != u"scene_heading")
+                    continue;
+                linea.resto.insert(u"fechaRodaje"_s,
+                                   inicio.addDays(escena * 24 / 230).toString(Qt::ISODate));
+                linea.resto.insert(u"ordenCalendario"_s, escena);
+                ++escena;
+            }
+            return escena > 0;
+        });
+        // Every scene laid out and on its day, as a person opening the window would find them.
+        if (!QTest::qWaitFor(
+                [this, editor] {
+                    return sesion().produccion().calendario().fechasConStrips().size() == 24
+                        && editor->control().filasActuales().size() == 230;
+                },
+                20000)) {
+            qWarning("sin agendar");
+            return nullptr;
+        }
+        return abrirDesdeElMenu();
     }
 
 private Q_SLOTS:
@@ -305,6 +353,66 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(pulsar(*vista, u"calendario"_s, u"ver"_s)).fileName(),
                  u"el-ultimo-dia-calendario.pdf"_s);
         QVERIFY(m_escritorio.alertas().isEmpty());
+    }
+
+    // "Ver" on the breakdown sheets of the scheduled 230-scene production: the window shows that
+    // it is working from the click until the viewer the desktop hands the file to has it, and
+    // is free again after. A viewer the opener runs in the foreground answers only when it
+    // closes: its window taking the focus ends the wait too.
+    void verMuestraQueTrabajaHastaQueElVisorTieneElReporte_data()
+    {
+        QTest::addColumn<bool>("tomaElFoco");
+        QTest::newRow("el visor contesta") << false;
+        QTest::newRow("el visor toma el foco") << true;
+    }
+    void verMuestraQueTrabajaHastaQueElVisorTieneElReporte()
+    {
+        QFETCH(bool, tomaElFoco);
+        VistaReportes *vista = abrirProduccionAgendada();
+        QVERIFY(vista);
+        // The desktop's viewer answers when the test triggers this.
+        QAction respuesta;
+        m_escritorio.abrirArchivosCon([&respuesta](QString) -> QCoro::Task<bool> {
+            co_await qCoro(&respuesta, &QAction::triggered);
+            co_return true;
+        });
+        QWidget *ocupado = vista->findChild<QWidget *>(u"ocupado"_s);
+        const auto trabajando = [&] {
+            return vista->trabajando() && ocupado->isVisible()
+                && !fila(*vista, u"castList"_s)->isEnabled();
+        };
+        QSignalSpy entregado(vista, &VistaReportes::entregado);
+        QPushButton *ver = boton(*vista, u"hojasBreakdown"_s, u"ver"_s);
+        QTest::mouseClick(ver, Qt::LeftButton, {}, ver->rect().center());
+        QVERIFY(entregado.isEmpty());
+        QVERIFY(trabajando());
+
+        QVERIFY(entregado.wait(60000));
+        const QString ruta = entregado.first().first().toString();
+        QCOMPARE(m_escritorio.abiertas(), QList<QUrl> {QUrl::fromLocalFile(ruta)});
+        {
+            QFile archivo(ruta);
+            QVERIFY(archivo.open(QIODevice::ReadOnly));
+            const PdfPrueba pdf(archivo.readAll());
+            QCOMPARE(pdf.paginas(), 230);
+        }
+        QVERIFY(trabajando());
+
+        QWidget otra;
+        if (tomaElFoco) {
+            otra.show();
+            otra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&otra));
+        } else {
+            respuesta.trigger();
+        }
+        QTRY_VERIFY(!vista->trabajando());
+        QVERIFY(!ocupado->isVisible());
+        QVERIFY(fila(*vista, u"castList"_s)->isEnabled());
+        // A late answer changes nothing.
+        respuesta.trigger();
+        QVERIFY(!vista->trabajando());
+        QCOMPARE(entregado.size(), 1);
     }
 
     void conCsv()

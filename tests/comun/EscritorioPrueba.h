@@ -181,6 +181,10 @@ public:
     // program took them.
     const QList<QUrl> &abiertas() const { return m_abiertas; }
     void setAbre(bool abre) { m_abre = abre; }
+    // How a file handed to the desktop is answered, when the test needs the answer to wait;
+    // without one, at once with `abre`.
+    using Apertura = std::function<QCoro::Task<bool>(QString ruta)>;
+    void abrirArchivosCon(Apertura apertura) { m_apertura = std::move(apertura); }
 
     // How the print dialog is answered: the test's choices put in the printer, true to print.
     // Without one, the dialog is cancelled. `impresiones` counts the dialogs shown.
@@ -230,6 +234,7 @@ public:
         m_guardados.clear();
         m_abiertas.clear();
         m_abre = true;
+        m_apertura = nullptr;
         m_alertas.clear();
         m_textos.clear();
         m_escritura = nullptr;
@@ -291,7 +296,9 @@ public:
     QCoro::Task<bool> abrirArchivo(QString ruta) override
     {
         m_abiertas.append(QUrl::fromLocalFile(ruta));
-        co_return m_abre;
+        if (m_apertura)
+            return m_apertura(ruta);
+        return respuesta(m_abre);
     }
     void alertar(const QString &mensaje) override
     {
@@ -401,6 +408,7 @@ private:
     }
 
     static QCoro::Task<std::optional<Ubicacion>> ningunaUbicacion() { co_return std::nullopt; }
+    static QCoro::Task<bool> respuesta(bool abre) { co_return abre; }
 
     // The answer put in for the next alert; nothing when there is none.
     std::optional<QString> contestacion(const Aviso &aviso)
@@ -446,6 +454,7 @@ private:
     QStringList m_guardados;
     QList<QUrl> m_abiertas;
     bool m_abre = true;
+    Apertura m_apertura;
     QStringList m_alertas;
     QList<std::optional<QString>> m_textos;
     Escritura m_escritura;
