@@ -1,7 +1,9 @@
 #include "GrupoVentanasWeb.h"
 
+#include "plataforma/Colocacion.h"
 #include "plataforma/ModuloWeb.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -39,6 +41,7 @@ QWidget *GrupoVentanasWeb::abrir(const QUuid &identificador)
     if (m_equipar)
         m_equipar(*nueva, anfitrion);
     nueva->resize(1000, 720);
+    Colocacion::sobre(*nueva, QApplication::activeWindow());
     m_ventanas.insert(identificador, nueva);
     nueva->show();
     return nueva;

@@ -1,5 +1,6 @@
 #include "VentanaPdf.h"
 
+#include "plataforma/Colocacion.h"
 #include "plataforma/Escritorio.h"
 #include "plataforma/GuardarPdf.h"
 
@@ -103,6 +104,7 @@ QCoro::Task<> VentanaPdf::abrir(QString ruta, QString nombre, QPointer<QWidget> 
     auto *ventana = new VentanaPdf(ruta, nombre, padre->window());
     ventana->setObjectName(QStringLiteral("vistaPdf"));
     ventana->setAttribute(Qt::WA_DeleteOnClose);
+    Colocacion::sobre(*ventana, padre);
     ventana->show();
     ventana->raise();
     ventana->activateWindow();
