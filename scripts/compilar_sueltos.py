@@ -8,9 +8,10 @@ command of each source's group from the build folder's compile_commands.json and
 source alone, without writing anything (`-fsyntax-only`), with the group's precompiled header.
 
     scripts/compilar_sueltos.py BUILD                 the sources the latest work touched: those
-                                                      changed by every commit made within a day of
-                                                      the newest one (all of them in a younger
-                                                      repository)
+                                                      changed since the newest pause of more than
+                                                      an hour between two commits, uncommitted
+                                                      changes included (all of them in a history
+                                                      without such a pause)
     scripts/compilar_sueltos.py BUILD --desde REV     the sources changed since REV, uncommitted
                                                       changes included
     scripts/compilar_sueltos.py BUILD --todos         every source of every group
@@ -31,6 +32,8 @@ import sys
 from pathlib import Path
 
 RAIZ = Path(__file__).resolve().parent.parent
+# Longer than any wait inside a sitting of work, shorter than the time between two.
+PAUSA = 60 * 60
 INCLUSION = re.compile(r'^#include "(?P<ruta>[^"]+\.(?:cpp|cc|cxx))"\s*$', re.MULTILINE)
 
 
@@ -80,20 +83,26 @@ def cambiados(desde):
     return [RAIZ / nombre for nombre in salida.split()]
 
 
-def base_del_ultimo_dia():
-    """The newest commit made more than a day before the newest one; None when there is none."""
-    def git(*argumentos):
-        return subprocess.run(["git", *argumentos], cwd=RAIZ, check=True, capture_output=True,
-                              text=True).stdout.strip()
+def base_de_la_ultima_tanda():
+    """The last commit before the newest pause of more than an hour between two commits: work
+    lands in sittings, and this is where the latest one began. None in a history without one."""
     try:
-        ultima = int(git("log", "-1", "--format=%ct", "HEAD"))
-        base = git("rev-list", "-1", f"--before={ultima - 24 * 60 * 60}", "HEAD")
+        fechas = subprocess.run(["git", "log", "--format=%H %ct", "HEAD"], cwd=RAIZ, check=True,
+                                capture_output=True, text=True).stdout.split("\n")
     except subprocess.CalledProcessError:
         return None
-    if not base and git("rev-parse", "--is-shallow-repository") == "true":
-        # A clone without its history: its oldest commit stands for everything before it.
-        base = git("rev-list", "--max-parents=0", "HEAD").split()[0]
-    return base or None
+    posterior = None
+    for linea in filter(None, fechas):
+        commit, fecha = linea.split()
+        if posterior is not None and posterior - int(fecha) > PAUSA:
+            return commit
+        posterior = int(fecha)
+    # A clone without its history: its oldest commit stands for everything before it.
+    superficial = subprocess.run(["git", "rev-parse", "--is-shallow-repository"], cwd=RAIZ,
+                                 capture_output=True, text=True).stdout.strip()
+    if superficial == "true" and fechas[0]:
+        return [linea for linea in fechas if linea][-1].split()[0]
+    return None
 
 
 def compilar(comando, carpeta):
@@ -116,7 +125,7 @@ def main():
     elif opciones.fuentes:
         pedidas = [fuente.resolve() for fuente in opciones.fuentes]
     else:
-        desde = opciones.desde or base_del_ultimo_dia()
+        desde = opciones.desde or base_de_la_ultima_tanda()
         pedidas = cambiados(desde) if desde else list(comandos)
     fuentes = sorted({fuente.resolve() for fuente in pedidas if fuente.resolve() in comandos})
 
