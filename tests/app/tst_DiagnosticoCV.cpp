@@ -328,7 +328,6 @@ private Q_SLOTS:
                                                   hallazgo("b", "Final flojo", {"h3"})}}};
         auto editor = ventana(QJsonObject {{"diagnostico", diagnostico(resultado)}});
         QVERIFY(editor);
-        Corvalis &corvalis = consultor(*editor);
         QTRY_VERIFY(elDiagnostico(*editor));
         DiagnosticoCV *vista = elDiagnostico(*editor);
         QTRY_COMPARE(vista->findChildren<HallazgoCV *>().size(), 2);

@@ -103,8 +103,8 @@ class tst_HospitalCercano : public QObject
         return lista;
     }
 
-    // Runs the quiet listing of a block that has a location, and waits for its answer.
-    bool listado(HospitalCercano &bloque, qsizetype pedidas)
+    // Waits until the quiet listing of a block that has a location was asked for and answered.
+    bool listado(qsizetype pedidas)
     {
         return QTest::qWaitFor([&] { return busquedas().size() >= pedidas; }, 20000)
             && QTest::qWaitFor([&] { return busquedas().last().toObject().contains(u"estado"); },
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         HospitalCercano *bloque = mostrar(enCdmx);
         QVERIFY(bloque);
-        QVERIFY(listado(*bloque, 1));
+        QVERIFY(listado(1));
         QVERIFY(bloque->m_masCercano->isEnabled());
         QCOMPARE(bloque->m_masCercano->toolTip(),
                  u"Buscar el hospital más cercano a la ubicación de la locación"_s);
@@ -312,7 +312,7 @@ private Q_SLOTS:
     {
         HospitalCercano *bloque = mostrar(enCdmx);
         QVERIFY(bloque);
-        QVERIFY(listado(*bloque, 1));
+        QVERIFY(listado(1));
         // More than once: the network layer sends a GET again on a connection dropped unanswered.
         m_entorno.servicio.fallar({{"ruta", "geo/search"}, {"cortar", true}, {"veces", 5}});
         bloque->m_texto->setFocus();
@@ -389,7 +389,7 @@ private Q_SLOTS:
         responder({hospital(u"Hospital General de México"_s, 3)});
         HospitalCercano *bloque = mostrar(enCdmx);
         QVERIFY(bloque);
-        QVERIFY(listado(*bloque, 1));
+        QVERIFY(listado(1));
         bloque->m_texto->setFocus();
         QTest::keyClicks(bloque->m_texto, u"general"_s);
         QTest::keyClick(bloque->m_texto, Qt::Key_Return);

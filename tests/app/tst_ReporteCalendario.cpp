@@ -240,7 +240,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("titulo");
         QTest::newRow("mes") << u"2025-xx"_s << u"Enero 2025"_s;
         QTest::newRow("anio") << u"abcd-03"_s << u"Marzo 2026"_s;
-        QTest::newRow("ambos") << u"????-??"_s << u"Enero 2026"_s;
+        QTest::newRow("ambos") << u"?\?\?\?-?\?"_s << u"Enero 2026"_s;
     }
 
     void clavesIlegibles()
