@@ -97,6 +97,32 @@ class tst_Comandos : public QObject
         });
     }
 
+    // Opens "<nombre>.fountain", holding `bytes`, from outside the library, and checks the new
+    // local script's lines, in the session and in its file, and the one notice of the encoding
+    // that was taken.
+    void abrirFountainEnOtraCodificacion(const QString &nombre, const QByteArray &bytes,
+                                         const QStringList &lineas, const QString &dicho)
+    {
+        const QString origen = m_fuera.filePath(nombre + u".fountain"_s);
+        escribir(origen, bytes);
+        VentanaPrincipal ventana;
+        ventana.show();
+
+        Comandos::abrirRuta(origen, abridor());
+
+        const QString nuevo = QDir(m_entorno.locales.path()).filePath(nombre + u".guion"_s);
+        QTRY_COMPARE(Navegacion::shared().guion(), std::optional(u"archivo:"_s + nuevo));
+        EditorNativo *editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor->sesion().renglones()), lineas, 10000);
+        QTRY_VERIFY(!editor->sesion().importando());
+        QCOMPARE(editor->sesion().aviso(), std::optional(dicho));
+        // The editor shows the session's notice in its alert, once.
+        QTRY_VERIFY(alerta());
+        QCOMPARE(alerta()->texto, dicho);
+        QCOMPARE(E::textosDelArchivo(nuevo), lineas);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -292,39 +318,22 @@ private Q_SLOTS:
     // right, and the user is told once which encoding was taken.
     void unFountainEnWindows1252SeLeeConSusAcentos()
     {
-        const QString origen = m_fuera.filePath(u"Cajón.fountain"_s);
-        escribir(origen,
-                 "INT. COCINA DE MAR\xCD"
-                 "A - D\xCD"
-                 "A\n\n"
-                 "Mar\xED"
-                 "a abre el caj\xF3n: \xA1qu\xE9 desastre!\n\n"
-                 "MAR\xCD"
-                 "A\n"
-                 "\xBF"
-                 "D\xF3nde est\xE1 la cuchara? No s\xE9\x85 \x93otra vez\x94.\n");
-        VentanaPrincipal ventana;
-        ventana.show();
-
-        Comandos::abrirRuta(origen, abridor());
-
-        const QString nuevo = QDir(m_entorno.locales.path()).filePath(u"Cajón.guion"_s);
-        QTRY_COMPARE(Navegacion::shared().guion(), std::optional(u"archivo:"_s + nuevo));
-        EditorNativo *editor = editorDe(ventana);
-        QVERIFY(editor);
+        const QByteArray bytes = "INT. COCINA DE MAR\xCD"
+                                 "A - D\xCD"
+                                 "A\n\n"
+                                 "Mar\xED"
+                                 "a abre el caj\xF3n: \xA1qu\xE9 desastre!\n\n"
+                                 "MAR\xCD"
+                                 "A\n"
+                                 "\xBF"
+                                 "D\xF3nde est\xE1 la cuchara? No s\xE9\x85 \x93otra vez\x94.\n";
         const QStringList lineas {u"INT. COCINA DE MARÍA - DÍA"_s,
                                   u"María abre el cajón: ¡qué desastre!"_s, u"MARÍA"_s,
                                   u"¿Dónde está la cuchara? No sé… “otra vez”."_s};
-        QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor->sesion().renglones()), lineas, 10000);
-        QTRY_VERIFY(!editor->sesion().importando());
-        const QString dicho = u"«Cajón.fountain» no estaba en UTF-8: se leyó como texto "
-                              u"Windows-1252 (Latin-1). Si alguna letra no se ve bien, corrígela "
-                              u"en el guion."_s;
-        QCOMPARE(editor->sesion().aviso(), std::optional(dicho));
-        // The editor shows the session's notice in its alert, once.
-        QTRY_VERIFY(alerta());
-        QCOMPARE(alerta()->texto, dicho);
-        QCOMPARE(E::textosDelArchivo(nuevo), lineas);
+        abrirFountainEnOtraCodificacion(
+            u"Cajón"_s, bytes, lineas,
+            u"«Cajón.fountain» no estaba en UTF-8: se leyó como texto Windows-1252 (Latin-1). Si "
+            u"alguna letra no se ve bien, corrígela en el guion."_s);
     }
 
     // A UTF-8 script with a sentence pasted from a Latin-1 file keeps every UTF-8 letter, and
@@ -333,31 +342,14 @@ private Q_SLOTS:
     {
         const QString escena = u"INT. COCINA - NOCHE\n\nMaría y el niño cantan una canción.\n\n"_s;
         const QString frase = u"José está aquí. Señor Pérez, ¿qué?"_s;
-        const QString origen = m_fuera.filePath(u"Canción.fountain"_s);
-        escribir(origen, escena.repeated(50).toUtf8() + frase.toLatin1() + '\n');
-        VentanaPrincipal ventana;
-        ventana.show();
-
-        Comandos::abrirRuta(origen, abridor());
-
-        const QString nuevo = QDir(m_entorno.locales.path()).filePath(u"Canción.guion"_s);
-        QTRY_COMPARE(Navegacion::shared().guion(), std::optional(u"archivo:"_s + nuevo));
-        EditorNativo *editor = editorDe(ventana);
-        QVERIFY(editor);
         QStringList lineas;
         for (int i = 0; i < 50; ++i)
             lineas << u"INT. COCINA - NOCHE"_s << u"María y el niño cantan una canción."_s;
         lineas << frase;
-        QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor->sesion().renglones()), lineas, 10000);
-        QTRY_VERIFY(!editor->sesion().importando());
-        const QString dicho
-            = u"«Canción.fountain» estaba en UTF-8 salvo algunos bytes sueltos, que "
-              u"se leyeron como texto Windows-1252 (Latin-1). Si alguna letra no se "
-              u"ve bien, corrígela en el guion."_s;
-        QCOMPARE(editor->sesion().aviso(), std::optional(dicho));
-        QTRY_VERIFY(alerta());
-        QCOMPARE(alerta()->texto, dicho);
-        QCOMPARE(E::textosDelArchivo(nuevo), lineas);
+        abrirFountainEnOtraCodificacion(
+            u"Canción"_s, escena.repeated(50).toUtf8() + frase.toLatin1() + '\n', lineas,
+            u"«Canción.fountain» estaba en UTF-8 salvo algunos bytes sueltos, que se leyeron como "
+            u"texto Windows-1252 (Latin-1). Si alguna letra no se ve bien, corrígela en el guion."_s);
     }
 
     // A photo renamed ".fountain" is no script in any encoding: it is refused and nothing is made.
