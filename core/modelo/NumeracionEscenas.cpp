@@ -96,11 +96,13 @@ QString despuesDe(QChar letra)
     return QString(QChar(letra.unicode() + 1));
 }
 
+using Omitidos = QSet<QString>;
+
 std::optional<qsizetype> anterior(const QList<Renglon> &renglones, qsizetype indice,
-                                  const QString &omitir = {})
+                                  const Omitidos &omitir = {})
 {
     for (qsizetype i = indice - 1; i >= 0; --i) {
-        if (esEncabezado(renglones[i]) && (omitir.isNull() || renglones[i].id != omitir))
+        if (esEncabezado(renglones[i]) && !omitir.contains(renglones[i].id))
             return i;
     }
     return std::nullopt;
@@ -123,12 +125,12 @@ QString masUno(const std::optional<QString> &numero)
 }
 
 // The number of the neighbour at `indice`, numbering it (from its own predecessor) when it has
-// none. Headings bearing the id being numbered are stepped over.
-std::optional<QString> resolver(QList<Renglon> &renglones, qsizetype indice, const QString &omitir)
+// none. Headings of the run being numbered are stepped over.
+std::optional<QString> resolver(QList<Renglon> &renglones, qsizetype indice, const Omitidos &omitir)
 {
     if (const std::optional<QString> propio = numero(renglones[indice]))
         return propio;
-    if (renglones[indice].id == omitir)
+    if (omitir.contains(renglones[indice].id))
         return std::nullopt;
 
     std::optional<QString> previo;
@@ -139,19 +141,21 @@ std::optional<QString> resolver(QList<Renglon> &renglones, qsizetype indice, con
     return resultado;
 }
 
-void asignarUno(QList<Renglon> &renglones, qsizetype indice)
+// Numbers the new heading at `indice`, one of the run `tanda` of new headings that arrived
+// together; `iSiguiente` is the heading after the whole run. Members are numbered in order, so
+// each one's predecessor is the member before it, already numbered.
+void asignarUno(QList<Renglon> &renglones, qsizetype indice, std::optional<qsizetype> iSiguiente,
+                const Omitidos &tanda)
 {
-    const QString id = renglones[indice].id;
     const std::optional<qsizetype> iPrevio = anterior(renglones, indice);
-    const std::optional<qsizetype> iSiguiente = siguiente(renglones, indice);
 
     std::optional<QString> previo;
     if (iPrevio)
-        previo = resolver(renglones, *iPrevio, id);
+        previo = resolver(renglones, *iPrevio, tanda);
 
     std::optional<QString> proximo;
     if (iSiguiente)
-        proximo = resolver(renglones, *iSiguiente, id);
+        proximo = resolver(renglones, *iSiguiente, tanda);
     if (!proximo) {
         escribir(renglones[indice], masUno(previo));
         return;
@@ -231,8 +235,22 @@ void asignar(QList<Renglon> &renglones, const QString &modo, const QSet<QString>
         return;
     }
 
-    for (const qsizetype indice : nuevos)
-        asignarUno(renglones, indice);
+    // New headings with no other heading between them arrived together (a paste, a batched
+    // edit): they are numbered as one run against the headings around the whole run, so three
+    // pasted at the end count on (14, 15, 16) and three between 12 and 13 read 12A, 12B, 12C.
+    qsizetype inicio = 0;
+    while (inicio < nuevos.size()) {
+        qsizetype fin = inicio + 1;
+        while (fin < nuevos.size() && siguiente(renglones, nuevos[fin - 1]) == nuevos[fin])
+            ++fin;
+        Omitidos tanda;
+        for (qsizetype k = inicio; k < fin; ++k)
+            tanda.insert(renglones[nuevos[k]].id);
+        const std::optional<qsizetype> iSiguiente = siguiente(renglones, nuevos[fin - 1]);
+        for (qsizetype k = inicio; k < fin; ++k)
+            asignarUno(renglones, nuevos[k], iSiguiente, tanda);
+        inicio = fin;
+    }
 }
 
 } // namespace NumeracionEscenas

@@ -19,7 +19,9 @@ std::optional<QString> numero(const Renglon &renglon);
 
 // Numbers the new headings of `renglones` (headings without a number whose id is not in
 // `yaEran`) according to the numbering mode: "manual" assigns nothing, "reemplazar" renumbers
-// every heading 1..n, any other mode inserts lettered numbers between the neighbours.
+// every heading 1..n, any other mode inserts lettered numbers between the neighbours. New
+// headings with no other heading between them are numbered as one run: after the last numbered
+// heading they count on, between two numbered ones they take letters in order.
 void asignar(QList<Renglon> &renglones, const QString &modo, const QSet<QString> &yaEran);
 
 } // namespace NumeracionEscenas

@@ -23,6 +23,8 @@
 #include "RegistroPruebas.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,6 +122,58 @@ private Q_SLOTS:
                  QStringList({"INT. COCINA - NOCHE", "Marta cuenta monedas."}));
         Navegacion::shared().setGuion(std::nullopt);
         QTRY_VERIFY(editor.isNull());
+    }
+
+    // Three scenes pasted with Ctrl+V into a new script are numbered 1, 2 and 3, in the session
+    // and in the file it leaves behind.
+    void tresEscenasPegadasSeNumeranSeguidas()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Pegado"));
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+
+        Navegacion::shared().setGuion(codigo);
+        QPointer<EditorNativo> editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->editor());
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+
+        QApplication::clipboard()->setText(QStringLiteral(
+            "INT. COCINA - NOCHE\n\nMarta cuenta monedas.\n\nEXT. PATIO - NOCHE\n\n"
+            "Llueve.\n\nINT. SALÓN - DÍA\n\nSuena el teléfono."));
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+
+        auto numerosDeEscena = [](const QList<QJsonObject> &registros) {
+            QStringList numeros;
+            for (const QJsonObject &registro : registros) {
+                if (registro.value("tipo").toString() == u"scene_heading")
+                    numeros.append(registro.value("numero_escena").toVariant().toString());
+            }
+            return numeros;
+        };
+        const QStringList esperados {"1", "2", "3"};
+        auto enSesion = [&editor] {
+            QList<QJsonObject> registros;
+            for (const Renglon &renglon : editor->sesion().renglones()) {
+                QJsonObject registro = renglon.resto;
+                registro.insert("tipo", renglon.tipo);
+                registros.append(registro);
+            }
+            return registros;
+        };
+        QTRY_COMPARE(numerosDeEscena(enSesion()), esperados);
+
+        Navegacion::shared().setGuion(std::nullopt);
+        QTRY_VERIFY(editor.isNull());
+        QFile archivo(ruta(codigo));
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QList<QJsonObject> enArchivo;
+        for (const QJsonValue &elemento :
+             LectorGuion::leer(archivo.readAll()).value("contenido").toArray())
+            enArchivo.append(elemento.toObject());
+        QCOMPARE(numerosDeEscena(enArchivo), esperados);
     }
 
     // A cloud script opens from the service and its window's title names it.

@@ -68,7 +68,16 @@ private Q_SLOTS:
         fila("tras el último 12", intermedias, "12 +", "12 13");
         fila("único encabezado", intermedias, "+", "1");
         fila("dos nuevos seguidos", intermedias, "12 + + 13", "12 12A 12B 13");
-        fila("dos nuevos al final", intermedias, "13 + +", "13 13A 14");
+        fila("dos nuevos al final", intermedias, "13 + +", "13 14 15");
+        // New headings that arrive in one edit (a paste, a batched edit) are one run.
+        fila("tres en un guion sin números", intermedias, "+ + +", "1 2 3");
+        fila("tres tras el único", intermedias, "1 + + +", "1 2 3 4");
+        fila("tres entre 12 y 13", intermedias, "12 + + + 13", "12 12A 12B 12C 13");
+        fila("tanda con acciones entre medias", intermedias, "13 ~ + ~ + ~", "13 14 15");
+        fila("dos tandas", intermedias, "12 + 13 + +", "12 12A 13 14 15");
+        fila("tanda que desplaza letras", intermedias, "12 + + 12A 13", "12 12A 12B 12C 13");
+        fila("tanda antes del primero", intermedias, "+ + 1", "1A 1B 1");
+        fila("tanda tras uno sin número", intermedias, "12 ? + +", "12 13 14 15");
         fila("13 aparece dos veces", intermedias, "12 ? + 13", "12 13 13A 13");
         fila("anterior sin cifras", intermedias, "X + Y", "X 0A Y");
         fila("con acciones entre medias", intermedias, "12 ~ + ~ 13", "12 12A 13");
