@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -77,10 +76,56 @@ qsizetype secuenciaUtf8(QByteArrayView bytes)
     return 0;
 }
 
-// UTF-8 text with stray bytes in it: every well-formed sequence read as UTF-8, and every byte
-// that belongs to none read by itself as Windows-1252, the encoding such bytes nearly always come
-// from (a paragraph pasted from an older file); a byte undefined there becomes U+FFFD.
-QString utf8ConSueltos(QByteArrayView bytes)
+// What the non-ASCII bytes of a text are: well-formed UTF-8 sequences, those among them that
+// almost never occur by chance in Windows-1252 text, and stray bytes that belong to no sequence.
+struct Cuenta
+{
+    qsizetype validos = 0;
+    qsizetype propiosDeUtf8 = 0;
+    qsizetype sueltos = 0;
+};
+
+// Sequences led by C2 or C3 (Latin letters and signs) would be a capital A with a circumflex or a
+// tilde followed by a symbol in Windows-1252, and sequences of three or four bytes three or four
+// such characters in a row: text in that code page almost never has them. Pairs led by other
+// bytes come often from a capital and punctuation ("AVIÓN…", "JOSÉ—").
+Cuenta contar(QByteArrayView bytes)
+{
+    Cuenta cuenta;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        // Eight bytes at a time: most of a script is ASCII, with nothing to count.
+        while (bytes.size() - i >= 8) {
+            quint64 ocho;
+            std::memcpy(&ocho, bytes.data() + i, sizeof ocho);
+            if (ocho & 0x8080808080808080)
+                break;
+            i += 8;
+        }
+        if (i == bytes.size())
+            break;
+        const auto byte = static_cast<uchar>(bytes[i]);
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype largo = secuenciaUtf8(bytes.sliced(i));
+        if (largo == 0) {
+            ++cuenta.sueltos;
+            ++i;
+            continue;
+        }
+        ++cuenta.validos;
+        if (largo > 2 || byte == 0xC2 || byte == 0xC3)
+            ++cuenta.propiosDeUtf8;
+        i += largo;
+    }
+    return cuenta;
+}
+
+// Every well-formed sequence read as UTF-8, and every byte that belongs to none read by itself as
+// Windows-1252; a byte undefined there becomes U+FFFD.
+QString porBytes(QByteArrayView bytes)
 {
     QString texto;
     texto.reserve(bytes.size());
@@ -101,6 +146,36 @@ QString utf8ConSueltos(QByteArrayView bytes)
         const char16_t caracter = caracterWindows1252(static_cast<uchar>(bytes[i]));
         texto.append(caracter ? QChar(caracter) : QChar(QChar::ReplacementCharacter));
         ++i;
+    }
+    return texto;
+}
+
+// UTF-8 text with stray bytes in it, which nearly always come from a paragraph pasted from an
+// older file in Windows-1252. Read line by line: a line without strays is UTF-8; a line with
+// strays and nothing that only UTF-8 would write is that older text, read whole in Windows-1252
+// (so "AVIÓN…" keeps its capital and its ellipsis); a line with both is read byte by byte.
+QString utf8ConSueltos(QByteArrayView bytes)
+{
+    QString texto;
+    texto.reserve(bytes.size());
+    qsizetype inicio = 0;
+    while (inicio < bytes.size()) {
+        const qsizetype salto = bytes.indexOf('\n', inicio);
+        const qsizetype fin = salto < 0 ? bytes.size() : salto + 1;
+        const QByteArrayView linea = bytes.sliced(inicio, fin - inicio);
+        inicio = fin;
+        const Cuenta cuenta = contar(linea);
+        if (cuenta.sueltos == 0) {
+            texto.append(QString::fromUtf8(linea));
+            continue;
+        }
+        if (cuenta.propiosDeUtf8 == 0) {
+            if (const std::optional<QString> antigua = comoWindows1252(linea.toByteArray())) {
+                texto.append(*antigua);
+                continue;
+            }
+        }
+        texto.append(porBytes(linea));
     }
     return texto;
 }
@@ -138,42 +213,20 @@ std::optional<Texto> decodificar(const QByteArray &bytes)
     if (bytes.contains('\0'))
         return std::nullopt;
     const bool conMarca = bytes.startsWith("\xEF\xBB\xBF");
-    const QString utf8 = decodificarCon(QStringConverter::Utf8,
-                                        conMarca ? QByteArrayView(bytes).sliced(3) : bytes);
-    if (conMarca)
-        return Texto {utf8, Tipo::utf8, false};
+    const QByteArrayView cuerpo = conMarca ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    const Cuenta cuenta = contar(cuerpo);
+    if (cuenta.sueltos == 0)
+        return Texto {decodificarCon(QStringConverter::Utf8, cuerpo), Tipo::utf8, false};
 
-    // The decoder puts U+FFFD for every sequence it cannot read. Windows-1252 text read as UTF-8
-    // gives one for nearly every accented letter and almost never a valid sequence of more than
-    // one byte (an accented capital followed by a quote or a symbol is the rare case); UTF-8 with
-    // stray bytes has its valid letters around them, however many strays there are.
-    qsizetype invalidos = 0;
-    qsizetype validos = 0;
-    const auto contar = [&](char16_t c) {
-        if (c == QChar::ReplacementCharacter)
-            ++invalidos;
-        else if (c >= 0x80 && !QChar::isLowSurrogate(c))
-            ++validos;
-    };
-    const QStringView caracteres(utf8);
-    const char16_t *u = caracteres.utf16();
-    const char16_t *const fin = u + caracteres.size();
-    // Four units at a time in one 64-bit word: most of a script is ASCII, with nothing to count.
-    for (; fin - u >= 4; u += 4) {
-        quint64 cuatro;
-        std::memcpy(&cuatro, u, sizeof cuatro);
-        if (cuatro & 0xff80ff80ff80ff80)
-            std::for_each(u, u + 4, contar);
-    }
-    std::for_each(u, fin, contar);
-    if (invalidos == 0)
-        return Texto {utf8, Tipo::utf8, false};
-    if (validos >= invalidos)
-        return Texto {utf8ConSueltos(bytes), Tipo::utf8ConWindows1252, true};
+    // Stray bytes in a file that declares UTF-8 with its mark, or that holds a sequence only
+    // UTF-8 writes, are a part pasted from an older file: the rest stays UTF-8, however large the
+    // older part is.
+    if (conMarca || cuenta.propiosDeUtf8 > 0)
+        return Texto {utf8ConSueltos(cuerpo), Tipo::utf8ConWindows1252, true};
     if (std::optional<QString> texto = comoWindows1252(bytes))
         return Texto {*texto, Tipo::windows1252, true};
-    if (invalidos <= maximoInvalidosUtf8)
-        return Texto {utf8ConSueltos(bytes), Tipo::utf8ConWindows1252, true};
+    if (cuenta.validos >= cuenta.sueltos || cuenta.sueltos <= maximoInvalidosUtf8)
+        return Texto {utf8ConSueltos(cuerpo), Tipo::utf8ConWindows1252, true};
     return std::nullopt;
 }
 

@@ -10,9 +10,10 @@
 //
 // UTF-8 is the rule, and a byte-order mark (UTF-8, UTF-16 little or big endian) is honoured. A
 // file that is not UTF-8 is taken for Windows-1252 (which Latin-1 is a part of), the encoding of
-// many scripts written with older tools, when it reads as printable text in it. A UTF-8 file with
-// stray bytes in it (a paragraph pasted from such a file) stays UTF-8, and only its stray bytes are
-// read as Windows-1252. Anything else (a picture, a document of another program) is not text.
+// many scripts written with older tools, when it reads as printable text in it. A file with stray
+// bytes beside letters only UTF-8 writes, or behind a UTF-8 mark (a paragraph pasted from an older
+// file), stays UTF-8, however large the pasted part: its lines with stray bytes are read as
+// Windows-1252. Anything else (a picture, a document of another program) is not text.
 namespace Codificacion {
 
 enum class Tipo : quint8 {
@@ -29,8 +30,8 @@ struct Texto
     // The decoded text, without its byte-order mark.
     QString texto;
     Tipo tipo = Tipo::utf8;
-    // Whether the encoding was guessed rather than declared by a mark or being valid UTF-8
-    // throughout: the user is told which one was assumed.
+    // Whether the encoding was guessed rather than being valid UTF-8 throughout (with or without
+    // its mark): the user is told which one was assumed.
     bool supuesta = false;
 };
 

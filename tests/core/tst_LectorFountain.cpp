@@ -34,6 +34,22 @@ void compararHtml(const std::optional<QString> &obtenido, const QString &esperad
         QCOMPARE(*obtenido, esperado);
 }
 
+// The text in Windows-1252: Latin-1, and the ellipsis, dashes and curly quotes of that code page.
+QByteArray cp1252(const QString &texto)
+{
+    QByteArray bytes;
+    for (const QChar c : texto) {
+        switch (c.unicode()) {
+        case u'…': bytes.append('\x85'); break;
+        case u'“': bytes.append('\x93'); break;
+        case u'”': bytes.append('\x94'); break;
+        case u'—': bytes.append('\x97'); break;
+        default: bytes.append(char(c.toLatin1()));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class tst_LectorFountain : public QObject
@@ -191,6 +207,35 @@ private Q_SLOTS:
             << QString(latino + u"“Adiós”…\n\n"_s).repeated(50) << Codificacion::Tipo::windows1252
             << true;
         QTest::newRow("UTF-8 entero") << utf8.toUtf8() << utf8 << Codificacion::Tipo::utf8 << false;
+
+        // A UTF-8 part stays UTF-8 however much larger the Windows-1252 part is.
+        const QString titulo = u"Título: Canción\n\n"_s;
+        const QString diez = QString(frase + u"\n"_s).repeated(10);
+        QTest::newRow("título en UTF-8 y diez frases en Latin-1")
+            << QByteArray(titulo.toUtf8() + diez.toLatin1()) << QString(titulo + diez)
+            << Codificacion::Tipo::utf8ConWindows1252 << true;
+        const QString letras = u"ñ"_s.repeated(150) + u"\n"_s;
+        const QString sueltos = u"é"_s.repeated(151) + u"\n"_s;
+        QTest::newRow("150 letras en UTF-8 y 151 bytes sueltos")
+            << QByteArray(letras.toUtf8() + sueltos.toLatin1()) << QString(letras + sueltos)
+            << Codificacion::Tipo::utf8ConWindows1252 << true;
+        QTest::newRow("marca de UTF-8 y una frase en Latin-1")
+            << QByteArray("\xEF\xBB\xBF" + parrafo.toUtf8() + frase.toLatin1())
+            << QString(parrafo + frase) << Codificacion::Tipo::utf8ConWindows1252 << true;
+        const QString reemplazo = u"Ana dice \uFFFD y María calla.\n"_s;
+        QTest::newRow("un U+FFFD de verdad") << reemplazo.toUtf8() << reemplazo
+                                            << Codificacion::Tipo::utf8 << false;
+        // Capitals beside punctuation make pairs that are valid UTF-8 by chance (Ó and …, É and
+        // the dash): a whole file in Windows-1252 is still read in it, and so is such a paragraph
+        // pasted into UTF-8.
+        const QString mayusculas = u"EL AVIÓN… DEL CAMIÓN” DE JOSÉ—¡Ya! Él llegó.\n"_s;
+        QTest::newRow("mayúsculas junto a signos, en Windows-1252")
+            << cp1252(mayusculas).repeated(20) << mayusculas.repeated(20)
+            << Codificacion::Tipo::windows1252 << true;
+        QTest::newRow("mayúsculas junto a signos, pegadas en UTF-8")
+            << QByteArray(parrafo.toUtf8() + cp1252(mayusculas) + parrafo.toUtf8())
+            << QString(parrafo + mayusculas + parrafo) << Codificacion::Tipo::utf8ConWindows1252
+            << true;
     }
 
     void laCodificacionSeEligePorLoQueElArchivoTiene()
