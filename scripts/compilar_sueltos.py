@@ -10,15 +10,18 @@ source alone, without writing anything (`-fsyntax-only`), with the group's preco
     scripts/compilar_sueltos.py BUILD                 the sources the latest work touched: those
                                                       changed since the newest pause of more than
                                                       an hour between two commits, uncommitted
-                                                      changes included (all of them in a history
-                                                      without such a pause)
+                                                      changes included (all of them in a full
+                                                      history without such a pause)
     scripts/compilar_sueltos.py BUILD --desde REV     the sources changed since REV, uncommitted
                                                       changes included
     scripts/compilar_sueltos.py BUILD --todos         every source of every group
     scripts/compilar_sueltos.py BUILD FILE...         these sources
 
-It fails, with the compiler's messages, when a source does not compile on its own. Sources that
-the build already compiles alone, and those of no group, are left out.
+A changed header brings the sources that include it, directly or through other headers. It fails,
+with the compiler's messages, when a source does not compile on its own. Sources that the build
+already compiles alone, and those of no group, are left out. When it has nothing to check (no git
+history to tell the latest work by, as in a shallow clone or a copy without git, or no grouped
+source among the changes) it says so and exits with 77, which CTest reports as a skip.
 """
 
 import argparse
@@ -35,6 +38,15 @@ RAIZ = Path(__file__).resolve().parent.parent
 # Longer than any wait inside a sitting of work, shorter than the time between two.
 PAUSA = 60 * 60
 INCLUSION = re.compile(r'^#include "(?P<ruta>[^"]+\.(?:cpp|cc|cxx))"\s*$', re.MULTILINE)
+CITA = re.compile(r'^\s*#\s*include\s*"(?P<ruta>[^"]+)"', re.MULTILINE)
+CABECERAS = (".h", ".hpp", ".hh")
+FUENTES = (".cpp", ".cc", ".cxx") + CABECERAS
+# The exit status CTest takes for a skip (the test's SKIP_RETURN_CODE).
+NADA_QUE_COMPROBAR = 77
+
+
+class SinHistoria(Exception):
+    """The git history cannot tell which sources the latest work touched."""
 
 
 def grupos(build):
@@ -76,33 +88,79 @@ def solo_sintaxis(argumentos, unidad, fuente):
     return resultado + ["-fsyntax-only", str(fuente)]
 
 
-def cambiados(desde):
-    """The sources changed since `desde`, uncommitted changes included."""
+def cambiados(raiz, desde):
+    """The files changed since `desde`, uncommitted changes included."""
     salida = subprocess.run(["git", "diff", "--name-only", "--diff-filter=AMR", desde],
-                            cwd=RAIZ, check=True, capture_output=True, text=True).stdout
-    return [RAIZ / nombre for nombre in salida.split()]
+                            cwd=raiz, check=True, capture_output=True, text=True).stdout
+    return [raiz / nombre for nombre in salida.split()]
 
 
-def base_de_la_ultima_tanda():
+def base_de_la_ultima_tanda(raiz):
     """The last commit before the newest pause of more than an hour between two commits: work
-    lands in sittings, and this is where the latest one began. None in a history without one."""
+    lands in sittings, and this is where the latest one began. None in a full history without
+    one, whose every commit is then the latest work."""
     try:
-        fechas = subprocess.run(["git", "log", "--format=%H %ct", "HEAD"], cwd=RAIZ, check=True,
+        fechas = subprocess.run(["git", "log", "--format=%H %ct", "HEAD"], cwd=raiz, check=True,
                                 capture_output=True, text=True).stdout.split("\n")
-    except subprocess.CalledProcessError:
-        return None
+    except (subprocess.CalledProcessError, FileNotFoundError) as error:
+        raise SinHistoria("no hay historia de git en la que buscar el trabajo más reciente") \
+            from error
     posterior = None
     for linea in filter(None, fechas):
         commit, fecha = linea.split()
         if posterior is not None and posterior - int(fecha) > PAUSA:
             return commit
         posterior = int(fecha)
-    # A clone without its history: its oldest commit stands for everything before it.
-    superficial = subprocess.run(["git", "rev-parse", "--is-shallow-repository"], cwd=RAIZ,
+    superficial = subprocess.run(["git", "rev-parse", "--is-shallow-repository"], cwd=raiz,
                                  capture_output=True, text=True).stdout.strip()
-    if superficial == "true" and fechas[0]:
-        return [linea for linea in fechas if linea][-1].split()[0]
+    if superficial == "true":
+        # What a shallow clone lacks may hold the start of the latest work.
+        raise SinHistoria("el clon es superficial y su historia no llega al comienzo del trabajo "
+                          "más reciente (git fetch --unshallow, o --desde <revisión>)")
     return None
+
+
+def archivos_del_arbol(raiz):
+    """The C++ files of the tree, outside build folders and package folders."""
+    archivos = []
+    for carpeta, subcarpetas, nombres in os.walk(raiz):
+        subcarpetas[:] = [nombre for nombre in subcarpetas
+                          if not nombre.startswith(".") and nombre not in ("build", "node_modules")]
+        archivos.extend(Path(carpeta) / nombre for nombre in nombres if nombre.endswith(FUENTES))
+    return archivos
+
+
+def que_incluyen(raiz, cabeceras):
+    """The files that include one of `cabeceras`, directly or through other headers. An include
+    names its file relative to the includer's folder or, failing that, to an include folder, so
+    it is matched by the end of the file's path."""
+    archivos = [archivo.resolve() for archivo in archivos_del_arbol(raiz)]
+    por_final = {}
+    for archivo in archivos:
+        partes = archivo.parts
+        for i in range(1, len(partes)):
+            por_final.setdefault("/".join(partes[i:]), []).append(archivo)
+    incluidos_por = {}
+    for archivo in archivos:
+        try:
+            texto = archivo.read_text(encoding="utf-8", errors="replace")
+        except OSError:
+            continue
+        for ruta in CITA.findall(texto):
+            vecino = os.path.normpath(archivo.parent / ruta)
+            destinos = [Path(vecino)] if os.path.exists(vecino) else \
+                por_final.get(os.path.normpath(ruta), [])
+            for destino in destinos:
+                incluidos_por.setdefault(destino, set()).add(archivo)
+    pendientes = [cabecera.resolve() for cabecera in cabeceras]
+    incluyentes = set()
+    while pendientes:
+        for archivo in incluidos_por.get(pendientes.pop(), ()):
+            if archivo not in incluyentes:
+                incluyentes.add(archivo)
+                if archivo.suffix in CABECERAS:
+                    pendientes.append(archivo)
+    return incluyentes
 
 
 def compilar(comando, carpeta):
@@ -115,9 +173,12 @@ def main():
     analizador.add_argument("build", type=Path)
     analizador.add_argument("--desde")
     analizador.add_argument("--todos", action="store_true")
-    analizador.add_argument("-j", type=int, default=max(1, (os.cpu_count() or 2) // 2))
+    analizador.add_argument("--raiz", type=Path, default=RAIZ,
+                            help="the repository whose sources are checked")
+    analizador.add_argument("-j", type=int, default=len(os.sched_getaffinity(0)))
     analizador.add_argument("fuentes", nargs="*", type=Path)
-    opciones = analizador.parse_args()
+    opciones = analizador.parse_intermixed_args()
+    raiz = opciones.raiz.resolve()
 
     comandos = grupos(opciones.build.resolve())
     if opciones.todos:
@@ -125,12 +186,22 @@ def main():
     elif opciones.fuentes:
         pedidas = [fuente.resolve() for fuente in opciones.fuentes]
     else:
-        desde = opciones.desde or base_de_la_ultima_tanda()
-        pedidas = cambiados(desde) if desde else list(comandos)
+        try:
+            desde = opciones.desde or base_de_la_ultima_tanda(raiz)
+        except SinHistoria as razon:
+            print(f"No se comprobó ninguna fuente: {razon}.")
+            return NADA_QUE_COMPROBAR
+        pedidas = cambiados(raiz, desde) if desde else list(comandos)
+    cabeceras = [ruta for ruta in pedidas if ruta.suffix in CABECERAS]
+    if cabeceras:
+        pedidas = pedidas + sorted(que_incluyen(raiz, cabeceras))
     fuentes = sorted({fuente.resolve() for fuente in pedidas if fuente.resolve() in comandos})
+    if not fuentes:
+        print("No se comprobó ninguna fuente: ninguna de las pedidas se compila en grupo.")
+        return NADA_QUE_COMPROBAR
 
     fallidas = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=opciones.j) as grupo:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opciones.j)) as grupo:
         trabajos = {}
         for fuente in fuentes:
             argumentos, carpeta, unidad = comandos[fuente]
@@ -140,7 +211,9 @@ def main():
             codigo, mensajes = trabajo.result()
             if codigo != 0:
                 fallidas += 1
-                print(f"no compila por sí solo: {trabajos[trabajo].relative_to(RAIZ)}")
+                fuente = trabajos[trabajo]
+                nombre = fuente.relative_to(raiz) if fuente.is_relative_to(raiz) else fuente
+                print(f"no compila por sí solo: {nombre}")
                 print(mensajes)
     print(f"{len(fuentes)} fuentes compiladas por separado, {fallidas} con errores")
     return 1 if fallidas else 0
