@@ -213,7 +213,8 @@ std::optional<Texto> decodificar(const QByteArray &bytes)
     if (bytes.contains('\0'))
         return std::nullopt;
     const bool conMarca = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArrayView cuerpo = conMarca ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    const QByteArrayView cuerpo
+        = conMarca ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
     const Cuenta cuenta = contar(cuerpo);
     if (cuenta.sueltos == 0)
         return Texto {decodificarCon(QStringConverter::Utf8, cuerpo), Tipo::utf8, false};

@@ -24,10 +24,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QJsonArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -140,9 +140,9 @@ private Q_SLOTS:
         VistaGuion &vista = editor->editor()->vista();
         QTRY_VERIFY(vista.hasFocus());
 
-        QApplication::clipboard()->setText(QStringLiteral(
-            "INT. COCINA - NOCHE\n\nMarta cuenta monedas.\n\nEXT. PATIO - NOCHE\n\n"
-            "Llueve.\n\nINT. SALÓN - DÍA\n\nSuena el teléfono."));
+        QApplication::clipboard()->setText(
+            QStringLiteral("INT. COCINA - NOCHE\n\nMarta cuenta monedas.\n\nEXT. PATIO - NOCHE\n\n"
+                           "Llueve.\n\nINT. SALÓN - DÍA\n\nSuena el teléfono."));
         QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
 
         auto numerosDeEscena = [](const QList<QJsonObject> &registros) {

@@ -40,11 +40,20 @@ QByteArray cp1252(const QString &texto)
     QByteArray bytes;
     for (const QChar c : texto) {
         switch (c.unicode()) {
-        case u'…': bytes.append('\x85'); break;
-        case u'“': bytes.append('\x93'); break;
-        case u'”': bytes.append('\x94'); break;
-        case u'—': bytes.append('\x97'); break;
-        default: bytes.append(char(c.toLatin1()));
+        case u'…':
+            bytes.append('\x85');
+            break;
+        case u'“':
+            bytes.append('\x93');
+            break;
+        case u'”':
+            bytes.append('\x94');
+            break;
+        case u'—':
+            bytes.append('\x97');
+            break;
+        default:
+            bytes.append(char(c.toLatin1()));
         }
     }
     return bytes;
@@ -223,8 +232,8 @@ private Q_SLOTS:
             << QByteArray("\xEF\xBB\xBF" + parrafo.toUtf8() + frase.toLatin1())
             << QString(parrafo + frase) << Codificacion::Tipo::utf8ConWindows1252 << true;
         const QString reemplazo = u"Ana dice \uFFFD y María calla.\n"_s;
-        QTest::newRow("un U+FFFD de verdad") << reemplazo.toUtf8() << reemplazo
-                                            << Codificacion::Tipo::utf8 << false;
+        QTest::newRow("un U+FFFD de verdad")
+            << reemplazo.toUtf8() << reemplazo << Codificacion::Tipo::utf8 << false;
         // Capitals beside punctuation make pairs that are valid UTF-8 by chance (Ó and …, É and
         // the dash): a whole file in Windows-1252 is still read in it, and so is such a paragraph
         // pasted into UTF-8.
