@@ -325,22 +325,8 @@ QWidget *ConversacionCV::nuevaFila(const ElementoLinea &elemento)
         return new DiagnosticoCV(*m_cv, elemento.registro, *m_acciones);
     case ElementoLinea::Tipo::analisis:
         return new AnalizandoCV(elemento.registro);
-    case ElementoLinea::Tipo::fallo: {
-        // The request that failed as the writer's bubble, and the failure under it.
-        auto *par = new QWidget;
-        par->setObjectName(u"fallo"_s);
-        auto *columna = new QVBoxLayout(par);
-        columna->setContentsMargins(0, 0, 0, 0);
-        columna->setSpacing(16);
-        auto *fila = new QHBoxLayout;
-        fila->addStretch(1);
-        fila->addWidget(
-            new BurbujaUsuario(pedido(elemento.registro.value(u"alcance")), std::nullopt));
-        columna->addLayout(fila);
-        const QJsonValue mensaje = elemento.registro.value(u"mensaje");
-        columna->addWidget(new ErrorCV(mensaje.isString() ? mensaje.toString() : QString()));
-        return par;
-    }
+    case ElementoLinea::Tipo::fallo:
+        return new AnalisisFallidoCV(*m_cv, elemento.registro);
     }
     return new QWidget;
 }
@@ -369,6 +355,8 @@ void ConversacionCV::reconstruir()
             diagnostico->actualizar(elemento.registro);
         else if (auto *analisis = qobject_cast<AnalizandoCV *>(fila))
             analisis->actualizar(elemento.registro);
+        else if (auto *fallido = qobject_cast<AnalisisFallidoCV *>(fila))
+            fallido->actualizar(elemento.registro);
         if (auto *mensaje = qobject_cast<MensajeCV *>(fila))
             mensaje->resaltar(resaltado);
         siguen.insert(clave, fila);

@@ -152,6 +152,68 @@ void AnalizandoCV::actualizar(const QJsonObject &e)
 }
 
 // ---------------------------------------------------------------------------------------------
+// AnalisisFallidoCV
+
+AnalisisFallidoCV::AnalisisFallidoCV(Corvalis &cv, const QJsonObject &e, QWidget *padre)
+    : QWidget(padre)
+    , m_cv(&cv)
+    , m_e(e)
+{
+    setObjectName(u"fallo"_s);
+    auto *columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(16);
+    connect(&cv, &Corvalis::enviandoCambiado, this, &AnalisisFallidoCV::habilitar);
+    construir();
+}
+
+void AnalisisFallidoCV::construir()
+{
+    QLayout *columna = layout();
+    while (QLayoutItem *item = columna->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QJsonValue alcance = m_e.value(u"alcance");
+    columna->addWidget(burbujaDelPedido(alcance));
+    const QJsonValue mensaje = m_e.value(u"mensaje");
+    columna->addWidget(new ErrorCV(mensaje.isString() ? mensaje.toString() : QString()));
+
+    // The request the bubble shows: any scope but the changed scenes reads as the whole script.
+    const QString otraVez = alcance == QJsonValue(u"cambiadas"_s) ? u"cambiadas"_s : u"completo"_s;
+    auto *boton = new BotonTexto(tr("Volver a pedirlo"), EstiloCV::ambar700);
+    boton->setObjectName(u"pedirOtraVez"_s);
+    QPointer<Corvalis> consultor = m_cv;
+    // It starts the analysis and returns: the reload after it brings the new progress.
+    connect(boton, &QAbstractButton::clicked, this, [consultor, otraVez] {
+        if (consultor)
+            consultor->diagnosticar(otraVez);
+    });
+    auto *fila = new QWidget;
+    auto *disposicion = new QHBoxLayout(fila);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->addWidget(boton);
+    disposicion->addStretch(1);
+    columna->addWidget(fila);
+    m_pedir = boton;
+    habilitar();
+    mostrarDentro(columna);
+}
+
+void AnalisisFallidoCV::actualizar(const QJsonObject &e)
+{
+    if (e == m_e)
+        return;
+    m_e = e;
+    construir();
+}
+
+void AnalisisFallidoCV::habilitar()
+{
+    m_pedir->setEnabled(m_cv && !m_cv->enviando);
+}
+
+// ---------------------------------------------------------------------------------------------
 // PulgarCV
 
 PulgarCV::PulgarCV(const QString &simbolo, const QColor &color, const QString &ayuda,

@@ -37,6 +37,29 @@ private:
     QJsonObject m_e;
 };
 
+// An analysis that failed in the timeline: the request as the writer's bubble, the failure's card
+// with its reason, and the offer to ask for the same analysis again, off while a request is on
+// its way.
+class AnalisisFallidoCV : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AnalisisFallidoCV(Corvalis &cv, const QJsonObject &e, QWidget *padre = nullptr);
+
+    // A newer copy of the failure record.
+    void actualizar(const QJsonObject &e);
+    QAbstractButton *botonPedir() const { return m_pedir; }
+
+private:
+    void construir();
+    void habilitar();
+
+    QPointer<Corvalis> m_cv;
+    QJsonObject m_e;
+    QAbstractButton *m_pedir = nullptr;
+};
+
 // A vote thumb drawn plain: its symbol in its colour, no bezel.
 class PulgarCV : public QAbstractButton
 {

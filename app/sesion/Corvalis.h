@@ -209,12 +209,16 @@ public:
     QCoro::Task<> cargar();
 
     // How long an analysis may stay where it is. A service that took an analysis and never
-    // finishes it would keep the panel on its progress for good: once the loads have found the
-    // analysis unchanged for this long, the consultant stops waiting and shows it as failed, with
-    // `textoAnalisisDetenido()`, until a load finds it moving again. The wait runs on the
-    // desktop's clock (`Escritorio::temporizador`), as a window's other waits on the service do.
+    // finishes it, or that stops answering while it runs, would keep the panel on its progress
+    // for good: once the analysis has been seen unchanged for this long, whatever the loads did
+    // meanwhile (answered, failed, or still wait for an answer), the consultant stops waiting and
+    // shows it as failed, with the reason, until a load finds it moving again. The reason is
+    // `textoAnalisisDetenido()` when the latest load was answered, else
+    // `textoAnalisisSinServicio()`. The wait runs on the desktop's clock
+    // (`Escritorio::temporizador`), as a window's other waits on the service do.
     static constexpr std::chrono::minutes esperaAnalisis {5};
     static QString textoAnalisisDetenido();
+    static QString textoAnalisisSinServicio();
 
     // One event of the consultant's live channel (CorvalisEnVivo.cpp): a piece of an answer
     // being written, its restart, or its end, which starts a load of its own. Events of another
@@ -373,15 +377,15 @@ private:
     QSet<qint64> m_diagnosticosRechazados;
 
     // The bound on a running analysis, which every load checks (`esperaAnalisis`): its progress
-    // record as last seen, the wait since it was seen so, whether that wait ran out, and the
-    // progress it was given up at.
+    // record as last seen, the wait since it was seen so, and the progress it was given up at.
     void vigilarAnalisis();
-    // Shows the running analysis of the record as failed, with the reason, in place of its
+    // The wait ran out: the analysis is given up on at once, and the service asked once more.
+    void vencerAnalisis();
+    // Shows the running analysis of the record as failed, with `motivo`, in place of its
     // progress.
-    void dejarAnalisis();
+    void dejarAnalisis(const QString &motivo);
     std::unique_ptr<Temporizador> m_esperaAnalisis;
     QString m_progresoAnalisis;
-    bool m_analisisVencido = false;
     QString m_analisisDejado;
 
     // Findings, votes, season notes and resolved proposals (CorvalisHallazgos.cpp).

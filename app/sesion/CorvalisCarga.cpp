@@ -178,13 +178,18 @@ QString Corvalis::textoAnalisisDetenido()
               "tarde.");
 }
 
+QString Corvalis::textoAnalisisSinServicio()
+{
+    return tr("El análisis no avanzó en cinco minutos y el servicio dejó de responder, así que se "
+              "dejó de esperar. Comprueba la conexión y vuelve a pedirlo.");
+}
+
 void Corvalis::vigilarAnalisis()
 {
     const std::optional<QJsonObject> analisis = enCurso();
     if (!analisis) {
         m_esperaAnalisis.reset();
         m_progresoAnalisis.clear();
-        m_analisisVencido = false;
         return;
     }
     // Any change of the record (a step done, another phase, an analysis started anew) is
@@ -192,39 +197,46 @@ void Corvalis::vigilarAnalisis()
     const QString progreso
         = QString::fromUtf8(QJsonDocument(*analisis).toJson(QJsonDocument::Compact));
     if (progreso == m_analisisDejado) {
-        dejarAnalisis();
+        dejarAnalisis(textoAnalisisDetenido());
         return;
     }
-    if (progreso != m_progresoAnalisis) {
-        m_progresoAnalisis = progreso;
-        m_analisisVencido = false;
-        m_esperaAnalisis = Escritorio::actual().temporizador();
-        connect(m_esperaAnalisis.get(), &Temporizador::vencido, this, [this] {
-            m_analisisVencido = true;
-            // The loads may have stopped (the panel closed, a failing service): the service is
-            // asked once more, and only an analysis still where it was is given up on.
-            cargar();
-        });
-        m_esperaAnalisis->iniciar(esperaAnalisis);
+    if (progreso == m_progresoAnalisis)
         return;
-    }
-    if (m_analisisVencido) {
-        m_analisisDejado = progreso;
-        dejarAnalisis();
-    }
+    m_progresoAnalisis = progreso;
+    m_esperaAnalisis = Escritorio::actual().temporizador();
+    connect(m_esperaAnalisis.get(), &Temporizador::vencido, this, &Corvalis::vencerAnalisis);
+    m_esperaAnalisis->iniciar(esperaAnalisis);
 }
 
-void Corvalis::dejarAnalisis()
+void Corvalis::vencerAnalisis()
 {
-    m_esperaAnalisis.reset();
+    if (!enCurso())
+        return;
+    // The wait is on the clock alone: a load that failed, or whose request hangs without an
+    // answer, must not keep the panel on the analysis. A latest load still unanswered or failed
+    // (a later one than the last adopted) means the service stopped answering.
+    const bool sinRespuesta = m_cargasIniciadas > m_cargaAdoptada;
+    m_analisisDejado = m_progresoAnalisis;
+    dejarAnalisis(sinRespuesta ? textoAnalisisSinServicio() : textoAnalisisDetenido());
+    // The loads may have stopped (the panel closed) while the analysis went on: the service is
+    // asked once more, and an analysis it answers as moving shows its progress again.
+    cargar();
+}
+
+void Corvalis::dejarAnalisis(const QString &motivo)
+{
+    // Handed to the event loop: it may be the wait whose signal is being delivered now.
+    if (m_esperaAnalisis) {
+        m_esperaAnalisis->detener();
+        m_esperaAnalisis.release()->deleteLater();
+    }
     m_progresoAnalisis.clear();
-    m_analisisVencido = false;
     std::optional<QJsonObject> registro = cv.value();
     const QJsonObject analisis = registro->value(u"enCurso").toObject();
     registro->remove(u"enCurso");
     registro->insert(u"error"_s,
                      QJsonObject {{u"alcance"_s, analisis.value(u"alcance")},
-                                  {u"mensaje"_s, textoAnalisisDetenido()},
+                                  {u"mensaje"_s, motivo},
                                   {u"creado"_s, analisis.value(u"creado")}});
     cv = registro;
     // The reload armed while it ran waited for it alone, unless an answer is being written too.

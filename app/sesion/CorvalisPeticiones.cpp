@@ -130,9 +130,11 @@ QCoro::Task<> Corvalis::diagnosticar(QString alcance)
     const std::optional<QString> fallo = co_await pedir(u"/diagnosticar"_s, cuerpo);
     if (!yo)
         co_return;
-    // 6.
+    // 6. An analysis asked for anew is never one given up on, whatever its record says.
     if (fallo)
         Escritorio::actual().alertar(*fallo);
+    else
+        m_analisisDejado.clear();
     co_await cargar();
     if (yo)
         enviando = false;

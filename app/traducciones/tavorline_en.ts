@@ -272,6 +272,13 @@
     </message>
 </context>
 <context>
+    <name>AnalisisFallidoCV</name>
+    <message>
+        <source>Volver a pedirlo</source>
+        <translation>Ask again</translation>
+    </message>
+</context>
+<context>
     <name>AnalizandoCV</name>
     <message>
         <source>Alguien</source>
@@ -2074,6 +2081,10 @@
     <message>
         <source>El análisis no avanzó en cinco minutos y se dejó de esperar. Vuelve a pedirlo más tarde.</source>
         <translation>The analysis made no progress in five minutes and is no longer awaited. Ask for it again later.</translation>
+    </message>
+    <message>
+        <source>El análisis no avanzó en cinco minutos y el servicio dejó de responder, así que se dejó de esperar. Comprueba la conexión y vuelve a pedirlo.</source>
+        <translation>The analysis made no progress in five minutes and the service stopped answering, so it is no longer awaited. Check the connection and ask for it again.</translation>
     </message>
 </context>
 <context>

@@ -7,7 +7,10 @@
 #include "VentanaDePrueba.h"
 
 #include "almacen/EnVivoGuion.h"
+#include "consultor/ConversacionCV.h"
+#include "consultor/DiagnosticoCV.h"
 #include "consultor/MensajeCV.h"
+#include "consultor/PanelCorvalis.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -16,8 +19,10 @@
 
 #include "RegistroPruebas.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -68,6 +73,25 @@ QJsonObject nivelOfrecido(const QJsonValue &clave,
         nivel.insert("recomendado", recomendado);
     return nivel;
 }
+
+// The failure cards the window shows, by their text.
+QStringList tarjetasDeError(const QWidget &ventana)
+{
+    QStringList textos;
+    for (const ErrorCV *tarjeta : ventana.findChildren<ErrorCV *>())
+        textos.append(tarjeta->texto());
+    return textos;
+}
+
+// The offer to ask for a failed analysis again, if `dentro` shows one.
+QAbstractButton *botonPedirOtraVez(const QWidget &dentro)
+{
+    return dentro.findChild<QAbstractButton *>("pedirOtraVez");
+}
+
+const QString sinServicio = QStringLiteral(
+    "El análisis no avanzó en cinco minutos y el servicio dejó de responder, así que se dejó de "
+    "esperar. Comprueba la conexión y vuelve a pedirlo.");
 
 QJsonObject pendienteDe(qint64 id)
 {
@@ -124,6 +148,23 @@ class tst_CorvalisPeticiones : public QObject
             }
         }
         return false;
+    }
+
+    // From the next reload on, every load of the consultant's record meets `fallo` (a fault of
+    // the stand-in: held without an answer, its connection cut, or an error); returns once the
+    // service has seen that load. False when no reload was armed or none reached the service.
+    bool callarCargas(const QString &codigo, QJsonObject fallo, TemporizadorDeMano &reloj)
+    {
+        fallo.insert("metodo", "GET");
+        fallo.insert("ruta", E::ruta(codigo, "/corvalis"));
+        fallo.insert("veces", 1000);
+        m_entorno.servicio.fallar(fallo);
+        const qsizetype cargas = pedidosCorvalis(m_entorno, codigo, {}, "GET").size();
+        if (!reloj.armado())
+            return false;
+        reloj.vencer();
+        return QTest::qWaitFor(
+            [&] { return pedidosCorvalis(m_entorno, codigo, {}, "GET").size() > cargas; }, 10000);
     }
 
     QString canalPrivado() const
@@ -553,7 +594,7 @@ private Q_SLOTS:
 
     // An analysis the service takes and never finishes. While the loads find it moving, the
     // panel waits on it; once it has stayed where it is for the consultant's bound (on the
-    // desktop's clock), the consultant asks once more and gives it up: the panel shows the
+    // desktop's clock), the consultant gives it up and asks once more: the panel shows the
     // request and the reason, and no reload waits for it. A load that finds it where it was shows
     // it given up again; one that finds it moving shows its progress again.
     void unAnalisisQueElServicioNoTerminaSeDejaDeEsperar()
@@ -612,6 +653,163 @@ private Q_SLOTS:
         Tareas::esperar(corvalis.cargar());
         QVERIFY(corvalis.enCurso());
         QVERIFY(reloj->armado());
+    }
+
+    // The service stops answering while an analysis runs: from one reload on, the loads of the
+    // record get no answer, lose their connection, or fail. The bound is on the desktop's clock
+    // all the same: when it runs out, the analysis is given up on at once, and the panel says
+    // why and offers to ask for it again.
+    void unAnalisisSeDejaDeEsperarAunqueElServicioNoConteste_data()
+    {
+        QTest::addColumn<QJsonObject>("fallo");
+
+        QTest::newRow("sin respuesta") << QJsonObject {{"retener", "colgada"}};
+        QTest::newRow("conexión cortada") << QJsonObject {{"cortar", true}};
+        QTest::newRow("servicio caído") << QJsonObject {{"estado", 503}};
+    }
+    void unAnalisisSeDejaDeEsperarAunqueElServicioNoConteste()
+    {
+        QFETCH(QJsonObject, fallo);
+
+        QString codigo;
+        auto *reloj = new TemporizadorDeMano;
+        auto editor = abrirConsentido(codigo, {}, reloj);
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        Tareas::esperar(corvalis.abrir());
+        Tareas::esperar(corvalis.diagnosticar(QStringLiteral("completo")));
+        QVERIFY(corvalis.enCurso());
+        QVERIFY(callarCargas(codigo, fallo, *reloj));
+        QVERIFY(corvalis.enCurso());
+
+        m_escritorio.avanzar(Corvalis::esperaAnalisis);
+        QVERIFY(!corvalis.enCurso());
+        const QJsonObject error = corvalis.cv.value()->value("error").toObject();
+        QCOMPARE(error.value("mensaje"), QJsonValue(sinServicio));
+        QCOMPARE(error.value("alcance"), QJsonValue("completo"));
+        QTRY_COMPARE(tarjetasDeError(*editor), QStringList {sinServicio});
+        QAbstractButton *pedir = nullptr;
+        QTRY_VERIFY((pedir = botonPedirOtraVez(*editor)));
+        QCOMPARE(pedir->text(), QStringLiteral("Volver a pedirlo"));
+        QVERIFY(pedir->isVisibleTo(editor.get()));
+        QVERIFY(pedir->isEnabled());
+        QTRY_VERIFY(!editor->findChild<AnalizandoCV *>());
+        m_entorno.servicio.soltar("colgada");
+    }
+
+    // An analysis given up on is asked for again from its card, with the same scope; with the
+    // service answering again, the new analysis' progress takes the card's place and the reloads
+    // follow it.
+    void unAnalisisDejadoSeVuelveAPedir_data()
+    {
+        QTest::addColumn<QString>("alcance");
+
+        QTest::newRow("completo") << QStringLiteral("completo");
+        QTest::newRow("las cambiadas") << QStringLiteral("cambiadas");
+    }
+    void unAnalisisDejadoSeVuelveAPedir()
+    {
+        QFETCH(QString, alcance);
+
+        QString codigo;
+        auto *reloj = new TemporizadorDeMano;
+        auto editor = abrirConsentido(codigo, {}, reloj);
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        Tareas::esperar(corvalis.abrir());
+        Tareas::esperar(corvalis.diagnosticar(alcance));
+        QVERIFY(callarCargas(codigo, {{"retener", "colgada"}}, *reloj));
+        m_escritorio.avanzar(Corvalis::esperaAnalisis);
+        QVERIFY(!corvalis.enCurso());
+        QTRY_VERIFY(botonPedirOtraVez(*editor));
+        QPointer<QAbstractButton> pedir = botonPedirOtraVez(*editor);
+
+        m_entorno.servicio.gancho("DELETE", "fallos");
+        QTest::mouseClick(pedir, Qt::LeftButton);
+        // No second request while the first is on its way.
+        QVERIFY(corvalis.enviando);
+        QVERIFY(!pedir || !pedir->isEnabled());
+        QTRY_VERIFY(!corvalis.enviando);
+        const QList<QJsonObject> pedidos = cuerpos(m_entorno, codigo, "/diagnosticar");
+        QCOMPARE(pedidos.size(), 2);
+        QCOMPARE(pedidos.last().value("alcance"), QJsonValue(alcance));
+        QVERIFY(corvalis.enCurso());
+        QVERIFY(reloj->armado());
+        QTRY_VERIFY(editor->findChild<AnalizandoCV *>());
+        QTRY_COMPARE(tarjetasDeError(*editor), QStringList {});
+        QCOMPARE(editor->findChild<AnalizandoCV *>()->findChild<QLabel *>("fase")->text(),
+                 QStringLiteral("Leyendo las escenas (0 de 3)…"));
+        m_entorno.servicio.soltar("colgada");
+    }
+
+    // The writer closes the consultant's panel and opens it again while the service still does
+    // not answer: the analysis stays given up on, with its reason and the offer to ask again,
+    // and what had arrived before it (an answer, the earlier diagnosis and its finding) is all
+    // still there.
+    void reabrirElPanelConservaUnAnalisisDejado()
+    {
+        const QJsonObject anterior {
+            {"id", 4},
+            {"mio", true},
+            {"notasCreadas", true},
+            {"creado", "2020-01-02T10:00:00Z"},
+            {"resultado",
+             QJsonObject {{"resumen", "La cocina sostiene el arranque."},
+                          {"hallazgos",
+                           QJsonArray {QJsonObject {
+                               {"id", "f1"},
+                               {"tipo", "ritmo"},
+                               {"severidad", "media"},
+                               {"titulo", "La cocina se alarga"},
+                               {"explicacion", "Marta cuenta demasiadas monedas."},
+                               {"escenas", QJsonArray {QJsonObject {{"n", 1}, {"id", "h1"}}}}}}}}}};
+        const QJsonArray mensajes {QJsonObject {{"id", 1},
+                                                {"rol", "usuario"},
+                                                {"estado", "listo"},
+                                                {"modo", "diagnostico"},
+                                                {"contenido", "¿Y el final?"},
+                                                {"fecha", "2020-01-01T10:00:00Z"}},
+                                   QJsonObject {{"id", 2},
+                                                {"rol", "corvalis"},
+                                                {"estado", "listo"},
+                                                {"contenido", "Prueba con un silencio."},
+                                                {"fecha", "2020-01-01T10:01:00Z"}}};
+        QString codigo;
+        auto *reloj = new TemporizadorDeMano;
+        auto editor
+            = abrirConsentido(codigo, {{"mensajes", mensajes}, {"diagnostico", anterior}}, reloj);
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        Tareas::esperar(corvalis.abrir());
+        Tareas::esperar(corvalis.diagnosticar(QStringLiteral("completo")));
+        QVERIFY(callarCargas(codigo, {{"retener", "colgada"}}, *reloj));
+        m_escritorio.avanzar(Corvalis::esperaAnalisis);
+        QVERIFY(!corvalis.enCurso());
+
+        // Closed and opened again as from the menu.
+        QAction &panel = acciones(*editor).panel(ControlCorvalis::panel);
+        panel.trigger();
+        QTRY_VERIFY(!editor->findChild<PanelCorvalis *>());
+        const qsizetype cargas = pedidosCorvalis(m_entorno, codigo, {}, "GET").size();
+        panel.trigger();
+        QTRY_VERIFY(pedidosCorvalis(m_entorno, codigo, {}, "GET").size() > cargas);
+        QTRY_VERIFY(editor->findChild<ConversacionCV *>()
+                    && editor->findChild<ConversacionCV *>()->isVisible());
+        ConversacionCV &vista = *editor->findChild<ConversacionCV *>();
+
+        QTRY_COMPARE(vista.claves(), QStringList({"m1:listo", "m2:listo", "d4", "x"}));
+        QCOMPARE(tarjetasDeError(*editor), QStringList {sinServicio});
+        QAbstractButton *pedir = botonPedirOtraVez(*vista.fila("x"));
+        QVERIFY(pedir);
+        QVERIFY(pedir->isVisibleTo(editor.get()));
+        QVERIFY(pedir->isEnabled());
+        const QList<HallazgoCV *> hallazgos = vista.fila("d4")->findChildren<HallazgoCV *>();
+        QCOMPARE(hallazgos.size(), 1);
+        QCOMPARE(hallazgos.first()->findChild<QLabel *>("titulo")->text(),
+                 QStringLiteral("La cocina se alarga"));
+        QCOMPARE(corvalis.mensajes().size(), 2);
+        QVERIFY(!corvalis.enCurso());
+        m_entorno.servicio.soltar("colgada");
     }
 
     // Two sends while consent is being recorded: the second finds the first on its way, and one

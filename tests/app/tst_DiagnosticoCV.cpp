@@ -227,6 +227,44 @@ private Q_SLOTS:
         QCOMPARE(conversacion(*editor).fila(u"a9"_s), fila);
     }
 
+    // A failed analysis, the service's own failure as much as one the consultant gave up on,
+    // offers to ask for it again: the request its bubble shows, the changed scenes or else the
+    // whole script.
+    void unAnalisisFallidoSeVuelveAPedir_data()
+    {
+        QTest::addColumn<QJsonValue>("alcance");
+        QTest::addColumn<QString>("pedido");
+
+        QTest::newRow("completo") << QJsonValue("completo") << u"completo"_s;
+        QTest::newRow("las cambiadas") << QJsonValue("cambiadas") << u"cambiadas"_s;
+        QTest::newRow("alcance que no es texto") << QJsonValue(7) << u"completo"_s;
+    }
+    void unAnalisisFallidoSeVuelveAPedir()
+    {
+        QFETCH(QJsonValue, alcance);
+        QFETCH(QString, pedido);
+
+        const QJsonObject error {{"alcance", alcance}, {"mensaje", "El análisis falló."}};
+        auto editor = ventana(QJsonObject {{"consentido", true}, {"error", error}});
+        QVERIFY(editor);
+        QTRY_VERIFY(conversacion(*editor).fila(u"x"_s));
+        QWidget *fallido = conversacion(*editor).fila(u"x"_s);
+        QCOMPARE(textos(*fallido),
+                 QStringList({ConversacionCV::pedido(alcance), u"El análisis falló."_s,
+                              u"Volver a pedirlo"_s}));
+
+        auto *pedir = fallido->findChild<QAbstractButton *>(u"pedirOtraVez"_s);
+        QVERIFY(pedir);
+        QTest::mouseClick(pedir, Qt::LeftButton);
+        QTRY_VERIFY(consultor(*editor).enCurso());
+        const QJsonArray pedidos = pedidosCorvalis(m_entorno, m_codigo, "/diagnosticar", "POST");
+        QCOMPARE(pedidos.size(), 1);
+        const QJsonObject cuerpo
+            = QJsonDocument::fromJson(pedidos.at(0).toObject().value("cuerpo").toString().toUtf8())
+                  .object();
+        QCOMPARE(cuerpo.value("alcance"), QJsonValue(pedido));
+    }
+
     // The structure card: its name and fit, or that none fits; the alternatives after it.
     void laEstructura_data()
     {
