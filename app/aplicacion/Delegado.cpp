@@ -21,6 +21,16 @@ Delegado::~Delegado() = default;
 void Delegado::alPorTerminarDeLanzar(InstanciaUnica &instancia)
 {
     connect(&instancia, &InstanciaUnica::urlRecibida, this, &Delegado::abrirURL);
+    // The answer to a browser sign-in is also waited for by the attempt's own name: the browser
+    // may hand it to a launch that finds another instance's socket.
+    Cuenta &cuenta = Cuenta::shared();
+    const auto esperar = [&instancia, &cuenta] {
+        if (!instancia.esperarDevolucion(cuenta.estadoInicio()))
+            qWarning("Tavorline Dravelin: no se pudo abrir el socket del inicio de sesión; su "
+                     "respuesta solo llegará por el de la instancia.");
+    };
+    connect(&cuenta, &Cuenta::inicioCambiado, &instancia, esperar);
+    esperar();
 }
 
 void Delegado::alTerminarDeLanzar()

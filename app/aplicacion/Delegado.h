@@ -20,7 +20,8 @@ public:
     explicit Delegado(SesionesAbiertas &sesiones, QObject *parent = nullptr);
     ~Delegado() override;
 
-    // Addresses handed over by later launches reach `abrirURL`.
+    // Addresses handed over by later launches reach `abrirURL`; the instance waits for the
+    // answer to the account's browser sign-in for as long as the attempt is open.
     void alPorTerminarDeLanzar(InstanciaUnica &instancia);
     void alTerminarDeLanzar();
 

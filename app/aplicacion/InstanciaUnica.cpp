@@ -1,5 +1,8 @@
 #include "InstanciaUnica.h"
 
+#include "servicio/InicioSesion.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -7,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +20,44 @@ constexpr int esperaConexionMs = 10000;
 
 // Lines read so far on one connection, kept on the socket itself.
 constexpr char propiedadLineas[] = "dravelinLineas";
+
+// Hands `direcciones` to whoever listens on the socket `nombre` and waits for the answer that
+// says it took them.
+bool entregar(const QString &nombre, QLocalSocket::SocketOptions opciones,
+              const QStringList &direcciones, int esperaMs)
+{
+    QLocalSocket conexion;
+    conexion.setSocketOptions(opciones);
+    conexion.connectToServer(nombre);
+    if (!conexion.waitForConnected(esperaMs))
+        return false;
+    QByteArray mensaje;
+    for (const QString &direccion : direcciones)
+        mensaje += direccion.toUtf8().replace('\n', ' ') + '\n';
+    mensaje += '\n';
+    conexion.write(mensaje);
+    if (!conexion.waitForBytesWritten(esperaMs))
+        return false;
+    // The answer says the running instance is alive and took the addresses, not merely that a
+    // socket file was there.
+    while (!conexion.canReadLine()) {
+        if (!conexion.waitForReadyRead(esperaMs))
+            return false;
+    }
+    conexion.disconnectFromServer();
+    return true;
+}
+
+// Whether the process at the other end of `conexion` runs as this user.
+bool delMismoUsuario(const QLocalSocket &conexion)
+{
+    ucred credenciales {};
+    socklen_t largo = sizeof credenciales;
+    return ::getsockopt(int(conexion.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciales,
+                        &largo)
+        == 0
+        && credenciales.uid == ::getuid();
+}
 
 } // namespace
 
@@ -55,25 +97,17 @@ QStringList InstanciaUnica::direccionesDe(const QStringList &argumentos, const Q
 
 bool InstanciaUnica::reenviar(const QStringList &direcciones, int esperaMs)
 {
-    QLocalSocket conexion;
-    conexion.connectToServer(m_nombre);
-    if (!conexion.waitForConnected(esperaMs))
-        return false;
-    QByteArray mensaje;
-    for (const QString &direccion : direcciones)
-        mensaje += direccion.toUtf8().replace('\n', ' ') + '\n';
-    mensaje += '\n';
-    conexion.write(mensaje);
-    if (!conexion.waitForBytesWritten(esperaMs))
-        return false;
-    // The answer says the running instance is alive and took the addresses, not merely that a
-    // socket file was there.
-    while (!conexion.canReadLine()) {
-        if (!conexion.waitForReadyRead(esperaMs))
-            return false;
+    QStringList resto;
+    for (const QString &direccion : direcciones) {
+        const std::optional<QString> estado = InicioSesion::estadoDe(direccion);
+        if (!estado
+            || !entregar(nombreDevolucion(*estado), QLocalSocket::AbstractNamespaceOption,
+                         {direccion}, esperaMs))
+            resto.append(direccion);
     }
-    conexion.disconnectFromServer();
-    return true;
+    if (!direcciones.isEmpty() && resto.isEmpty())
+        return true;
+    return entregar(m_nombre, {}, resto, esperaMs);
 }
 
 bool InstanciaUnica::escuchar()
@@ -95,7 +129,8 @@ bool InstanciaUnica::escuchar()
         return false;
     }
     m_servidor = servidor;
-    connect(m_servidor, &QLocalServer::newConnection, this, &InstanciaUnica::alConectar);
+    connect(m_servidor, &QLocalServer::newConnection, this,
+            [this, servidor] { alConectar(servidor); });
     return true;
 }
 
@@ -104,9 +139,50 @@ bool InstanciaUnica::escuchando() const
     return m_servidor && m_servidor->isListening();
 }
 
-void InstanciaUnica::alConectar()
+bool InstanciaUnica::esperarDevolucion(const std::optional<QString> &estado)
 {
-    while (QLocalSocket *conexion = m_servidor->nextPendingConnection()) {
+    const QString nombre = estado ? nombreDevolucion(*estado) : QString();
+    if (m_devolucion && m_devolucion->serverName() == nombre)
+        return true;
+    // Let go later: the answer that ends the attempt is read from one of this server's
+    // connections.
+    if (m_devolucion) {
+        m_devolucion->close();
+        m_devolucion->deleteLater();
+        m_devolucion = nullptr;
+    }
+    if (!estado)
+        return true;
+    auto *servidor = new QLocalServer(this);
+    servidor->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!servidor->listen(nombre)) {
+        delete servidor;
+        return false;
+    }
+    m_devolucion = servidor;
+    connect(servidor, &QLocalServer::newConnection, this,
+            [this, servidor] { alConectar(servidor); });
+    return true;
+}
+
+QString InstanciaUnica::nombreDevolucion(const QString &estado)
+{
+    const QByteArray resumen
+        = QCryptographicHash::hash(estado.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QStringLiteral("tavorline-dravelin-inicio-") + QString::fromLatin1(resumen);
+}
+
+void InstanciaUnica::alConectar(QLocalServer *servidor)
+{
+    const bool deCualquiera = servidor->socketOptions() & QLocalServer::AbstractNamespaceOption;
+    while (QLocalSocket *conexion = servidor->nextPendingConnection()) {
+        // The connection outlives a server that stops listening while it is read.
+        conexion->setParent(this);
+        if (deCualquiera && !delMismoUsuario(*conexion)) {
+            conexion->abort();
+            conexion->deleteLater();
+            continue;
+        }
         connect(conexion, &QLocalSocket::readyRead, this, [this, conexion] { leer(conexion); });
         connect(conexion, &QLocalSocket::disconnected, conexion, &QObject::deleteLater);
         QTimer::singleShot(esperaConexionMs, conexion, [conexion] { conexion->abort(); });

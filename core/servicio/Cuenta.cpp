@@ -45,6 +45,13 @@ std::optional<QUrl> Cuenta::direccionInicio() const
     return m_inicio->urlAutorizar();
 }
 
+std::optional<QString> Cuenta::estadoInicio() const
+{
+    if (!m_inicio)
+        return std::nullopt;
+    return m_inicio->estado();
+}
+
 ClienteAPI Cuenta::cliente() const
 {
     return ClienteAPI(m_servidor, m_token);
@@ -108,6 +115,8 @@ void Cuenta::iniciarEnNavegador()
 {
     // A new attempt, with a verifier of its own, takes the place of any earlier one.
     m_inicio.emplace(m_servidor);
+    // Before the page opens: whoever waits for the answer by its state must be ready for it.
+    Q_EMIT inicioCambiado();
     setEsperandoNavegador(true);
     setError(std::nullopt);
 
@@ -168,6 +177,7 @@ void Cuenta::recibir(const QString &direccion)
     // The attempt is used up: a second answer to it reads as one nobody asked for.
     const InicioSesion inicio = *m_inicio;
     m_inicio.reset();
+    Q_EMIT inicioCambiado();
     setEsperandoNavegador(false);
     canjear(QPointer<Cuenta>(this), *codigo, inicio);
 }

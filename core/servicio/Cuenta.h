@@ -63,6 +63,9 @@ public:
     // The sign-in page of the attempt still open, for the user to copy into a browser by hand
     // (the desktop's browser may never show); none once its answer came back or none was made.
     std::optional<QUrl> direccionInicio() const;
+    // The state of that attempt, which its callback carries: the name it is waited for by
+    // (`inicioCambiado` tells when it changes).
+    std::optional<QString> estadoInicio() const;
     int version() const { return m_version; }
     const std::optional<QString> &error() const { return m_error; }
     QString textoError() const { return m_error.value_or(QString()); }
@@ -104,6 +107,8 @@ public:
 
 Q_SIGNALS:
     void esperandoNavegadorCambiado();
+    // A browser login attempt was made, or its answer came back.
+    void inicioCambiado();
     void versionCambiada();
     void errorCambiado();
     void tokenCambiado();

@@ -59,6 +59,22 @@ QStringView hostEscrito(const QString &direccion)
     return autoridad;
 }
 
+// The query of a "tavorline://auth" callback, still encoded; nothing for any other address or
+// one without a query.
+std::optional<QString> consultaDevolucion(const QString &direccion)
+{
+    // Compared on the text as it came: QUrl would lower-case the scheme and the host first.
+    if (esquemaEscrito(direccion) != u"tavorline" || hostEscrito(direccion) != u"auth")
+        return std::nullopt;
+    const QUrl url(direccion, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    QString consulta = url.query(QUrl::FullyEncoded);
+    if (!url.hasQuery() || consulta.isEmpty())
+        return std::nullopt;
+    return consulta;
+}
+
 } // namespace
 
 InicioSesion::InicioSesion(const QUrl &servidor)
@@ -82,24 +98,26 @@ InicioSesion::InicioSesion(const QUrl &servidor)
 
 std::optional<QString> InicioSesion::codigo(const QString &direccion) const
 {
-    // Compared on the text as it came: QUrl would lower-case the scheme and the host first.
-    if (esquemaEscrito(direccion) != u"tavorline" || hostEscrito(direccion) != u"auth")
-        return std::nullopt;
-    const QUrl url(direccion, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString consulta = url.query(QUrl::FullyEncoded);
-    if (!url.hasQuery() || consulta.isEmpty())
+    const std::optional<QString> consulta = consultaDevolucion(direccion);
+    if (!consulta)
         return std::nullopt;
 
-    const std::optional<QString> estado = primero(consulta, QStringLiteral("state"));
+    const std::optional<QString> estado = primero(*consulta, QStringLiteral("state"));
     if (!estado || *estado != m_estado)
         return std::nullopt;
 
-    std::optional<QString> codigo = primero(consulta, QStringLiteral("code"));
+    std::optional<QString> codigo = primero(*consulta, QStringLiteral("code"));
     if (!codigo || codigo->isEmpty())
         return std::nullopt;
     return codigo;
+}
+
+std::optional<QString> InicioSesion::estadoDe(const QString &direccion)
+{
+    const std::optional<QString> consulta = consultaDevolucion(direccion);
+    if (!consulta)
+        return std::nullopt;
+    return primero(*consulta, QStringLiteral("state"));
 }
 
 QString InicioSesion::desafio(const QString &verificador)

@@ -28,6 +28,10 @@ public:
     // "auth", compared as written (case-sensitive), so it is read before any URL parsing.
     std::optional<QString> codigo(const QString &direccion) const;
 
+    // The state a callback address, as the browser wrote it, says it answers: the attempt it
+    // belongs to. Nothing when the address is no "tavorline://auth" callback or names no state.
+    static std::optional<QString> estadoDe(const QString &direccion);
+
     // The S256 challenge of a verifier: unpadded Base64url of the SHA-256 of its UTF-8 bytes.
     static QString desafio(const QString &verificador);
 

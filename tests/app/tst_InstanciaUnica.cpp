@@ -149,6 +149,59 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(VistaSides::carpetaPrivada()).isDir());
     }
 
+    // The desktop launches the application for a sign-in's answer in the browser's environment,
+    // whose socket may be another instance's (a browser open for another home and runtime
+    // folder): the answer still reaches the instance whose attempt waits for it. An address no
+    // attempt waits for goes to the instance the launch finds, and so does the answer once its
+    // attempt is over.
+    void laRespuestaDeUnInicioLlegaAlIntentoQueLaEspera()
+    {
+        const QString deOtra = nombreNuevo();
+        InstanciaUnica otra(deOtra);
+        QVERIFY(otra.escuchar());
+        InstanciaUnica propia(nombreNuevo());
+        QVERIFY(propia.escuchar());
+        QVERIFY(propia.esperarDevolucion(u"estado-propio"_s));
+        QSignalSpy enLaOtra(&otra, &InstanciaUnica::urlRecibida);
+        QSignalSpy enLaPropia(&propia, &InstanciaUnica::urlRecibida);
+
+        const QString respuesta = u"tavorline://auth?code=c&state=estado-propio"_s;
+        const QString ajena = u"tavorline://auth?code=c&state=estado-ajeno"_s;
+        QCOMPARE(segundoLanzamiento(deOtra, {respuesta, ajena}), 0);
+        QTRY_COMPARE(enLaPropia.size(), 1);
+        QCOMPARE(enLaPropia.at(0).at(0).toString(), respuesta);
+        QTRY_COMPARE(enLaOtra.size(), 1);
+        QCOMPARE(enLaOtra.at(0).at(0).toString(), ajena);
+
+        QVERIFY(propia.esperarDevolucion(std::nullopt));
+        QCOMPARE(segundoLanzamiento(deOtra, {respuesta}), 0);
+        QTRY_COMPARE(enLaOtra.size(), 2);
+        QCOMPARE(enLaPropia.size(), 1);
+    }
+
+    // A new attempt waits in place of the earlier one. Any process can list abstract sockets, so
+    // an attempt's socket is named without its state, a secret of the browser, the service and the
+    // application.
+    void soloElUltimoIntentoEsperaSuRespuesta()
+    {
+        const QString anterior = u"estado-anterior"_s;
+        const QString nuevo = u"estado-nuevo"_s;
+        QVERIFY(!InstanciaUnica::nombreDevolucion(anterior).contains(anterior));
+
+        InstanciaUnica instancia(nombreNuevo());
+        QVERIFY(instancia.esperarDevolucion(anterior));
+        QVERIFY(instancia.esperarDevolucion(nuevo));
+        QSignalSpy recibidas(&instancia, &InstanciaUnica::urlRecibida);
+        QCOMPARE(segundoLanzamiento(nombreNuevo(), {u"tavorline://auth?code=c&state="_s + nuevo}),
+                 0);
+        QTRY_COMPARE(recibidas.size(), 1);
+        // Nothing waits for the earlier attempt's answer, and no instance runs where the launch
+        // looks.
+        QCOMPARE(
+            segundoLanzamiento(nombreNuevo(), {u"tavorline://auth?code=c&state="_s + anterior}), 1);
+        QCOMPARE(recibidas.size(), 1);
+    }
+
     void lasLineasDemasiadoLargasSeDescartanEnteras()
     {
         const QString nombre = nombreNuevo();
