@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,8 +55,8 @@ namespace {
 // The README's steps for trying the cloud features against the local service, as it writes them:
 // how it installs the application for the desktop, the programs of its shell block, the settings
 // file it names and the lines it puts there; and for the second person of step 4, their settings,
-// the page that chooses them for the next sign-in, what their home needs installed and the home
-// their application starts with.
+// the page that chooses them for the next sign-in and the step's shell blocks, which prepare their
+// home and start their application.
 struct PasosReadme
 {
     QStringList instalacion;
@@ -66,9 +67,15 @@ struct PasosReadme
     QString rutaAjustesOtra;
     QString ajustesOtra;
     QString eleccionOtra;
-    QList<QStringList> instalacionOtra;
-    QString casaOtra;
+    QStringList bloquesOtra;
 };
+
+// The program the README's commands start the application by.
+const QString programaApp = u"tavorline-dravelin"_s;
+
+// Set for the second person's application when the browser it is to use is one already open in
+// another environment: the file that holds that environment, NUL-separated "NAME=value" entries.
+constexpr char variableNavegador[] = "DRAVELIN_NAVEGADOR_ABIERTO";
 
 // The text between a fence "```<lengua>" and the next fence, for every such block of `texto`.
 QStringList bloques(const QString &texto, const QString &lengua)
@@ -142,10 +149,25 @@ PasosReadme leerReadme()
     leidos.ajustesOtra = bloques(otra, u"ini"_s).value(0);
     leidos.eleccionOtra
         = QRegularExpression(u"`(http://[^`]*/prueba/inicio\\?[^`]*)`"_s).match(otra).captured(1);
-    leidos.instalacionOtra = ordenes(otra, u"cmake"_s);
-    leidos.casaOtra
-        = QRegularExpression(u"`HOME=(~/\\S+) tavorline-dravelin`"_s).match(otra).captured(1);
+    leidos.bloquesOtra = bloques(otra, u"sh"_s);
     return leidos;
+}
+
+// Whether a line of the shell block `bloque` starts the application: its command, after the
+// variable assignments in front of it, is the program's name.
+bool arrancaLaAplicacion(const QString &bloque)
+{
+    static const QRegularExpression asignacion(u"^[A-Za-z_][A-Za-z0-9_]*="_s);
+    for (const QString &linea : bloque.split(u'\n')) {
+        const QStringList palabras = QProcess::splitCommand(linea.trimmed());
+        const auto orden
+            = std::find_if_not(palabras.cbegin(), palabras.cend(), [](const QString &palabra) {
+                  return asignacion.match(palabra).hasMatch();
+              });
+        if (orden != palabras.cend() && *orden == programaApp)
+            return true;
+    }
+    return false;
 }
 
 // A hook of the stand-in service ("/prueba/…"), waited for; its JSON answer, or null when it did
@@ -235,8 +257,9 @@ std::optional<QStringList> programaPara(const QProcessEnvironment &entorno,
 // authorization page, where the person presses the button the application's caption names while it
 // waits; the service answers with a redirect to "tavorline://auth?…", which the browser hands to
 // the desktop. The desktop runs the program its entries name for that address (`programaPara`),
-// in the environment of the browser, which is the one of the application that opened it; that
-// second launch finds the running application and forwards the address to it.
+// in the environment of the browser: the one of the application that opened it, or the one of a
+// browser that was already open; that second launch forwards the address to the running
+// application that asked.
 class EscritorioPersona
     : public QObject
     , public EscritorioPrueba
@@ -253,11 +276,14 @@ public:
     QList<int> salidas;
     // What stopped the way back to the application; empty while nothing has.
     QString tropiezo;
+    // A browser already open in another environment (another home and runtime folder), which
+    // takes the page whoever asks for it; none: the application starts one in its own.
+    std::optional<QProcessEnvironment> navegadorAbierto;
 
     // The browser took the address, as a desktop with one says.
     QCoro::Task<bool> abrirNavegador(QUrl url) override
     {
-        m_entorno = QProcessEnvironment::systemEnvironment();
+        m_entorno = navegadorAbierto.value_or(QProcessEnvironment::systemEnvironment());
         m_entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         cargar(url);
         co_return true;
@@ -390,7 +416,8 @@ QString nombreElegido(const QString &eleccion)
 // and the sign-in completed through the service's page, the application's own "tavorline://" link
 // and the program the desktop of the person's home runs for it. Then a script is made on that
 // service, read back, and followed through the relay. A second person, with a home of their own,
-// signs in as step 4 says, in a process of their own (`tst_ServicioLocalOtraPersona`).
+// signs in twice as step 4 says, in processes of their own (`tst_ServicioLocalOtraPersona`), while
+// the first person's application is open.
 //
 // The README names fixed ports for a person's machine; here each program gets a free port
 // instead, and every later mention of a README port (an argument, a settings line, an address)
@@ -404,6 +431,8 @@ class tst_ServicioLocal : public QObject
     const AnfitrionCuenta::Reemplazo m_anfitrionPuesto {m_anfitrion};
 
     QTemporaryDir m_casa;
+    // Where the README's shell blocks run: the programs they find first and the repository's root.
+    QTemporaryDir m_consola;
     std::vector<std::unique_ptr<ProgramaNode>> m_programas;
     QHash<QString, QString> m_puertos;
     QUrl m_base;
@@ -437,6 +466,70 @@ class tst_ServicioLocal : public QObject
         QVERIFY(QDir().mkpath(QFileInfo(ajustes).path()));
         QVERIFY(ajustes.open(QIODevice::WriteOnly));
         ajustes.write(escritas.join(u'\n').toUtf8() + '\n');
+    }
+
+    // Runs a shell block of the README as the first person would in a terminal at the root of the
+    // repository: `sh`, stopping at the first command that fails, in this environment, where
+    // "cmake" is the CMake that configured this build and "build/dev" is this build. The program
+    // the README starts the application by is, there, this program as the second person's
+    // application, in the environment the block's command gives it but for the PATH, which is
+    // this one again; `navegador` is the environment of the browser already open that it is to
+    // use, if any. Its exit code; meanwhile the event loop runs, so an application open here
+    // hears whatever reaches it.
+    int enLaConsola(const QString &bloque,
+                    const std::optional<QProcessEnvironment> &navegador = std::nullopt)
+    {
+        const QDir consola(m_consola.path());
+        const QString ordenes = consola.filePath(u"ordenes"_s);
+        const QString raiz = consola.filePath(u"repositorio"_s);
+        if (!consola.exists(u"ordenes"_s)) {
+            QDir().mkpath(ordenes);
+            QDir().mkpath(raiz + u"/build"_s);
+            QFile::link(QStringLiteral(DRAVELIN_CMAKE), ordenes + u"/cmake"_s);
+            QFile::link(QStringLiteral(DRAVELIN_CONSTRUCCION), raiz + u"/build/dev"_s);
+        }
+        const auto comillas = [](QString texto) -> QString {
+            return u'\'' + texto.replace(u'\'', u"'\\''"_s) + u'\'';
+        };
+        QString programa = u"#!/bin/sh\nexport PATH="_s + comillas(qEnvironmentVariable("PATH"))
+            + u"\nexport QT_QPA_PLATFORM=offscreen\n"_s;
+        if (navegador) {
+            const QString entorno = consola.filePath(u"navegador"_s);
+            QFile archivo(entorno);
+            if (!archivo.open(QIODevice::WriteOnly))
+                return -1;
+            archivo.write(navegador->toStringList().join(QChar(0)).toUtf8());
+            programa += u"export "_s + QString::fromLatin1(variableNavegador) + u'='
+                + comillas(entorno) + u'\n';
+        }
+        programa += u"exec "_s + comillas(QCoreApplication::applicationFilePath())
+            + u" tst_ServicioLocalOtraPersona\n"_s;
+        QFile lanzador(ordenes + u'/' + programaApp);
+        if (!lanzador.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return -1;
+        lanzador.write(programa.toUtf8());
+        lanzador.close();
+        lanzador.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(u"PATH"_s, ordenes + u':' + entorno.value(u"PATH"_s));
+        QProcess sh;
+        sh.setProcessEnvironment(entorno);
+        sh.setWorkingDirectory(raiz);
+        sh.setProcessChannelMode(QProcess::MergedChannels);
+        sh.start(u"/bin/sh"_s, {u"-e"_s, u"-c"_s, bloque});
+        const bool terminado
+            = QTest::qWaitFor([&sh] { return sh.state() == QProcess::NotRunning; }, 120000);
+        if (!terminado) {
+            sh.kill();
+            sh.waitForFinished();
+        }
+        const int codigo
+            = terminado && sh.exitStatus() == QProcess::NormalExit ? sh.exitCode() : -1;
+        // What it said matters only when it failed.
+        if (codigo != 0)
+            qWarning().noquote() << bloque << '\n' << sh.readAll();
+        return codigo;
     }
 
     // Runs a README command line as this machine does: "~/" is the test's home, "build/dev" the
@@ -649,20 +742,38 @@ private Q_SLOTS:
                                   10000);
     }
 
-    // 4. A second person, with a home of their own and another address of the same service,
-    // signs in the first time as the step says, with the first person's application closed:
-    // their settings in the file the step names, the page that has the next authorization sign
-    // them in, what the step installs in their home, and their application started with that
-    // home. That application, with the person at it, is this program again in a process of that
-    // environment (`tst_ServicioLocalOtraPersona`); the desktop it finds is the one of that
-    // home, which must know the "tavorline://" links for the sign-in to come back.
+    // 4. A second person, with a home and a runtime folder of their own and another address of
+    // the same service, as the step says, while the first person's application stays open: the
+    // step's shell blocks as written, their settings in the file the step names and the page that
+    // has the next authorizations sign them in. Their application, with the person at it, is this
+    // program again (`tst_ServicioLocalOtraPersona`), in the environment the step's command gives
+    // it. They sign in twice, each time in an application started as the step says: through a
+    // browser their application opens, in their environment, and through the first person's,
+    // already open, whose desktop launches the program for the "tavorline://" link in the first
+    // person's home and runtime folder. Both answers reach the application that asked; the first
+    // person's hears of neither.
     void unaSegundaPersonaIniciaSesionConSuCarpetaPersonal()
     {
         const PasosReadme pasos = leerReadme();
-        QVERIFY2(pasos.casaOtra.startsWith(u"~/"), "el README no dice con qué HOME arranca");
-        const QString casa = enCasa(pasos.casaOtra);
-        QVERIFY2(pasos.rutaAjustesOtra.startsWith(pasos.casaOtra + u'/'),
-                 qPrintable(pasos.rutaAjustesOtra));
+        QStringList preparacion;
+        QStringList arranque;
+        for (const QString &bloque : pasos.bloquesOtra) {
+            const bool arranca = arrancaLaAplicacion(bloque);
+            // Anything else that names the program would run the application itself here.
+            QVERIFY2(arranca || !bloque.contains(programaApp), qPrintable(bloque));
+            (arranca ? arranque : preparacion).append(bloque);
+        }
+        QVERIFY2(!arranque.isEmpty(), "el README no dice cómo arranca la segunda persona");
+
+        InstanciaUnica instancia;
+        QVERIFY(instancia.escuchar());
+        TavorlineDravelinApp app(instancia);
+        app.abrirVentana(u"principal"_s);
+        QVERIFY(QTest::qWaitForWindowActive(app.principal()));
+        QSignalSpy oidas(&instancia, &InstanciaUnica::urlRecibida);
+
+        for (const QString &bloque : preparacion)
+            QCOMPARE(enLaConsola(bloque), 0);
         escribirAjustes(pasos.rutaAjustesOtra, pasos.ajustesOtra);
         if (QTest::currentTestFailed())
             return;
@@ -676,28 +787,26 @@ private Q_SLOTS:
         QCOMPARE(eleccion->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         eleccion->deleteLater();
 
-        for (const QStringList &orden : pasos.instalacionOtra)
-            QCOMPARE(ejecutar(orden), 0);
-
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(u"HOME"_s, casa);
-        entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        QProcess aplicacion;
-        aplicacion.setProcessEnvironment(entorno);
-        aplicacion.setProcessChannelMode(QProcess::ForwardedChannels);
-        aplicacion.start(QCoreApplication::applicationFilePath(),
-                         {u"tst_ServicioLocalOtraPersona"_s});
-        QVERIFY(aplicacion.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(aplicacion.state() == QProcess::NotRunning, 120000);
-        QVERIFY2(aplicacion.exitStatus() == QProcess::NormalExit && aplicacion.exitCode() == 0,
-                 "la aplicación de la segunda persona no inició sesión (su salida, arriba)");
+        const std::optional<QProcessEnvironment> navegadores[]
+            = {std::nullopt, QProcessEnvironment::systemEnvironment()};
+        for (const std::optional<QProcessEnvironment> &navegador : navegadores) {
+            for (const QString &bloque : arranque)
+                QVERIFY2(enLaConsola(bloque, navegador) == 0,
+                         navegador ? "la segunda persona no inició sesión con el navegador de la "
+                                     "primera (lo que dijo, arriba)"
+                                   : "la segunda persona no inició sesión con el navegador de su "
+                                     "aplicación (lo que dijo, arriba)");
+            QCOMPARE(oidas.size(), 0);
+            QCOMPARE(Cuenta::shared().error(), std::nullopt);
+        }
     }
 };
 
-// The application of the README's second person, run only by tst_ServicioLocal in a process whose
-// HOME is that person's: the person presses "Iniciar sesión" on the welcome, and the browser and
-// the desktop of that home bring the sign-in back. The service then knows the person as the one
-// the step chose.
+// The application of the README's second person, run only by tst_ServicioLocal as the README's
+// command starts it, with that person's home and runtime folder: the person presses "Iniciar
+// sesión" on the welcome, and the browser (the one the application opens, or one already open in
+// another environment) and its desktop bring the sign-in back. The service then knows the person
+// as the one the step chose.
 class tst_ServicioLocalOtraPersona : public QObject
 {
     Q_OBJECT
@@ -715,6 +824,26 @@ private Q_SLOTS:
         const QUrl servidor(QSettings().value(u"servidor"_s).toString());
         QVERIFY2(servidor.host() == u"localhost" || servidor.host() == u"127.0.0.1",
                  "solo lo arranca tst_ServicioLocal, con los ajustes de la segunda persona");
+        // The runtime folder the command gives is the one the application takes: one that is
+        // missing or not private sends it to a folder every home shares.
+        const QString ejecucion = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        QVERIFY2(!ejecucion.isEmpty()
+                     && QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                         == ejecucion,
+                 qPrintable(u"XDG_RUNTIME_DIR="_s + ejecucion));
+
+        const QString navegador = qEnvironmentVariable(variableNavegador);
+        if (navegador.isEmpty())
+            return;
+        QFile archivo(navegador);
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QProcessEnvironment entorno;
+        for (const QString &entrada : QString::fromUtf8(archivo.readAll()).split(QChar(0))) {
+            const qsizetype igual = entrada.indexOf(u'=');
+            if (igual > 0)
+                entorno.insert(entrada.left(igual), entrada.mid(igual + 1));
+        }
+        m_escritorio.navegadorAbierto = entorno;
     }
 
     void iniciaSesionComoLaPersonaElegida()
