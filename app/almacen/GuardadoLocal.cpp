@@ -365,8 +365,8 @@ QString relativa(const QString &carpeta)
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
 {
     const QString destino = urlDeCarpeta(enCarpeta);
-    // The system's text alone ("Read-only file system") says neither what failed nor where, and
-    // comes in the system's language: the sentence before it does.
+    // The reason alone ("El disco es de solo lectura.") says neither what failed nor where: the
+    // sentence before it does.
     try {
         crearConPadres(destino);
         const QString base = limpiarTitulo(titulo);

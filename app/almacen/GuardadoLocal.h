@@ -23,8 +23,8 @@ class QJsonObject;
 // the empty text for the root itself.
 //
 // File arguments and results are local paths. Operations that can fail throw `ErrorArchivo` with
-// the system's own description, or `NombreOcupado`; a throwing operation keeps the steps it
-// already completed. Listings never throw: what cannot be read falls away.
+// the reason in the interface's language, or `NombreOcupado`; a throwing operation keeps the
+// steps it already completed. Listings never throw: what cannot be read falls away.
 namespace GuardadoLocal {
 
 // One folder of the tree.

@@ -4184,6 +4184,10 @@
         <translation>There is already a folder with that name.</translation>
     </message>
     <message>
+        <source>Ya hay un archivo o una carpeta con ese nombre.</source>
+        <translation>There is already a file or folder with that name.</translation>
+    </message>
+    <message>
         <source>El disco no respondió al escribir.</source>
         <translation>The disk didn&apos;t respond while writing.</translation>
     </message>

@@ -318,6 +318,8 @@ QString razon(int numeroError)
         return tr("La carpeta no existe.");
     case EISDIR:
         return tr("Ya hay una carpeta con ese nombre.");
+    case EEXIST:
+        return tr("Ya hay un archivo o una carpeta con ese nombre.");
     case EIO:
         return tr("El disco no respondió al escribir.");
     case ENAMETOOLONG:

@@ -37,7 +37,8 @@ inline constexpr qsizetype maximoBytesNombre = 255;
 // letters, and never ends in half a character.
 QString recortarNombre(const QString &nombre, qsizetype bytes);
 
-// The reason for a system error number, in the words `escribir` uses.
+// The reason for a system error number, a sentence in the interface's language: the words
+// `escribir` uses, and those of any other failure of the file system a user reads.
 QString razon(int numeroError);
 
 // Flushes the folder at `ruta` to disk: the names in it, renames included. Best effort.

@@ -217,8 +217,51 @@ private Q_SLOTS:
         QCOMPARE(nombres(raiz_).size(), 2);
     }
 
+    // The failures of renaming and moving read in the interface's language, never in the
+    // system's.
+    void unFalloAlRenombrarSeDiceEnEspanol_data()
+    {
+        QTest::addColumn<QString>("operacion");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("descripcion");
+        const QString largo = QStringLiteral("El nombre del archivo es demasiado largo.");
+        QTest::newRow("guion con un nombre largo")
+            << "renombrar" << QStringLiteral("ñ").repeated(200) << largo;
+        QTest::newRow("carpeta con un nombre largo")
+            << "renombrarCarpeta" << QStringLiteral("b").repeated(256) << largo;
+        QTest::newRow("carpeta sobre otra")
+            << "renombrarCarpeta" << QStringLiteral("Ocupada")
+            << QStringLiteral("Ya hay un archivo o una carpeta con ese nombre.");
+        QTest::newRow("a una carpeta que no existe")
+            << "mover" << QStringLiteral("No existe") << QStringLiteral("La carpeta no existe.");
+    }
+    void unFalloAlRenombrarSeDiceEnEspanol()
+    {
+        QFETCH(QString, operacion);
+        QFETCH(QString, nombre);
+        QFETCH(QString, descripcion);
+        const QString archivo = raiz_ + QStringLiteral("/Carpeta/Borrador.guion");
+        escribir(archivo, "mio");
+        QVERIFY(QDir().mkpath(raiz_ + QStringLiteral("/Ocupada")));
+
+        QString dicha;
+        try {
+            if (operacion == u"renombrar")
+                GuardadoLocal::renombrar(archivo, nombre);
+            else if (operacion == u"renombrarCarpeta")
+                GuardadoLocal::renombrarCarpeta(QStringLiteral("Carpeta"), nombre);
+            else
+                GuardadoLocal::mover(archivo, nombre);
+            QFAIL("the operation did not fail");
+        } catch (const ErrorArchivo &error) {
+            dicha = error.descripcion();
+        }
+        QCOMPARE(dicha, descripcion);
+        QCOMPARE(leer(archivo), QByteArray("mio"));
+    }
+
     // A new script that cannot be written says, in the app's words, what failed and where, and
-    // then the system's own reason; nothing is left behind.
+    // then the reason; nothing is left behind.
     void unGuionNuevoQueNoSePuedeEscribirDiceQueFallo_data()
     {
         QTest::addColumn<bool>("soloLectura");
