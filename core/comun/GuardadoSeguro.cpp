@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cerrno>
@@ -174,6 +175,30 @@ private:
     QByteArray m_nombre;
 };
 
+// How many UTF-16 units of `texto`, from its start, take at most `bytes` bytes on disk, counted
+// by code point so that a surrogate pair is never split. Names are UTF-8 on disk (what
+// QFile::encodeName gives); a lone surrogate counts as the three bytes of its replacement. The
+// bytes the units take go to `usados` when given.
+qsizetype unidadesQueCaben(QStringView texto, qsizetype bytes, qsizetype *usados = nullptr)
+{
+    qsizetype suma = 0;
+    qsizetype unidades = 0;
+    while (unidades < texto.size()) {
+        const char32_t punto = texto.at(unidades).isHighSurrogate() && unidades + 1 < texto.size()
+                && texto.at(unidades + 1).isLowSurrogate()
+            ? QChar::surrogateToUcs4(texto.at(unidades), texto.at(unidades + 1))
+            : char32_t(texto.at(unidades).unicode());
+        const qsizetype largo = punto < 0x80 ? 1 : punto < 0x800 ? 2 : punto < 0x10000 ? 3 : 4;
+        if (suma + largo > bytes)
+            break;
+        suma += largo;
+        unidades += QChar::requiresSurrogates(punto) ? 2 : 1;
+    }
+    if (usados)
+        *usados = suma;
+    return unidades;
+}
+
 // The mode a new file gets when nothing else decides: 0666 narrowed by the umask, read without
 // changing it (setting it to read it would race with other threads creating files).
 mode_t modoNuevo()
@@ -332,23 +357,28 @@ QString razon(int numeroError)
 
 QString recortarNombre(const QString &nombre, qsizetype bytes)
 {
-    // Names are UTF-8 on disk (what QFile::encodeName gives); counted by code point, so that a
-    // surrogate pair is never split.
+    if (unidadesQueCaben(nombre, bytes) == nombre.size())
+        return nombre;
+    // The cut falls between characters as a reader sees them, so that a flag, an emoji sequence
+    // or a letter with a combining accent never loses its tail.
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, nombre);
+    qsizetype fin = 0;
     qsizetype usados = 0;
-    qsizetype unidades = 0;
-    const QStringView texto(nombre);
-    while (unidades < texto.size()) {
-        const char32_t punto = texto.at(unidades).isHighSurrogate() && unidades + 1 < texto.size()
-                && texto.at(unidades + 1).isLowSurrogate()
-            ? QChar::surrogateToUcs4(texto.at(unidades), texto.at(unidades + 1))
-            : char32_t(texto.at(unidades).unicode());
-        const qsizetype largo = punto < 0x80 ? 1 : punto < 0x800 ? 2 : punto < 0x10000 ? 3 : 4;
-        if (usados + largo > bytes)
+    for (qsizetype siguiente = limites.toNextBoundary(); siguiente != -1;
+         siguiente = limites.toNextBoundary()) {
+        const QStringView caracter = QStringView(nombre).sliced(fin, siguiente - fin);
+        qsizetype suyos = 0;
+        if (unidadesQueCaben(caracter, bytes - usados, &suyos) < caracter.size()) {
+            // A first character longer than the whole budget (a letter under hundreds of marks)
+            // is cut inside, rather than leave a name with nothing before its extension.
+            if (fin == 0)
+                return nombre.left(unidadesQueCaben(caracter, bytes));
             break;
-        usados += largo;
-        unidades += QChar::requiresSurrogates(punto) ? 2 : 1;
+        }
+        usados += suyos;
+        fin = siguiente;
     }
-    return nombre.left(unidades);
+    return nombre.left(fin);
 }
 
 void sincronizarCarpeta(const QString &ruta)

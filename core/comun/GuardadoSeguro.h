@@ -33,8 +33,10 @@ std::optional<QString> guardar(const QString &ruta, const QByteArray &datos,
 inline constexpr qsizetype maximoBytesNombre = 255;
 
 // The longest start of `nombre` whose encoding on disk takes at most `bytes` bytes, cut between
-// characters: a name built from a user's text (a title) fits the file system's limit whatever its
-// letters, and never ends in half a character.
+// characters as a reader sees them (grapheme clusters): a name built from a user's text (a title)
+// fits the file system's limit whatever its letters, and never ends in half a character, half a
+// flag or an accent without its letter. Only a first character that alone takes more than
+// `bytes` is cut inside, between code points.
 QString recortarNombre(const QString &nombre, qsizetype bytes);
 
 // The reason for a system error number, a sentence in the interface's language: the words

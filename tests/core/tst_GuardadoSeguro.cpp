@@ -229,6 +229,16 @@ private Q_SLOTS:
         QTest::newRow("no parte un ideograma") << u"a脚本"_s << qsizetype(6) << u"a脚"_s;
         QTest::newRow("no parte un emoji") << u"🎬🎬"_s << qsizetype(7) << u"🎬"_s;
         QTest::newRow("nada") << u"ñ"_s << qsizetype(1) << QString();
+        // Between characters as a reader sees them: an emoji sequence joined by ZWJ, a flag of two
+        // regional indicators or a letter with a combining accent goes whole or not at all.
+        QTest::newRow("no parte una familia") << u"a👨\u200D👩\u200D👧b"_s << qsizetype(18) << u"a"_s;
+        QTest::newRow("tras una familia")
+            << u"a👨\u200D👩\u200D👧b"_s << qsizetype(19) << u"a👨\u200D👩\u200D👧"_s;
+        QTest::newRow("no parte una bandera") << u"🇪🇸🇪🇸"_s << qsizetype(12) << u"🇪🇸"_s;
+        QTest::newRow("no parte un acento combinado") << u"ae\u0301"_s << qsizetype(3) << u"a"_s;
+        // Only a first character longer than the whole budget is cut inside.
+        QTest::newRow("un caracter mas largo que el nombre")
+            << u"e\u0301\u0301\u0301b"_s << qsizetype(5) << u"e\u0301\u0301"_s;
     }
     void unNombreSeRecortaEntreLetras()
     {
