@@ -39,6 +39,10 @@ const QString nombrePapelera = QStringLiteral(".Papelera");
 // the moment it entered it. The leading dot keeps it out of the trash listing.
 const QString nombreIndice = QStringLiteral(".borrados.json");
 constexpr int diasEnPapelera = 30;
+// How many numbered names a search for a free one tries. A folder holds a few scripts of one
+// name, not thousands: past this many, something other than a full folder is answering, and the
+// search fails with a reason rather than go on for ever.
+constexpr int nombresPorProbar = 10000;
 
 void remapear(const QString &anterior, const QString &nuevo)
 {
@@ -100,11 +104,20 @@ QString numerado(const QString &base, int numero)
     return numero == 1 ? base : base + QStringLiteral(" (%1)").arg(numero);
 }
 
-// The free names of a base in a folder: "base.guion", "base (2).guion", "base (3).guion" … A base
-// too long for the file system (a long title) is cut before its number and extension.
-QString candidato(const QString &carpeta, const QString &base, int numero)
+ErrorArchivo sinNombreLibre(const QString &nombre)
 {
-    const QString cola = numerado({}, numero) + extension;
+    return ErrorArchivo(
+        QCoreApplication::translate("GuardadoLocal",
+                                    "No queda ningún nombre libre para «%1» en esta carpeta.")
+            .arg(nombre));
+}
+
+// The free names of a base in a folder: "base<sufijo>.guion", "base<sufijo> (2).guion" … A base
+// too long for the file system (a long title) is cut before the rest, which stays whole.
+QString candidato(const QString &carpeta, const QString &base, int numero,
+                  const QString &sufijo = {})
+{
+    const QString cola = sufijo + numerado({}, numero) + extension;
     const qsizetype cabe = GuardadoSeguro::maximoBytesNombre - QFile::encodeName(cola).size();
     return unir(carpeta, GuardadoSeguro::recortarNombre(base, cabe) + cola);
 }
@@ -112,16 +125,17 @@ QString candidato(const QString &carpeta, const QString &base, int numero)
 // The first number whose name is free (see `candidato`).
 int libre(const QString &carpeta, const QString &base)
 {
-    for (int numero = 1;; ++numero) {
+    for (int numero = 1; numero <= nombresPorProbar; ++numero) {
         if (!Archivos::existe(candidato(carpeta, base, numero)))
             return numero;
     }
+    throw sinNombreLibre(base);
 }
 
 // Moves a file to the first free name; a name taken between the check and the move is skipped.
 QString moverALibre(const QString &archivo, const QString &carpeta, const QString &base)
 {
-    for (int numero = 1;; ++numero) {
+    for (int numero = 1; numero <= nombresPorProbar; ++numero) {
         const QString ruta = candidato(carpeta, base, numero);
         if (Archivos::existe(ruta))
             continue;
@@ -132,34 +146,80 @@ QString moverALibre(const QString &archivo, const QString &carpeta, const QStrin
             throw ErrorArchivo::deSistema(error);
         return ruta;
     }
+    throw sinNombreLibre(base);
+}
+
+QString sinSeparadores(QString nombre)
+{
+    nombre.replace(u'/', u'-').replace(u':', u'-');
+    return nombre;
+}
+
+// Control characters become "-" in a file's name. The system reads a name only up to a NUL, so
+// with one the file would land under a shorter name, without its extension, and every longer
+// name would seem taken.
+QString sinControles(QString nombre)
+{
+    for (QChar &caracter : nombre) {
+        if (caracter.category() == QChar::Other_Control)
+            caracter = u'-';
+    }
+    return nombre;
 }
 
 QString limpiarTitulo(const std::optional<QString> &titulo)
 {
-    QString limpio = titulo && !titulo->isEmpty()
-        ? *titulo
-        : QCoreApplication::translate("GuardadoLocal", "Sin título");
-    limpio.replace(u'/', u'-').replace(u':', u'-');
-    return limpio;
+    return sinSeparadores(titulo && !titulo->isEmpty()
+                              ? *titulo
+                              : QCoreApplication::translate("GuardadoLocal", "Sin título"));
+}
+
+// The name of a new script's file, from its title. A leading dot would hide the file, and the
+// library lists no hidden file: an imported ".notas.fountain" would vanish.
+QString nombreDeTitulo(const QString &titulo)
+{
+    QString nombre = sinControles(titulo);
+    for (qsizetype i = 0; i < nombre.size() && nombre.at(i) == u'.'; ++i)
+        nombre[i] = u'-';
+    return nombre;
 }
 
 QString limpiarNombre(const QString &nombre)
 {
-    QString limpio = nombre.trimmed();
-    limpio.replace(u'/', u'-').replace(u':', u'-');
+    const QString limpio = sinControles(sinSeparadores(nombre.trimmed()));
     if (limpio.isEmpty() || limpio.startsWith(u'.'))
         throw ErrorArchivo::nombreInvalido();
     return limpio;
 }
 
-QByteArray guionMinimo(QString titulo)
+// Characters XML 1.0 cannot hold (most control characters) are left out, as the exporter of
+// ".guion" files does; tabs and line breaks are written as references so that the reader's
+// attribute normalisation keeps them.
+QString paraAtributoXml(const QString &texto)
 {
-    titulo.replace(u'&', QLatin1String("&amp;"))
-        .replace(u'"', QLatin1String("&quot;"))
-        .replace(u'<', QLatin1String("&lt;"));
+    QString escrito;
+    escrito.reserve(texto.size());
+    for (const QChar caracter : texto) {
+        const char16_t unidad = caracter.unicode();
+        if (unidad == u'&')
+            escrito += QLatin1String("&amp;");
+        else if (unidad == u'"')
+            escrito += QLatin1String("&quot;");
+        else if (unidad == u'<')
+            escrito += QLatin1String("&lt;");
+        else if (unidad == u'\t' || unidad == u'\n' || unidad == u'\r')
+            escrito += QStringLiteral("&#%1;").arg(int(unidad));
+        else if (unidad >= 0x20 && unidad != 0xFFFE && unidad != 0xFFFF)
+            escrito += caracter;
+    }
+    return escrito;
+}
+
+QByteArray guionMinimo(const QString &titulo)
+{
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<Guion version=\"1\" plataforma=\"\"><Metadatos titulo=\"")
-        + titulo.toUtf8()
+        + paraAtributoXml(titulo).toUtf8()
         + QByteArrayLiteral("\"/><Contenido><Elemento tipo=\"scene_heading\"><Texto></Texto>"
                             "</Elemento></Contenido></Guion>");
 }
@@ -369,11 +429,12 @@ QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
     // sentence before it does.
     try {
         crearConPadres(destino);
-        const QString base = limpiarTitulo(titulo);
+        const QString limpio = limpiarTitulo(titulo);
+        const QString base = nombreDeTitulo(limpio);
         const int numero = libre(destino, base);
         const QString ruta = candidato(destino, base, numero);
-        // The file's name may have been cut; the title inside is whole.
-        escribirAtomico(ruta, guionMinimo(numerado(base, numero)));
+        // The file's name may have been cut or changed; the title inside is whole.
+        escribirAtomico(ruta, guionMinimo(numerado(limpio, numero)));
         return idDe(ruta);
     } catch (const ErrorArchivo &error) {
         throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
@@ -434,13 +495,14 @@ QString crearCarpeta(const QString &enCarpeta)
 {
     const QString padre = urlDeCarpeta(enCarpeta);
     const QString base = tr("Nueva carpeta");
-    for (int numero = 1;; ++numero) {
+    for (int numero = 1; numero <= nombresPorProbar; ++numero) {
         const QString nombre = numero == 1 ? base : base + u' ' + QString::number(numero);
         if (Archivos::existe(unir(padre, nombre)))
             continue;
         crearConPadres(unir(padre, nombre));
         return enCarpeta.isEmpty() ? nombre : enCarpeta + u'/' + nombre;
     }
+    throw sinNombreLibre(base);
 }
 
 QString renombrarCarpeta(const QString &ruta, const QString &nombre)
@@ -509,10 +571,10 @@ QString mover(const QString &archivo, const QString &aCarpeta)
 QString duplicar(const QString &archivo)
 {
     const QFileInfo info(archivo);
-    const QString base = info.completeBaseName() + u' ' + tr("(copia)");
+    const QString sufijo = u' ' + tr("(copia)");
     QFile original(archivo);
-    for (int numero = 1;; ++numero) {
-        const QString ruta = candidato(info.path(), base, numero);
+    for (int numero = 1; numero <= nombresPorProbar; ++numero) {
+        const QString ruta = candidato(info.path(), info.completeBaseName(), numero, sufijo);
         if (Archivos::existe(ruta))
             continue;
         // QFile::copy never replaces an existing file; a name taken meanwhile is skipped.
@@ -521,6 +583,7 @@ QString duplicar(const QString &archivo)
         if (!Archivos::existe(ruta))
             throw ErrorArchivo(original.errorString());
     }
+    throw sinNombreLibre(info.completeBaseName() + sufijo);
 }
 
 QString renombrar(const QString &archivo, const QString &nombre)

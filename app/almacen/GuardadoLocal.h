@@ -25,6 +25,10 @@ class QJsonObject;
 // File arguments and results are local paths. Operations that can fail throw `ErrorArchivo` with
 // the reason in the interface's language, or `NombreOcupado`; a throwing operation keeps the
 // steps it already completed. Listings never throw: what cannot be read falls away.
+//
+// A name made here from a title or a user's text is one the library lists: control characters
+// and the dots it would begin with become "-". A search for a free name ("<name> (2)" …) gives up
+// with an `ErrorArchivo` after a bounded number of tries.
 namespace GuardadoLocal {
 
 // One folder of the tree.
@@ -76,7 +80,9 @@ QString urlDeCarpeta(const QString &ruta);
 QString relativa(const QString &carpeta);
 
 // Writes a new minimal script into the folder (created when missing) under a free name made from
-// the title, "Sin título" when it is absent or empty, and returns its id.
+// the title, "Sin título" when it is absent or empty, and returns its id. "/" and ":" become "-"
+// in the title as in the name; the title inside the file keeps its leading dots and the control
+// characters that XML can hold.
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo = std::nullopt);
 // Keeps a document state with its unsent updates as a new script titled "<titulo> (sin enviar)"
 // at the top of the root, and answers its file's path. `datos` is the export's metadata
@@ -103,6 +109,7 @@ bool esDeLaBiblioteca(const QString &archivo);
 // Moves a script into an existing folder under a free name and returns its id.
 QString mover(const QString &archivo, const QString &aCarpeta);
 // Copies a script beside itself as "<name> (copia)" under a free name and returns the copy's id.
+// A name too long for the copy loses its end, never the " (copia)".
 QString duplicar(const QString &archivo);
 // Renames a script in its folder and returns its new path. Never replaces another file: a name
 // already taken throws `NombreOcupado`; a change of letter case alone renames in place.

@@ -4148,6 +4148,10 @@
         <source>No se pudo crear el guion en la carpeta «%1»: %2</source>
         <translation>Could not create the script in the folder “%1”: %2</translation>
     </message>
+    <message>
+        <source>No queda ningún nombre libre para «%1» en esta carpeta.</source>
+        <translation>No free name is left for “%1” in this folder.</translation>
+    </message>
 </context>
 <context>
     <name>GuardadoSeguro</name>

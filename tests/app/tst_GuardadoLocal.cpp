@@ -217,6 +217,132 @@ private Q_SLOTS:
         QCOMPARE(nombres(raiz_).size(), 2);
     }
 
+    // A file's name made from a title is one the library lists: control characters and leading
+    // dots become "-", and a long name is cut between characters as a reader sees them, before
+    // what follows it (" (copia)" of a duplicate, the extension) so that stays whole. The title
+    // inside the file keeps all that XML can hold.
+    void unTituloDaUnNombreQueLaBibliotecaLista_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("copia");
+        QTest::addColumn<QString>("dentro");
+        const QString a = QStringLiteral("a");
+        const QString familia = QStringLiteral("👨\u200D👩\u200D👧"); // 18 bytes
+        const QString bandera = QStringLiteral("🇪🇸"); // two code points, 8 bytes
+        const QString eAcentuada = QStringLiteral("e\u0301"); // a letter and its accent, 3 bytes
+        // A name has 249 bytes before ".guion", and a copy's 241 before " (copia).guion".
+        const auto fila = [](const char *etiqueta, const QString &titulo, const QString &nombre,
+                             const QString &copia, const QString &dentro) {
+            QTest::newRow(etiqueta) << titulo << QString(nombre + QStringLiteral(".guion"))
+                                    << QString(copia + QStringLiteral(" (copia).guion")) << dentro;
+        };
+        fila("NUL", QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), QStringLiteral("ab-cd"),
+             QStringLiteral("ab-cd"), QStringLiteral("abcd"));
+        fila("NUL al final", QStringLiteral("ab") + QChar(0), QStringLiteral("ab-"),
+             QStringLiteral("ab-"), QStringLiteral("ab"));
+        fila("saltos de linea y tabulador", QStringLiteral("Uno\nDos\tTres"),
+             QStringLiteral("Uno-Dos-Tres"), QStringLiteral("Uno-Dos-Tres"),
+             QStringLiteral("Uno\nDos\tTres"));
+        fila("escape", QStringLiteral("\x1b[1mNegrita"), QStringLiteral("-[1mNegrita"),
+             QStringLiteral("-[1mNegrita"), QStringLiteral("[1mNegrita"));
+        fila("DEL y controles C1", QStringLiteral("a\u007Fb\u0085c"), QStringLiteral("a-b-c"),
+             QStringLiteral("a-b-c"), QStringLiteral("a\u007Fb\u0085c"));
+        fila("punto inicial", QStringLiteral(".notas"), QStringLiteral("-notas"),
+             QStringLiteral("-notas"), QStringLiteral(".notas"));
+        fila("puntos iniciales", QStringLiteral("...y después"), QStringLiteral("---y después"),
+             QStringLiteral("---y después"), QStringLiteral("...y después"));
+        fila("solo dos puntos", QStringLiteral(".."), QStringLiteral("--"), QStringLiteral("--"),
+             QStringLiteral(".."));
+        fila("punto en medio", QStringLiteral("a.b"), QStringLiteral("a.b"), QStringLiteral("a.b"),
+             QStringLiteral("a.b"));
+        fila("largo", a.repeated(245), a.repeated(245), a.repeated(241), a.repeated(245));
+        fila("familia en el corte", a.repeated(240) + familia + QStringLiteral("fin"),
+             a.repeated(240), a.repeated(240), a.repeated(240) + familia + QStringLiteral("fin"));
+        fila("bandera en el corte", a.repeated(244) + bandera, a.repeated(244), a.repeated(241),
+             a.repeated(244) + bandera);
+        fila("acento en el corte", a.repeated(248) + eAcentuada, a.repeated(248), a.repeated(241),
+             a.repeated(248) + eAcentuada);
+        fila("acento en el corte de la copia", a.repeated(240) + eAcentuada,
+             a.repeated(240) + eAcentuada, a.repeated(240), a.repeated(240) + eAcentuada);
+    }
+    void unTituloDaUnNombreQueLaBibliotecaLista()
+    {
+        QFETCH(QString, titulo);
+        QFETCH(QString, nombre);
+        QFETCH(QString, copia);
+        QFETCH(QString, dentro);
+        const QString id = GuardadoLocal::nuevo(QString(), titulo);
+        QCOMPARE(id, prefijo + raiz_ + u'/' + nombre);
+        const QString idCopia = GuardadoLocal::duplicar(rutaDe(id));
+        QCOMPARE(idCopia, prefijo + raiz_ + u'/' + copia);
+
+        QStringList listados;
+        for (const GuionResumen &guion : GuardadoLocal::listar())
+            listados.append(guion.id);
+        listados.sort();
+        QStringList esperados {id, idCopia};
+        esperados.sort();
+        QCOMPARE(listados, esperados);
+        QCOMPARE(nombres(raiz_).size(), 2);
+        const QJsonObject leido = LectorGuion::leer(leer(rutaDe(id)));
+        QCOMPARE(leido.value(QStringLiteral("titulo")).toString(), dentro);
+    }
+
+    // Every name but the first seemed taken to a title with a NUL, so the second script of such
+    // a title never came. Each now gets its own file, and both are listed.
+    void dosGuionesDeUnTituloConNulTomanNombresLibres()
+    {
+        const QString titulo = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+        const QString primero = GuardadoLocal::nuevo(QString(), titulo);
+        const QString segundo = GuardadoLocal::nuevo(QString(), titulo);
+        QCOMPARE(primero, prefijo + raiz_ + QStringLiteral("/ab-cd.guion"));
+        QCOMPARE(segundo, prefijo + raiz_ + QStringLiteral("/ab-cd (2).guion"));
+        QStringList titulos;
+        for (const GuionResumen &guion : GuardadoLocal::listar())
+            titulos.append(guion.titulo);
+        titulos.sort();
+        QCOMPARE(titulos, (QStringList {QStringLiteral("ab-cd"), QStringLiteral("ab-cd (2)")}));
+    }
+
+    // A folder where every numbered name of a base is taken ends the search with a reason, and
+    // nothing is written or moved.
+    void laBusquedaDeUnNombreLibreTieneFin()
+    {
+        const QString lleno = raiz_ + QStringLiteral("/Lleno");
+        QVERIFY(QDir().mkpath(lleno));
+        for (int numero = 1; numero <= 10000; ++numero) {
+            QFile archivo(lleno + QStringLiteral("/Guion")
+                          + (numero == 1 ? QString() : QStringLiteral(" (%1)").arg(numero))
+                          + QStringLiteral(".guion"));
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+        }
+        const QString razon
+            = QStringLiteral("No queda ningún nombre libre para «Guion» en esta carpeta.");
+
+        QString descripcion;
+        try {
+            GuardadoLocal::nuevo(QStringLiteral("Lleno"), QStringLiteral("Guion"));
+        } catch (const ErrorArchivo &error) {
+            descripcion = error.descripcion();
+        }
+        QCOMPARE(descripcion,
+                 QStringLiteral("No se pudo crear el guion en la carpeta «%1»: %2")
+                     .arg(QDir::toNativeSeparators(lleno), razon));
+
+        const QString suelto = raiz_ + QStringLiteral("/Guion.guion");
+        escribir(suelto, "suelto");
+        descripcion.clear();
+        try {
+            GuardadoLocal::mover(suelto, QStringLiteral("Lleno"));
+        } catch (const ErrorArchivo &error) {
+            descripcion = error.descripcion();
+        }
+        QCOMPARE(descripcion, razon);
+        QCOMPARE(leer(suelto), QByteArray("suelto"));
+        QCOMPARE(nombres(lleno).size(), 10000);
+    }
+
     // The failures of renaming and moving read in the interface's language, never in the
     // system's.
     void unFalloAlRenombrarSeDiceEnEspanol_data()
@@ -416,6 +542,10 @@ private Q_SLOTS:
         QTest::newRow("solo mayusculas") << QStringLiteral("BORRADOR") << "BORRADOR.guion";
         QTest::newRow("vacio") << QStringLiteral("  ") << "invalido";
         QTest::newRow("con punto") << QStringLiteral(".oculto") << "invalido";
+        // The system would read the name only up to the NUL: a file without its extension.
+        QTest::newRow("con NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
+                                 << "a-b.guion";
+        QTest::newRow("con salto de linea dentro") << QStringLiteral("a\nb") << "a-b.guion";
         QTest::newRow("de otro guion") << QStringLiteral("Otro") << "ocupado";
         QTest::newRow("de otro guion en otra caja") << QStringLiteral("borrador2") << "ocupado";
         QTest::newRow("de una carpeta") << QStringLiteral("Carpeta") << "ocupado";
