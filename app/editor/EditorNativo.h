@@ -82,6 +82,8 @@ private:
     void ordenarBarras();
     void ordenarFila();
     void colocarCapas();
+    // Gives the controller the row's width and what of it the scene index may take.
+    void medirFila();
     void colocarPortada();
     void alEntrarFranja();
 

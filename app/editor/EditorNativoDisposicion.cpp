@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int altoFranja = 60; // pt, the focus-mode strip over the top of the row
@@ -226,6 +228,10 @@ void EditorNativo::construirEditor()
     m_indice = indice;
     m_editor = new EditorTexto(*m_sesion, *m_control, m_fila);
     m_editor->installEventFilter(this);
+    connect(m_editor, &EditorTexto::anchoPaginasCambiado, this, [this] {
+        if (isVisible())
+            medirFila();
+    });
     // The assistant works on cloud scripts only: a local one shows no suggestions.
     if (!m_sesion->esLocal())
         new SugerenciasIa(*m_sesion, *m_editor);
@@ -364,7 +370,24 @@ void EditorNativo::ordenarFila()
         m_disposicionFila->addWidget(elemento, elemento == m_editor ? 1 : 0);
         elemento->show();
     }
+    if (isVisible())
+        medirFila();
     colocarCapas();
+}
+
+void EditorNativo::medirFila()
+{
+    const int fila = m_fila->width();
+    m_control->anchoEditor = fila;
+    // The pages keep the width that shows their sheets whole, and the other side items theirs;
+    // the index takes what is left.
+    int otros = 0;
+    for (QWidget *lado : {m_divisorIndice, m_divisorRevisiones, m_revisiones, m_divisorNotas,
+                          m_notas, m_divisorConsultor, m_consultor}) {
+        if (!lado->isHidden())
+            otros += std::max(lado->minimumWidth(), lado->minimumSizeHint().width());
+    }
+    m_control->anchoLibreIndice = fila - m_editor->anchoPaginas() - otros;
 }
 
 void EditorNativo::colocarCapas()
@@ -409,10 +432,10 @@ bool EditorNativo::eventFilter(QObject *objeto, QEvent *evento)
     if ((objeto == m_fila || objeto == m_editor)
         && (evento->type() == QEvent::Resize || evento->type() == QEvent::Move)) {
         if (objeto == m_fila && isVisible())
-            m_control->anchoEditor = m_fila->width();
+            medirFila();
         colocarCapas();
     } else if (objeto == m_fila && evento->type() == QEvent::Show) {
-        m_control->anchoEditor = m_fila->width();
+        medirFila();
     } else if (objeto == m_barras && evento->type() == QEvent::Leave && m_control->enfoque) {
         // In focus mode the bars stay only while the pointer is over them.
         m_control->menusEnfoque = false;

@@ -308,6 +308,7 @@ void EditorTexto::construir()
 
     // 20. Magnification follows the controller's zoom.
     m_vista->ponerZoom(control.zoom());
+    m_anchoPaginas = m_vista->anchoHojasEnteras();
     control.desplazable = m_vista;
 
     // 22. The first pagination, once the view tree stands.
@@ -622,8 +623,12 @@ void EditorTexto::actualizar()
         m_vista->programarPaginacion();
     }
 
-    // 8. The magnification.
+    // 8. The magnification, and with it the width the sheets need.
     aplicarZoom();
+    if (const int ancho = m_vista->anchoHojasEnteras(); ancho != m_anchoPaginas) {
+        m_anchoPaginas = ancho;
+        Q_EMIT anchoPaginasCambiado();
+    }
 
     // 9. A previous revision on screen holds the version back, so what arrived meanwhile is
     // shown once the viewing ends.

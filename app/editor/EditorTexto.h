@@ -63,6 +63,13 @@ public:
     void actualizar();
     void programarActualizacion();
 
+    // The narrowest width that shows the sheets whole across at the zoom on screen; what the
+    // side panels of the row leave the pages should not be less.
+    int anchoPaginas() const { return m_anchoPaginas; }
+
+Q_SIGNALS:
+    void anchoPaginasCambiado();
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -91,4 +98,5 @@ private:
     // The writing tracker a long paste paused, until the paste has gone in.
     QPointer<EscrituraGuion> m_escrituraEnPegado;
     bool m_actualizacionPedida = false;
+    int m_anchoPaginas = 0;
 };

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -268,6 +269,8 @@ PanelIndiceEscenas::PanelIndiceEscenas(VentanaEditor &control,
             &PanelIndiceEscenas::actualizarFilas);
     connect(&control, &VentanaEditor::anchoEditorCambiado, this,
             &PanelIndiceEscenas::actualizarAncho);
+    connect(&control, &VentanaEditor::anchoLibreIndiceCambiado, this,
+            &PanelIndiceEscenas::actualizarAncho);
     connect(m_lista->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &PanelIndiceEscenas::actualizarAncho);
     connect(&control.acciones().panel(QStringLiteral("indiceEscenas")), &QAction::toggled, this,
@@ -417,8 +420,16 @@ double PanelIndiceEscenas::anchoMostrado() const
     const double pedido = m_ancho.value_or(anchoColumnas(m_anchos.locacion));
     const double limitado
         = anchoLimitado(pedido, m_control ? m_control->anchoEditor.value() : 1200.0);
-    // Never so narrow that a column other than the scene's cuts its words.
-    return std::max(limitado, double(anchoColumnas(0)));
+    // Never so narrow that a column other than the scene's cuts its words, nor so wide that the
+    // pages lose their edge: they come first, and the scene column takes what the others leave.
+    const double conColumnas = std::max(limitado, double(anchoColumnas(0)));
+    return std::max(std::min(conColumnas, anchoLibre()), anchoMinimo);
+}
+
+double PanelIndiceEscenas::anchoLibre() const
+{
+    return m_control ? m_control->anchoLibreIndice.value()
+                     : std::numeric_limits<double>::infinity();
 }
 
 int PanelIndiceEscenas::anchoColumnas(int locacion) const

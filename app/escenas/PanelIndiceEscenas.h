@@ -46,7 +46,9 @@ public:
     void ponerColores(const QMap<QString, QString> &colores);
 
     // The width shown: the user's width, or until there is one the width the columns need,
-    // within the editor's share; never narrower than the columns other than the scene's need.
+    // within the editor's share; never narrower than the columns other than the scene's need,
+    // but never wider than the pages leave it (`VentanaEditor::anchoLibreIndice`) unless that is
+    // less than its minimum.
     double anchoMostrado() const;
     // The width limited to the editor's share, and the table height for a body height.
     static double anchoLimitado(double ancho, double anchoEditor);
@@ -75,6 +77,8 @@ private:
     void actualizarColumnas();
     // The panel's width with a scene column `locacion` wide.
     int anchoColumnas(int locacion) const;
+    // What the pages and the other side panels leave the index.
+    double anchoLibre() const;
     void actualizarFilas();
     void actualizarBotones();
     void actualizarAncho();

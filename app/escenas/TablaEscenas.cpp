@@ -3,13 +3,15 @@
 #include "escenas/IndiceEscenas.h"
 #include "texto/EstiloGuion.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -155,6 +157,43 @@ QList<QRect> DelegadoFilaEscena::celdas(const QRect &fila) const
     return cajas;
 }
 
+QList<DelegadoFilaEscena::Texto> DelegadoFilaEscena::textos(const FilaEscena &fila)
+{
+    const QFont normal = fuente();
+    const QFont negrita = fuenteNumero();
+    return {
+        {fila.numero, Qt::AlignLeft, negrita},
+        {fila.prefijo, Qt::AlignLeft, normal},
+        {fila.locacion, Qt::AlignLeft, normal},
+        {fila.tiempo, Qt::AlignLeft, normal},
+        {QString::number(fila.pagina), Qt::AlignRight, normal},
+        {IndiceEscenas::octavosTexto(fila.octavos), Qt::AlignRight, normal},
+    };
+}
+
+bool DelegadoFilaEscena::helpEvent(QHelpEvent *evento, QAbstractItemView *vista,
+                                   const QStyleOptionViewItem &opcion, const QModelIndex &indice)
+{
+    const auto *modelo = qobject_cast<const ModeloFilasEscenas *>(indice.model());
+    if (evento->type() != QEvent::ToolTip || !modelo || indice.row() >= modelo->filas().size())
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    // A text cut short in its cell reads whole in the tooltip of that cell; one shown whole has
+    // none.
+    const QList<QRect> cajas = celdas(opcion.rect);
+    const QList<Texto> escritos = textos(modelo->filas().at(indice.row()));
+    for (qsizetype i = 0; i < cajas.size(); ++i) {
+        const Texto &texto = escritos.at(i);
+        if (!cajas.at(i).contains(evento->pos())
+            || QFontMetrics(texto.letra).horizontalAdvance(texto.texto) <= cajas.at(i).width())
+            continue;
+        QToolTip::showText(evento->globalPos(), texto.texto, vista->viewport(), cajas.at(i));
+        return true;
+    }
+    QToolTip::hideText();
+    evento->ignore();
+    return true;
+}
+
 QSize DelegadoFilaEscena::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     // One line of text between the paddings, and the divider line under it.
@@ -180,24 +219,16 @@ void DelegadoFilaEscena::paint(QPainter *pintor, const QStyleOptionViewItem &opc
     pintor->setRenderHint(QPainter::Antialiasing);
     pintor->fillPath(chip, modelo->colorDe(fila.clave));
 
-    const QFont normal = fuente();
-    const QFont negrita = fuenteNumero();
     pintor->setPen(opcion.palette.color(QPalette::Text));
     const QList<QRect> cajas = celdas(opcion.rect);
-    const std::tuple<QString, Qt::Alignment, const QFont &> textos[] = {
-        {fila.numero, Qt::AlignLeft, negrita},
-        {fila.prefijo, Qt::AlignLeft, normal},
-        {fila.locacion, Qt::AlignLeft, normal},
-        {fila.tiempo, Qt::AlignLeft, normal},
-        {QString::number(fila.pagina), Qt::AlignRight, normal},
-        {IndiceEscenas::octavosTexto(fila.octavos), Qt::AlignRight, normal},
-    };
+    const QList<Texto> escritos = textos(fila);
     for (qsizetype i = 0; i < cajas.size(); ++i) {
-        const auto &[texto, alineacion, letra] = textos[i];
+        const Texto &texto = escritos.at(i);
         const QRect &caja = cajas.at(i);
-        pintor->setFont(letra);
-        pintor->drawText(caja, int(alineacion | Qt::AlignVCenter),
-                         QFontMetrics(letra).elidedText(texto, Qt::ElideRight, caja.width()));
+        pintor->setFont(texto.letra);
+        pintor->drawText(
+            caja, int(texto.alineacion | Qt::AlignVCenter),
+            QFontMetrics(texto.letra).elidedText(texto.texto, Qt::ElideRight, caja.width()));
     }
 
     pintor->setPen(opcion.palette.color(QPalette::Mid));

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QRect>
@@ -84,7 +85,19 @@ public:
     void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
                const QModelIndex &indice) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    // A cell whose text is cut short shows it whole in its tooltip.
+    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                   const QModelIndex &indice) override;
 
 private:
+    // What a row writes in each of its cells, in the order of `celdas`.
+    struct Texto
+    {
+        QString texto;
+        Qt::Alignment alineacion;
+        QFont letra;
+    };
+    static QList<Texto> textos(const FilaEscena &fila);
+
     ColumnasEscenas m_columnas;
 };

@@ -180,6 +180,11 @@ qreal Lienzo::xHoja() const
     return std::max(x, margen);
 }
 
+qreal Lienzo::anchoHojas()
+{
+    return anchoMinimoLienzo;
+}
+
 void Lienzo::ajustarAncho()
 {
     const qreal escala = m_vista.transform().m11() > 0 ? m_vista.transform().m11() : 1;

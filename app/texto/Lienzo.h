@@ -171,6 +171,9 @@ public:
     qreal xHoja() const;
     // Fits the width to the visible width of the text view, keeping room for the card column.
     void ajustarAncho();
+    // The narrowest width that shows the sheets whole with their margins, in points; the card
+    // column, while it shows, lies past it.
+    static qreal anchoHojas();
     // The sheets that hold a revision mark.
     QSet<int> paginasConCambios() const;
 

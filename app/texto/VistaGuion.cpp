@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace {
 
 using namespace EstiloGuion;
@@ -136,6 +138,14 @@ void VistaGuion::ponerZoom(qreal zoom)
     setTransform(QTransform::fromScale(aumento, aumento));
     if (m_lienzo)
         m_lienzo->ajustarAncho();
+}
+
+int VistaGuion::anchoHojasEnteras() const
+{
+    // The vertical scroll bar is counted even while it hides: a script of one page is taller
+    // than most windows, and the view's width should not change as a script grows.
+    const qreal hojas = Lienzo::anchoHojas() * transform().m11();
+    return int(std::ceil(hojas)) + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
 }
 
 void VistaGuion::ponerLienzo(Lienzo *lienzo)

@@ -95,6 +95,9 @@ public:
     // 0.15 to 2.5; the pages show at zoom × 4/3 of their size in points (96/72).
     qreal zoom() const { return m_zoom; }
     void ponerZoom(qreal zoom);
+    // The narrowest width of the view that shows the sheets whole across with their margins at
+    // the zoom: they, the vertical scroll bar beside them and the frame around, in pixels.
+    int anchoHojasEnteras() const;
 
     // The page canvas, once it stands behind the text: it then sizes the scene, draws the sheets
     // and places the text column's top-left corner (scene points).

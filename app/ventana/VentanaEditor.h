@@ -18,6 +18,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class AccionesEditor;
@@ -131,6 +132,7 @@ Q_SIGNALS:
     void elementoEditandoCambiado();
     void prefsEnfoqueCambiadas();
     void anchoEditorCambiado();
+    void anchoLibreIndiceCambiado();
     void filasEscenasCambiadas();
     void notaNuevaCambiada();
     void notaAbiertaCambiada();
@@ -161,6 +163,11 @@ public:
     // Width in points of the editor area, measured by the window on every layout.
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(VentanaEditor, double, anchoEditor, 1200.0,
                                          &VentanaEditor::anchoEditorCambiado)
+    // Width in points the editor area leaves the scene index beside the pages shown whole across
+    // and the other side panels, measured by the window with `anchoEditor`; no limit until then.
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(VentanaEditor, double, anchoLibreIndice,
+                                         std::numeric_limits<double>::infinity(),
+                                         &VentanaEditor::anchoLibreIndiceCambiado)
     // The scene rows of the last layout.
     Q_OBJECT_BINDABLE_PROPERTY(VentanaEditor, QList<FilaEscena>, filasEscenas,
                                &VentanaEditor::filasEscenasCambiadas)

@@ -11,6 +11,8 @@
 #include "escenas/IndiceEscenas.h"
 #include "escenas/TablaEscenas.h"
 #include "lectores/LectorFountain.h"
+#include "texto/EstiloGuion.h"
+#include "texto/Lienzo.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/PreferenciasEditor.h"
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using E = EntornoSesion;
 
@@ -77,6 +80,26 @@ QJsonArray guion230()
     QFile archivo(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/paginas/guion230.fountain"));
     return archivo.open(QIODevice::ReadOnly) ? LectorFountain::leer(archivo.readAll())
                                              : QJsonArray();
+}
+
+// The long script with every other set named at length, as a production names its sets
+// ("CASA DE LOS MENDOZA, COCINA DEL SEGUNDO PISO").
+QJsonArray guion230ConSetsLargos()
+{
+    QJsonArray lista = guion230();
+    int escena = 0;
+    for (QJsonValueRef valor : lista) {
+        QJsonObject elemento = valor.toObject();
+        if (elemento.value("tipo").toString() != u"scene_heading" || escena++ % 2)
+            continue;
+        QString texto = elemento.value("texto").toString();
+        const qsizetype guion = texto.lastIndexOf(u" - ");
+        texto.insert(guion < 0 ? texto.size() : guion,
+                     u", CASA DE LOS MENDOZA JUNTO AL RÍO, SEGUNDO PISO"_s);
+        elemento.insert("texto", texto);
+        valor = elemento;
+    }
+    return lista;
 }
 
 QStringList ids(const QList<FilaEscena> &filas)
@@ -300,6 +323,75 @@ private Q_SLOTS:
                                         .arg(cajas.at(i).width())));
             }
         }
+    }
+
+    // In the main window at its size on opening, the index of a long script with long set names
+    // leaves the pages their whole sheet: it takes what they leave, the set column takes what the
+    // other columns leave, and a set cut short reads whole in its tooltip.
+    void enLaVentanaPrincipalLasHojasQuedanEnteras()
+    {
+        const QJsonArray contenido = guion230ConSetsLargos();
+        const auto escenas = std::count_if(contenido.begin(), contenido.end(), [](const auto &e) {
+            return e.toObject().value("tipo").toString() == u"scene_heading";
+        });
+        QVERIFY(escenas >= 200);
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Sets largos"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        QCOMPARE(ventana.width(), 1180);
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 20000);
+        editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor->control().filasEscenas.value().size(), escenas, 20000);
+        PanelIndiceEscenas *p = panel(ventana);
+        QVERIFY(p && p->isVisible());
+
+        // The sheet lies whole across the pages' viewport, its margins included.
+        VistaGuion &vista = editor->editor()->vista();
+        const Lienzo &lienzo = editor->editor()->lienzo();
+        const auto hojaEntera = [&vista, &lienzo] {
+            const qreal izquierda = lienzo.xHoja() - Lienzo::margen;
+            const qreal derecha = lienzo.xHoja() + EstiloGuion::anchoHoja + Lienzo::margen;
+            return vista.mapFromScene(QPointF(izquierda, 0)).x() >= 0
+                && vista.mapFromScene(QPointF(derecha, 0)).x() <= vista.viewport()->width();
+        };
+        QTRY_VERIFY2(
+            hojaEntera(),
+            qPrintable(
+                u"índice de %1, vista de %2"_s.arg(p->width()).arg(vista.viewport()->width())));
+        // What the pages leave is the index's, not a strip beside them.
+        QVERIFY(vista.viewport()->width()
+                < vista.transform().m11() * (EstiloGuion::anchoHoja + 3 * Lienzo::margen));
+
+        // A long set is cut short in its row and reads whole in the tooltip over it.
+        const auto *delegado = static_cast<DelegadoFilaEscena *>(p->m_lista->itemDelegate());
+        const QModelIndex indice = p->m_modelo->index(0);
+        const FilaEscena fila = p->m_modelo->filas().at(0);
+        QVERIFY2(fila.locacion.contains(u"MENDOZA"), qPrintable(fila.locacion));
+        const QRect set = delegado->celdas(p->m_lista->visualRect(indice)).at(2);
+        QVERIFY(set.width() > 0);
+        const QFontMetrics medidas(DelegadoFilaEscena::fuente());
+        QVERIFY(medidas.horizontalAdvance(fila.locacion) > set.width());
+        const auto ayuda = [p](const QPoint &en) {
+            QHelpEvent evento(QEvent::ToolTip, en, p->m_lista->viewport()->mapToGlobal(en));
+            QApplication::sendEvent(p->m_lista->viewport(), &evento);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        // The other columns show whole, so their cells have no tooltip.
+        const QRect numero = delegado->celdas(p->m_lista->visualRect(indice)).at(0);
+        QCOMPARE(ayuda(numero.center()), QString());
+        QCOMPARE(ayuda(set.center()), fila.locacion);
+        Navegacion::shared().setGuion(std::nullopt);
     }
 
     void losFiltrosDejanLaEscenaQueCumple()
