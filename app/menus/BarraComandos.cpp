@@ -25,6 +25,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,10 @@ BarraComandos::BarraComandos(QMainWindow &ventana, Aplicacion aplicacion)
     m_menusWeb = new MenusDeLaVistaWeb(barra, ayuda->menuAction(), &barra);
     crearVista();
     avisarAtajos();
+    // F10 opens the first menu from anywhere in the window; Alt with a menu's underlined letter
+    // opens that menu through the bar's own shortcuts.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), &ventana), &QShortcut::activated, this,
+            &BarraComandos::abrirPrimerMenu);
 
     connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &BarraComandos::actualizar);
     ventana.installEventFilter(this);
@@ -315,6 +322,26 @@ void BarraComandos::crearVista()
         cambiarZoom(Comandos::alejar);
         cambiarZoomWeb([](double zoom) { return std::max(0.5, zoom - 0.1); });
     });
+}
+
+void BarraComandos::abrirPrimerMenu()
+{
+    QMenuBar &barra = *m_ventana->menuBar();
+    const auto titulos = barra.actions();
+    const auto primero = std::find_if(titulos.begin(), titulos.end(), [](QAction *titulo) {
+        return titulo->menu() && titulo->isVisible() && titulo->isEnabled();
+    });
+    if (primero == titulos.end())
+        return;
+    barra.setActiveAction(*primero);
+    // As when its letter opens it: the first entry is highlighted, for the arrows to go on from.
+    QMenu &menu = *(*primero)->menu();
+    const auto entradas = menu.actions();
+    const auto entrada = std::find_if(entradas.begin(), entradas.end(), [](QAction *accion) {
+        return accion->isVisible() && accion->isEnabled() && !accion->isSeparator();
+    });
+    if (entrada != entradas.end())
+        menu.setActiveAction(*entrada);
 }
 
 void BarraComandos::avisarAtajos()

@@ -33,6 +33,8 @@ class QMenu;
 // While the editor is in focus mode the bar folds to no height unless the focus mode's bars are
 // shown for the moment; folded, not hidden, so its shortcuts keep working.
 //
+// F10 opens the first menu; Alt with a menu's underlined letter opens that menu.
+//
 // The view commands ("Recargar", "Tamaño real", "Acercar", "Alejar") are the window's own
 // actions, reached by their shortcuts only: the bar shows no view menu.
 class BarraComandos : public QObject
@@ -76,6 +78,8 @@ private:
     void crearEdicion();
     QMenu *crearAyuda();
     void crearVista();
+    // The bar's first menu, opened as its letter opens it.
+    void abrirPrimerMenu();
     // A disabled command's shortcut says why in the status bar, as its menu entry does.
     void avisarAtajos();
     void cambiarZoom(const std::function<double(double)> &paso);

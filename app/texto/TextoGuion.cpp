@@ -25,10 +25,12 @@ bool esTextoEscrito(const QKeyEvent *evento)
     const QString texto = evento->text();
     if (texto.isEmpty() || !texto.at(0).isPrint())
         return false;
-    // Ctrl with Alt is AltGr on many keyboards; Ctrl or Meta alone is a shortcut.
+    // Ctrl with Alt is AltGr on many keyboards. Ctrl or Meta alone is a shortcut, and so is Alt
+    // alone: with a letter it opens the menu the bar underlines that letter in.
     const Qt::KeyboardModifiers modificadores = evento->modifiers();
-    const bool atajo = modificadores & (Qt::ControlModifier | Qt::MetaModifier);
-    return !atajo || (modificadores & Qt::AltModifier);
+    const bool control = modificadores & (Qt::ControlModifier | Qt::MetaModifier);
+    const bool alt = modificadores & Qt::AltModifier;
+    return control == alt;
 }
 
 // Return alone, with Shift or with Alt edits the script; with Ctrl it is the menu's page break,

@@ -41,6 +41,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+
+#include <algorithm>
 
 using E = EntornoSesion;
 using namespace Qt::StringLiterals;
@@ -821,6 +824,46 @@ private Q_SLOTS:
         QVERIFY(!control.enfoque);
         QVERIFY(!ventana.isFullScreen());
         QTRY_VERIFY(barra.height() > 0);
+    }
+
+    // From the pages, Alt with the letter a menu's title underlines opens that menu, and F10 the
+    // first one, ready for the arrows; none of these keys types into the script.
+    void lasTeclasDeLosMenusLosAbrenDesdeElTexto_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QString>("abierto");
+        QTest::newRow("Alt+A") << int(Qt::Key_A) << int(Qt::AltModifier) << u"menuArchivo"_s;
+        QTest::newRow("Alt+E") << int(Qt::Key_E) << int(Qt::AltModifier) << u"menuEdicion"_s;
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << int(Qt::AltModifier) << u"menuAyuda"_s;
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << u"menuArchivo"_s;
+    }
+    void lasTeclasDeLosMenusLosAbrenDesdeElTexto()
+    {
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        QFETCH(QString, abierto);
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        EditorNativo *editor = abrirGuionLocal(ventana);
+        QVERIFY(editor);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        const QString antes = vista.documento()->toPlainText();
+
+        QTest::keyClick(vista.viewport(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        QMenu &esperado = menu(ventana, abierto);
+        QTRY_VERIFY(esperado.isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), &esperado);
+        // Its first entry is highlighted, for the arrows to go on from.
+        const auto acciones = esperado.actions();
+        const auto primera = std::find_if(acciones.begin(), acciones.end(), [](QAction *accion) {
+            return accion->isVisible() && accion->isEnabled() && !accion->isSeparator();
+        });
+        QVERIFY(primera != acciones.end());
+        QCOMPARE(esperado.activeAction(), *primera);
+        QCOMPARE(vista.documento()->toPlainText(), antes);
+        esperado.close();
     }
 
     // The application's own windows from the bar: the settings by their key, the problem
