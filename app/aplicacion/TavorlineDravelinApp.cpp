@@ -14,6 +14,7 @@
 #include "sesion/SesionesAbiertas.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QUrl>
 #include <QUuid>
 
@@ -109,6 +110,9 @@ void TavorlineDravelinApp::abrirAjustes()
     if (!m_ajustes) {
         m_ajustes = new AjustesGenerales;
         m_ajustes->setWindowFlag(Qt::Window);
+        // A window of its own, it closes on Escape as a dialog does.
+        connect(new QShortcut(QKeySequence::Cancel, m_ajustes), &QShortcut::activated, m_ajustes,
+                &QWidget::close);
         connect(m_ajustes, &AjustesGenerales::reinicioPedido, m_delegado, &Delegado::reiniciar);
     }
     // Each opening puts the window over the window it was asked from; one already open stays

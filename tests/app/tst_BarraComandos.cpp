@@ -866,6 +866,40 @@ private Q_SLOTS:
         esperado.close();
     }
 
+    // The settings, opened from their entry in "Archivo" as the user does, close on Escape
+    // wherever the focus is in them.
+    void losAjustesSeCierranConEscape_data()
+    {
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("en la ventana") << QString();
+        QTest::newRow("en el idioma") << u"idioma"_s;
+    }
+    void losAjustesSeCierranConEscape()
+    {
+        QFETCH(QString, foco);
+        VentanaPrincipal &ventana = lanzar();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        QMenuBar &barra = *ventana.menuBar();
+        QMenu &archivo = menu(ventana, u"menuArchivo"_s);
+        QTest::mouseClick(&barra, Qt::LeftButton, {},
+                          barra.actionGeometry(archivo.menuAction()).center());
+        QTRY_VERIFY(archivo.isVisible());
+        clicEn(archivo, accion(ventana, u"ajustes"_s));
+        QWidget *ajustes = ventanaVisible(u"ajustes"_s);
+        QVERIFY(ajustes);
+        QVERIFY(QTest::qWaitForWindowActive(ajustes));
+        QWidget *destino = ajustes;
+        if (!foco.isEmpty()) {
+            destino = ajustes->findChild<QWidget *>(foco);
+            QVERIFY(destino);
+            destino->setFocus();
+            QTRY_VERIFY(destino->hasFocus());
+        }
+
+        QTest::keyClick(destino, Qt::Key_Escape);
+        QTRY_VERIFY(!ajustes->isVisible());
+    }
+
     // The application's own windows from the bar: the settings by their key, the problem
     // report and the about box from Help.
     void lasEntradasDeLaAplicacionAbrenSusVentanas()
