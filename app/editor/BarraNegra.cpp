@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -123,6 +126,41 @@ private:
     int m_ancho = 0;
 };
 
+// The saved state. A failure's reason can be as long as a path: cut short with "…" where the bar
+// has no room for it (the whole text is the tooltip), it never widens the window. The bar keeps
+// room for the longest of its own states, whichever it shows.
+class EstadoGuardado : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        QSize minimo = QLabel::minimumSizeHint();
+        const QFontMetrics medidas(font());
+        int ancho = 0;
+        for (const QString &estado : {BarraNegra::estadoGuardado(true, {}, false, false),
+                                      BarraNegra::estadoGuardado(false, {}, true, false),
+                                      BarraNegra::estadoGuardado(false, {}, false, true),
+                                      BarraNegra::estadoGuardado(false, {}, false, false)})
+            ancho = std::max(ancho, medidas.horizontalAdvance(estado));
+        const QMargins margenes = contentsMargins();
+        minimo.setWidth(ancho + margenes.left() + margenes.right() + 2 * margin());
+        return minimo;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter pintor(this);
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const QString visible = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+        style()->drawItemText(&pintor, area,
+                              QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), visible, foregroundRole());
+    }
+};
+
 QPushButton *segmento(const QString &texto, const QString &nombre, QWidget *padre)
 {
     auto *boton = new QPushButton(texto, padre);
@@ -149,7 +187,7 @@ BarraNegra::BarraNegra(SesionGuion &sesion, ControlEditor &control, QWidget *pad
     , m_interruptor(new QWidget(this))
     , m_editando(segmento(tr("Editando"), QStringLiteral("editando"), m_interruptor))
     , m_sugiriendo(segmento(tr("Sugiriendo"), QStringLiteral("sugiriendo"), m_interruptor))
-    , m_estado(new QLabel(this))
+    , m_estado(new EstadoGuardado(this))
     , m_chevron(new QToolButton(this))
 {
     setObjectName(QStringLiteral("barraNegra"));
@@ -325,6 +363,7 @@ void BarraNegra::mostrarEstado()
                                          m_sesion.sinConexion(), m_sesion.sinEnviar());
     m_estado->setText(texto);
     const bool fallo = !m_sesion.soloLectura() && m_sesion.falloArchivo();
+    m_estado->setToolTip(fallo ? texto : QString());
     m_estado->setStyleSheet(
         QStringLiteral("color: %1;").arg(colorCss(fallo ? colorAviso() : blanco(0.45))));
 }

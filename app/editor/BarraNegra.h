@@ -15,8 +15,9 @@ class SesionGuion;
 // nueva" for a new revision; the people present in the script (five avatars at most, then "+N");
 // the slot of the assistant's progress pills; the switch between editing and suggesting (shared,
 // writable scripts only); the saved state, which also tells, without taking the keyboard, that
-// the local script's file could not be written; and the chevron that hides or shows the tool bar
-// and the duration bar for every editor window.
+// the script's file (a local script's own, a cloud script's offline copy) could not be written,
+// cut short with the whole reason in its tooltip when the bar has no room for it; and the chevron
+// that hides or shows the tool bar and the duration bar for every editor window.
 //
 // It keeps no state of its own: it shows what the session, the controller and the window
 // preferences hold, and follows their changes.
@@ -33,9 +34,8 @@ public:
     // The slot the assistant's progress pills go into.
     QWidget *ranuraPastillas() const { return m_pastillas; }
 
-    // The saved state the bar shows: the first that applies of "Sólo lectura", why the local
-    // script's file could not be written (`falloArchivo`), "Sin conexión", "Sin enviar" and
-    // "Guardado".
+    // The saved state the bar shows: the first that applies of "Sólo lectura", why the script's
+    // file could not be written (`falloArchivo`), "Sin conexión", "Sin enviar" and "Guardado".
     static QString estadoGuardado(bool soloLectura, const std::optional<QString> &falloArchivo,
                                   bool sinConexion, bool sinEnviar);
 

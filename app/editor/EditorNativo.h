@@ -27,8 +27,9 @@ class SesionGuion;
 // the session's message, or the editor: the revision banner, the bars (status, tool and duration
 // bar; in focus mode only while its menus are shown) and the main row of the scene index, the
 // pages and the side panels, each side item after a one-pixel divider. Over the row float the
-// find bar, the brief notice and the PDF import card; every sheet of the window opens through
-// its sheet host. The window keeps a light palette whatever the desktop's, publishes its
+// find bar, the brief notice (which, in focus mode with the bars away, also tells that the
+// script's file cannot be written) and the PDF import card; every sheet of the window opens
+// through its sheet host. The window keeps a light palette whatever the desktop's, publishes its
 // controller to the menus while it is the active window and keeps the menu signature current.
 // The main window makes a new one, with a new session, for every script it shows natively.
 class EditorNativo : public QWidget
@@ -71,6 +72,7 @@ private:
     QCoro::Task<> tareaCodigo();
     void mostrarEstado();
     void mostrarAviso();
+    void mostrarCapsula();
     void actualizarTitulo();
     void publicarControl();
     void publicarFirma();

@@ -283,7 +283,7 @@ void EditorNativo::construirEditor()
     ordenarBarras();
     ordenarFila();
     registrarHojas();
-    m_capsula->mostrar(m_control->avisoBreve.value());
+    mostrarCapsula();
     mostrarImportacion(m_tarjetaPdf, *m_sesion);
 }
 
@@ -313,10 +313,11 @@ void EditorNativo::observarDisposicion()
         if (m_control->acciones().abierta(u"indiceEscenas") && m_control->vista)
             m_control->vista->programarPaginacion();
     });
-    connect(m_control, &ControlEditor::avisoBreveCambiado, this, [this] {
-        m_capsula->mostrar(m_control->avisoBreve.value());
-        colocarCapas();
-    });
+    for (auto senal : {&ControlEditor::avisoBreveCambiado, &ControlEditor::enfoqueCambiado,
+                       &ControlEditor::menusEnfoqueCambiado})
+        connect(m_control, senal, this, &EditorNativo::mostrarCapsula);
+    for (auto senal : {&SesionGuion::falloArchivoCambiado, &SesionGuion::soloLecturaCambiado})
+        connect(m_sesion, senal, this, &EditorNativo::mostrarCapsula);
     for (auto senal : {&SesionGuion::importandoPdfCambiado, &SesionGuion::importandoCambiado}) {
         connect(m_sesion, senal, this, [this] {
             mostrarImportacion(m_tarjetaPdf, *m_sesion);
@@ -415,6 +416,17 @@ void EditorNativo::colocarCapas()
     colocar(m_avisoTraduccion, fila, Qt::AlignBottom | Qt::AlignLeft, {});
     colocar(m_avisoListoIa, fila, Qt::AlignBottom | Qt::AlignHCenter, {});
     colocar(m_tarjetaPdf, fila, Qt::AlignCenter, {});
+}
+
+// The brief notice. In focus mode with the bars away the saved state cannot be seen, so a file
+// that cannot be written is told here instead, for as long as that lasts.
+void EditorNativo::mostrarCapsula()
+{
+    std::optional<QString> texto = m_control->avisoBreve.value();
+    if (!texto && m_control->enfoque && !m_control->menusEnfoque && !m_sesion->soloLectura())
+        texto = m_sesion->falloArchivo();
+    m_capsula->mostrar(texto);
+    colocarCapas();
 }
 
 void EditorNativo::alEntrarFranja()

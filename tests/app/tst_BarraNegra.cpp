@@ -15,7 +15,9 @@
 
 #include "RegistroPruebas.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -225,6 +227,53 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(vistos.size() >= 2, 15000);
         QCOMPARE(vistos.mid(0, 2), QStringList({"Sin enviar", "Guardado"}));
         QCOMPARE(textoDe(barra(*editor), "estadoGuardado"), u"Guardado");
+    }
+
+    // A failed save's reason is cut short where the bar has no room for it, whole in the state's
+    // tooltip: the window's minimum width stays what it was with "Guardado".
+    void unMotivoLargoNoEnsanchaLaVentana()
+    {
+        VentanaPrincipal ventana;
+        EditorNativo *editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Granero"));
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        const QString archivo = sesion.codigo().mid(QStringLiteral("archivo:").size());
+        SesionGuion::EsperasGuardado esperas;
+        esperas.guardado = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        auto *estado = barra(*editor).findChild<QLabel *>(QStringLiteral("estadoGuardado"));
+        QVERIFY(estado);
+        escribir(*editor, "INT. GRANERO - NOCHE");
+        QTRY_COMPARE(E::textosDelArchivo(archivo), QStringList({"INT. GRANERO - NOCHE"}));
+        QTRY_COMPARE(estado->text(), u"Guardado");
+        QCOMPARE(estado->toolTip(), QString());
+        const int minimaVentana = ventana.minimumSizeHint().width();
+        const int minimaEditor = editor->minimumSizeHint().width();
+
+        // No write can replace a folder, whoever runs the program.
+        const auto limpiar = qScopeGuard([&] { QDir().rmdir(archivo); });
+        QVERIFY(QFile::remove(archivo));
+        QVERIFY(QDir().mkdir(archivo));
+        escribir(*editor, " Cruje el techo.");
+        QTRY_VERIFY(sesion.falloArchivo());
+        QCOMPARE(estado->text(), *sesion.falloArchivo());
+        QCOMPARE(estado->toolTip(), estado->text());
+        // Longer than the room the bar kept for its state.
+        QVERIFY(estado->fontMetrics().horizontalAdvance(estado->text())
+                > estado->minimumSizeHint().width());
+
+        QCOMPARE(editor->minimumSizeHint().width(), minimaEditor);
+        QCOMPARE(ventana.minimumSizeHint().width(), minimaVentana);
+        // Drawn in the notices' amber.
+        const QImage imagen = estado->grab().toImage();
+        bool ambar = false;
+        for (int y = 0; y < imagen.height() && !ambar; ++y) {
+            for (int x = 0; x < imagen.width() && !ambar; ++x) {
+                const QColor color = imagen.pixelColor(x, y);
+                ambar = color.red() > 200 && color.green() > 150 && color.blue() < 150;
+            }
+        }
+        QVERIFY(ambar);
     }
 
     // Presence through the relay: five avatars at most, then "+N"; a colour that is not one

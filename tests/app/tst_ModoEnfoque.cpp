@@ -4,11 +4,13 @@
 #include "almacen/GuardadoLocal.h"
 #include "aplicacion/Areas.h"
 #include "editor/AvisoEnfoque.h"
+#include "editor/CapsulaAviso.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
 #include "menus/EjecutarMenu.h"
 #include "menus/ElementoMenuEditor.h"
+#include "sesion/SesionGuion.h"
 #include "texto/DisposicionGuion.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
@@ -19,8 +21,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -405,6 +410,65 @@ private Q_SLOTS:
             = Tareas::esperar(ClienteAPI(cuenta.servidor(), cuenta.token()).preferenciasEnfoque());
         QCOMPARE(PrefsEnfoque(guardadas).ocultarNotas, false);
         QCOMPARE(PrefsEnfoque(guardadas).atenuar, QStringLiteral("renglon"));
+        control.salirEnfoque();
+    }
+
+    // With the bars away the saved state cannot be seen: a file that cannot be written is told in
+    // the brief notice over the pages while that lasts, and the keys stay with the text.
+    void unArchivoQueNoSePuedeGuardarSeVeSinLasBarras()
+    {
+        const QString codigo = GuardadoLocal::nuevo(QString(), QStringLiteral("Taller"));
+        const QString archivo = codigo.mid(QStringLiteral("archivo:").size());
+        EditorNativo editor(codigo);
+        Areas::registrar(editor.control(), editor.sesion());
+        editor.resize(1100, 800);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.editor(), 10000);
+        ControlEditor &control = editor.control();
+        QTRY_VERIFY_WITH_TIMEOUT(control.prefsEnfoqueCargadas(), 10000);
+        SesionGuion &sesion = editor.sesion();
+        SesionGuion::EsperasGuardado esperas;
+        esperas.guardado = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        control.guardarPrefsEnfoque(control.prefsEnfoque);
+        // The pointer rests over the pages, away from the strip whose touch brings the bars.
+        VistaGuion &vista = editor.editor()->vista();
+        QTest::mouseMove(vista.viewport(), vista.viewport()->rect().center());
+        control.entrarEnfoque();
+        QVERIFY(control.enfoque);
+        QWidget *barras = editor.findChild<QWidget *>(QStringLiteral("barras"));
+        QVERIFY(barras);
+        QVERIFY(!barras->isVisible());
+        QTRY_VERIFY(vista.hasFocus());
+        auto *capsula = editor.findChild<CapsulaAviso *>(QStringLiteral("avisoBreve"));
+        QVERIFY(capsula);
+
+        QTest::keyClicks(QApplication::focusWidget(), "INT. TALLER - DÍA");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "Suena el torno");
+        QTRY_COMPARE(EntornoSesion::textosDelArchivo(archivo),
+                     QStringList({"INT. TALLER - DÍA", "Suena el torno"}));
+
+        // No write can replace a folder, whoever runs the program.
+        const auto limpiar = qScopeGuard([&] { QDir().rmdir(archivo); });
+        QVERIFY(QFile::remove(archivo));
+        QVERIFY(QDir().mkdir(archivo));
+        QTest::keyClicks(QApplication::focusWidget(), " y la sierra");
+        QTRY_VERIFY(sesion.falloArchivo());
+        QTRY_VERIFY(capsula->isVisible());
+        QCOMPARE(capsula->texto(), *sesion.falloArchivo());
+        QVERIFY(capsula->texto().startsWith(u"No se pudo guardar el archivo: "));
+        QVERIFY(!barras->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(vista.hasFocus());
+
+        QVERIFY(QDir().rmdir(archivo));
+        QTest::keyClicks(QApplication::focusWidget(), ".");
+        QTRY_COMPARE(EntornoSesion::textosDelArchivo(archivo),
+                     QStringList({"INT. TALLER - DÍA", "Suena el torno y la sierra."}));
+        QTRY_VERIFY(!capsula->isVisible());
         control.salirEnfoque();
     }
 
