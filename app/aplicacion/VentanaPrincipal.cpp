@@ -88,6 +88,11 @@ void VentanaPrincipal::mostrar()
     actualizarBarra();
     if (m_conContenido && identidad == m_identidad)
         return;
+    // A script whose changes could not be kept stays, and the navigation goes back to it.
+    if (auto *editor = qobject_cast<EditorNativo *>(centralWidget()); editor && !editor->dejar()) {
+        volverA(*editor);
+        return;
+    }
     m_identidad = identidad;
     m_conContenido = true;
     QWidget *contenido = crearContenido(guion, web);
@@ -120,6 +125,16 @@ void VentanaPrincipal::mostrar()
     }
     actualizarBarra();
     Q_EMIT editorCambiado();
+}
+
+void VentanaPrincipal::volverA(const EditorNativo &editor)
+{
+    Navegacion &navegacion = Navegacion::shared();
+    // A file chosen for importing into the script that did not open must not wait for the next.
+    navegacion.setImportarAlAbrir(std::nullopt);
+    // Each change comes back here and finds the editor already shown.
+    navegacion.setGuion(editor.sesion().codigo());
+    navegacion.setWeb(false);
 }
 
 AnfitrionWeb *VentanaPrincipal::navegador() const

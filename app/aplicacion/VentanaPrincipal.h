@@ -7,6 +7,7 @@
 
 class ControlEditor;
 class AnfitrionWeb;
+class EditorNativo;
 class QAction;
 class QToolBar;
 class QCloseEvent;
@@ -14,7 +15,9 @@ class QCloseEvent;
 // The main window "principal" (1180 × 820). It shows what the navigation state has chosen:
 // the home window while no script is chosen, otherwise the chosen script in the native editor
 // or, when web editing is on, in the service's web editor. It only reads `Navegacion` and
-// reacts to it; a change of what is shown discards the old content with all its state.
+// reacts to it; a change of what is shown discards the old content with all its state. A native
+// editor is asked first (`EditorNativo::dejar`): one whose changes could not be kept stays, and
+// the navigation is put back to its script.
 //
 // Closing it asks to quit the application (`cierrePedido`): the window stays open until the
 // open scripts have agreed.
@@ -53,6 +56,7 @@ protected:
 private:
     void mostrar();
     void actualizarBarra();
+    void volverA(const EditorNativo &editor);
     QWidget *crearContenido(const std::optional<QString> &guion, bool web);
 
     QString m_identidad;

@@ -119,7 +119,7 @@ void abrirOtro(SesionGuion &sesion)
     QPointer<SesionGuion> yo(&sesion);
     const std::optional<QString> ruta
         = elegirArchivo(QStringLiteral("guion"), GuardadoLocal::carpeta());
-    if (!ruta || !yo)
+    if (!ruta || !yo || !sesion.alDejar())
         return;
     sesion.cerrar();
     Navegacion::shared().setGuion(prefijoLocal + *ruta);
@@ -127,7 +127,10 @@ void abrirOtro(SesionGuion &sesion)
 
 void duplicarLocal(SesionGuion &sesion)
 {
-    sesion.escribirArchivo();
+    // The copy is made from the file, and opening it leaves this script: both need the file to
+    // hold every change.
+    if (!sesion.alDejar())
+        return;
     try {
         const QString copia = GuardadoLocal::duplicar(sesion.codigo().mid(prefijoLocal.size()));
         Navegacion::shared().setGuion(copia);

@@ -350,6 +350,19 @@ void EditorNativo::cerrar()
     m_sesion->cerrar();
 }
 
+bool EditorNativo::dejar()
+{
+    if (m_cerrado)
+        return true;
+    // The session's alert runs an event loop, in which the user may ask to leave once more.
+    if (m_dejando)
+        return false;
+    m_dejando = true;
+    const bool puede = m_sesion->alDejar();
+    m_dejando = false;
+    return puede;
+}
+
 void EditorNativo::mostrarEstado()
 {
     const SesionGuion::Estado &estado = m_sesion->estado();

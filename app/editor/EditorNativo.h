@@ -52,6 +52,10 @@ public:
     // stood (`ResumenGuion`) when the script had opened, and closes the session. Runs once;
     // the window shows nothing editable afterwards.
     void cerrar();
+    // Asked before the window goes because the user leaves its script: whether it may go, the
+    // session's answer (`SesionGuion::alDejar`), which has told the user why when it may not.
+    // A closed window may always go; one asked again while it is still answering may not.
+    bool dejar();
 
     // The menu signature: eleven values joined with "|", Booleans as "true" and "false".
     QString firmaMenus() const;
@@ -102,6 +106,7 @@ private:
     QPointer<QWidget> m_alerta;
     bool m_abierto = false;
     bool m_cerrado = false;
+    bool m_dejando = false;
     // A new run of the script-code task makes the one before it stop at its next step.
     quint64 m_generacionCodigo = 0;
 

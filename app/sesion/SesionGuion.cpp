@@ -168,18 +168,16 @@ void SesionGuion::escribirCopia()
     const CopiaLocal copia {m_codigo,           m_cola.generacion(), m_cola.base(), estado,
                             m_cola.porEnviar(), m_respuestaGuion,    sinAcceso};
     if (const std::optional<QString> fallo = copia.guardar(m_codigo, carpeta)) {
-        // Told like a failed save of a local file: the edits may exist nowhere else.
-        m_falloCopia
+        // Told like a failed automatic save of a local file, in the saved state: this write runs
+        // on its own timer while the user may be typing, and an alert would take their keys.
+        // Quitting and leaving the script look at it, since the edits may exist nowhere else.
+        const QString texto
             = QCoreApplication::translate("SesionGuion", "No se pudo guardar la copia sin conexión")
             + QStringLiteral(": ") + *fallo;
-        setAviso(m_falloCopia);
+        asignar(m_falloArchivo, std::optional(texto), &SesionGuion::falloArchivoCambiado);
         return;
     }
-    if (m_falloCopia) {
-        if (m_aviso == m_falloCopia)
-            setAviso(std::nullopt);
-        m_falloCopia.reset();
-    }
+    asignar(m_falloArchivo, std::optional<QString>(), &SesionGuion::falloArchivoCambiado);
 }
 
 // ---- Writers of the observed state

@@ -240,8 +240,9 @@ public:
     // Never throws.
     QCoro::Task<> guardar(bool reintento = false);
     // Who hears of a failed write of a local script's file. The saved state (`falloArchivo`)
-    // always says it; the notice as well, unless the write was the automatic save's: an alert then
-    // would take the keyboard from someone still typing.
+    // always says it; the notice as well, unless the write was the automatic save's (an alert then
+    // would take the keyboard from someone still typing) or quitting's and leaving's, whose own
+    // alert says it.
     enum class SiFalla { avisar, soloEstado };
     // Writes a local script's file when it has unwritten changes. False when the write failed
     // (`falloArchivo` says why, and the notice too with `SiFalla::avisar`).
@@ -253,6 +254,12 @@ public:
     QCoro::Task<> volcar();
     // This session's part of quitting: true agrees to quit, false stops it.
     QCoro::Task<bool> alSalir();
+    // This session's part of leaving its script while the application goes on (for the library,
+    // or for another script in its window): the editor hands over its text and what leaving
+    // would lose is written at once, as quitting writes it, though nothing is asked or sent.
+    // False, once an alert has said why, when that write failed: the script should stay open.
+    // True for a closed session.
+    bool alDejar();
 
     // Undo (false) or redo (true) through the core's history; the result travels as an update.
     // `historialMovido` then names the steps it took back or put again.
@@ -474,8 +481,8 @@ public:
     const QList<Renglon> &renglones() const { return m_renglones; }
     int versionRemota() const { return m_versionRemota; }
     bool sinEnviar() const { return m_sinEnviar; }
-    // Why the last write of a local script's file failed, in the notice's words; none once a
-    // write succeeds.
+    // Why the last write of the script's file failed, in the notice's words: a local script's
+    // own file, or a cloud script's offline copy. None once a write succeeds.
     const std::optional<QString> &falloArchivo() const { return m_falloArchivo; }
     const ConfiguracionGuion &configuracion() const { return m_configuracion; }
     int versionConfiguracion() const { return m_versionConfiguracion; }
@@ -693,6 +700,10 @@ private:
                                       std::chrono::milliseconds limite);
     // Cancels this script's update request in flight; its send loop then keeps the queue.
     void cancelarEnvioEnCurso();
+    // Writes at once what would be lost if the script went now: a local script's changes to its
+    // file, a cloud script's unsent updates to its offline copy. The failure, in the saved
+    // state's words, when those changes are still only in this session.
+    std::optional<QString> conservarCambios();
     // The send loop has ended, whichever way.
     void terminarEnvio();
     // The common tail of a change that did not come from typing: queue, copy, send, save.
@@ -826,9 +837,6 @@ private:
     std::optional<QByteArray> m_respuestaGuion;
     // The pending write of the offline copy.
     TemporizadorContinuo *m_copiaLocal;
-    // The notice of the last write of the offline copy, which failed: until a write succeeds,
-    // the unsent updates exist only in this session.
-    std::optional<QString> m_falloCopia;
     QStringList m_diccionario;
     QList<Renglon> m_renglones;
     int m_versionRemota = 0;

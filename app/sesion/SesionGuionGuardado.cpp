@@ -64,17 +64,31 @@ SesionGuion::RespuestaSalida preguntaModal(const QString &titulo)
     }
 }
 
-void alertaModal(const QString &texto)
+// The alert of a write that stopped quitting (`suelto`) or leaving the script: `texto` says why,
+// `detalle` what stayed open.
+void alertaModal(const QString &texto, const QString &detalle, bool suelto)
 {
     Escritorio::Aviso caja;
     caja.icono = Escritorio::Aviso::Icono::critico;
     caja.texto = texto;
-    caja.detalle = QCoreApplication::translate(
-        "SesionGuion",
-        "Tavorline Dravelin sigue abierto para que no pierdas los cambios. Guárdalos en otro "
-        "lugar o vuelve a intentarlo.");
-    caja.suelto = true;
+    caja.detalle = detalle;
+    caja.suelto = suelto;
     Escritorio::actual().avisar(caja);
+}
+
+// Tells that quitting stopped, through the hook tests put in or else the alert.
+void alertaSalida(const SesionGuion::AlertaSalida &gancho, const QString &texto)
+{
+    if (gancho) {
+        gancho(texto);
+        return;
+    }
+    alertaModal(texto,
+                QCoreApplication::translate(
+                    "SesionGuion",
+                    "Tavorline Dravelin sigue abierto para que no pierdas los cambios. Guárdalos "
+                    "en otro lugar o vuelve a intentarlo."),
+                true);
 }
 
 } // namespace
@@ -252,15 +266,13 @@ QCoro::Task<bool> SesionGuion::alSalir()
             if (respuesta != RespuestaSalida::guardar)
                 co_return false;
         }
-        if (escribirArchivo())
-            co_return true;
-        // Quitting now would lose the changes: the application stays open and says why.
-        const QString texto = m_falloArchivo.value_or(QString());
-        if (m_alertaSalida)
-            m_alertaSalida(texto);
-        else
-            alertaModal(texto);
-        co_return false;
+        // Quitting now would lose the changes: the application stays open and says why, in
+        // this one alert.
+        if (const std::optional<QString> fallo = conservarCambios()) {
+            alertaSalida(m_alertaSalida, *fallo);
+            co_return false;
+        }
+        co_return true;
     }
 
     guardarLocal(true);
@@ -282,15 +294,45 @@ QCoro::Task<bool> SesionGuion::alSalir()
     // Whatever is still unsent stays in the copy's "pendientes".
     if (!yo)
         co_return true;
-    guardarLocal(true);
-    if (m_cola.vacia() || !m_falloCopia)
-        co_return true;
     // Neither on the service nor on disk: quitting now would lose those edits.
-    if (m_alertaSalida)
-        m_alertaSalida(*m_falloCopia);
-    else
-        alertaModal(*m_falloCopia);
-    co_return false;
+    if (const std::optional<QString> fallo = conservarCambios()) {
+        alertaSalida(m_alertaSalida, *fallo);
+        co_return false;
+    }
+    co_return true;
+}
+
+bool SesionGuion::alDejar()
+{
+    if (m_cerrada)
+        return true;
+    vaciarEditorSiHay();
+    // Closing writes the same, but a failure there would leave the changes nowhere: the window
+    // and its text go with the session.
+    const std::optional<QString> fallo = conservarCambios();
+    if (!fallo)
+        return true;
+    alertaModal(*fallo,
+                QCoreApplication::translate(
+                    "SesionGuion",
+                    "El guion sigue abierto para que no pierdas los cambios. Guárdalos en otro "
+                    "lugar o vuelve a intentarlo."),
+                false);
+    return false;
+}
+
+std::optional<QString> SesionGuion::conservarCambios()
+{
+    if (esLocal()) {
+        if (escribirArchivo(SiFalla::soloEstado))
+            return std::nullopt;
+        return m_falloArchivo.value_or(QString());
+    }
+    guardarLocal(true);
+    // Updates the service has taken are safe there whatever became of the copy.
+    if (m_cola.vacia() || !m_falloArchivo)
+        return std::nullopt;
+    return m_falloArchivo;
 }
 
 QCoro::Task<> SesionGuion::esperarEnvio(QPointer<SesionGuion> sesion,

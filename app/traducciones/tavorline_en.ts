@@ -7433,6 +7433,10 @@
         <translation>Tavorline Dravelin stays open so you don&apos;t lose your changes. Save them somewhere else or try again.</translation>
     </message>
     <message>
+        <source>El guion sigue abierto para que no pierdas los cambios. Guárdalos en otro lugar o vuelve a intentarlo.</source>
+        <translation>The script stays open so you don&apos;t lose your changes. Save them somewhere else or try again.</translation>
+    </message>
+    <message>
         <source>No se pudo cargar esa revisión. Intenta de nuevo.</source>
         <translation>Could not load that revision. Try again.</translation>
     </message>

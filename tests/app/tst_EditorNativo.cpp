@@ -1,12 +1,14 @@
 #include "editor/EditorNativo.h"
 
 #include "EntornoSesion.h"
+#include "Modales.h"
 #include "VentanaDePrueba.h"
 
+#include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "aplicacion/Areas.h"
-#include "ventana/RefrescoMenus.h"
+#include "aplicacion/Delegado.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorTexto.h"
@@ -14,7 +16,9 @@
 #include "impresion/EditorPortada.h"
 #include "impresion/TextoPortada.h"
 #include "lectores/LectorGuion.h"
+#include "menus/EjecutarMenu.h"
 #include "plataforma/ColoresWeb.h"
+#include "sesion/SesionesAbiertas.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
 #include "ventana/AnfitrionHojas.h"
@@ -36,10 +40,12 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QWindow>
 
 using E = EntornoSesion;
 using VentanaDePrueba::hijo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,6 +65,17 @@ QStringList parrafos(const VistaGuion &vista)
 EditorNativo *editorDe(const VentanaPrincipal &ventana)
 {
     return qobject_cast<EditorNativo *>(ventana.centralWidget());
+}
+
+// The alerts among what the desktop was asked for.
+QStringList alertas(const Modales &modales)
+{
+    QStringList lista;
+    for (const QString &visto : modales.vistos()) {
+        if (visto.startsWith(u"alerta: "))
+            lista.append(visto);
+    }
+    return lista;
 }
 
 } // namespace
@@ -297,7 +314,7 @@ private Q_SLOTS:
             QTest::qWait(50);
             QCOMPARE(Navegacion::shared().importarAlAbrir(), std::optional(pendiente));
         } else {
-            QCOMPARE(Navegacion::shared().importarAlAbrir(), std::nullopt);
+            QVERIFY(!Navegacion::shared().importarAlAbrir());
         }
         QTRY_COMPARE_WITH_TIMEOUT(recibidas, alertas, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(E::textos(editor.sesion().renglones()), textos, 10000);
@@ -412,6 +429,187 @@ private Q_SLOTS:
         const QStringList todas {"INT. COCINA - NOCHE", "Marta cuenta alfa beta y gama. Fin."};
         QTRY_COMPARE(E::textosDelArchivo(archivo), todas);
         QTRY_COMPARE(estado->text(), u"Guardado");
+    }
+
+    // The script's file stops taking writes while the user types, and the user then leaves the
+    // script as the window offers it: the window says why and keeps the script, whose text still
+    // takes the keys, and once the file takes writes again leaving writes every word typed.
+    void dejarUnGuionQueNoSePuedeGuardarLoMantieneAbierto_data()
+    {
+        QTest::addColumn<QString>("salida");
+        QTest::newRow("el botón Guiones") << "botonGuiones";
+        QTest::newRow("Archivo ▸ Guiones") << "guiones";
+        QTest::newRow("Archivo ▸ Nuevo guion") << "nuevoGuion";
+        QTest::newRow("abrir otro archivo") << "guion";
+    }
+    void dejarUnGuionQueNoSePuedeGuardarLoMantieneAbierto()
+    {
+        QFETCH(QString, salida);
+        const QString otro = GuardadoLocal::nuevo(QString(), QStringLiteral("Otro"));
+        VentanaPrincipal ventana;
+        QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Despensa"));
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        const QString codigo = sesion.codigo();
+        const QString archivo = ruta(codigo);
+        SesionGuion::EsperasGuardado esperas;
+        esperas.guardado = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        AccionesEditor generales;
+        EjecutarMenu::registrarGenerales(generales, {});
+        Modales modales;
+        const auto dejar = [&] {
+            if (salida == u"botonGuiones") {
+                auto *barra = ventana.findChild<QToolBar *>(QStringLiteral("barraPrincipal"));
+                QTest::mouseClick(barra->widgetForAction(ventana.accionGuiones()), Qt::LeftButton);
+            } else if (salida == u"guion") {
+                modales.agregar(Modales::elegir(ruta(otro)));
+                editor->control().ejecutarArchivo(salida);
+            } else {
+                EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(salida),
+                                       &editor->control(), &generales);
+            }
+        };
+
+        QTest::keyClicks(QApplication::focusWidget(), "INT. DESPENSA - NOCHE");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "Rosa cuenta latas");
+        QTRY_COMPARE(E::textosDelArchivo(archivo),
+                     QStringList({"INT. DESPENSA - NOCHE", "Rosa cuenta latas"}));
+
+        // No write can replace a folder, whoever runs the program.
+        const auto limpiar = qScopeGuard([&] { QDir().rmdir(archivo); });
+        QVERIFY(QFile::remove(archivo));
+        QVERIFY(QDir().mkdir(archivo));
+        QTest::keyClicks(QApplication::focusWidget(), " y botes");
+        QTRY_VERIFY(sesion.falloArchivo());
+        const QString fallo = *sesion.falloArchivo();
+        QVERIFY2(fallo.startsWith(u"No se pudo guardar el archivo: "), qPrintable(fallo));
+
+        dejar();
+        QTRY_COMPARE(alertas(modales), QStringList({u"alerta: "_s + fallo}));
+        QCOMPARE(modales.escritorio().avisos().constLast().detalle,
+                 u"El guion sigue abierto para que no pierdas los cambios. Guárdalos en otro "
+                 u"lugar o vuelve a intentarlo.");
+        // The window kept the script and the navigation is back on it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor);
+        QCOMPARE(editorDe(ventana), editor.data());
+        QCOMPARE(ventana.identidad(), codigo);
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+        QVERIFY(!Navegacion::shared().importarAlAbrir());
+        QVERIFY(vista.hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), " de tomate.");
+        const QStringList escritas {"INT. DESPENSA - NOCHE",
+                                    "Rosa cuenta latas y botes de tomate."};
+        QCOMPARE(parrafos(vista), escritas);
+
+        QVERIFY(QDir().rmdir(archivo));
+        dejar();
+        QTRY_VERIFY(editor.isNull());
+        QCOMPARE(E::textosDelArchivo(archivo), escritas);
+        QCOMPARE(alertas(modales).size(), 1);
+    }
+
+    // A cloud script's offline copy stops taking writes while the user types: the saved state
+    // says so, with the whole reason in its tooltip, and no alert takes the keys meant for the
+    // script. The next copy that can be written clears it.
+    void unaCopiaSinConexionFallidaNoQuitaElTeclado()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. FARO - NOCHE", "Llueve."});
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        EditorNativo *editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        SesionGuion::EsperasGuardado esperas;
+        esperas.copia = std::chrono::milliseconds(1);
+        editor->sesion().setEsperasGuardado(esperas);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        auto *estado = editor->findChild<QLabel *>(QStringLiteral("estadoGuardado"));
+        QVERIFY(estado);
+        const auto alerta = [editor]() -> QMessageBox * {
+            auto *caja = editor->findChild<QMessageBox *>(QStringLiteral("aviso"));
+            return caja && caja->isVisible() ? caja : nullptr;
+        };
+        const QString fallo = QStringLiteral("No se pudo guardar la copia sin conexión: ");
+
+        // The copies' folder gives way to a file: nothing can be written inside it.
+        const QString carpeta = CopiaLocal::carpeta();
+        const auto restaurar = qScopeGuard([&] {
+            QFile::remove(carpeta);
+            QDir().mkpath(carpeta);
+        });
+        QVERIFY(QDir(carpeta).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(carpeta).absolutePath()));
+        QFile tapon(carpeta);
+        QVERIFY(tapon.open(QIODevice::WriteOnly));
+        tapon.close();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), " Truena");
+        QTRY_VERIFY(estado->text().startsWith(fallo) || alerta());
+        QTest::keyClicks(QApplication::focusWidget(), " y sopla.");
+
+        QCOMPARE(parrafos(vista), QStringList({"INT. FARO - NOCHE", "Llueve. Truena y sopla."}));
+        QVERIFY(!alerta());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(vista.hasFocus());
+        QVERIFY2(estado->text().startsWith(fallo), qPrintable(estado->text()));
+        QVERIFY(estado->text().size() > fallo.size()); // the reason
+        QCOMPARE(estado->toolTip(), estado->text());
+
+        QVERIFY(QFile::remove(carpeta));
+        QTest::keyClicks(QApplication::focusWidget(), " Fin.");
+        QTRY_VERIFY(!estado->text().startsWith(fallo));
+        QCOMPARE(estado->toolTip(), QString());
+        QVERIFY(!alerta());
+    }
+
+    // Quitting, as the application asks when its main window closes, while the script's file
+    // cannot be written: quitting stops with one alert that says why, and goes ahead with the
+    // words in the file once it can be written.
+    void salirConUnArchivoQueNoSePuedeGuardarAvisaUnaVez()
+    {
+        VentanaPrincipal ventana;
+        QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Ático"));
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        const QString archivo = ruta(sesion.codigo());
+        // Only quitting writes the file here.
+        SesionGuion::EsperasGuardado esperas;
+        esperas.guardado = std::chrono::hours(1);
+        sesion.setEsperasGuardado(esperas);
+        QTRY_VERIFY(editor->editor()->vista().hasFocus());
+        Delegado delegado(SesionesAbiertas::shared());
+        connect(&ventana, &VentanaPrincipal::cierrePedido, &delegado, &Delegado::salir);
+        QSignalSpy cancelada(&delegado, &Delegado::salidaCancelada);
+        QSignalSpy aceptada(&delegado, &Delegado::salidaAceptada);
+        Modales modales;
+
+        QTest::keyClicks(QApplication::focusWidget(), "INT. ÁTICO - DÍA");
+        const auto limpiar = qScopeGuard([&] { QDir().rmdir(archivo); });
+        QVERIFY(QFile::remove(archivo));
+        QVERIFY(QDir().mkdir(archivo));
+
+        QVERIFY(!ventana.close());
+        QTRY_COMPARE(cancelada.count(), 1);
+        QVERIFY(sesion.falloArchivo());
+        QCOMPARE(alertas(modales), QStringList({u"alerta: "_s + *sesion.falloArchivo()}));
+        QCOMPARE(modales.escritorio().abiertos(), 0);
+        QCOMPARE(sesion.aviso(), std::nullopt);
+        QVERIFY(editor);
+
+        QVERIFY(QDir().rmdir(archivo));
+        QVERIFY(!ventana.close());
+        QTRY_COMPARE(aceptada.count(), 1);
+        QCOMPARE(E::textosDelArchivo(archivo), QStringList({"INT. ÁTICO - DÍA"}));
+        QCOMPARE(alertas(modales).size(), 1);
     }
 
     // ---- Menus and the window as a whole

@@ -8,6 +8,7 @@
 #include "lectores/LectorGuion.h"
 #include "sesion/SesionesAbiertas.h"
 
+#include "EscritorioPrueba.h"
 #include "RegistroPruebas.h"
 
 #include <QDir>
@@ -549,13 +550,20 @@ private Q_SLOTS:
             const LimiteEscritura lleno;
             sesion->editar(E::conTexto(sesion->renglones(), 1, "Entra Ana, sin red ni disco."));
             QTRY_VERIFY_WITH_TIMEOUT(!sesion->enviando(), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(sesion->aviso().value_or(QString()).startsWith(
+            QTRY_VERIFY_WITH_TIMEOUT(sesion->falloArchivo().value_or(QString()).startsWith(
                                          "No se pudo guardar la copia sin conexión: "),
                                      10000);
+            // Written on its own timer, the copy tells its failure in the saved state alone.
+            QCOMPARE(sesion->aviso(), std::nullopt);
             QVERIFY(!Tareas::esperar(SesionesAbiertas::shared().negociarSalida()));
             QCOMPARE(alertas.size(), 1);
-            QCOMPARE(alertas.first(), *sesion->aviso());
+            QCOMPARE(alertas.first(), *sesion->falloArchivo());
+            QCOMPARE(sesion->aviso(), std::nullopt);
             QCOMPARE(sesion->porEnviar().size(), 2);
+            // Leaving the script is refused the same way, with an alert of the same text.
+            EscritorioPrueba escritorio;
+            QVERIFY(!sesion->alDejar());
+            QCOMPARE(escritorio.textosDeAvisos(), QStringList({*sesion->falloArchivo()}));
         }
         // The earlier copy is intact, and nothing half-written lies beside it.
         QCOMPARE(bytesDe(rutaCopia(codigo)), anterior);
@@ -566,6 +574,7 @@ private Q_SLOTS:
         QVERIFY(Tareas::esperar(sesion->alSalir()));
         QCOMPARE(alertas.size(), 1);
         QCOMPARE(copiaEnDisco(codigo).value("pendientes").toArray(), arreglo(sesion->porEnviar()));
+        QCOMPARE(sesion->falloArchivo(), std::nullopt);
         QCOMPARE(sesion->aviso(), std::nullopt);
     }
 
@@ -588,7 +597,9 @@ private Q_SLOTS:
         QVERIFY(!Tareas::esperar(SesionesAbiertas::shared().negociarSalida()));
         QCOMPARE(alertas.size(), 1);
         QVERIFY(alertas.first().startsWith("No se pudo guardar el archivo: "));
-        QCOMPARE(sesion->aviso(), alertas.first());
+        QCOMPARE(sesion->falloArchivo(), alertas.first());
+        // The alert is the only word of it: the notice would be a second alert of the same text.
+        QCOMPARE(sesion->aviso(), std::nullopt);
         QVERIFY(sesion->cambiosLocales());
         QVERIFY(sesion->sinEnviar());
 
