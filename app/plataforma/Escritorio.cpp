@@ -25,24 +25,32 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <coroutine>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
 
+// How long the opener of a file may take to say whether a program took it. One that finds no
+// program says so at once; one still running after this has handed the file to a viewer it keeps
+// in the foreground, and would answer only when the user closes the viewer.
+constexpr std::chrono::seconds esperaAbridorArchivo(5);
+
 // Qt launches the desktop's opener and counts a launch as success, so an opener that finds no
 // program ("xdg-open: no method available") goes unnoticed. The opener is run here instead and
 // its exit status is the answer, for a browser and for a file alike; without one, Qt's own
-// search is all there is.
-QCoro::Task<bool> abrirConElAbridor(QUrl url)
+// search is all there is. With a `tope`, an opener still running when it passes counts as having
+// opened `url`; without one, the answer waits for the opener to end.
+QCoro::Task<bool> abrirConElAbridor(QUrl url, std::optional<std::chrono::milliseconds> tope)
 {
     // No QStringLiteral in a coroutine: g++ 12 rejects its array in the frame.
     const QString abridor = QStandardPaths::findExecutable(QString::fromLatin1("xdg-open"));
     if (abridor.isEmpty())
         co_return QDesktopServices::openUrl(url);
-    // Owned by this frame: an opener still waiting when the application quits is left
-    // running rather than killed with the browser it started.
+    // Owned by this frame while it waits: an opener still waiting when the application quits is
+    // left running rather than killed with the program it started.
     auto proceso = std::make_unique<QProcess>();
     // The opener's complaints name the address, which is the user's alone.
     proceso->setStandardOutputFile(QProcess::nullDevice());
@@ -52,7 +60,15 @@ QCoro::Task<bool> abrirConElAbridor(QUrl url)
     auto abridorEnMarcha = qCoro(*proceso);
     if (!co_await abridorEnMarcha.start(abridor, argumentos))
         co_return false;
-    co_await abridorEnMarcha.waitForFinished(-1);
+    // QCoro reads a negative wait as none.
+    co_await abridorEnMarcha.waitForFinished(tope.value_or(std::chrono::milliseconds(-1)));
+    if (proceso->state() != QProcess::NotRunning) {
+        // Destroying a QProcess kills its program, and the viewer with it when the opener has
+        // become the viewer: the object goes only once the opener has ended by itself.
+        QProcess *suelto = proceso.release();
+        QObject::connect(suelto, &QProcess::finished, suelto, &QObject::deleteLater);
+        co_return true;
+    }
     co_return proceso->exitStatus() == QProcess::NormalExit && proceso->exitCode() == 0;
 }
 
@@ -218,11 +234,16 @@ public:
 
     bool abrir(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 
-    QCoro::Task<bool> abrirNavegador(QUrl url) override { return abrirConElAbridor(url); }
+    // The sign-in window hears the browser's verdict however late it comes: nothing is held up
+    // meanwhile, and a browser that fails after a while is still reported.
+    QCoro::Task<bool> abrirNavegador(QUrl url) override
+    {
+        return abrirConElAbridor(url, std::nullopt);
+    }
 
     QCoro::Task<bool> abrirArchivo(QString ruta) override
     {
-        return abrirConElAbridor(QUrl::fromLocalFile(ruta));
+        return abrirConElAbridor(QUrl::fromLocalFile(ruta), esperaAbridorArchivo);
     }
 
     void alertar(const QString &mensaje) override
@@ -323,8 +344,13 @@ Escritorio::~Escritorio() = default;
 
 Escritorio &Escritorio::actual()
 {
+    return s_reemplazo ? *s_reemplazo : sistema();
+}
+
+Escritorio &Escritorio::sistema()
+{
     static EscritorioSistema sistema;
-    return s_reemplazo ? *s_reemplazo : sistema;
+    return sistema;
 }
 
 QCoro::Task<int> Escritorio::esperarAviso(Aviso aviso)

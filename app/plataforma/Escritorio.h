@@ -127,6 +127,9 @@ public:
 
     // The implementation in use: the latest `Reemplazo`'s, else the system's.
     static Escritorio &actual();
+    // The system's own implementation, whatever replacement is in effect: for a replacement that
+    // hands some calls on to the desktop itself.
+    static Escritorio &sistema();
 
     // An existing file to open: its path, nothing when cancelled.
     virtual std::optional<QString> elegirArchivo(const Pedido &pedido) = 0;
@@ -150,7 +153,8 @@ public:
     virtual QCoro::Task<bool> abrirNavegador(QUrl url) = 0;
     // Opens the local file at `ruta` in the program the desktop has for its type, and answers
     // once the desktop's opener has said whether one took it: false when none could. The answer
-    // may come late (an opener can wait for the program it started).
+    // comes within a few seconds: an opener still running by then waits for the program it
+    // started, which has the file, and is left to run.
     virtual QCoro::Task<bool> abrirArchivo(QString ruta) = 0;
     // A modal warning with `mensaje` over the active window.
     virtual void alertar(const QString &mensaje) = 0;

@@ -49,6 +49,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -110,6 +112,8 @@ class tst_VistaReportes : public QObject
     EscritorioPrueba m_escritorio;
     std::unique_ptr<InstanciaUnica> m_instancia;
     std::unique_ptr<TavorlineDravelinApp> m_app;
+    // The PATH the suite started with; a test puts its own opener in front.
+    QByteArray m_camino;
 
     // The local script «El Último Día» (or another title) in the main window, and its reports
     // window opened from the File menu.
@@ -237,10 +241,67 @@ class tst_VistaReportes : public QObject
         return abrirDesdeElMenu();
     }
 
+    // An opener named "xdg-open" first on the PATH: it writes the address it was given beside
+    // itself, then ends with status 3 ("no method available"), or, when it `sigue`, writes its
+    // process id and becomes a viewer that the user has not closed. The address's file.
+    QString ponerAbridor(bool sigue)
+    {
+        const QString carpeta = m_carpeta.filePath(u"bin"_s);
+        const QString pedida = m_carpeta.filePath(u"pedida"_s);
+        const QString proceso = m_carpeta.filePath(u"abridor.pid"_s);
+        QFile::remove(pedida);
+        QFile::remove(proceso);
+        if (!QDir().mkpath(carpeta))
+            return {};
+        QFile guion(carpeta + u"/xdg-open"_s);
+        if (!guion.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        QString texto = u"#!/bin/sh\n"_s;
+        if (sigue)
+            texto += u"printf '%s' \"$$\" > '"_s + proceso + u"'\n"_s;
+        texto += u"printf '%s' \"$1\" > '"_s + pedida + u"'\n"_s;
+        // The viewer is bounded too, so that no run of the suite leaves it behind for long.
+        texto += sigue ? u"exec sleep 300\n"_s : u"exit 3\n"_s;
+        guion.write(texto.toUtf8());
+        guion.close();
+        guion.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(carpeta) + ':' + m_camino);
+        return pedida;
+    }
+
+    // The process id the opener that stays wrote; 0 for none. It is a child of this process,
+    // so the id names no other process until this one has reaped it.
+    qint64 idAbridor() const { return leer(m_carpeta.filePath(u"abridor.pid"_s)).toLongLong(); }
+
+    bool abridorEnMarcha() const
+    {
+        const qint64 id = idAbridor();
+        return id > 0 && ::kill(pid_t(id), 0) == 0;
+    }
+
+    // Ends an opener still running, as the user closing its viewer would, and waits until it
+    // has been reaped.
+    void terminarAbridor()
+    {
+        const qint64 id = idAbridor();
+        if (id <= 0)
+            return;
+        ::kill(pid_t(id), SIGTERM);
+        QTRY_VERIFY(!abridorEnMarcha());
+        QFile::remove(m_carpeta.filePath(u"abridor.pid"_s));
+    }
+
+    static QString leer(const QString &ruta)
+    {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_carpeta.isValid());
+        m_camino = qgetenv("PATH");
         qputenv("XDG_DATA_HOME", m_carpeta.filePath(u"datos"_s).toUtf8());
         qputenv("XDG_CACHE_HOME", m_carpeta.filePath(u"cache"_s).toUtf8());
         QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -260,6 +321,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        terminarAbridor();
+        qputenv("PATH", m_camino);
         Navegacion::shared().setGuion(std::nullopt);
         m_app.reset();
         m_instancia.reset();
@@ -413,6 +476,48 @@ private Q_SLOTS:
         respuesta.trigger();
         QVERIFY(!vista->trabajando());
         QCOMPARE(entregado.size(), 1);
+    }
+
+    // "Ver" through the desktop's own opener program, an "xdg-open" first on the PATH. One that
+    // finds no program says so at once, and the application's own PDF window shows the report.
+    // One that keeps the viewer in the foreground runs until the user closes the viewer: the
+    // window is free again while it still runs, and shows no window of its own.
+    void verConElAbridorDelEscritorio_data()
+    {
+        QTest::addColumn<bool>("sigue");
+        QTest::newRow("no encuentra un programa") << false;
+        QTest::newRow("sigue con el visor") << true;
+    }
+    void verConElAbridorDelEscritorio()
+    {
+        QFETCH(bool, sigue);
+        const QString pedida = ponerAbridor(sigue);
+        QVERIFY(!pedida.isEmpty());
+        VistaReportes *vista = abrir();
+        QVERIFY(vista);
+        m_escritorio.abrirArchivosCon(
+            [](QString ruta) { return Escritorio::sistema().abrirArchivo(ruta); });
+        QSignalSpy entregado(vista, &VistaReportes::entregado);
+        QPushButton *ver = boton(*vista, u"castList"_s, u"ver"_s);
+        QTest::mouseClick(ver, Qt::LeftButton, {}, ver->rect().center());
+        QVERIFY(entregado.wait(30000));
+        const QString ruta = entregado.first().first().toString();
+        QTRY_COMPARE_WITH_TIMEOUT(leer(pedida),
+                                  QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded), 10000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!vista->trabajando(), 30000);
+        QVERIFY(!vista->findChild<QWidget *>(u"ocupado"_s)->isVisible());
+        QVERIFY(fila(*vista, u"castList"_s)->isEnabled());
+        if (sigue) {
+            QVERIFY(abridorEnMarcha());
+            QVERIFY(!vista->window()->findChild<VentanaPdf *>(u"vistaPdf"_s));
+        } else {
+            QPointer<VentanaPdf> previa;
+            QTRY_VERIFY((previa = vista->window()->findChild<VentanaPdf *>(u"vistaPdf"_s))
+                        && previa->isVisible());
+            QCOMPARE(previa->ruta(), ruta);
+        }
+        QVERIFY(m_escritorio.alertas().isEmpty());
     }
 
     void conCsv()
