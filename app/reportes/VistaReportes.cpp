@@ -351,7 +351,7 @@ QCoro::Task<> VistaReportes::exportar(Reporte reporte, bool ver)
 {
     if (!m_sesion || m_trabajando)
         co_return;
-    const ReportesDatos d = datos();
+    ReportesDatos d = datos();
     const QString nombre = NombreArchivo::slug(d.titulo()) + u'-' + Reportes::sufijo(reporte);
     if (csv() && reporte != Reporte::stripboardVertical) {
         if (const std::optional<PdfReporte::Tabla> tabla = Reportes::tabla(reporte, d)) {
@@ -361,8 +361,9 @@ QCoro::Task<> VistaReportes::exportar(Reporte reporte, bool ver)
         }
     }
     // Bound to a local: g++ 12 destroys a capturing lambda made inside a co_await expression
-    // twice.
-    std::function<PdfReporte::Documento()> hacer = [reporte, d] {
+    // twice. The data moves into it, and goes with it once the document is laid out: this
+    // frame lives on while a viewer keeps the delivery waiting.
+    std::function<PdfReporte::Documento()> hacer = [reporte, d = std::move(d)] {
         return Reportes::documento(reporte, d, std::nullopt, true);
     };
     co_await pdf(std::move(hacer), nombre + QStringLiteral(".pdf"), ver);
@@ -372,19 +373,20 @@ QCoro::Task<> VistaReportes::exportarTodos(bool ver)
 {
     if (!m_sesion || m_trabajando)
         co_return;
-    const ReportesDatos d = datos();
-    std::function<PdfReporte::Documento()> hacer = [d] {
+    ReportesDatos d = datos();
+    const QString nombre
+        = NombreArchivo::slug(d.titulo()) + QStringLiteral("-todos-los-reportes.pdf");
+    std::function<PdfReporte::Documento()> hacer = [d = std::move(d)] {
         return Reportes::documentoTodos(d);
     };
-    co_await pdf(std::move(hacer),
-                 NombreArchivo::slug(d.titulo()) + QStringLiteral("-todos-los-reportes.pdf"), ver);
+    co_await pdf(std::move(hacer), nombre, ver);
 }
 
 QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
 {
     if (!m_sesion || m_trabajando)
         co_return;
-    const ReportesDatos d = datos();
+    ReportesDatos d = datos();
     const QString nombre = NombreArchivo::slug(d.titulo()) + QStringLiteral("-day-out-of-days-")
         + NombreArchivo::slug(etiqueta);
     if (csv()) {
@@ -393,7 +395,7 @@ QCoro::Task<> VistaReportes::exportarDood(QString etiqueta, bool ver)
         co_return;
     }
     std::function<PdfReporte::Documento()> hacer
-        = [etiqueta, visible = ExportacionDood::etiquetaVisible(etiqueta), d] {
+        = [etiqueta, visible = ExportacionDood::etiquetaVisible(etiqueta), d = std::move(d)] {
               return ExportacionDood::documento(etiqueta, visible, d);
           };
     co_await pdf(std::move(hacer), nombre + QStringLiteral(".pdf"), ver);
@@ -406,32 +408,37 @@ QCoro::Task<> VistaReportes::pdf(std::function<PdfReporte::Documento()> hacer, Q
         co_return;
     QPointer<VistaReportes> yo(this);
     setTrabajando(true);
-    // The document is laid out and drawn off the window's thread, so the window shows that it
-    // is working from the click on and keeps painting.
-    QFuture<PdfReporte::Documento> hecho
-        = QtConcurrent::run(&PdfReporte::hilos(), std::move(hacer));
-    PdfReporte::Documento documento = co_await hecho;
-    if (!yo)
-        co_return;
-    if (!m_sesion) {
-        setTrabajando(false);
-        co_return;
+    QByteArray bytes;
+    {
+        // The document is laid out and drawn off the window's thread, so the window shows that it
+        // is working from the click on and keeps painting. The laid-out document and the futures
+        // that hold it go at the end of this block: a viewer may keep the delivery waiting after
+        // the window is free again, and needs only the bytes.
+        QFuture<PdfReporte::Documento> hecho
+            = QtConcurrent::run(&PdfReporte::hilos(), std::move(hacer));
+        PdfReporte::Documento documento = co_await hecho;
+        if (!yo)
+            co_return;
+        if (!m_sesion) {
+            setTrabajando(false);
+            co_return;
+        }
+        PdfReporte::Documento conLogo
+            = co_await LogoDocumento::conLogo(*m_sesion, std::move(documento));
+        if (!yo)
+            co_return;
+        QFuture<QByteArray> futuro = PdfReporte::crearAparte(std::move(conLogo));
+        bytes = co_await futuro;
+        if (!yo)
+            co_return;
     }
-    PdfReporte::Documento conLogo
-        = co_await LogoDocumento::conLogo(*m_sesion, std::move(documento));
-    if (!yo)
-        co_return;
-    QFuture<QByteArray> futuro = PdfReporte::crearAparte(std::move(conLogo));
-    const QByteArray bytes = co_await futuro;
-    if (!yo)
-        co_return;
     // Viewed, the report is only there for the user once the viewer has it; the window keeps
-    // showing that it is working until then, or until another window takes the focus: a viewer
-    // the opener runs in the foreground answers only when it closes.
+    // showing that it is working until then, or until another window takes the focus: the
+    // viewer's own, shown before its opener has answered.
     const auto mostrando = std::make_shared<bool>(true);
     if (ver)
         m_mostrando = mostrando;
-    co_await entregar(bytes, nombre, Tipo::pdf, ver);
+    co_await entregar(std::move(bytes), nombre, Tipo::pdf, ver);
     if (yo && *mostrando) {
         *mostrando = false;
         setTrabajando(false);
@@ -464,6 +471,8 @@ QCoro::Task<> VistaReportes::entregar(QByteArray bytes, QString nombre, Tipo tip
         Q_EMIT entregado(ruta);
         co_return;
     }
+    // Written: the wait for the viewer below keeps this frame, not the report.
+    bytes.clear();
     // Shown in a window of the application when the desktop has no program for it.
     QCoro::Task<> abierto = VentanaPdf::abrir(ruta, nombre, this);
     Q_EMIT entregado(ruta);

@@ -433,10 +433,13 @@ private Q_SLOTS:
         QFETCH(bool, tomaElFoco);
         VistaReportes *vista = abrirProduccionAgendada();
         QVERIFY(vista);
-        // The desktop's viewer answers when the test triggers this.
+        // The desktop's viewer answers when the test triggers this, on a later turn of the event
+        // loop.
         QAction respuesta;
-        m_escritorio.abrirArchivosCon([&respuesta](QString) -> QCoro::Task<bool> {
+        bool contestado = false;
+        m_escritorio.abrirArchivosCon([&respuesta, &contestado](QString) -> QCoro::Task<bool> {
             co_await qCoro(&respuesta, &QAction::triggered);
+            contestado = true;
             co_return true;
         });
         QWidget *ocupado = vista->findChild<QWidget *>(u"ocupado"_s);
@@ -474,6 +477,7 @@ private Q_SLOTS:
         QVERIFY(fila(*vista, u"castList"_s)->isEnabled());
         // A late answer changes nothing.
         respuesta.trigger();
+        QTRY_VERIFY(contestado);
         QVERIFY(!vista->trabajando());
         QCOMPARE(entregado.size(), 1);
     }
