@@ -64,8 +64,16 @@ private Q_SLOTS:
         QTest::newRow("vacío") << QByteArray() << true;
         QTest::newRow("un byte suelto") << fountainCon(1) << true;
         QTest::newRow("cuatro bytes sueltos") << fountainCon(4) << true;
-        QTest::newRow("cinco bytes sueltos") << fountainCon(5) << false;
-        QTest::newRow("latin-1 entero") << fountainCon(40) << false;
+        // Beside a letter only UTF-8 writes (the heading's Í), stray bytes are a part in an
+        // older encoding, however many there are.
+        QTest::newRow("cinco bytes sueltos") << fountainCon(5) << true;
+        QTest::newRow("cuarenta bytes sueltos") << fountainCon(40) << true;
+        // Without one, and with a byte that Windows-1252 leaves undefined, only a few strays
+        // pass for text.
+        QTest::newRow("cinco bytes sueltos sin UTF-8")
+            << QByteArray("INT. CASA - DIA\n\n")
+                   .append(QByteArray("Ana dice \x8Dsto.\n").repeated(5))
+            << false;
         QTest::newRow("Windows-1252 entero") << QByteArray("INT. COCINA - D\xCD"
                                                            "A\n\nMar\xED"
                                                            "a dice: \x93\xA1Qu\xE9 fr\xEDo!\x94\n")
