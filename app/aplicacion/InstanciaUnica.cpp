@@ -122,16 +122,8 @@ bool InstanciaUnica::escuchar()
         return false;
     // Nobody answers: whatever is there was left behind by an instance that crashed.
     QLocalServer::removeServer(m_nombre);
-    auto *servidor = new QLocalServer(this);
-    servidor->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!servidor->listen(m_nombre)) {
-        delete servidor;
-        return false;
-    }
-    m_servidor = servidor;
-    connect(m_servidor, &QLocalServer::newConnection, this,
-            [this, servidor] { alConectar(servidor); });
-    return true;
+    m_servidor = servir(m_nombre, QLocalServer::UserAccessOption);
+    return m_servidor != nullptr;
 }
 
 bool InstanciaUnica::escuchando() const
@@ -153,16 +145,21 @@ bool InstanciaUnica::esperarDevolucion(const std::optional<QString> &estado)
     }
     if (!estado)
         return true;
+    m_devolucion = servir(nombre, QLocalServer::AbstractNamespaceOption);
+    return m_devolucion != nullptr;
+}
+
+QLocalServer *InstanciaUnica::servir(const QString &nombre, QLocalServer::SocketOptions opciones)
+{
     auto *servidor = new QLocalServer(this);
-    servidor->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    servidor->setSocketOptions(opciones);
     if (!servidor->listen(nombre)) {
         delete servidor;
-        return false;
+        return nullptr;
     }
-    m_devolucion = servidor;
     connect(servidor, &QLocalServer::newConnection, this,
             [this, servidor] { alConectar(servidor); });
-    return true;
+    return servidor;
 }
 
 QString InstanciaUnica::nombreDevolucion(const QString &estado)

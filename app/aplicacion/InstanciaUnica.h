@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,7 +8,6 @@
 
 #include <optional>
 
-class QLocalServer;
 class QLocalSocket;
 
 // One running application per user. The first launch listens on a local socket; a later launch
@@ -72,6 +72,8 @@ Q_SIGNALS:
     void urlRecibida(const QString &direccion);
 
 private:
+    // A server of this instance's listening on `nombre`, or null when it cannot.
+    QLocalServer *servir(const QString &nombre, QLocalServer::SocketOptions opciones);
     void alConectar(QLocalServer *servidor);
     void leer(QLocalSocket *conexion);
 
