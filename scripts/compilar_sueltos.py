@@ -17,8 +17,11 @@ source alone, without writing anything (`-fsyntax-only`), with the group's preco
     scripts/compilar_sueltos.py BUILD --todos         every source of every group
     scripts/compilar_sueltos.py BUILD FILE...         these sources
 
-A changed header brings the sources that include it, directly or through other headers. It fails,
-with the compiler's messages, when a source does not compile on its own. Sources that the build
+A changed header brings the sources that include it, directly or through other headers. The
+latest work checks at most TOPE sources (--tope), so that the check keeps its time on a small
+machine however large the work or odd the history: the changed sources first, then those that
+include a changed header directly, then through other headers; it says how many it left out. It
+fails, with the compiler's messages, when a source does not compile on its own. Sources that the build
 already compiles alone, and those of no group, are left out. When it has nothing to check (no git
 history to tell the latest work by, as in a shallow clone or a copy without git, or no grouped
 source among the changes) it says so and exits with 77, which CTest reports as a skip.
@@ -43,6 +46,9 @@ CABECERAS = (".h", ".hpp", ".hh")
 FUENTES = (".cpp", ".cc", ".cxx") + CABECERAS
 # The exit status CTest takes for a skip (the test's SKIP_RETURN_CODE).
 NADA_QUE_COMPROBAR = 77
+# A check costs a few CPU-seconds (up to about 7 on a loaded machine): 150 of them stay well inside
+# the test's 1,200 s on two cores shared with the other suites.
+TOPE = 150
 
 
 class SinHistoria(Exception):
@@ -131,9 +137,10 @@ def archivos_del_arbol(raiz):
 
 
 def que_incluyen(raiz, cabeceras):
-    """The files that include one of `cabeceras`, directly or through other headers. An include
-    names its file relative to the includer's folder or, failing that, to an include folder, so
-    it is matched by the end of the file's path."""
+    """The files that include one of `cabeceras`, directly or through other headers, each with
+    how far it is from them (1 for a direct include). An include names its file relative to the
+    includer's folder or, failing that, to an include folder, so it is matched by the end of the
+    file's path."""
     archivos = [archivo.resolve() for archivo in archivos_del_arbol(raiz)]
     por_final = {}
     for archivo in archivos:
@@ -152,15 +159,36 @@ def que_incluyen(raiz, cabeceras):
                 por_final.get(os.path.normpath(ruta), [])
             for destino in destinos:
                 incluidos_por.setdefault(destino, set()).add(archivo)
-    pendientes = [cabecera.resolve() for cabecera in cabeceras]
-    incluyentes = set()
-    while pendientes:
-        for archivo in incluidos_por.get(pendientes.pop(), ()):
-            if archivo not in incluyentes:
-                incluyentes.add(archivo)
-                if archivo.suffix in CABECERAS:
-                    pendientes.append(archivo)
-    return incluyentes
+    # Breadth first, so each includer gets its shortest distance.
+    distancias = {}
+    frontera = [cabecera.resolve() for cabecera in cabeceras]
+    distancia = 0
+    while frontera:
+        distancia += 1
+        siguiente = []
+        for incluida in frontera:
+            for archivo in incluidos_por.get(incluida, ()):
+                if archivo not in distancias:
+                    distancias[archivo] = distancia
+                    if archivo.suffix in CABECERAS:
+                        siguiente.append(archivo)
+        frontera = siguiente
+    return distancias
+
+
+def por_cercania(pedidas, comandos, raiz):
+    """The grouped sources among `pedidas` and those that include a header among them, nearest
+    first: the sources themselves, then direct includers, then the rest; by path within each."""
+    cercania = {}
+    for ruta in pedidas:
+        if ruta.resolve() in comandos:
+            cercania[ruta.resolve()] = 0
+    cabeceras = [ruta for ruta in pedidas if ruta.suffix in CABECERAS]
+    if cabeceras:
+        for archivo, distancia in que_incluyen(raiz, cabeceras).items():
+            if archivo in comandos:
+                cercania.setdefault(archivo, distancia)
+    return sorted(cercania, key=lambda fuente: (cercania[fuente], str(fuente)))
 
 
 def compilar(comando, carpeta):
@@ -176,11 +204,14 @@ def main():
     analizador.add_argument("--raiz", type=Path, default=RAIZ,
                             help="the repository whose sources are checked")
     analizador.add_argument("-j", type=int, default=len(os.sched_getaffinity(0)))
+    analizador.add_argument("--tope", type=int, default=TOPE,
+                            help="the most sources the latest work (or --desde) checks")
     analizador.add_argument("fuentes", nargs="*", type=Path)
     opciones = analizador.parse_intermixed_args()
     raiz = opciones.raiz.resolve()
 
     comandos = grupos(opciones.build.resolve())
+    tope = None
     if opciones.todos:
         pedidas = list(comandos)
     elif opciones.fuentes:
@@ -192,13 +223,15 @@ def main():
             print(f"No se comprobó ninguna fuente: {razon}.")
             return NADA_QUE_COMPROBAR
         pedidas = cambiados(raiz, desde) if desde else list(comandos)
-    cabeceras = [ruta for ruta in pedidas if ruta.suffix in CABECERAS]
-    if cabeceras:
-        pedidas = pedidas + sorted(que_incluyen(raiz, cabeceras))
-    fuentes = sorted({fuente.resolve() for fuente in pedidas if fuente.resolve() in comandos})
+        tope = opciones.tope
+    fuentes = por_cercania(pedidas, comandos, raiz)
     if not fuentes:
         print("No se comprobó ninguna fuente: ninguna de las pedidas se compila en grupo.")
         return NADA_QUE_COMPROBAR
+    omitidas = 0
+    if tope is not None and len(fuentes) > tope:
+        omitidas = len(fuentes) - tope
+        fuentes = fuentes[:tope]
 
     fallidas = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opciones.j)) as grupo:
@@ -216,6 +249,9 @@ def main():
                 print(f"no compila por sí solo: {nombre}")
                 print(mensajes)
     print(f"{len(fuentes)} fuentes compiladas por separado, {fallidas} con errores")
+    if omitidas:
+        print(f"{omitidas} fuentes más del trabajo reciente quedaron sin comprobar, las más lejanas "
+              f"de lo cambiado (--tope {tope}); --todos o una lista de archivos las comprueba.")
     return 1 if fallidas else 0
 
 

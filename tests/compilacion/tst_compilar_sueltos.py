@@ -91,6 +91,46 @@ class CompilarSueltos(unittest.TestCase):
         self.assertEqual(salida.returncode, 0, salida.stdout + salida.stderr)
         self.assertIn('2 fuentes compiladas por separado, 0 con errores', salida.stdout)
 
+    def test_el_trabajo_reciente_comprueba_a_lo_sumo_el_tope_empezando_por_lo_cambiado(self):
+        # (what changes after the history, the ceiling, the sources checked, the sources left,
+        # the exit status)
+        casos = [
+            # e.cpp changed itself; a.cpp reaches d.h only through b.h, so it goes last.
+            ({'src/d.h': '#pragma once\nconstexpr int B = 2;\n'}, 1, 1, 1, 0),
+            ({'src/d.h': '#pragma once\nconstexpr int B = 2;\n'}, 2, 2, 0, 0),
+            # Without a pause in the history every grouped source is the latest work, taken by
+            # path: a.cpp and c.cpp (which does not compile alone), not e.cpp.
+            (None, 2, 2, 1, 1),
+        ]
+        for cambios, tope, comprobadas, omitidas, estado in casos:
+            with self.subTest(cambios=cambios, tope=tope):
+                shutil.rmtree(self.raiz)
+                self.raiz.mkdir()
+                if cambios is None:
+                    git(self.raiz, 'init', '-q')
+                    for ruta, texto in FUENTES.items():
+                        escribir(self.raiz, ruta, texto)
+                    git(self.raiz, 'add', '.')
+                    git(self.raiz, 'commit', '-qm', 'todo', fecha=1_700_000_000)
+                else:
+                    repositorio(self.raiz)
+                    for ruta, texto in cambios.items():
+                        escribir(self.raiz, ruta, texto)
+                salida = correr(self.raiz, '--tope', str(tope))
+                self.assertIn(f'{comprobadas} fuentes compiladas por separado', salida.stdout)
+                self.assertEqual(salida.returncode, estado, salida.stdout + salida.stderr)
+                if omitidas:
+                    self.assertIn(f'{omitidas} fuentes más del trabajo reciente quedaron sin '
+                                  f'comprobar', salida.stdout)
+                else:
+                    self.assertNotIn('sin comprobar', salida.stdout)
+
+    def test_el_tope_no_limita_lo_que_se_pide_por_nombre(self):
+        repositorio(self.raiz)
+        salida = correr(self.raiz, '--tope', '1', '--todos')
+        self.assertEqual(salida.returncode, 1, salida.stdout + salida.stderr)
+        self.assertIn('3 fuentes compiladas por separado, 1 con errores', salida.stdout)
+
     def test_una_fuente_que_no_compila_sola_falla(self):
         repositorio(self.raiz)
         escribir(self.raiz, 'src/c.cpp', FUENTES['src/c.cpp'] + '// cambiado\n')
