@@ -65,35 +65,58 @@ qint64 entero(const std::optional<QString> &texto)
     return valor;
 }
 
-struct ConLetra
+struct ConLetras
 {
     QString base;
-    QChar letra;
+    QString letras;
+
+    QString texto() const { return base + letras; }
 };
 
-// "12A" gives (12, A): ASCII digits, then one uppercase ASCII letter as the last character.
-std::optional<ConLetra> conLetra(const QString &texto)
+// "12A" gives (12, A) and "12AB" gives (12, AB): ASCII digits, then uppercase ASCII letters to
+// the end.
+std::optional<ConLetras> conLetras(const QString &texto)
 {
-    if (texto.size() < 2)
+    qsizetype corte = texto.size();
+    while (corte > 0 && texto[corte - 1] >= u'A' && texto[corte - 1] <= u'Z')
+        --corte;
+    if (corte == 0 || corte == texto.size())
         return std::nullopt;
-    const QChar letra = texto.back();
-    if (letra < u'A' || letra > u'Z')
-        return std::nullopt;
-    const QString base = texto.first(texto.size() - 1);
+    const QString base = texto.first(corte);
     for (const QChar c : base) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    return ConLetra {base, letra};
+    return ConLetras {base, texto.sliced(corte)};
 }
 
-// The suffix after a letter: the next letter, and after Z a second letter ("12Z" is followed by
-// "12ZA"), which is no longer a lettered number, so a later shift stops there.
-QString despuesDe(QChar letra)
+// The suffix after another, counted as spreadsheet columns are: B after A, AA after Z, AB after
+// AA, BA after AZ, AAA after ZZ. A longer suffix comes after every shorter one, so 12AA follows
+// 12Z and still comes before 13, and no suffix ever comes round again: 28 headings pasted
+// between 12 and 13 end with 12AA and 12AB, not with a second 12A.
+QString despuesDe(QString letras)
 {
-    if (letra == u'Z')
-        return QStringLiteral("ZA");
-    return QString(QChar(letra.unicode() + 1));
+    for (qsizetype i = letras.size() - 1; i >= 0; --i) {
+        if (letras[i] != u'Z') {
+            letras[i] = QChar(letras[i].unicode() + 1);
+            return letras;
+        }
+        letras[i] = u'A';
+    }
+    return u'A' + letras;
+}
+
+// The numbers the headings other than the one at `indice` bear.
+QSet<QString> numerosEnUso(const QList<Renglon> &renglones, qsizetype indice)
+{
+    QSet<QString> usados;
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        if (i == indice || !esEncabezado(renglones[i]))
+            continue;
+        if (const std::optional<QString> propio = numero(renglones[i]))
+            usados.insert(*propio);
+    }
+    return usados;
 }
 
 using Omitidos = QSet<QString>;
@@ -161,34 +184,39 @@ void asignarUno(QList<Renglon> &renglones, qsizetype indice, std::optional<qsize
         return;
     }
 
-    QString candidato;
+    ConLetras candidato;
     if (!previo)
-        candidato = QString::number(entero(proximo)) + u'A';
-    else if (const std::optional<ConLetra> letra = conLetra(*previo))
-        candidato = letra->base + despuesDe(letra->letra);
+        candidato = {QString::number(entero(proximo)), QStringLiteral("A")};
+    else if (const std::optional<ConLetras> partes = conLetras(*previo))
+        candidato = {partes->base, despuesDe(partes->letras)};
     else
-        candidato = QString::number(entero(previo)) + u'A';
+        candidato = {QString::number(entero(previo)), QStringLiteral("A")};
 
-    if (candidato == *proximo) {
+    // A number another heading already bears (a scene moved away with its number) is passed
+    // over, so the new heading never shares it. The next heading's own number is not passed
+    // over: room is made for it below.
+    const QSet<QString> usados = numerosEnUso(renglones, indice);
+    while (candidato.texto() != *proximo && usados.contains(candidato.texto()))
+        candidato.letras = despuesDe(candidato.letras);
+
+    if (candidato.texto() == *proximo) {
         // Make room: shift the run of consecutive lettered numbers that starts at the next
         // heading (12A, 12B, ... becomes 12B, 12C, ...).
-        if (const std::optional<ConLetra> lugar = conLetra(candidato)) {
-            QString esperada = lugar->letra;
-            for (qsizetype i = *iSiguiente; i < renglones.size(); ++i) {
-                if (!esEncabezado(renglones[i]))
-                    continue;
-                const std::optional<QString> actual = numero(renglones[i]);
-                if (!actual)
-                    break;
-                const std::optional<ConLetra> partes = conLetra(*actual);
-                if (!partes || partes->base != lugar->base || QString(partes->letra) != esperada)
-                    break;
-                esperada = despuesDe(partes->letra);
-                escribir(renglones[i], lugar->base + esperada);
-            }
+        QString esperadas = candidato.letras;
+        for (qsizetype i = *iSiguiente; i < renglones.size(); ++i) {
+            if (!esEncabezado(renglones[i]))
+                continue;
+            const std::optional<QString> actual = numero(renglones[i]);
+            if (!actual)
+                break;
+            const std::optional<ConLetras> partes = conLetras(*actual);
+            if (!partes || partes->base != candidato.base || partes->letras != esperadas)
+                break;
+            esperadas = despuesDe(esperadas);
+            escribir(renglones[i], candidato.base + esperadas);
         }
     }
-    escribir(renglones[indice], candidato);
+    escribir(renglones[indice], candidato.texto());
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 // Reads and assigns the numbers of scene headings ("numero_escena" in a heading's attributes).
 // Numbers are free text (12, 12A, 101B...); a heading added between two numbered ones gets a
-// lettered number so the numbers already printed on paper never move.
+// lettered number so the numbers already printed on paper never move. Letters go on past Z as
+// spreadsheet columns do (12Z, 12AA, 12AB ... 12AZ, 12BA), and a new heading never takes a number
+// another heading bears.
 namespace NumeracionEscenas {
 
 // The heading's number as text: a text value unchanged, a number in its decimal form; nothing

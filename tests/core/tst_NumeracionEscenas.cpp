@@ -87,7 +87,30 @@ private Q_SLOTS:
         fila("reemplazar sin nuevos", QStringLiteral("reemplazar"), "5 3 9", "5 3 9");
         fila("modo desconocido inserta", QStringLiteral("otro"), "12 + 13", "12 12A 13");
         fila("antes del primero 1A", intermedias, "+ 1A", "1A 1B");
-        fila("tras Z", intermedias, "12Z + 13", "12Z 12ZA 13");
+        // Past Z the letters go on as spreadsheet columns do.
+        fila("tras Z", intermedias, "12Z + 13", "12Z 12AA 13");
+        fila("tras AA", intermedias, "12AA + 13", "12AA 12AB 13");
+        fila("tras AZ", intermedias, "12AZ + 13", "12AZ 12BA 13");
+        fila("tras ZZ", intermedias, "12ZZ + 13", "12ZZ 12AAA 13");
+        fila("desplazamiento más allá de Z", intermedias, "12Y + 12Z 13", "12Y 12Z 12AA 13");
+        fila("desplaza dos letras", intermedias, "12Z + 12AA 12AB 13", "12Z 12AA 12AB 12AC 13");
+        {
+            // One paste of 28 scenes between two numbered ones: A to Z, then AA and AB.
+            QString antes = QStringLiteral("12");
+            QString despues = QStringLiteral("12");
+            for (char16_t letra = u'A'; letra <= u'Z'; ++letra) {
+                antes += QStringLiteral(" +");
+                despues += QStringLiteral(" 12") + QChar(letra);
+            }
+            antes += QStringLiteral(" + + 13");
+            despues += QStringLiteral(" 12AA 12AB 13");
+            fila("28 pegados entre 12 y 13", intermedias, antes, despues);
+        }
+        // A scene moved away keeps its number; a new heading passes over it.
+        fila("letra en uso más adelante", intermedias, "12 + 13 12A", "12 12B 13 12A");
+        fila("letras en uso más adelante", intermedias, "12 + 13 12A 12B", "12 12C 13 12A 12B");
+        fila("letra en uso antes", intermedias, "12A 12 + 13", "12A 12 12B 13");
+        fila("letra en uso tras Z", intermedias, "12AA 12Z + 13", "12AA 12Z 12AB 13");
         // A numeral of another script carries the numeric property: it belongs to the prefix,
         // which then does not read in base 10.
         fila("número con numeral chino", intermedias, "12三 +", "12三 1");
