@@ -156,6 +156,10 @@ void papeleraLocal(SesionGuion &sesion)
                        "ArchivoGuion", "Podrás recuperarlo desde la papelera durante 30 días."),
                    QCoreApplication::translate("ArchivoGuion", "Mandar a la papelera")))
         return;
+    // The trash gets the file as it stands: every change must be in it first. When it cannot be,
+    // the script stays where it is, open, and the alert has said why.
+    if (!sesion.alDejar())
+        return;
     const QString codigo = sesion.codigo();
     sesion.cerrar();
     try {

@@ -15,8 +15,10 @@
 
 #include "RegistroPruebas.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -202,6 +204,57 @@ private Q_SLOTS:
         QCOMPARE(nuevo->sesion().estado(), SesionGuion::Estado::listo());
         QVERIFY(nuevo->sesion().documento());
         QCOMPARE(E::textos(nuevo->sesion().renglones()), QStringList({"INT. SOTANO"}));
+    }
+
+    // Sending to the trash a script whose file stopped taking writes while the user typed: one
+    // alert says why and nothing is moved, the script staying open in its window. Once the file
+    // takes writes again, the trash gets it with every word typed.
+    void papeleraDeUnGuionQueNoSePuedeGuardarNoMueveNada()
+    {
+        VentanaPrincipal ventana;
+        QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Terco"));
+        QVERIFY(editor);
+        SesionGuion &sesion = editor->sesion();
+        SesionGuion::EsperasGuardado esperas;
+        esperas.guardado = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_VERIFY(vista.hasFocus());
+        const QString codigo = sesion.codigo();
+        const QString archivo = rutaDe(codigo);
+        QTest::keyClicks(vista.viewport(), "INT. DESVAN");
+        QTRY_COMPARE(E::textosDelArchivo(archivo), QStringList({"INT. DESVAN"}));
+
+        // No write can replace a folder, whoever runs the program.
+        const auto limpiar = qScopeGuard([&] { QDir().rmdir(archivo); });
+        QVERIFY(QFile::remove(archivo));
+        QVERIFY(QDir().mkdir(archivo));
+        QTest::keyClicks(vista.viewport(), " - NOCHE");
+        QTRY_VERIFY(sesion.falloArchivo());
+        const QString fallo = *sesion.falloArchivo();
+        Modales modales({Modales::pulsar(QStringLiteral("Mandar a la papelera"))});
+        ejecutar(*editor, QStringLiteral("papelera"));
+
+        QCOMPARE(modales.vistos(),
+                 QStringList({"alerta: ¿Mandar este guion a la papelera?", "alerta: " + fallo}));
+        QVERIFY(GuardadoLocal::enPapelera().isEmpty());
+        QVERIFY(QFileInfo(archivo).isDir());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor);
+        QCOMPARE(editorDe(ventana), editor.data());
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+        QVERIFY(sesion.documento());
+
+        QVERIFY(QDir().rmdir(archivo));
+        modales.agregar(Modales::pulsar(QStringLiteral("Mandar a la papelera")));
+        ejecutar(*editor, QStringLiteral("papelera"));
+        QTRY_VERIFY(editor.isNull());
+        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+        const QList<ElementoPapelera> papelera = GuardadoLocal::enPapelera();
+        QCOMPARE(papelera.size(), 1);
+        QCOMPARE(E::textosDelArchivo(rutaDe(papelera.first().id)),
+                 QStringList({"INT. DESVAN - NOCHE"}));
+        QCOMPARE(modales.vistos().size(), 3);
     }
 
     // A rename follows the file to its new name in the same editor, and the navigation follows.
