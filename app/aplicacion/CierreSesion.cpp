@@ -43,7 +43,10 @@ Cuenta::PasosCierre pasos()
 {
     Cuenta::PasosCierre pasos;
     pasos.cerrarGuion = [] {
-        Navegacion::shared().setGuion(std::nullopt);
+        Navegacion &navegacion = Navegacion::shared();
+        navegacion.setGuion(std::nullopt);
+        // The main window puts the navigation back on a script that could not be left.
+        return !navegacion.guion().has_value();
     };
     pasos.confirmar = &confirmar;
     pasos.confirmarPendientes = &confirmarPendientes;

@@ -60,8 +60,10 @@ ClienteAPI Cuenta::cliente() const
 QCoro::Task<> Cuenta::cerrarConfirmando()
 {
     const PasosCierre pasos = AnfitrionCuenta::actual().pasos;
-    if (pasos.cerrarGuion)
-        pasos.cerrarGuion();
+    // A script that cannot be left, as its changes would be lost, stops the sign-out before
+    // anything is asked.
+    if (pasos.cerrarGuion && !pasos.cerrarGuion())
+        co_return;
     const QPointer<Cuenta> cuenta(this);
     if (pasos.confirmar && !co_await pasos.confirmar())
         co_return;
@@ -82,6 +84,9 @@ QCoro::Task<> Cuenta::cerrarTrasWeb()
 QCoro::Task<> Cuenta::cerrar()
 {
     const PasosCierre pasos = AnfitrionCuenta::actual().pasos;
+    // A script whose changes could not be kept stays open, and so does the account.
+    if (pasos.cerrarGuion && !pasos.cerrarGuion())
+        co_return;
     const QPointer<Cuenta> cuenta(this);
     const QUrl servidor = m_servidor;
     if (const std::optional<QString> token = m_token) {
@@ -96,8 +101,10 @@ QCoro::Task<> Cuenta::cerrar()
     if (!cuenta)
         co_return;
     cuenta->setToken(std::nullopt);
-    if (pasos.cerrarGuion)
-        pasos.cerrarGuion();
+    // Again for a script opened while the service answered: when that one cannot be left, what
+    // the account keeps here, its offline copy among it, stays.
+    if (pasos.cerrarGuion && !pasos.cerrarGuion())
+        co_return;
     if (pasos.olvidar)
         co_await pasos.olvidar();
     co_await UsoApp::avisar(servidor, std::nullopt);

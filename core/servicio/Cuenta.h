@@ -39,8 +39,9 @@ public:
     // skipped.
     struct PasosCierre
     {
-        // No script stays open.
-        std::function<void()> cerrarGuion;
+        // No script stays open. False when the script open could not be left, as its unsaved
+        // changes would be lost (the user has been told why): the sign-out stops there.
+        std::function<bool()> cerrarGuion;
         // Asks what to do with the local scripts, runs one pass and warns about unsent offline
         // work; false when the user stopped the sign-out.
         std::function<QCoro::Task<bool>()> confirmar;
@@ -91,10 +92,13 @@ public:
     QCoro::Task<std::optional<QUrl>> urlSesionWeb(std::optional<QString> destino = std::nullopt);
 
     // Signs out after the user chose what becomes of the local scripts and accepted losing
-    // unsent offline work; the open script is closed first, even when the user then cancels.
+    // unsent offline work; the open script is closed first, even when the user then cancels. A
+    // script that cannot be left stops it before anything is asked.
     QCoro::Task<> cerrarConfirmando();
     // Ends the session on the service (its failure ignored), forgets the token here and erases
-    // the account's data on this computer. Local scripts stay.
+    // the account's data on this computer. Local scripts stay. A script open that cannot be left
+    // stops it before the account's data is touched: before anything, or, for one opened while
+    // the service answered, with the token already gone.
     QCoro::Task<> cerrar();
     // The web app signed out: one pass and the unsent-work warning first, so offline work is not
     // lost without a word; then `cerrar`.
