@@ -58,3 +58,13 @@ void Navegacion::setImportarAlAbrir(std::optional<Importacion> importacion)
     m_importarAlAbrir = std::move(importacion);
     Q_EMIT importarAlAbrirCambiado();
 }
+
+bool Navegacion::dejarGuion() const
+{
+    return !m_alDejar || m_alDejar();
+}
+
+void Navegacion::setAlDejar(std::function<bool()> alDejar)
+{
+    m_alDejar = std::move(alDejar);
+}

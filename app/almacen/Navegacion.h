@@ -4,12 +4,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // What the main window shows: the script chosen (its service code, or "archivo:" and the path
 // of a local file), whether it is shown in the service's web editor, a web action waiting for a
 // web view and a file waiting to be imported into the script that opens. One shared instance on
-// the main thread; the main window only reads it.
+// the main thread; the main window reads it, and answers whether its script may be left.
 //
 // Choosing another script (or none) always ends web editing, and records the new script as the
 // most recently opened one. Choosing the same script again changes nothing.
@@ -40,6 +41,13 @@ public:
     void setAccionWebPendiente(std::optional<QString> accion);
     void setImportarAlAbrir(std::optional<Importacion> importacion);
 
+    // Asked before something is made to take the chosen script's place (a new script, an imported
+    // file), so that nothing is made for a script that must stay: false when it must, once the
+    // user has been told why. The main window answers (`setAlDejar`); with nobody to answer, a
+    // script may always be left.
+    bool dejarGuion() const;
+    void setAlDejar(std::function<bool()> alDejar);
+
 Q_SIGNALS:
     void guionCambiado();
     void webCambiado();
@@ -51,4 +59,5 @@ private:
     bool m_web = false;
     std::optional<QString> m_accionWebPendiente;
     std::optional<Importacion> m_importarAlAbrir;
+    std::function<bool()> m_alDejar;
 };

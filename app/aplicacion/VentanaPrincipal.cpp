@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QStyle>
 #include <QToolBar>
@@ -68,6 +69,11 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     Navegacion &navegacion = Navegacion::shared();
     connect(&navegacion, &Navegacion::guionCambiado, this, &VentanaPrincipal::mostrar);
     connect(&navegacion, &Navegacion::webCambiado, this, &VentanaPrincipal::mostrar);
+    // A new script or an imported file is made only once the script shown has agreed to go.
+    navegacion.setAlDejar([yo = QPointer<VentanaPrincipal>(this)] {
+        auto *editor = yo ? qobject_cast<EditorNativo *>(yo->centralWidget()) : nullptr;
+        return !editor || editor->dejar();
+    });
     connect(&Cuenta::shared(), &Cuenta::tokenCambiado, this, &VentanaPrincipal::actualizarBarra);
     mostrar();
 }
@@ -151,7 +157,9 @@ ControlEditor *VentanaPrincipal::controlEditor() const
 
 void VentanaPrincipal::actualizarBarra()
 {
-    const bool conGuion = Navegacion::shared().guion().has_value();
+    // What is shown, not what the navigation asks for: while the script shown is asked whether it
+    // may go, and after it refused, its buttons stay.
+    const bool conGuion = m_conContenido && !m_identidad.isEmpty();
     m_guiones->setVisible(conGuion);
     m_actualizar->setVisible(!conGuion);
     const ControlEditor *control = controlEditor();

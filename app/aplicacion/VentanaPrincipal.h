@@ -17,7 +17,8 @@ class QCloseEvent;
 // or, when web editing is on, in the service's web editor. It only reads `Navegacion` and
 // reacts to it; a change of what is shown discards the old content with all its state. A native
 // editor is asked first (`EditorNativo::dejar`): one whose changes could not be kept stays, and
-// the navigation is put back to its script.
+// the navigation is put back to its script. The same question answers the navigation's
+// `dejarGuion`, asked before a new script is made to take its place.
 //
 // Closing it asks to quit the application (`cierrePedido`): the window stays open until the
 // open scripts have agreed.
@@ -32,8 +33,9 @@ public:
     // code for the native editor.
     const QString &identidad() const { return m_identidad; }
 
-    // The toolbar's buttons: back to the scripts, and reload the library. The toolbar hides while
-    // the editor shown is in focus mode with its bars away.
+    // The toolbar's buttons: back to the scripts while a script is shown, and reload the library
+    // while the home is. The toolbar hides while the editor shown is in focus mode with its bars
+    // away.
     QAction *accionGuiones() const { return m_guiones; }
     QAction *accionActualizar() const { return m_actualizar; }
 

@@ -219,6 +219,10 @@ QCoro::Task<> abrir(QString formato, QString ruta, bool guionEnSuLugar, AbrirVen
         alertar(*motivo);
         co_return;
     }
+    // Nor is anything made for a script shown that cannot be left: it stays, and the window has
+    // said why.
+    if (!navegacion.dejarGuion())
+        co_return;
 
     QString codigo;
     if (local) {

@@ -15,7 +15,8 @@
 // other case creates a new script named after the file, where new scripts go
 // (`nuevosEnEsteEquipo`), and leaves a pending import that the editor window carries out
 // once it has opened the new script. A file that cannot be imported is refused before anything is
-// created. Only the main thread calls these.
+// created, and so is one whose script would take the place of a script shown that cannot be left
+// (`Navegacion::dejarGuion`). Only the main thread calls these.
 namespace Comandos {
 
 // Opens a window scene by its identifier ("principal"), or brings it forward.

@@ -5,7 +5,6 @@
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "comun/Error.h"
-#include "ventana/AccionesEditor.h"
 #include "editor/ControlEditor.h"
 #include "inicio/Inicio.h"
 #include "menus/Comandos.h"
@@ -13,6 +12,7 @@
 #include "servicio/ClienteAPI.h"
 #include "servicio/Cuenta.h"
 #include "texto/EstiloGuion.h"
+#include "ventana/AccionesEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +93,10 @@ void ejecutar(const ElementoMenuEditor::Tipo &tipo, ControlEditor *control,
 
 QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana)
 {
+    // Asked before the script is made: one made for a script that then refused to go would be
+    // left behind, empty, in the library.
+    if (!Navegacion::shared().dejarGuion())
+        co_return std::nullopt;
     QString codigo;
     std::optional<QString> fallo;
     try {

@@ -41,8 +41,9 @@ void ejecutar(const ElementoMenuEditor::Tipo &tipo, ControlEditor *control,
 // Creates a script where new scripts go (a local file in the root of the local folder, or a
 // cloud script of the signed-in account), makes it the one the main window shows, brings that
 // window forward and waits for the library to load again, so that it lists the script. A failure
-// is shown in an alert with its description and leaves everything as it was. Answers the new
-// script's code, nothing after a failure.
+// is shown in an alert with its description and leaves everything as it was. The script shown is
+// asked first whether it may be left (`Navegacion::dejarGuion`): when it may not, nothing is made.
+// Answers the new script's code, nothing after a failure or a refusal.
 QCoro::Task<std::optional<QString>> nuevoGuion(AbrirVentana abrirVentana);
 
 } // namespace EjecutarMenu

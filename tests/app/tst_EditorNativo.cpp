@@ -8,6 +8,7 @@
 #include "almacen/GuardadoLocal.h"
 #include "almacen/Navegacion.h"
 #include "aplicacion/Areas.h"
+#include "aplicacion/CierreSesion.h"
 #include "aplicacion/Delegado.h"
 #include "aplicacion/VentanaPrincipal.h"
 #include "editor/ControlEditor.h"
@@ -16,8 +17,10 @@
 #include "impresion/EditorPortada.h"
 #include "impresion/TextoPortada.h"
 #include "lectores/LectorGuion.h"
+#include "menus/Comandos.h"
 #include "menus/EjecutarMenu.h"
 #include "plataforma/ColoresWeb.h"
+#include "servicio/AnfitrionCuenta.h"
 #include "sesion/SesionesAbiertas.h"
 #include "texto/VistaGuion.h"
 #include "ventana/AccionesEditor.h"
@@ -67,6 +70,18 @@ EditorNativo *editorDe(const VentanaPrincipal &ventana)
     return qobject_cast<EditorNativo *>(ventana.centralWidget());
 }
 
+// The names of the main window's toolbar buttons that show.
+QStringList botonesVisibles(const VentanaPrincipal &ventana)
+{
+    QStringList nombres;
+    for (const QAction *accion :
+         ventana.findChild<QToolBar *>(QStringLiteral("barraPrincipal"))->actions()) {
+        if (accion->isVisible() && !accion->objectName().isEmpty())
+            nombres.append(accion->objectName());
+    }
+    return nombres;
+}
+
 // The alerts among what the desktop was asked for.
 QStringList alertas(const Modales &modales)
 {
@@ -87,6 +102,12 @@ class tst_EditorNativo : public QObject
     Q_OBJECT
 
     EntornoSesion m_entorno;
+
+    // The ".guion" files in the root of the local folder, where new scripts go.
+    QStringList guionesLocales() const
+    {
+        return QDir(m_entorno.locales.path()).entryList({u"*.guion"_s}, QDir::Files, QDir::Name);
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_entorno.iniciar("tst_EditorNativo").isEmpty(), "entorno"); }
@@ -433,19 +454,36 @@ private Q_SLOTS:
 
     // The script's file stops taking writes while the user types, and the user then leaves the
     // script as the window offers it: the window says why and keeps the script, whose text still
-    // takes the keys, and once the file takes writes again leaving writes every word typed.
+    // takes the keys, and its toolbar stays the editor's all along; nothing is made for the script
+    // that would have come. Once the file takes writes again leaving writes every word typed.
     void dejarUnGuionQueNoSePuedeGuardarLoMantieneAbierto_data()
     {
         QTest::addColumn<QString>("salida");
-        QTest::newRow("el botón Guiones") << "botonGuiones";
-        QTest::newRow("Archivo ▸ Guiones") << "guiones";
-        QTest::newRow("Archivo ▸ Nuevo guion") << "nuevoGuion";
-        QTest::newRow("abrir otro archivo") << "guion";
+        // Where new scripts go: this computer, or the account's.
+        QTest::addColumn<bool>("enEsteEquipo");
+        QTest::newRow("el botón Guiones") << "botonGuiones" << true;
+        QTest::newRow("Archivo ▸ Guiones") << "guiones" << true;
+        QTest::newRow("Archivo ▸ Nuevo guion en este equipo") << "nuevoGuion" << true;
+        QTest::newRow("Archivo ▸ Nuevo guion en la cuenta") << "nuevoGuion" << false;
+        QTest::newRow("abrir otro archivo") << "guion" << true;
+        QTest::newRow("un archivo del escritorio en este equipo") << "importar" << true;
+        QTest::newRow("un archivo del escritorio en la cuenta") << "importar" << false;
     }
     void dejarUnGuionQueNoSePuedeGuardarLoMantieneAbierto()
     {
         QFETCH(QString, salida);
+        QFETCH(bool, enEsteEquipo);
+        QSettings().setValue(u"modoGuardado"_s, enEsteEquipo ? u"local"_s : u"web"_s);
+        const auto modo = qScopeGuard([] { QSettings().remove(u"modoGuardado"_s); });
         const QString otro = GuardadoLocal::nuevo(QString(), QStringLiteral("Otro"));
+        QTemporaryDir fuera;
+        QVERIFY(fuera.isValid());
+        const QString fountain = fuera.filePath(u"Alacena.fountain"_s);
+        {
+            QFile archivo(fountain);
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+            archivo.write("INT. ALACENA - DÍA\n\nNada.\n");
+        }
         VentanaPrincipal ventana;
         QPointer<EditorNativo> editor = VentanaDePrueba::abrir(ventana, QStringLiteral("Despensa"));
         QVERIFY(editor);
@@ -460,13 +498,21 @@ private Q_SLOTS:
         AccionesEditor generales;
         EjecutarMenu::registrarGenerales(generales, {});
         Modales modales;
+        QStringList barraConLaAlerta;
         const auto dejar = [&] {
+            if (salida == u"guion")
+                modales.agregar(Modales::elegir(ruta(otro)));
+            modales.agregar([&](const Modales::Modal &) {
+                barraConLaAlerta = botonesVisibles(ventana);
+                return std::optional<QString>();
+            });
             if (salida == u"botonGuiones") {
                 auto *barra = ventana.findChild<QToolBar *>(QStringLiteral("barraPrincipal"));
                 QTest::mouseClick(barra->widgetForAction(ventana.accionGuiones()), Qt::LeftButton);
             } else if (salida == u"guion") {
-                modales.agregar(Modales::elegir(ruta(otro)));
                 editor->control().ejecutarArchivo(salida);
+            } else if (salida == u"importar") {
+                Comandos::abrirRuta(fountain, [](const QString &) {});
             } else {
                 EjecutarMenu::ejecutar(ElementoMenuEditor::Tipo::registrada(salida),
                                        &editor->control(), &generales);
@@ -487,12 +533,15 @@ private Q_SLOTS:
         QTRY_VERIFY(sesion.falloArchivo());
         const QString fallo = *sesion.falloArchivo();
         QVERIFY2(fallo.startsWith(u"No se pudo guardar el archivo: "), qPrintable(fallo));
+        const QStringList locales = guionesLocales();
+        const qsizetype creados = m_entorno.peticiones(u"guiones"_s, u"POST"_s);
 
         dejar();
         QTRY_COMPARE(alertas(modales), QStringList({u"alerta: "_s + fallo}));
         QCOMPARE(modales.escritorio().avisos().constLast().detalle,
                  u"El guion sigue abierto para que no pierdas los cambios. Guárdalos en otro "
                  u"lugar o vuelve a intentarlo.");
+        QCOMPARE(barraConLaAlerta, QStringList({u"guiones"_s}));
         // The window kept the script and the navigation is back on it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(editor);
@@ -500,6 +549,9 @@ private Q_SLOTS:
         QCOMPARE(ventana.identidad(), codigo);
         QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
         QVERIFY(!Navegacion::shared().importarAlAbrir());
+        QCOMPARE(botonesVisibles(ventana), QStringList({u"guiones"_s}));
+        QCOMPARE(guionesLocales(), locales);
+        QCOMPARE(m_entorno.peticiones(u"guiones"_s, u"POST"_s), creados);
         QVERIFY(vista.hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), " de tomate.");
         const QStringList escritas {"INT. DESPENSA - NOCHE",
@@ -569,6 +621,82 @@ private Q_SLOTS:
         QTRY_VERIFY(!estado->text().startsWith(fallo));
         QCOMPARE(estado->toolTip(), QString());
         QVERIFY(!alerta());
+    }
+
+    // Signing out while the cloud script open has edits the service has not taken and its offline
+    // copy cannot be written: one alert says why, and the sign-out stops there, the account, the
+    // script in its window and the offline copies as they were. Leaving it once the copy can be
+    // written keeps every word typed in the copy.
+    void cerrarSesionConUnaCopiaQueNoSePuedeGuardarNoCierraNada()
+    {
+        AnfitrionCuenta anfitrion;
+        anfitrion.pasos = CierreSesion::pasos();
+        const AnfitrionCuenta::Reemplazo anfitrionPuesto(anfitrion);
+        const QString codigo = m_entorno.crearGuion({"INT. FARO - NOCHE", "Llueve."});
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        QPointer<EditorNativo> editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        SesionGuion &sesion = editor->sesion();
+        SesionGuion::EsperasGuardado esperas;
+        esperas.copia = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        QTRY_VERIFY(editor->editor()->vista().hasFocus());
+
+        // The service takes no update, and the copies' folder gives way to a file: nothing can
+        // be written inside it.
+        m_entorno.servicio.fallar(
+            {{u"ruta"_s, u"guiones/*"_s}, {u"cortar"_s, true}, {u"veces"_s, 1000}});
+        const QString carpeta = CopiaLocal::carpeta();
+        const auto restaurar = qScopeGuard([&] {
+            QFile::remove(carpeta);
+            QDir().mkpath(carpeta);
+        });
+        QVERIFY(QDir(carpeta).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(carpeta).absolutePath()));
+        QFile tapon(carpeta);
+        QVERIFY(tapon.open(QIODevice::WriteOnly));
+        tapon.close();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), " Truena.");
+        QTRY_VERIFY(sesion.falloArchivo());
+        const QString fallo = *sesion.falloArchivo();
+        QVERIFY2(fallo.startsWith(u"No se pudo guardar la copia sin conexión: "),
+                 qPrintable(fallo));
+        Modales modales;
+
+        Tareas::esperar(Cuenta::shared().cerrarConfirmando());
+
+        QCOMPARE(alertas(modales), QStringList({u"alerta: "_s + fallo}));
+        QCOMPARE(modales.escritorio().avisos().constLast().detalle,
+                 u"El guion sigue abierto para que no pierdas los cambios. Guárdalos en otro "
+                 u"lugar o vuelve a intentarlo.");
+        QCOMPARE(Cuenta::shared().token(), std::optional(m_entorno.ana.token));
+        QCOMPARE(m_entorno.peticiones(u"salir"_s), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor);
+        QCOMPARE(editorDe(ventana), editor.data());
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+        QCOMPARE(botonesVisibles(ventana), QStringList({u"guiones"_s}));
+
+        QVERIFY(QFile::remove(carpeta));
+        auto *barra = ventana.findChild<QToolBar *>(QStringLiteral("barraPrincipal"));
+        QTest::mouseClick(barra->widgetForAction(ventana.accionGuiones()), Qt::LeftButton);
+        QTRY_VERIFY(editor.isNull());
+        const std::optional<CopiaLocal> escrita = CopiaLocal::leer(codigo, carpeta);
+        QVERIFY(escrita);
+        QVERIFY(!escrita->pendientes.isEmpty());
+        QStringList lineas;
+        const QByteArray contenido
+            = NucleoColaboracion::compartido()->contenido(escrita->estado, QStringList());
+        for (const QJsonValue &elemento :
+             QJsonDocument::fromJson(contenido).object().value("elementos").toArray())
+            lineas.append(elemento.toObject().value("texto").toString());
+        QCOMPARE(lineas, QStringList({"INT. FARO - NOCHE", "Llueve. Truena."}));
+        QCOMPARE(alertas(modales).size(), 1);
     }
 
     // Quitting, as the application asks when its main window closes, while the script's file
