@@ -155,14 +155,27 @@ QString sinSeparadores(QString nombre)
     return nombre;
 }
 
+// Whether the UTF-16 unit at `i` is half of a surrogate pair whose other half is missing. Such a
+// unit has no UTF-8 form: the file system's encoding writes U+FFFD in its place, and toUtf8 a "?".
+bool esSuplenteSuelto(QStringView texto, qsizetype i)
+{
+    const QChar unidad = texto[i];
+    if (unidad.isHighSurrogate())
+        return i + 1 == texto.size() || !texto[i + 1].isLowSurrogate();
+    if (unidad.isLowSurrogate())
+        return i == 0 || !texto[i - 1].isHighSurrogate();
+    return false;
+}
+
 // Control characters become "-" in a file's name. The system reads a name only up to a NUL, so
 // with one the file would land under a shorter name, without its extension, and every longer
-// name would seem taken.
+// name would seem taken. A lone surrogate becomes "-" too: on disk it would be U+FFFD, so the
+// file would be listed under another name than the one it was made with.
 QString sinControles(QString nombre)
 {
-    for (QChar &caracter : nombre) {
-        if (caracter.category() == QChar::Other_Control)
-            caracter = u'-';
+    for (qsizetype i = 0; i < nombre.size(); ++i) {
+        if (nombre[i].category() == QChar::Other_Control || esSuplenteSuelto(nombre, i))
+            nombre[i] = u'-';
     }
     return nombre;
 }
@@ -192,15 +205,18 @@ QString limpiarNombre(const QString &nombre)
     return limpio;
 }
 
-// Characters XML 1.0 cannot hold (most control characters) are left out, as the exporter of
-// ".guion" files does; tabs and line breaks are written as references so that the reader's
-// attribute normalisation keeps them.
+// Characters XML 1.0 cannot hold (most control characters, lone surrogates) are left out, as the
+// exporter of ".guion" files does; tabs and line breaks are written as references so that the
+// reader's attribute normalisation keeps them.
 QString paraAtributoXml(const QString &texto)
 {
     QString escrito;
     escrito.reserve(texto.size());
-    for (const QChar caracter : texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar caracter = texto[i];
         const char16_t unidad = caracter.unicode();
+        if (esSuplenteSuelto(texto, i))
+            continue;
         if (unidad == u'&')
             escrito += QLatin1String("&amp;");
         else if (unidad == u'"')

@@ -26,9 +26,9 @@ class QJsonObject;
 // the reason in the interface's language, or `NombreOcupado`; a throwing operation keeps the
 // steps it already completed. Listings never throw: what cannot be read falls away.
 //
-// A name made here from a title or a user's text is one the library lists: control characters
-// and the dots it would begin with become "-". A search for a free name ("<name> (2)" …) gives up
-// with an `ErrorArchivo` after a bounded number of tries.
+// A name made here from a title or a user's text is one the library lists: control characters,
+// lone surrogates and the dots it would begin with become "-". A search for a free name ("<name>
+// (2)" …) gives up with an `ErrorArchivo` after a bounded number of tries.
 namespace GuardadoLocal {
 
 // One folder of the tree.

@@ -248,6 +248,18 @@ private Q_SLOTS:
              QStringLiteral("-[1mNegrita"), QStringLiteral("[1mNegrita"));
         fila("DEL y controles C1", QStringLiteral("a\u007Fb\u0085c"), QStringLiteral("a-b-c"),
              QStringLiteral("a-b-c"), QStringLiteral("a\u007Fb\u0085c"));
+        // A lone surrogate has no UTF-8 form: on disk it would read U+FFFD. XML cannot hold it
+        // either.
+        const QChar alto(0xD800);
+        const QChar bajo(0xDC00);
+        fila("suplente alto suelto", QStringLiteral("ab") + alto + QStringLiteral("cd"),
+             QStringLiteral("ab-cd"), QStringLiteral("ab-cd"), QStringLiteral("abcd"));
+        fila("suplente bajo suelto al final", QStringLiteral("ab") + bajo, QStringLiteral("ab-"),
+             QStringLiteral("ab-"), QStringLiteral("ab"));
+        fila("suplentes en orden inverso", QString(bajo) + alto + QStringLiteral("z"),
+             QStringLiteral("--z"), QStringLiteral("--z"), QStringLiteral("z"));
+        fila("par de suplentes entre sueltos", alto + QStringLiteral("🎬") + bajo,
+             QStringLiteral("-🎬-"), QStringLiteral("-🎬-"), QStringLiteral("🎬"));
         fila("punto inicial", QStringLiteral(".notas"), QStringLiteral("-notas"),
              QStringLiteral("-notas"), QStringLiteral(".notas"));
         fila("puntos iniciales", QStringLiteral("...y después"), QStringLiteral("---y después"),
