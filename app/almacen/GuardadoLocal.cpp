@@ -123,13 +123,13 @@ QString candidato(const QString &carpeta, const QString &base, int numero,
 }
 
 // The first number whose name is free (see `candidato`).
-int libre(const QString &carpeta, const QString &base)
+int libre(const QString &carpeta, const QString &base, const QString &sufijo = {})
 {
     for (int numero = 1; numero <= nombresPorProbar; ++numero) {
-        if (!Archivos::existe(candidato(carpeta, base, numero)))
+        if (!Archivos::existe(candidato(carpeta, base, numero, sufijo)))
             return numero;
     }
-    throw sinNombreLibre(base);
+    throw sinNombreLibre(base + sufijo);
 }
 
 // Moves a file to the first free name; a name taken between the check and the move is skipped.
@@ -244,6 +244,28 @@ void escribirAtomico(const QString &ruta, const QByteArray &datos)
 {
     if (const std::optional<QString> fallo = Archivos::guardarAtomico(ruta, datos))
         throw ErrorArchivo(*fallo);
+}
+
+// Writes a new minimal script titled `titulo` followed by `sufijo` into a folder path, under a
+// free name made from them, and returns its id. A title too long for a file's name loses its
+// end, never the suffix.
+QString crearGuion(const QString &enCarpeta, const QString &titulo, const QString &sufijo)
+{
+    const QString destino = GuardadoLocal::urlDeCarpeta(enCarpeta);
+    // The reason alone ("El disco es de solo lectura.") says neither what failed nor where: the
+    // sentence before it does.
+    try {
+        crearConPadres(destino);
+        const QString base = nombreDeTitulo(titulo);
+        const int numero = libre(destino, base, sufijo);
+        const QString ruta = candidato(destino, base, numero, sufijo);
+        // The file's name may have been cut or changed; the title inside is whole.
+        escribirAtomico(ruta, guionMinimo(numerado(titulo + sufijo, numero)));
+        return idDe(ruta);
+    } catch (const ErrorArchivo &error) {
+        throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
+                               .arg(QDir::toNativeSeparators(destino), error.descripcion()));
+    }
 }
 
 GuionResumen resumenDe(const QFileInfo &info)
@@ -440,22 +462,7 @@ QString relativa(const QString &carpeta)
 
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo)
 {
-    const QString destino = urlDeCarpeta(enCarpeta);
-    // The reason alone ("El disco es de solo lectura.") says neither what failed nor where: the
-    // sentence before it does.
-    try {
-        crearConPadres(destino);
-        const QString limpio = limpiarTitulo(titulo);
-        const QString base = nombreDeTitulo(limpio);
-        const int numero = libre(destino, base);
-        const QString ruta = candidato(destino, base, numero);
-        // The file's name may have been cut or changed; the title inside is whole.
-        escribirAtomico(ruta, guionMinimo(numerado(limpio, numero)));
-        return idDe(ruta);
-    } catch (const ErrorArchivo &error) {
-        throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
-                               .arg(QDir::toNativeSeparators(destino), error.descripcion()));
-    }
+    return crearGuion(enCarpeta, limpiarTitulo(titulo), QString());
 }
 
 QString rescatar(NucleoColaboracion &nucleo, const QString &estado, const QStringList &pendientes,
@@ -466,8 +473,11 @@ QString rescatar(NucleoColaboracion &nucleo, const QString &estado, const QStrin
         = nucleo.exportar(temporal, QStringLiteral("guion"),
                           QJsonDocument(datos).toJson(QJsonDocument::Compact), true);
     const QString titulo = datos.value(QStringLiteral("titulo")).toString();
+    // The suffix says the work in the file never reached the service: a long title gives way to
+    // it.
     const QString ruta
-        = nuevo(QString(), titulo + QStringLiteral(" (sin enviar)")).mid(prefijoId.size());
+        = crearGuion(QString(), sinSeparadores(titulo), QStringLiteral(" (sin enviar)"))
+              .mid(prefijoId.size());
     if (const std::optional<QString> fallo = Archivos::guardarAtomico(ruta, texto.toUtf8())) {
         // The new script would stand empty under a title that says the work is in it.
         QFile::remove(ruta);

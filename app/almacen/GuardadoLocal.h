@@ -85,9 +85,9 @@ QString relativa(const QString &carpeta);
 // characters that XML can hold.
 QString nuevo(const QString &enCarpeta, const std::optional<QString> &titulo = std::nullopt);
 // Keeps a document state with its unsent updates as a new script titled "<titulo> (sin enviar)"
-// at the top of the root, and answers its file's path. `datos` is the export's metadata
-// ("titulo", and "autor" and "config" when known). Throws when the core or the disk fails;
-// nothing is left behind then.
+// at the top of the root, and answers its file's path; a long title loses its end in the file's
+// name, never the " (sin enviar)". `datos` is the export's metadata ("titulo", and "autor" and
+// "config" when known). Throws when the core or the disk fails; nothing is left behind then.
 QString rescatar(NucleoColaboracion &nucleo, const QString &estado, const QStringList &pendientes,
                  const QJsonObject &datos);
 // Every script under the root, hidden files and folders skipped, in walking order.

@@ -723,14 +723,22 @@ private Q_SLOTS:
     void unDocumentoRehechoSeRescataYSeDescarga_data()
     {
         QTest::addColumn<bool>("sembradoPorOtro");
-        QTest::newRow("410") << false;
-        QTest::newRow("409 y ya sembrado por otro") << true;
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("410") << false << u"Rehecho"_s << u"Rehecho (sin enviar).guion"_s;
+        QTest::newRow("409 y ya sembrado por otro")
+            << true << u"Rehecho"_s << u"Rehecho (sin enviar).guion"_s;
+        // A name holds 255 bytes: the title gives way to " (sin enviar).guion", 19 of them.
+        QTest::newRow("título largo")
+            << false << QString(300, u'r') << QString(236, u'r') + u" (sin enviar).guion"_s;
     }
 
     void unDocumentoRehechoSeRescataYSeDescarga()
     {
         QFETCH(bool, sembradoPorOtro);
-        const QString codigo = crearGuion(u"Rehecho"_s);
+        QFETCH(QString, titulo);
+        QFETCH(QString, nombre);
+        const QString codigo = crearGuion(titulo);
         copiaConPendientes(codigo, 2);
         const QString ruta = u"guiones/"_s + codigo;
         if (sembradoPorOtro) {
@@ -746,7 +754,7 @@ private Q_SLOTS:
         sincronizar();
         QCOMPARE(rescatados.size(), 1);
         const QString archivo = rescatados.at(0).at(1).toString();
-        QCOMPARE(QFileInfo(archivo).fileName(), u"Rehecho (sin enviar).guion"_s);
+        QCOMPARE(QFileInfo(archivo).fileName(), nombre);
         QFile rescate(archivo);
         QVERIFY(rescate.open(QIODevice::ReadOnly));
         const QString texto = QString::fromUtf8(rescate.readAll());
