@@ -21,8 +21,21 @@ constexpr int esperaConexionMs = 10000;
 // Lines read so far on one connection, kept on the socket itself.
 constexpr char propiedadLineas[] = "dravelinLineas";
 
+// Whether the process at the other end of `conexion` runs as this user.
+bool delMismoUsuario(const QLocalSocket &conexion)
+{
+    ucred credenciales {};
+    socklen_t largo = sizeof credenciales;
+    return ::getsockopt(int(conexion.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciales,
+                        &largo)
+        == 0
+        && credenciales.uid == ::getuid();
+}
+
 // Hands `direcciones` to whoever listens on the socket `nombre` and waits for the answer that
-// says it took them.
+// says it took them. Only a listener of this user's hears them: any process may listen on an
+// abstract name, and a sign-in's answer carries its code and state. Another user's listener is
+// told nothing, as if nobody listened.
 bool entregar(const QString &nombre, QLocalSocket::SocketOptions opciones,
               const QStringList &direcciones, int esperaMs)
 {
@@ -31,6 +44,10 @@ bool entregar(const QString &nombre, QLocalSocket::SocketOptions opciones,
     conexion.connectToServer(nombre);
     if (!conexion.waitForConnected(esperaMs))
         return false;
+    if (!delMismoUsuario(conexion)) {
+        conexion.abort();
+        return false;
+    }
     QByteArray mensaje;
     for (const QString &direccion : direcciones)
         mensaje += direccion.toUtf8().replace('\n', ' ') + '\n';
@@ -46,17 +63,6 @@ bool entregar(const QString &nombre, QLocalSocket::SocketOptions opciones,
     }
     conexion.disconnectFromServer();
     return true;
-}
-
-// Whether the process at the other end of `conexion` runs as this user.
-bool delMismoUsuario(const QLocalSocket &conexion)
-{
-    ucred credenciales {};
-    socklen_t largo = sizeof credenciales;
-    return ::getsockopt(int(conexion.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciales,
-                        &largo)
-        == 0
-        && credenciales.uid == ::getuid();
 }
 
 } // namespace

@@ -23,7 +23,9 @@ class QLocalSocket;
 // instance. So the instance whose sign-in attempt waits also listens on a socket named after the
 // attempt's state alone, which the answer carries, in the abstract namespace (no folder, so no
 // environment, in its name); a launch hands the answer there first. Anyone on the machine may
-// connect to an abstract socket: only this user's launches are heard on it.
+// connect to an abstract socket, or listen on one: only this user's launches are heard on it,
+// and a launch hands its addresses only to a listener of its own user (to another's, nothing, as
+// if nobody listened).
 //
 // Wire form: each address as one UTF-8 line, then an empty line; the running instance answers
 // with one empty line once it has taken them.

@@ -20,6 +20,18 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,6 +41,110 @@ constexpr char variableSegundo[] = "DRAVELIN_SEGUNDO_LANZAMIENTO";
 
 const QString noPedido
     = u"El navegador devolvió un inicio de sesión que la app no pidió. Vuelve a intentarlo."_s;
+
+// Another user's process listening on an abstract socket, as anyone on the machine may: a child
+// of this one that becomes "nobody" (only root can), listens on the name, takes one connection
+// as an instance would (answering an empty line once it has read one) and tells through a pipe
+// what that connection carried. Between fork and exit the child makes only system calls.
+class EscuchaAjena
+{
+public:
+    explicit EscuchaAjena(const QString &nombre)
+    {
+        const passwd *nadie = ::getpwnam("nobody");
+        const QByteArray bytes = nombre.toUtf8();
+        sockaddr_un direccion {};
+        if (!nadie || size_t(bytes.size()) + 1 > sizeof direccion.sun_path)
+            return;
+        // Qt's abstract names: a NUL, then the name's bytes, and no padding counted.
+        direccion.sun_family = AF_UNIX;
+        std::memcpy(direccion.sun_path + 1, bytes.constData(), size_t(bytes.size()));
+        const auto largo = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(bytes.size()));
+        int listo[2];
+        int informe[2];
+        if (::pipe2(listo, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(informe, O_CLOEXEC) != 0) {
+            ::close(listo[0]);
+            ::close(listo[1]);
+            return;
+        }
+        m_hijo = ::fork();
+        if (m_hijo == 0)
+            escuchar(nadie->pw_uid, nadie->pw_gid, direccion, largo, listo[1], informe[1]);
+        ::close(listo[1]);
+        ::close(informe[1]);
+        char estado = 1;
+        m_escuchando = m_hijo > 0 && ::read(listo[0], &estado, 1) == 1 && estado == 0;
+        ::close(listo[0]);
+        m_informe = informe[0];
+    }
+
+    ~EscuchaAjena()
+    {
+        if (m_hijo > 0) {
+            ::kill(m_hijo, SIGKILL);
+            ::waitpid(m_hijo, nullptr, 0);
+        }
+        ::close(m_informe);
+    }
+
+    bool escuchando() const { return m_escuchando; }
+
+    // What the connection carried, once it is over; none when no connection came and ended
+    // within `esperaMs`, a bound for a failure rather than a measure of speed.
+    std::optional<QByteArray> recibido(int esperaMs = 15000)
+    {
+        QByteArray leido;
+        for (;;) {
+            pollfd espera {m_informe, POLLIN, 0};
+            if (::poll(&espera, 1, esperaMs) != 1)
+                return std::nullopt;
+            char trozo[512];
+            const ssize_t n = ::read(m_informe, trozo, sizeof trozo);
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                return leido;
+            leido.append(trozo, n);
+        }
+    }
+
+private:
+    [[noreturn]] static void escuchar(uid_t uid, gid_t gid, const sockaddr_un &direccion,
+                                      socklen_t largo, int listo, int informe)
+    {
+        const char bien = 0;
+        const char mal = 1;
+        // The credentials a connecting process sees are the listener's when it called listen().
+        int servidor = -1;
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0
+            || (servidor = ::socket(AF_UNIX, SOCK_STREAM, 0)) < 0
+            || ::bind(servidor, reinterpret_cast<const sockaddr *>(&direccion), largo) != 0
+            || ::listen(servidor, 4) != 0) {
+            [[maybe_unused]] const ssize_t escrito = ::write(listo, &mal, 1);
+            ::_exit(1);
+        }
+        [[maybe_unused]] ssize_t escrito = ::write(listo, &bien, 1);
+        const int conexion = ::accept(servidor, nullptr, nullptr);
+        char leido[4096];
+        size_t total = 0;
+        while (conexion >= 0 && total < sizeof leido) {
+            const ssize_t n = ::read(conexion, leido + total, sizeof leido - total);
+            if (n <= 0)
+                break;
+            total += size_t(n);
+            if (total >= 2 && leido[total - 2] == '\n' && leido[total - 1] == '\n')
+                escrito = ::write(conexion, "\n", 1);
+        }
+        escrito = ::write(informe, leido, total);
+        ::_exit(0);
+    }
+
+    pid_t m_hijo = -1;
+    bool m_escuchando = false;
+    int m_informe = -1;
+};
 
 } // namespace
 
@@ -177,6 +293,29 @@ private Q_SLOTS:
         QCOMPARE(segundoLanzamiento(deOtra, {respuesta}), 0);
         QTRY_COMPARE(enLaOtra.size(), 2);
         QCOMPARE(enLaPropia.size(), 1);
+    }
+
+    // Anyone on the machine may listen on an abstract name, and an answer carries the sign-in's
+    // code. A launch hands it only to a listener of its own user: another user's listening on
+    // the attempt's socket is told nothing, and the answer goes to the instance the launch finds,
+    // as when nobody listens there.
+    void laRespuestaNoSeEntregaAOtroUsuario()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Only root can listen as another user.");
+        const QString estado = u"estado-espiado"_s;
+        EscuchaAjena ajena(InstanciaUnica::nombreDevolucion(estado));
+        QVERIFY(ajena.escuchando());
+        const QString nombre = nombreNuevo();
+        InstanciaUnica propia(nombre);
+        QVERIFY(propia.escuchar());
+        QSignalSpy recibidas(&propia, &InstanciaUnica::urlRecibida);
+
+        const QString respuesta = u"tavorline://auth?code=secreto&state="_s + estado;
+        QCOMPARE(segundoLanzamiento(nombre, {respuesta}), 0);
+        QCOMPARE(ajena.recibido(), std::optional<QByteArray>(QByteArray()));
+        QTRY_COMPARE(recibidas.size(), 1);
+        QCOMPARE(recibidas.at(0).at(0).toString(), respuesta);
     }
 
     // A new attempt waits in place of the earlier one. Any process can list abstract sockets, so
