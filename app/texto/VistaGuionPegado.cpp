@@ -52,6 +52,38 @@ QString recortarSaltos(const QString &texto)
     return texto.mid(inicio, fin - inicio);
 }
 
+bool esBlanco(const QString &texto)
+{
+    return Blancos::sinEspaciosNiTabuladores(texto).isEmpty();
+}
+
+// The three line endings as line feeds and tabs as spaces: the form in which pasted text is split
+// into paragraphs and its edges are looked at.
+QString limpiarPegado(const QString &texto)
+{
+    QString limpio = texto;
+    limpio.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    limpio.replace(u'\r', u'\n');
+    limpio.replace(u'\t', u' ');
+    return limpio;
+}
+
+// Text copied as whole lines brings its line breaks along: a break before its first paragraph,
+// after its last one, or both, with nothing but spaces and tabs beside them.
+struct SaltosEnBordes
+{
+    bool alInicio = false;
+    bool alFinal = false;
+};
+
+SaltosEnBordes saltosEnBordes(const QString &texto)
+{
+    const QStringList piezas = limpiarPegado(texto).split(u'\n');
+    if (piezas.size() < 2)
+        return {};
+    return {esBlanco(piezas.first()), esBlanco(piezas.last())};
+}
+
 bool enMayusculas(const QString &texto)
 {
     const bool conLetra
@@ -193,25 +225,64 @@ void VistaGuion::pegarTexto(const QString &texto)
         return;
     }
 
+    const QTextCursor rango = cursor();
+    const int inicio = rango.selectionStart();
+    const int fin = rango.selectionEnd();
     const QTextBlock bloque = m_documento->findBlock(posicionCursor());
-    if (parrafos.size() < 2 || bloque.blockFormat().hasProperty(grupoDual)) {
+    const QTextBlock ultimo = m_documento->findBlock(fin);
+    const int w = bloque.position();
+    const QString propio = recortarSaltos(bloque.text());
+    const bool completo = esBlanco(propio) || (inicio == w && fin - inicio >= propio.size());
+    const bool antesBlanco = esBlanco(bloque.text().left(inicio - w));
+
+    // A break at an edge of the paste parts the pasted lines from the caret line's text on that
+    // side. With no text there it would only leave an empty line, which a script has no use for,
+    // so it is dropped and the paste goes on as without it.
+    const SaltosEnBordes bordes = saltosEnBordes(texto);
+    const bool conParrafos = !parrafos.isEmpty();
+    const bool saltoInicial = conParrafos && bordes.alInicio && !antesBlanco;
+    const bool saltoFinal
+        = conParrafos && bordes.alFinal && !esBlanco(ultimo.text().mid(fin - ultimo.position()));
+    const bool enRenglones = parrafos.size() >= 2 || saltoInicial || saltoFinal;
+    if (!enRenglones || bloque.blockFormat().hasProperty(grupoDual)) {
         const bool varios
             = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return esSaltoDeLinea(c); });
         escribir(cursor(), varios ? textos.value(0) : texto);
         return;
     }
 
-    // Lines: the first may stay part of the caret's line; every other one is a new line.
-    const QTextCursor rango = cursor();
-    const int w = bloque.position();
-    const QString propio = recortarSaltos(bloque.text());
-    const bool completo = Blancos::sinEspaciosNiTabuladores(propio).isEmpty()
-        || (rango.selectionStart() == w
-            && rango.selectionEnd() - rango.selectionStart() >= propio.size());
-    const QString junto = textos.join(u'\n');
-    const int inicio = rango.selectionStart();
-    if (!permitirCambio(inicio, rango.selectionEnd() - inicio, junto))
+    // Lines: the first may stay part of the caret's line; every other one is a new line. The
+    // first is a line of its own when it takes the caret's whole line, or when the caret stood at
+    // the line's start and the text after it moves below.
+    const bool primeroAparte = !saltoInicial && (completo || (saltoFinal && antesBlanco));
+    const auto idDe = [](const QTextBlock &renglon) {
+        const QString id = textoDe(renglon.blockFormat(), renglonId);
+        return id.isEmpty() ? Renglon::nuevoId() : id;
+    };
+    // The text after the selection stays the line it was, with its type; its id goes with it
+    // unless the caret line's text before the paste keeps that id, as after Enter.
+    const bool restoEnElRenglon = ultimo == bloque;
+    QString tipoResto = textoDe(ultimo.blockFormat(), renglonTipo);
+    if (tipoResto.isEmpty())
+        tipoResto = accionPegado;
+    const QString idResto = !restoEnElRenglon || primeroAparte ? idDe(ultimo) : Renglon::nuevoId();
+    const QString idPrimero = saltoFinal && restoEnElRenglon ? Renglon::nuevoId() : idDe(bloque);
+
+    QString junto = textos.join(u'\n');
+    if (saltoInicial)
+        junto.prepend(u'\n');
+    if (saltoFinal)
+        junto.append(u'\n');
+    if (!permitirCambio(inicio, fin - inicio, junto))
         return;
+
+    // A new line starts no sheet, hides no scene, joins no pair and proposes nothing.
+    const auto sinMarcasDeRenglon = [](const QTextBlock &renglon) {
+        QTextBlockFormat formato = renglon.blockFormat();
+        for (const Clave clave : {saltoForzado, omitida, grupoDual, ladoDual, propuestaNueva})
+            formato.clearProperty(clave);
+        QTextCursor(renglon).setBlockFormat(formato);
+    };
 
     QTextCursor escritor = rango;
     escritor.beginEditBlock();
@@ -221,25 +292,27 @@ void VistaGuion::pegarTexto(const QString &texto)
     if (anterior.isEmpty())
         anterior = accionPegado;
     QTextBlock actual = m_documento->findBlock(w);
+    // After a leading break the caret's line keeps only its own text, id and type.
+    if (saltoInicial)
+        actual = actual.next();
     for (int i = 0; i < parrafos.size() && actual.isValid(); ++i, actual = actual.next()) {
         const Rango parrafo = parrafoEn(actual.position());
-        if (i == 0) {
-            if (!completo)
+        if (i == 0 && !saltoInicial) {
+            if (!primeroAparte)
                 continue;
             const QString tipo = tipoPegado(parrafos.at(i), std::nullopt);
-            const QString id = textoDe(actual.blockFormat(), renglonId);
-            aplicarTipo(tipo, id.isEmpty() ? Renglon::nuevoId() : id, parrafo);
+            aplicarTipo(tipo, idPrimero, parrafo);
             anterior = tipo;
             continue;
         }
-        // A new line starts no sheet, hides no scene, joins no pair and proposes nothing.
-        QTextBlockFormat formato = actual.blockFormat();
-        for (const Clave clave : {saltoForzado, omitida, grupoDual, ladoDual, propuestaNueva})
-            formato.clearProperty(clave);
-        QTextCursor(actual).setBlockFormat(formato);
+        sinMarcasDeRenglon(actual);
         const QString tipo = tipoPegado(parrafos.at(i), anterior);
         aplicarTipo(tipo, Renglon::nuevoId(), parrafo);
         anterior = tipo;
+    }
+    if (saltoFinal && actual.isValid()) {
+        sinMarcasDeRenglon(actual);
+        aplicarTipo(tipoResto, idResto, parrafoEn(actual.position()));
     }
     escritor.endEditBlock();
 
@@ -253,13 +326,9 @@ void VistaGuion::pegarTexto(const QString &texto)
 
 QList<VistaGuion::ParrafoPegado> VistaGuion::parrafosPegados(const QString &texto)
 {
-    QString limpio = texto;
-    limpio.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    limpio.replace(u'\r', u'\n');
-    limpio.replace(u'\t', u' ');
     QList<ParrafoPegado> parrafos;
     bool blanco = true;
-    for (const QString &pieza : limpio.split(u'\n')) {
+    for (const QString &pieza : limpiarPegado(texto).split(u'\n')) {
         const QString recortado = Blancos::sinEspaciosNiTabuladores(pieza);
         if (recortado.isEmpty()) {
             blanco = true;

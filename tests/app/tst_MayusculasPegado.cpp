@@ -8,6 +8,8 @@
 #include "editor/CoordinadorEditor.h"
 #include "editor/EditorTexto.h"
 #include "escritura/EscrituraGuion.h"
+#include "produccion/FilaEscena.h"
+#include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
 
@@ -265,7 +267,7 @@ private Q_SLOTS:
             << QStringList {"e1|action|Fin. Otro"} << 0 << 9;
         QTest::newRow("en un renglón con salto forzado los nuevos no lo llevan")
             << QStringList {"e1|action|Uno.|salto"} << 0 << 4 << "\nDos.\n\nTres."
-            << QStringList {"e1|action|Uno.Dos.|salto", "*|action|Tres."} << 1 << 5;
+            << QStringList {"e1|action|Uno.|salto", "*|action|Dos.", "*|action|Tres."} << 2 << 5;
     }
 
     void pegado()
@@ -305,6 +307,200 @@ private Q_SLOTS:
         QCOMPARE(ediciones.count(), 1);
     }
 
+    // Text copied as whole lines keeps its breaks: one before the first paragraph starts it below
+    // the caret's text, one after the last leaves the text after the caret as the line it was. A
+    // break with no text on its side makes no empty line.
+    void pegadoConSaltosEnLosBordes_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<int>("bloque");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<int>("seleccion");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QStringList>("despues");
+        QTest::addColumn<int>("bloqueFinal");
+        QTest::addColumn<int>("columnaFinal");
+
+        const QString escena = QStringLiteral("EXT. PATIO - NOCHE");
+        QTest::newRow("salto inicial al final de un renglón: la escena va debajo")
+            << QStringList {"e1|action|Texto uno."} << 0 << 10 << 0
+            << "\n" + escena + "\n\nOtro texto.\n"
+            << QStringList {"e1|action|Texto uno.", "*|scene_heading|" + escena,
+                            "*|action|Otro texto."}
+            << 2 << 11;
+        QTest::newRow("renglón entero al inicio de un renglón: el renglón sigue debajo")
+            << QStringList {"e1|action|Sigue aquí."} << 0 << 0 << 0 << escena + "\n"
+            << QStringList {"*|scene_heading|" + escena, "e1|action|Sigue aquí."} << 1 << 0;
+        QTest::newRow("saltos en ambos bordes en medio de un diálogo")
+            << QStringList {"e1|character|ANA", "e2|dialogue|Hola. Adiós."} << 1 << 6 << 0
+            << "\n(bajito)\n"
+            << QStringList {"e1|character|ANA", "e2|dialogue|Hola. ", "*|parenthetical|(bajito)",
+                            "*|dialogue|Adiós."}
+            << 3 << 0;
+        QTest::newRow("saltos en ambos bordes en medio de un renglón")
+            << QStringList {"e1|action|Ana sale. Llueve."} << 0 << 10 << 0 << "\n" + escena + "\n"
+            << QStringList {"e1|action|Ana sale. ", "*|scene_heading|" + escena, "*|action|Llueve."}
+            << 2 << 0;
+        QTest::newRow("saltos en ambos bordes al inicio de un renglón: ningún renglón vacío")
+            << QStringList {"e1|action|Texto uno.", "e2|action|Sigue aquí."} << 1 << 0 << 0
+            << "\n" + escena + "\n\nOtro texto.\n"
+            << QStringList {"e1|action|Texto uno.", "*|scene_heading|" + escena,
+                            "*|action|Otro texto.", "e2|action|Sigue aquí."}
+            << 3 << 0;
+        QTest::newRow("salto inicial al inicio de un renglón: se une a él")
+            << QStringList {"e1|action|Sigue aquí."} << 0 << 0 << 0 << "\nOtro texto. "
+            << QStringList {"e1|action|Otro texto.Sigue aquí."} << 0 << 11;
+        QTest::newRow("varios blancos en medio")
+            << QStringList {"e1|action|Texto uno."} << 0 << 10 << 0 << "\nMARTA\n\n\n  \nHola.\n"
+            << QStringList {"e1|action|Texto uno.", "*|character|MARTA", "*|dialogue|Hola."} << 2
+            << 5;
+        QTest::newRow("finales de renglón \\r\\n")
+            << QStringList {"e1|action|Sigue aquí."} << 0 << 0 << 0
+            << "INT. CASA - DÍA\r\n\r\nANA\r\n"
+            << QStringList {"*|scene_heading|INT. CASA - DÍA", "*|character|ANA",
+                            "e1|action|Sigue aquí."}
+            << 2 << 0;
+        QTest::newRow("salto inicial \\r\\n al final de un renglón")
+            << QStringList {"e1|action|Texto uno."} << 0 << 10 << 0 << "\r\n" + escena + "\r\n"
+            << QStringList {"e1|action|Texto uno.", "*|scene_heading|" + escena} << 1 << 18;
+        QTest::newRow("renglón entero en un renglón vacío: ningún renglón vacío")
+            << QStringList {"e1|action|Ana sale.", "e2|action|"} << 1 << 0 << 0 << "Otro texto.\n"
+            << QStringList {"e1|action|Ana sale.", "e2|action|Otro texto."} << 1 << 11;
+        QTest::newRow("renglón entero sobre un renglón seleccionado entero")
+            << QStringList {"e1|action|Ana sale.", "e2|action|Llueve."} << 1 << 0 << 7
+            << "Otro texto.\r\n"
+            << QStringList {"e1|action|Ana sale.", "e2|action|Otro texto."} << 1 << 11;
+        QTest::newRow("sobre una selección en medio de un renglón")
+            << QStringList {"e1|action|Uno. Dos. Tres."} << 0 << 5 << 5 << "\n" + escena + "\n"
+            << QStringList {"e1|action|Uno. ", "*|scene_heading|" + escena, "*|action|Tres."} << 2
+            << 0;
+        QTest::newRow("sobre una selección de dos renglones: el de abajo sigue")
+            << QStringList {"e1|action|Uno.", "e2|character|ANA", "e3|dialogue|Hola."} << 0 << 2
+            << 9 << "\n" + escena + "\n"
+            << QStringList {"e1|action|Un", "*|scene_heading|" + escena, "e3|dialogue|la."} << 2
+            << 0;
+        QTest::newRow("sin saltos en los bordes el primero sigue en el renglón")
+            << QStringList {"e1|action|Texto uno."} << 0 << 10 << 0 << escena + "\nOtro texto."
+            << QStringList {"e1|action|Texto uno." + escena, "*|action|Otro texto."} << 1 << 11;
+        QTest::newRow("en un renglón vacío con saltos en los bordes")
+            << QStringList {"e1|action|Ana sale.", "e2|action|"} << 1 << 0 << 0
+            << "\n" + escena + "\n\nOtro texto.\n"
+            << QStringList {"e1|action|Ana sale.", "e2|scene_heading|" + escena,
+                            "*|action|Otro texto."}
+            << 2 << 11;
+        QTest::newRow("en un diálogo dual sólo el primer párrafo aunque traiga saltos")
+            << QStringList {"e1|character|ANA|dual:g1:izquierda",
+                            "e2|dialogue|Hola. Adiós.|dual:g1:izquierda"}
+            << 1 << 6 << 0 << "\nsí\n"
+            << QStringList {"e1|character|ANA|dual:g1:izquierda",
+                            "e2|dialogue|Hola. SíAdiós.|dual:g1:izquierda"}
+            << 1 << 8;
+    }
+
+    void pegadoConSaltosEnLosBordes()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(int, bloque);
+        QFETCH(int, columna);
+        QFETCH(int, seleccion);
+        QFETCH(QString, pegado);
+        QFETCH(QStringList, despues);
+        QFETCH(int, bloqueFinal);
+        QFETCH(int, columnaFinal);
+
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe(antes);
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, bloque, columna);
+        QTextCursor rango = vista.cursor();
+        rango.setPosition(rango.position() + seleccion, QTextCursor::KeepAnchor);
+        vista.ponerCursor(rango);
+        QApplication::clipboard()->setText(pegado);
+        QSignalSpy ediciones(vista.documento(), &QTextDocument::contentsChange);
+
+        QTest::keyClick(&vista, Qt::Key_V, Qt::ControlModifier);
+
+        const QList<Renglon> leidos = vista.leerRenglones(mostrados);
+        QCOMPARE(lineasDe(leidos, mostrados), normalizadas(despues));
+        QSet<QString> ids;
+        for (const Renglon &renglon : leidos)
+            ids.insert(renglon.id);
+        QCOMPARE(ids.size(), leidos.size());
+        QCOMPARE(vista.cursor().blockNumber(), bloqueFinal);
+        QCOMPARE(vista.cursor().positionInBlock(), columnaFinal);
+        QVERIFY(!vista.cursor().hasSelection());
+        QVERIFY(vista.editado);
+        QCOMPARE(ediciones.count(), 1);
+    }
+
+    void pegadoConSaltosPorElEditor_data()
+    {
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<int>("bloque");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QStringList>("despues");
+
+        // The first line of a new script is its scene heading, the others action lines.
+        const QString casa = QStringLiteral("e00000000|scene_heading|INT. CASA - DÍA");
+        QTest::newRow("salto inicial al final de un renglón")
+            << QStringList {"INT. CASA - DÍA", "Texto uno."} << 1 << 10
+            << "\nEXT. PATIO - NOCHE\n\nOtro texto.\n"
+            << QStringList {casa, "e00000001|action|Texto uno.",
+                            "*|scene_heading|EXT. PATIO - NOCHE", "*|action|Otro texto."};
+        QTest::newRow("renglón entero al inicio de un renglón")
+            << QStringList {"INT. CASA - DÍA", "Sigue aquí."} << 1 << 0 << "EXT. PATIO - NOCHE\r\n"
+            << QStringList {casa, "*|scene_heading|EXT. PATIO - NOCHE",
+                            "e00000001|action|Sigue aquí."};
+    }
+
+    // Through the editor of a real session: the pasted heading reaches the session's lines and
+    // the scene index, and one undo takes the whole paste back.
+    void pegadoConSaltosPorElEditor()
+    {
+        QFETCH(QStringList, textos);
+        QFETCH(int, bloque);
+        QFETCH(int, columna);
+        QFETCH(QString, pegado);
+        QFETCH(QStringList, despues);
+        m_entorno.reiniciar();
+        std::unique_ptr<SesionGuion> sesion = E::abrir(m_entorno.crearGuion(textos));
+        const QList<Renglon> abiertos = sesion->renglones();
+        ControlEditor control;
+        // Rows are worked out at each pagination while the index is open.
+        control.acciones().abrir(QStringLiteral("indiceEscenas"));
+        EditorTexto editor(*sesion, control);
+        VistaGuion &vista = editor.vista();
+        QVERIFY(mostrarYEnfocar(editor, vista));
+        const auto escenas = [&control] {
+            QStringList ids;
+            for (const FilaEscena &fila : control.filasEscenas.value())
+                ids.append(fila.id);
+            return ids;
+        };
+        QTRY_COMPARE(escenas(), QStringList {abiertos.at(0).id});
+        ponerCursor(vista, bloque, columna);
+
+        QApplication::clipboard()->setText(pegado);
+        QTest::keyClick(&vista, Qt::Key_V, Qt::ControlModifier);
+        control.vaciar();
+        QCOMPARE(lineasDe(sesion->renglones(), abiertos), normalizadas(despues));
+        QStringList encabezados;
+        for (const Renglon &renglon : sesion->renglones()) {
+            if (renglon.tipo == u"scene_heading")
+                encabezados.append(renglon.id);
+        }
+        QCOMPARE(encabezados.size(), 2);
+        QTRY_COMPARE(escenas(), encabezados);
+
+        control.deshacer(false);
+        QCOMPARE(lineasDe(sesion->renglones(), abiertos), lineasDe(abiertos, abiertos));
+        QTRY_COMPARE(escenas(), QStringList {abiertos.at(0).id});
+        QTRY_VERIFY(E::quieta(*sesion));
+        sesion->cerrar();
+    }
+
     void unPegadoQueLaPuertaRechazaNoCambiaNada()
     {
         VistaGuion vista;
@@ -326,8 +522,16 @@ private Q_SLOTS:
         QVERIFY(!vista.editado);
     }
 
+    void pegadoEnModoSugerencia_data()
+    {
+        QTest::addColumn<QString>("pegado");
+        QTest::newRow("sin saltos en los bordes") << "uno\n\ndos\ntres";
+        QTest::newRow("con saltos en los bordes") << "\r\nuno\n\ndos\ntres\n";
+    }
+
     void pegadoEnModoSugerencia()
     {
+        QFETCH(QString, pegado);
         VistaGuion vista;
         const QList<Renglon> mostrados = renglonesDe({"e1|action|Fin.", "e2|action|Otro."});
         vista.mostrar(mostrados);
@@ -341,7 +545,7 @@ private Q_SLOTS:
         };
         vista.ponerModoSugerencia(std::move(modo));
         ponerCursor(vista, 0, 4);
-        QApplication::clipboard()->setText(QStringLiteral("uno\n\ndos\ntres"));
+        QApplication::clipboard()->setText(pegado);
         QTest::keySequence(&vista, QKeySequence::Paste);
         QCOMPARE(propuestos, QList<QString>({"uno dos tres"}));
         QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados),
