@@ -7,9 +7,10 @@
 
 namespace {
 
-// How many undecodable sequences a text with no printable reading in Windows-1252 may carry and
-// still be taken for UTF-8 with stray bytes rather than for something that is no text.
-constexpr qsizetype maximoInvalidosUtf8 = 4;
+// How many stray bytes that Windows-1252 leaves undefined (C1 controls in Latin-1, invalid in
+// UTF-8: no text in either reading) a text may hold, each read as U+FFFD: a few are damage, more
+// are a sign of something that is no text (random bytes hold about one in every fifty).
+constexpr qsizetype maximoIndefinidos = 4;
 
 // The characters of bytes 0x80 to 0x9F in Windows-1252; 0 where the code page leaves a byte
 // undefined. Every other byte is the Latin-1 character of the same number.
@@ -18,17 +19,21 @@ constexpr std::array<char16_t, 32> altosWindows1252 {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// A control character that a text file may hold: tab, line feed, form feed, carriage return.
-bool esControlDeTexto(uchar byte)
+// A control character that no text file holds: all of them but tab, line feed, form feed and
+// carriage return. Such a byte is the same character in UTF-8 and in Windows-1252, so a file with
+// one is no text in either reading.
+bool esControl(char32_t caracter)
 {
-    return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
+    const bool deTexto
+        = caracter == '\t' || caracter == '\n' || caracter == '\f' || caracter == '\r';
+    return (caracter < 0x20 && !deTexto) || caracter == 0x7F;
 }
 
 // The character of one byte in Windows-1252, or 0 for a byte that is no printable character there
 // (a control character other than the line ones, or a byte the code page leaves undefined).
 char16_t caracterWindows1252(uchar byte)
 {
-    if ((byte < 0x20 && !esControlDeTexto(byte)) || byte == 0x7F)
+    if (esControl(byte))
         return 0;
     if (byte >= 0x80 && byte <= 0x9F)
         return altosWindows1252[byte - 0x80];
@@ -36,7 +41,7 @@ char16_t caracterWindows1252(uchar byte)
 }
 
 // The bytes read as Windows-1252, or nothing when some byte is no printable character there.
-std::optional<QString> comoWindows1252(const QByteArray &bytes)
+std::optional<QString> comoWindows1252(QByteArrayView bytes)
 {
     QString texto(bytes.size(), Qt::Uninitialized);
     QChar *escrito = texto.data();
@@ -76,51 +81,271 @@ qsizetype secuenciaUtf8(QByteArrayView bytes)
     return 0;
 }
 
-// What the non-ASCII bytes of a text are: well-formed UTF-8 sequences, those among them that
-// almost never occur by chance in Windows-1252 text, and stray bytes that belong to no sequence.
-struct Cuenta
+// The code point of a well-formed UTF-8 sequence of two to four bytes.
+char32_t puntoDeCodigo(QByteArrayView secuencia)
 {
-    qsizetype validos = 0;
-    qsizetype propiosDeUtf8 = 0;
-    qsizetype sueltos = 0;
+    const auto byte = [&](qsizetype i) {
+        return char32_t(static_cast<uchar>(secuencia[i]));
+    };
+    switch (secuencia.size()) {
+    case 2:
+        return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3:
+        return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default:
+        return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6
+            | (byte(3) & 0x3F);
+    }
+}
+
+// One character of the text as the mixed reading takes it: an ASCII byte, a well-formed UTF-8
+// sequence, or a stray byte read as Windows-1252 (0 when undefined there).
+struct Unidad
+{
+    char32_t caracter = 0;
+    qsizetype largo = 1;
+    bool suelto = false;
 };
 
-// Sequences led by C2 or C3 (Latin letters and signs) would be a capital A with a circumflex or a
-// tilde followed by a symbol in Windows-1252, and sequences of three or four bytes three or four
-// such characters in a row: text in that code page almost never has them. Pairs led by other
-// bytes come often from a capital and punctuation ("AVIÓN…", "JOSÉ—").
+// The character that starts at byte `i`.
+Unidad unidadEn(QByteArrayView bytes, qsizetype i)
+{
+    const auto byte = static_cast<uchar>(bytes[i]);
+    if (byte < 0x80)
+        return {byte, 1, false};
+    if (const qsizetype largo = secuenciaUtf8(bytes.sliced(i)))
+        return {puntoDeCodigo(bytes.sliced(i, largo)), largo, false};
+    return {caracterWindows1252(byte), 1, true};
+}
+
+// The phonetic letters (IPA and its extensions), and the last few letters of Latin Extended-B
+// that only some phonetic alphabets use, are Latin to Unicode, but they stand apart here: text that
+// is not a phonetic transcription never has them beside ordinary Latin letters.
+constexpr int escrituraFonetica = QChar::ScriptCount;
+
+// The writing system of a letter, or of a mark that belongs to one; 0 for anything else (a digit,
+// a sign, a space, a mark any script takes). The ideographs, kana and hangul of East Asian text,
+// which mix within a word, count as one.
+int escrituraDe(char32_t caracter)
+{
+    if (caracter < 0x80)
+        return QChar::isLetter(caracter) ? QChar::Script_Latin : 0;
+    if (!QChar::isLetter(caracter) && !QChar::isMark(caracter))
+        return 0;
+    if ((caracter >= 0x0240 && caracter <= 0x02AF) || (caracter >= 0x1D00 && caracter <= 0x1DBF))
+        return escrituraFonetica;
+    switch (const QChar::Script escritura = QChar::script(caracter)) {
+    case QChar::Script_Unknown:
+    case QChar::Script_Inherited:
+    case QChar::Script_Common:
+        return 0;
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return QChar::Script_Han;
+    default:
+        return escritura;
+    }
+}
+
+// What a well-formed UTF-8 sequence says about the file: that only UTF-8 would write it, that its
+// UTF-8 reading makes no sense, or neither.
+enum class Indicio : quint8 {
+    ninguno,
+    aFavor,
+    enContra,
+};
+
+// Whether every byte after the lead is, in Windows-1252, a sign that ends or breaks off a word
+// (an ellipsis, a quote, a dash, a guillemet, an inverted mark, a no-break space, a soft hyphen):
+// the lead is then read as an accented letter at the end of a word followed by its punctuation.
+bool siguenSignos(QByteArrayView secuencia)
+{
+    for (const char c : secuencia.sliced(1)) {
+        switch (static_cast<uchar>(c)) {
+        case 0x85:
+        case 0x91:
+        case 0x92:
+        case 0x93:
+        case 0x94:
+        case 0x96:
+        case 0x97:
+        case 0xA0:
+        case 0xA1:
+        case 0xAB:
+        case 0xAD:
+        case 0xBB:
+        case 0xBF:
+            continue;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each reading of a well-formed sequence is judged. Text in Windows-1252 makes one by chance
+// where an accented letter ends a word and punctuation follows: a capital and a sign make a pair
+// ("JOSÉ—" is "JOSɗ", "JOSÉ…" "JOSɅ", "AVIÓN…" "AVIӅ", "AQUÍ—" "AQU" and a combining mark), a
+// small letter and two or three signs a longer one ("sé…”" is "s酔"). Read in UTF-8, that is a
+// letter of a writing system foreign to the letter beside it, or no letter at all, in the middle
+// of a word: no text written in UTF-8 looks like that. A foreign letter whose bytes Windows-1252
+// would not read as a letter and punctuation ("%Y年" in a date format) says nothing, and neither
+// does a Latin letter beside Latin ones that they would ("są" in Polish is "sÄ…"). A control
+// character is no UTF-8 text either. Text in UTF-8 has Greek, Cyrillic or Japanese letters beside
+// others of their kind, letters of other Latin alphabets ("ş", "ř"), Latin-1 letters and signs
+// (leads C2 and C3: a capital A with a circumflex or a tilde and a sign in Windows-1252), and
+// dashes, quotes and ellipses (three bytes), which that code page almost never has.
+// `propia`, `antes` and `despues` are the writing systems (`escrituraDe`) of the sequence's
+// character and of the characters before and after it.
+Indicio indicioDe(QByteArrayView secuencia, char32_t caracter, int propia, int antes, int despues)
+{
+    if (caracter < 0xA0)
+        return Indicio::enContra;
+    if (caracter <= 0xFF)
+        return Indicio::aFavor;
+    const bool signos = siguenSignos(secuencia);
+    if (propia == 0) {
+        if (signos && antes != 0 && !QChar::isLetter(caracter))
+            return Indicio::enContra;
+        return signos && secuencia.size() == 2 ? Indicio::ninguno : Indicio::aFavor;
+    }
+    if ((antes != 0 && antes != propia) || (despues != 0 && despues != propia))
+        return signos ? Indicio::enContra : Indicio::ninguno;
+    const bool conSuEscritura = antes == propia || despues == propia;
+    if (signos && (propia == QChar::Script_Latin || !conSuEscritura))
+        return Indicio::ninguno;
+    return Indicio::aFavor;
+}
+
+// What the bytes of a text are: control characters, well-formed UTF-8 sequences and what they
+// say about the file, and stray bytes that belong to no sequence (those undefined in
+// Windows-1252 apart).
+struct Cuenta
+{
+    qsizetype controles = 0;
+    qsizetype aFavor = 0;
+    qsizetype enContra = 0;
+    qsizetype sueltos = 0;
+    qsizetype indefinidos = 0;
+};
+
+// Whether eight bytes are all ASCII text: printable, tabs and line breaks. Each byte is tested
+// with its high bit set, so that no subtraction borrows from the next one.
+bool sonTextoAscii(quint64 ocho)
+{
+    constexpr quint64 unos = 0x0101010101010101;
+    constexpr quint64 altos = 0x8080808080808080;
+    const auto iguales = [&](uchar byte) {
+        return ~(((ocho ^ (unos * byte)) | altos) - unos) & altos;
+    };
+    if ((ocho & altos) || iguales(0x7F))
+        return false;
+    const quint64 menores = ~((ocho | altos) - unos * 0x20) & altos;
+    if (menores == 0)
+        return true;
+    return (menores & ~(iguales('\t') | iguales('\n') | iguales('\f') | iguales('\r'))) == 0;
+}
+
+// One pass over the bytes, each sequence judged between the characters before and after it.
 Cuenta contar(QByteArrayView bytes)
 {
     Cuenta cuenta;
+    // The character before, and its writing system once it is known (-1 until a sequence needs
+    // it: most characters are never beside one).
+    char32_t anterior = 0;
+    int escrituraAnterior = 0;
+    // The character after a sequence, read ahead to judge it, kept for the next turn.
+    qsizetype leidaEn = -1;
+    Unidad leida;
+    int escrituraLeida = 0;
     qsizetype i = 0;
     while (i < bytes.size()) {
-        // Eight bytes at a time: most of a script is ASCII, with nothing to count.
+        // Eight bytes at a time: most of a script is ASCII text, with nothing to count.
+        const qsizetype desde = i;
         while (bytes.size() - i >= 8) {
             quint64 ocho;
             std::memcpy(&ocho, bytes.data() + i, sizeof ocho);
-            if (ocho & 0x8080808080808080)
+            if (!sonTextoAscii(ocho))
                 break;
             i += 8;
+        }
+        if (i > desde) {
+            anterior = static_cast<uchar>(bytes[i - 1]);
+            escrituraAnterior = -1;
         }
         if (i == bytes.size())
             break;
         const auto byte = static_cast<uchar>(bytes[i]);
         if (byte < 0x80) {
+            if (esControl(byte))
+                ++cuenta.controles;
+            anterior = byte;
+            escrituraAnterior = -1;
             ++i;
             continue;
         }
-        const qsizetype largo = secuenciaUtf8(bytes.sliced(i));
-        if (largo == 0) {
+        const bool yaLeida = leidaEn == i;
+        const Unidad unidad = yaLeida ? leida : unidadEn(bytes, i);
+        int escritura = yaLeida ? escrituraLeida : -1;
+        if (unidad.suelto) {
             ++cuenta.sueltos;
-            ++i;
-            continue;
+            if (unidad.caracter == 0)
+                ++cuenta.indefinidos;
+        } else {
+            // A Latin-1 character or a control is judged by itself, and is the most frequent:
+            // the writing systems around are looked up only for the others.
+            int escrituraSiguiente = 0;
+            if (unidad.caracter > 0xFF) {
+                if (escritura < 0)
+                    escritura = escrituraDe(unidad.caracter);
+                if (escrituraAnterior < 0)
+                    escrituraAnterior = escrituraDe(anterior);
+                const qsizetype tras = i + unidad.largo;
+                if (tras < bytes.size()) {
+                    leida = unidadEn(bytes, tras);
+                    escrituraLeida = escrituraDe(leida.caracter);
+                    leidaEn = tras;
+                    escrituraSiguiente = escrituraLeida;
+                }
+            }
+            switch (indicioDe(bytes.sliced(i, unidad.largo), unidad.caracter, escritura,
+                              escrituraAnterior, escrituraSiguiente)) {
+            case Indicio::aFavor:
+                ++cuenta.aFavor;
+                break;
+            case Indicio::enContra:
+                ++cuenta.enContra;
+                break;
+            case Indicio::ninguno:
+                break;
+            }
         }
-        ++cuenta.validos;
-        if (largo > 2 || byte == 0xC2 || byte == 0xC3)
-            ++cuenta.propiosDeUtf8;
-        i += largo;
+        anterior = unidad.caracter;
+        escrituraAnterior = escritura;
+        i += unidad.largo;
     }
     return cuenta;
+}
+
+// How a text is read: the whole file, or one line of a file with both encodings in it.
+enum class Lectura : quint8 {
+    utf8,
+    windows1252,
+    // UTF-8 sequences as UTF-8, stray bytes as Windows-1252.
+    porPartes,
+};
+
+// A text without stray bytes is UTF-8, unless more of its sequences make no sense in UTF-8 than
+// show it. One with stray bytes has a part in Windows-1252 at least, and a single sequence that
+// UTF-8 alone writes shows a part in UTF-8 beside it (sequences that make no sense in UTF-8 may
+// come from the other part).
+Lectura lecturaDe(const Cuenta &cuenta)
+{
+    if (cuenta.sueltos == 0)
+        return cuenta.enContra > cuenta.aFavor ? Lectura::windows1252 : Lectura::utf8;
+    return cuenta.aFavor > 0 ? Lectura::porPartes : Lectura::windows1252;
 }
 
 // Every well-formed sequence read as UTF-8, and every byte that belongs to none read by itself as
@@ -151,9 +376,9 @@ QString porBytes(QByteArrayView bytes)
 }
 
 // UTF-8 text with stray bytes in it, which nearly always come from a paragraph pasted from an
-// older file in Windows-1252. Read line by line: a line without strays is UTF-8; a line with
-// strays and nothing that only UTF-8 would write is that older text, read whole in Windows-1252
-// (so "AVIÓN…" keeps its capital and its ellipsis); a line with both is read byte by byte.
+// older file in Windows-1252. Each line is judged as a file is: a line in UTF-8 is read so, a line
+// of that older text is read whole in Windows-1252 (so "AVIÓN…" keeps its capital and its
+// ellipsis), and a line with both is read byte by byte.
 QString utf8ConSueltos(QByteArrayView bytes)
 {
     QString texto;
@@ -164,16 +389,18 @@ QString utf8ConSueltos(QByteArrayView bytes)
         const qsizetype fin = salto < 0 ? bytes.size() : salto + 1;
         const QByteArrayView linea = bytes.sliced(inicio, fin - inicio);
         inicio = fin;
-        const Cuenta cuenta = contar(linea);
-        if (cuenta.sueltos == 0) {
+        switch (lecturaDe(contar(linea))) {
+        case Lectura::utf8:
             texto.append(QString::fromUtf8(linea));
             continue;
-        }
-        if (cuenta.propiosDeUtf8 == 0) {
-            if (const std::optional<QString> antigua = comoWindows1252(linea.toByteArray())) {
+        case Lectura::windows1252:
+            if (const std::optional<QString> antigua = comoWindows1252(linea)) {
                 texto.append(*antigua);
                 continue;
             }
+            break;
+        case Lectura::porPartes:
+            break;
         }
         texto.append(porBytes(linea));
     }
@@ -188,14 +415,17 @@ QString decodificarCon(QStringConverter::Encoding codificacion, QByteArrayView b
     return decodificador.decode(bytes);
 }
 
-// UTF-16 text with its mark: text unless it holds NUL characters.
+// UTF-16 text with its mark: text unless it holds a control character other than the line ones
+// (NUL among them).
 std::optional<Codificacion::Texto> utf16(const QByteArray &bytes, Codificacion::Tipo tipo)
 {
     const QString texto = decodificarCon(
         tipo == Codificacion::Tipo::utf16le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
         QByteArrayView(bytes).sliced(2));
-    if (texto.contains(QChar(0)))
-        return std::nullopt;
+    for (const QChar caracter : texto) {
+        if (esControl(caracter.unicode()))
+            return std::nullopt;
+    }
     return Codificacion::Texto {texto, tipo, false};
 }
 
@@ -209,26 +439,38 @@ std::optional<Texto> decodificar(const QByteArray &bytes)
         return utf16(bytes, Tipo::utf16le);
     if (bytes.startsWith("\xFE\xFF"))
         return utf16(bytes, Tipo::utf16be);
-    // No text file of one of the other encodings holds a NUL byte; nearly every binary does.
-    if (bytes.contains('\0'))
-        return std::nullopt;
     const bool conMarca = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArrayView cuerpo
         = conMarca ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
     const Cuenta cuenta = contar(cuerpo);
-    if (cuenta.sueltos == 0)
+    // No text file holds a NUL or another control character but tab and the line breaks, nor
+    // more than a few bytes that are no character in any reading; nearly every binary and any
+    // run of random bytes does.
+    if (cuenta.controles > 0 || cuenta.indefinidos > maximoIndefinidos)
+        return std::nullopt;
+    const auto utf8 = [&] {
         return Texto {decodificarCon(QStringConverter::Utf8, cuerpo), Tipo::utf8, false};
-
-    // Stray bytes in a file that declares UTF-8 with its mark, or that holds a sequence only
-    // UTF-8 writes, are a part pasted from an older file: the rest stays UTF-8, however large the
-    // older part is.
-    if (conMarca || cuenta.propiosDeUtf8 > 0)
+    };
+    const auto utf8ConWindows1252 = [&] {
         return Texto {utf8ConSueltos(cuerpo), Tipo::utf8ConWindows1252, true};
-    if (std::optional<QString> texto = comoWindows1252(bytes))
+    };
+    // Stray bytes behind a UTF-8 mark are a part pasted from an older file.
+    if (conMarca)
+        return cuenta.sueltos == 0 ? utf8() : utf8ConWindows1252();
+    switch (lecturaDe(cuenta)) {
+    case Lectura::utf8:
+        return utf8();
+    case Lectura::porPartes:
+        // The part in UTF-8 stays so, however large the older part is.
+        return utf8ConWindows1252();
+    case Lectura::windows1252:
+        break;
+    }
+    // Tried only now: Greek or Cyrillic text in UTF-8 is printable in Windows-1252 too.
+    if (std::optional<QString> texto = comoWindows1252(cuerpo))
         return Texto {*texto, Tipo::windows1252, true};
-    if (cuenta.validos >= cuenta.sueltos || cuenta.sueltos <= maximoInvalidosUtf8)
-        return Texto {utf8ConSueltos(cuerpo), Tipo::utf8ConWindows1252, true};
-    return std::nullopt;
+    // Not Windows-1252 either, for a byte it leaves undefined: UTF-8 is what the file can be.
+    return cuenta.sueltos == 0 ? utf8() : utf8ConWindows1252();
 }
 
 QString nombre(Tipo tipo)

@@ -9,11 +9,17 @@
 // other formats before their own reader looks at it). Pure functions; any thread.
 //
 // UTF-8 is the rule, and a byte-order mark (UTF-8, UTF-16 little or big endian) is honoured. A
-// file that is not UTF-8 is taken for Windows-1252 (which Latin-1 is a part of), the encoding of
-// many scripts written with older tools, when it reads as printable text in it. A file with stray
-// bytes beside letters only UTF-8 writes, or behind a UTF-8 mark (a paragraph pasted from an older
-// file), stays UTF-8, however large the pasted part: its lines with stray bytes are read as
-// Windows-1252. Anything else (a picture, a document of another program) is not text.
+// file that does not read better as UTF-8 is taken for Windows-1252 (which Latin-1 is a part of),
+// the encoding of many scripts written with older tools, when it reads as printable text in it.
+// The multi-byte sequences tell which reading is better: Latin-1 letters, dashes and quotes, and
+// letters beside others of their own writing system, are for UTF-8; a character of a writing
+// system foreign to the letters beside it (an ideograph or a phonetic letter in the middle of a
+// Spanish word, made by chance from an accented letter and punctuation), or a control character,
+// is against it. A file with stray bytes that reads better as UTF-8, or behind a UTF-8 mark (a
+// paragraph pasted from an older file), stays UTF-8, however large the pasted part: its lines
+// that do not read better as UTF-8 are read as Windows-1252. Anything else (a picture, a document
+// of another program, random bytes, a file with a control character other than tab, line feed,
+// form feed and carriage return) is not text.
 namespace Codificacion {
 
 enum class Tipo : quint8 {

@@ -7,8 +7,9 @@
 // must leave no empty script behind, so the file is looked at first. Pure functions; any thread.
 namespace Importable {
 
-// Text as the script readers take it, in one of the encodings `Codificacion` reads (a picture or
-// a document of another program is not text at all).
+// Text as the script readers take it, in one of the encodings `Codificacion` reads (a picture, a
+// document of another program, random bytes or a file with a control character other than tab and
+// the line breaks are not text at all).
 bool esTexto(const QByteArray &bytes);
 
 // Throws ErrorFormato, with a Spanish sentence that names the file by `nombre`, when `bytes`

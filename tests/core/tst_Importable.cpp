@@ -4,6 +4,7 @@
 #include "RegistroPruebas.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,20 @@ QByteArray fountainCon(int rotos)
     for (int i = 0; i < rotos; ++i)
         texto += "Ana dice \xE9sto.\n";
     return texto;
+}
+
+// 4096 bytes of random values, the same every run, without NUL; without any other control
+// character either when `sinControles`.
+QByteArray alAzar(bool sinControles)
+{
+    QRandomGenerator azar(1252);
+    QByteArray bytes;
+    while (bytes.size() < 4096) {
+        const auto byte = static_cast<uchar>(azar.bounded(1, 256));
+        if (!sinControles || (byte >= 0x20 && byte != 0x7F))
+            bytes.append(char(byte));
+    }
+    return bytes;
 }
 
 QString mensaje(const QString &nombre, const QString &formato, const QByteArray &bytes)
@@ -82,6 +97,19 @@ private Q_SLOTS:
         QTest::newRow("controles que ningún texto tiene, con bytes que no son UTF-8")
             << QByteArray("\x01\x02\x1B\xCD\xCD\xCD\xCD\xCD\x10\x11") << false;
         QTest::newRow("un NUL") << QByteArray("INT. CASA\0 - DIA\n", 17) << false;
+        // Random bytes hold control characters, and without them many bytes that are no
+        // character in Windows-1252 and belong to no UTF-8 sequence, however many valid
+        // sequences they make by chance.
+        QTest::newRow("bytes al azar sin NUL") << alAzar(false) << false;
+        QTest::newRow("bytes al azar sin controles") << alAzar(true) << false;
+        // A control character is the same byte in every reading: no text has one.
+        QTest::newRow("un 0x01 en UTF-8") << QByteArray("INT. CASA - D\xC3\x8D"
+                                                        "A\n\nAna\x01 entra.\n")
+                                          << false;
+        QTest::newRow("un ESC en Latin-1")
+            << QByteArray("Ana \x1B[1mentra\x1B[0m y dice: qu\xE9.\n") << false;
+        QTest::newRow("tabuladores, saltos de página y retornos")
+            << QByteArray("INT. CASA - DIA\r\n\f\tAna entra.\r\n") << true;
         QTest::newRow("jpeg") << jpeg() << false;
     }
     void esTexto()
@@ -105,6 +133,10 @@ private Q_SLOTS:
         QTest::newRow("una foto llamada .fountain")
             << u"foto.fountain"_s << u"fountain"_s << jpeg()
             << u"«foto.fountain» no es un archivo de texto, así que no puede ser un guion "
+               u".fountain."_s;
+        QTest::newRow("bytes al azar llamados .fountain")
+            << u"azar.fountain"_s << u"fountain"_s << alAzar(false)
+            << u"«azar.fountain» no es un archivo de texto, así que no puede ser un guion "
                u".fountain."_s;
         QTest::newRow("un .fdx vacío")
             << u"vacío.fdx"_s << u"fdx"_s << QByteArray()

@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -184,9 +185,10 @@ private Q_SLOTS:
                  std::optional(Codificacion::Tipo::utf8ConWindows1252));
     }
 
-    // Which encoding a file is read in. Valid UTF-8 letters of more than one byte hardly ever
-    // occur by chance in Windows-1252 text: a file that has at least as many of them as stray
-    // bytes is UTF-8, however many strays it has, and only those are read as Windows-1252.
+    // Which encoding a file is read in. A sequence that only UTF-8 writes hardly ever occurs by
+    // chance in Windows-1252 text: a file with one is UTF-8, however many stray bytes it has, and
+    // only the lines those are on are read as Windows-1252. A sequence that is valid UTF-8 by
+    // chance reads as a character foreign to the letters around it, and counts against UTF-8.
     void laCodificacionSeEligePorLoQueElArchivoTiene_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -245,6 +247,52 @@ private Q_SLOTS:
             << QByteArray(parrafo.toUtf8() + cp1252(mayusculas) + parrafo.toUtf8())
             << QString(parrafo + mayusculas + parrafo) << Codificacion::Tipo::utf8ConWindows1252
             << true;
+        // A small letter with an accent and two signs make a valid sequence of three bytes by
+        // chance ("sé…”" would be "s酔"), and a capital and a sign one of two ("JOSÉ—" would be
+        // "JOSɗ"): an ideograph or a phonetic letter in the middle of a Spanish word is no UTF-8,
+        // and the whole file is Windows-1252, its lines without stray bytes too.
+        const QString noSe = u"INT. COCINA - NOCHE\n\nJOSÉ—\n\n—No sé…”, dijo ella.\n"_s;
+        QTest::newRow("«é…”» y «JOSÉ—» en Windows-1252")
+            << cp1252(noSe) << noSe << Codificacion::Tipo::windows1252 << true;
+        const QString noLoSe = u"ANA\n«No lo sé…»\n\nJOSÉ—\n"_s;
+        QTest::newRow("«é…»» en Windows-1252")
+            << cp1252(noLoSe) << noLoSe << Codificacion::Tipo::windows1252 << true;
+        const QString sinSueltos = u"ANA\nNo lo sé…» Ya me voy.\n"_s;
+        QTest::newRow("«é…»» sin ningún byte suelto")
+            << cp1252(sinSueltos) << sinSueltos << Codificacion::Tipo::windows1252 << true;
+        // Greek and Cyrillic letters beside others of their kind are UTF-8, though they are
+        // printable in Windows-1252 too ("Î“ÎµÎ¹Î±"): only the Latin-1 line is read in it.
+        const QString griego
+            = u"INT. ΣΠΙΤΙ - ΜΕΡΑ\n\nΓεια σου, κόσμε. Η Ελένη μπαίνει στο σπίτι.\n\n"_s.repeated(5);
+        QTest::newRow("griego en UTF-8 con una línea en Latin-1")
+            << QByteArray(griego.toUtf8() + frase.toLatin1() + '\n')
+            << QString(griego + frase + u"\n"_s) << Codificacion::Tipo::utf8ConWindows1252 << true;
+        const QString cirilico = u"INT. ДОМ - УТРО\n\nБОРИС\nПривет, мир. Добрый день.\n\n"_s;
+        QTest::newRow("cirílico en UTF-8 con una línea en Latin-1")
+            << QByteArray(cirilico.toUtf8() + frase.toLatin1() + '\n')
+            << QString(cirilico + frase + u"\n"_s) << Codificacion::Tipo::utf8ConWindows1252
+            << true;
+        // So are the letters of other Latin alphabets whose bytes are no letter and punctuation
+        // in Windows-1252.
+        const QString otrosLatinos = u"Oktaş y Kieślowski.\n"_s;
+        QTest::newRow("turco y polaco en UTF-8 con una línea en Latin-1")
+            << QByteArray(otrosLatinos.toUtf8() + frase.toLatin1()) << QString(otrosLatinos + frase)
+            << Codificacion::Tipo::utf8ConWindows1252 << true;
+        // An ideograph beside a Latin letter whose bytes are no letter and punctuation in
+        // Windows-1252 ("å¹´") says nothing against UTF-8.
+        const QString fecha = u"Formato: %Y年%m月%d日\n"_s;
+        QTest::newRow("ideogramas junto a letras latinas")
+            << fecha.toUtf8() << fecha << Codificacion::Tipo::utf8 << false;
+        // A capital with an accent and an ellipsis or a dash, read in UTF-8, is a phonetic letter
+        // or a combining mark in the middle of a word.
+        const QString puntos = u"JOSÉ…\nAQUÍ—\n"_s;
+        QTest::newRow("«JOSÉ…» y «AQUÍ—» sin ningún byte suelto")
+            << cp1252(puntos) << puntos << Codificacion::Tipo::windows1252 << true;
+        // Ideographs and kana beside each other stay UTF-8 beside a Latin-1 line.
+        const QString japones = u"INT. TOKIO - NOCHE\n\n東京の夜、雨が降る。\n\n"_s;
+        QTest::newRow("japonés en UTF-8 con una línea en Latin-1")
+            << QByteArray(japones.toUtf8() + frase.toLatin1() + '\n')
+            << QString(japones + frase + u"\n"_s) << Codificacion::Tipo::utf8ConWindows1252 << true;
     }
 
     void laCodificacionSeEligePorLoQueElArchivoTiene()
@@ -266,6 +314,67 @@ private Q_SLOTS:
         QFile foto(QStringLiteral(DRAVELIN_DATOS_PRUEBA "/servicio/foto-locacion.jpg"));
         QVERIFY(foto.open(QIODevice::ReadOnly));
         QCOMPARE(Codificacion::decodificar(foto.readAll()).has_value(), false);
+    }
+
+    // A control character other than tab, line feed, form feed and carriage return is the same
+    // byte in every reading, and no text has one; random bytes without a NUL have many.
+    void unControlNoEsTexto_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QRandomGenerator azar(1252);
+        QByteArray sinNul;
+        for (int i = 0; i < 4096; ++i)
+            sinNul.append(char(azar.bounded(1, 256)));
+        QTest::newRow("bytes al azar sin NUL") << sinNul;
+        QTest::newRow("0x01 en UTF-8") << u"INT. CASA - DÍA\n\nAna\x01 entra.\n"_s.toUtf8();
+        QTest::newRow("ESC en Latin-1") << QByteArray("Ana \x1B[1mentra\x1B[0m y dice: qu\xE9.\n");
+        QTest::newRow("0x01 en UTF-16") << QByteArray("\xFF\xFE"
+                                                      "A\0n\0a\0\x01\0",
+                                                      10);
+    }
+
+    void unControlNoEsTexto()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Codificacion::decodificar(bytes).has_value(), false);
+    }
+
+    // What an import takes from a file in another encoding, read from disk as opening a
+    // ".fountain" reads it: each line in the letters it was written in, and the encoding assumed.
+    void unFountainEnOtraCodificacionSeLeeConSusLetras_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<Codificacion::Tipo>("tipo");
+        const QString frase = u"José está aquí. Señor Pérez, ¿qué?"_s;
+        QTest::newRow("Windows-1252 con «é…”» y «JOSÉ—»")
+            << u"no-se-windows1252.fountain"_s
+            << QStringList {u"INT. COCINA - NOCHE"_s, u"JOSÉ—"_s, u"—No sé…”, dijo ella."_s,
+                            u"«No lo sé…»"_s}
+            << Codificacion::Tipo::windows1252;
+        QTest::newRow("griego en UTF-8 con una línea en Latin-1")
+            << u"griego-con-latin1.fountain"_s
+            << QStringList {u"INT. ΣΠΙΤΙ - ΜΕΡΑ"_s,
+                            u"Γεια σου, κόσμε. Η Ελένη μπαίνει στο σπίτι."_s, frase}
+            << Codificacion::Tipo::utf8ConWindows1252;
+        QTest::newRow("cirílico en UTF-8 con una línea en Latin-1")
+            << u"cirilico-con-latin1.fountain"_s
+            << QStringList {u"INT. ДОМ - УТРО"_s, u"БОРИС"_s, u"Привет, мир. Добрый день."_s, frase}
+            << Codificacion::Tipo::utf8ConWindows1252;
+    }
+
+    void unFountainEnOtraCodificacionSeLeeConSusLetras()
+    {
+        QFETCH(QString, archivo);
+        QFETCH(QStringList, textos);
+        QFETCH(Codificacion::Tipo, tipo);
+        const LectorFountain::Lectura lectura
+            = LectorFountain::leerConPortada(leerArchivo(u"codificaciones/"_s + archivo));
+        QStringList leidos;
+        for (const QJsonValue &elemento : QJsonDocument::fromJson(lectura.registros).array())
+            leidos.append(elemento[u"texto"].toString());
+        QCOMPARE(leidos, textos);
+        QCOMPARE(lectura.codificacionSupuesta, std::optional(tipo));
     }
 
     // A file that is no UTF-8 at all, and printable text in Windows-1252, is read in that code
