@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +90,8 @@ QAbstractButton *botonPedirOtraVez(const QWidget &dentro)
     return dentro.findChild<QAbstractButton *>("pedirOtraVez");
 }
 
+const QString detenido = QStringLiteral(
+    "El análisis no avanzó en cinco minutos y se dejó de esperar. Vuelve a pedirlo más tarde.");
 const QString sinServicio = QStringLiteral(
     "El análisis no avanzó en cinco minutos y el servicio dejó de responder, así que se dejó de "
     "esperar. Comprueba la conexión y vuelve a pedirlo.");
@@ -626,9 +629,6 @@ private Q_SLOTS:
 
         // Then it stays where it is.
         m_escritorio.avanzar(1ms);
-        const QString detenido = QStringLiteral(
-            "El análisis no avanzó en cinco minutos y se dejó de esperar. Vuelve a pedirlo más "
-            "tarde.");
         QTRY_VERIFY(!corvalis.enCurso());
         const QJsonObject error = corvalis.cv.value()->value("error").toObject();
         QCOMPARE(error.value("mensaje"), QJsonValue(detenido));
@@ -699,17 +699,27 @@ private Q_SLOTS:
 
     // An analysis given up on is asked for again from its card, with the same scope; with the
     // service answering again, the new analysis' progress takes the card's place and the reloads
-    // follow it.
+    // follow it. When the service answers the loads held since the analysis stopped before the
+    // writer asks, finding it where it was given up, the card is made again with that reason,
+    // and its offer asks again all the same.
     void unAnalisisDejadoSeVuelveAPedir_data()
     {
         QTest::addColumn<QString>("alcance");
+        QTest::addColumn<bool>("cargasContestadas");
+        QTest::addColumn<QString>("motivo");
 
-        QTest::newRow("completo") << QStringLiteral("completo");
-        QTest::newRow("las cambiadas") << QStringLiteral("cambiadas");
+        QTest::newRow("completo") << QStringLiteral("completo") << false << sinServicio;
+        QTest::newRow("las cambiadas") << QStringLiteral("cambiadas") << false << sinServicio;
+        QTest::newRow("completo, con las cargas contestadas")
+            << QStringLiteral("completo") << true << detenido;
+        QTest::newRow("las cambiadas, con las cargas contestadas")
+            << QStringLiteral("cambiadas") << true << detenido;
     }
     void unAnalisisDejadoSeVuelveAPedir()
     {
         QFETCH(QString, alcance);
+        QFETCH(bool, cargasContestadas);
+        QFETCH(QString, motivo);
 
         QString codigo;
         auto *reloj = new TemporizadorDeMano;
@@ -719,12 +729,20 @@ private Q_SLOTS:
         Tareas::esperar(corvalis.abrir());
         Tareas::esperar(corvalis.diagnosticar(alcance));
         QVERIFY(callarCargas(codigo, {{"retener", "colgada"}}, *reloj));
+        const qsizetype cargas = pedidosCorvalis(m_entorno, codigo, {}, "GET").size();
         m_escritorio.avanzar(Corvalis::esperaAnalisis);
         QVERIFY(!corvalis.enCurso());
-        QTRY_VERIFY(botonPedirOtraVez(*editor));
-        QPointer<QAbstractButton> pedir = botonPedirOtraVez(*editor);
-
+        // The load asked for after giving up is held as well once the service has seen it; the
+        // fault taken away before then would let it through.
+        QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), cargas + 1);
         m_entorno.servicio.gancho("DELETE", "fallos");
+        if (cargasContestadas)
+            m_entorno.servicio.soltar("colgada");
+        QTRY_COMPARE(tarjetasDeError(*editor), QStringList {motivo});
+        // The card's offer as it stands now: a card made again has a button of its own.
+        QPointer<QAbstractButton> pedir;
+        QTRY_VERIFY((pedir = botonPedirOtraVez(*editor)) && pedir->isEnabled());
+
         QTest::mouseClick(pedir, Qt::LeftButton);
         // No second request while the first is on its way.
         QVERIFY(corvalis.enviando);
