@@ -187,7 +187,7 @@ void AnalisisFallidoCV::construir()
     // It starts the analysis and returns: the reload after it brings the new progress.
     connect(boton, &QAbstractButton::clicked, this, [consultor, otraVez] {
         if (consultor)
-            consultor->diagnosticar(otraVez);
+            consultor->volverAPedir(otraVez);
     });
     auto *fila = new QWidget;
     auto *disposicion = new QHBoxLayout(fila);

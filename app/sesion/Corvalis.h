@@ -237,6 +237,12 @@ public:
     // An analysis of the whole script ("completo") or of the scenes changed since the last one
     // ("cambiadas"), once the service holds everything typed.
     QCoro::Task<> diagnosticar(QString alcance);
+    // The same for an analysis that failed, asked for again from its card: the request goes only
+    // if, once the service holds everything typed, the record still shows a failed analysis
+    // (an "error" and none under way). An analysis given up on that the loads meanwhile found
+    // moving again, or finished, is the one asked for: a second one would run beside it, and
+    // its findings would become notes twice.
+    QCoro::Task<> volverAPedir(QString alcance);
     // Prepares a rewrite of `pasaje` ("reescribir", "desarrollar" or "condensar") and opens the
     // panel; nothing is sent until the writer sends it.
     QCoro::Task<> reescribir(QString tipo, QJsonObject pasaje);
@@ -352,6 +358,10 @@ private:
     // POSTs `cuerpo` to the consultant's path followed by `subruta`; the failure's description,
     // nothing when it was answered.
     QCoro::Task<std::optional<QString>> pedir(QString subruta, std::optional<QJsonObject> cuerpo);
+    // `diagnosticar`, and `volverAPedir` when `otraVez`.
+    QCoro::Task<> analizar(QString alcance, bool otraVez);
+    // The record shows an analysis that failed, and none under way.
+    bool analisisFallido() const;
 
     // The script's statistics for a request, from one reading of the editor's scene rows and
     // the collaboration core (CorvalisContexto.cpp); empty when the window, the session, its

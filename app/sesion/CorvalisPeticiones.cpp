@@ -103,6 +103,22 @@ QCoro::Task<> Corvalis::enviar(std::optional<QString> dado)
 
 QCoro::Task<> Corvalis::diagnosticar(QString alcance)
 {
+    return analizar(std::move(alcance), false);
+}
+
+QCoro::Task<> Corvalis::volverAPedir(QString alcance)
+{
+    return analizar(std::move(alcance), true);
+}
+
+bool Corvalis::analisisFallido() const
+{
+    const std::optional<QJsonObject> registro = cv.value();
+    return registro && registro->value(u"error").isObject() && !enCurso();
+}
+
+QCoro::Task<> Corvalis::analizar(QString alcance, bool otraVez)
+{
     QPointer<Corvalis> yo(this);
     // 1. An answer being written does not hold an analysis back.
     if (enviando || !paraElServicio())
@@ -122,6 +138,12 @@ QCoro::Task<> Corvalis::diagnosticar(QString alcance)
         co_await deLaVentana->volcar();
         if (!yo)
             co_return;
+    }
+    // The service may have answered at last while the script was saved: a late load that found
+    // the analysis given up on moving again, or its diagnosis, leaves nothing to ask again for.
+    if (otraVez && !analisisFallido()) {
+        enviando = false;
+        co_return;
     }
     // 5.
     const QJsonObject cuerpo {{u"nivel"_s, nivel(u"diagnostico"_s)},

@@ -96,6 +96,37 @@ const QString sinServicio = QStringLiteral(
     "El análisis no avanzó en cinco minutos y el servicio dejó de responder, así que se dejó de "
     "esperar. Comprueba la conexión y vuelve a pedirlo.");
 
+// The consultant's notes on line `renglonId` of the session's script.
+QList<QJsonObject> notasDelConsultor(const SesionGuion &sesion, const QString &renglonId)
+{
+    QList<QJsonObject> lista;
+    for (const Renglon &renglon : sesion.renglones()) {
+        if (renglon.id != renglonId)
+            continue;
+        for (const QJsonValue &nota : renglon.resto.value("notas").toArray()) {
+            if (nota.toObject().value("corvalis").isObject())
+                lista.append(nota.toObject());
+        }
+    }
+    return lista;
+}
+
+// A finished analysis of the writer's own, `id`, with one finding on the first scene ("h1").
+QJsonObject diagnosticoTerminado(qint64 id)
+{
+    const QJsonObject hallazgo {{"id", "f1"},
+                                {"tipo", "ritmo"},
+                                {"severidad", "media"},
+                                {"titulo", "La cocina se alarga"},
+                                {"explicacion", "Marta cuenta demasiadas monedas."},
+                                {"escenas", QJsonArray {QJsonObject {{"n", 1}, {"id", "h1"}}}}};
+    return {{"id", id},
+            {"mio", true},
+            {"alcance", "completo"},
+            {"creado", "2020-01-02T10:00:00Z"},
+            {"resultado", QJsonObject {{"hallazgos", QJsonArray {hallazgo}}}}};
+}
+
 QJsonObject pendienteDe(qint64 id)
 {
     return {{"id", id}, {"rol", "corvalis"}, {"estado", "pendiente"}, {"contenido", ""}};
@@ -758,6 +789,64 @@ private Q_SLOTS:
         QCOMPARE(editor->findChild<AnalizandoCV *>()->findChild<QLabel *>("fase")->text(),
                  QStringLiteral("Leyendo las escenas (0 de 3)…"));
         m_entorno.servicio.soltar("colgada");
+    }
+
+    // The service answers at last just as the writer asks again for the analysis it gave up on:
+    // the analysis had finished meanwhile, and the held loads bring its diagnosis while the script
+    // is being saved for the new request. That analysis is the one asked for: no second one is
+    // asked for, and its finding becomes one note on its scene.
+    void unAnalisisDejadoQueTerminaNoSePideDosVeces()
+    {
+        QString codigo;
+        auto *reloj = new TemporizadorDeMano;
+        auto editor = abrirConsentido(codigo, {}, reloj);
+        QVERIFY(editor);
+        Corvalis &corvalis = consultor(*editor);
+        const SesionGuion &sesion = editor->sesion();
+        Tareas::esperar(corvalis.abrir());
+        Tareas::esperar(corvalis.diagnosticar(QStringLiteral("completo")));
+        QVERIFY(callarCargas(codigo, {{"retener", "colgada"}}, *reloj));
+        const qsizetype cargas = pedidosCorvalis(m_entorno, codigo, {}, "GET").size();
+        m_escritorio.avanzar(Corvalis::esperaAnalisis);
+        QTRY_COMPARE(pedidosCorvalis(m_entorno, codigo, {}, "GET").size(), cargas + 1);
+
+        // The analysis finished on the service; the save before the new request waits.
+        ponerRegistro(m_entorno, codigo,
+                      {{"enCurso", QJsonValue::Null}, {"diagnostico", diagnosticoTerminado(4)}});
+        m_entorno.servicio.gancho("DELETE", "fallos");
+        const QString guardar = E::ruta(codigo, "/guardar");
+        m_entorno.servicio.fallar({{"metodo", "POST"}, {"ruta", guardar}, {"retener", "guardado"}});
+        const qsizetype guardados = m_entorno.peticiones(guardar, "POST");
+        QTRY_COMPARE(tarjetasDeError(*editor), QStringList {sinServicio});
+        QPointer<QAbstractButton> pedir;
+        QTRY_VERIFY((pedir = botonPedirOtraVez(*editor)) && pedir->isEnabled());
+        QTest::mouseClick(pedir, Qt::LeftButton);
+        QVERIFY(corvalis.enviando);
+        QTRY_COMPARE(m_entorno.peticiones(guardar, "POST"), guardados + 1);
+
+        // The held loads are answered: the diagnosis and its note arrive.
+        m_entorno.servicio.soltar("colgada");
+        QTRY_COMPARE(notasDelConsultor(sesion, "h1").size(), 1);
+        QTRY_VERIFY(!botonPedirOtraVez(*editor));
+        m_entorno.servicio.soltar("guardado");
+        QTRY_VERIFY(!corvalis.enviando);
+
+        // The service finishes every analysis it was asked for since, each with the same finding.
+        const qsizetype pedidos = cuerpos(m_entorno, codigo, "/diagnosticar").size();
+        for (qsizetype otro = 1; otro < pedidos; ++otro) {
+            ponerRegistro(
+                m_entorno, codigo,
+                {{"enCurso", QJsonValue::Null}, {"diagnostico", diagnosticoTerminado(4 + otro)}});
+            Tareas::esperar(corvalis.cargar());
+        }
+        QCOMPARE(notasDelConsultor(sesion, "h1").size(), 1);
+        QVERIFY(notasDelConsultor(sesion, "h2").isEmpty());
+        QVERIFY(notasDelConsultor(sesion, "h3").isEmpty());
+        QCOMPARE(pedidos, 1);
+        QCOMPARE(corvalis.diagnostico().value_or(QJsonObject {}).value("id"), QJsonValue(4));
+        QVERIFY(!corvalis.enCurso());
+        QCOMPARE(tarjetasDeError(*editor), QStringList {});
+        QVERIFY(m_escritorio.alertas().isEmpty());
     }
 
     // The writer closes the consultant's panel and opens it again while the service still does
