@@ -5,14 +5,11 @@
 #include "FormatoTramos.h"
 #include "LecturaRenglones.h"
 #include "Lienzo.h"
-#include "SugerenciasGuion.h"
 #include "TextoGuion.h"
 #include "sesion/ConfiguracionGuion.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
-#include <QJsonValue>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -27,12 +24,6 @@ using namespace EstiloGuion;
 // Gap of the scene around the sheets, and where the text column starts on the first sheet.
 constexpr qreal margenEscena = 32;
 constexpr qreal pasoHojaVista = altoHoja + espacioEntreHojas;
-
-bool verdaderoVista(const QJsonObject &resto, const QString &clave)
-{
-    const QJsonValue valor = resto.value(clave);
-    return valor.isBool() && valor.toBool();
-}
 
 QTextLayout::FormatRange tramo(int inicio, int largo, const QTextCharFormat &formato)
 {
@@ -78,6 +69,10 @@ VistaGuion::VistaGuion(QWidget *padre)
     ajustarEscena();
     conocerTexto();
     connect(m_documento, &QTextDocument::contentsChange, this, &VistaGuion::anotarCambio);
+    connect(m_documento, &QTextDocument::contentsChange, this, [this] {
+        if (!m_mostrando)
+            m_mostrados.reset();
+    });
 
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
@@ -227,90 +222,12 @@ void VistaGuion::changeEvent(QEvent *evento)
         m_texto->update();
 }
 
-void VistaGuion::mostrar(const QList<Renglon> &renglones)
-{
-    // 1. The caret is remembered by its line's id and its offset inside the line.
-    const int posicionAnterior = cursor().position();
-    const QTextBlock bloqueAnterior = m_documento->findBlock(posicionAnterior);
-    const QString idRecordado = textoDe(bloqueAnterior.blockFormat(), renglonId);
-    const int desplazamiento = posicionAnterior - bloqueAnterior.position();
-
-    // 2-3. The text is rebuilt in one edit, one block per line.
-    const QScopedValueRollback<bool> reconstruyendo(m_mostrando, true);
-    QTextCursor escritor(m_documento);
-    escritor.beginEditBlock();
-    escritor.select(QTextCursor::Document);
-    escritor.removeSelectedText();
-    nuevasSinId.clear();
-    QTextBlock primero = escritor.block();
-    primero.setUserData(nullptr);
-    primero.setVisible(true);
-    if (renglones.isEmpty()) {
-        // The document always keeps one paragraph; an empty script leaves it without a line.
-        escritor.setBlockFormat(parrafo(QStringLiteral("action"), true));
-        escritor.setBlockCharFormat(atributos({}, QStringLiteral("action"), {}, true).caracter);
-    }
-    for (qsizetype f = 0; f < renglones.size(); ++f) {
-        const Renglon &renglon = renglones.at(f);
-        const Atributos base = atributos({}, renglon.tipo, renglon.id, f == 0);
-        QTextBlockFormat bloque = base.parrafo;
-        const bool conTexto = std::any_of(renglon.tramos.cbegin(), renglon.tramos.cend(),
-                                          [](const Tramo &t) { return !t.texto.isEmpty(); });
-        if (conTexto && verdaderoVista(renglon.resto, QStringLiteral("saltoPaginaForzado")))
-            bloque.setProperty(saltoForzado, true);
-        if (conTexto && renglon.tipo == QLatin1String("scene_heading")
-            && verdaderoVista(renglon.resto, QStringLiteral("omitida")))
-            bloque.setProperty(omitida, true);
-        const QJsonValue grupo = renglon.resto.value(QStringLiteral("grupoDialogoDual"));
-        const QJsonValue lado = renglon.resto.value(QStringLiteral("ladoDialogoDual"));
-        if (grupo.isString() && lado.isString()) {
-            bloque.setProperty(grupoDual, grupo.toString());
-            bloque.setProperty(ladoDual, lado.toString());
-        }
-        if (f == 0) {
-            escritor.setBlockFormat(bloque);
-            escritor.setBlockCharFormat(base.caracter);
-        } else {
-            escritor.insertBlock(bloque, base.caracter);
-        }
-        // A line with a proposal shows it marked; its proposed lines follow it.
-        const bool marcada = SugerenciasGuion::escribirPropuesta(escritor, renglon, f == 0);
-        for (const Tramo &t : renglon.tramos) {
-            if (t.texto.isEmpty() || marcada)
-                continue;
-            QString texto = t.texto;
-            texto.replace(u'\n', QChar::LineSeparator);
-            escritor.insertText(texto, atributos(t, renglon.tipo, renglon.id, f == 0).caracter);
-        }
-        SugerenciasGuion::escribirNuevas(escritor, renglon, nuevasSinId);
-    }
-    escritor.endEditBlock();
-
-    // 4. Omitted scenes hide their paragraphs.
-    actualizarOmitidas();
-
-    // 5. The caret goes back to its line, or stays where it was.
-    int destino = std::min(posicionAnterior, m_documento->characterCount() - 1);
-    if (!idRecordado.isEmpty()) {
-        if (const QTextBlock bloque = bloqueDe(idRecordado); bloque.isValid())
-            destino = bloque.position() + std::clamp(desplazamiento, 0, bloque.length() - 1);
-    }
-    if (const auto tras = std::exchange(m_caretTrasMostrar, std::nullopt)) {
-        if (const QTextBlock bloque = bloqueDe(tras->first); bloque.isValid())
-            destino = bloque.position() + std::clamp(tras->second, 0, bloque.length() - 1);
-    }
-    QTextCursor nuevo(m_documento);
-    nuevo.setPosition(std::max(destino, 0));
-    ponerCursor(nuevo);
-    asegurarCursorVisible();
-    // Rebuilding is nobody's typing.
-    m_zonasEditadas.clear();
-    conocerTexto();
-}
-
 QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 {
-    return LecturaRenglones::leer(*m_documento, anteriores, autorSugerencias, nuevasSinId);
+    QList<Renglon> leidas
+        = LecturaRenglones::leer(*m_documento, anteriores, autorSugerencias, nuevasSinId);
+    m_mostrados = leidas;
+    return leidas;
 }
 
 void VistaGuion::alternarFormato(const QString &propiedad)

@@ -109,7 +109,9 @@ public:
     // The script settings that the text view reads: the continuation labels.
     void ponerConfiguracion(const ConfiguracionGuion &configuracion);
 
-    // Rebuilds the whole text from lines and puts the caret back on the same line and offset.
+    // Shows the lines (VistaGuionMostrar.cpp): only the paragraphs that differ change, each by the
+    // stretch that differs, so the caret and the selection stay on the characters they were on
+    // (text inserted right at the caret goes before it).
     void mostrar(const QList<Renglon> &renglones);
     // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
     QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);
@@ -698,6 +700,9 @@ private:
         QString texto;
     };
     QList<LineaConocida> m_conocidas;
-    // The whole text is being rebuilt from lines: nobody's typing.
+    // Lines are being shown: nobody's typing.
     bool m_mostrando = false;
+    // The lines the text shows, as last shown or read back; forgotten at the first change of the
+    // text that does not come from them. `mostrar` then writes only the lines that differ.
+    std::optional<QList<Renglon>> m_mostrados;
 };

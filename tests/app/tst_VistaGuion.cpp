@@ -233,8 +233,9 @@ private Q_SLOTS:
         // Second script: e1 "abc", e2 "defgh", e3 "ij"; positions 0-2, 4-8, 10-11.
         QTest::newRow("renglon mas corto: al final de su texto") << "e1" << 5 << 3;
         QTest::newRow("mismo desplazamiento") << "e2" << 2 << 6;
-        QTest::newRow("renglon que ya no existe: misma posicion") << "e9" << 0 << 11;
-        QTest::newRow("final del ultimo renglon") << "e3" << 2 << 12;
+        // A line whose place another line took: the caret keeps its offset in the new text.
+        QTest::newRow("renglon reemplazado por otro: su desplazamiento") << "e9" << 0 << 4;
+        QTest::newRow("final del ultimo renglon") << "e3" << 10 << 12;
     }
 
     void mostrarDevuelveElCursorASuRenglon()
