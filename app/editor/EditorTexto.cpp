@@ -71,6 +71,14 @@ std::optional<QPair<QString, int>> primerCambio(const QList<Renglon> &antes,
     return QPair<QString, int>(despues.at(i).id, int(nuevo.size() - atras));
 }
 
+// Events by which the user can change the text: keys, input-method commits, drops and the
+// middle-button paste.
+bool editaElTexto(QEvent::Type tipo)
+{
+    return tipo == QEvent::KeyPress || tipo == QEvent::InputMethod || tipo == QEvent::Drop
+        || tipo == QEvent::MouseButtonRelease;
+}
+
 // The pages show at zoom × 4/3: a point of the script is 4/3 of a screen pixel at zoom 1.
 constexpr double ampliacionPorZoom = 4.0 / 3.0;
 
@@ -558,8 +566,9 @@ void EditorTexto::observar()
         m_lienzo->update();
         m_vista->refrescarTodo();
     });
-    // A pinch on the pages reaches the view's viewport.
+    // A pinch on the pages reaches the view's viewport; typing reaches the view or its viewport.
     m_vista->viewport()->installEventFilter(this);
+    m_vista->installEventFilter(this);
 }
 
 void EditorTexto::ponerSugerenciasIa(const QStringList &ids)
@@ -577,7 +586,14 @@ void EditorTexto::programarActualizacion()
     if (m_actualizacionPedida)
         return;
     m_actualizacionPedida = true;
-    QMetaObject::invokeMethod(this, &EditorTexto::actualizar, Qt::QueuedConnection);
+    // Input may have run the pass already (see `eventFilter`).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_actualizacionPedida)
+                actualizar();
+        },
+        Qt::QueuedConnection);
 }
 
 bool EditorTexto::viendoRevision() const
@@ -711,6 +727,14 @@ void EditorTexto::aplicarZoom()
 
 bool EditorTexto::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // Input that can edit the text runs a waiting update pass first. The session takes the
+    // view's text before it changes the lines under it (another writer's change, an undo, an
+    // import) and raises its version; the pass that shows the new lines waits for the event loop,
+    // and input already queued would otherwise be typed into the old text and then replaced with
+    // it by that pass.
+    const bool deLaVista = objeto == m_vista || objeto == m_vista->viewport();
+    if (deLaVista && m_actualizacionPedida && editaElTexto(evento->type()))
+        actualizar();
     if (objeto != m_vista->viewport() || evento->type() != QEvent::NativeGesture)
         return QWidget::eventFilter(objeto, evento);
     const auto *gesto = static_cast<QNativeGestureEvent *>(evento);

@@ -1,0 +1,374 @@
+// Two writers on one script, each typing real keys into a real script text view whose lines live
+// in a document of the real collaboration core; what one hands back reaches the other's document,
+// whose view then shows it. Whatever the other writer's change, the local caret and selection
+// stay on the text they were on, and no key typed is lost, even a key typed while the other
+// writer's change is on its way into the editor window.
+#include "editor/ControlEditor.h"
+#include "editor/CoordinadorEditor.h"
+#include "editor/EditorTexto.h"
+
+#include "EntornoSesion.h"
+
+#include "colaboracion/NucleoColaboracion.h"
+#include "comun/Error.h"
+#include "modelo/Renglon.h"
+#include "servicio/RegistrosServicio.h"
+#include "texto/EstiloGuion.h"
+#include "texto/VistaGuion.h"
+
+#include "RegistroPruebas.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace DosEscritores {
+
+NucleoColaboracion &nucleo()
+{
+    NucleoColaboracion *compartido = NucleoColaboracion::compartido();
+    if (!compartido)
+        qFatal("No se pudo cargar colaboracion.js");
+    return *compartido;
+}
+
+QByteArray compacto(const QJsonArray &lista)
+{
+    return QJsonDocument(lista).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<Tramo>> tramosDe(const QString &html)
+{
+    try {
+        const std::optional<QByteArray> json = nucleo().tramos(html);
+        if (!json)
+            return std::nullopt;
+        return Tramo::lista(QJsonDocument::fromJson(*json).array());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> htmlDe(const QList<Tramo> &tramos)
+{
+    try {
+        return nucleo().html(compacto(Tramo::json(tramos)));
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+QList<Renglon> renglonesDe(int documento)
+{
+    const QJsonArray elementos = QJsonDocument::fromJson(nucleo().contenido(documento))
+                                     .object()
+                                     .value("elementos")
+                                     .toArray();
+    QList<Renglon> renglones;
+    for (const QJsonValue &e : elementos)
+        renglones.append(Renglon(e.toObject(), tramosDe));
+    return renglones;
+}
+
+QStringList textosDe(int documento)
+{
+    QStringList textos;
+    for (const Renglon &r : renglonesDe(documento))
+        textos.append(r.texto());
+    return textos;
+}
+
+QByteArray registros(const QList<Renglon> &renglones)
+{
+    QJsonArray lista;
+    for (const Renglon &r : renglones)
+        lista.append(r.elemento(htmlDe));
+    return compacto(lista);
+}
+
+QStringList parrafos(const VistaGuion &vista)
+{
+    QStringList lista;
+    for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+        lista.append(b.text());
+    return lista;
+}
+
+ActualizacionRemota remota(const QString &actualizacion)
+{
+    return ActualizacionRemota {
+        .id = 0, .autorId = 1, .rol = QStringLiteral("editor"), .actualizacion = actualizacion};
+}
+
+// A caret at a column of a paragraph; -1 is its end.
+QTextCursor cursorEn(const VistaGuion &vista, int parrafo, int columna)
+{
+    const QTextBlock bloque = vista.documento()->findBlockByNumber(parrafo);
+    QTextCursor cursor(bloque);
+    cursor.setPosition(bloque.position() + (columna < 0 ? bloque.length() - 1 : columna));
+    return cursor;
+}
+
+// One writer: a text view over a document of the core, as an editor window shows it (the view
+// keeps what was typed until it hands it back, and shows whatever its document merges).
+class Escritor
+{
+public:
+    Escritor(const QString &estado, QWidget *ventana)
+        : vista(new VistaGuion(ventana))
+        , documento(nucleo().abrir(estado, QStringList()))
+        , mostrados(renglonesDe(documento))
+    {
+        vista->mostrar(mostrados);
+    }
+    ~Escritor() { nucleo().cerrar(documento); }
+    Escritor(const Escritor &) = delete;
+    Escritor &operator=(const Escritor &) = delete;
+
+    VistaGuion *vista;
+    int documento;
+    QList<Renglon> mostrados;
+
+    void escribir(const QString &texto)
+    {
+        vista->setFocus();
+        QTest::keyClicks(vista->viewport(), texto);
+    }
+
+    // Hands the typing back to its document; the update goes to `otro`, whose view shows the
+    // merged lines.
+    void entregarA(Escritor &otro)
+    {
+        const QList<Renglon> leidas = vista->leerRenglones(mostrados);
+        const std::optional<QString> actualizacion
+            = nucleo().editar(documento, registros(leidas), vista->tomarZonasEditadas());
+        vista->editado = false;
+        mostrados = leidas;
+        if (actualizacion)
+            otro.recibir(*actualizacion);
+    }
+
+    void recibir(const QString &actualizacion)
+    {
+        nucleo().aplicar(documento, remota(actualizacion));
+        mostrados = renglonesDe(documento);
+        vista->mostrar(mostrados);
+    }
+};
+
+} // namespace DosEscritores
+
+using namespace DosEscritores;
+
+class tst_DosEscritores : public QObject
+{
+    Q_OBJECT
+
+    EntornoSesion m_entorno;
+
+    // Two writers side by side in one active window, on a script of a heading and `linea`.
+    struct Pareja
+    {
+        QWidget ventana;
+        std::unique_ptr<Escritor> ana;
+        std::unique_ptr<Escritor> beto;
+
+        explicit Pareja(const QString &linea)
+        {
+            const QJsonArray elementos {
+                QJsonObject {
+                    {"id", "t"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - NOCHE"}},
+                QJsonObject {{"id", "l1"}, {"tipo", "action"}, {"texto", linea}}};
+            const QString estado = nucleo().semilla(compacto(elementos), "[]");
+            ana = std::make_unique<Escritor>(estado, &ventana);
+            beto = std::make_unique<Escritor>(estado, &ventana);
+            auto *fila = new QHBoxLayout(&ventana);
+            fila->addWidget(ana->vista);
+            fila->addWidget(beto->vista);
+            ventana.resize(1600, 700);
+            ventana.show();
+            ventana.activateWindow();
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_entorno.iniciar("tst_DosEscritores").isEmpty(), "entorno");
+    }
+    void init() { m_entorno.reiniciar(); }
+
+    // Both writers put the caret at one place of a paragraph and take turns, one word each; each
+    // word reaches the other before they type again. Both end with the words in the order typed:
+    // the other writer's word, arriving right at the caret, goes before it.
+    void turnosEnUnParrafo_data()
+    {
+        QTest::addColumn<QString>("linea");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QString>("formaAna");
+        QTest::addColumn<QString>("formaBeto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("al final") << "Fin:" << -1 << " Rojo%1."
+                                  << " Verde%1."
+                                  << "Fin: Rojo1. Verde1. Rojo2. Verde2. Rojo3. Verde3. Rojo4. "
+                                     "Verde4.";
+        QTest::newRow("en medio") << "Antes. Después." << 6 << " Rojo%1."
+                                  << " Verde%1."
+                                  << "Antes. Rojo1. Verde1. Rojo2. Verde2. Rojo3. Verde3. Rojo4. "
+                                     "Verde4. Después.";
+        QTest::newRow("al inicio") << "fin." << 0 << "Rojo%1 "
+                                   << "Verde%1 "
+                                   << "Rojo1 Verde1 Rojo2 Verde2 Rojo3 Verde3 Rojo4 Verde4 fin.";
+    }
+    void turnosEnUnParrafo()
+    {
+        QFETCH(QString, linea);
+        QFETCH(int, columna);
+        QFETCH(QString, formaAna);
+        QFETCH(QString, formaBeto);
+        QFETCH(QString, esperado);
+        Pareja pareja(linea);
+        QVERIFY(QTest::qWaitForWindowActive(&pareja.ventana));
+        Escritor &ana = *pareja.ana;
+        Escritor &beto = *pareja.beto;
+        ana.vista->ponerCursor(cursorEn(*ana.vista, 1, columna));
+        beto.vista->ponerCursor(cursorEn(*beto.vista, 1, columna));
+
+        for (int turno = 1; turno <= 4; ++turno) {
+            ana.escribir(formaAna.arg(turno));
+            ana.entregarA(beto);
+            beto.escribir(formaBeto.arg(turno));
+            beto.entregarA(ana);
+        }
+
+        const QStringList final {"INT. CASA - NOCHE", esperado};
+        QCOMPARE(parrafos(*ana.vista), final);
+        QCOMPARE(parrafos(*beto.vista), final);
+        QCOMPARE(textosDe(ana.documento), final);
+        QCOMPARE(textosDe(beto.documento), final);
+    }
+
+    // A selection keeps to its text when the other writer inserts before it in its line, right
+    // at its start or right at its end: the keys then typed replace just that text.
+    void laSeleccionSigueSuTexto_data()
+    {
+        QTest::addColumn<int>("columnaBeto");
+        QTest::addColumn<QString>("escritoBeto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("antes") << 0 << "Cero "
+                               << "Cero uno X tres";
+        QTest::newRow("en su inicio") << 4 << "y "
+                                      << "uno y X tres";
+        QTest::newRow("en su final") << 7 << " y"
+                                     << "uno X y tres";
+    }
+    void laSeleccionSigueSuTexto()
+    {
+        QFETCH(int, columnaBeto);
+        QFETCH(QString, escritoBeto);
+        QFETCH(QString, esperado);
+        Pareja pareja("uno dos tres");
+        QVERIFY(QTest::qWaitForWindowActive(&pareja.ventana));
+        Escritor &ana = *pareja.ana;
+        Escritor &beto = *pareja.beto;
+        QTextCursor seleccion = cursorEn(*ana.vista, 1, 4);
+        seleccion.setPosition(seleccion.position() + 3, QTextCursor::KeepAnchor);
+        ana.vista->ponerCursor(seleccion);
+        QCOMPARE(ana.vista->cursor().selectedText(), u"dos");
+
+        beto.vista->ponerCursor(cursorEn(*beto.vista, 1, columnaBeto));
+        beto.escribir(escritoBeto);
+        beto.entregarA(ana);
+        QCOMPARE(ana.vista->cursor().selectedText(), u"dos");
+
+        ana.escribir(QStringLiteral("X"));
+        ana.entregarA(beto);
+        const QStringList final {"INT. CASA - NOCHE", esperado};
+        QCOMPARE(parrafos(*ana.vista), final);
+        QCOMPARE(parrafos(*beto.vista), final);
+        QCOMPARE(textosDe(beto.documento), final);
+    }
+
+    // Keys typed in an editor window while another writer's change comes in: the session takes
+    // the window's text, merges the change and asks for the update pass that shows it, and the
+    // keys already queued behind that change reach the window before the pass. They stay, in
+    // their place, and reach the other writer too.
+    void teclasMientrasEntraOtroCambio_data()
+    {
+        QTest::addColumn<int>("parrafoAna");
+        QTest::addColumn<int>("parrafoBeto");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("en párrafos distintos")
+            << 1 << 2 << QStringList {"INT. CASA - DIA", "Uno. Seis.", "Dos. Cinco."};
+        QTest::newRow("en el mismo párrafo")
+            << 1 << 1 << QStringList {"INT. CASA - DIA", "Uno. Cinco. Seis.", "Dos."};
+    }
+    void teclasMientrasEntraOtroCambio()
+    {
+        QFETCH(int, parrafoAna);
+        QFETCH(int, parrafoBeto);
+        QFETCH(QStringList, esperado);
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DIA", "Uno.", "Dos."});
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(codigo);
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        VistaGuion &vista = editor.vista();
+        vista.setFocus();
+        QTRY_COMPARE(parrafos(vista), QStringList({"INT. CASA - DIA", "Uno.", "Dos."}));
+        vista.ponerCursor(cursorEn(vista, parrafoAna, -1));
+
+        // The other writer, in a window of its own on a copy of the window's document.
+        QWidget otraVentana;
+        auto *columna = new QHBoxLayout(&otraVentana);
+        Escritor beto(nucleo().estado(*sesion->documento()), &otraVentana);
+        columna->addWidget(beto.vista);
+        otraVentana.resize(900, 700);
+        otraVentana.show();
+        otraVentana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&otraVentana));
+        beto.vista->ponerCursor(cursorEn(*beto.vista, parrafoBeto, -1));
+        beto.escribir(QStringLiteral(" Cinco."));
+        const QList<Renglon> deBeto = beto.vista->leerRenglones(beto.mostrados);
+        const std::optional<QString> cambio
+            = nucleo().editar(beto.documento, registros(deBeto), beto.vista->tomarZonasEditadas());
+        QVERIFY(cambio);
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        vista.setFocus();
+
+        // The keys wait in the event queue while the change is merged.
+        for (const QChar c : QStringLiteral(" Seis.")) {
+            const auto tecla = QTest::asciiToKey(c.toLatin1());
+            QCoreApplication::postEvent(vista.viewport(),
+                                        new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, c));
+            QCoreApplication::postEvent(
+                vista.viewport(), new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier, c));
+        }
+        sesion->aplicar({remota(*cambio)});
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(parrafos(vista), esperado);
+        editor.coordinador().vaciar();
+        QCOMPARE(EntornoSesion::textos(sesion->renglones()), esperado);
+        QCOMPARE(textosDe(*sesion->documento()), esperado);
+        beto.recibir(nucleo().estado(*sesion->documento()));
+        QCOMPARE(textosDe(beto.documento), esperado);
+        QCOMPARE(parrafos(*beto.vista), esperado);
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
+    }
+};
+
+REGISTRAR_PRUEBA(tst_DosEscritores)
+#include "tst_DosEscritores.moc"
