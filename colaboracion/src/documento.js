@@ -11,11 +11,14 @@
 //   moved by two writers at once appears twice: the first place wins, and entries whose line is
 //   gone are skipped.
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
+// - "movidos": Y.Map of the text that splits and joins moved from one line to another, so that
+//   a merge keeps one copy of what two writers moved at once (see movimientos.js).
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
+import { Movimiento, borrarCopias, copiasSobrantes } from './movimientos.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -27,6 +30,9 @@ const LARGO_REGISTRO = 256
 // their own changes, never a merged update.
 export const ORIGEN_LOCAL = { origen: 'local' }
 export const ORIGEN_REMOTO = { origen: 'remoto' }
+// The deletions a merge makes of text that two writers moved at once: the document's own, so they
+// are sent, but no step of the user's history.
+const ORIGEN_MOVIDOS = { origen: 'movidos' }
 
 const CLAVES_DE_TEXTO = new Set(['id', 'texto', 'html'])
 // The number of keys of a cached line record, kept under a symbol so that neither JSON nor key
@@ -105,6 +111,12 @@ export class Documento {
     this.orden = doc.getArray('orden')
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
+    this.movidos = doc.getMap('movidos')
+    // Moves that arrived from elsewhere may have copied what another move copied too.
+    this.movidosSinResolver = false
+    this.movidos.observe((evento, transaccion) => {
+      if (transaccion.origin === ORIGEN_REMOTO) this.movidosSinResolver = true
+    })
     this.renglones.observeDeep((eventos) => {
       for (const e of eventos) {
         if (e.target === this.renglones) for (const id of e.keysChanged) this.sucias.add(id)
@@ -146,6 +158,22 @@ export class Documento {
       this.reconstruir()
       throw new Error(`${que} no se puede leer`)
     }
+    this.resolverMovidos()
+  }
+
+  // Deletes the extra copies of text that several writers moved at once (see movimientos.js).
+  resolverMovidos() {
+    if (!this.movidosSinResolver) return
+    this.movidosSinResolver = false
+    const sobrantes = copiasSobrantes(this.movidos)
+    if (sobrantes.size === 0) return
+    this.doc.transact(() => {
+      for (const [linea, ids] of sobrantes) {
+        const mapa = this.renglones.get(linea)
+        const texto = mapa instanceof Y.Map ? mapa.get('texto') : undefined
+        if (texto instanceof Y.Text) borrarCopias(texto, ids)
+      }
+    }, ORIGEN_MOVIDOS)
   }
 
   recortarRegistro() {
@@ -421,10 +449,14 @@ export class Documento {
     const actuales = this.lista.map((r) => r.id)
     const deseados = registros.map((r) => r.id)
     const mismoOrden = this.lineas.size === actuales.length && mismasListas(actuales, deseados)
+    // Lines come and go when text moves between lines (Enter inside a line, a join).
+    const movimiento = mismoOrden ? null : new Movimiento(this, actuales, registros)
     if (!mismoOrden) {
       const nuevos = new Set(deseados)
       for (const id of Array.from(this.renglones.keys())) {
-        if (!nuevos.has(id)) this.renglones.delete(id)
+        if (nuevos.has(id)) continue
+        movimiento.antes(id)
+        this.renglones.delete(id)
       }
     }
     for (const registro of registros) {
@@ -434,11 +466,17 @@ export class Documento {
       if (actual && !lineaCambiada(registro, actual)) continue
       const mapa = this.renglones.get(registro.id)
       if (actual && mapa instanceof Y.Map) {
-        this.actualizarLinea(mapa, registro, actual, zonas?.get(registro.id) ?? null)
+        let zona = zonas?.get(registro.id) ?? null
+        if (movimiento) {
+          movimiento.antes(registro.id)
+          if (zona === null) zona = movimiento.zonaDePartida(registro.id, actual.texto, textoDelRegistro(registro))
+        }
+        this.actualizarLinea(mapa, registro, actual, zona)
       }
       else this.crearLinea(registro)
     }
     if (!mismoOrden) reordenar(this.orden, deseados)
+    movimiento?.anotar()
   }
 
   // As `escribirElementos` when only the records at `indices` can differ from what the document

@@ -176,6 +176,9 @@ function crearDocumento(estado, actualizaciones) {
     abierto.destruir()
     throw new Error(`${que} no se puede leer`)
   }
+  // A state merged elsewhere may hold text that two writers moved at once, never tidied by a
+  // document that merged both.
+  abierto.resolverMovidos()
   return abierto
 }
 

@@ -638,6 +638,82 @@ private Q_SLOTS:
             nucleo().cerrar(d);
     }
 
+    // Two writers move the same text between lines at once: both press Enter inside one line (at
+    // the same place or at different ones), or one presses Enter inside a line that the other
+    // joins to the line above. Each move writes a copy of the text it moves; whatever order the
+    // updates come in, and even twice, every word is there once and the writers hold the same
+    // lines.
+    void textoMovidoALaVezQuedaUnaVez_data()
+    {
+        QTest::addColumn<QJsonArray>("primero");
+        QTest::addColumn<QJsonArray>("segundo");
+        QTest::addColumn<QStringList>("esperados");
+        const QJsonObject titulo = linea("t", "INT. CASA - NOCHE");
+        QTest::newRow("Enter en el mismo sitio")
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n2", "s3 s4 ")}
+            << QStringList {"", "s1 s2 ", "s3 s4 "};
+        QTest::newRow("Enter en dos sitios")
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
+            << QJsonArray {titulo, linea("l", "s1 "), linea("n2", "s2 s3 s4 ")}
+            << QStringList {"s1 ", "s2 ", "s3 s4 "};
+        QTest::newRow("Enter con la primera parte en la línea nueva")
+            << QJsonArray {titulo, linea("n1", "s1 "), linea("l", "s2 s3 s4 ")}
+            << QJsonArray {titulo, linea("n2", "s1 s2 s3 "), linea("l", "s4 ")}
+            << QStringList {"s1 ", "s2 s3 ", "s4 "};
+        QTest::newRow("Enter en una línea que el otro une a la de arriba")
+            << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
+            << QStringList {"S4 ", "s1 s2 s3 "};
+    }
+
+    void textoMovidoALaVezQuedaUnaVez()
+    {
+        QFETCH(QJsonArray, primero);
+        QFETCH(QJsonArray, segundo);
+        QFETCH(QStringList, esperados);
+        const bool uneLineas = QByteArray(QTest::currentDataTag()).contains("une");
+        const QJsonArray inicio = uneLineas
+            ? QJsonArray {linea("t", "INT. CASA - NOCHE"), linea("l", "s1 s2 "),
+                          linea("m", "s3 s4 ")}
+            : QJsonArray {linea("t", "INT. CASA - NOCHE"), linea("l", "s1 s2 s3 s4 ")};
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const int a = nucleo().abrir(estado, QStringList());
+        const int b = nucleo().abrir(estado, QStringList());
+        const int c = nucleo().abrir(estado, QStringList());
+        const std::optional<QString> deA = nucleo().editar(a, compacto(primero));
+        const std::optional<QString> deB = nucleo().editar(b, compacto(segundo));
+        QVERIFY(deA && deB);
+
+        // Each merges the other's move; the third writer gets both the other way round, twice.
+        QStringList propias;
+        const auto aplicar = [&propias](int documento, const QString &actualizacion) {
+            nucleo().aplicar(documento, actualizacion);
+            if (const auto propia = nucleo().propiasPendientes(documento))
+                propias.append(*propia);
+        };
+        aplicar(a, *deB);
+        aplicar(b, *deA);
+        for (const QString &u : {*deB, *deA, *deA, *deB})
+            aplicar(c, u);
+        for (const QString &u : std::as_const(propias)) {
+            for (int d : {a, b, c})
+                nucleo().aplicar(d, u);
+        }
+
+        QStringList quedan = textos(a).mid(1);
+        quedan.sort();
+        QCOMPARE(quedan, esperados);
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        QCOMPARE(nucleo().contenido(c), nucleo().contenido(a));
+        // A state saved and opened again holds the same lines, and a late copy of either move
+        // changes nothing.
+        const int reabierto = nucleo().abrir(nucleo().estado(a), QStringList {*deA, *deB});
+        QCOMPARE(nucleo().contenido(reabierto), nucleo().contenido(a));
+        for (int d : {a, b, c, reabierto})
+            nucleo().cerrar(d);
+    }
+
     void escribirEnLaMismaLineaConservaAmbosTextos()
     {
         const int a = abrirCon({linea("l", "Hola")});
