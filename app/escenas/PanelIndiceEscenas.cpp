@@ -373,7 +373,7 @@ QWidget *PanelIndiceEscenas::construirColumnas()
         titulo->setContentsMargins(0, 0, margen, 0);
         const int ancho = QFontMetrics(letra).horizontalAdvance(texto) + margen;
         if (columna) {
-            m_titulos.append({titulo, columna, ancho});
+            m_titulos.append({titulo, columna, texto, margen, ancho});
         } else {
             // The scene column takes what the others leave, but never less than its heading.
             m_minimoLocacion = ancho + 2;
@@ -392,14 +392,34 @@ void PanelIndiceEscenas::actualizarColumnas()
     for (const Titulo &titulo : std::as_const(m_titulos))
         columnas.*titulo.columna
             = std::max(columnas.*titulo.columna, titulo.ancho - desfase(titulo.columna));
-    for (const Titulo &titulo : std::as_const(m_titulos))
-        titulo.etiqueta->setFixedWidth(columnas.*titulo.columna + desfase(titulo.columna));
     m_anchos = columnas;
+    colocarTitulos();
     auto *delegado = static_cast<DelegadoFilaEscena *>(m_lista->itemDelegate());
     if (delegado->columnas() == columnas)
         return;
     delegado->ponerColumnas(columnas);
     m_lista->viewport()->update();
+}
+
+void PanelIndiceEscenas::colocarTitulos()
+{
+    const int barra = anchoBarra();
+    const ColumnasEscenas columnas = m_anchos.repartidas(width() - barra);
+    for (const Titulo &titulo : std::as_const(m_titulos)) {
+        const int ancho = columnas.*titulo.columna + desfase(titulo.columna);
+        titulo.etiqueta->setFixedWidth(ancho);
+        // A column that gave way to the scene column cuts its heading short, as its cells. (The
+        // heading's own width is its rounded advance, which eliding may find a fraction short.)
+        const QFontMetrics medidas = titulo.etiqueta->fontMetrics();
+        const int cabe = ancho - titulo.margen;
+        const QString texto = medidas.horizontalAdvance(titulo.texto) <= cabe
+            ? titulo.texto
+            : medidas.elidedText(titulo.texto, Qt::ElideRight, cabe);
+        titulo.etiqueta->setText(texto);
+        titulo.etiqueta->setToolTip(texto == titulo.texto ? QString() : titulo.texto);
+    }
+    // Clear of the list's scroll bar, so that each heading stands over its column.
+    m_columnas->layout()->setContentsMargins(margenTitulos, 5, margenTitulos + barra, 5);
 }
 
 void PanelIndiceEscenas::ponerColores(const QMap<QString, QString> &colores)
@@ -417,13 +437,17 @@ double PanelIndiceEscenas::anchoLimitado(double ancho, double anchoEditor)
 double PanelIndiceEscenas::anchoMostrado() const
 {
     // Until the user sets a width, as wide as the scene column needs for its widest location.
-    const double pedido = m_ancho.value_or(anchoColumnas(m_anchos.locacion));
+    const double pedido = m_ancho.value_or(anchoColumnas(m_anchos, m_anchos.locacion));
     const double limitado
         = anchoLimitado(pedido, m_control ? m_control->anchoEditor.value() : 1200.0);
-    // Never so narrow that a column other than the scene's cuts its words, nor so wide that the
-    // pages lose their edge: they come first, and the scene column takes what the others leave.
-    const double conColumnas = std::max(limitado, double(anchoColumnas(0)));
-    return std::max(std::min(conColumnas, anchoLibre()), anchoMinimo);
+    // Wide enough for every column whole beside the scene column's heading...
+    const double enteras = std::max(limitado, double(anchoColumnas(m_anchos, 0)));
+    // ...unless the pages would lose their edge: they come first. Where the scene column is left
+    // less than its minimum the time and INT/EXT columns give way to it (see
+    // `ColumnasEscenas::repartidas`); only the panel's own minimum, or a scene column under its
+    // minimum even with those two given way, takes more than the pages leave.
+    const double estrecho = anchoColumnas(m_anchos.masEstrechas(), m_anchos.minimoLocacion());
+    return std::max({std::min(enteras, anchoLibre()), anchoMinimo, estrecho});
 }
 
 double PanelIndiceEscenas::anchoLibre() const
@@ -432,14 +456,17 @@ double PanelIndiceEscenas::anchoLibre() const
                      : std::numeric_limits<double>::infinity();
 }
 
-int PanelIndiceEscenas::anchoColumnas(int locacion) const
+int PanelIndiceEscenas::anchoColumnas(const ColumnasEscenas &columnas, int locacion) const
 {
-    // The list's scroll bar takes its width from the rows while it shows.
+    return columnas.fijos() + std::max(locacion, m_minimoLocacion) + anchoBarra();
+}
+
+int PanelIndiceEscenas::anchoBarra() const
+{
     const QScrollBar *desplazamiento = m_lista->verticalScrollBar();
-    const int barra = desplazamiento->maximum() > desplazamiento->minimum()
+    return desplazamiento->maximum() > desplazamiento->minimum()
         ? m_lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, desplazamiento)
         : 0;
-    return m_anchos.fijos() + std::max(locacion, m_minimoLocacion) + barra;
 }
 
 int PanelIndiceEscenas::altoTabla(int altoCuerpo, double fraccion)
@@ -453,6 +480,7 @@ int PanelIndiceEscenas::altoTabla(int altoCuerpo, double fraccion)
 void PanelIndiceEscenas::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
+    colocarTitulos();
     colocarAsa();
 }
 
@@ -501,6 +529,8 @@ void PanelIndiceEscenas::actualizarBotones()
 void PanelIndiceEscenas::actualizarAncho()
 {
     setFixedWidth(int(std::lround(anchoMostrado())));
+    // The list's scroll bar may have come or gone at the same width.
+    colocarTitulos();
 }
 
 void PanelIndiceEscenas::colocarAsa()

@@ -46,9 +46,10 @@ public:
     void ponerColores(const QMap<QString, QString> &colores);
 
     // The width shown: the user's width, or until there is one the width the columns need,
-    // within the editor's share; never narrower than the columns other than the scene's need,
-    // but never wider than the pages leave it (`VentanaEditor::anchoLibreIndice`) unless that is
-    // less than its minimum.
+    // within the editor's share; never narrower than every column whole beside the scene column's
+    // heading, but never wider than the pages leave it (`VentanaEditor::anchoLibreIndice`), where
+    // the time and INT/EXT columns give way to the scene column. Never narrower than
+    // `anchoMinimo`, nor than the scene column's minimum with those two given way.
     double anchoMostrado() const;
     // The width limited to the editor's share, and the table height for a body height.
     static double anchoLimitado(double ancho, double anchoEditor);
@@ -69,14 +70,21 @@ private:
     {
         QLabel *etiqueta;
         int ColumnasEscenas::*columna;
+        QString texto;
+        int margen; // the clear space at its right
         int ancho; // what the heading needs, its clear space included
     };
 
     QWidget *construirColumnas();
     // The columns fitted to the rows and the headings, given to the rows and the headings.
     void actualizarColumnas();
-    // The panel's width with a scene column `locacion` wide.
-    int anchoColumnas(int locacion) const;
+    // The headings over the columns as the rows lay them out at the panel's width.
+    void colocarTitulos();
+    // The panel's width with these columns and a scene column `locacion` wide, never narrower
+    // than its heading.
+    int anchoColumnas(const ColumnasEscenas &columnas, int locacion) const;
+    // What the list's scroll bar takes of the rows' width while it shows.
+    int anchoBarra() const;
     // What the pages and the other side panels leave the index.
     double anchoLibre() const;
     void actualizarFilas();

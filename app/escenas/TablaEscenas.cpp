@@ -126,6 +126,37 @@ ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
     return columnas;
 }
 
+int ColumnasEscenas::minimoLocacion() const
+{
+    return std::min(locacion, 12 * QFontMetrics(DelegadoFilaEscena::fuente()).averageCharWidth());
+}
+
+int ColumnasEscenas::minimoCedido()
+{
+    return 4 * QFontMetrics(DelegadoFilaEscena::fuente()).averageCharWidth();
+}
+
+ColumnasEscenas ColumnasEscenas::repartidas(int ancho) const
+{
+    ColumnasEscenas columnas = *this;
+    int falta = minimoLocacion() - (ancho - fijos());
+    for (int ColumnasEscenas::*cede : {&ColumnasEscenas::tiempo, &ColumnasEscenas::prefijo}) {
+        const int cedido = std::clamp(falta, 0, std::max(0, columnas.*cede - minimoCedido()));
+        columnas.*cede -= cedido;
+        falta -= cedido;
+    }
+    columnas.locacion = std::max(0, ancho - columnas.fijos());
+    return columnas;
+}
+
+ColumnasEscenas ColumnasEscenas::masEstrechas() const
+{
+    ColumnasEscenas columnas = *this;
+    columnas.tiempo = std::min(tiempo, minimoCedido());
+    columnas.prefijo = std::min(prefijo, minimoCedido());
+    return columnas;
+}
+
 int ColumnasEscenas::inicio()
 {
     return margenChip + anchoChip + trasChip;
@@ -141,13 +172,12 @@ QList<QRect> DelegadoFilaEscena::celdas(const QRect &fila) const
     const QRect area = fila.adjusted(0, 0, 0, -1); // over the divider line
     const int top = area.top() + margenVertical;
     const int alto = area.height() - 2 * margenVertical;
-    const ColumnasEscenas &c = m_columnas;
-    const int locacion = std::max(0, area.width() - c.fijos());
+    const ColumnasEscenas c = m_columnas.repartidas(area.width());
     QList<QRect> cajas;
     int x = area.left() + ColumnasEscenas::inicio();
     for (const auto &[ancho, margenDerecho] : {std::pair {c.numero, 0},
                                                {c.prefijo, 0},
-                                               {locacion, 0},
+                                               {c.locacion, 0},
                                                {c.tiempo, 0},
                                                {c.pagina, ColumnasEscenas::separacionNumeros},
                                                {c.octavos, 0}}) {

@@ -43,7 +43,9 @@ private:
 
 // The widths of the index's columns, shared by the rows and the headings over them. A column
 // other than the scene's is as wide as its widest cell needs and never narrower than its designed
-// width; the scene column takes what is left of a row.
+// width; the scene column takes what is left of a row. The scene column shows the set, what the
+// index is read for: in a row too narrow for every column whole, the time and INT/EXT columns
+// give way to it first (`repartidas`).
 struct ColumnasEscenas
 {
     int numero = 28;
@@ -51,7 +53,8 @@ struct ColumnasEscenas
     int tiempo = 58;
     int pagina = 40; // "999" and its clear space
     int octavos = 48; // "12 7/8"
-    // What the scene column needs to show its widest location whole.
+    // What the scene column needs to show its widest location whole; in the columns that
+    // `repartidas` gives, what it has of the row.
     int locacion = 0;
 
     // Kept clear at the right of the page number, so that it never runs into the eighths.
@@ -59,6 +62,19 @@ struct ColumnasEscenas
 
     // The columns that show every cell of `filas` whole in the rows' fonts.
     static ColumnasEscenas medir(const QList<FilaEscena> &filas);
+    // The narrowest the scene column gets while the time and INT/EXT columns can give way: a dozen
+    // average letters of the rows' font, enough to tell one set from another, or what its widest
+    // location needs when that is less.
+    int minimoLocacion() const;
+    // The narrowest the time and INT/EXT columns give way to: four average letters, "INT." or
+    // "DÍA" whole.
+    static int minimoCedido();
+    // The columns laid out in a row `ancho` wide: the scene column takes what the others leave,
+    // and while that is less than `minimoLocacion` the time column and then the INT/EXT column
+    // give it their width, down to `minimoCedido` (their texts are then cut short).
+    ColumnasEscenas repartidas(int ancho) const;
+    // These columns with the time and INT/EXT columns given way as far as they go.
+    ColumnasEscenas masEstrechas() const;
     // The width of a row without its scene column: the chip, the other columns and the clear
     // space at the end.
     int fijos() const;
@@ -79,7 +95,7 @@ public:
     const ColumnasEscenas &columnas() const { return m_columnas; }
     void ponerColumnas(const ColumnasEscenas &columnas) { m_columnas = columnas; }
     // The boxes a row drawn in `fila` writes its texts in, left to right: number, prefix,
-    // location, time, page and eighths.
+    // location, time, page and eighths, as `ColumnasEscenas::repartidas` lays them out.
     QList<QRect> celdas(const QRect &fila) const;
 
     void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
