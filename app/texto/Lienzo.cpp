@@ -187,13 +187,42 @@ qreal Lienzo::anchoHojas()
 
 void Lienzo::ajustarAncho()
 {
-    const qreal escala = m_vista.transform().m11() > 0 ? m_vista.transform().m11() : 1;
-    const qreal visible = m_vista.viewport()->width() / escala;
     const qreal deseado
-        = std::max(visible, anchoMinimoLienzo + (columnaTarjetas() ? extraTarjetas : 0));
-    if (std::abs(deseado - m_ancho) <= 0.5)
+        = std::max(anchoVisible(), anchoMinimoLienzo + (columnaTarjetas() ? extraTarjetas : 0));
+    if (std::abs(deseado - m_ancho) <= 0.5) {
+        ajustarEscena(); // the visible width decides what of the canvas scrolls
         return;
+    }
     cambiarTamano(deseado, m_alto);
+}
+
+qreal Lienzo::anchoVisible() const
+{
+    return m_vista.viewport()->width() / escala();
+}
+
+qreal Lienzo::escala() const
+{
+    return m_vista.transform().m11() > 0 ? m_vista.transform().m11() : 1;
+}
+
+QRectF Lienzo::areaDesplazable() const
+{
+    QRectF area = boundingRect().adjusted(0, -m_holguraVertical, 0, m_holguraVertical);
+    // The card column keeps its room past the sheets even where the view is too narrow for it.
+    // While the sheets fit across the view (to half a pixel), the column is cut at the view's
+    // edge rather than scrolled to: a scroll bar under sheets that fit would lead nowhere else,
+    // and the notes panel lists the same notes. Once the sheets need scrolling, all of it
+    // scrolls.
+    const qreal visible = anchoVisible();
+    if (visible + 0.5 / escala() >= anchoMinimoLienzo)
+        area.setWidth(std::min(area.width(), visible));
+    return area;
+}
+
+void Lienzo::ajustarEscena()
+{
+    m_vista.scene()->setSceneRect(areaDesplazable());
 }
 
 QSet<int> Lienzo::paginasConCambios() const
@@ -214,8 +243,7 @@ void Lienzo::cambiarTamano(qreal ancho, qreal alto)
     prepareGeometryChange();
     m_ancho = ancho;
     m_alto = alto;
-    m_vista.scene()->setSceneRect(
-        boundingRect().adjusted(0, -m_holguraVertical, 0, m_holguraVertical));
+    ajustarEscena();
     disponer();
 }
 
@@ -224,7 +252,7 @@ void Lienzo::ponerHolguraVertical(qreal holgura)
     if (qFuzzyCompare(holgura + 1, m_holguraVertical + 1))
         return;
     m_holguraVertical = holgura;
-    m_vista.scene()->setSceneRect(boundingRect().adjusted(0, -holgura, 0, holgura));
+    ajustarEscena();
 }
 
 void Lienzo::disponer()

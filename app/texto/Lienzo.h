@@ -169,7 +169,8 @@ public:
 
     // Left edge of the sheets.
     qreal xHoja() const;
-    // Fits the width to the visible width of the text view, keeping room for the card column.
+    // Fits the width to the visible width of the text view, keeping room for the card column; the
+    // view scrolls sideways only while the sheets do not fit across it.
     void ajustarAncho();
     // The narrowest width that shows the sheets whole with their margins, in points; the card
     // column, while it shows, lies past it.
@@ -223,6 +224,12 @@ private:
     void dibujarNotas(QPainter &pintor);
     void disponer();
     void cambiarTamano(qreal ancho, qreal alto);
+    // The view's width in points, and its magnification.
+    qreal anchoVisible() const;
+    qreal escala() const;
+    // What of the canvas the view scrolls over, the vertical slack included; given to the scene.
+    QRectF areaDesplazable() const;
+    void ajustarEscena();
     bool columnaTarjetas() const { return m_notasVisibles || m_hayPropuestas; }
     qreal arribaTexto() const;
 

@@ -83,23 +83,49 @@ QJsonArray guion230()
 }
 
 // The long script with every other set named at length, as a production names its sets
-// ("CASA DE LOS MENDOZA, COCINA DEL SEGUNDO PISO").
+// ("CASA DE LOS MENDOZA, COCINA DEL SEGUNDO PISO"), and one scene in six between them with the
+// longest prefix and time a heading takes.
 QJsonArray guion230ConSetsLargos()
 {
     QJsonArray lista = guion230();
     int escena = 0;
     for (QJsonValueRef valor : lista) {
         QJsonObject elemento = valor.toObject();
-        if (elemento.value("tipo").toString() != u"scene_heading" || escena++ % 2)
+        if (elemento.value("tipo").toString() != u"scene_heading")
             continue;
         QString texto = elemento.value("texto").toString();
         const qsizetype guion = texto.lastIndexOf(u" - ");
-        texto.insert(guion < 0 ? texto.size() : guion,
-                     u", CASA DE LOS MENDOZA JUNTO AL RÍO, SEGUNDO PISO"_s);
+        if (escena % 2 == 0) {
+            texto.insert(guion < 0 ? texto.size() : guion,
+                         u", CASA DE LOS MENDOZA JUNTO AL RÍO, SEGUNDO PISO"_s);
+        } else if (escena % 6 == 1 && guion > 0) {
+            const qsizetype punto = texto.indexOf(u". ");
+            texto = u"INT./EXT."_s + texto.mid(punto + 1, guion - punto - 1)
+                + u" - MOMENTOS DESPUÉS"_s;
+        }
+        ++escena;
         elemento.insert("texto", texto);
         valor = elemento;
     }
     return lista;
+}
+
+qsizetype contarEscenas(const QJsonArray &contenido)
+{
+    return std::count_if(contenido.begin(), contenido.end(), [](const auto &e) {
+        return e.toObject().value("tipo").toString() == u"scene_heading";
+    });
+}
+
+// The first sheet lies whole across the pages' viewport, its margins included.
+bool hojaEntera(const EditorTexto &editor)
+{
+    const VistaGuion &vista = editor.vista();
+    const Lienzo &lienzo = editor.lienzo();
+    const qreal izquierda = lienzo.xHoja() - Lienzo::margen;
+    const qreal derecha = lienzo.xHoja() + EstiloGuion::anchoHoja + Lienzo::margen;
+    return vista.mapFromScene(QPointF(izquierda, 0)).x() >= 0
+        && vista.mapFromScene(QPointF(derecha, 0)).x() <= vista.viewport()->width();
 }
 
 QStringList ids(const QList<FilaEscena> &filas)
@@ -174,6 +200,48 @@ class tst_PanelIndiceEscenas : public QObject
         return m_editor.get();
     }
 
+    // The main window at its size on opening, showing a new cloud script of Ana's holding
+    // `contenido`, with the index open and every scene row computed when `indice`; the editor, or
+    // nothing when it does not come.
+    EditorNativo *abrirEnLaVentanaPrincipal(VentanaPrincipal &ventana, const QJsonArray &contenido,
+                                            bool indice = true)
+    {
+        const QString codigo = m_entorno.servicio
+                                   .gancho("POST", "guiones",
+                                           QJsonObject {{"dueno", m_entorno.ana.id},
+                                                        {"titulo", "Sets largos"},
+                                                        {"contenido", contenido}})
+                                   .toObject()
+                                   .value("codigo")
+                                   .toString();
+        ventana.show();
+        if (!QTest::qWaitForWindowActive(&ventana))
+            return nullptr;
+        Navegacion::shared().setGuion(codigo);
+        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        if (!editor || !QTest::qWaitFor([editor] { return editor->editor() != nullptr; }, 20000))
+            return nullptr;
+        if (!indice)
+            return editor;
+        editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
+        const qsizetype escenas = contarEscenas(contenido);
+        if (!QTest::qWaitFor(
+                [editor, escenas] {
+                    return editor->control().filasEscenas.value().size() == escenas;
+                },
+                20000))
+            return nullptr;
+        return editor;
+    }
+
+    // The text of the tooltip over `en` in the index's rows; empty when none shows.
+    static QString ayudaEn(const PanelIndiceEscenas &p, const QPoint &en)
+    {
+        QHelpEvent evento(QEvent::ToolTip, en, p.m_lista->viewport()->mapToGlobal(en));
+        QApplication::sendEvent(p.m_lista->viewport(), &evento);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
     static void clicEnFila(PanelIndiceEscenas &p, int fila)
     {
         const QRect caja = p.m_lista->visualRect(p.m_modelo->index(fila));
@@ -189,7 +257,7 @@ private Q_SLOTS:
     {
         m_entorno.reiniciar();
         VentanaDePrueba::olvidarPreferencias();
-        for (const char *clave : {"panelEscenasAncho", "panelEscenasFraccionTabla"})
+        for (const char *clave : {"panelEscenasAncho", "panelEscenasFraccionTabla", "zoomEditor"})
             QSettings().remove(QLatin1String(clave));
     }
     void cleanup() { m_editor.reset(); }
@@ -331,42 +399,17 @@ private Q_SLOTS:
     void enLaVentanaPrincipalLasHojasQuedanEnteras()
     {
         const QJsonArray contenido = guion230ConSetsLargos();
-        const auto escenas = std::count_if(contenido.begin(), contenido.end(), [](const auto &e) {
-            return e.toObject().value("tipo").toString() == u"scene_heading";
-        });
-        QVERIFY(escenas >= 200);
-        const QString codigo = m_entorno.servicio
-                                   .gancho("POST", "guiones",
-                                           QJsonObject {{"dueno", m_entorno.ana.id},
-                                                        {"titulo", "Sets largos"},
-                                                        {"contenido", contenido}})
-                                   .toObject()
-                                   .value("codigo")
-                                   .toString();
+        QVERIFY(contarEscenas(contenido) >= 200);
         VentanaPrincipal ventana;
-        ventana.show();
-        QVERIFY(QTest::qWaitForWindowActive(&ventana));
-        QCOMPARE(ventana.width(), 1180);
-        Navegacion::shared().setGuion(codigo);
-        auto *editor = qobject_cast<EditorNativo *>(ventana.centralWidget());
+        EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, contenido);
         QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 20000);
-        editor->control().acciones().abrir(QStringLiteral("indiceEscenas"));
-        QTRY_COMPARE_WITH_TIMEOUT(editor->control().filasEscenas.value().size(), escenas, 20000);
+        QCOMPARE(ventana.width(), 1180);
         PanelIndiceEscenas *p = panel(ventana);
         QVERIFY(p && p->isVisible());
 
-        // The sheet lies whole across the pages' viewport, its margins included.
         VistaGuion &vista = editor->editor()->vista();
-        const Lienzo &lienzo = editor->editor()->lienzo();
-        const auto hojaEntera = [&vista, &lienzo] {
-            const qreal izquierda = lienzo.xHoja() - Lienzo::margen;
-            const qreal derecha = lienzo.xHoja() + EstiloGuion::anchoHoja + Lienzo::margen;
-            return vista.mapFromScene(QPointF(izquierda, 0)).x() >= 0
-                && vista.mapFromScene(QPointF(derecha, 0)).x() <= vista.viewport()->width();
-        };
         QTRY_VERIFY2(
-            hojaEntera(),
+            hojaEntera(*editor->editor()),
             qPrintable(
                 u"índice de %1, vista de %2"_s.arg(p->width()).arg(vista.viewport()->width())));
         // What the pages leave is the index's, not a strip beside them.
@@ -382,15 +425,159 @@ private Q_SLOTS:
         QVERIFY(set.width() > 0);
         const QFontMetrics medidas(DelegadoFilaEscena::fuente());
         QVERIFY(medidas.horizontalAdvance(fila.locacion) > set.width());
-        const auto ayuda = [p](const QPoint &en) {
-            QHelpEvent evento(QEvent::ToolTip, en, p->m_lista->viewport()->mapToGlobal(en));
-            QApplication::sendEvent(p->m_lista->viewport(), &evento);
-            return QToolTip::isVisible() ? QToolTip::text() : QString();
-        };
         // The other columns show whole, so their cells have no tooltip.
         const QRect numero = delegado->celdas(p->m_lista->visualRect(indice)).at(0);
-        QCOMPARE(ayuda(numero.center()), QString());
-        QCOMPARE(ayuda(set.center()), fila.locacion);
+        QCOMPARE(ayudaEn(*p, numero.center()), QString());
+        QCOMPARE(ayudaEn(*p, set.center()), fila.locacion);
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // The set is what the index is read for: in the main window at its size on opening, and in
+    // a window a little narrower, the set column keeps a dozen letters under its heading while
+    // the sheet stays whole beside it. The time column gives way first and then the INT/EXT
+    // column, their texts cut short and whole in the tooltip of their cells and headings.
+    void elSetGuardaDoceLetrasYCedenElTiempoYElPrefijo_data()
+    {
+        QTest::addColumn<int>("ancho"); // of the window; 0 as it opens
+        QTest::addColumn<bool>("cedePrefijo");
+
+        QTest::newRow("al abrir") << 0 << false;
+        QTest::newRow("ventana de 1120") << 1120 << true;
+    }
+
+    void elSetGuardaDoceLetrasYCedenElTiempoYElPrefijo()
+    {
+        QFETCH(int, ancho);
+        QFETCH(bool, cedePrefijo);
+
+        VentanaPrincipal ventana;
+        EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, guion230ConSetsLargos());
+        QVERIFY(editor);
+        QCOMPARE(ventana.width(), 1180);
+        if (ancho)
+            ventana.resize(ancho, ventana.height());
+        PanelIndiceEscenas *p = panel(ventana);
+        QVERIFY(p && p->isVisible());
+        QTRY_VERIFY(hojaEntera(*editor->editor()));
+        const auto *delegado = static_cast<DelegadoFilaEscena *>(p->m_lista->itemDelegate());
+        const auto celdas = [p, delegado](int fila) {
+            return delegado->celdas(p->m_lista->visualRect(p->m_modelo->index(fila)));
+        };
+        QTRY_VERIFY(p->m_lista->verticalScrollBar()->isVisible()
+                    && celdas(0).last().right() < p->m_lista->viewport()->width());
+
+        // A dozen average letters of the rows' font for the set.
+        const QFontMetrics medidas(DelegadoFilaEscena::fuente());
+        const QRect set = celdas(0).at(2);
+        QVERIFY2(set.width() >= 12 * medidas.averageCharWidth(),
+                 qPrintable(u"set de %1 en un índice de %2"_s.arg(set.width()).arg(p->width())));
+
+        // Its heading reads whole over it, apart from the headings beside it.
+        QList<QLabel *> titulos = p->findChild<QWidget *>("columnas")->findChildren<QLabel *>();
+        std::sort(titulos.begin(), titulos.end(),
+                  [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        QCOMPARE(titulos.size(), 6);
+        QLabel *escena = titulos.at(2);
+        QCOMPARE(escena->text(), u"Escena"_s);
+        QVERIFY(escena->isVisible());
+        const QRect sobreSet(p->m_lista->viewport()->mapTo(p, set.topLeft()), set.size());
+        const auto encima = [p](QLabel *etiqueta) {
+            return QRect(etiqueta->mapTo(p, etiqueta->contentsRect().topLeft()),
+                         etiqueta->contentsRect().size());
+        };
+        // The headings are laid out after the rows.
+        QTRY_VERIFY2(encima(escena).left() == sobreSet.left()
+                         && encima(titulos.at(3)).left() == sobreSet.right() + 1,
+                     qPrintable(u"título en %1 a %2, set en %3 a %4"_s.arg(encima(escena).left())
+                                    .arg(encima(escena).right())
+                                    .arg(sobreSet.left())
+                                    .arg(sobreSet.right())));
+        QVERIFY(escena->fontMetrics().horizontalAdvance(escena->text()) <= encima(escena).width());
+
+        // The time and INT/EXT cells cut short read whole in their tooltips, and so do the
+        // headings of those columns.
+        const QList<FilaEscena> filas = p->m_modelo->filas();
+        const auto cortada = [&](int columna) -> std::optional<int> {
+            for (int i = 0; i < filas.size(); ++i) {
+                const QString texto = columna == 1 ? filas.at(i).prefijo : filas.at(i).tiempo;
+                if (medidas.horizontalAdvance(texto) > celdas(i).at(columna).width())
+                    return i;
+            }
+            return std::nullopt;
+        };
+        for (int columna : {3, 1}) {
+            const std::optional<int> fila = cortada(columna);
+            if (columna == 1 && !cedePrefijo) {
+                QVERIFY2(!fila, "el prefijo cede sin necesidad");
+                continue;
+            }
+            QVERIFY2(fila, columna == 1 ? "ningún prefijo se corta" : "ningún tiempo se corta");
+            p->m_lista->scrollTo(p->m_modelo->index(*fila));
+            const QRect caja = celdas(*fila).at(columna);
+            const QString entero = columna == 1 ? filas.at(*fila).prefijo : filas.at(*fila).tiempo;
+            QCOMPARE(ayudaEn(*p, caja.center()), entero);
+            QLabel *encabezado = titulos.at(columna);
+            QVERIFY(encabezado->fontMetrics().horizontalAdvance(encabezado->text())
+                    <= encabezado->contentsRect().width());
+            if (encabezado->text().endsWith(QChar(0x2026)))
+                QCOMPARE(encabezado->toolTip(), columna == 1 ? u"INT/EXT"_s : u"Tiempo"_s);
+        }
+        // The INT/EXT column gives way only once the time column has given all it can.
+        if (cedePrefijo)
+            QVERIFY(celdas(0).at(3).width() <= 4 * medidas.averageCharWidth());
+        QVERIFY(hojaEntera(*editor->editor()));
+        Navegacion::shared().setGuion(std::nullopt);
+    }
+
+    // Under a sheet that fits across the pages there is no horizontal scroll bar, whatever the
+    // card column beside it needs, at any window width and zoom, with the index open or not; in a
+    // window truly too narrow for the sheet, one comes to reach the rest of it.
+    void laBarraHorizontalSoloSaleSiLaHojaNoCabe_data()
+    {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("indice");
+        QTest::addColumn<bool>("cabe");
+
+        QTest::newRow("al abrir, con el índice") << 1180 << 0.85 << true << true;
+        QTest::newRow("al abrir, sin el índice") << 1180 << 0.85 << false << true;
+        QTest::newRow("1000, sin el índice") << 1000 << 0.85 << false << true;
+        QTest::newRow("1500 al 100 %, con el índice") << 1500 << 1.0 << true << true;
+        QTest::newRow("1300 al 125 %, sin el índice") << 1300 << 1.25 << false << true;
+        QTest::newRow("2000 al 110 %, con el índice") << 2000 << 1.1 << true << true;
+        QTest::newRow("1000 al 100 %, con el índice") << 1000 << 1.0 << true << false;
+        QTest::newRow("1100 al 125 %, sin el índice") << 1100 << 1.25 << false << false;
+    }
+
+    void laBarraHorizontalSoloSaleSiLaHojaNoCabe()
+    {
+        QFETCH(int, ancho);
+        QFETCH(double, zoom);
+        QFETCH(bool, indice);
+        QFETCH(bool, cabe);
+
+        VentanaPrincipal ventana;
+        EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, guion230ConSetsLargos(), indice);
+        QVERIFY(editor);
+        editor->control().ponerZoom(zoom);
+        ventana.resize(ancho, ventana.height());
+        VistaGuion &vista = editor->editor()->vista();
+        QTRY_COMPARE(vista.zoom(), zoom);
+        // The card column of the notes, shown by default, lies past the sheet.
+        QVERIFY(editor->editor()->lienzo().notasVisibles());
+        QTRY_VERIFY2(hojaEntera(*editor->editor()) == cabe
+                         && vista.horizontalScrollBar()->isVisible() == !cabe,
+                     qPrintable(u"vista de %1, barra hasta %2"_s.arg(vista.viewport()->width())
+                                    .arg(vista.horizontalScrollBar()->maximum())));
+        const qreal hoja = vista.transform().m11() * (EstiloGuion::anchoHoja + 2 * Lienzo::margen);
+        QCOMPARE(vista.viewport()->width() + 0.5 >= hoja, cabe);
+        if (!cabe) {
+            // The bar reaches the sheet's far edge.
+            vista.horizontalScrollBar()->setValue(vista.horizontalScrollBar()->maximum());
+            const qreal derecha
+                = editor->editor()->lienzo().xHoja() + EstiloGuion::anchoHoja + Lienzo::margen;
+            QVERIFY(vista.mapFromScene(QPointF(derecha, 0)).x() <= vista.viewport()->width());
+        }
         Navegacion::shared().setGuion(std::nullopt);
     }
 
