@@ -66,6 +66,24 @@ static void mostrarPalabraAjena(benchmark::State &estado)
 }
 BENCHMARK(mostrarPalabraAjena)->Unit(benchmark::kMillisecond);
 
+// The whole script shown in a new text view and laid out, as opening it does: every paragraph
+// comes in. For comparison with the word above.
+static void mostrarGuionEntero(benchmark::State &estado)
+{
+    const QList<Renglon> &renglones = guion230();
+    if (renglones.isEmpty()) {
+        estado.SkipWithError("No se puede leer guion230.fountain");
+        return;
+    }
+    for (auto _ : estado) {
+        VistaGuion vista;
+        vista.mostrar(renglones);
+        vista.disposicion()->asegurar();
+    }
+    estado.counters["renglones"] = double(renglones.size());
+}
+BENCHMARK(mostrarGuionEntero)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
