@@ -210,12 +210,11 @@ QRectF Lienzo::areaDesplazable() const
 {
     QRectF area = boundingRect().adjusted(0, -m_holguraVertical, 0, m_holguraVertical);
     // The card column keeps its room past the sheets even where the view is too narrow for it.
-    // While the sheets fit across the view (to half a pixel), the column is cut at the view's
-    // edge rather than scrolled to: a scroll bar under sheets that fit would lead nowhere else,
-    // and the notes panel lists the same notes. Once the sheets need scrolling, all of it
-    // scrolls.
+    // While the sheets fit across the view (to half a pixel) and the column holds no card, the
+    // room is cut at the view's edge: a scroll bar under sheets that fit would lead to nothing.
+    // A card there is scrolled to, and once the sheets need scrolling all of it scrolls.
     const qreal visible = anchoVisible();
-    if (visible + 0.5 / escala() >= anchoMinimoLienzo)
+    if (!m_hayTarjetas && visible + 0.5 / escala() >= anchoMinimoLienzo)
         area.setWidth(std::min(area.width(), visible));
     return area;
 }
@@ -223,6 +222,15 @@ QRectF Lienzo::areaDesplazable() const
 void Lienzo::ajustarEscena()
 {
     m_vista.scene()->setSceneRect(areaDesplazable());
+}
+
+void Lienzo::ponerHayTarjetas(bool hay)
+{
+    if (hay == m_hayTarjetas)
+        return;
+    m_hayTarjetas = hay;
+    // Called while drawing, when the scene's rectangle must not change.
+    QMetaObject::invokeMethod(this, &Lienzo::ajustarEscena, Qt::QueuedConnection);
 }
 
 QSet<int> Lienzo::paginasConCambios() const
@@ -414,8 +422,10 @@ void Lienzo::dibujarNotas(QPainter &pintor)
 {
     // 1. The cards are laid out anew on every drawing.
     tarjetas.clear();
-    if (ocultarNotas)
+    if (ocultarNotas) {
+        ponerHayTarjetas(false);
         return;
+    }
     const qreal arriba = arribaTexto();
     const QHash<QString, qreal> &posiciones = m_vista.posiciones();
 
@@ -492,6 +502,7 @@ void Lienzo::dibujarNotas(QPainter &pintor)
         tarjetas.append({carta.renglonId, carta.notaId, marco, carta.sinAccion});
         fondoAnterior = marco.bottom();
     }
+    ponerHayTarjetas(!cartas.isEmpty());
 
     // 6. Without cards, a small icon per open note, stacked 12 pt per note of the line.
     if (m_notasVisibles || !dibujo)

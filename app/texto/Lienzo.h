@@ -230,6 +230,8 @@ private:
     // What of the canvas the view scrolls over, the vertical slack included; given to the scene.
     QRectF areaDesplazable() const;
     void ajustarEscena();
+    // Whether the card column holds a card, and so has something to scroll to.
+    void ponerHayTarjetas(bool hay);
     bool columnaTarjetas() const { return m_notasVisibles || m_hayPropuestas; }
     qreal arribaTexto() const;
 
@@ -240,6 +242,8 @@ private:
     int m_hojas = 1;
     bool m_notasVisibles = false;
     bool m_hayPropuestas = false;
+    // Whether the last drawing put any card in the card column.
+    bool m_hayTarjetas = false;
     qreal m_ancho;
     qreal m_alto;
     qreal m_holguraVertical = 0;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -241,6 +242,44 @@ private Q_SLOTS:
         QVERIFY(v.lienzo->xHoja() >= 32);
         // The text starts at the top-left corner of the first sheet's text area.
         QCOMPARE(v.vista->origenTexto(), QPointF(v.lienzo->xHoja() + 108, 32 + 72));
+    }
+
+    // A view wide enough for the sheet but not for the card column beside it scrolls sideways
+    // only while that column holds a card, and then as far as the card's edge.
+    void laColumnaDeTarjetasSoloSeDesplazaConTarjetas()
+    {
+        Ventana v(QSize(800, 600));
+        v.vista->mostrar(escena());
+        v.vista->repaginar();
+        v.dibujo.tarjetaDe = [](QPainter &p, const QJsonObject &, const QPointF &en) {
+            return tarjetaFija(p, en);
+        };
+        v.ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.ventana));
+        v.lienzo->ponerNotasVisibles(true);
+        v.vista->ponerZoom(0.75); // one pixel a point
+        QScrollBar *barra = v.vista->horizontalScrollBar();
+        QVERIFY(v.vista->viewport()->width() >= 612 + 2 * 32);
+        QVERIFY(v.vista->viewport()->width() < 871);
+        pintar(*v.lienzo);
+        QTRY_VERIFY(!barra->isVisible());
+
+        v.datos.notasDe = [] {
+            return QList<Lienzo::NotasDeRenglon> {{accion, {nota("n1")}}};
+        };
+        pintar(*v.lienzo);
+        QTRY_VERIFY(barra->isVisible());
+        barra->setValue(barra->maximum());
+        QCOMPARE(v.lienzo->tarjetas.size(), 1);
+        const QRectF carta = v.lienzo->tarjetas.constFirst().marco;
+        QVERIFY(v.vista->mapFromScene(carta.topRight()).x() <= v.vista->viewport()->width());
+
+        // Resolved, it leaves nothing to scroll to.
+        v.datos.notasDe = [] {
+            return QList<Lienzo::NotasDeRenglon> {{accion, {nota("n1", true)}}};
+        };
+        pintar(*v.lienzo);
+        QTRY_VERIFY(!barra->isVisible());
     }
 
     void lasTarjetasSeApilan()
