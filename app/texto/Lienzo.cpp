@@ -213,9 +213,15 @@ QRectF Lienzo::areaDesplazable() const
     // While the sheets fit across the view (to half a pixel) and the column holds no card, the
     // room is cut at the view's edge: a scroll bar under sheets that fit would lead to nothing.
     // A card there is scrolled to, and once the sheets need scrolling all of it scrolls.
-    const qreal visible = anchoVisible();
-    if (!m_hayTarjetas && visible + 0.5 / escala() >= anchoMinimoLienzo)
-        area.setWidth(std::min(area.width(), visible));
+    // The view's width is taken with its vertical scroll bar, shown or not: a cut that followed
+    // that bar could bring the horizontal one, whose height brings or hides the vertical one
+    // again, and the two would take turns for ever (a script about as tall as the window).
+    const QScrollBar *barra = m_vista.verticalScrollBar();
+    const int pixeles = m_vista.viewport()->width()
+        - (barra->isVisibleTo(&m_vista) ? 0 : barra->sizeHint().width());
+    // Half a pixel short of the view, so rounding never makes the scene wider than it.
+    if (!m_hayTarjetas && (pixeles + 0.5) / escala() >= anchoMinimoLienzo)
+        area.setWidth(std::min(area.width(), (pixeles - 0.5) / escala()));
     return area;
 }
 

@@ -282,6 +282,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!barra->isVisible());
     }
 
+    // Whatever the window's height, one page about as tall as the view settles with its scroll
+    // bars: neither one's showing brings the other in and out for ever.
+    void lasBarrasSeAsientan()
+    {
+        Ventana v(QSize(800, 900));
+        v.vista->mostrar(escena());
+        v.vista->repaginar();
+        v.ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.ventana));
+        v.lienzo->ponerNotasVisibles(true);
+        v.vista->ponerZoom(0.75); // one pixel a point
+        struct Vueltas : QObject
+        {
+            int cuenta = 0;
+            bool eventFilter(QObject *, QEvent *evento) override
+            {
+                if (evento->type() == QEvent::Show || evento->type() == QEvent::Hide)
+                    ++cuenta;
+                return false;
+            }
+        } vueltas;
+        v.vista->horizontalScrollBar()->installEventFilter(&vueltas);
+        v.vista->verticalScrollBar()->installEventFilter(&vueltas);
+        // The page and its margins are 856 pt tall; the heights run across the one where the
+        // horizontal bar's height decides whether the vertical one is needed.
+        for (int alto = 880; alto <= 960; alto += 2) {
+            v.ventana.resize(800, alto);
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+            vueltas.cuenta = 0;
+            for (int i = 0; i < 50; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY2(
+                vueltas.cuenta == 0,
+                qPrintable(u"a %1 px las barras cambian %2 veces"_s.arg(alto).arg(vueltas.cuenta)));
+            QVERIFY2(!v.vista->horizontalScrollBar()->isVisible(),
+                     qPrintable(QString::number(alto)));
+        }
+    }
+
     void lasTarjetasSeApilan()
     {
         Ventana v;
