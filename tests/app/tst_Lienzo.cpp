@@ -314,9 +314,10 @@ private Q_SLOTS:
             vueltas.cuenta = 0;
             for (int i = 0; i < 50; ++i)
                 QCoreApplication::processEvents();
-            QVERIFY2(
-                vueltas.cuenta == 0,
-                qPrintable(u"a %1 px las barras cambian %2 veces"_s.arg(alto).arg(vueltas.cuenta)));
+            QVERIFY2(vueltas.cuenta == 0,
+                     qPrintable(QStringLiteral("a %1 px las barras cambian %2 veces")
+                                    .arg(alto)
+                                    .arg(vueltas.cuenta)));
             QVERIFY2(!v.vista->horizontalScrollBar()->isVisible(),
                      qPrintable(QString::number(alto)));
         }
