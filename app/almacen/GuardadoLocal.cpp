@@ -263,7 +263,8 @@ QString crearGuion(const QString &enCarpeta, const QString &titulo, const QStrin
         escribirAtomico(ruta, guionMinimo(numerado(titulo + sufijo, numero)));
         return idDe(ruta);
     } catch (const ErrorArchivo &error) {
-        throw ErrorArchivo(tr("No se pudo crear el guion en la carpeta «%1»: %2")
+        throw ErrorArchivo(QCoreApplication::translate(
+                               "GuardadoLocal", "No se pudo crear el guion en la carpeta «%1»: %2")
                                .arg(QDir::toNativeSeparators(destino), error.descripcion()));
     }
 }
