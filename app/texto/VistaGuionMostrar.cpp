@@ -452,10 +452,21 @@ private:
         QTextCursor cursor(&m_documento);
         if (posicion > 0) {
             const int largo = bloque.length();
+            // Removing the break after an empty paragraph keeps the block after it, formats and
+            // all: the paragraph above is put back as it was, or it would take the line id of
+            // the one that went.
+            const QTextBlock arriba = bloque.previous();
+            const QTextBlockFormat formato = arriba.blockFormat();
+            const QTextCharFormat formatoCaracter = arriba.charFormat();
             anunciar(posicion - 1, largo, QString());
             cursor.setPosition(posicion - 1);
             cursor.setPosition(posicion - 1 + largo, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
+            if (cursor.blockFormat() != formato || cursor.block().charFormat() != formatoCaracter) {
+                cursor.setBlockFormat(formato);
+                cursor.setBlockCharFormat(formatoCaracter);
+                cursor.block().setUserData(nullptr);
+            }
             return;
         }
         const QTextBlock siguiente = bloque.next();

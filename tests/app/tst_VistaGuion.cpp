@@ -225,6 +225,54 @@ private Q_SLOTS:
                  QStringLiteral("character"));
     }
 
+    // Lines shown over other lines leave each paragraph with its own line's id, type and text,
+    // whatever came or went around an empty line (another writer's change shown in place).
+    void mostrarSobreOtrosRenglonesDejaCadaParrafoConSuId_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QStringList>("despues");
+        // Each line as "id:text".
+        QTest::newRow("se va el renglón tras uno vacío")
+            << QStringList {"t:INT. CASA", "a:", "b:Hola.", "c:Fin."}
+            << QStringList {"t:INT. CASA", "a:", "c:Fin."};
+        QTest::newRow("se van dos tras uno vacío")
+            << QStringList {"t:INT. CASA", "a:", "b:Hola.", "c:Otra.", "d:Fin."}
+            << QStringList {"t:INT. CASA", "a:", "d:Fin."};
+        QTest::newRow("el vacío se llena y se va el siguiente")
+            << QStringList {"t:INT. CASA", "a:", "b:Hola.", "c:Fin."}
+            << QStringList {"t:INT. CASA", "a:Uno.", "c:Fin."};
+        QTest::newRow("se va el último tras uno vacío")
+            << QStringList {"t:INT. CASA", "a:", "b:Hola."} << QStringList {"t:INT. CASA", "a:"};
+        QTest::newRow("se va un vacío tras otro vacío")
+            << QStringList {"t:INT. CASA", "a:", "b:", "c:Fin."}
+            << QStringList {"t:INT. CASA", "a:", "c:Fin."};
+    }
+    void mostrarSobreOtrosRenglonesDejaCadaParrafoConSuId()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QStringList, despues);
+        const auto renglones = [](const QStringList &lista) {
+            QList<Renglon> lineas;
+            for (const QString &linea : lista) {
+                const qsizetype dos = linea.indexOf(u':');
+                lineas.append(renglon(linea.left(dos),
+                                      lineas.isEmpty() ? QStringLiteral("scene_heading")
+                                                       : QStringLiteral("action"),
+                                      linea.mid(dos + 1)));
+            }
+            return lineas;
+        };
+        VistaGuion vista;
+        vista.mostrar(renglones(antes));
+        vista.mostrar(renglones(despues));
+        QStringList vistas;
+        for (QTextBlock b = vista.documento()->begin(); b.isValid(); b = b.next())
+            vistas.append(b.blockFormat().property(renglonId).toString() + u':' + b.text());
+        QCOMPARE(vistas, despues);
+        // And read back, they are the lines shown.
+        QCOMPARE(vista.leerRenglones(renglones(despues)), renglones(despues));
+    }
+
     void mostrarDevuelveElCursorASuRenglon_data()
     {
         QTest::addColumn<QString>("idAntes");
