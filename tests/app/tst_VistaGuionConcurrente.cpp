@@ -394,10 +394,8 @@ private Q_SLOTS:
                                        {"texto", iniciales.at(i)}});
         }
         const QString estado = nucleoConcurrente().semilla(compactoConcurrente(inicio), "[]");
-        // A few rounds by default: about one round in 2,000 still ends with the three documents
-        // apart (an update of one writer missing from another's document after every delivery,
-        // not a word lost by the view), so a long default would fail now and then by chance.
-        const int rondas = rondasConcurrentes(5);
+        // A hundred rounds a seed, a few seconds; a round lasts about a tenth of a second.
+        const int rondas = rondasConcurrentes(100);
         QStringList fallidas;
         for (int ronda = 1; ronda <= rondas; ++ronda) {
             RondaVista vuelta(azar, vista, estado, ronda);
