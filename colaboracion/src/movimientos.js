@@ -99,9 +99,21 @@ export class Movimiento {
         if (!this.partidas.has(vecino)) this.partidas.set(vecino, nuevos.indexOf(vecino) < i)
       }
     })
+    const posicionNueva = new Map(nuevos.map((id, i) => [id, i]))
     anteriores.forEach((id, j) => {
       if (this.quedan.has(id)) return
-      for (const vecino of vecinos(anteriores, j, (otro) => this.quedan.has(otro))) this.pares.push([id, vecino])
+      const antes = vecinoAntes(anteriores, j, (otro) => this.quedan.has(otro))
+      const despues = vecinoDespues(anteriores, j, (otro) => this.quedan.has(otro))
+      for (const vecino of [antes, despues]) if (vecino !== null) this.pares.push([id, vecino])
+      // A line may be joined and cut again in one edit (Backspace, then Enter inside the joined
+      // text): the first or the last new line written where it stood may hold its text.
+      const desde = antes === null ? 0 : posicionNueva.get(antes) + 1
+      const hasta = despues === null ? nuevos.length : posicionNueva.get(despues)
+      const escritas = []
+      for (let i = desde; i < hasta; i++) if (!this.habia.has(nuevos[i])) escritas.push(nuevos[i])
+      for (const nueva of new Set([escritas[0], escritas[escritas.length - 1]])) {
+        if (nueva !== undefined) this.pares.push([id, nueva])
+      }
     })
     this.leer = new Set()
     for (const [de, a] of this.pares) {
@@ -183,20 +195,36 @@ export class Movimiento {
   emparejar(origen, copia, linea) {
     const a = palabras(origen)
     const b = palabras(copia)
-    const iguales = new Map()
+    // The words are paired among themselves: spaces are all alike, so paired along with the words
+    // they could outnumber them ("s3 s4 " against "W1 s3 " pairs two spaces and no word).
+    const soloA = a.filter((p) => !p.espacio)
+    const soloB = b.filter((p) => !p.espacio)
+    const pareadas = []
     let j = 0
-    for (const op of diferenciaListas(a, b, (x, y) => x.clave === y.clave)) {
+    for (const op of diferenciaListas(soloA, soloB, (x, y) => x.clave === y.clave)) {
       if (op.tipo === 'igual') {
-        for (let i = op.desde; i < op.hasta; i++) iguales.set(i, j++)
+        for (let i = op.desde; i < op.hasta; i++) pareadas.push([soloA[i].indice, soloB[j++].indice])
       } else if (op.tipo === 'agregado') {
         j += op.hasta - op.desde
       }
     }
-    const palabraPareada = (i, j) => i >= 0 && i < a.length && !a[i].espacio && iguales.get(i) === j
+    // One space goes with each paired word: the one after it where both have one, otherwise the
+    // one before. A copy deleted with more than one space, or with the space after another word
+    // typed beside it, would leave the words around it glued together.
+    const espacios = new Map()
+    const usados = new Set()
+    const juntarEspacio = (i, k) => {
+      if (i < 0 || i >= a.length || k < 0 || k >= b.length || !a[i].espacio || !b[k].espacio) return false
+      if (a[i].clave !== b[k].clave || espacios.has(i) || usados.has(k)) return false
+      espacios.set(i, k)
+      usados.add(k)
+      return true
+    }
+    const sinEspacio = pareadas.filter(([i, k]) => !juntarEspacio(i + 1, k + 1))
+    for (const [i, k] of sinEspacio) juntarEspacio(i - 1, k - 1)
     const pares = []
-    for (const [i, j] of iguales) {
-      if (a[i].espacio && !palabraPareada(i - 1, j - 1) && !palabraPareada(i + 1, j + 1)) continue
-      for (let k = 0; k < a[i].largo; k++) pares.push([a[i].desde + k, b[j].desde + k])
+    for (const [i, k] of [...pareadas, ...espacios]) {
+      for (let n = 0; n < a[i].largo; n++) pares.push([a[i].desde + n, b[k].desde + n])
     }
     if (pares.length === 0) return
     pares.sort((x, y) => x[0] - y[0])
@@ -212,8 +240,8 @@ export class Movimiento {
   }
 }
 
-// A list of characters as runs of spaces and runs of the rest: {desde, largo, espacio, clave}, the key
-// lower-cased (with its length, which lower-casing may change).
+// A list of characters as runs of spaces and runs of the rest: {indice, desde, largo, espacio,
+// clave}, the key lower-cased (with its length, which lower-casing may change).
 function palabras(lista) {
   const resultado = []
   for (let i = 0; i < lista.length; ) {
@@ -222,7 +250,13 @@ function palabras(lista) {
     while (fin < lista.length && /\s/.test(lista[fin].ch) === espacio) fin++
     let texto = ''
     for (let k = i; k < fin; k++) texto += lista[k].ch
-    resultado.push({ desde: i, largo: fin - i, espacio, clave: `${fin - i}:${texto.toLowerCase()}` })
+    resultado.push({
+      indice: resultado.length,
+      desde: i,
+      largo: fin - i,
+      espacio,
+      clave: `${fin - i}:${texto.toLowerCase()}`,
+    })
     i = fin
   }
   return resultado
@@ -246,20 +280,17 @@ function quitarUsados(lista, usados) {
 
 // The nearest line on each side of `ids[i]` that `sirve` accepts, skipping those it does not.
 function vecinos(ids, i, sirve) {
-  const lista = []
-  for (let k = i - 1; k >= 0; k--) {
-    if (sirve(ids[k])) {
-      lista.push(ids[k])
-      break
-    }
-  }
-  for (let k = i + 1; k < ids.length; k++) {
-    if (sirve(ids[k])) {
-      lista.push(ids[k])
-      break
-    }
-  }
-  return lista
+  return [vecinoAntes(ids, i, sirve), vecinoDespues(ids, i, sirve)].filter((id) => id !== null)
+}
+
+function vecinoAntes(ids, i, sirve) {
+  for (let k = i - 1; k >= 0; k--) if (sirve(ids[k])) return ids[k]
+  return null
+}
+
+function vecinoDespues(ids, i, sirve) {
+  for (let k = i + 1; k < ids.length; k++) if (sirve(ids[k])) return ids[k]
+  return null
 }
 
 // The moves of the map that can be read; an entry written by something else is left out.

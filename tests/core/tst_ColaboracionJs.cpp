@@ -665,6 +665,27 @@ private Q_SLOTS:
             << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
             << QStringList {"S4 ", "s1 s2 s3 "};
+        // The moved words are told by the words alone, and each takes one space with it: the one
+        // after it, so the copy that goes never takes a space that parts two words that stay.
+        QTest::newRow("Enter en una línea que el otro une, con una palabra borrada")
+            << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""), linea("n2", "W1 s3 ")}
+            << QStringList {"W1 s3 ", "s1 s2 s4 "};
+        QTest::newRow("Enter en una línea que el otro une tras borrar una palabra")
+            << QJsonArray {titulo, linea("l", "s1 s2 s3 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""),
+                           linea("n2", "W1 s3 w2 s4 ")}
+            << QStringList {"W1 w2 s4 ", "s1 s2 s3 "};
+        QTest::newRow("Enter en dos sitios, con la palabra entre ambos borrada")
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 w1 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 w2 "), linea("n2", "W3 s4 ")}
+            << QStringList {"W3 s4 ", "s1 s2 w2 ", "s3 w1 "};
+        // Backspace and then Enter inside the joined text, in one edit: the line written where the
+        // joined line stood holds its words.
+        QTest::newRow("Enter en una línea que el otro une a la de arriba y vuelve a partir")
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
+            << QStringList {"S4 ", "s1 s2 ", "s3 "};
     }
 
     void textoMovidoALaVezQuedaUnaVez()
