@@ -1,9 +1,9 @@
 // Three writers type in the real script text view with real keys, each on a document of the
 // real collaboration core, and hand their lines back with the stretches the view noted; their
 // updates reach the others late, out of order and sometimes twice. Whatever the keys (words
-// typed at a word's start, words deleted, a word typed at a line's end then Enter, lines joined by
-// Backspace or deleted over the line break with Delete, a change of type then typing), no word is
-// lost, doubled or made of pieces of two.
+// typed at a word's start, words deleted, Enter inside a line or after a word typed at its end,
+// lines joined by Backspace or deleted over the line break with Delete, a change of type then
+// typing), no word is lost, doubled or made of pieces of two.
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "modelo/Renglon.h"
@@ -267,7 +267,15 @@ private:
         const QString texto = bloque(numero).text();
         const QList<int> comienzos = inicios(texto);
         const int que = indice(m_escritor == 0 ? 12 : 10);
-        if (que < 6 || comienzos.size() < 2) {
+        if (que == 5 && comienzos.size() >= 2) {
+            // A word at a word's start inside the line, then Enter, which moves the rest of the
+            // line to a new one, and now and then a word at the new line's start.
+            caret(numero, comienzos.at(1 + indice(comienzos.size() - 1)));
+            escribirPalabra(id(numero));
+            tecla(Qt::Key_Return);
+            if (m_azar.bounded(2) == 0)
+                escribirPalabra(id(m_vista.cursor().blockNumber()));
+        } else if (que < 6 || comienzos.size() < 2) {
             // A word at a word's start.
             caret(numero, comienzos.at(indice(comienzos.size())));
             escribirPalabra(id(numero));
