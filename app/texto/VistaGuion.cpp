@@ -226,19 +226,7 @@ QList<Renglon> VistaGuion::leerRenglones(const QList<Renglon> &anteriores)
 {
     QList<Renglon> leidas
         = LecturaRenglones::leer(*m_documento, anteriores, autorSugerencias, nuevasSinId);
-    // The lines stand for the text only while every paragraph bears its line's id. A paragraph
-    // read back under a fresh id (the second half of a line split by Enter still bears the
-    // first half's) is compared paragraph by paragraph when lines are next shown, which gives it
-    // its id; taken as shown, it would keep the old one and share it with the other half.
-    bool conSusIds = m_documento->blockCount() == leidas.size();
-    QTextBlock bloque = m_documento->begin();
-    for (qsizetype k = 0; conSusIds && k < leidas.size(); ++k, bloque = bloque.next())
-        conSusIds
-            = EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonId) == leidas.at(k).id;
-    if (conSusIds)
-        m_mostrados = leidas;
-    else
-        m_mostrados.reset();
+    m_mostrados = leidas;
     return leidas;
 }
 

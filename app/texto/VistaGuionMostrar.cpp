@@ -255,9 +255,8 @@ public:
         const auto cerrar = qScopeGuard([this] { cerrarLote(); });
 
         // In between, a paragraph is changed in place into the next new one with its line id (the
-        // paragraphs before it go), or, when its own id is gone or taken by a paragraph before
-        // it, into the next new one that finds no paragraph of its id; the new paragraphs left
-        // over come in.
+        // paragraphs before it go), or, when its own id is gone, into the next new one that finds
+        // no paragraph of its id; the new paragraphs left over come in.
         const qsizetype finViejos = n - j;
         const qsizetype finNuevos = m - j;
         QHash<QString, QList<qsizetype>> lugares;
@@ -284,11 +283,7 @@ public:
                     }
                 }
             }
-            // A paragraph that bears the id of one before it (the second half of a line split by
-            // Enter, before its read-back gave it an id of its own) is that new line too.
-            if (q < 0 && p < finViejos
-                && (!idsNuevos.contains(viejos.at(p).id)
-                    || lugares.value(viejos.at(p).id).constFirst() < p))
+            if (q < 0 && p < finViejos && !idsNuevos.contains(viejos.at(p).id))
                 q = p;
             if (q < 0) {
                 posicion = insertar(posicion, nuevo);
