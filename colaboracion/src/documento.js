@@ -18,7 +18,7 @@ import { aBase64 } from './base64.js'
 import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
-import { Movimiento, borrarCopias, copiasSobrantes } from './movimientos.js'
+import { Movimiento, RegistroMovidos, borrarCopias } from './movimientos.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -102,6 +102,8 @@ export class Documento {
     // The bytes of the updates after the record's first entry.
     this.bytesRegistro = 0
     this.reconstruyendo = false
+    // The entries of the move record read since the document opened.
+    this.movidosLeidos = 0
     this.conectar(doc)
   }
 
@@ -112,9 +114,14 @@ export class Documento {
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.movidos = doc.getMap('movidos')
+    // The record of moves as read so far (built when the document opens), and the keys of the
+    // entries written since, own or merged: each merge reads only those.
+    this.registroMovidos = null
+    this.movidosNuevos = new Set()
     // Moves that arrived from elsewhere may have copied what another move copied too.
     this.movidosSinResolver = false
     this.movidos.observe((evento, transaccion) => {
+      for (const clave of evento.keysChanged) this.movidosNuevos.add(clave)
       if (transaccion.origin === ORIGEN_REMOTO) this.movidosSinResolver = true
     })
     this.renglones.observeDeep((eventos) => {
@@ -161,11 +168,24 @@ export class Documento {
     this.resolverMovidos()
   }
 
-  // Deletes the extra copies of text that several writers moved at once (see movimientos.js).
+  // Deletes the extra copies of text that several writers moved at once (see movimientos.js):
+  // when the document opens, those of the whole record; after a merge or an own edit, those that
+  // the entries written since add (an own move copies only what the document shows, which no
+  // entry it holds copied, so it adds none: it is only read into the record).
   resolverMovidos() {
-    if (!this.movidosSinResolver) return
+    if (this.registroMovidos !== null && !this.movidosSinResolver && this.movidosNuevos.size === 0) return
     this.movidosSinResolver = false
-    const sobrantes = copiasSobrantes(this.movidos)
+    let sobrantes = null
+    if (this.registroMovidos !== null) {
+      this.movidosLeidos += this.movidosNuevos.size
+      sobrantes = this.registroMovidos.agregar(this.movidos, this.movidosNuevos)
+    }
+    if (sobrantes === null) {
+      this.movidosLeidos += this.movidos.size
+      this.registroMovidos = new RegistroMovidos()
+      sobrantes = this.registroMovidos.leerTodo(this.movidos)
+    }
+    this.movidosNuevos.clear()
     if (sobrantes.size === 0) return
     this.doc.transact(() => {
       for (const [linea, ids] of sobrantes) {
@@ -262,6 +282,7 @@ export class Documento {
   cambiar(origen, cambio) {
     this.recortarRegistro()
     this.doc.transact(cambio, origen)
+    this.resolverMovidos()
     return this.tomarPropias()
   }
 

@@ -19,26 +19,78 @@
 // them: a document that knows more moves deletes a superset, and deletions commute. Every writer
 // therefore ends with the same text whatever order the updates came in, and the deletions travel
 // as the document's own changes, so writers on older versions end with it too.
+//
+// Because what is deleted only grows as moves come, a document reads the map whole once, when it
+// opens, into a record in memory (`RegistroMovidos`) that finds moves by the characters they
+// copied; from then on it reads each entry once, when it is written or merged, and looks only at
+// the moves that copied the same characters or what the entry copied from. A merge costs what it
+// brings, however long the script's history of splits and joins.
 import * as Y from 'yjs'
 import { diferenciaListas } from './diferencia.js'
 
-// The visible characters of a Y.Text: their ids ("client:clock") and their UTF-16 units.
-export function caracteres(ytext) {
-  const ids = []
+// The visible characters of a line as its text and the id runs of its items; the list of one
+// {id ("client:clock"), ch (UTF-16 unit)} per character is made only once a pairing needs it, so
+// an edit that writes or removes many lines does not build one per character of each.
+class Tira {
+  constructor(tramos, texto, lista = null) {
+    this.tramos = tramos
+    this.texto = texto
+    this.lista = lista
+  }
+
+  static deLista(lista) {
+    return new Tira(null, null, lista)
+  }
+
+  vacia() {
+    return this.lista !== null ? this.lista.length === 0 : this.texto.length === 0
+  }
+
+  caracteres() {
+    if (this.lista === null) {
+      const lista = []
+      let k = 0
+      for (const [client, clock, largo] of this.tramos) {
+        for (let n = 0; n < largo; n++) lista.push({ id: `${client}:${clock + n}`, ch: this.texto[k++] })
+      }
+      this.lista = lista
+    }
+    return this.lista
+  }
+
+  // The text of what is still in the list.
+  textoActual() {
+    if (this.lista === null) return this.texto
+    let texto = ''
+    for (const c of this.lista) texto += c.ch
+    return texto
+  }
+}
+
+function leerTira(ytext) {
+  const tramos = []
   let texto = ''
   for (let item = ytext._start; item !== null; item = item.right) {
     if (item.deleted || !item.countable) continue
-    const { client, clock } = item.id
-    const str = typeof item.content.str === 'string' ? item.content.str : '\uFFFC'.repeat(item.length)
-    for (let k = 0; k < item.length; k++) ids.push(`${client}:${clock + k}`)
-    texto += str
+    tramos.push([item.id.client, item.id.clock, item.length])
+    texto += typeof item.content.str === 'string' ? item.content.str : '\uFFFC'.repeat(item.length)
   }
-  return { ids, texto }
+  return new Tira(tramos, texto)
 }
 
-function caracteresDe(mapa) {
+function tiraDe(mapa) {
   const texto = mapa instanceof Y.Map ? mapa.get('texto') : undefined
-  return texto instanceof Y.Text ? caracteres(texto) : { ids: [], texto: '' }
+  return texto instanceof Y.Text ? leerTira(texto) : new Tira([], '')
+}
+
+// Whether a word of `a` is a word of `b` too, case apart: otherwise `emparejar` pairs nothing, and
+// neither list need be made.
+function compartenPalabra(a, b) {
+  const palabrasA = new Set(a.textoActual().toLowerCase().split(/\s+/))
+  for (const palabra of b.textoActual().toLowerCase().split(/\s+/)) {
+    if (palabra !== '' && palabrasA.has(palabra)) return true
+  }
+  return false
 }
 
 // Run-length form of a list of ids: [[client, clock, length], ...].
@@ -60,8 +112,8 @@ function esNumero(n) {
 // No line holds this many characters: an entry that claims more was not written by a move.
 const LARGO_MAXIMO = 1 << 20
 
-// The ids of a list of runs, or null when it is not one.
-function idsDeTramos(tramos) {
+// The number of characters of a list of runs, or null when it is not one.
+function largoDeTramos(tramos) {
   if (!Array.isArray(tramos)) return null
   let total = 0
   for (const tramo of tramos) {
@@ -69,11 +121,7 @@ function idsDeTramos(tramos) {
     total += tramo[2]
     if (total > LARGO_MAXIMO) return null
   }
-  const ids = []
-  for (const [client, clock, largo] of tramos) {
-    for (let k = 0; k < largo; k++) ids.push(`${client}:${clock + k}`)
-  }
-  return ids
+  return total
 }
 
 // One edit of the line list that adds or removes lines. A new line may hold what its nearest kept
@@ -92,28 +140,42 @@ export class Movimiento {
     this.pares = []
     // Kept lines that a split cut: true when what left them was their tail.
     this.partidas = new Map()
+    // Every look-up below is read from lists made in one walk each, so an edit that writes or
+    // removes many lines at once (an import, a paste over most of the script) costs what it
+    // writes, not that squared.
+    const posicionNueva = new Map(nuevos.map((id, i) => [id, i]))
+    const esNueva = nuevos.map((id) => !this.habia.has(id))
+    const antesNuevo = cercanos(nuevos, (id) => this.habia.has(id), false)
+    const despuesNuevo = cercanos(nuevos, (id) => this.habia.has(id), true)
     nuevos.forEach((id, i) => {
-      if (this.habia.has(id)) return
-      for (const vecino of vecinos(nuevos, i, (otro) => this.habia.has(otro))) {
+      if (!esNueva[i]) return
+      for (const vecino of [antesNuevo[i], despuesNuevo[i]]) {
+        if (vecino === null) continue
         this.pares.push([vecino, id])
-        if (!this.partidas.has(vecino)) this.partidas.set(vecino, nuevos.indexOf(vecino) < i)
+        if (!this.partidas.has(vecino)) this.partidas.set(vecino, posicionNueva.get(vecino) < i)
       }
     })
-    const posicionNueva = new Map(nuevos.map((id, i) => [id, i]))
+    // The first and the last new line from each place on and up to it.
+    const primeraNueva = new Array(nuevos.length + 1).fill(null)
+    for (let i = nuevos.length - 1; i >= 0; i--) primeraNueva[i] = esNueva[i] ? nuevos[i] : primeraNueva[i + 1]
+    const ultimaNueva = new Array(nuevos.length + 1).fill(null)
+    for (let i = 0; i < nuevos.length; i++) ultimaNueva[i + 1] = esNueva[i] ? nuevos[i] : ultimaNueva[i]
+    const antesViejo = cercanos(anteriores, (id) => this.quedan.has(id), false)
+    const despuesViejo = cercanos(anteriores, (id) => this.quedan.has(id), true)
     anteriores.forEach((id, j) => {
       if (this.quedan.has(id)) return
-      const antes = vecinoAntes(anteriores, j, (otro) => this.quedan.has(otro))
-      const despues = vecinoDespues(anteriores, j, (otro) => this.quedan.has(otro))
+      const antes = antesViejo[j]
+      const despues = despuesViejo[j]
       for (const vecino of [antes, despues]) if (vecino !== null) this.pares.push([id, vecino])
       // A line may be joined and cut again in one edit (Backspace, then Enter inside the joined
       // text): the first or the last new line written where it stood may hold its text.
       const desde = antes === null ? 0 : posicionNueva.get(antes) + 1
       const hasta = despues === null ? nuevos.length : posicionNueva.get(despues)
-      const escritas = []
-      for (let i = desde; i < hasta; i++) if (!this.habia.has(nuevos[i])) escritas.push(nuevos[i])
-      for (const nueva of new Set([escritas[0], escritas[escritas.length - 1]])) {
-        if (nueva !== undefined) this.pares.push([id, nueva])
-      }
+      if (desde >= hasta) return
+      const primera = primeraNueva[desde]
+      const ultima = ultimaNueva[hasta]
+      if (primera === null || posicionNueva.get(primera) >= hasta) return
+      for (const nueva of new Set([primera, ultima])) this.pares.push([id, nueva])
     })
     this.leer = new Set()
     for (const [de, a] of this.pares) {
@@ -126,7 +188,7 @@ export class Movimiento {
   // Called before the line `id` is changed or deleted.
   antes(id) {
     if (this.leer.has(id) && !this.previos.has(id)) {
-      this.previos.set(id, caracteresDe(this.documento.renglones.get(id)))
+      this.previos.set(id, tiraDe(this.documento.renglones.get(id)))
     }
   }
 
@@ -168,22 +230,28 @@ export class Movimiento {
   // Notes the moves of the edit, once every line is written (inside its transaction).
   anotar() {
     const { renglones } = this.documento
-    const ahora = (id) => (this.quedan.has(id) ? caracteresDe(renglones.get(id)) : { ids: [], texto: '' })
     const borrados = new Map()
     const escritos = new Map()
     for (const [id, previo] of this.previos) {
-      const despues = ahora(id)
-      const siguen = new Set(despues.ids)
-      const eran = new Set(previo.ids)
-      borrados.set(id, soloLos(previo, (i) => !siguen.has(i)))
-      escritos.set(id, soloLos(despues, (i) => !eran.has(i)))
+      // A line that is gone lost all it held.
+      if (!this.quedan.has(id)) {
+        borrados.set(id, previo)
+        continue
+      }
+      const antes = previo.caracteres()
+      const despues = tiraDe(renglones.get(id)).caracteres()
+      const siguen = new Set(despues.map((c) => c.id))
+      const eran = new Set(antes.map((c) => c.id))
+      borrados.set(id, Tira.deLista(antes.filter((c) => !siguen.has(c.id))))
+      escritos.set(id, Tira.deLista(despues.filter((c) => !eran.has(c.id))))
     }
     for (const [de, a] of this.pares) {
-      if (!this.habia.has(a) && !escritos.has(a)) escritos.set(a, soloLos(ahora(a), () => true))
+      if (!this.habia.has(a) && !escritos.has(a)) escritos.set(a, tiraDe(renglones.get(a)))
       const origen = borrados.get(de)
       const copia = escritos.get(a)
-      if (!origen || !copia || origen.length === 0 || copia.length === 0) continue
-      this.emparejar(origen, copia, a)
+      if (!origen || !copia || origen.vacia() || copia.vacia()) continue
+      if (!compartenPalabra(origen, copia)) continue
+      this.emparejar(origen.caracteres(), copia.caracteres(), a)
     }
   }
 
@@ -266,94 +334,222 @@ function espacio(texto, i) {
   return /\s/.test(texto[i])
 }
 
-function soloLos({ ids, texto }, condicion) {
-  const lista = []
-  for (let k = 0; k < ids.length; k++) if (condicion(ids[k])) lista.push({ id: ids[k], ch: texto[k] })
-  return lista
-}
-
 function quitarUsados(lista, usados) {
   let escribir = 0
   for (let k = 0; k < lista.length; k++) if (!usados.has(k)) lista[escribir++] = lista[k]
   lista.length = escribir
 }
 
-// The nearest line on each side of `ids[i]` that `sirve` accepts, skipping those it does not.
-function vecinos(ids, i, sirve) {
-  return [vecinoAntes(ids, i, sirve), vecinoDespues(ids, i, sirve)].filter((id) => id !== null)
+// For each place of `ids`, the nearest id before it (or after it, `despues`) that `sirve`
+// accepts, or null: one walk for the whole list.
+function cercanos(ids, sirve, despues) {
+  const resultado = new Array(ids.length).fill(null)
+  let ultimo = null
+  for (let n = 0; n < ids.length; n++) {
+    const i = despues ? ids.length - 1 - n : n
+    resultado[i] = ultimo
+    if (sirve(ids[i])) ultimo = ids[i]
+  }
+  return resultado
 }
 
-function vecinoAntes(ids, i, sirve) {
-  for (let k = i - 1; k >= 0; k--) if (sirve(ids[k])) return ids[k]
-  return null
+// A move of the map as it is read, or null for an entry written by something else.
+function leerMovimiento(clave, valor) {
+  if (valor === null || typeof valor !== 'object' || typeof valor.linea !== 'string') return null
+  const largo = largoDeTramos(valor.origen)
+  if (largo === null || largo === 0 || largoDeTramos(valor.copia) !== largo) return null
+  // Where each run of the copy starts among the move's characters.
+  const inicios = []
+  let n = 0
+  for (const tramo of valor.copia) {
+    inicios.push(n)
+    n += tramo[2]
+  }
+  return { clave, linea: valor.linea, origen: valor.origen, copia: valor.copia, inicios, largo }
 }
 
-function vecinoDespues(ids, i, sirve) {
-  for (let k = i + 1; k < ids.length; k++) if (sirve(ids[k])) return ids[k]
-  return null
-}
-
-// The moves of the map that can be read; an entry written by something else is left out.
-function movimientosDe(movidos) {
-  const lista = []
-  movidos.forEach((valor, clave) => {
-    if (valor === null || typeof valor !== 'object' || typeof valor.linea !== 'string') return
-    const origen = idsDeTramos(valor.origen)
-    const copia = idsDeTramos(valor.copia)
-    if (origen === null || copia === null || origen.length !== copia.length || origen.length === 0) return
-    lista.push({ clave, linea: valor.linea, origen, copia })
-  })
-  return lista
+// The id of the k-th character that the move `m` wrote.
+function copiaDe(m, k) {
+  let bajo = 0
+  let alto = m.inicios.length - 1
+  while (bajo < alto) {
+    const medio = (bajo + alto + 1) >> 1
+    if (m.inicios[medio] <= k) bajo = medio
+    else alto = medio - 1
+  }
+  const [client, clock] = m.copia[bajo]
+  return `${client}:${clock + k - m.inicios[bajo]}`
 }
 
 // Whether move `a` keeps a character that move `b` copied too.
 function gana(a, b) {
-  if (a.origen.length !== b.origen.length) return a.origen.length < b.origen.length
+  if (a.largo !== b.largo) return a.largo < b.largo
   return a.clave < b.clave
 }
 
-// The copied characters to delete, by line: every copy of a character but the winner's, and
-// every copy made from a character deleted so.
-export function copiasSobrantes(movidos) {
-  const lista = movimientosDe(movidos)
-  const porOrigen = new Map()
-  lista.forEach((m, n) => {
-    m.origen.forEach((id, k) => {
-      const quienes = porOrigen.get(id)
-      if (quienes) quienes.push([n, k])
-      else porOrigen.set(id, [[n, k]])
+// The record of moves as a document holds it in memory: every move of the map, found by the
+// characters it copied, and the copies that are to go. The copies to delete are every copy of a
+// character but the winner's, and every copy made from a copy deleted so; that set only grows as
+// moves come, so a move that arrives needs only the moves that copied what it copied, or what it
+// copied from, and the record answers what its arrival adds.
+//
+// No entry of the shared map is ever dropped, even once its copies were moved on or deleted: a
+// writer that went offline before a move may come back with its own move of the same
+// characters, however late, and only the entry (with those it leads to) tells which copy stays
+// and which copies made from the losing one go with it. Held in this record, entries that nobody
+// contests cost nothing to a merge.
+export class RegistroMovidos {
+  constructor() {
+    // Key → move.
+    this.movimientos = new Map()
+    // Client → the runs of copied characters of that client, sorted by clock:
+    // {inicio, fin, m, desde}, the characters [inicio, fin) being m's desde-th on.
+    this.tramos = new Map()
+    // Client → the longest of those runs, which bounds how far back a look-up walks.
+    this.maximos = new Map()
+    // The ids of the copies to delete.
+    this.sobran = new Set()
+  }
+
+  // Reads the whole map (when a document opens): the copies to delete, by line.
+  leerTodo(movidos) {
+    const nuevos = []
+    movidos.forEach((valor, clave) => {
+      const m = leerMovimiento(clave, valor)
+      if (m === null) return
+      this.movimientos.set(clave, m)
+      nuevos.push(m)
+      this.indexar(m, false)
     })
-  })
-  const sobran = new Set()
-  for (const quienes of porOrigen.values()) {
-    if (quienes.length < 2) continue
-    let mejor = quienes[0]
-    for (const q of quienes) if (gana(lista[q[0]], lista[mejor[0]])) mejor = q
-    for (const q of quienes) if (q !== mejor) sobran.add(lista[q[0]].copia[q[1]])
+    for (const lista of this.tramos.values()) lista.sort((x, y) => x.inicio - y.inicio)
+    const cambio = new Cambio(this)
+    // Characters copied by more than one move are where runs overlap.
+    for (const [client, lista] of this.tramos) {
+      let fin = -1
+      for (const tramo of lista) {
+        for (let clock = tramo.inicio; clock < Math.min(fin, tramo.fin); clock++) cambio.disputado(client, clock)
+        fin = Math.max(fin, tramo.fin)
+      }
+    }
+    return cambio.cerrar()
   }
-  // A copy moved on from a deleted copy goes too. Moves are newer than what they copy, so the
-  // chains are short; this repeats until nothing more is found.
-  for (let cambio = sobran.size > 0; cambio; ) {
-    cambio = false
-    for (const m of lista) {
-      m.origen.forEach((id, k) => {
-        if (sobran.has(id) && !sobran.has(m.copia[k])) {
-          sobran.add(m.copia[k])
-          cambio = true
+
+  // Takes the entries of `claves` that changed in the map since the last reading: the copies to
+  // delete that they add, by line; null when an entry already read changed or went (nothing
+  // this code writes does that), and the map must be read whole again.
+  agregar(movidos, claves) {
+    const nuevos = []
+    for (const clave of claves) {
+      if (this.movimientos.has(clave)) return null
+      const m = leerMovimiento(clave, movidos.get(clave))
+      if (m === null) continue
+      this.movimientos.set(clave, m)
+      nuevos.push(m)
+      this.indexar(m, true)
+    }
+    const cambio = new Cambio(this)
+    for (const m of nuevos) {
+      let k = 0
+      for (const [client, clock, largo] of m.origen) {
+        // Only the characters that another move copied too are looked at one by one.
+        for (const otro of this.solapados(client, clock, clock + largo)) {
+          if (otro.m === m) continue
+          const desde = Math.max(clock, otro.inicio)
+          const hasta = Math.min(clock + largo, otro.fin)
+          for (let c = desde; c < hasta; c++) cambio.disputado(client, c)
         }
-      })
+        if (this.sobran.size > 0) {
+          for (let n = 0; n < largo; n++) if (this.sobran.has(`${client}:${clock + n}`)) cambio.sobra(m, k + n)
+        }
+        k += largo
+      }
+    }
+    return cambio.cerrar()
+  }
+
+  indexar(m, enOrden) {
+    let desde = 0
+    for (const [client, clock, largo] of m.origen) {
+      let lista = this.tramos.get(client)
+      if (!lista) this.tramos.set(client, (lista = []))
+      const tramo = { inicio: clock, fin: clock + largo, m, desde }
+      if (enOrden) lista.splice(this.primeroDespues(lista, clock), 0, tramo)
+      else lista.push(tramo)
+      if (largo > (this.maximos.get(client) ?? 0)) this.maximos.set(client, largo)
+      desde += largo
     }
   }
-  const porLinea = new Map()
-  for (const m of lista) {
-    for (const id of m.copia) {
-      if (!sobran.has(id)) continue
-      const ids = porLinea.get(m.linea)
-      if (ids) ids.add(id)
-      else porLinea.set(m.linea, new Set([id]))
+
+  // The place of the first run of `lista` that starts after `clock`.
+  primeroDespues(lista, clock) {
+    let bajo = 0
+    let alto = lista.length
+    while (bajo < alto) {
+      const medio = (bajo + alto) >> 1
+      if (lista[medio].inicio <= clock) bajo = medio + 1
+      else alto = medio
     }
+    return bajo
   }
-  return porLinea
+
+  // The runs of copied characters of `client` that hold any of [desde, hasta).
+  solapados(client, desde, hasta) {
+    const lista = this.tramos.get(client)
+    if (!lista) return []
+    const maximo = this.maximos.get(client)
+    const encontrados = []
+    for (let i = this.primeroDespues(lista, hasta - 1) - 1; i >= 0 && lista[i].inicio + maximo > desde; i--) {
+      if (lista[i].fin > desde) encontrados.push(lista[i])
+    }
+    return encontrados
+  }
+}
+
+// The copies one reading of the record adds to those that go.
+class Cambio {
+  constructor(registro) {
+    this.registro = registro
+    this.porLinea = new Map()
+    this.porSeguir = []
+  }
+
+  // The character `client:clock` may have been copied by more than one move: all but the winner's
+  // copy go.
+  disputado(client, clock) {
+    const quienes = []
+    for (const tramo of this.registro.solapados(client, clock, clock + 1)) {
+      quienes.push([tramo.m, tramo.desde + clock - tramo.inicio])
+    }
+    if (quienes.length < 2) return
+    let mejor = quienes[0]
+    for (const q of quienes) if (gana(q[0], mejor[0])) mejor = q
+    for (const q of quienes) if (q !== mejor) this.sobra(q[0], q[1])
+  }
+
+  // The k-th character that move `m` wrote goes.
+  sobra(m, k) {
+    const id = copiaDe(m, k)
+    if (this.registro.sobran.has(id)) return
+    this.registro.sobran.add(id)
+    const ids = this.porLinea.get(m.linea)
+    if (ids) ids.add(id)
+    else this.porLinea.set(m.linea, new Set([id]))
+    this.porSeguir.push(id)
+  }
+
+  // A copy moved on from a copy that goes goes too; answers the copies to delete, by line.
+  cerrar() {
+    while (this.porSeguir.length > 0) {
+      const id = this.porSeguir.pop()
+      const dos = id.indexOf(':')
+      const client = Number(id.slice(0, dos))
+      const clock = Number(id.slice(dos + 1))
+      for (const tramo of this.registro.solapados(client, clock, clock + 1)) {
+        this.sobra(tramo.m, tramo.desde + clock - tramo.inicio)
+      }
+    }
+    return this.porLinea
+  }
 }
 
 // Deletes from the line's text the characters named in `ids` that it still shows.

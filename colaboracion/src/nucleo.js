@@ -462,6 +462,11 @@ export function propiasPendientes(handle) {
   return documento(handle).tomarPropias()
 }
 
+// How many entries of the move record the document has read since it opened.
+export function movidosLeidos(handle) {
+  return String(documento(handle).movidosLeidos)
+}
+
 export function estado(handle) {
   return aBase64(Y.encodeStateAsUpdate(documento(handle).doc))
 }

@@ -484,6 +484,11 @@ std::optional<QString> NucleoColaboracion::propiasPendientes(int documento)
     return textoOpcional("propiasPendientes", {std::int64_t(documento)});
 }
 
+std::int64_t NucleoColaboracion::movidosLeidos(int documento)
+{
+    return Numeros::entero(texto("movidosLeidos", {std::int64_t(documento)})).value_or(0);
+}
+
 QString NucleoColaboracion::estado(int documento)
 {
     return texto("estado", {std::int64_t(documento)});

@@ -127,6 +127,53 @@ QStringList textos(int documento)
     return resultado;
 }
 
+// The line list with Enter before the `palabra`-th word of line `i`: its tail goes to the new
+// line `nueva`.
+QJsonArray conEnter(QJsonArray lineas, int i, int palabra, const QString &nueva)
+{
+    QJsonObject cabeza = lineas.at(i).toObject();
+    const QStringList palabras = cabeza.value("texto").toString().split(u' ');
+    QJsonObject cola = cabeza;
+    cola.insert("id", nueva);
+    cola.insert("texto", palabras.mid(palabra).join(u' '));
+    cabeza.insert("texto", QString(palabras.mid(0, palabra).join(u' ') + u' '));
+    lineas.replace(i, cabeza);
+    lineas.insert(i + 1, cola);
+    return lineas;
+}
+
+// One writer makes `ediciones` edits on a 40-line script, every other one Enter inside a line
+// and the next one joining the new line back; another writer opens the document and merges the
+// first writer's next Enter. `leidos`: the entries of the move record that the merge read.
+void movidosLeidosAlFusionarUnEnter(int ediciones, qint64 &leidos)
+{
+    QJsonArray inicio;
+    for (int i = 0; i < 40; ++i) {
+        inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
+                            QStringLiteral("Uno%1 dos%1 tres%1 cuatro%1 cinco%1 seis%1.").arg(i)));
+    }
+    const int a = abrirCon(inicio);
+    for (int k = 0; 2 * k < ediciones; ++k) {
+        const QJsonArray partida
+            = conEnter(inicio, (k * 7) % 40, 1 + k % 5, QStringLiteral("n%1").arg(k));
+        QVERIFY(nucleo().editar(a, compacto(partida)));
+        QVERIFY(nucleo().editar(a, compacto(inicio)));
+    }
+    const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+    // Opening read the whole record: an entry for each split and each join.
+    const qint64 alAbrir = nucleo().movidosLeidos(b);
+    QVERIFY2(alAbrir >= ediciones / 2, qPrintable(QString::number(alAbrir)));
+    const std::optional<QString> enter
+        = nucleo().editar(a, compacto(conEnter(inicio, 3, 2, QStringLiteral("otra"))));
+    QVERIFY(enter);
+    nucleo().aplicar(b, *enter);
+    leidos = nucleo().movidosLeidos(b) - alAbrir;
+    QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+    QCOMPARE(textos(b).mid(3, 2), QStringList({"Uno3 dos3 ", "tres3 cuatro3 cinco3 seis3."}));
+    nucleo().cerrar(a);
+    nucleo().cerrar(b);
+}
+
 // Rounds of a convergence test: `porOmision`, or DRAVELIN_RONDAS_CONVERGENCIA for a longer run.
 int rondasDeConvergencia(int porOmision)
 {
@@ -733,6 +780,22 @@ private Q_SLOTS:
         QCOMPARE(nucleo().contenido(reabierto), nucleo().contenido(a));
         for (int d : {a, b, c, reabierto})
             nucleo().cerrar(d);
+    }
+
+    // Every split and join a writer makes leaves an entry in the record of moved text, which
+    // grows with the script's history. Opening a document reads the record; merging another
+    // writer's Enter afterwards reads only the entries that Enter brings: as many after 400
+    // Enter-and-join edits as after 4.
+    void fusionarUnEnterLeeSoloLoQueTrae()
+    {
+        qint64 tras4 = 0;
+        qint64 tras400 = 0;
+        movidosLeidosAlFusionarUnEnter(4, tras4);
+        movidosLeidosAlFusionarUnEnter(400, tras400);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(tras4 > 0);
+        QCOMPARE(tras400, tras4);
     }
 
     void escribirEnLaMismaLineaConservaAmbosTextos()

@@ -29,7 +29,7 @@ var Nucleo = (function () {
     'contenidoDesdeEstado', 'contenido', 'editar',
     'editarCambios', 'contenidoCambios', 'aplicarCambios',
     'deshacer', 'rehacer', 'olvidarHistorial', 'reemplazar', 'editarDesglose', 'editarReparto',
-    'aplicar',
+    'aplicar', 'movidosLeidos',
     'propiasPendientes', 'estado', 'cerrar', 'cuerpoGuardar', 'exportar', 'revision', 'tramos', 'html', 'textosPortada',
     'importarPdf', 'resultadoImportarPdf', 'escrituraAdoptar', 'escrituraConfirmar', 'idNuevo',
     'estadisticas', 'estadisticasPdf', 'personajes', 'configuracionPersonajes',
