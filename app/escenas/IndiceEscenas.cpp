@@ -80,8 +80,8 @@ QList<FilaEscena> filas(const QList<Paginacion::Escena> &escenas, double finDocu
 
         FilaEscena fila;
         fila.id = escena.id;
-        fila.numero = (linea ? NumeracionEscenas::numero(*linea) : std::nullopt)
-                          .value_or(QString::number(i + 1));
+        fila.numero = NumeracionEscenas::mostrado(
+            linea ? NumeracionEscenas::numero(*linea) : std::nullopt, i + 1);
         fila.prefijo = partes.prefijo;
         fila.locacion = partes.locacion;
         fila.tiempo = partes.tiempo;

@@ -232,7 +232,8 @@ void Corvalis::irAEscena(const QString &numero)
         if (renglon.tipo != u"scene_heading")
             continue;
         ++ordinal;
-        const QString suyo = NumeracionEscenas::numero(renglon).value_or(QString::number(ordinal));
+        const QString suyo
+            = NumeracionEscenas::mostrado(NumeracionEscenas::numero(renglon), ordinal);
         if (suyo.toUpper() != buscado)
             continue;
         if (m_ventana)

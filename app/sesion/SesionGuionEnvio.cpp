@@ -73,12 +73,8 @@ bool SesionGuion::soloPdfPorMarca() const
 
 void SesionGuion::editar(QList<Renglon> lineas, const ZonasEditadas &zonas)
 {
-    QSet<QString> yaEran;
-    for (const Renglon &renglon : std::as_const(m_renglones)) {
-        if (renglon.tipo == u"scene_heading")
-            yaEran.insert(renglon.id);
-    }
-    NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion, yaEran);
+    NumeracionEscenas::asignar(lineas, m_configuracion.modoNumeracion,
+                               NumeracionEscenas::mostrados(m_renglones));
 
     if ((m_soloLectura && !m_puedeComentar) || m_regenerado || !m_documento)
         return;

@@ -114,11 +114,8 @@ void SesionGuion::adoptarDelNucleo(const std::optional<QString> &actualizacion)
     if (m_soloLectura || m_regenerado)
         return;
 
-    QSet<QString> yaEran;
-    for (const Renglon &renglon : std::as_const(m_renglones)) {
-        if (renglon.tipo == u"scene_heading")
-            yaEran.insert(renglon.id);
-    }
+    // The numbers the headings showed before the tool's change, which the change must not move.
+    const QHash<QString, QString> yaEran = NumeracionEscenas::mostrados(m_renglones);
     encolarYEnviar(*actualizacion);
     try {
         leerContenido();

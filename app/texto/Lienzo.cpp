@@ -4,6 +4,8 @@
 #include "EstiloGuion.h"
 #include "VistaGuion.h"
 
+#include "modelo/NumeracionEscenas.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -410,7 +412,7 @@ void Lienzo::dibujarEscenas(QPainter &pintor, const QRectF &hoja)
             continue;
         const DatosEscena datos = m_datos ? m_datos->escena(escena.id) : DatosEscena();
         if (configuracion.mostrarNumeros) {
-            const QString etiqueta = datos.numero.value_or(QString::number(cuenta));
+            const QString etiqueta = NumeracionEscenas::mostrado(datos.numero, cuenta);
             if (izquierda)
                 escribir(pintor, etiqueta, QPointF(hoja.left() + 43.2, y));
             if (derecha)

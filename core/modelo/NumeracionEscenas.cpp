@@ -2,6 +2,7 @@
 #include "comun/Blancos.h"
 
 #include <QChar>
+#include <QSet>
 
 #include <unicode/uchar.h>
 
@@ -106,26 +107,23 @@ QString despuesDe(QString letras)
     return u'A' + letras;
 }
 
-// The numbers the headings other than the one at `indice` bear.
-QSet<QString> numerosEnUso(const QList<Renglon> &renglones, qsizetype indice)
+// The numbers the script's headings bear.
+QSet<QString> numerosEnUso(const QList<Renglon> &renglones)
 {
     QSet<QString> usados;
-    for (qsizetype i = 0; i < renglones.size(); ++i) {
-        if (i == indice || !esEncabezado(renglones[i]))
+    for (const Renglon &renglon : renglones) {
+        if (!esEncabezado(renglon))
             continue;
-        if (const std::optional<QString> propio = numero(renglones[i]))
+        if (const std::optional<QString> propio = numero(renglon))
             usados.insert(*propio);
     }
     return usados;
 }
 
-using Omitidos = QSet<QString>;
-
-std::optional<qsizetype> anterior(const QList<Renglon> &renglones, qsizetype indice,
-                                  const Omitidos &omitir = {})
+std::optional<qsizetype> anterior(const QList<Renglon> &renglones, qsizetype indice)
 {
     for (qsizetype i = indice - 1; i >= 0; --i) {
-        if (esEncabezado(renglones[i]) && !omitir.contains(renglones[i].id))
+        if (esEncabezado(renglones[i]))
             return i;
     }
     return std::nullopt;
@@ -147,76 +145,100 @@ QString masUno(const std::optional<QString> &numero)
     return QString::number(valor == std::numeric_limits<qint64>::max() ? valor : valor + 1);
 }
 
-// The number of the neighbour at `indice`, numbering it (from its own predecessor) when it has
-// none. Headings of the run being numbered are stepped over.
-std::optional<QString> resolver(QList<Renglon> &renglones, qsizetype indice, const Omitidos &omitir)
+// The first lettered number after `previo`: 12B after 12A, 12A after 12, 0A after a number
+// without leading digits.
+ConLetras letraTras(const QString &previo)
 {
-    if (const std::optional<QString> propio = numero(renglones[indice]))
-        return propio;
-    if (omitir.contains(renglones[indice].id))
-        return std::nullopt;
-
-    std::optional<QString> previo;
-    if (const std::optional<qsizetype> i = anterior(renglones, indice, omitir))
-        previo = resolver(renglones, *i, omitir);
-    const QString resultado = masUno(previo);
-    escribir(renglones[indice], resultado);
-    return resultado;
+    if (const std::optional<ConLetras> partes = conLetras(previo))
+        return {partes->base, despuesDe(partes->letras)};
+    return {QString::number(entero(previo)), QStringLiteral("A")};
 }
 
-// Numbers the new heading at `indice`, one of the run `tanda` of new headings that arrived
-// together; `iSiguiente` is the heading after the whole run. Members are numbered in order, so
-// each one's predecessor is the member before it, already numbered.
+// The first of `candidato` and the suffixes after it that no heading bears, `salvo` aside.
+ConLetras libre(ConLetras candidato, const QSet<QString> &usados, const QString &salvo = {})
+{
+    while (candidato.texto() != salvo && usados.contains(candidato.texto()))
+        candidato.letras = despuesDe(candidato.letras);
+    return candidato;
+}
+
+// Makes room for `candidato` at the next heading `iSiguiente`, which bears it: the run of
+// consecutive lettered numbers that starts there moves one letter on (12A, 12B, ... becomes 12B,
+// 12C, ...). Nothing moves, and false comes back, when the number the run would end on is one
+// another heading bears: moving onto it would show one number twice.
+bool hacerSitio(QList<Renglon> &renglones, qsizetype iSiguiente, const ConLetras &candidato,
+                QSet<QString> &usados)
+{
+    QList<qsizetype> tramo;
+    QString esperadas = candidato.letras;
+    for (qsizetype i = iSiguiente; i < renglones.size(); ++i) {
+        if (!esEncabezado(renglones[i]))
+            continue;
+        const std::optional<QString> actual = numero(renglones[i]);
+        if (!actual)
+            break;
+        const std::optional<ConLetras> partes = conLetras(*actual);
+        if (!partes || partes->base != candidato.base || partes->letras != esperadas)
+            break;
+        tramo.append(i);
+        esperadas = despuesDe(esperadas);
+    }
+    const QString ultimo = candidato.base + esperadas;
+    if (usados.contains(ultimo))
+        return false;
+    esperadas = candidato.letras;
+    for (const qsizetype i : std::as_const(tramo)) {
+        esperadas = despuesDe(esperadas);
+        escribir(renglones[i], candidato.base + esperadas);
+    }
+    usados.insert(ultimo);
+    return true;
+}
+
+// Numbers the new heading at `indice`, one of a run of new headings that arrived together;
+// `iSiguiente` is the heading after the whole run. Members are numbered in order, so each one's
+// previous heading bears a number already, as every other heading does by now.
 void asignarUno(QList<Renglon> &renglones, qsizetype indice, std::optional<qsizetype> iSiguiente,
-                const Omitidos &tanda)
+                QSet<QString> &usados)
 {
     const std::optional<qsizetype> iPrevio = anterior(renglones, indice);
+    const std::optional<QString> previo
+        = iPrevio ? numero(renglones[*iPrevio]) : std::optional<QString>();
+    const std::optional<QString> proximo
+        = iSiguiente ? numero(renglones[*iSiguiente]) : std::optional<QString>();
 
-    std::optional<QString> previo;
-    if (iPrevio)
-        previo = resolver(renglones, *iPrevio, tanda);
-
-    std::optional<QString> proximo;
-    if (iSiguiente)
-        proximo = resolver(renglones, *iSiguiente, tanda);
+    QString elegido;
     if (!proximo) {
-        escribir(renglones[indice], masUno(previo));
-        return;
+        // After the last heading the count goes on, unless a heading moved away with that
+        // number: then the new one is lettered after its previous heading.
+        elegido = masUno(previo);
+        if (usados.contains(elegido) && previo)
+            elegido = libre(letraTras(*previo), usados).texto();
+    } else {
+        ConLetras candidato = previo
+            ? letraTras(*previo)
+            : ConLetras {QString::number(entero(proximo)), QStringLiteral("A")};
+        // A number another heading bears (a scene moved away with its number) is passed over.
+        // The next heading's own number is not: room is made for it, when room can be made.
+        candidato = libre(candidato, usados, *proximo);
+        if (candidato.texto() == *proximo && !hacerSitio(renglones, *iSiguiente, candidato, usados))
+            candidato = libre(candidato, usados);
+        elegido = candidato.texto();
     }
+    escribir(renglones[indice], elegido);
+    usados.insert(elegido);
+}
 
-    ConLetras candidato;
-    if (!previo)
-        candidato = {QString::number(entero(proximo)), QStringLiteral("A")};
-    else if (const std::optional<ConLetras> partes = conLetras(*previo))
-        candidato = {partes->base, despuesDe(partes->letras)};
-    else
-        candidato = {QString::number(entero(previo)), QStringLiteral("A")};
-
-    // A number another heading already bears (a scene moved away with its number) is passed
-    // over, so the new heading never shares it. The next heading's own number is not passed
-    // over: room is made for it below.
-    const QSet<QString> usados = numerosEnUso(renglones, indice);
-    while (candidato.texto() != *proximo && usados.contains(candidato.texto()))
-        candidato.letras = despuesDe(candidato.letras);
-
-    if (candidato.texto() == *proximo) {
-        // Make room: shift the run of consecutive lettered numbers that starts at the next
-        // heading (12A, 12B, ... becomes 12B, 12C, ...).
-        QString esperadas = candidato.letras;
-        for (qsizetype i = *iSiguiente; i < renglones.size(); ++i) {
-            if (!esEncabezado(renglones[i]))
-                continue;
-            const std::optional<QString> actual = numero(renglones[i]);
-            if (!actual)
-                break;
-            const std::optional<ConLetras> partes = conLetras(*actual);
-            if (!partes || partes->base != candidato.base || partes->letras != esperadas)
-                break;
-            esperadas = despuesDe(esperadas);
-            escribir(renglones[i], candidato.base + esperadas);
-        }
+// Every heading of the script before the change that has no number is given the number it
+// showed, its place then: the change moves the places, and the numbers shown must not move.
+void fijarMostrados(QList<Renglon> &renglones, const QHash<QString, QString> &yaEran)
+{
+    for (Renglon &renglon : renglones) {
+        if (!esEncabezado(renglon) || numero(renglon))
+            continue;
+        if (const auto mostradoAntes = yaEran.constFind(renglon.id); mostradoAntes != yaEran.cend())
+            escribir(renglon, *mostradoAntes);
     }
-    escribir(renglones[indice], candidato.texto());
 }
 
 } // namespace
@@ -240,21 +262,43 @@ std::optional<QString> numero(const Renglon &renglon)
     return std::nullopt;
 }
 
-void asignar(QList<Renglon> &renglones, const QString &modo, const QSet<QString> &yaEran)
+QString mostrado(const std::optional<QString> &numero, qsizetype lugar)
+{
+    return numero.value_or(QString::number(lugar));
+}
+
+QHash<QString, QString> mostrados(const QList<Renglon> &renglones)
+{
+    QHash<QString, QString> porId;
+    qsizetype lugar = 0;
+    for (const Renglon &renglon : renglones) {
+        if (esEncabezado(renglon))
+            porId.insert(renglon.id, mostrado(numero(renglon), ++lugar));
+    }
+    return porId;
+}
+
+void asignar(QList<Renglon> &renglones, const QString &modo, const QHash<QString, QString> &yaEran)
 {
     if (modo == QLatin1String("manual"))
         return;
 
+    // The headings the change brought: those without a number are new; one pasted with its
+    // number keeps it, but moves the places of the headings after it all the same.
     QList<qsizetype> nuevos;
+    bool traidos = false;
     for (qsizetype i = 0; i < renglones.size(); ++i) {
         const Renglon &renglon = renglones[i];
-        if (esEncabezado(renglon) && !numero(renglon) && !yaEran.contains(renglon.id))
+        if (!esEncabezado(renglon) || yaEran.contains(renglon.id))
+            continue;
+        traidos = true;
+        if (!numero(renglon))
             nuevos.append(i);
     }
-    if (nuevos.isEmpty())
-        return;
 
     if (modo == QLatin1String("reemplazar")) {
+        if (nuevos.isEmpty())
+            return;
         qint64 cuenta = 0;
         for (Renglon &renglon : renglones) {
             if (esEncabezado(renglon))
@@ -263,20 +307,22 @@ void asignar(QList<Renglon> &renglones, const QString &modo, const QSet<QString>
         return;
     }
 
+    if (!traidos)
+        return;
+    fijarMostrados(renglones, yaEran);
+
     // New headings with no other heading between them arrived together (a paste, a batched
     // edit): they are numbered as one run against the headings around the whole run, so three
     // pasted at the end count on (14, 15, 16) and three between 12 and 13 read 12A, 12B, 12C.
+    QSet<QString> usados = numerosEnUso(renglones);
     qsizetype inicio = 0;
     while (inicio < nuevos.size()) {
         qsizetype fin = inicio + 1;
         while (fin < nuevos.size() && siguiente(renglones, nuevos[fin - 1]) == nuevos[fin])
             ++fin;
-        Omitidos tanda;
-        for (qsizetype k = inicio; k < fin; ++k)
-            tanda.insert(renglones[nuevos[k]].id);
         const std::optional<qsizetype> iSiguiente = siguiente(renglones, nuevos[fin - 1]);
         for (qsizetype k = inicio; k < fin; ++k)
-            asignarUno(renglones, nuevos[k], iSiguiente, tanda);
+            asignarUno(renglones, nuevos[k], iSiguiente, usados);
         inicio = fin;
     }
 }

@@ -1,6 +1,7 @@
 #include "escenas/PanelIndiceEscenas.h"
 
 #include "EntornoSesion.h"
+#include "PdfPrueba.h"
 #include "VentanaDePrueba.h"
 
 #include "aplicacion/Areas.h"
@@ -10,6 +11,7 @@
 #include "escenas/DetalleEscena.h"
 #include "escenas/IndiceEscenas.h"
 #include "escenas/TablaEscenas.h"
+#include "impresion/PdfGuion.h"
 #include "lectores/LectorFountain.h"
 #include "texto/EstiloGuion.h"
 #include "texto/Lienzo.h"
@@ -19,6 +21,7 @@
 
 #include "RegistroPruebas.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -35,6 +38,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <cmath>
 
 using E = EntornoSesion;
 
@@ -110,6 +115,31 @@ QJsonArray guion230ConSetsLargos()
     return lista;
 }
 
+// A Fountain script of `escenas` scenes whose headings carry no "#n#" number, read as an import
+// reads it.
+QJsonArray guionSinNumeros(int escenas)
+{
+    QString fountain;
+    for (int i = 1; i <= escenas; ++i)
+        fountain += QStringLiteral("INT. LUGAR %1 - DÍA\n\nPasa algo en el lugar %1.\n\n").arg(i);
+    return LectorFountain::leer(fountain.toUtf8());
+}
+
+// The scene numbers printed in one margin of the PDF's script pages, in page order: those
+// starting 43.2 pt from the left edge, or ending 43.2 pt from the right one.
+QStringList numerosEnElMargen(const PdfPrueba &pdf, bool izquierdo)
+{
+    QStringList numeros;
+    for (int pagina = 1; pagina < pdf.paginas(); ++pagina) {
+        for (const PdfPrueba::Palabra &palabra : pdf.palabras(pagina)) {
+            const qreal borde = izquierdo ? palabra.caja.left() : palabra.caja.right();
+            if (std::abs(borde - (izquierdo ? 43.2 : 612 - 43.2)) < 2)
+                numeros.append(palabra.texto);
+        }
+    }
+    return numeros;
+}
+
 qsizetype contarEscenas(const QJsonArray &contenido)
 {
     return std::count_if(contenido.begin(), contenido.end(), [](const auto &e) {
@@ -167,18 +197,18 @@ class tst_PanelIndiceEscenas : public QObject
         return ventana.findChild<PanelIndiceEscenas *>(QStringLiteral("indiceEscenas"));
     }
 
-    // An editor window on a new cloud script of Ana's holding `contenido`, with the index open
-    // and its rows computed.
-    EditorNativo *abrir(const QJsonArray &contenido)
+    // An editor window on a new cloud script of Ana's holding `contenido`, with the settings
+    // `configuracion`, the index open and its rows computed.
+    EditorNativo *abrir(const QJsonArray &contenido, const QJsonObject &configuracion = {})
     {
         const auto escenas = std::count_if(contenido.begin(), contenido.end(), [](const auto &e) {
             return e.toObject().value("tipo").toString() == u"scene_heading";
         });
-        const QString codigo = m_entorno.servicio
-                                   .gancho("POST", "guiones",
-                                           QJsonObject {{"dueno", m_entorno.ana.id},
-                                                        {"titulo", "Índice"},
-                                                        {"contenido", contenido}})
+        QJsonObject guion {
+            {"dueno", m_entorno.ana.id}, {"titulo", "Índice"}, {"contenido", contenido}};
+        if (!configuracion.isEmpty())
+            guion.insert("configuracion", configuracion);
+        const QString codigo = m_entorno.servicio.gancho("POST", "guiones", guion)
                                    .toObject()
                                    .value("codigo")
                                    .toString();
@@ -871,6 +901,90 @@ private Q_SLOTS:
         QTest::mouseClick(hoja, Qt::LeftButton);
         QVERIFY(editor->control().hojaBreakdown.value());
         QCOMPARE(editor->control().hojaBreakdown.value()->escenaId, QStringLiteral("ea"));
+    }
+
+    void escenasPegadasEnUnGuionSinNumeros_data()
+    {
+        QTest::addColumn<int>("pegadas");
+        QTest::addColumn<QStringList>("letras");
+        QTest::newRow("una") << 1 << QStringList {"A"};
+        QStringList treinta;
+        for (char16_t letra = u'A'; letra <= u'Z'; ++letra)
+            treinta.append(QString(QChar(letra)));
+        treinta << "AA"
+                << "AB"
+                << "AC"
+                << "AD";
+        QTest::newRow("treinta") << 30 << treinta;
+    }
+
+    // Scenes pasted after the twelfth of a script whose headings carry no number are lettered
+    // after 12, and every other scene keeps the number it was shown with: in the index, in the
+    // pages' margins and in the PDF, which draws the same pages.
+    void escenasPegadasEnUnGuionSinNumeros()
+    {
+        QFETCH(int, pegadas);
+        QFETCH(QStringList, letras);
+        const QJsonArray contenido = guionSinNumeros(20);
+        QCOMPARE(contarEscenas(contenido), 20);
+        // The pages show the numbers in both margins.
+        EditorNativo *editor = abrir(
+            contenido, {{"mostrar_numero_escena", true}, {"posicion_numero_escena", "ambos"}});
+        QVERIFY(editor);
+        const auto numerosDelIndice = [editor] {
+            QStringList numeros;
+            for (const FilaEscena &fila : editor->control().filasEscenas.value())
+                numeros.append(fila.numero);
+            return numeros;
+        };
+        QStringList antes;
+        for (int i = 1; i <= 20; ++i)
+            antes.append(QString::number(i));
+        QCOMPARE(numerosDelIndice(), antes);
+
+        // The caret at the end of the twelfth scene's action line; the paste goes below it.
+        const SesionGuion &sesion = editor->sesion();
+        QString accionDoce;
+        int encabezados = 0;
+        for (const Renglon &renglon : sesion.renglones()) {
+            if (renglon.tipo == u"scene_heading")
+                ++encabezados;
+            else if (encabezados == 12 && accionDoce.isEmpty())
+                accionDoce = renglon.id;
+        }
+        QVERIFY(!accionDoce.isEmpty());
+        VistaGuion &vista = editor->editor()->vista();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        vista.ir(accionDoce);
+        QTest::keyClick(vista.viewport(), Qt::Key_End);
+        QString pegado;
+        for (int i = 1; i <= pegadas; ++i)
+            pegado += QStringLiteral("\nEXT. NUEVA %1 - NOCHE\nLlueve.").arg(i);
+        QApplication::clipboard()->setText(pegado);
+        QTest::keyClick(vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+
+        QStringList esperados = antes.mid(0, 12);
+        for (const QString &letra : letras)
+            esperados.append(QStringLiteral("12") + letra);
+        esperados += antes.mid(12);
+        QTRY_COMPARE_WITH_TIMEOUT(numerosDelIndice(), esperados, 20000);
+        QCOMPARE(editor->control().filasEscenas.value(), editor->control().filasActuales());
+
+        // What the session stores is what the index shows.
+        QStringList guardados;
+        for (const Renglon &renglon : sesion.renglones()) {
+            if (renglon.tipo == u"scene_heading")
+                guardados.append(renglon.resto.value(u"numero_escena").toString());
+        }
+        QCOMPARE(guardados, esperados);
+
+        const std::optional<QByteArray> bytes = PdfGuion::crear(sesion, editor->control());
+        QVERIFY(bytes);
+        const PdfPrueba pdf(*bytes);
+        QVERIFY(pdf.valido());
+        QCOMPARE(numerosEnElMargen(pdf, true), esperados);
+        QCOMPARE(numerosEnElMargen(pdf, false), esperados);
     }
 
     void lasFilasSeRehacenAlPaginar()

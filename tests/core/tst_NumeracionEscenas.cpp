@@ -6,15 +6,18 @@
 
 // A script is written as a compact list of headings: "12" a heading numbered 12, "+" a new
 // heading, "?" an old heading without a number (its id is among those that were headings),
-// "~" an action line between headings. The expected outcome lists the number of every heading
-// ("-" for none).
+// "7!" a heading numbered 7 that the change brought (a paste), "~" an action line between
+// headings. The script before the change is the same without "+" and "!" headings; the number
+// each of its headings showed comes from `mostrados`. The expected outcome lists the number of
+// every heading ("-" for none).
 class tst_NumeracionEscenas : public QObject
 {
     Q_OBJECT
 
-    static QList<Renglon> guion(const QStringList &piezas, QSet<QString> &yaEran)
+    static QList<Renglon> guion(const QStringList &piezas, QHash<QString, QString> &yaEran)
     {
         QList<Renglon> renglones;
+        QList<Renglon> antes;
         int contador = 0;
         for (const QString &pieza : piezas) {
             const QString id = QStringLiteral("e%1").arg(++contador, 8, 10, QLatin1Char('0'));
@@ -23,14 +26,19 @@ class tst_NumeracionEscenas : public QObject
                     Renglon(id, QStringLiteral("action"), {Tramo {QStringLiteral("Acción."), {}}}));
                 continue;
             }
+            const bool traido = pieza == QLatin1String("+") || pieza.endsWith(u'!');
+            QString numero = pieza;
+            if (numero.endsWith(u'!'))
+                numero.chop(1);
             QJsonObject resto;
-            if (pieza != QLatin1String("+") && pieza != QLatin1String("?"))
-                resto.insert(QStringLiteral("numero_escena"), pieza);
-            if (pieza != QLatin1String("+"))
-                yaEran.insert(id);
+            if (numero != QLatin1String("+") && numero != QLatin1String("?"))
+                resto.insert(QStringLiteral("numero_escena"), numero);
             renglones.append(Renglon(id, QStringLiteral("scene_heading"),
                                      {Tramo {QStringLiteral("INT. CASA - DÍA"), {}}}, {}, resto));
+            if (!traido)
+                antes.append(renglones.constLast());
         }
+        yaEran = NumeracionEscenas::mostrados(antes);
         return renglones;
     }
 
@@ -77,8 +85,45 @@ private Q_SLOTS:
         fila("dos tandas", intermedias, "12 + 13 + +", "12 12A 13 14 15");
         fila("tanda que desplaza letras", intermedias, "12 + + 12A 13", "12 12A 12B 12C 13");
         fila("tanda antes del primero", intermedias, "+ + 1", "1A 1B 1");
-        fila("tanda tras uno sin número", intermedias, "12 ? + +", "12 13 14 15");
-        fila("13 aparece dos veces", intermedias, "12 ? + 13", "12 13 13A 13");
+        // A heading without a number showed its place; it keeps that number once a new heading
+        // moves the places.
+        fila("tanda tras uno sin número", intermedias, "12 ? + +", "12 2 3 4");
+        fila("el viejo sin número guarda el suyo", intermedias, "12 ? + 13", "12 2 2A 13");
+        fila("sin números, uno al final", intermedias, "? ? ? +", "1 2 3 4");
+        fila("sin números, uno al principio", intermedias, "+ ? ? ?", "1A 1 2 3");
+        fila("sin números, uno en medio", intermedias, "? ? + ? ?", "1 2 2A 3 4");
+        fila("números y huecos, uno en medio", intermedias, "5 ? + ? 9", "5 2 2A 3 9");
+        fila("pegado con número entre sin números", intermedias, "? ? 7! ?", "1 2 7 3");
+        fila("sin nada traído nada cambia", intermedias, "? ? ?", "- - -");
+        fila("manual no fija los lugares", QStringLiteral("manual"), "? + ?", "- - -");
+        fila("reemplazar sin números", QStringLiteral("reemplazar"), "? + ?", "1 2 3");
+        {
+            // A script of twenty scenes without numbers: one scene and then thirty pasted after
+            // the twelfth.
+            QStringList veinte(20, QStringLiteral("?"));
+            QStringList numerados;
+            for (int i = 1; i <= 20; ++i)
+                numerados.append(QString::number(i));
+            QStringList uno = veinte;
+            uno.insert(12, QStringLiteral("+"));
+            QStringList conUno = numerados;
+            conUno.insert(12, QStringLiteral("12A"));
+            fila("veinte sin números, uno tras el 12", intermedias, uno.join(u' '),
+                 conUno.join(u' '));
+            QStringList treinta = veinte;
+            QStringList conTreinta = numerados;
+            QStringList letras;
+            for (char16_t letra = u'A'; letra <= u'Z'; ++letra)
+                letras.append(QString(QChar(letra)));
+            letras << QStringLiteral("AA") << QStringLiteral("AB") << QStringLiteral("AC")
+                   << QStringLiteral("AD");
+            for (qsizetype i = letras.size() - 1; i >= 0; --i) {
+                treinta.insert(12, QStringLiteral("+"));
+                conTreinta.insert(12, QStringLiteral("12") + letras.at(i));
+            }
+            fila("veinte sin números, treinta tras el 12", intermedias, treinta.join(u' '),
+                 conTreinta.join(u' '));
+        }
         fila("anterior sin cifras", intermedias, "X + Y", "X 0A Y");
         fila("con acciones entre medias", intermedias, "12 ~ + ~ 13", "12 12A 13");
         fila("pegado con número no es nuevo", intermedias, "12 12 13", "12 12 13");
@@ -111,6 +156,14 @@ private Q_SLOTS:
         fila("letras en uso más adelante", intermedias, "12 + 13 12A 12B", "12 12C 13 12A 12B");
         fila("letra en uso antes", intermedias, "12A 12 + 13", "12A 12 12B 13");
         fila("letra en uso tras Z", intermedias, "12AA 12Z + 13", "12AA 12Z 12AB 13");
+        // Room is not made by moving a run onto a number another heading bears: the new heading
+        // passes over every number in use instead.
+        fila("desplazamiento hacia un número en uso", intermedias, "12 + 12A 13 12B",
+             "12 12C 12A 13 12B");
+        // Counting on after the last heading passes over a number a moved scene bears.
+        fila("al final, el siguiente en uso", intermedias, "2 3 1 +", "2 3 1 1A");
+        fila("al final, sin sucesor", intermedias, "9223372036854775807 +",
+             "9223372036854775807 9223372036854775807A");
         // A numeral of another script carries the numeric property: it belongs to the prefix,
         // which then does not read in base 10.
         fila("número con numeral chino", intermedias, "12三 +", "12三 1");
@@ -124,7 +177,7 @@ private Q_SLOTS:
         QFETCH(QStringList, antes);
         QFETCH(QStringList, despues);
 
-        QSet<QString> yaEran;
+        QHash<QString, QString> yaEran;
         QList<Renglon> renglones = guion(antes, yaEran);
         NumeracionEscenas::asignar(renglones, modo, yaEran);
         QCOMPARE(numeros(renglones), despues);
@@ -155,6 +208,22 @@ private Q_SLOTS:
         QCOMPARE(NumeracionEscenas::numero(renglon).value_or(QStringLiteral("-")), esperado);
     }
 
+    // A heading shows its own number, or its place among the headings when it has none; lines
+    // of other types take no place.
+    void mostradosDaSuLugarALosQueNoTienenNumero()
+    {
+        QHash<QString, QString> sinUso;
+        const QList<Renglon> renglones = guion({"12", "~", "?", "~", "4B", "?"}, sinUso);
+        const QHash<QString, QString> esperados {
+            {QStringLiteral("e00000001"), QStringLiteral("12")},
+            {QStringLiteral("e00000003"), QStringLiteral("2")},
+            {QStringLiteral("e00000005"), QStringLiteral("4B")},
+            {QStringLiteral("e00000006"), QStringLiteral("4")}};
+        QCOMPARE(NumeracionEscenas::mostrados(renglones), esperados);
+        QCOMPARE(NumeracionEscenas::mostrado(std::nullopt, 7), QStringLiteral("7"));
+        QCOMPARE(NumeracionEscenas::mostrado(QStringLiteral("  "), 7), QStringLiteral("  "));
+    }
+
     void numeroVacioCuentaComoNuevo()
     {
         QJsonObject vacio {{QStringLiteral("numero_escena"), QString()}};
@@ -164,7 +233,7 @@ private Q_SLOTS:
             Renglon(QStringLiteral("e2"), QStringLiteral("scene_heading"), {}, {}, vacio),
         };
         NumeracionEscenas::asignar(renglones, QStringLiteral("intermedias"),
-                                   {QStringLiteral("e1")});
+                                   {{QStringLiteral("e1"), QStringLiteral("4")}});
         QCOMPARE(NumeracionEscenas::numero(renglones[1]),
                  std::optional<QString>(QStringLiteral("5")));
     }
