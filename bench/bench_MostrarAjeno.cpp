@@ -66,6 +66,36 @@ static void mostrarPalabraAjena(benchmark::State &estado)
 }
 BENCHMARK(mostrarPalabraAjena)->Unit(benchmark::kMillisecond);
 
+// The same word, arriving in the paragraph where the caret stands (in its middle): the caret is
+// followed through that paragraph's characters.
+static void mostrarPalabraAjenaJuntoAlCaret(benchmark::State &estado)
+{
+    const QList<Renglon> &renglones = guion230();
+    if (renglones.isEmpty()) {
+        estado.SkipWithError("No se puede leer guion230.fountain");
+        return;
+    }
+    QList<Renglon> conPalabra = renglones;
+    const qsizetype medio = conPalabra.size() / 2;
+    conPalabra[medio].tramos.append(Tramo {QStringLiteral(" ajena"), {}});
+
+    VistaGuion vista;
+    vista.mostrar(renglones);
+    vista.disposicion()->asegurar();
+    const QTextBlock bloque = vista.documento()->findBlockByNumber(int(medio));
+    QTextCursor cursor(bloque);
+    cursor.setPosition(bloque.position() + bloque.length() / 2);
+    vista.ponerCursor(cursor);
+    bool conElla = false;
+    for (auto _ : estado) {
+        conElla = !conElla;
+        vista.mostrar(conElla ? conPalabra : renglones);
+        vista.disposicion()->asegurar();
+    }
+    estado.counters["renglones"] = double(renglones.size());
+}
+BENCHMARK(mostrarPalabraAjenaJuntoAlCaret)->Unit(benchmark::kMillisecond);
+
 // The whole script shown in a new text view and laid out, as opening it does: every paragraph
 // comes in. For comparison with the word above.
 static void mostrarGuionEntero(benchmark::State &estado)

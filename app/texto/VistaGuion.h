@@ -110,8 +110,9 @@ public:
     void ponerConfiguracion(const ConfiguracionGuion &configuracion);
 
     // Shows the lines (VistaGuionMostrar.cpp): only the paragraphs that differ change, each by the
-    // stretch that differs, so the caret and the selection stay on the characters they were on
-    // (text inserted right at the caret goes before it).
+    // stretch that differs. The caret and the selection stay on the characters they were on,
+    // across paragraphs too (see `SeguimientoCaret`): text inserted right at the caret goes
+    // before it, a selection keeps to its own text, and a line that moved takes them along.
     void mostrar(const QList<Renglon> &renglones);
     // The paragraphs as lines, given the lines last shown or read (see `LecturaRenglones`).
     QList<Renglon> leerRenglones(const QList<Renglon> &anteriores);

@@ -2,12 +2,14 @@
 // the view shows them, and the view's text is then brought to that document by changing only
 // what differs: whole paragraphs that came or went, and inside a paragraph that changed, the one
 // stretch between what stayed at its start and what stayed at its end. So another writer's word
-// costs the paragraph it went into, and the caret and the selection stay on the characters they
-// were on.
+// costs the paragraph it went into. The caret and the selection are followed apart from those
+// edits, through each changed stretch of paragraphs as a whole (`SeguimientoCaret`), so they stay
+// on the characters they were on across splits, joins and lines that moved.
 
 #include "VistaGuion.h"
 
 #include "EstiloGuion.h"
+#include "SeguimientoCaret.h"
 #include "SugerenciasGuion.h"
 #include "TextoGuion.h"
 
@@ -16,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 namespace {
@@ -178,40 +181,78 @@ bool entrePar(const QString &texto, qsizetype i)
         && texto.at(i - 1).isHighSurrogate();
 }
 
-// The caret's two ends through the changes. A change replaces `quitados` characters at `desde`
-// with `agregados` new ones. Text inserted right at the caret goes before it, so that the caret
-// stays after what somebody else just wrote there (two writers taking turns at the end of a
-// paragraph keep their words in the order typed); a selection keeps to its own text, so text
-// inserted right at its end stays outside it. An end inside a rewritten stretch keeps its
-// distance from the stretch's start, as far as the new text reaches.
+// The caret's two ends, followed through each stretch of paragraphs that changes, before the
+// document changes (the rules are `SeguimientoCaret`'s). Positions above a stretch stay, those
+// below it move by what it grew or shrank.
 struct Seguimiento
 {
     int ancla = 0;
     int posicion = 0;
 
-    void correr(int desde, int quitados, int agregados, bool delanteDelCursor = true)
+    // The paragraphs `viejos` of the document become `nuevos`; the first `i` and those from
+    // `finViejos` on (`finNuevos` among the new ones) stay as they are. New paragraphs with no
+    // old one changing go in at `insercion`.
+    void seguir(const QList<Parrafo> &viejos, const QList<Parrafo> &nuevos, qsizetype i,
+                qsizetype finViejos, qsizetype finNuevos, int insercion)
     {
-        const int inicio = std::min(ancla, posicion);
-        const auto mover = [&](int &p, bool esFinDeSeleccion) {
-            const int fin = desde + quitados;
-            if (p < desde)
-                return;
-            if (p > fin) {
-                p += agregados - quitados;
-                return;
+        int agregados = 0;
+        for (qsizetype k = i; k < finNuevos; ++k)
+            agregados += int(nuevos.at(k).texto.size()) + 1;
+        if (i == finViejos) {
+            for (int *p : {&ancla, &posicion}) {
+                if (*p >= insercion)
+                    *p += agregados;
             }
-            if (quitados == 0) {
-                if (delanteDelCursor && !esFinDeSeleccion)
-                    p += agregados;
-                return;
+            return;
+        }
+        const int inicio = viejos.at(i).inicio;
+        const int fin
+            = viejos.at(finViejos - 1).inicio + int(viejos.at(finViejos - 1).texto.size());
+        if (std::max(ancla, posicion) < inicio)
+            return;
+        const int crece = agregados - (fin - inicio + 1);
+
+        QList<SeguimientoCaret::Parrafo> antes;
+        QList<SeguimientoCaret::Parrafo> despues;
+        const auto lugarNuevo = [&](int p, SeguimientoCaret::Extremo extremo) {
+            if (antes.isEmpty()) {
+                for (const Parrafo &v : viejos)
+                    antes.append({v.texto, v.id});
+                for (const Parrafo &n : nuevos)
+                    despues.append({n.texto, n.id});
             }
-            if (p == desde)
-                return;
-            p = p == fin ? desde + agregados : desde + std::min(p - desde, agregados);
+            const auto primero
+                = std::upper_bound(viejos.cbegin() + i, viejos.cbegin() + finViejos, p,
+                                   [](int valor, const Parrafo &v) { return valor < v.inicio; });
+            const qsizetype k = (primero - viejos.cbegin()) - 1;
+            const std::optional<SeguimientoCaret::Lugar> lugar
+                = SeguimientoCaret::seguir(antes, despues, {k, p - viejos.at(k).inicio}, extremo);
+            // Every paragraph of the stretch went: the caret stays at the end of the one before.
+            if (!lugar)
+                return inicio > 0 ? inicio - 1 : 0;
+            if (lugar->parrafo < i)
+                return viejos.at(lugar->parrafo).inicio + int(lugar->columna);
+            int donde = inicio;
+            for (qsizetype t = i; t < lugar->parrafo; ++t)
+                donde += int(nuevos.at(t).texto.size()) + 1;
+            return donde + int(lugar->columna);
         };
+
         const bool seleccion = ancla != posicion;
-        mover(ancla, seleccion && ancla != inicio);
-        mover(posicion, seleccion && posicion != inicio);
+        const int primera = std::min(ancla, posicion);
+        for (int *p : {&ancla, &posicion}) {
+            if (*p < inicio)
+                continue;
+            if (*p > fin) {
+                *p += crece;
+                continue;
+            }
+            using SeguimientoCaret::Extremo;
+            *p = lugarNuevo(*p,
+                            !seleccion          ? Extremo::Caret
+                                : *p == primera ? Extremo::InicioSeleccion
+                                                : Extremo::FinSeleccion);
+        }
     }
 };
 
@@ -269,6 +310,7 @@ public:
         int posicion = i < n                   ? viejos.at(i).inicio
             : hasta < m_documento.blockCount() ? m_documento.findBlockByNumber(hasta).position()
                                                : m_documento.characterCount();
+        m_caret.seguir(viejos, nuevos, i, finViejos, finNuevos, posicion);
         qsizetype p = i;
         for (qsizetype k = i; k < finNuevos; ++k) {
             const Parrafo &nuevo = nuevos.at(k);
@@ -320,12 +362,11 @@ private:
         m_loteAbierto = false;
     }
 
-    // One change of the text, told first to pagination's splits and to the caret.
-    void anunciar(int desde, int quitados, const QString &nuevo, bool delanteDelCursor = true)
+    // One change of the text, told first to pagination's splits.
+    void anunciar(int desde, int quitados, const QString &nuevo)
     {
         abrirLote();
         m_vista.correrCortes(desde, quitados, nuevo);
-        m_caret.correr(desde, quitados, int(nuevo.size()), delanteDelCursor);
     }
 
     // Inserts the characters [desde, hasta) of a paragraph at the cursor, with their formats.
@@ -382,17 +423,7 @@ private:
                 --sufijo;
             return sufijo;
         };
-        int sufijo = comunAlFinal(tope - prefijo);
-        // Text inserted into repeated text ("a b" into "a b a b") fits at several places, all
-        // giving the same characters; when the caret stands at one of them, it goes there, so
-        // that the caret stays after it as after any text inserted right at the caret.
-        const int enCaret = m_caret.posicion - posicion;
-        if (largoViejo - prefijo - sufijo == 0 && m_caret.ancla == m_caret.posicion && enCaret >= 0
-            && enCaret < prefijo && enCaret >= largoViejo - comunAlFinal(tope)
-            && !entrePar(viejo.texto, enCaret) && !entrePar(nuevo.texto, enCaret)) {
-            prefijo = enCaret;
-            sufijo = largoViejo - enCaret;
-        }
+        const int sufijo = comunAlFinal(tope - prefijo);
 
         const int quitados = largoViejo - prefijo - sufijo;
         const int agregados = largoNuevo - prefijo - sufijo;
@@ -410,13 +441,12 @@ private:
     }
 
     // A new paragraph before the one at `posicion` (or after the last one). It goes in at the end
-    // of the paragraph before it, so that paragraph keeps its own layout data, and a caret at
-    // that end stays on its own line.
+    // of the paragraph before it, so that paragraph keeps its own layout data.
     int insertar(int posicion, const Parrafo &nuevo)
     {
         QTextCursor cursor(&m_documento);
         if (posicion > 0) {
-            anunciar(posicion - 1, 0, QChar(QChar::ParagraphSeparator) + nuevo.texto, false);
+            anunciar(posicion - 1, 0, QChar(QChar::ParagraphSeparator) + nuevo.texto);
             cursor.setPosition(posicion - 1);
             cursor.insertBlock(nuevo.formato, nuevo.formatoCaracter);
             escribir(cursor, nuevo, 0, int(nuevo.texto.size()));
@@ -532,11 +562,26 @@ std::optional<QList<Reemplazo>> reemplazos(const QList<Renglon> &viejas,
     return lista;
 }
 
+// `posicion` if it stands between two whole letters, else the nearest place that does, forwards
+// or backwards: a letter that somebody else's combining accent lengthened is never cut.
+int entreLetras(const QTextDocument &documento, int posicion, bool haciaAtras)
+{
+    const QTextBlock bloque = documento.findBlock(posicion);
+    if (!bloque.isValid())
+        return posicion;
+    QTextBoundaryFinder letras(QTextBoundaryFinder::Grapheme, bloque.text());
+    letras.setPosition(posicion - bloque.position());
+    if (letras.isAtBoundary())
+        return posicion;
+    const qsizetype borde = haciaAtras ? letras.toPreviousBoundary() : letras.toNextBoundary();
+    return borde < 0 ? posicion : bloque.position() + int(borde);
+}
+
 } // namespace
 
 void VistaGuion::mostrar(const QList<Renglon> &renglones)
 {
-    // 1. The caret and the selection, followed through the changes below.
+    // 1. The caret and the selection, followed through the changes below (`Seguimiento`).
     const QTextCursor anterior = cursor();
     Seguimiento caret {anterior.anchor(), anterior.position()};
 
@@ -583,7 +628,7 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     refrescar(cambiados);
 
     // 5. The caret and the selection stay on their characters, unless an undo or redo asked for
-    // its place.
+    // its place; their ends fall between whole letters, a selection taking in a letter it cut.
     const int ultima = m_documento->characterCount() - 1;
     QTextCursor nuevo = cursor();
     if (const auto tras = std::exchange(m_caretTrasMostrar, std::nullopt)) {
@@ -594,6 +639,11 @@ void VistaGuion::mostrar(const QList<Renglon> &renglones)
     }
     caret.ancla = std::clamp(caret.ancla, 0, ultima);
     caret.posicion = std::clamp(caret.posicion, 0, ultima);
+    const int primera = std::min(caret.ancla, caret.posicion);
+    const bool seleccion = caret.ancla != caret.posicion;
+    caret.ancla = entreLetras(*m_documento, caret.ancla, seleccion && caret.ancla == primera);
+    caret.posicion
+        = entreLetras(*m_documento, caret.posicion, seleccion && caret.posicion == primera);
     if (nuevo.anchor() != caret.ancla || nuevo.position() != caret.posicion) {
         nuevo.setPosition(caret.ancla);
         nuevo.setPosition(caret.posicion, QTextCursor::KeepAnchor);

@@ -114,6 +114,27 @@ QTextCursor cursorEn(const VistaGuion &vista, int parrafo, int columna)
     return cursor;
 }
 
+// Types `texto` into `destino` key by key; a character that no key of the test keyboard gives (a
+// combining accent) comes as the text of an unknown key, as a keyboard layout sends it.
+void escribirEn(QWidget *destino, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(destino, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, destino, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A selection given as paragraph, first column and last column (-1 is the paragraph's end).
+QTextCursor seleccionEn(const VistaGuion &vista, const QList<int> &seleccion)
+{
+    QTextCursor cursor = cursorEn(vista, seleccion.at(0), seleccion.at(1));
+    cursor.setPosition(cursorEn(vista, seleccion.at(0), seleccion.at(2)).position(),
+                       QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 // One writer: a text view over a document of the core, as an editor window shows it (the view
 // keeps what was typed until it hands it back, and shows whatever its document merges).
 class Escritor
@@ -133,24 +154,75 @@ public:
     VistaGuion *vista;
     int documento;
     QList<Renglon> mostrados;
+    // Updates made but not handed on yet.
+    QStringList pendientes;
 
     void escribir(const QString &texto)
     {
         vista->setFocus();
-        QTest::keyClicks(vista->viewport(), texto);
+        escribirEn(vista->viewport(), texto);
     }
 
-    // Hands the typing back to its document; the update goes to `otro`, whose view shows the
-    // merged lines.
-    void entregarA(Escritor &otro)
+    // Hands the typing back to its document: its updates, earlier ones first.
+    QStringList entregar()
     {
         const QList<Renglon> leidas = vista->leerRenglones(mostrados);
         const std::optional<QString> actualizacion
             = nucleo().editar(documento, registros(leidas), vista->tomarZonasEditadas());
         vista->editado = false;
         mostrados = leidas;
+        QStringList actualizaciones = std::exchange(pendientes, {});
         if (actualizacion)
-            otro.recibir(*actualizacion);
+            actualizaciones.append(*actualizacion);
+        return actualizaciones;
+    }
+
+    // The same, the updates going to `otro`, whose view shows the merged lines.
+    void entregarA(Escritor &otro)
+    {
+        for (const QString &actualizacion : entregar())
+            otro.recibir(actualizacion);
+    }
+
+    // Steps in its view: "@p:c" puts the caret at column c of paragraph p (-1 is its end),
+    // "<Enter>" and "<Backspace>" press those keys, "Todo:a:b" replaces every "a" with "b" as the
+    // find bar's "Todo" does, "mover:p:q" moves paragraph p to the place of paragraph q as one
+    // edit that keeps the line (another client reordering lines); anything else is typed.
+    void hacer(const QStringList &pasos)
+    {
+        for (const QString &paso : pasos) {
+            const QStringList partes = paso.split(u':');
+            if (paso.startsWith(u'@')) {
+                vista->ponerCursor(
+                    cursorEn(*vista, partes.at(0).mid(1).toInt(), partes.at(1).toInt()));
+            } else if (paso == QLatin1String("<Enter>")) {
+                vista->setFocus();
+                QTest::keyClick(vista->viewport(), Qt::Key_Return);
+            } else if (paso == QLatin1String("<Backspace>")) {
+                vista->setFocus();
+                QTest::keyClick(vista->viewport(), Qt::Key_Backspace);
+            } else if (partes.size() == 3 && partes.at(0) == QLatin1String("Todo")) {
+                QList<VistaGuion::Rango> rangos;
+                const QString texto = vista->documento()->toPlainText();
+                for (qsizetype i = texto.indexOf(partes.at(1)); i >= 0;
+                     i = texto.indexOf(partes.at(1), i + partes.at(1).size()))
+                    rangos.append({int(i), int(partes.at(1).size())});
+                QVERIFY(vista->reemplazar(rangos, partes.at(2)));
+            } else if (partes.size() == 3 && partes.at(0) == QLatin1String("mover")) {
+                pendientes = entregar();
+                QList<Renglon> lineas = mostrados;
+                lineas.move(partes.at(1).toInt(), partes.at(2).toInt());
+                const std::optional<QString> movida
+                    = nucleo().editar(documento, registros(lineas), {});
+                QVERIFY(movida);
+                pendientes.append(*movida);
+                mostrados = renglonesDe(documento);
+                QCOMPARE(EntornoSesion::textos(mostrados), EntornoSesion::textos(lineas));
+                vista->mostrar(mostrados);
+            } else {
+                escribir(paso);
+            }
+        }
     }
 
     void recibir(const QString &actualizacion)
@@ -171,7 +243,7 @@ class tst_DosEscritores : public QObject
 
     EntornoSesion m_entorno;
 
-    // Two writers side by side in one active window, on a script of a heading and `linea`.
+    // Two writers side by side in one active window, on a script of a heading and `lineas`.
     struct Pareja
     {
         QWidget ventana;
@@ -179,11 +251,17 @@ class tst_DosEscritores : public QObject
         std::unique_ptr<Escritor> beto;
 
         explicit Pareja(const QString &linea)
+            : Pareja(QStringList {linea})
+        { }
+        explicit Pareja(const QStringList &lineas)
         {
-            const QJsonArray elementos {
-                QJsonObject {
-                    {"id", "t"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - NOCHE"}},
-                QJsonObject {{"id", "l1"}, {"tipo", "action"}, {"texto", linea}}};
+            QJsonArray elementos {QJsonObject {
+                {"id", "t"}, {"tipo", "scene_heading"}, {"texto", "INT. CASA - NOCHE"}}};
+            for (qsizetype i = 0; i < lineas.size(); ++i) {
+                elementos.append(QJsonObject {{"id", QStringLiteral("l%1").arg(i + 1)},
+                                              {"tipo", "action"},
+                                              {"texto", lineas.at(i)}});
+            }
             const QString estado = nucleo().semilla(compacto(elementos), "[]");
             ana = std::make_unique<Escritor>(estado, &ventana);
             beto = std::make_unique<Escritor>(estado, &ventana);
@@ -293,6 +371,137 @@ private Q_SLOTS:
         QCOMPARE(parrafos(*ana.vista), final);
         QCOMPARE(parrafos(*beto.vista), final);
         QCOMPARE(textosDe(beto.documento), final);
+    }
+
+    // The other writer changes the paragraph of Ana's caret or selection, across paragraphs or
+    // at both sides of it in one hand-back; then Ana types. The caret and the selection stayed on
+    // their characters, so the keys land where she aimed them: a split before the caret takes
+    // it to the new line with its text, a join keeps it after the same characters, each end of
+    // a selection keeps to its own text, a line that moved takes the caret along, and a letter
+    // that an accent lengthened at a selection's end is taken whole.
+    void elCaretSigueSusLetras_data()
+    {
+        // The lines after the heading; Ana's selection as paragraph, first and last column (-1
+        // the paragraph's end); the other writer's steps (see `Escritor::hacer`); what Ana types;
+        // the lines after the heading at the end.
+        QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<QList<int>>("seleccion");
+        QTest::addColumn<QStringList>("pasosBeto");
+        QTest::addColumn<QString>("escritoAna");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("Enter antes del caret")
+            << QStringList {"Uno dos tres"} << QList<int> {1, -1, -1}
+            << QStringList {"@1:3", "<Enter>"} << " X." << QStringList {"Uno", " dos tres X."};
+        QTest::newRow("Enter tras el caret")
+            << QStringList {"Uno dos tres"} << QList<int> {1, 3, 3}
+            << QStringList {"@1:7", "<Enter>"} << "X" << QStringList {"UnoX dos", " tres"};
+        QTest::newRow("Enter en el caret al final")
+            << QStringList {"Uno dos."} << QList<int> {1, -1, -1}
+            << QStringList {"@1:-1", "<Enter>", "Otra."} << " Tres."
+            << QStringList {"Uno dos. Tres.", "Otra."};
+        QTest::newRow("su renglón se une arriba")
+            << QStringList {"Uno dos", "tres cuatro"} << QList<int> {2, 4, 4}
+            << QStringList {"@2:0", "<Backspace>"} << "X" << QStringList {"Uno dostresX cuatro"};
+        QTest::newRow("el de abajo se une al suyo")
+            << QStringList {"Uno dos", "tres"} << QList<int> {1, 3, 3}
+            << QStringList {"@2:0", "<Backspace>"} << "X" << QStringList {"UnoX dostres"};
+        QTest::newRow("reemplazar todo a ambos lados")
+            << QStringList {"Ana mira. Ana sale."} << QList<int> {1, 9, 9}
+            << QStringList {"Todo:Ana:Anabel"} << "X" << QStringList {"Anabel mira.X Anabel sale."};
+        QTest::newRow("a ambos bordes de la selección")
+            << QStringList {"uno dos tres"} << QList<int> {1, 4, 7}
+            << QStringList {"@1:4", "y ", "@1:9", " y"} << "X" << QStringList {"uno y X y tres"};
+        QTest::newRow("su renglón se mueve")
+            << QStringList {"Uno.", "Dos.", "Tres."} << QList<int> {2, 2, 2}
+            << QStringList {"mover:2:3"} << "X" << QStringList {"Uno.", "Tres.", "DoXs."};
+        QTest::newRow("otro renglón se mueve sobre el suyo")
+            << QStringList {"Uno.", "Dos.", "Tres."} << QList<int> {2, 2, 2}
+            << QStringList {"mover:3:1"} << "X" << QStringList {"Tres.", "Uno.", "DoXs."};
+        QTest::newRow("acento al final de la selección")
+            << QStringList {"Jose come."} << QList<int> {1, 0, 4}
+            << QStringList {"@1:4", QStringLiteral("\u0301")} << "X" << QStringList {"X come."};
+    }
+    void elCaretSigueSusLetras()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QList<int>, seleccion);
+        QFETCH(QStringList, pasosBeto);
+        QFETCH(QString, escritoAna);
+        QFETCH(QStringList, esperado);
+        Pareja pareja(lineas);
+        QVERIFY(QTest::qWaitForWindowActive(&pareja.ventana));
+        Escritor &ana = *pareja.ana;
+        Escritor &beto = *pareja.beto;
+        ana.vista->ponerCursor(seleccionEn(*ana.vista, seleccion));
+
+        beto.hacer(pasosBeto);
+        if (QTest::currentTestFailed())
+            return;
+        beto.entregarA(ana);
+        QCOMPARE(parrafos(*ana.vista), parrafos(*beto.vista));
+        ana.escribir(escritoAna);
+        ana.entregarA(beto);
+
+        const QStringList final = QStringList {"INT. CASA - NOCHE"} + esperado;
+        QCOMPARE(parrafos(*ana.vista), final);
+        QCOMPARE(parrafos(*beto.vista), final);
+        QCOMPARE(textosDe(ana.documento), final);
+        QCOMPARE(textosDe(beto.documento), final);
+    }
+
+    // The same in an editor window: the other writer's change reaches the window's session,
+    // whose update pass shows it, and Ana's keys go through the window to the session.
+    void elCaretSigueSusLetrasEnElEditor_data() { elCaretSigueSusLetras_data(); }
+    void elCaretSigueSusLetrasEnElEditor()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QList<int>, seleccion);
+        QFETCH(QStringList, pasosBeto);
+        QFETCH(QString, escritoAna);
+        QFETCH(QStringList, esperado);
+        const QStringList inicio = QStringList {"INT. CASA - DIA"} + lineas;
+        const QString codigo = m_entorno.crearGuion(inicio);
+        std::unique_ptr<SesionGuion> sesion = EntornoSesion::abrir(codigo);
+        ControlEditor control;
+        EditorTexto editor(*sesion, control);
+        editor.resize(900, 700);
+        editor.show();
+        VistaGuion &vista = editor.vista();
+        QTRY_COMPARE(parrafos(vista), inicio);
+        vista.ponerCursor(seleccionEn(vista, seleccion));
+
+        // The other writer, in a window of its own on a copy of the window's document.
+        QWidget otraVentana;
+        auto *columna = new QHBoxLayout(&otraVentana);
+        Escritor beto(nucleo().estado(*sesion->documento()), &otraVentana);
+        columna->addWidget(beto.vista);
+        otraVentana.resize(900, 700);
+        otraVentana.show();
+        otraVentana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&otraVentana));
+        beto.hacer(pasosBeto);
+        if (QTest::currentTestFailed())
+            return;
+        QList<ActualizacionRemota> cambios;
+        for (const QString &actualizacion : beto.entregar())
+            cambios.append(remota(actualizacion));
+        QVERIFY(!cambios.isEmpty());
+        sesion->aplicar(cambios);
+        QTRY_COMPARE(parrafos(vista), parrafos(*beto.vista));
+
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        vista.setFocus();
+        escribirEn(vista.viewport(), escritoAna);
+        const QStringList final = QStringList {"INT. CASA - DIA"} + esperado;
+        QCOMPARE(parrafos(vista), final);
+        editor.coordinador().vaciar();
+        QCOMPARE(EntornoSesion::textos(sesion->renglones()), final);
+        QCOMPARE(textosDe(*sesion->documento()), final);
+        beto.recibir(nucleo().estado(*sesion->documento()));
+        QCOMPARE(parrafos(*beto.vista), final);
+        QTRY_VERIFY_WITH_TIMEOUT(EntornoSesion::quieta(*sesion), 10000);
+        sesion->cerrar();
     }
 
     // Keys typed in an editor window while another writer's change comes in: the session takes

@@ -273,20 +273,22 @@ private Q_SLOTS:
         QCOMPARE(vista.leerRenglones(renglones(despues)), renglones(despues));
     }
 
-    void mostrarDevuelveElCursorASuRenglon_data()
+    // The caret's line "abcdefghij" is split into three lines and the line above it goes; the
+    // caret stays between the characters it was between, whichever of the three lines keeps its
+    // line's id (or none does).
+    void mostrarDejaElCursorEnSusLetras_data()
     {
         QTest::addColumn<QString>("idAntes");
         QTest::addColumn<int>("desplazamiento");
         QTest::addColumn<int>("esperado");
         // Second script: e1 "abc", e2 "defgh", e3 "ij"; positions 0-2, 4-8, 10-11.
-        QTest::newRow("renglon mas corto: al final de su texto") << "e1" << 5 << 3;
-        QTest::newRow("mismo desplazamiento") << "e2" << 2 << 6;
-        // A line whose place another line took: the caret keeps its offset in the new text.
-        QTest::newRow("renglon reemplazado por otro: su desplazamiento") << "e9" << 0 << 4;
+        QTest::newRow("su id queda en el primero: tras la e") << "e1" << 5 << 6;
+        QTest::newRow("su id queda en el segundo: tras la b") << "e2" << 2 << 2;
+        QTest::newRow("su id se va: ante la a") << "e9" << 0 << 0;
         QTest::newRow("final del ultimo renglon") << "e3" << 10 << 12;
     }
 
-    void mostrarDevuelveElCursorASuRenglon()
+    void mostrarDejaElCursorEnSusLetras()
     {
         QFETCH(QString, idAntes);
         QFETCH(int, desplazamiento);
