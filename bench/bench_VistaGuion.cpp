@@ -13,8 +13,41 @@
 
 #include <benchmark/benchmark.h>
 
-// Showing the whole script in the text view and laying all of it out, as opening a script or
-// adopting a remote change does. Goal: under 100 ms.
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Times showing `renglones` in a new text view and laying all of it out, as opening a script
+// does. The view only changes the paragraphs that differ from what it shows, so showing the same
+// lines again in one view would time a show where nothing changes: each round has a view of its
+// own, made (with `preparar`) and let go outside the timing. The last round's layout height goes
+// into the counters.
+void mostrarEnVistaNueva(benchmark::State &estado, const QList<Renglon> &renglones,
+                         const std::function<void(VistaGuion &)> &preparar = {})
+{
+    double alto = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        auto vista = std::make_unique<VistaGuion>();
+        if (preparar)
+            preparar(*vista);
+        estado.ResumeTiming();
+        vista->mostrar(renglones);
+        vista->disposicion()->asegurar();
+        estado.PauseTiming();
+        alto = vista->disposicion()->alto();
+        vista.reset();
+        estado.ResumeTiming();
+    }
+    estado.counters["renglones"] = double(renglones.size());
+    estado.counters["alto_pt"] = alto;
+}
+
+} // namespace
+
+// Showing the whole script in a text view and laying all of it out, as opening a script does.
+// Goal: under 100 ms.
 static void mostrarGuion120(benchmark::State &estado)
 {
     const QList<Renglon> &renglones = guion120();
@@ -22,13 +55,7 @@ static void mostrarGuion120(benchmark::State &estado)
         estado.SkipWithError("No se puede leer guion120.fountain");
         return;
     }
-    VistaGuion vista;
-    for (auto _ : estado) {
-        vista.mostrar(renglones);
-        vista.disposicion()->asegurar();
-    }
-    estado.counters["renglones"] = double(renglones.size());
-    estado.counters["alto_pt"] = vista.disposicion()->alto();
+    mostrarEnVistaNueva(estado, renglones);
 }
 BENCHMARK(mostrarGuion120)->Unit(benchmark::kMillisecond);
 
@@ -57,13 +84,7 @@ static void mostrarGuion120ConPropuestas(benchmark::State &estado)
                                           {QStringLiteral("texto"), propuesto}});
         ++propuestas;
     }
-    VistaGuion vista;
-    SugerenciasGuion::instalar(vista);
-    for (auto _ : estado) {
-        vista.mostrar(renglones);
-        vista.disposicion()->asegurar();
-    }
-    estado.counters["renglones"] = double(renglones.size());
+    mostrarEnVistaNueva(estado, renglones, &SugerenciasGuion::instalar);
     estado.counters["propuestas"] = propuestas;
 }
 BENCHMARK(mostrarGuion120ConPropuestas)->Unit(benchmark::kMillisecond);

@@ -19,12 +19,16 @@ source alone, without writing anything (`-fsyntax-only`), with the group's preco
 
 A changed header brings the sources that include it, directly or through other headers. The
 latest work checks at most TOPE sources (--tope), so that the check keeps its time on a small
-machine however large the work or odd the history: the changed sources first, then those that
-include a changed header directly, then through other headers; it says how many it left out. It
-fails, with the compiler's messages, when a source does not compile on its own. Sources that the build
-already compiles alone, and those of no group, are left out. When it has nothing to check (no git
-history to tell the latest work by, as in a shallow clone or a copy without git, or no grouped
-source among the changes) it says so and exits with 77, which CTest reports as a skip.
+machine however large the work or odd the history. What one run leaves, the next takes: the build
+folder keeps when each source last compiled on its own (REGISTRO), and a run takes first the
+sources not checked since they or a changed header last changed, the changed sources first, then
+those that include a changed header directly, then through other headers; once every one has been
+checked, the longest checked go first. Its last line says how many it checked of the latest work's
+and how many are left for the next runs. It fails, with the compiler's messages, when a source
+does not compile on its own. Sources that the build already compiles alone, and those of no group,
+are left out. When it has nothing to check (no git history to tell the latest work by, as in a
+shallow clone or a copy without git, or no grouped source among the changes) it says so and exits
+with 77, which CTest reports as a skip.
 """
 
 import argparse
@@ -35,6 +39,7 @@ import re
 import shlex
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 RAIZ = Path(__file__).resolve().parent.parent
@@ -49,6 +54,9 @@ NADA_QUE_COMPROBAR = 77
 # A check costs a few CPU-seconds (up to about 7 on a loaded machine): 150 of them stay well inside
 # the test's 1,200 s on two cores shared with the other suites.
 TOPE = 150
+# In the build folder: each source that compiled on its own, with when its check began (in
+# nanoseconds since the epoch, as file times are read).
+REGISTRO = "compilacion_suelta.json"
 
 
 class SinHistoria(Exception):
@@ -136,18 +144,17 @@ def archivos_del_arbol(raiz):
     return archivos
 
 
-def que_incluyen(raiz, cabeceras):
-    """The files that include one of `cabeceras`, directly or through other headers, each with
-    how far it is from them (1 for a direct include). An include names its file relative to the
-    includer's folder or, failing that, to an include folder, so it is matched by the end of the
-    file's path."""
+def incluidos_por(raiz):
+    """For each file of the tree, the files that include it directly. An include names its file
+    relative to the includer's folder or, failing that, to an include folder, so it is matched
+    by the end of the file's path."""
     archivos = [archivo.resolve() for archivo in archivos_del_arbol(raiz)]
     por_final = {}
     for archivo in archivos:
         partes = archivo.parts
         for i in range(1, len(partes)):
             por_final.setdefault("/".join(partes[i:]), []).append(archivo)
-    incluidos_por = {}
+    grafo = {}
     for archivo in archivos:
         try:
             texto = archivo.read_text(encoding="utf-8", errors="replace")
@@ -158,7 +165,13 @@ def que_incluyen(raiz, cabeceras):
             destinos = [Path(vecino)] if os.path.exists(vecino) else \
                 por_final.get(os.path.normpath(ruta), [])
             for destino in destinos:
-                incluidos_por.setdefault(destino, set()).add(archivo)
+                grafo.setdefault(destino, set()).add(archivo)
+    return grafo
+
+
+def que_incluyen(grafo, cabeceras):
+    """The files that include one of `cabeceras`, directly or through other headers, each with
+    how far it is from them (1 for a direct include)."""
     # Breadth first, so each includer gets its shortest distance.
     distancias = {}
     frontera = [cabecera.resolve() for cabecera in cabeceras]
@@ -167,7 +180,7 @@ def que_incluyen(raiz, cabeceras):
         distancia += 1
         siguiente = []
         for incluida in frontera:
-            for archivo in incluidos_por.get(incluida, ()):
+            for archivo in grafo.get(incluida, ()):
                 if archivo not in distancias:
                     distancias[archivo] = distancia
                     if archivo.suffix in CABECERAS:
@@ -176,7 +189,7 @@ def que_incluyen(raiz, cabeceras):
     return distancias
 
 
-def por_cercania(pedidas, comandos, raiz):
+def por_cercania(pedidas, comandos, grafo):
     """The grouped sources among `pedidas` and those that include a header among them, nearest
     first: the sources themselves, then direct includers, then the rest; by path within each."""
     cercania = {}
@@ -185,10 +198,76 @@ def por_cercania(pedidas, comandos, raiz):
             cercania[ruta.resolve()] = 0
     cabeceras = [ruta for ruta in pedidas if ruta.suffix in CABECERAS]
     if cabeceras:
-        for archivo, distancia in que_incluyen(raiz, cabeceras).items():
+        for archivo, distancia in que_incluyen(grafo(), cabeceras).items():
             if archivo in comandos:
                 cercania.setdefault(archivo, distancia)
     return sorted(cercania, key=lambda fuente: (cercania[fuente], str(fuente)))
+
+
+def leer_registro(build):
+    """When each source last compiled on its own, by path; nothing from a missing or unreadable
+    record, which only means that every source counts as not checked yet."""
+    try:
+        with open(build / REGISTRO, encoding="utf-8") as archivo:
+            registro = json.load(archivo)
+        return {Path(ruta): int(cuando) for ruta, cuando in registro.items()}
+    except (OSError, ValueError, TypeError, AttributeError):
+        return {}
+
+
+def escribir_registro(build, registro):
+    """Written beside and moved into place, so a run cut short leaves the earlier record whole."""
+    temporal = build / (REGISTRO + ".tmp")
+    with open(temporal, "w", encoding="utf-8") as archivo:
+        json.dump({str(ruta): cuando for ruta, cuando in sorted(registro.items())}, archivo,
+                  indent=0)
+    os.replace(temporal, build / REGISTRO)
+
+
+def cambiado_en(ruta):
+    try:
+        return ruta.stat().st_mtime_ns
+    except OSError:
+        return 0
+
+
+def ultimo_cambio(fuentes, pedidas, grafo):
+    """When each of `fuentes` last changed: the source itself, or a changed header among
+    `pedidas` that it includes, directly or through other headers."""
+    cambios = {fuente: cambiado_en(fuente) for fuente in fuentes}
+    cabeceras = [ruta.resolve() for ruta in pedidas if ruta.suffix in CABECERAS]
+    # Newest first, so a file reached by a newer header needs no second visit for an older one.
+    vistos = set()
+    for cabecera in sorted(cabeceras, key=cambiado_en, reverse=True):
+        cuando = cambiado_en(cabecera)
+        frontera = [cabecera]
+        while frontera:
+            siguiente = []
+            for incluida in frontera:
+                for archivo in grafo().get(incluida, ()):
+                    if archivo in vistos:
+                        continue
+                    vistos.add(archivo)
+                    if archivo in cambios:
+                        cambios[archivo] = max(cambios[archivo], cuando)
+                    if archivo.suffix in CABECERAS:
+                        siguiente.append(archivo)
+            frontera = siguiente
+    return cambios
+
+
+def vigentes(registro, cambios):
+    """The sources of `cambios` whose last check still holds, with when it began: the check
+    began after the source's last change."""
+    return {fuente: registro[fuente] for fuente, cuando in cambios.items()
+            if fuente in registro and registro[fuente] > cuando}
+
+
+def por_turno(fuentes, comprobadas):
+    """`fuentes` (nearest to the change first) with those not checked yet in that order ahead of
+    those whose check holds, these the longest checked first."""
+    pendientes = [fuente for fuente in fuentes if fuente not in comprobadas]
+    return pendientes + sorted(comprobadas, key=lambda fuente: (comprobadas[fuente], str(fuente)))
 
 
 def compilar(comando, carpeta):
@@ -210,7 +289,8 @@ def main():
     opciones = analizador.parse_intermixed_args()
     raiz = opciones.raiz.resolve()
 
-    comandos = grupos(opciones.build.resolve())
+    build = opciones.build.resolve()
+    comandos = grupos(build)
     tope = None
     if opciones.todos:
         pedidas = list(comandos)
@@ -224,15 +304,26 @@ def main():
             return NADA_QUE_COMPROBAR
         pedidas = cambiados(raiz, desde) if desde else list(comandos)
         tope = opciones.tope
-    fuentes = por_cercania(pedidas, comandos, raiz)
+    # The include graph is read once, and only when a header asks for it.
+    leido = {}
+
+    def grafo():
+        if "grafo" not in leido:
+            leido["grafo"] = incluidos_por(raiz)
+        return leido["grafo"]
+
+    fuentes = por_cercania(pedidas, comandos, grafo)
     if not fuentes:
         print("No se comprobó ninguna fuente: ninguna de las pedidas se compila en grupo.")
         return NADA_QUE_COMPROBAR
-    omitidas = 0
-    if tope is not None and len(fuentes) > tope:
-        omitidas = len(fuentes) - tope
-        fuentes = fuentes[:tope]
+    registro = leer_registro(build)
+    del_trabajo = fuentes
+    cambios = {}
+    if tope is not None:
+        cambios = ultimo_cambio(del_trabajo, pedidas, grafo)
+        fuentes = por_turno(fuentes, vigentes(registro, cambios))[:tope]
 
+    comienzo = time.time_ns()
     fallidas = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opciones.j)) as grupo:
         trabajos = {}
@@ -242,16 +333,30 @@ def main():
                                   carpeta)] = fuente
         for trabajo in concurrent.futures.as_completed(trabajos):
             codigo, mensajes = trabajo.result()
-            if codigo != 0:
+            fuente = trabajos[trabajo]
+            if codigo == 0:
+                registro[fuente] = comienzo
+            else:
+                registro.pop(fuente, None)
                 fallidas += 1
-                fuente = trabajos[trabajo]
                 nombre = fuente.relative_to(raiz) if fuente.is_relative_to(raiz) else fuente
                 print(f"no compila por sí solo: {nombre}")
                 print(mensajes)
+    try:
+        escribir_registro(build, registro)
+    except OSError as error:
+        print(f"No se pudo guardar qué fuentes se comprobaron ({error}): la próxima pasada "
+              "empezará otra vez por las más cercanas a lo cambiado.")
     print(f"{len(fuentes)} fuentes compiladas por separado, {fallidas} con errores")
-    if omitidas:
-        print(f"{omitidas} fuentes más del trabajo reciente quedaron sin comprobar, las más lejanas "
-              f"de lo cambiado (--tope {tope}); --todos o una lista de archivos las comprueba.")
+    if tope is not None:
+        # The last line, which a test run shows (ctest -V, or --output-on-failure when it fails).
+        comprobadas = set(fuentes) | set(vigentes(registro, cambios))
+        quedan = sum(1 for fuente in del_trabajo if fuente not in comprobadas)
+        resto = (f"{quedan} quedan sin comprobar para las próximas pasadas, que empiezan por "
+                 f"ellas (--todos las comprueba ya)" if quedan else
+                 "ninguna queda sin comprobar desde su último cambio")
+        print(f"Trabajo reciente: comprobadas {len(fuentes)} de {len(del_trabajo)} fuentes "
+              f"(--tope {tope}); {resto}.")
     return 1 if fallidas else 0
 
 

@@ -179,6 +179,10 @@ void papeleraLocal(SesionGuion &sesion)
 
 QCoro::Task<> papeleraNube(QPointer<SesionGuion> sesion)
 {
+    // Once the service has the script in its trash it is gone from this window: a script whose
+    // changes could not be kept here stays open, and the service is not asked.
+    if (!sesion->alDejar())
+        co_return;
     const bool hecho = co_await sesion->mandarAPapelera();
     if (!hecho)
         co_return;
@@ -201,6 +205,9 @@ QCoro::Task<> quitarDeCompartidos(QPointer<SesionGuion> sesion)
     if (!confirmar(aviso->titulo, aviso->mensaje,
                    QCoreApplication::translate("ArchivoGuion", "Quitar"))
         || !sesion)
+        co_return;
+    // As with the trash: the script leaves this window once the service lets it go.
+    if (!sesion->alDejar())
         co_return;
     const bool hecho = co_await sesion->quitarDeCompartidos();
     if (!hecho)

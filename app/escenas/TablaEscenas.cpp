@@ -1,5 +1,6 @@
 #include "TablaEscenas.h"
 
+#include "comun/Grafemas.h"
 #include "escenas/IndiceEscenas.h"
 #include "texto/EstiloGuion.h"
 
@@ -103,8 +104,9 @@ QFont DelegadoFilaEscena::fuenteNumero()
 
 ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
 {
-    // The left-aligned texts keep a little clear space from the column after them.
-    constexpr int holgura = 6;
+    constexpr int holgura = separacionTextos;
+    // Letters a set keeps before the columns beside it give way.
+    constexpr qsizetype letrasSet = 12;
     const QFontMetrics normal(DelegadoFilaEscena::fuente());
     const QFontMetrics negrita(DelegadoFilaEscena::fuenteNumero());
     ColumnasEscenas columnas;
@@ -115,6 +117,14 @@ ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
             = std::max(columnas.prefijo, normal.horizontalAdvance(fila.prefijo) + holgura);
         columnas.locacion
             = std::max(columnas.locacion, normal.horizontalAdvance(fila.locacion) + holgura);
+        // The pixel more keeps the eliding, which lays the text out anew, from finding the
+        // rounded advances a fraction short.
+        const QString primeras = Grafemas::primeros(fila.locacion, letrasSet);
+        const int cortada = primeras.size() < fila.locacion.size()
+            ? normal.horizontalAdvance(QChar(0x2026)) + 1
+            : 0;
+        columnas.docena
+            = std::max(columnas.docena, normal.horizontalAdvance(primeras) + cortada + holgura);
         columnas.tiempo
             = std::max(columnas.tiempo, normal.horizontalAdvance(fila.tiempo) + holgura);
         columnas.pagina
@@ -128,12 +138,16 @@ ColumnasEscenas ColumnasEscenas::medir(const QList<FilaEscena> &filas)
 
 int ColumnasEscenas::minimoLocacion() const
 {
-    return std::min(locacion, 12 * QFontMetrics(DelegadoFilaEscena::fuente()).averageCharWidth());
+    return std::min(locacion, docena);
 }
 
 int ColumnasEscenas::minimoCedido()
 {
-    return 4 * QFontMetrics(DelegadoFilaEscena::fuente()).averageCharWidth();
+    const QFontMetrics medidas(DelegadoFilaEscena::fuente());
+    int ancho = 0;
+    for (const char16_t *texto : {u"INT.", u"EXT.", u"DÍA"})
+        ancho = std::max(ancho, medidas.horizontalAdvance(QString::fromUtf16(texto)));
+    return ancho + separacionTextos;
 }
 
 ColumnasEscenas ColumnasEscenas::repartidas(int ancho) const
@@ -175,13 +189,14 @@ QList<QRect> DelegadoFilaEscena::celdas(const QRect &fila) const
     const ColumnasEscenas c = m_columnas.repartidas(area.width());
     QList<QRect> cajas;
     int x = area.left() + ColumnasEscenas::inicio();
-    for (const auto &[ancho, margenDerecho] : {std::pair {c.numero, 0},
-                                               {c.prefijo, 0},
-                                               {c.locacion, 0},
-                                               {c.tiempo, 0},
+    constexpr int texto = ColumnasEscenas::separacionTextos;
+    for (const auto &[ancho, margenDerecho] : {std::pair {c.numero, texto},
+                                               {c.prefijo, texto},
+                                               {c.locacion, texto},
+                                               {c.tiempo, texto},
                                                {c.pagina, ColumnasEscenas::separacionNumeros},
                                                {c.octavos, 0}}) {
-        cajas.append(QRect(x, top, ancho - margenDerecho, alto));
+        cajas.append(QRect(x, top, std::max(0, ancho - margenDerecho), alto));
         x += ancho;
     }
     return cajas;

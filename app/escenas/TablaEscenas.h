@@ -56,18 +56,25 @@ struct ColumnasEscenas
     // What the scene column needs to show its widest location whole; in the columns that
     // `repartidas` gives, what it has of the row.
     int locacion = 0;
+    // What the scene column needs to show the first dozen letters of every location, with the
+    // ellipsis of one cut after them.
+    int docena = 0;
 
     // Kept clear at the right of the page number, so that it never runs into the eighths.
     static constexpr int separacionNumeros = 10;
+    // Kept clear at the right of a left-aligned text, so that a column cut short never runs
+    // into the next one ("EXT." into the set).
+    static constexpr int separacionTextos = 6;
 
     // The columns that show every cell of `filas` whole in the rows' fonts.
     static ColumnasEscenas medir(const QList<FilaEscena> &filas);
-    // The narrowest the scene column gets while the time and INT/EXT columns can give way: a dozen
-    // average letters of the rows' font, enough to tell one set from another, or what its widest
-    // location needs when that is less.
+    // The narrowest the scene column gets while the time and INT/EXT columns can give way: the
+    // first dozen letters of every set, enough to tell one set from another (sets are written in
+    // capitals, far wider than the font's average letter), or what its widest location needs
+    // when that is less.
     int minimoLocacion() const;
-    // The narrowest the time and INT/EXT columns give way to: four average letters, "INT." or
-    // "DÍA" whole.
+    // The narrowest the time and INT/EXT columns give way to: "INT.", "EXT." or "DÍA" whole, with
+    // the clear space after it.
     static int minimoCedido();
     // The columns laid out in a row `ancho` wide: the scene column takes what the others leave,
     // and while that is less than `minimoLocacion` the time column and then the INT/EXT column
@@ -95,7 +102,8 @@ public:
     const ColumnasEscenas &columnas() const { return m_columnas; }
     void ponerColumnas(const ColumnasEscenas &columnas) { m_columnas = columnas; }
     // The boxes a row drawn in `fila` writes its texts in, left to right: number, prefix,
-    // location, time, page and eighths, as `ColumnasEscenas::repartidas` lays them out.
+    // location, time, page and eighths, as `ColumnasEscenas::repartidas` lays them out, each
+    // clear of the next column by its clear space.
     QList<QRect> celdas(const QRect &fila) const;
 
     void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,

@@ -287,6 +287,9 @@ void SesionGuion::aplicar(const QList<ActualizacionRemota> &remotas)
         enviarPropiasDelNucleo();
         leerContenido(contenido);
         subirVersionRemota();
+        // The other writer's words go into the offline copy as this window's own edits do, after
+        // the same wait: a copy written only after local edits would lack them until the next.
+        guardarLocal(false);
     } catch (const Error &) {
         fallo = std::current_exception();
     }

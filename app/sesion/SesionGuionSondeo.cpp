@@ -187,6 +187,8 @@ QCoro::Task<> SesionGuion::recargarCompleto()
     m_forzarRecarga = false;
     subirVersionRemota();
     enviarPropiasDelNucleo();
+    // The reloaded document holds what the other writers wrote: the offline copy follows it.
+    guardarLocal(false);
 }
 
 bool SesionGuion::absorberPendientes(const Pendientes &pendientes)

@@ -97,14 +97,16 @@ QCoro::Task<> Cuenta::cerrar()
             qWarning("salir: %s", qPrintable(descripcion(fallo)));
         }
     }
+    // Again for a script opened while the service answered, before anything here goes: when that
+    // one cannot be left, the keychain entry, the token and what the account keeps on this
+    // computer, its offline copy among it, stay. The service has ended the session by then, so
+    // the first request it refuses drops the token as any refused token is dropped.
+    if (pasos.cerrarGuion && !pasos.cerrarGuion())
+        co_return;
     Llavero::borrar(servidor);
     if (!cuenta)
         co_return;
     cuenta->setToken(std::nullopt);
-    // Again for a script opened while the service answered: when that one cannot be left, what
-    // the account keeps here, its offline copy among it, stays.
-    if (pasos.cerrarGuion && !pasos.cerrarGuion())
-        co_return;
     if (pasos.olvidar)
         co_await pasos.olvidar();
     co_await UsoApp::avisar(servidor, std::nullopt);

@@ -204,6 +204,21 @@ public:
         return lista;
     }
 
+    // The lines of the script's offline copy on disk; none when there is no copy.
+    static QStringList textosDeLaCopia(const QString &codigo)
+    {
+        const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
+        if (!copia)
+            return {};
+        const QByteArray contenido
+            = NucleoColaboracion::compartido()->contenido(copia->estado, copia->pendientes);
+        QStringList lista;
+        for (const QJsonValue &elemento :
+             QJsonDocument::fromJson(contenido).object().value("elementos").toArray())
+            lista.append(elemento.toObject().value("texto").toString());
+        return lista;
+    }
+
     qsizetype peticiones(const QString &ruta, const QString &metodo = {})
     {
         return servicio.peticiones(ruta, metodo).size();

@@ -6,6 +6,7 @@
 
 #include "almacen/CopiaLocal.h"
 #include "almacen/GuardadoLocal.h"
+#include "almacen/LocacionesSinConexion.h"
 #include "almacen/Navegacion.h"
 #include "aplicacion/Areas.h"
 #include "aplicacion/CierreSesion.h"
@@ -91,6 +92,23 @@ QStringList alertas(const Modales &modales)
             lista.append(visto);
     }
     return lista;
+}
+
+// The offline copies' folder gives way to a file: nothing can be written inside it.
+bool taparCopias()
+{
+    const QString carpeta = CopiaLocal::carpeta();
+    QDir(carpeta).removeRecursively();
+    QDir().mkpath(QFileInfo(carpeta).absolutePath());
+    QFile tapon(carpeta);
+    return tapon.open(QIODevice::WriteOnly);
+}
+
+// The folder as it was, empty.
+void destaparCopias()
+{
+    QFile::remove(CopiaLocal::carpeta());
+    QDir().mkpath(CopiaLocal::carpeta());
 }
 
 } // namespace
@@ -697,6 +715,156 @@ private Q_SLOTS:
             lineas.append(elemento.toObject().value("texto").toString());
         QCOMPARE(lineas, QStringList({"INT. FARO - NOCHE", "Llueve. Truena."}));
         QCOMPARE(alertas(modales).size(), 1);
+    }
+
+    // Sending a cloud script to the trash, or leaving one shared with the user, while its edits
+    // are neither on the service nor in its offline copy: one alert says why, the service is not
+    // asked and the script stays open in its window. Once the copy can be written, the service
+    // takes the request and the window goes back to the library.
+    void dejarEnLaNubeUnGuionQueNoSePuedeGuardarNoLlegaAlServicio_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("pregunta");
+        QTest::addColumn<QString>("boton");
+        // What follows the script's address in the request that does it.
+        QTest::addColumn<QString>("resto");
+        QTest::addColumn<bool>("compartidoConAna");
+        QTest::newRow("papelera") << u"papelera"_s << u"¿Mandar este guion a la papelera?"_s
+                                  << u"Mandar a la papelera"_s << QString() << false;
+        // The stand-in's notice is titled by the script.
+        QTest::newRow("quitar de compartidos")
+            << u"compartidos"_s << u"Prueba"_s << u"Quitar"_s << u"/compartido"_s << true;
+    }
+    void dejarEnLaNubeUnGuionQueNoSePuedeGuardarNoLlegaAlServicio()
+    {
+        QFETCH(QString, accion);
+        QFETCH(QString, pregunta);
+        QFETCH(QString, boton);
+        QFETCH(QString, resto);
+        QFETCH(bool, compartidoConAna);
+        QJsonObject extra;
+        if (compartidoConAna) {
+            extra = {{"dueno", m_entorno.beto.id},
+                     {"roles", QJsonObject {{QString::number(m_entorno.ana.id), "editor"}}}};
+        }
+        const QString codigo = m_entorno.crearGuion({"INT. FARO - NOCHE", "Llueve."}, extra);
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        Navegacion::shared().setGuion(codigo);
+        QPointer<EditorNativo> editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        SesionGuion &sesion = editor->sesion();
+        SesionGuion::EsperasGuardado esperas;
+        esperas.copia = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        QTRY_VERIFY(editor->editor()->vista().hasFocus());
+
+        // The service takes no update, and no offline copy can be written.
+        m_entorno.servicio.fallar({{u"ruta"_s, u"guiones/*"_s},
+                                   {u"metodo"_s, u"POST"_s},
+                                   {u"cortar"_s, true},
+                                   {u"veces"_s, 1000}});
+        const auto restaurar = qScopeGuard(&destaparCopias);
+        QVERIFY(taparCopias());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), " Truena.");
+        QTRY_VERIFY(sesion.falloArchivo());
+        const QString fallo = *sesion.falloArchivo();
+        QVERIFY2(fallo.startsWith(u"No se pudo guardar la copia sin conexión: "),
+                 qPrintable(fallo));
+        Modales modales({Modales::pulsar(boton)});
+
+        QVERIFY(editor->control().ejecutarArchivo(accion));
+
+        QTRY_COMPARE(alertas(modales),
+                     QStringList({u"alerta: "_s + pregunta, u"alerta: "_s + fallo}));
+        QCOMPARE(modales.escritorio().avisos().constLast().detalle,
+                 u"El guion sigue abierto para que no pierdas los cambios. Guárdalos en otro "
+                 u"lugar o vuelve a intentarlo.");
+        QCOMPARE(m_entorno.peticiones(E::ruta(codigo, resto), u"DELETE"_s), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor);
+        QCOMPARE(editorDe(ventana), editor.data());
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+        QCOMPARE(parrafos(editor->editor()->vista()),
+                 QStringList({"INT. FARO - NOCHE", "Llueve. Truena."}));
+
+        destaparCopias();
+        modales.agregar(Modales::pulsar(boton));
+        QVERIFY(editor->control().ejecutarArchivo(accion));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 10000);
+        QCOMPARE(m_entorno.peticiones(E::ruta(codigo, resto), u"DELETE"_s), 1);
+        QCOMPARE(Navegacion::shared().guion(), std::nullopt);
+        QCOMPARE(alertas(modales).size(), 3);
+    }
+
+    // Signing out, and a cloud script opened while the service answered, whose edits the service
+    // has not taken and whose offline copy cannot be written: one alert says why and the sign-out
+    // stops before anything on this computer goes. The keychain entry, the token, the offline
+    // locations and the script in its window stay.
+    void cerrarSesionConUnGuionAbiertoMientrasRespondeElServicioNoBorraNada()
+    {
+        AnfitrionCuenta anfitrion;
+        anfitrion.pasos = CierreSesion::pasos();
+        const AnfitrionCuenta::Reemplazo anfitrionPuesto(anfitrion);
+        const QUrl servidor = Cuenta::shared().servidor();
+        Llavero::guardar(m_entorno.ana.token, servidor);
+        const auto sinLlave = qScopeGuard([&] { Llavero::borrar(servidor); });
+        const QString locaciones = LocacionesSinConexion::carpeta();
+        QVERIFY(QDir().mkpath(locaciones));
+        const QString marca = QDir(locaciones).filePath(u"marca"_s);
+        {
+            QFile archivo(marca);
+            QVERIFY(archivo.open(QIODevice::WriteOnly));
+        }
+        const auto sinLocaciones = qScopeGuard([&] { QDir(locaciones).removeRecursively(); });
+        const QString codigo = m_entorno.crearGuion({"INT. FARO - NOCHE", "Llueve."});
+        VentanaPrincipal ventana;
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        // The sign-out's request waits for the test, and is then answered without ending the
+        // token, so no refused request elsewhere drops it meanwhile.
+        m_entorno.servicio.fallar(
+            {{u"ruta"_s, u"salir"_s}, {u"retener"_s, u"salir"_s}, {u"estado"_s, 204}});
+        QCoro::Task<> cierre = Cuenta::shared().cerrar();
+        QTRY_COMPARE(m_entorno.peticiones(u"salir"_s), 1);
+
+        Navegacion::shared().setGuion(codigo);
+        QPointer<EditorNativo> editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        SesionGuion &sesion = editor->sesion();
+        SesionGuion::EsperasGuardado esperas;
+        esperas.copia = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        QTRY_VERIFY(editor->editor()->vista().hasFocus());
+        m_entorno.servicio.fallar({{u"ruta"_s, u"guiones/*"_s},
+                                   {u"metodo"_s, u"POST"_s},
+                                   {u"cortar"_s, true},
+                                   {u"veces"_s, 1000}});
+        const auto restaurar = qScopeGuard(&destaparCopias);
+        QVERIFY(taparCopias());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), " Truena.");
+        QTRY_VERIFY(sesion.falloArchivo());
+        const QString fallo = *sesion.falloArchivo();
+        Modales modales;
+
+        m_entorno.servicio.soltar(u"salir"_s);
+        Tareas::esperar(std::move(cierre));
+
+        QCOMPARE(alertas(modales), QStringList({u"alerta: "_s + fallo}));
+        QCOMPARE(Cuenta::shared().token(), std::optional(m_entorno.ana.token));
+        QCOMPARE(Llavero::leer(servidor), std::optional(m_entorno.ana.token));
+        QVERIFY(QFile::exists(marca));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor);
+        QCOMPARE(editorDe(ventana), editor.data());
+        QCOMPARE(Navegacion::shared().guion(), std::optional(codigo));
+        QCOMPARE(parrafos(editor->editor()->vista()),
+                 QStringList({"INT. FARO - NOCHE", "Llueve. Truena."}));
     }
 
     // Quitting, as the application asks when its main window closes, while the script's file

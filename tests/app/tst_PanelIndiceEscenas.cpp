@@ -5,6 +5,7 @@
 #include "VentanaDePrueba.h"
 
 #include "aplicacion/Areas.h"
+#include "comun/Grafemas.h"
 #include "editor/ControlEditor.h"
 #include "editor/EditorNativo.h"
 #include "editor/EditorTexto.h"
@@ -462,23 +463,28 @@ private Q_SLOTS:
         Navegacion::shared().setGuion(std::nullopt);
     }
 
-    // The set is what the index is read for: in the main window at its size on opening, and in
-    // a window a little narrower, the set column keeps a dozen letters under its heading while
-    // the sheet stays whole beside it. The time column gives way first and then the INT/EXT
-    // column, their texts cut short and whole in the tooltip of their cells and headings.
+    // The set is what the index is read for: in the main window at its size on opening the set
+    // column keeps the first dozen letters of every set (in capitals, as sets are written) under
+    // its heading while the sheet stays whole beside it; in narrower windows the index keeps
+    // them even where the pages lose their edge. The time column gives way first and then the
+    // INT/EXT column, their texts cut short and whole in the tooltip of their cells and
+    // headings, and clear of the set beside them.
     void elSetGuardaDoceLetrasYCedenElTiempoYElPrefijo_data()
     {
         QTest::addColumn<int>("ancho"); // of the window; 0 as it opens
         QTest::addColumn<bool>("cedePrefijo");
+        QTest::addColumn<bool>("hojaEntera");
 
-        QTest::newRow("al abrir") << 0 << false;
-        QTest::newRow("ventana de 1120") << 1120 << true;
+        QTest::newRow("al abrir") << 0 << true << true;
+        QTest::newRow("ventana de 1120") << 1120 << true << false;
+        QTest::newRow("ventana de 980") << 980 << true << false;
     }
 
     void elSetGuardaDoceLetrasYCedenElTiempoYElPrefijo()
     {
         QFETCH(int, ancho);
         QFETCH(bool, cedePrefijo);
+        QFETCH(bool, hojaEntera);
 
         VentanaPrincipal ventana;
         EditorNativo *editor = abrirEnLaVentanaPrincipal(ventana, guion230ConSetsLargos());
@@ -488,7 +494,8 @@ private Q_SLOTS:
             ventana.resize(ancho, ventana.height());
         PanelIndiceEscenas *p = panel(ventana);
         QVERIFY(p && p->isVisible());
-        QTRY_VERIFY(hojaEntera(*editor->editor()));
+        if (hojaEntera)
+            QTRY_VERIFY(::hojaEntera(*editor->editor()));
         const auto *delegado = static_cast<DelegadoFilaEscena *>(p->m_lista->itemDelegate());
         const auto celdas = [p, delegado](int fila) {
             return delegado->celdas(p->m_lista->visualRect(p->m_modelo->index(fila)));
@@ -496,11 +503,27 @@ private Q_SLOTS:
         QTRY_VERIFY(p->m_lista->verticalScrollBar()->isVisible()
                     && celdas(0).last().right() < p->m_lista->viewport()->width());
 
-        // A dozen average letters of the rows' font for the set.
+        // Every set shows its first dozen letters before it is cut short, and what its INT/EXT
+        // cell shows stands apart from it.
         const QFontMetrics medidas(DelegadoFilaEscena::fuente());
         const QRect set = celdas(0).at(2);
-        QVERIFY2(set.width() >= 12 * medidas.averageCharWidth(),
-                 qPrintable(u"set de %1 en un índice de %2"_s.arg(set.width()).arg(p->width())));
+        const QList<FilaEscena> filas = p->m_modelo->filas();
+        qsizetype cortados = 0;
+        for (const FilaEscena &fila : filas) {
+            const QString visto = medidas.elidedText(fila.locacion, Qt::ElideRight, set.width());
+            cortados += visto != fila.locacion;
+            QVERIFY2(visto.startsWith(Grafemas::primeros(fila.locacion, 12)),
+                     qPrintable(u"«%1» en un set de %2 en un índice de %3"_s.arg(visto)
+                                    .arg(set.width())
+                                    .arg(p->width())));
+            const QRect prefijo = celdas(0).at(1);
+            const QString antes = medidas.elidedText(fila.prefijo, Qt::ElideRight, prefijo.width());
+            QVERIFY2(
+                prefijo.left() + medidas.horizontalAdvance(antes) + medidas.horizontalAdvance(u' ')
+                    <= set.left(),
+                qPrintable(u"«%1» junto al set en un índice de %2"_s.arg(antes).arg(p->width())));
+        }
+        QVERIFY(cortados > 0);
 
         // Its heading reads whole over it, apart from the headings beside it.
         QList<QLabel *> titulos = p->findChild<QWidget *>("columnas")->findChildren<QLabel *>();
@@ -517,7 +540,8 @@ private Q_SLOTS:
         };
         // The headings are laid out after the rows.
         QTRY_VERIFY2(encima(escena).left() == sobreSet.left()
-                         && encima(titulos.at(3)).left() == sobreSet.right() + 1,
+                         && encima(titulos.at(3)).left()
+                             == p->m_lista->viewport()->mapTo(p, celdas(0).at(3).topLeft()).x(),
                      qPrintable(u"título en %1 a %2, set en %3 a %4"_s.arg(encima(escena).left())
                                     .arg(encima(escena).right())
                                     .arg(sobreSet.left())
@@ -526,7 +550,6 @@ private Q_SLOTS:
 
         // The time and INT/EXT cells cut short read whole in their tooltips, and so do the
         // headings of those columns.
-        const QList<FilaEscena> filas = p->m_modelo->filas();
         const auto cortada = [&](int columna) -> std::optional<int> {
             for (int i = 0; i < filas.size(); ++i) {
                 const QString texto = columna == 1 ? filas.at(i).prefijo : filas.at(i).tiempo;
@@ -553,9 +576,10 @@ private Q_SLOTS:
                 QCOMPARE(encabezado->toolTip(), columna == 1 ? u"INT/EXT"_s : u"Tiempo"_s);
         }
         // The INT/EXT column gives way only once the time column has given all it can.
-        if (cedePrefijo)
-            QVERIFY(celdas(0).at(3).width() <= 4 * medidas.averageCharWidth());
-        QVERIFY(hojaEntera(*editor->editor()));
+        if (cedePrefijo) {
+            QVERIFY(celdas(0).at(3).width() <= ColumnasEscenas::minimoCedido());
+        }
+        QCOMPARE(::hojaEntera(*editor->editor()), hojaEntera);
         Navegacion::shared().setGuion(std::nullopt);
     }
 

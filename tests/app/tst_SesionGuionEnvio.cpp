@@ -409,6 +409,42 @@ private Q_SLOTS:
         QVERIFY(a->versionRemota() > version);
     }
 
+    // Another writer's words, once merged, reach this window's offline copy as its own edits
+    // do: one copy wait after they came, with no edit of its own to carry them.
+    void unCambioAjenoFusionadoLlegaALaCopia()
+    {
+        const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno.", "Dos."});
+        SesionGuion::EsperasGuardado pronto;
+        pronto.copia = std::chrono::milliseconds(1);
+        auto a = std::make_unique<SesionGuion>(codigo);
+        a->setEsperasGuardado(pronto);
+        a->setEsperasSondeo(E::largas);
+        Tareas::esperar(a->abrir());
+        a->editar(E::conTexto(a->renglones(), 1, "Uno, de Ana."));
+        QTRY_VERIFY_WITH_TIMEOUT(E::quieta(*a), 10000);
+        QTRY_COMPARE(E::textosDeLaCopia(codigo), E::textos(a->renglones()));
+
+        // Beto's window writes its own copy of the script only long after the test is over, so
+        // whatever the copy holds was written by Ana's.
+        SesionGuion::EsperasGuardado tarde;
+        tarde.copia = std::chrono::hours(1);
+        auto b = std::make_unique<SesionGuion>(codigo);
+        b->setEsperasGuardado(tarde);
+        b->setEsperasSondeo(E::largas);
+        Tareas::esperar(b->abrir());
+        QTRY_VERIFY_WITH_TIMEOUT(a->enVivo()->conectado() && b->enVivo()->conectado(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bool(a->m_sondearYa), 10000);
+        b->editar(E::conTexto(b->renglones(), 2, "Dos, de Beto."));
+        const QStringList ambos {"INT. CASA - DÍA", "Uno, de Ana.", "Dos, de Beto."};
+        QTRY_COMPARE_WITH_TIMEOUT(E::textos(a->renglones()), ambos, 10000);
+
+        QTRY_COMPARE(E::textosDeLaCopia(codigo), ambos);
+        const std::optional<CopiaLocal> copia = CopiaLocal::leer(codigo, CopiaLocal::carpeta());
+        QVERIFY(copia);
+        QVERIFY(copia->pendientes.isEmpty());
+        QCOMPARE(copia->base, a->base());
+    }
+
     void unaFusionRecogeAntesLoQueElEditorTeniaPendiente()
     {
         const QString codigo = m_entorno.crearGuion({"INT. CASA - DÍA", "Uno.", "Dos."});

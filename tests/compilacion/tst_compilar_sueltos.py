@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/compilar_sueltos.py over a small repository of its own with a grouped build: what it
-checks, what it says when the history cannot tell the latest work, and its exit status (0 when
-every source compiles alone, 1 when one does not, 77 when it checked nothing)."""
+checks, what one run leaves for the next, what it says when the history cannot tell the latest
+work, and its exit status (0 when every source compiles alone, 1 when one does not, 77 when it
+checked nothing)."""
 import json
 import os
 import pathlib
@@ -62,6 +63,16 @@ def repositorio(raiz):
     git(raiz, 'commit', '-qam', 'e', fecha=1_700_000_000 + DOS_HORAS)
 
 
+def historia_sin_pausa(raiz, cambios):
+    """One commit of everything, with `cambios` over the sources: every grouped source is then
+    the latest work."""
+    git(raiz, 'init', '-q')
+    for ruta, texto in {**FUENTES, **cambios}.items():
+        escribir(raiz, ruta, texto)
+    git(raiz, 'add', '.')
+    git(raiz, 'commit', '-qm', 'todo', fecha=1_700_000_000)
+
+
 def correr(raiz, *argumentos):
     build = grupo(raiz)
     # No repository around the temporary folder may stand in for a missing one.
@@ -119,11 +130,62 @@ class CompilarSueltos(unittest.TestCase):
                 salida = correr(self.raiz, '--tope', str(tope))
                 self.assertIn(f'{comprobadas} fuentes compiladas por separado', salida.stdout)
                 self.assertEqual(salida.returncode, estado, salida.stdout + salida.stderr)
+                # The counts are the last line, the one a test run shows.
+                ultima = salida.stdout.splitlines()[-1]
+                self.assertIn(f'comprobadas {comprobadas} de {comprobadas + omitidas} fuentes',
+                              ultima)
                 if omitidas:
-                    self.assertIn(f'{omitidas} fuentes más del trabajo reciente quedaron sin '
-                                  f'comprobar', salida.stdout)
+                    self.assertIn(f'{omitidas} quedan sin comprobar', ultima)
                 else:
-                    self.assertNotIn('sin comprobar', salida.stdout)
+                    self.assertIn('ninguna queda sin comprobar', ultima)
+
+    def test_lo_que_deja_una_pasada_lo_toma_la_siguiente(self):
+        # Every grouped source is the latest work (no pause in the history), and e.cpp, the last
+        # by path, does not compile alone: with room for one source a run, the third run reaches
+        # it, and it stays first until it compiles.
+        historia_sin_pausa(self.raiz, {
+            'src/c.cpp': '#include <string>\n' + FUENTES['src/c.cpp'],
+            'src/e.cpp': 'std::string e() { return "e"; }\n',
+        })
+        # (exit status, the one reported failing, sources left after the run)
+        pasadas = [(0, None, 2), (0, None, 1), (1, 'src/e.cpp', 0), (1, 'src/e.cpp', 0)]
+        for numero, (estado, fallida, quedan) in enumerate(pasadas, 1):
+            with self.subTest(pasada=numero):
+                salida = correr(self.raiz, '--tope', '1')
+                self.assertEqual(salida.returncode, estado, salida.stdout + salida.stderr)
+                if fallida:
+                    self.assertIn(f'no compila por sí solo: {fallida}', salida.stdout)
+                ultima = salida.stdout.splitlines()[-1]
+                self.assertIn('comprobadas 1 de 3 fuentes', ultima)
+                self.assertIn(f'{quedan} quedan sin comprobar' if quedan else 'ninguna queda',
+                              ultima)
+
+    def test_una_fuente_cambiada_tras_comprobarla_vuelve_antes_que_las_demas(self):
+        historia_sin_pausa(self.raiz, {'src/c.cpp': '#include <string>\n' + FUENTES['src/c.cpp']})
+        salida = correr(self.raiz, '--tope', '1')
+        self.assertEqual(salida.returncode, 0, salida.stdout + salida.stderr)
+        # a.cpp, checked, now leans on an include it lacks: it is checked again before c.cpp and
+        # e.cpp, which were never checked.
+        escribir(self.raiz, 'src/a.cpp', 'std::string a() { return "a"; }\n')
+        salida = correr(self.raiz, '--tope', '1')
+        self.assertEqual(salida.returncode, 1, salida.stdout + salida.stderr)
+        self.assertIn('no compila por sí solo: src/a.cpp', salida.stdout)
+
+    def test_un_cambio_de_cabecera_solo_vuelve_a_pedir_las_fuentes_que_la_incluyen(self):
+        # The latest work: e.cpp, and d.h, which a.cpp reaches through b.h; c.cpp is not in it.
+        repositorio(self.raiz)
+        escribir(self.raiz, 'src/d.h', '#pragma once\nconstexpr int B = 2;\n')
+        salida = correr(self.raiz, '--tope', '2')
+        self.assertEqual(salida.returncode, 0, salida.stdout + salida.stderr)
+        self.assertIn('ninguna queda sin comprobar', salida.stdout.splitlines()[-1])
+        salida = correr(self.raiz, '--tope', '0')
+        self.assertIn('comprobadas 0 de 2 fuentes', salida.stdout.splitlines()[-1])
+        self.assertIn('ninguna queda sin comprobar', salida.stdout.splitlines()[-1])
+        # d.h changes again: a.cpp's check no longer holds, e.cpp's does.
+        escribir(self.raiz, 'src/d.h', '#pragma once\nconstexpr int B = 3;\n')
+        salida = correr(self.raiz, '--tope', '0')
+        self.assertIn('comprobadas 0 de 2 fuentes', salida.stdout.splitlines()[-1])
+        self.assertIn('1 quedan sin comprobar', salida.stdout.splitlines()[-1])
 
     def test_el_tope_no_limita_lo_que_se_pide_por_nombre(self):
         repositorio(self.raiz)
