@@ -57,15 +57,36 @@ bool esBlanco(const QString &texto)
     return Blancos::sinEspaciosNiTabuladores(texto).isEmpty();
 }
 
-// The three line endings as line feeds and tabs as spaces: the form in which pasted text is split
-// into paragraphs and its edges are looked at.
+// Every line break as a line feed ("\r\n" as one; the paragraph and line separators, vertical
+// tabs, form feeds and next-line characters that other programs copy as well) and tabs as spaces:
+// the form in which pasted text is split into paragraphs and its edges are looked at.
 QString limpiarPegado(const QString &texto)
 {
     QString limpio = texto;
     limpio.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    limpio.replace(u'\r', u'\n');
-    limpio.replace(u'\t', u' ');
+    for (QChar &c : limpio) {
+        if (esSaltoDeLinea(c))
+            c = u'\n';
+        else if (c == u'\t')
+            c = u' ';
+    }
     return limpio;
+}
+
+// The one piece of a paste between its line breaks that is not blank, as it was copied: with its
+// own spaces and tabs, without the breaks and blanks around it.
+QString parrafoSolo(const QString &texto)
+{
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        if (i < texto.size() && !esSaltoDeLinea(texto.at(i)))
+            continue;
+        const QString pieza = texto.sliced(inicio, i - inicio);
+        if (!esBlanco(pieza))
+            return pieza;
+        inicio = i + 1;
+    }
+    return {};
 }
 
 // Text copied as whole lines brings its line breaks along: a break before its first paragraph,
@@ -245,9 +266,14 @@ void VistaGuion::pegarTexto(const QString &texto)
         = conParrafos && bordes.alFinal && !esBlanco(ultimo.text().mid(fin - ultimo.position()));
     const bool enRenglones = parrafos.size() >= 2 || saltoInicial || saltoFinal;
     if (!enRenglones || bloque.blockFormat().hasProperty(grupoDual)) {
+        // One paragraph goes in as it was copied, with its own spaces, as if the breaks around it
+        // were not there; of several, a dual dialogue takes the first.
         const bool varios
             = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return esSaltoDeLinea(c); });
-        escribir(cursor(), varios ? textos.value(0) : texto);
+        if (!varios)
+            escribir(cursor(), texto);
+        else
+            escribir(cursor(), parrafos.size() == 1 ? parrafoSolo(texto) : textos.value(0));
         return;
     }
 

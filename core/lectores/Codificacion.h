@@ -12,14 +12,18 @@
 // file that does not read better as UTF-8 is taken for Windows-1252 (which Latin-1 is a part of),
 // the encoding of many scripts written with older tools, when it reads as printable text in it.
 // The multi-byte sequences tell which reading is better: Latin-1 letters, dashes and quotes, and
-// letters beside others of their own writing system, are for UTF-8; a character of a writing
-// system foreign to the letters beside it (an ideograph or a phonetic letter in the middle of a
-// Spanish word, made by chance from an accented letter and punctuation), or a control character,
-// is against it. A file with stray bytes that reads better as UTF-8, or behind a UTF-8 mark (a
-// paragraph pasted from an older file), stays UTF-8, however large the pasted part: its lines
-// that do not read better as UTF-8 are read as Windows-1252. Anything else (a picture, a document
-// of another program, random bytes, a file with a control character other than tab, line feed,
-// form feed and carriage return) is not text.
+// letters beside others of their own writing system, are for UTF-8, and so are bytes that make no
+// sense as a letter and punctuation in Windows-1252; a character of a writing system foreign to
+// the letters beside it (an ideograph or a phonetic letter in the middle of a Spanish word, made
+// by chance from an accented letter and punctuation), a small letter closing a word in capitals,
+// or a control character, is against it. A file with stray bytes, or with sequences against
+// UTF-8, that also has sequences for it, or any file with stray bytes behind a UTF-8 mark (a
+// paragraph pasted from an older file), stays UTF-8, however large the pasted part: its lines that
+// do not read better as UTF-8 are read as Windows-1252, and within a line with both, the bytes
+// that make no sense in UTF-8. A vertical tab (a word processor's line break inside a paragraph)
+// is text, and a DOS end-of-file mark (0x1A) after the text is left out. Anything else (a
+// picture, a document of another program, random bytes, a file with any other control character
+// than tab, line feed, vertical tab, form feed and carriage return) is not text.
 namespace Codificacion {
 
 enum class Tipo : quint8 {
@@ -27,7 +31,8 @@ enum class Tipo : quint8 {
     utf16le,
     utf16be,
     windows1252,
-    // UTF-8 whose stray bytes were read as Windows-1252.
+    // UTF-8 with parts read as Windows-1252: stray bytes, or lines and sequences that make no
+    // sense in UTF-8.
     utf8ConWindows1252,
 };
 

@@ -532,6 +532,10 @@ QString textoDe(const QByteArray &bytes, std::optional<Codificacion::Tipo> &supu
         texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         texto.replace(u'\r', u'\n');
     }
+    // A form feed (a new page of a text file) and a vertical tab (a word processor's line break
+    // inside a paragraph) part lines as a line feed does.
+    texto.replace(u'\f', u'\n');
+    texto.replace(u'\v', u'\n');
     quitarBoneyard(texto);
     return texto;
 }

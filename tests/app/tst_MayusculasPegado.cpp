@@ -9,6 +9,7 @@
 #include "editor/EditorTexto.h"
 #include "escritura/EscrituraGuion.h"
 #include "produccion/FilaEscena.h"
+#include "texto/EstiloGuion.h"
 #include "ventana/AccionesEditor.h"
 
 #include "RegistroPruebas.h"
@@ -347,9 +348,15 @@ private Q_SLOTS:
             << QStringList {"e1|action|Texto uno.", "*|scene_heading|" + escena,
                             "*|action|Otro texto.", "e2|action|Sigue aquí."}
             << 3 << 0;
-        QTest::newRow("salto inicial al inicio de un renglón: se une a él")
+        QTest::newRow("salto inicial al inicio de un renglón: se une a él con su espacio")
             << QStringList {"e1|action|Sigue aquí."} << 0 << 0 << 0 << "\nOtro texto. "
-            << QStringList {"e1|action|Otro texto.Sigue aquí."} << 0 << 11;
+            << QStringList {"e1|action|Otro texto. Sigue aquí."} << 0 << 12;
+        QTest::newRow("dos saltos y un blanco al inicio de un renglón: se une a él con su espacio")
+            << QStringList {"e1|action|Sigue aquí."} << 0 << 0 << 0 << " \r\n\r\nOtro texto. "
+            << QStringList {"e1|action|Otro texto. Sigue aquí."} << 0 << 12;
+        QTest::newRow("salto final al final de un renglón: se une a él con su espacio")
+            << QStringList {"e1|action|Uno."} << 0 << 4 << 0 << " Dos.\n"
+            << QStringList {"e1|action|Uno. Dos."} << 0 << 9;
         QTest::newRow("varios blancos en medio")
             << QStringList {"e1|action|Texto uno."} << 0 << 10 << 0 << "\nMARTA\n\n\n  \nHola.\n"
             << QStringList {"e1|action|Texto uno.", "*|character|MARTA", "*|dialogue|Hola."} << 2
@@ -432,6 +439,47 @@ private Q_SLOTS:
         QVERIFY(!vista.cursor().hasSelection());
         QVERIFY(vista.editado);
         QCOMPARE(ediciones.count(), 1);
+    }
+
+    // Other programs copy paragraphs apart with other breaks than the line feed: each of them
+    // parts the pasted lines, which take their own ids and types.
+    void cadaSaltoPartePegado_data()
+    {
+        QTest::addColumn<QString>("salto");
+        QTest::newRow("separador de párrafos U+2029") << QString(QChar::ParagraphSeparator);
+        QTest::newRow("separador de líneas U+2028") << QString(QChar::LineSeparator);
+        QTest::newRow("tabulador vertical") << QStringLiteral("\v");
+        QTest::newRow("salto de página") << QStringLiteral("\f");
+        QTest::newRow("siguiente línea U+0085") << QString(QChar(0x85));
+    }
+
+    void cadaSaltoPartePegado()
+    {
+        QFETCH(QString, salto);
+        VistaGuion vista;
+        const QList<Renglon> mostrados = renglonesDe({"e1|action|Ana sale.", "e2|action|"});
+        vista.mostrar(mostrados);
+        QVERIFY(mostrarYEnfocar(vista, vista));
+        ponerCursor(vista, 1, 0);
+        QApplication::clipboard()->setText(
+            QStringList {"INT. CASA - DÍA", "", "MARTA", "Hola, ¿qué tal?", "(bajito)", "Bien."}
+                .join(salto));
+
+        QTest::keyClick(&vista, Qt::Key_V, Qt::ControlModifier);
+
+        QSet<QString> ids;
+        int bloques = 0;
+        for (QTextBlock bloque = vista.documento()->begin(); bloque.isValid();
+             bloque = bloque.next(), ++bloques)
+            ids.insert(EstiloGuion::textoDe(bloque.blockFormat(), EstiloGuion::renglonId));
+        QCOMPARE(bloques, 6);
+        QCOMPARE(ids.size(), bloques);
+        QCOMPARE(lineasDe(vista.leerRenglones(mostrados), mostrados),
+                 normalizadas({"e1|action|Ana sale.", "e2|scene_heading|INT. CASA - DÍA",
+                               "*|character|MARTA", "*|dialogue|Hola, ¿qué tal?",
+                               "*|parenthetical|(bajito)", "*|dialogue|Bien."}));
+        QCOMPARE(vista.cursor().blockNumber(), 5);
+        QCOMPARE(vista.cursor().positionInBlock(), 5);
     }
 
     void pegadoConSaltosPorElEditor_data()

@@ -110,6 +110,18 @@ private Q_SLOTS:
             << QByteArray("Ana \x1B[1mentra\x1B[0m y dice: qu\xE9.\n") << false;
         QTest::newRow("tabuladores, saltos de página y retornos")
             << QByteArray("INT. CASA - DIA\r\n\f\tAna entra.\r\n") << true;
+        // A vertical tab is a word processor's line break inside a paragraph, and a DOS
+        // end-of-file mark after the text no part of it; a 0x1A anywhere else is a control.
+        QTest::newRow("tabulador vertical de un procesador de textos")
+            << QByteArray("INT. CASA - D\xCD"
+                          "A\n\nAna entra.\vSe sienta.\n")
+            << true;
+        QTest::newRow("fin de archivo de DOS")
+            << QByteArray("INT. CASA - DIA\r\n\r\nAna entra.\r\n\x1A") << true;
+        QTest::newRow("fin de archivo de DOS en UTF-16")
+            << QByteArray("\xFF\xFEI\0N\0T\0.\0\n\0\x1A\0", 14) << true;
+        QTest::newRow("0x1A en medio del texto")
+            << QByteArray("INT. CASA - DIA\x1A\n\nAna entra.\n") << false;
         QTest::newRow("jpeg") << jpeg() << false;
     }
     void esTexto()

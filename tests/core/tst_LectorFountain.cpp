@@ -293,6 +293,50 @@ private Q_SLOTS:
         QTest::newRow("japonés en UTF-8 con una línea en Latin-1")
             << QByteArray(japones.toUtf8() + frase.toLatin1() + '\n')
             << QString(japones + frase + u"\n"_s) << Codificacion::Tipo::utf8ConWindows1252 << true;
+        // A capital A with a tilde closing a Portuguese word and an ellipsis, a guillemet, a
+        // dash or a quote is a Latin-1 letter in UTF-8 ("IRMÃ…" would be "IRMÅ", "IRMÃ»" "IRMû"):
+        // a small letter after capitals, or a sign stuck to a letter, is no UTF-8, and a capital
+        // says nothing either way.
+        const QString irma = u"INT. CASA DA IRMÃ - NOITE\n\nA irmã abre a porta. Não diz nada.\n\n"
+                             u"IRMÃ…\n\n«IRMÃ» disse ela, e a MAÇÃ—caiu.\n\nJOÃO\n"
+                             u"Ele disse “IRMÔ. Não a tua.\n"_s;
+        QTest::newRow("portugués en Windows-1252 con «Ã» junto a signos")
+            << cp1252(irma) << irma << Codificacion::Tipo::windows1252 << true;
+        const QString irmaSinSueltos = u"IRMÃ…\nIRMÃ» disse\nIRMÃ—\n"_s;
+        QTest::newRow("«IRMÃ…» e «IRMÃ» disse» sin ningún byte suelto")
+            << cp1252(irmaSinSueltos) << irmaSinSueltos << Codificacion::Tipo::windows1252 << true;
+        QTest::newRow("portugués en Windows-1252 pegado en UTF-8")
+            << QByteArray(parrafo.toUtf8() + cp1252(irma) + parrafo.toUtf8())
+            << QString(parrafo + irma + parrafo) << Codificacion::Tipo::utf8ConWindows1252 << true;
+        // A file without stray bytes is not judged whole: one line in Windows-1252 among lines in
+        // UTF-8 is read in it.
+        QTest::newRow("«JOSÉ—» en Windows-1252 en un UTF-8 sin bytes sueltos")
+            << QByteArray(utf8.toUtf8() + cp1252(u"JOSÉ—\n"_s) + parrafo.toUtf8())
+            << QString(utf8 + u"JOSÉ—\n"_s + parrafo) << Codificacion::Tipo::utf8ConWindows1252
+            << true;
+        // In a line with both, a sequence that makes no sense in UTF-8 is read in Windows-1252
+        // ("OÙ…" would be "Oم…").
+        const QString ou = u"OÙ…” dit-elle.\n"_s;
+        QTest::newRow("«OÙ…”» en Windows-1252 en una línea en UTF-8")
+            << QByteArray(u"Canción de AMÉLIE: "_s.toUtf8() + cp1252(ou))
+            << QString(u"Canción de AMÉLIE: "_s + ou) << Codificacion::Tipo::utf8ConWindows1252
+            << true;
+        // Phonetic letters between Latin ones are UTF-8 where their bytes would be a capital
+        // after a small letter and a closing quote before a letter ("sɔgɔma" would be
+        // "sÉ”gÉ”ma").
+        const QString bambara = u"I ni sɔgɔma, Fanta. A bɛ di?\n"_s;
+        QTest::newRow("letras fonéticas junto a latinas en UTF-8")
+            << bambara.toUtf8() << bambara << Codificacion::Tipo::utf8 << false;
+        // A vertical tab is a word processor's line break inside a paragraph, and a DOS
+        // end-of-file mark after the text no part of it.
+        const QString conTabuladorVertical = u"INT. CASA - DÍA\n\nAna entra.\vSe sienta.\n"_s;
+        QTest::newRow("tabulador vertical y fin de archivo de DOS")
+            << QByteArray(conTabuladorVertical.toUtf8() + "\x1A") << conTabuladorVertical
+            << Codificacion::Tipo::utf8 << false;
+        const QString latinoConFin = u"Jos\u00e9 est\u00e1 aqu\u00ed.\vY se va.\n"_s;
+        QTest::newRow("Windows-1252 con tabulador vertical y fin de archivo de DOS")
+            << QByteArray(latinoConFin.toLatin1() + "\x1A\x1A") << latinoConFin
+            << Codificacion::Tipo::windows1252 << true;
     }
 
     void laCodificacionSeEligePorLoQueElArchivoTiene()
@@ -306,6 +350,48 @@ private Q_SLOTS:
         QCOMPARE(leido->texto, texto);
         QCOMPARE(leido->tipo, tipo);
         QCOMPARE(leido->supuesta, supuesta);
+    }
+
+    // The line breaks of other programs: a form feed (a new page of a text file) and a vertical
+    // tab (a word processor's line break inside a paragraph) part lines as a line feed does, and a
+    // DOS end-of-file mark after the text is no part of it.
+    void losSaltosDeOtrosProgramasPartenLineas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("conSaltos");
+        QTest::addColumn<QStringList>("textos");
+        QTest::newRow("salto de página en un párrafo")
+            << QByteArray("Hola\fmundo.") << QByteArray("Hola\nmundo.")
+            << QStringList {u"Hola mundo."_s};
+        QTest::newRow("salto de página entre escenas")
+            << u"INT. CASA - DÍA\n\nAna sale.\n\fEXT. CALLE - NOCHE\n\nLlueve.\n"_s.toUtf8()
+            << u"INT. CASA - DÍA\n\nAna sale.\n\nEXT. CALLE - NOCHE\n\nLlueve.\n"_s.toUtf8()
+            << QStringList {u"INT. CASA - DÍA"_s, u"Ana sale."_s, u"EXT. CALLE - NOCHE"_s,
+                            u"Llueve."_s};
+        QTest::newRow("tabulador vertical en un diálogo")
+            << QByteArray("ANA\nHola.\vAdi\xC3\xB3s.\n")
+            << QByteArray("ANA\nHola.\nAdi\xC3\xB3s.\n")
+            << QStringList {u"ANA"_s, u"Hola. Adiós."_s};
+        QTest::newRow("fin de archivo de DOS")
+            << QByteArray("INT. CASA - D\xCD"
+                          "A\r\n\r\nAna sale.\r\n\x1A")
+            << QByteArray("INT. CASA - D\xCD"
+                          "A\r\n\r\nAna sale.\r\n")
+            << QStringList {u"INT. CASA - DÍA"_s, u"Ana sale."_s};
+    }
+
+    void losSaltosDeOtrosProgramasPartenLineas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, conSaltos);
+        QFETCH(QStringList, textos);
+        const QJsonArray elementos = LectorFountain::leer(bytes);
+        QStringList leidos;
+        for (const QJsonValue &elemento : elementos)
+            leidos.append(elemento[u"texto"].toString());
+        QCOMPARE(leidos, textos);
+        QCOMPARE(textoJson(elementosSinIds(elementos)),
+                 textoJson(elementosSinIds(LectorFountain::leer(conSaltos))));
     }
 
     // A picture is no text in any encoding, whatever valid sequences it holds by chance.
@@ -360,6 +446,23 @@ private Q_SLOTS:
         QTest::newRow("cirílico en UTF-8 con una línea en Latin-1")
             << u"cirilico-con-latin1.fountain"_s
             << QStringList {u"INT. ДОМ - УТРО"_s, u"БОРИС"_s, u"Привет, мир. Добрый день."_s, frase}
+            << Codificacion::Tipo::utf8ConWindows1252;
+        // As a word processor saves it: a vertical tab inside a paragraph, and a DOS end-of-file
+        // mark after the text.
+        QTest::newRow("portugués en Windows-1252 con «Ã» junto a signos")
+            << u"portugues-windows1252.fountain"_s
+            << QStringList {u"INT. CASA DA IRMÃ - NOITE"_s,
+                            u"A irmã abre a porta. Não diz nada."_s,
+                            u"IRMÃ…"_s,
+                            u"(baixinho)"_s,
+                            u"Quem é?"_s,
+                            u"JOÃO"_s,
+                            u"«IRMÃ» disse ele—e a MAÇÃ—caiu."_s}
+            << Codificacion::Tipo::windows1252;
+        QTest::newRow("una línea en Windows-1252 en UTF-8 sin bytes sueltos")
+            << u"jose-windows1252-en-utf8.fountain"_s
+            << QStringList {u"INT. COCINA - NOCHE"_s, u"María y el niño cantan una canción."_s,
+                            u"JOSÉ—"_s, u"¿Qué cantáis?"_s}
             << Codificacion::Tipo::utf8ConWindows1252;
     }
 
@@ -434,8 +537,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, blanco);
         const QString nombre = blanco + QStringLiteral("WILL") + blanco;
-        const QJsonArray fountain = LectorFountain::leer(
-            (QStringLiteral("\n") + nombre + QStringLiteral("\nHola.")).toUtf8());
+        const QString texto = QStringLiteral("\n") + nombre + QStringLiteral("\nHola.");
+        const QJsonArray fountain = LectorFountain::leer(texto.toUtf8());
+        // A vertical tab is no blank but a word processor's line break, which parts lines of a
+        // Fountain file as a line feed does; XML has none.
+        if (blanco == u"\v") {
+            QString partido = texto;
+            partido.replace(u'\v', u'\n');
+            QCOMPARE(textoJson(elementosSinIds(fountain)),
+                     textoJson(elementosSinIds(LectorFountain::leer(partido.toUtf8()))));
+            return;
+        }
         QCOMPARE(fountain.first()[QStringLiteral("tipo")].toString(), QStringLiteral("character"));
         QCOMPARE(fountain.first()[QStringLiteral("texto")].toString(), QStringLiteral("WILL"));
 
@@ -444,9 +556,6 @@ private Q_SLOTS:
             escapado += c == u'W' || c == u'I' || c == u'L'
                 ? QString(c)
                 : QStringLiteral("&#%1;").arg(c.unicode());
-        // XML has no vertical tab; the .guion side checks the rest.
-        if (blanco == u"\v")
-            return;
         const QJsonObject guion = LectorGuion::leer(
             (QStringLiteral("<Guion><Contenido><Elemento tipo=\"character\"><Texto>") + escapado
              + QStringLiteral("</Texto></Elemento></Contenido></Guion>"))
