@@ -353,6 +353,36 @@ function cercanos(ids, sirve, despues) {
   return resultado
 }
 
+// Batches of the map: entries folded into one value, under keys of their own.
+const PREFIJO_LOTE = 'lote:'
+
+export function esLote(clave) {
+  return clave.startsWith(PREFIJO_LOTE)
+}
+
+// The key of a new batch: the writer and the next clock of its own, which no other key holds.
+export function claveDeLote(doc) {
+  return `${PREFIJO_LOTE}${doc.clientID}:${Y.getState(doc.store, doc.clientID)}`
+}
+
+// The value of a batch holding the entries [key, value].
+export function escribirLote(entradas) {
+  return JSON.stringify(entradas)
+}
+
+// The entries [key, value] of a batch; none for a value written by something else.
+function leerLote(valor) {
+  if (typeof valor !== 'string') return []
+  let entradas
+  try {
+    entradas = JSON.parse(valor)
+  } catch {
+    return []
+  }
+  if (!Array.isArray(entradas)) return []
+  return entradas.filter((e) => Array.isArray(e) && e.length === 2 && typeof e[0] === 'string' && !esLote(e[0]))
+}
+
 // A move of the map as it is read, or null for an entry written by something else.
 function leerMovimiento(clave, valor) {
   if (valor === null || typeof valor !== 'object' || typeof valor.linea !== 'string') return null
@@ -409,17 +439,24 @@ export class RegistroMovidos {
     this.maximos = new Map()
     // The ids of the copies to delete.
     this.sobran = new Set()
+    // The keys of the batches read, and of the entries read from them.
+    this.lotes = new Set()
+    this.plegadas = new Set()
+    // The moves the last reading took.
+    this.leidas = 0
   }
 
-  // Reads the whole map (when a document opens): the copies to delete, by line.
+  // Reads the whole map (when a document opens, or when it must be read again): the copies to
+  // delete, by line. Batches are read with the single entries.
   leerTodo(movidos) {
-    const nuevos = []
+    this.leidas = 0
     movidos.forEach((valor, clave) => {
-      const m = leerMovimiento(clave, valor)
-      if (m === null) return
-      this.movimientos.set(clave, m)
-      nuevos.push(m)
-      this.indexar(m, false)
+      if (esLote(clave)) {
+        this.lotes.add(clave)
+        for (const [suelta, entrada] of leerLote(valor)) this.tomar(suelta, entrada, false, true)
+      } else {
+        this.tomar(clave, valor, false, false)
+      }
     })
     for (const lista of this.tramos.values()) lista.sort((x, y) => x.inicio - y.inicio)
     const cambio = new Cambio(this)
@@ -435,17 +472,30 @@ export class RegistroMovidos {
   }
 
   // Takes the entries of `claves` that changed in the map since the last reading: the copies to
-  // delete that they add, by line; null when an entry already read changed or went (nothing
-  // this code writes does that), and the map must be read whole again.
+  // delete that they add, by line; null when an entry already read changed, or went without
+  // being folded into a batch (nothing this code writes does either), and the map must be read
+  // whole again.
   agregar(movidos, claves) {
+    this.leidas = 0
     const nuevos = []
+    // Batches first: an entry folded in the same change is gone from the map by now.
     for (const clave of claves) {
-      if (this.movimientos.has(clave)) return null
-      const m = leerMovimiento(clave, movidos.get(clave))
-      if (m === null) continue
-      this.movimientos.set(clave, m)
-      nuevos.push(m)
-      this.indexar(m, true)
+      if (!esLote(clave) || this.lotes.has(clave)) continue
+      this.lotes.add(clave)
+      for (const [suelta, entrada] of leerLote(movidos.get(clave))) {
+        const m = this.tomar(suelta, entrada, true, true)
+        if (m !== null) nuevos.push(m)
+      }
+    }
+    for (const clave of claves) {
+      if (esLote(clave)) continue
+      const valor = movidos.get(clave)
+      if (this.movimientos.has(clave)) {
+        if (valor === undefined && this.plegadas.has(clave)) continue
+        return null
+      }
+      const m = this.tomar(clave, valor, true, false)
+      if (m !== null) nuevos.push(m)
     }
     const cambio = new Cambio(this)
     for (const m of nuevos) {
@@ -465,6 +515,19 @@ export class RegistroMovidos {
       }
     }
     return cambio.cerrar()
+  }
+
+  // Reads one entry into the record, single or from a batch: the move, or null when it is no move
+  // or one already read (a move folded into two batches at once by two writers is one move).
+  tomar(clave, valor, enOrden, plegada) {
+    if (plegada) this.plegadas.add(clave)
+    if (this.movimientos.has(clave)) return null
+    const m = leerMovimiento(clave, valor)
+    if (m === null) return null
+    this.leidas++
+    this.movimientos.set(clave, m)
+    this.indexar(m, enOrden)
+    return m
   }
 
   indexar(m, enOrden) {
