@@ -12,13 +12,14 @@
 //   gone are skipped.
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
 // - "movidos": Y.Map of the text that splits and joins moved from one line to another, so that
-//   a merge keeps one copy of what two writers moved at once (see movimientos.js).
+//   a merge keeps one copy of what two writers moved at once: single entries, and batches
+//   ("lote:…") that older single entries were folded into (see movimientos.js).
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
-import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote } from './movimientos.js'
+import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -27,8 +28,8 @@ import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, e
 const LARGO_REGISTRO = 256
 
 // The single entries of the move record are folded into one batch once there are more than this
-// many: a document opening decodes one string where it decoded that many values, and the entries
-// deleted by the fold are left as bare ids.
+// many: a document opening copies the batch's bytes where it decoded that many values, and the
+// entries deleted by the fold are left as bare ids.
 const SUELTOS_MOVIDOS = 256
 
 // Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
@@ -220,7 +221,7 @@ export class Documento {
     const entradas = []
     for (const clave of this.movidosSueltos) {
       const valor = this.movidos.get(clave)
-      if (valor !== undefined) entradas.push([clave, valor])
+      if (esMovimiento(clave, valor)) entradas.push([clave, valor])
     }
     this.movidosSueltos.clear()
     if (entradas.length === 0) return

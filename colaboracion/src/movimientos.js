@@ -6,15 +6,19 @@
 // keeps both copies: the words show twice.
 //
 // So each move is noted in the shared map "movidos" (a stored format, like the rest of the
-// document: entries are only added): under a key of its own, {"linea": the line the copy went
+// document: what it holds only grows): under a key of its own, {"linea": the line the copy went
 // to, "origen": the characters moved, "copia": the characters written for them}, both as runs
 // [client, clock, length] of yjs item ids, the n-th character of "copia" standing for the n-th of
-// "origen". A document that merges a move finds the characters that more than one move copied
+// "origen". Once there are many single entries, a writer folds them into one batch under a key
+// "lote:<client>:<clock>" (`escribirLote` tells its bytes) and deletes them: a document opening
+// decodes one value where it decoded hundreds, and a deleted entry leaves only its bare id. The
+// moves stay the same, folded or not, and every document reads both kinds; a core from before
+// batches reads only single entries and misses the moves folded since. A document that merges a move finds the characters that more than one move copied
 // and keeps one copy of each: the copy of the move that copied fewer characters (the later of
 // two splits of one line keeps its tail, a split wins over a join), on a tie the move with the
 // smaller key. The other copies are deleted, and with them whatever was moved on from them.
 //
-// The entries never change and the winner of each character is picked by a total order of the
+// The moves never change and the winner of each character is picked by a total order of the
 // moves, so what a document deletes depends only on the moves it holds, never on when it merged
 // them: a document that knows more moves deletes a superset, and deletions commute. Every writer
 // therefore ends with the same text whatever order the updates came in, and the deletions travel
@@ -365,22 +369,86 @@ export function claveDeLote(doc) {
   return `${PREFIJO_LOTE}${doc.clientID}:${Y.getState(doc.store, doc.clientID)}`
 }
 
-// The value of a batch holding the entries [key, value].
+// The value of a batch holding the entries [key, value] (each a move that `leerMovimiento`
+// reads): bytes, which yjs stores and decodes as they are, so a document opening copies them
+// where it decoded each entry's value. The count of entries, then for each its key, its line
+// and its runs of "origen" and of "copia", every string as its length and UTF-16 units and
+// every number as an unsigned varint.
 export function escribirLote(entradas) {
-  return JSON.stringify(entradas)
+  const bytes = []
+  const numero = (n) => {
+    while (n >= 0x80) {
+      bytes.push((n % 0x80) | 0x80)
+      n = Math.floor(n / 0x80)
+    }
+    bytes.push(n)
+  }
+  const cadena = (texto) => {
+    numero(texto.length)
+    for (let i = 0; i < texto.length; i++) numero(texto.charCodeAt(i))
+  }
+  const tramos = (lista) => {
+    numero(lista.length)
+    for (const tramo of lista) for (const n of tramo) numero(n)
+  }
+  numero(entradas.length)
+  for (const [clave, valor] of entradas) {
+    cadena(clave)
+    cadena(valor.linea)
+    tramos(valor.origen)
+    tramos(valor.copia)
+  }
+  return new Uint8Array(bytes)
 }
 
 // The entries [key, value] of a batch; none for a value written by something else.
 function leerLote(valor) {
-  if (typeof valor !== 'string') return []
-  let entradas
+  if (!(valor instanceof Uint8Array)) return []
+  let i = 0
+  const numero = () => {
+    let n = 0
+    let peso = 1
+    for (;;) {
+      if (i >= valor.length || peso > Number.MAX_SAFE_INTEGER) throw new RangeError('lote')
+      const b = valor[i++]
+      n += (b & 0x7f) * peso
+      if (b < 0x80) return n
+      peso *= 0x80
+    }
+  }
+  const cadena = () => {
+    const largo = numero()
+    if (largo > valor.length - i) throw new RangeError('lote')
+    let texto = ''
+    for (let k = 0; k < largo; k++) texto += String.fromCharCode(numero())
+    return texto
+  }
+  const tramos = () => {
+    const cuantos = numero()
+    if (cuantos > valor.length - i) throw new RangeError('lote')
+    const lista = []
+    for (let k = 0; k < cuantos; k++) lista.push([numero(), numero(), numero()])
+    return lista
+  }
+  const entradas = []
   try {
-    entradas = JSON.parse(valor)
+    const cuantas = numero()
+    for (let k = 0; k < cuantas; k++) {
+      const clave = cadena()
+      const linea = cadena()
+      const origen = tramos()
+      const copia = tramos()
+      if (!esLote(clave)) entradas.push([clave, { linea, origen, copia }])
+    }
   } catch {
     return []
   }
-  if (!Array.isArray(entradas)) return []
-  return entradas.filter((e) => Array.isArray(e) && e.length === 2 && typeof e[0] === 'string' && !esLote(e[0]))
+  return entradas
+}
+
+// Whether an entry of the map is a move, which a batch can hold.
+export function esMovimiento(clave, valor) {
+  return leerMovimiento(clave, valor) !== null
 }
 
 // A move of the map as it is read, or null for an entry written by something else.
@@ -423,11 +491,12 @@ function gana(a, b) {
 // moves come, so a move that arrives needs only the moves that copied what it copied, or what it
 // copied from, and the record answers what its arrival adds.
 //
-// No entry of the shared map is ever dropped, even once its copies were moved on or deleted: a
+// No move of the shared map is ever dropped, even once its copies were moved on or deleted: a
 // writer that went offline before a move may come back with its own move of the same
-// characters, however late, and only the entry (with those it leads to) tells which copy stays
-// and which copies made from the losing one go with it. Held in this record, entries that nobody
-// contests cost nothing to a merge.
+// characters, however late, and only the move (with those it leads to) tells which copy stays
+// and which copies made from the losing one go with it. Held in this record, moves that nobody
+// contests cost nothing to a merge. A single entry deleted because it was folded stays in the
+// record through its batch, which comes in the same change.
 export class RegistroMovidos {
   constructor() {
     // Key → move.
