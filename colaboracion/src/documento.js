@@ -12,19 +12,25 @@
 //   gone are skipped.
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
 // - "movidos": Y.Map of the text that splits and joins moved from one line to another, so that
-//   a merge keeps one copy of what two writers moved at once (see movimientos.js).
+//   a merge keeps one copy of what two writers moved at once: single entries, and batches
+//   ("lote:…") that older single entries were folded into (see movimientos.js).
 import * as Y from 'yjs'
 import { aBase64 } from './base64.js'
 import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferencia.js'
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
-import { Movimiento, RegistroMovidos, borrarCopias } from './movimientos.js'
+import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
 // the document's size, so it comes once per document's worth of changes: a long script merging
 // one-line updates folds every few thousand of them, not every few hundred.
 const LARGO_REGISTRO = 256
+
+// The single entries of the move record are folded into one batch once there are more than this
+// many: a document opening copies the batch's bytes where it decoded that many values, and the
+// entries deleted by the fold are left as bare ids.
+const SUELTOS_MOVIDOS = 256
 
 // Transaction origins. Only the local one is tracked by the undo history, so a user undoes only
 // their own changes, never a merged update.
@@ -118,6 +124,8 @@ export class Documento {
     // entries written since, own or merged: each merge reads only those.
     this.registroMovidos = null
     this.movidosNuevos = new Set()
+    // The keys of the single entries, which `plegarMovidos` folds into a batch.
+    this.movidosSueltos = new Set()
     // Moves that arrived from elsewhere may have copied what another move copied too.
     this.movidosSinResolver = false
     this.movidos.observe((evento, transaccion) => {
@@ -177,23 +185,53 @@ export class Documento {
     this.movidosSinResolver = false
     let sobrantes = null
     if (this.registroMovidos !== null) {
-      this.movidosLeidos += this.movidosNuevos.size
       sobrantes = this.registroMovidos.agregar(this.movidos, this.movidosNuevos)
+      if (sobrantes !== null) {
+        for (const clave of this.movidosNuevos) {
+          if (esLote(clave) || !this.movidos.has(clave)) this.movidosSueltos.delete(clave)
+          else this.movidosSueltos.add(clave)
+        }
+      }
     }
     if (sobrantes === null) {
-      this.movidosLeidos += this.movidos.size
       this.registroMovidos = new RegistroMovidos()
       sobrantes = this.registroMovidos.leerTodo(this.movidos)
+      this.movidosSueltos = new Set()
+      for (const clave of this.movidos.keys()) if (!esLote(clave)) this.movidosSueltos.add(clave)
     }
+    this.movidosLeidos += this.registroMovidos.leidas
     this.movidosNuevos.clear()
-    if (sobrantes.size === 0) return
+    if (sobrantes.size > 0) {
+      this.doc.transact(() => {
+        for (const [linea, ids] of sobrantes) {
+          const mapa = this.renglones.get(linea)
+          const texto = mapa instanceof Y.Map ? mapa.get('texto') : undefined
+          if (texto instanceof Y.Text) borrarCopias(texto, ids)
+        }
+      }, ORIGEN_MOVIDOS)
+    }
+    if (this.movidosSueltos.size > SUELTOS_MOVIDOS) this.plegarMovidos()
+  }
+
+  // Folds the single entries of the move record into one batch, in one change of the document's
+  // own that no undo takes back. Entries never change, so any writer may fold any of them: two
+  // writers folding at once delete the same keys and write the same moves twice, which the record
+  // reads as one.
+  plegarMovidos() {
+    const entradas = []
+    for (const clave of this.movidosSueltos) {
+      const valor = this.movidos.get(clave)
+      if (esMovimiento(clave, valor)) entradas.push([clave, valor])
+    }
+    this.movidosSueltos.clear()
+    if (entradas.length === 0) return
+    const clave = claveDeLote(this.doc)
     this.doc.transact(() => {
-      for (const [linea, ids] of sobrantes) {
-        const mapa = this.renglones.get(linea)
-        const texto = mapa instanceof Y.Map ? mapa.get('texto') : undefined
-        if (texto instanceof Y.Text) borrarCopias(texto, ids)
-      }
+      for (const [suelta] of entradas) this.movidos.delete(suelta)
+      this.movidos.set(clave, escribirLote(entradas))
     }, ORIGEN_MOVIDOS)
+    // The record holds every move of the batch already: reading it only notes the fold.
+    this.resolverMovidos()
   }
 
   recortarRegistro() {

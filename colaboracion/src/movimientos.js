@@ -6,15 +6,19 @@
 // keeps both copies: the words show twice.
 //
 // So each move is noted in the shared map "movidos" (a stored format, like the rest of the
-// document: entries are only added): under a key of its own, {"linea": the line the copy went
+// document: what it holds only grows): under a key of its own, {"linea": the line the copy went
 // to, "origen": the characters moved, "copia": the characters written for them}, both as runs
 // [client, clock, length] of yjs item ids, the n-th character of "copia" standing for the n-th of
-// "origen". A document that merges a move finds the characters that more than one move copied
+// "origen". Once there are many single entries, a writer folds them into one batch under a key
+// "lote:<client>:<clock>" (`escribirLote` tells its bytes) and deletes them: a document opening
+// decodes one value where it decoded hundreds, and a deleted entry leaves only its bare id. The
+// moves stay the same, folded or not, and every document reads both kinds; a core from before
+// batches reads only single entries and misses the moves folded since. A document that merges a move finds the characters that more than one move copied
 // and keeps one copy of each: the copy of the move that copied fewer characters (the later of
 // two splits of one line keeps its tail, a split wins over a join), on a tie the move with the
 // smaller key. The other copies are deleted, and with them whatever was moved on from them.
 //
-// The entries never change and the winner of each character is picked by a total order of the
+// The moves never change and the winner of each character is picked by a total order of the
 // moves, so what a document deletes depends only on the moves it holds, never on when it merged
 // them: a document that knows more moves deletes a superset, and deletions commute. Every writer
 // therefore ends with the same text whatever order the updates came in, and the deletions travel
@@ -353,6 +357,100 @@ function cercanos(ids, sirve, despues) {
   return resultado
 }
 
+// Batches of the map: entries folded into one value, under keys of their own.
+const PREFIJO_LOTE = 'lote:'
+
+export function esLote(clave) {
+  return clave.startsWith(PREFIJO_LOTE)
+}
+
+// The key of a new batch: the writer and the next clock of its own, which no other key holds.
+export function claveDeLote(doc) {
+  return `${PREFIJO_LOTE}${doc.clientID}:${Y.getState(doc.store, doc.clientID)}`
+}
+
+// The value of a batch holding the entries [key, value] (each a move that `leerMovimiento`
+// reads): bytes, which yjs stores and decodes as they are, so a document opening copies them
+// where it decoded each entry's value. The count of entries, then for each its key, its line
+// and its runs of "origen" and of "copia", every string as its length and UTF-16 units and
+// every number as an unsigned varint.
+export function escribirLote(entradas) {
+  const bytes = []
+  const numero = (n) => {
+    while (n >= 0x80) {
+      bytes.push((n % 0x80) | 0x80)
+      n = Math.floor(n / 0x80)
+    }
+    bytes.push(n)
+  }
+  const cadena = (texto) => {
+    numero(texto.length)
+    for (let i = 0; i < texto.length; i++) numero(texto.charCodeAt(i))
+  }
+  const tramos = (lista) => {
+    numero(lista.length)
+    for (const tramo of lista) for (const n of tramo) numero(n)
+  }
+  numero(entradas.length)
+  for (const [clave, valor] of entradas) {
+    cadena(clave)
+    cadena(valor.linea)
+    tramos(valor.origen)
+    tramos(valor.copia)
+  }
+  return new Uint8Array(bytes)
+}
+
+// The entries [key, value] of a batch; none for a value written by something else.
+function leerLote(valor) {
+  if (!(valor instanceof Uint8Array)) return []
+  let i = 0
+  const numero = () => {
+    let n = 0
+    let peso = 1
+    for (;;) {
+      if (i >= valor.length || peso > Number.MAX_SAFE_INTEGER) throw new RangeError('lote')
+      const b = valor[i++]
+      n += (b & 0x7f) * peso
+      if (b < 0x80) return n
+      peso *= 0x80
+    }
+  }
+  const cadena = () => {
+    const largo = numero()
+    if (largo > valor.length - i) throw new RangeError('lote')
+    let texto = ''
+    for (let k = 0; k < largo; k++) texto += String.fromCharCode(numero())
+    return texto
+  }
+  const tramos = () => {
+    const cuantos = numero()
+    if (cuantos > valor.length - i) throw new RangeError('lote')
+    const lista = []
+    for (let k = 0; k < cuantos; k++) lista.push([numero(), numero(), numero()])
+    return lista
+  }
+  const entradas = []
+  try {
+    const cuantas = numero()
+    for (let k = 0; k < cuantas; k++) {
+      const clave = cadena()
+      const linea = cadena()
+      const origen = tramos()
+      const copia = tramos()
+      if (!esLote(clave)) entradas.push([clave, { linea, origen, copia }])
+    }
+  } catch {
+    return []
+  }
+  return entradas
+}
+
+// Whether an entry of the map is a move, which a batch can hold.
+export function esMovimiento(clave, valor) {
+  return leerMovimiento(clave, valor) !== null
+}
+
 // A move of the map as it is read, or null for an entry written by something else.
 function leerMovimiento(clave, valor) {
   if (valor === null || typeof valor !== 'object' || typeof valor.linea !== 'string') return null
@@ -393,11 +491,12 @@ function gana(a, b) {
 // moves come, so a move that arrives needs only the moves that copied what it copied, or what it
 // copied from, and the record answers what its arrival adds.
 //
-// No entry of the shared map is ever dropped, even once its copies were moved on or deleted: a
+// No move of the shared map is ever dropped, even once its copies were moved on or deleted: a
 // writer that went offline before a move may come back with its own move of the same
-// characters, however late, and only the entry (with those it leads to) tells which copy stays
-// and which copies made from the losing one go with it. Held in this record, entries that nobody
-// contests cost nothing to a merge.
+// characters, however late, and only the move (with those it leads to) tells which copy stays
+// and which copies made from the losing one go with it. Held in this record, moves that nobody
+// contests cost nothing to a merge. A single entry deleted because it was folded stays in the
+// record through its batch, which comes in the same change.
 export class RegistroMovidos {
   constructor() {
     // Key → move.
@@ -409,17 +508,24 @@ export class RegistroMovidos {
     this.maximos = new Map()
     // The ids of the copies to delete.
     this.sobran = new Set()
+    // The keys of the batches read, and of the entries read from them.
+    this.lotes = new Set()
+    this.plegadas = new Set()
+    // The moves the last reading took.
+    this.leidas = 0
   }
 
-  // Reads the whole map (when a document opens): the copies to delete, by line.
+  // Reads the whole map (when a document opens, or when it must be read again): the copies to
+  // delete, by line. Batches are read with the single entries.
   leerTodo(movidos) {
-    const nuevos = []
+    this.leidas = 0
     movidos.forEach((valor, clave) => {
-      const m = leerMovimiento(clave, valor)
-      if (m === null) return
-      this.movimientos.set(clave, m)
-      nuevos.push(m)
-      this.indexar(m, false)
+      if (esLote(clave)) {
+        this.lotes.add(clave)
+        for (const [suelta, entrada] of leerLote(valor)) this.tomar(suelta, entrada, false, true)
+      } else {
+        this.tomar(clave, valor, false, false)
+      }
     })
     for (const lista of this.tramos.values()) lista.sort((x, y) => x.inicio - y.inicio)
     const cambio = new Cambio(this)
@@ -435,17 +541,30 @@ export class RegistroMovidos {
   }
 
   // Takes the entries of `claves` that changed in the map since the last reading: the copies to
-  // delete that they add, by line; null when an entry already read changed or went (nothing
-  // this code writes does that), and the map must be read whole again.
+  // delete that they add, by line; null when an entry already read changed, or went without
+  // being folded into a batch (nothing this code writes does either), and the map must be read
+  // whole again.
   agregar(movidos, claves) {
+    this.leidas = 0
     const nuevos = []
+    // Batches first: an entry folded in the same change is gone from the map by now.
     for (const clave of claves) {
-      if (this.movimientos.has(clave)) return null
-      const m = leerMovimiento(clave, movidos.get(clave))
-      if (m === null) continue
-      this.movimientos.set(clave, m)
-      nuevos.push(m)
-      this.indexar(m, true)
+      if (!esLote(clave) || this.lotes.has(clave)) continue
+      this.lotes.add(clave)
+      for (const [suelta, entrada] of leerLote(movidos.get(clave))) {
+        const m = this.tomar(suelta, entrada, true, true)
+        if (m !== null) nuevos.push(m)
+      }
+    }
+    for (const clave of claves) {
+      if (esLote(clave)) continue
+      const valor = movidos.get(clave)
+      if (this.movimientos.has(clave)) {
+        if (valor === undefined && this.plegadas.has(clave)) continue
+        return null
+      }
+      const m = this.tomar(clave, valor, true, false)
+      if (m !== null) nuevos.push(m)
     }
     const cambio = new Cambio(this)
     for (const m of nuevos) {
@@ -465,6 +584,19 @@ export class RegistroMovidos {
       }
     }
     return cambio.cerrar()
+  }
+
+  // Reads one entry into the record, single or from a batch: the move, or null when it is no move
+  // or one already read (a move folded into two batches at once by two writers is one move).
+  tomar(clave, valor, enOrden, plegada) {
+    if (plegada) this.plegadas.add(clave)
+    if (this.movimientos.has(clave)) return null
+    const m = leerMovimiento(clave, valor)
+    if (m === null) return null
+    this.leidas++
+    this.movimientos.set(clave, m)
+    this.indexar(m, enOrden)
+    return m
   }
 
   indexar(m, enOrden) {

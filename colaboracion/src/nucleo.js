@@ -467,6 +467,11 @@ export function movidosLeidos(handle) {
   return String(documento(handle).movidosLeidos)
 }
 
+// How many keys the document's move record holds in the shared map: single entries and batches.
+export function clavesMovidos(handle) {
+  return String(documento(handle).movidos.size)
+}
+
 export function estado(handle) {
   return aBase64(Y.encodeStateAsUpdate(documento(handle).doc))
 }

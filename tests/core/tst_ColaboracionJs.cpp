@@ -695,44 +695,63 @@ private Q_SLOTS:
         QTest::addColumn<QJsonArray>("primero");
         QTest::addColumn<QJsonArray>("segundo");
         QTest::addColumn<QStringList>("esperados");
+        QTest::addColumn<bool>("plegar");
         const QJsonObject titulo = linea("t", "INT. CASA - NOCHE");
         QTest::newRow("Enter en el mismo sitio")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n2", "s3 s4 ")}
-            << QStringList {"", "s1 s2 ", "s3 s4 "};
+            << QStringList {"", "s1 s2 ", "s3 s4 "}
+            << false;
         QTest::newRow("Enter en dos sitios")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 "), linea("n2", "s2 s3 s4 ")}
-            << QStringList {"s1 ", "s2 ", "s3 s4 "};
+            << QStringList {"s1 ", "s2 ", "s3 s4 "}
+            << false;
         QTest::newRow("Enter con la primera parte en la línea nueva")
             << QJsonArray {titulo, linea("n1", "s1 "), linea("l", "s2 s3 s4 ")}
             << QJsonArray {titulo, linea("n2", "s1 s2 s3 "), linea("l", "s4 ")}
-            << QStringList {"s1 ", "s2 s3 ", "s4 "};
+            << QStringList {"s1 ", "s2 s3 ", "s4 "}
+            << false;
         QTest::newRow("Enter en una línea que el otro une a la de arriba")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
-            << QStringList {"S4 ", "s1 s2 s3 "};
+            << QStringList {"S4 ", "s1 s2 s3 "}
+            << false;
         // The moved words are told by the words alone, and each takes one space with it: the one
         // after it, so the copy that goes never takes a space that parts two words that stay.
         QTest::newRow("Enter en una línea que el otro une, con una palabra borrada")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""), linea("n2", "W1 s3 ")}
-            << QStringList {"W1 s3 ", "s1 s2 s4 "};
+            << QStringList {"W1 s3 ", "s1 s2 s4 "}
+            << false;
         QTest::newRow("Enter en una línea que el otro une tras borrar una palabra")
             << QJsonArray {titulo, linea("l", "s1 s2 s3 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", ""),
                            linea("n2", "W1 s3 w2 s4 ")}
-            << QStringList {"W1 w2 s4 ", "s1 s2 s3 "};
+            << QStringList {"W1 w2 s4 ", "s1 s2 s3 "}
+            << false;
         QTest::newRow("Enter en dos sitios, con la palabra entre ambos borrada")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 w1 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 w2 "), linea("n2", "W3 s4 ")}
-            << QStringList {"W3 s4 ", "s1 s2 w2 ", "s3 w1 "};
+            << QStringList {"W3 s4 ", "s1 s2 w2 ", "s3 w1 "}
+            << false;
         // Backspace and then Enter inside the joined text, in one edit: the line written where the
         // joined line stood holds its words.
         QTest::newRow("Enter en una línea que el otro une a la de arriba y vuelve a partir")
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
             << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
-            << QStringList {"S4 ", "s1 s2 ", "s3 "};
+            << QStringList {"S4 ", "s1 s2 ", "s3 "}
+            << false;
+            // The first writer folds its record (its move with it) before the other's move arrives:
+        // the fold changes no move, so the text is kept once all the same.
+        QTest::newRow("Enter en el mismo sitio, plegado antes de fusionar")
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n1", "s3 s4 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("n2", "s3 s4 ")}
+            << QStringList {"", "s1 s2 ", "s3 s4 "} << true;
+        QTest::newRow("Enter en una línea que el otro une a la de arriba, plegado antes de fusionar")
+            << QJsonArray {titulo, linea("l", "s1 s2 s3 s4 ")}
+            << QJsonArray {titulo, linea("l", "s1 s2 "), linea("m", "s3 "), linea("n2", "S4 ")}
+            << QStringList {"S4 ", "s1 s2 s3 "} << true;
     }
 
     void textoMovidoALaVezQuedaUnaVez()
@@ -740,6 +759,7 @@ private Q_SLOTS:
         QFETCH(QJsonArray, primero);
         QFETCH(QJsonArray, segundo);
         QFETCH(QStringList, esperados);
+        QFETCH(bool, plegar);
         const bool uneLineas = QByteArray(QTest::currentDataTag()).contains("une");
         const QJsonArray inicio = uneLineas
             ? QJsonArray {linea("t", "INT. CASA - NOCHE"), linea("l", "s1 s2 "),
@@ -749,9 +769,24 @@ private Q_SLOTS:
         const int a = nucleo().abrir(estado, QStringList());
         const int b = nucleo().abrir(estado, QStringList());
         const int c = nucleo().abrir(estado, QStringList());
-        const std::optional<QString> deA = nucleo().editar(a, compacto(primero));
+        const std::optional<QString> primeraDeA = nucleo().editar(a, compacto(primero));
         const std::optional<QString> deB = nucleo().editar(b, compacto(segundo));
-        QVERIFY(deA && deB);
+        QVERIFY(primeraDeA && deB);
+        // The updates of the first writer, in order: its move and, to fold its record, Enter in
+        // the heading and the join back, until the record has been folded.
+        QStringList deA {*primeraDeA};
+        const qint64 clavesAntes = nucleo().clavesMovidos(a);
+        for (int k = 0; plegar && k < 200; ++k) {
+            const std::optional<QString> partida
+                = nucleo().editar(a, compacto(conEnter(primero, 0, 1, QStringLiteral("p%1").arg(k))));
+            const std::optional<QString> unida = nucleo().editar(a, compacto(primero));
+            QVERIFY(partida && unida);
+            deA << *partida << *unida;
+        }
+        if (plegar)
+            QVERIFY2(nucleo().clavesMovidos(a) < 200, qPrintable(QString::number(nucleo().clavesMovidos(a))));
+        else
+            QVERIFY(clavesAntes > 0);
 
         // Each merges the other's move; the third writer gets both the other way round, twice.
         QStringList propias;
@@ -761,9 +796,14 @@ private Q_SLOTS:
                 propias.append(*propia);
         };
         aplicar(a, *deB);
-        aplicar(b, *deA);
-        for (const QString &u : {*deB, *deA, *deA, *deB})
-            aplicar(c, u);
+        for (const QString &u : std::as_const(deA))
+            aplicar(b, u);
+        aplicar(c, *deB);
+        for (int vez = 0; vez < 2; ++vez) {
+            for (const QString &u : std::as_const(deA))
+                aplicar(c, u);
+        }
+        aplicar(c, *deB);
         for (const QString &u : std::as_const(propias)) {
             for (int d : {a, b, c})
                 nucleo().aplicar(d, u);
@@ -772,13 +812,19 @@ private Q_SLOTS:
         QStringList quedan = textos(a).mid(1);
         quedan.sort();
         QCOMPARE(quedan, esperados);
+        QCOMPARE(textos(a).first(), QStringLiteral("INT. CASA - NOCHE"));
         QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
         QCOMPARE(nucleo().contenido(c), nucleo().contenido(a));
         // A state saved and opened again holds the same lines, and a late copy of either move
         // changes nothing.
-        const int reabierto = nucleo().abrir(nucleo().estado(a), QStringList {*deA, *deB});
+        const int reabierto = nucleo().abrir(nucleo().estado(a), QStringList {*primeraDeA, *deB});
         QCOMPARE(nucleo().contenido(reabierto), nucleo().contenido(a));
-        for (int d : {a, b, c, reabierto})
+        // Nor does the other writer's move merged only now into the first writer's folded state.
+        const int tarde = nucleo().abrir(nucleo().estado(b), QStringList());
+        const int soloA = nucleo().abrir(estado, deA);
+        nucleo().aplicar(soloA, *deB);
+        QCOMPARE(nucleo().contenido(soloA), nucleo().contenido(a));
+        for (int d : {a, b, c, reabierto, tarde, soloA})
             nucleo().cerrar(d);
     }
 
@@ -796,6 +842,35 @@ private Q_SLOTS:
             return;
         QVERIFY(tras4 > 0);
         QCOMPARE(tras400, tras4);
+    }
+
+    // The record of moves keeps a bounded number of keys in the shared map however many splits
+    // and joins the script went through: its entries are folded into batches, which a document
+    // opened afterwards reads whole.
+    void registroDeMovidosSePliega()
+    {
+        QJsonArray inicio;
+        for (int i = 0; i < 40; ++i) {
+            inicio.append(linea(qPrintable(QStringLiteral("l%1").arg(i)),
+                                QStringLiteral("Uno%1 dos%1 tres%1 cuatro%1 cinco%1 seis%1.").arg(i)));
+        }
+        const int a = abrirCon(inicio);
+        const int ediciones = 2000;
+        for (int k = 0; 2 * k < ediciones; ++k) {
+            QVERIFY(nucleo().editar(
+                a, compacto(conEnter(inicio, (k * 7) % 40, 1 + k % 5, QStringLiteral("n%1").arg(k)))));
+            QVERIFY(nucleo().editar(a, compacto(inicio)));
+        }
+        const qint64 claves = nucleo().clavesMovidos(a);
+        QVERIFY2(claves > 0 && claves <= 300, qPrintable(QString::number(claves)));
+        const int b = nucleo().abrir(nucleo().estado(a), QStringList());
+        QCOMPARE(nucleo().clavesMovidos(b), claves);
+        // Every move is read still, folded or not: one for each split and each join.
+        QVERIFY2(nucleo().movidosLeidos(b) >= ediciones / 2,
+                 qPrintable(QString::number(nucleo().movidosLeidos(b))));
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        nucleo().cerrar(a);
+        nucleo().cerrar(b);
     }
 
     void escribirEnLaMismaLineaConservaAmbosTextos()
