@@ -6,10 +6,14 @@
 //   formatting attributes are the runs' styles (so two writers typing in one line keep both),
 //   "html" is present only for raw HTML that could not be read into runs, and every other key of
 //   the element record ("tipo" included) is its own entry, so concurrent changes of different
-//   keys of one line both survive.
-// - "orden": Y.Array of line ids in script order. A move is a delete and an insert, so a line
-//   moved by two writers at once appears twice: the first place wins, and entries whose line is
-//   gone are skipped.
+//   keys of one line both survive. A line that leaves the script keeps its map, with its text
+//   deleted (see quitados.js); documents written before that deleted it.
+// - "orden": Y.Array of line ids in script order; it alone tells which lines the script holds. A
+//   move is a delete and an insert, so a line moved by two writers at once appears twice: the
+//   first place wins, and entries whose line is gone are skipped.
+// - "quitados": Y.Map from the id of a line that left the script to {"destino": the line its text
+//   was joined into, or null; "anterior": the line before it when it left, or null}. Words typed
+//   into it by a writer who had not seen it leave are moved on from it after each merge.
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
 // - "movidos": Y.Map of the text that splits and joins moved from one line to another, so that
 //   a merge keeps one copy of what two writers moved at once (see movimientos.js).
@@ -19,6 +23,7 @@ import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferenci
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 import { Movimiento, borrarCopias, copiasSobrantes } from './movimientos.js'
+import { Quitados, anotarMovido, textoDeLinea } from './quitados.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -112,15 +117,32 @@ export class Documento {
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.movidos = doc.getMap('movidos')
+    this.quitados = doc.getMap('quitados')
     // Moves that arrived from elsewhere may have copied what another move copied too.
     this.movidosSinResolver = false
     this.movidos.observe((evento, transaccion) => {
       if (transaccion.origin === ORIGEN_REMOTO) this.movidosSinResolver = true
     })
-    this.renglones.observeDeep((eventos) => {
+    // Lines that another writer changed or took out of the script: one that left it may show what
+    // was typed into it meanwhile.
+    this.porRevisar = new Set()
+    this.quitados.observe((evento, transaccion) => {
+      if (transaccion.origin === ORIGEN_REMOTO) for (const id of evento.keysChanged) this.porRevisar.add(id)
+      this.ordenSucio = true
+      this.json = null
+    })
+    this.renglones.observeDeep((eventos, transaccion) => {
+      const remota = transaccion.origin === ORIGEN_REMOTO
       for (const e of eventos) {
-        if (e.target === this.renglones) for (const id of e.keysChanged) this.sucias.add(id)
-        else this.sucias.add(e.path[0])
+        if (e.target === this.renglones) {
+          for (const id of e.keysChanged) {
+            this.sucias.add(id)
+            if (remota) this.porRevisar.add(id)
+          }
+        } else {
+          this.sucias.add(e.path[0])
+          if (remota) this.porRevisar.add(e.path[0])
+        }
       }
       this.json = null
     })
@@ -161,19 +183,26 @@ export class Documento {
     this.resolverMovidos()
   }
 
-  // Deletes the extra copies of text that several writers moved at once (see movimientos.js).
+  // Deletes the extra copies of text that several writers moved at once (see movimientos.js), then
+  // moves on what was typed into lines that left the script (see quitados.js).
   resolverMovidos() {
-    if (!this.movidosSinResolver) return
-    this.movidosSinResolver = false
-    const sobrantes = copiasSobrantes(this.movidos)
-    if (sobrantes.size === 0) return
-    this.doc.transact(() => {
-      for (const [linea, ids] of sobrantes) {
-        const mapa = this.renglones.get(linea)
-        const texto = mapa instanceof Y.Map ? mapa.get('texto') : undefined
-        if (texto instanceof Y.Text) borrarCopias(texto, ids)
+    if (this.movidosSinResolver) {
+      this.movidosSinResolver = false
+      const sobrantes = copiasSobrantes(this.movidos)
+      if (sobrantes.size > 0) {
+        this.doc.transact(() => {
+          for (const [linea, ids] of sobrantes) {
+            const texto = textoDeLinea(this.renglones.get(linea))
+            if (texto !== null) borrarCopias(texto, ids)
+          }
+        }, ORIGEN_MOVIDOS)
       }
-    }, ORIGEN_MOVIDOS)
+    }
+    if (this.porRevisar.size > 0) {
+      const ids = this.porRevisar
+      this.porRevisar = new Set()
+      this.doc.transact(() => new Quitados(this).resolver(ids), ORIGEN_MOVIDOS)
+    }
   }
 
   recortarRegistro() {
@@ -225,9 +254,18 @@ export class Documento {
 
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
   empezarHistorial() {
+    // An undo never deletes a line's map nor its text: a line that it takes out of the script
+    // (the one an Enter made) leaves it as any other does, keeping what another writer typed there.
+    const renglones = this.renglones
     const historial = new Y.UndoManager(
       [this.renglones, this.orden, this.catalogo, this.ordenCatalogo],
-      { trackedOrigins: new Set([ORIGEN_LOCAL]), captureTimeout: 0 },
+      {
+        trackedOrigins: new Set([ORIGEN_LOCAL]),
+        captureTimeout: 0,
+        deleteFilter: (item) =>
+          item.parent !== renglones &&
+          !(item.content instanceof Y.ContentType && item.parent?._item?.parent === renglones),
+      },
     )
     // An undo or redo makes a new stack item for the other stack: it takes over the mark of the
     // item being moved, which yjs holds as `currStackItem` while it moves it.
@@ -289,13 +327,86 @@ export class Documento {
   }
 
   deshacer() {
-    this.historial.undo()
+    this.recorrerHistorial(() => this.historial.undo())
     return this.tomarPropias()
   }
 
   rehacer() {
-    this.historial.redo()
+    this.recorrerHistorial(() => this.historial.redo())
     return this.tomarPropias()
+  }
+
+  // An undo or redo puts back the characters a step deleted as new ones. Where the step had
+  // moved them (Enter inside a line, a join), each new character is noted as a move of the copy
+  // the step made, which the undo deletes; so a merge keeps one copy when another writer moved
+  // the same text, and what was typed beside the copy finds its way. A line it takes out of the
+  // script leaves it as in an edit, moving on what others typed into it since.
+  recorrerHistorial(hacer) {
+    this.refrescar()
+    const antes = this.lista.map((r) => r.id)
+    let item = null
+    const sacado = ({ stackItem }) => {
+      item = stackItem
+    }
+    this.historial.on('stack-item-popped', sacado)
+    try {
+      hacer()
+    } finally {
+      this.historial.off('stack-item-popped', sacado)
+    }
+    if (item === null) return
+    this.refrescar()
+    // A line the undo took out of the order is not noted as gone yet.
+    const enOrden = new Set(this.orden.toArray())
+    const quedan = new Set(this.lista.filter((r) => enOrden.has(r.id)).map((r) => r.id))
+    const salen = antes.filter((id) => !quedan.has(id))
+    this.doc.transact((tr) => {
+      const destinos = this.anotarDevueltos(tr, item)
+      this.anotarQuitados(salen, antes, quedan, destinos)
+      new Quitados(this).resolver(salen)
+    }, ORIGEN_MOVIDOS)
+  }
+
+  // Notes as moves the characters the undo or redo `item` put back (see `recorrerHistorial`), and
+  // answers, for each line that held the copies, the line they came back to.
+  anotarDevueltos(tr, item) {
+    const quitados = new Quitados(this)
+    // Line → [copy id, character put back] pairs.
+    const porLinea = new Map()
+    const destinos = new Map()
+    Y.iterateDeletedStructs(tr, item.deletions, (struct) => {
+      if (!(struct instanceof Y.Item) || struct.redone === null || !(struct.parent instanceof Y.Text)) return
+      const mapa = struct.parent._item?.parent
+      const linea = mapa?._item?.parentSub
+      if (typeof linea !== 'string' || mapa._item.parent !== this.renglones) return
+      const { client, clock } = struct.id
+      for (let k = 0; k < struct.length; k++) {
+        for (const [donde, copia] of quitados.copiasDe(`${client}:${clock + k}`)) {
+          const [c, r] = copia.split(':').map(Number)
+          if (!Y.isDeleted(item.insertions, Y.createID(c, r))) continue
+          const pares = porLinea.get(linea) ?? []
+          pares.push([copia, `${struct.redone.client}:${struct.redone.clock + k}`])
+          porLinea.set(linea, pares)
+          if (!destinos.has(donde)) destinos.set(donde, linea)
+        }
+      }
+    })
+    for (const [linea, pares] of porLinea) anotarMovido(this.movidos, linea, pares)
+    return destinos
+  }
+
+  // Notes the lines `salen` as gone from the script (see quitados.js); `antes` is the order they
+  // left from and `quedan` the lines that stay.
+  anotarQuitados(salen, antes, quedan, destinos) {
+    if (salen.length === 0) return
+    const posicion = new Map(antes.map((id, i) => [id, i]))
+    for (const id of salen) {
+      let anterior = null
+      for (let i = posicion.get(id) - 1; i >= 0 && anterior === null; i--) {
+        if (quedan.has(antes[i])) anterior = antes[i]
+      }
+      this.quitados.set(id, { destino: destinos?.get(id) ?? null, anterior })
+    }
   }
 
   // ---- reading
@@ -351,7 +462,7 @@ export class Documento {
       this.sucias.clear()
     }
     if (this.ordenSucio) {
-      this.lista = enOrden(this.orden, this.lineas)
+      this.lista = enOrden(this.orden, this.lineas, this.quitados)
       this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
       this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
       this.ordenSucio = false
@@ -364,7 +475,7 @@ export class Documento {
         for (const clave of clavesOrdenadas(mapa)) if (clave !== 'id') item[clave] = mapa.get(clave)
         items.set(id, item)
       })
-      this.listaCatalogo = enOrden(this.ordenCatalogo, items)
+      this.listaCatalogo = enOrden(this.ordenCatalogo, items, null)
       this.jsonCatalogo = JSON.stringify(this.listaCatalogo)
       this.catalogoSucio = false
     }
@@ -448,15 +559,16 @@ export class Documento {
     this.refrescar()
     const actuales = this.lista.map((r) => r.id)
     const deseados = registros.map((r) => r.id)
-    const mismoOrden = this.lineas.size === actuales.length && mismasListas(actuales, deseados)
+    const mismoOrden = mismasListas(actuales, deseados)
     // Lines come and go when text moves between lines (Enter inside a line, a join).
     const movimiento = mismoOrden ? null : new Movimiento(this, actuales, registros)
+    const salen = []
     if (!mismoOrden) {
       const nuevos = new Set(deseados)
-      for (const id of Array.from(this.renglones.keys())) {
+      for (const id of actuales) {
         if (nuevos.has(id)) continue
         movimiento.antes(id)
-        this.renglones.delete(id)
+        salen.push(id)
       }
     }
     for (const registro of registros) {
@@ -475,8 +587,16 @@ export class Documento {
       }
       else this.crearLinea(registro)
     }
+    // A line that leaves keeps its map (see quitados.js): its text goes.
+    for (const id of salen) {
+      const texto = textoDeLinea(this.renglones.get(id))
+      if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
+    }
     if (!mismoOrden) reordenar(this.orden, deseados)
-    movimiento?.anotar()
+    if (movimiento) {
+      movimiento.anotar()
+      this.anotarQuitados(salen, actuales, new Set(deseados), movimiento.destinos)
+    }
   }
 
   // As `escribirElementos` when only the records at `indices` can differ from what the document
@@ -527,7 +647,12 @@ export class Documento {
       this.orden.delete(inicio, i - inicio + 1)
       i = inicio
     }
-    for (const id of quitadas) this.renglones.delete(id)
+    for (const id of quitadas) {
+      const texto = textoDeLinea(this.renglones.get(id))
+      if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
+    }
+    const antes = this.lista.map((r) => r.id)
+    this.anotarQuitados(Array.from(quitadas), antes, new Set(antes.filter((id) => !quitadas.has(id))), null)
     for (const registro of nuevas) this.crearLinea(registro)
     if (nuevas.length > 0) this.orden.insert(lugar, nuevas.map((r) => r.id))
   }
@@ -720,8 +845,9 @@ function darFormato(ytext, actuales, deseados) {
 }
 
 // The items in the order of `orden`: the first place of each id wins, ids without an item are
-// skipped, and items the order lacks (which no edit leaves behind) follow by id.
-function enOrden(orden, items) {
+// skipped, and items the order lacks follow by id unless `quitados` notes them as gone (no edit
+// leaves any other behind).
+function enOrden(orden, items, quitados) {
   const lista = []
   const vistos = new Set()
   for (const id of orden.toArray()) {
@@ -730,11 +856,14 @@ function enOrden(orden, items) {
     lista.push(items.get(id))
   }
   if (vistos.size < items.size) {
-    const sueltos = Array.from(items.keys()).filter((id) => !vistos.has(id)).sort()
+    const sueltos = Array.from(items.keys())
+      .filter((id) => !vistos.has(id) && !quitados?.has(id))
+      .sort()
     for (const id of sueltos) lista.push(items.get(id))
   }
   return lista
 }
+
 
 function mismasListas(a, b) {
   if (a.length !== b.length) return false

@@ -42,7 +42,7 @@ function caracteresDe(mapa) {
 }
 
 // Run-length form of a list of ids: [[client, clock, length], ...].
-function tramosDeIds(ids) {
+export function tramosDeIds(ids) {
   const tramos = []
   for (const id of ids) {
     const [client, clock] = id.split(':').map(Number)
@@ -83,8 +83,12 @@ function idsDeTramos(tramos) {
 // from typing. An edit that keeps no line (an import) reads nothing.
 export class Movimiento {
   // `anteriores`: the ids of the lines in order before the edit; `registros`: the new lines.
-  constructor(documento, anteriores, registros) {
+  // `previo`, when the change is already made (an undo): line id → its characters before it.
+  constructor(documento, anteriores, registros, previo = null) {
     this.documento = documento
+    this.previo = previo
+    // Each line that left the list and had text written elsewhere: the first line it went to.
+    this.destinos = new Map()
     const nuevos = registros.map((r) => r.id)
     this.habia = new Set(anteriores)
     this.quedan = new Set(nuevos)
@@ -126,7 +130,8 @@ export class Movimiento {
   // Called before the line `id` is changed or deleted.
   antes(id) {
     if (this.leer.has(id) && !this.previos.has(id)) {
-      this.previos.set(id, caracteresDe(this.documento.renglones.get(id)))
+      const mapa = this.documento.renglones.get(id)
+      this.previos.set(id, this.previo ? this.previo(id, mapa) : caracteresDe(mapa))
     }
   }
 
@@ -162,6 +167,23 @@ export class Movimiento {
       fin = sufijo(comun)
       inicio = prefijo(comun - fin)
     }
+    // Words typed before the part the line kept (or after it, when the line kept its tail) in the
+    // same hand-back: that part is found whole further on, and only what was typed around it is
+    // written, instead of the kept words being deleted and typed again where another writer's
+    // move of them could not find them.
+    const guardada = cola ? parteGuardada(a, b, true, inicio) : parteGuardada(a, b, false, fin)
+    if (guardada !== null) {
+      const [donde, largo] = guardada
+      return cola
+        ? [
+            { desde: 0, hasta: donde, quitados: 0 },
+            { desde: donde + largo, hasta: b.length, quitados: a.length - largo },
+          ]
+        : [
+            { desde: 0, hasta: donde, quitados: a.length - largo },
+            { desde: donde + largo, hasta: b.length, quitados: 0 },
+          ]
+    }
     return [{ desde: inicio, hasta: b.length - fin, quitados: a.length - inicio - fin }]
   }
 
@@ -183,14 +205,16 @@ export class Movimiento {
       const origen = borrados.get(de)
       const copia = escritos.get(a)
       if (!origen || !copia || origen.length === 0 || copia.length === 0) continue
-      this.emparejar(origen, copia, a)
+      if (this.emparejar(origen, copia, a) && !this.quedan.has(de) && !this.destinos.has(de)) {
+        this.destinos.set(de, a)
+      }
     }
   }
 
   // Pairs the words of `origen` with equal ones of `copia` (in order, as many as possible, case
   // apart: the text view capitalises the first letter of a line that Enter began), with the spaces
   // that follow or precede a paired word in both, and notes them as moved into the line `linea`;
-  // paired characters leave both lists. Whole words only, so a letter that merely recurs is never
+  // paired characters leave both lists; answers whether any were. Whole words only, so a letter that merely recurs is never
   // taken for a moved one, and never a space alone: a word deleted beside a split is no move.
   emparejar(origen, copia, linea) {
     const a = palabras(origen)
@@ -226,7 +250,7 @@ export class Movimiento {
     for (const [i, k] of [...pareadas, ...espacios]) {
       for (let n = 0; n < a[i].largo; n++) pares.push([a[i].desde + n, b[k].desde + n])
     }
-    if (pares.length === 0) return
+    if (pares.length === 0) return false
     pares.sort((x, y) => x[0] - y[0])
     const idsOrigen = pares.map(([i]) => origen[i].id)
     const idsCopia = pares.map(([, k]) => copia[k].id)
@@ -237,6 +261,7 @@ export class Movimiento {
       origen: tramosDeIds(idsOrigen),
       copia: tramosDeIds(idsCopia),
     })
+    return true
   }
 }
 
@@ -264,6 +289,23 @@ function palabras(lista) {
 
 function espacio(texto, i) {
   return /\s/.test(texto[i])
+}
+
+// The longest start of `a` (the end, when `cabeza` is false) made of whole words, longer than
+// `minimo`, that `b` holds whole words apart somewhere past its start (before its end): [where
+// in `b`, length], or null.
+function parteGuardada(a, b, cabeza, minimo) {
+  const aparte = (texto, desde, hasta) =>
+    (desde === 0 || espacio(texto, desde - 1) || espacio(texto, desde)) &&
+    (hasta === texto.length || espacio(texto, hasta - 1) || espacio(texto, hasta))
+  for (let largo = Math.min(a.length, b.length); largo > minimo; largo--) {
+    const desde = cabeza ? 0 : a.length - largo
+    if (!aparte(a, desde, desde + largo) || /^\s*$/.test(a.slice(desde, desde + largo))) continue
+    const parte = a.slice(desde, desde + largo)
+    const donde = cabeza ? b.indexOf(parte, 1) : b.lastIndexOf(parte, b.length - largo - 1)
+    if (donde >= 0 && aparte(b, donde, donde + largo)) return [donde, largo]
+  }
+  return null
 }
 
 function soloLos({ ids, texto }, condicion) {
@@ -294,7 +336,7 @@ function vecinoDespues(ids, i, sirve) {
 }
 
 // The moves of the map that can be read; an entry written by something else is left out.
-function movimientosDe(movidos) {
+export function movimientosDe(movidos) {
   const lista = []
   movidos.forEach((valor, clave) => {
     if (valor === null || typeof valor !== 'object' || typeof valor.linea !== 'string') return
