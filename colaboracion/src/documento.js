@@ -123,16 +123,18 @@ export class Documento {
     this.movidos.observe((evento, transaccion) => {
       if (transaccion.origin === ORIGEN_REMOTO) this.movidosSinResolver = true
     })
-    // Lines that another writer changed or took out of the script: one that left it may show what
-    // was typed into it meanwhile.
+    // Lines that another writer or an undo changed or took out of the script: one that left it may
+    // show what was typed into it meanwhile (or what the undo put back into it).
     this.porRevisar = new Set()
+    const revisar = (transaccion) =>
+      transaccion.origin === ORIGEN_REMOTO || (transaccion.origin === this.historial && this.historial !== null)
     this.quitados.observe((evento, transaccion) => {
-      if (transaccion.origin === ORIGEN_REMOTO) for (const id of evento.keysChanged) this.porRevisar.add(id)
+      if (revisar(transaccion)) for (const id of evento.keysChanged) this.porRevisar.add(id)
       this.ordenSucio = true
       this.json = null
     })
     this.renglones.observeDeep((eventos, transaccion) => {
-      const remota = transaccion.origin === ORIGEN_REMOTO
+      const remota = revisar(transaccion)
       for (const e of eventos) {
         if (e.target === this.renglones) {
           for (const id of e.keysChanged) {
@@ -146,9 +148,13 @@ export class Documento {
       }
       this.json = null
     })
-    this.orden.observe(() => {
+    this.orden.observe((evento, transaccion) => {
       this.ordenSucio = true
       this.json = null
+      if (!revisar(transaccion)) return
+      for (const item of evento.changes.deleted) {
+        for (const id of item.content.getContent()) if (typeof id === 'string') this.porRevisar.add(id)
+      }
     })
     const catalogoCambiado = () => {
       this.catalogoSucio = true
@@ -356,14 +362,14 @@ export class Documento {
     }
     if (item === null) return
     this.refrescar()
-    // A line the undo took out of the order is not noted as gone yet.
-    const enOrden = new Set(this.orden.toArray())
-    const quedan = new Set(this.lista.filter((r) => enOrden.has(r.id)).map((r) => r.id))
+    const quedan = new Set(this.lista.map((r) => r.id))
     const salen = antes.filter((id) => !quedan.has(id))
+    const revisar = new Set([...this.porRevisar, ...salen])
+    this.porRevisar = new Set()
     this.doc.transact((tr) => {
       const destinos = this.anotarDevueltos(tr, item)
       this.anotarQuitados(salen, antes, quedan, destinos)
-      new Quitados(this).resolver(salen)
+      new Quitados(this).resolver(revisar)
     }, ORIGEN_MOVIDOS)
   }
 
@@ -380,15 +386,24 @@ export class Documento {
       const linea = mapa?._item?.parentSub
       if (typeof linea !== 'string' || mapa._item.parent !== this.renglones) return
       const { client, clock } = struct.id
+      const pares = porLinea.get(linea) ?? []
+      porLinea.set(linea, pares)
       for (let k = 0; k < struct.length; k++) {
-        for (const [donde, copia] of quitados.copiasDe(`${client}:${clock + k}`)) {
+        const original = `${client}:${clock + k}`
+        const devuelto = `${struct.redone.client}:${struct.redone.clock + k}`
+        const copias = quitados.copiasDe(original)
+        let deLaCopia = false
+        for (const [donde, copia] of copias) {
           const [c, r] = copia.split(':').map(Number)
           if (!Y.isDeleted(item.insertions, Y.createID(c, r))) continue
-          const pares = porLinea.get(linea) ?? []
-          pares.push([copia, `${struct.redone.client}:${struct.redone.clock + k}`])
-          porLinea.set(linea, pares)
+          pares.push([copia, devuelto])
+          deLaCopia = true
           if (!destinos.has(donde)) destinos.set(donde, linea)
         }
+        // Otherwise it comes back as a copy of the character it stands for: should another
+        // writer's move have copied that character too (now or in an update still to come),
+        // one copy stays.
+        if (!deLaCopia) pares.push([original, devuelto])
       }
     })
     for (const [linea, pares] of porLinea) anotarMovido(this.movidos, linea, pares)
@@ -462,7 +477,7 @@ export class Documento {
       this.sucias.clear()
     }
     if (this.ordenSucio) {
-      this.lista = enOrden(this.orden, this.lineas, this.quitados)
+      this.lista = enOrden(this.orden, this.lineas, false)
       this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
       this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
       this.ordenSucio = false
@@ -475,7 +490,7 @@ export class Documento {
         for (const clave of clavesOrdenadas(mapa)) if (clave !== 'id') item[clave] = mapa.get(clave)
         items.set(id, item)
       })
-      this.listaCatalogo = enOrden(this.ordenCatalogo, items, null)
+      this.listaCatalogo = enOrden(this.ordenCatalogo, items, true)
       this.jsonCatalogo = JSON.stringify(this.listaCatalogo)
       this.catalogoSucio = false
     }
@@ -845,9 +860,9 @@ function darFormato(ytext, actuales, deseados) {
 }
 
 // The items in the order of `orden`: the first place of each id wins, ids without an item are
-// skipped, and items the order lacks follow by id unless `quitados` notes them as gone (no edit
-// leaves any other behind).
-function enOrden(orden, items, quitados) {
+// skipped, and items the order lacks (which no edit leaves behind) follow by id when `sueltos`.
+// Lines the order lacks have left the script (see quitados.js).
+function enOrden(orden, items, sueltos) {
   const lista = []
   const vistos = new Set()
   for (const id of orden.toArray()) {
@@ -855,11 +870,10 @@ function enOrden(orden, items, quitados) {
     vistos.add(id)
     lista.push(items.get(id))
   }
-  if (vistos.size < items.size) {
-    const sueltos = Array.from(items.keys())
-      .filter((id) => !vistos.has(id) && !quitados?.has(id))
-      .sort()
-    for (const id of sueltos) lista.push(items.get(id))
+  if (sueltos && vistos.size < items.size) {
+    for (const id of Array.from(items.keys()).filter((id) => !vistos.has(id)).sort()) {
+      lista.push(items.get(id))
+    }
   }
   return lista
 }

@@ -120,7 +120,9 @@ export class Quitados {
       const texto = textoDeLinea(renglones.get(id))
       if (texto === null || texto.length === 0) continue
       if (enScript === null) enScript = new Set(orden.toArray())
-      if (enScript.has(id)) continue
+      // A line whose leaving has not arrived whole (an update held back until an earlier one
+      // comes) waits for it.
+      if (enScript.has(id) || !this.documento.quitados.has(id)) continue
       const lista = todos(texto)
       const tramos = tramosVisibles(lista)
       let restaurar = false
@@ -176,16 +178,19 @@ export class Quitados {
   }
 
   // Puts a line that left the script back after the line it followed (or the nearest one before
-  // that still shows), or first.
+  // that still shows), first when it was first, or last when none of those shows.
   restaurar(id, enScript) {
     const { orden, quitados } = this.documento
     const vistos = new Set([id])
     let anterior = quitados.get(id)?.anterior ?? null
+    const primera = anterior === null
     while (typeof anterior === 'string' && !enScript.has(anterior) && !vistos.has(anterior)) {
       vistos.add(anterior)
       anterior = quitados.get(anterior)?.anterior ?? null
     }
-    const lugar = typeof anterior === 'string' && enScript.has(anterior) ? orden.toArray().indexOf(anterior) + 1 : 0
+    const fisico = orden.toArray()
+    let lugar = primera ? 0 : fisico.length
+    if (typeof anterior === 'string' && enScript.has(anterior)) lugar = fisico.indexOf(anterior) + 1
     orden.insert(lugar, [id])
   }
 }
