@@ -191,23 +191,29 @@ export class Documento {
 
   // Deletes the extra copies of text that several writers moved at once (see movimientos.js), then
   // moves on what was typed into lines that left the script (see quitados.js).
+  // The moves noted on the way may copy what another move copied too: then the copies are
+  // looked at once more.
   resolverMovidos() {
-    if (this.movidosSinResolver) {
-      this.movidosSinResolver = false
-      const sobrantes = copiasSobrantes(this.movidos)
-      if (sobrantes.size > 0) {
-        this.doc.transact(() => {
-          for (const [linea, ids] of sobrantes) {
-            const texto = textoDeLinea(this.renglones.get(linea))
-            if (texto !== null) borrarCopias(texto, ids)
-          }
-        }, ORIGEN_MOVIDOS)
+    for (let vuelta = 0; vuelta < 3; vuelta++) {
+      if (this.movidosSinResolver) {
+        this.movidosSinResolver = false
+        const sobrantes = copiasSobrantes(this.movidos)
+        if (sobrantes.size > 0) {
+          this.doc.transact(() => {
+            for (const [linea, ids] of sobrantes) {
+              const texto = textoDeLinea(this.renglones.get(linea))
+              if (texto !== null) borrarCopias(texto, ids)
+            }
+          }, ORIGEN_MOVIDOS)
+        }
       }
-    }
-    if (this.porRevisar.size > 0) {
+      if (this.porRevisar.size === 0) return
       const ids = this.porRevisar
       this.porRevisar = new Set()
-      this.doc.transact(() => new Quitados(this).resolver(ids), ORIGEN_MOVIDOS)
+      this.doc.transact(() => {
+        if (new Quitados(this).resolver(ids)) this.movidosSinResolver = true
+      }, ORIGEN_MOVIDOS)
+      if (!this.movidosSinResolver) return
     }
   }
 
@@ -371,6 +377,8 @@ export class Documento {
       this.anotarQuitados(salen, antes, quedan, destinos)
       new Quitados(this).resolver(revisar)
     }, ORIGEN_MOVIDOS)
+    this.movidosSinResolver = true
+    this.resolverMovidos()
   }
 
   // Notes as moves the characters the undo or redo `item` put back (see `recorrerHistorial`), and

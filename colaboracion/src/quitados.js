@@ -112,10 +112,12 @@ export class Quitados {
     return null
   }
 
-  // Moves on what shows in the lines `ids` that left the script (see above). Inside a transaction.
+  // Moves on what shows in the lines `ids` that left the script (see above), inside a
+  // transaction; answers whether it moved anything.
   resolver(ids) {
     const { renglones, orden } = this.documento
     let enScript = null
+    let movido = false
     for (const id of Array.from(ids).sort()) {
       const texto = textoDeLinea(renglones.get(id))
       if (texto === null || texto.length === 0) continue
@@ -143,12 +145,14 @@ export class Quitados {
           continue
         }
         this.mover(texto, tramo.indice, tramo.hasta - tramo.desde, lista.slice(tramo.desde, tramo.hasta), destino)
+        movido = true
       }
       if (restaurar) {
         this.restaurar(id, enScript)
         enScript.add(id)
       }
     }
+    return movido
   }
 
   // Writes `largo` characters at `desde` of `texto` into the line `destino.linea` at
