@@ -6,10 +6,14 @@
 //   formatting attributes are the runs' styles (so two writers typing in one line keep both),
 //   "html" is present only for raw HTML that could not be read into runs, and every other key of
 //   the element record ("tipo" included) is its own entry, so concurrent changes of different
-//   keys of one line both survive.
-// - "orden": Y.Array of line ids in script order. A move is a delete and an insert, so a line
-//   moved by two writers at once appears twice: the first place wins, and entries whose line is
-//   gone are skipped.
+//   keys of one line both survive. A line that leaves the script keeps its map, with its text
+//   deleted (see quitados.js); documents written before that deleted it.
+// - "orden": Y.Array of line ids in script order; it alone tells which lines the script holds. A
+//   move is a delete and an insert, so a line moved by two writers at once appears twice: the
+//   first place wins, and entries whose line is gone are skipped.
+// - "quitados": Y.Map from the id of a line that left the script to {"destino": the line its text
+//   was joined into, or null; "anterior": the line before it when it left, or null}. Words typed
+//   into it by a writer who had not seen it leave are moved on from it after each merge.
 // - "catalogo" and "ordenCatalogo": the breakdown catalogue, laid out the same way without text.
 // - "movidos": Y.Map of the text that splits and joins moved from one line to another, so that
 //   a merge keeps one copy of what two writers moved at once: single entries, and batches
@@ -20,6 +24,7 @@ import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferenci
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
+import { Quitados, anotarMovido, textoDeLinea } from './quitados.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -126,22 +131,45 @@ export class Documento {
     this.movidosNuevos = new Set()
     // The keys of the single entries, which `plegarMovidos` folds into a batch.
     this.movidosSueltos = new Set()
+    this.quitados = doc.getMap('quitados')
     // Moves that arrived from elsewhere may have copied what another move copied too.
     this.movidosSinResolver = false
     this.movidos.observe((evento, transaccion) => {
       for (const clave of evento.keysChanged) this.movidosNuevos.add(clave)
       if (transaccion.origin === ORIGEN_REMOTO) this.movidosSinResolver = true
     })
-    this.renglones.observeDeep((eventos) => {
+    // Lines that another writer or an undo changed or took out of the script: one that left it may
+    // show what was typed into it meanwhile (or what the undo put back into it).
+    this.porRevisar = new Set()
+    const revisar = (transaccion) =>
+      transaccion.origin === ORIGEN_REMOTO || (transaccion.origin === this.historial && this.historial !== null)
+    this.quitados.observe((evento, transaccion) => {
+      if (revisar(transaccion)) for (const id of evento.keysChanged) this.porRevisar.add(id)
+      this.ordenSucio = true
+      this.json = null
+    })
+    this.renglones.observeDeep((eventos, transaccion) => {
+      const remota = revisar(transaccion)
       for (const e of eventos) {
-        if (e.target === this.renglones) for (const id of e.keysChanged) this.sucias.add(id)
-        else this.sucias.add(e.path[0])
+        if (e.target === this.renglones) {
+          for (const id of e.keysChanged) {
+            this.sucias.add(id)
+            if (remota) this.porRevisar.add(id)
+          }
+        } else {
+          this.sucias.add(e.path[0])
+          if (remota) this.porRevisar.add(e.path[0])
+        }
       }
       this.json = null
     })
-    this.orden.observe(() => {
+    this.orden.observe((evento, transaccion) => {
       this.ordenSucio = true
       this.json = null
+      if (!revisar(transaccion)) return
+      for (const item of evento.changes.deleted) {
+        for (const id of item.content.getContent()) if (typeof id === 'string') this.porRevisar.add(id)
+      }
     })
     const catalogoCambiado = () => {
       this.catalogoSucio = true
@@ -179,8 +207,26 @@ export class Documento {
   // Deletes the extra copies of text that several writers moved at once (see movimientos.js):
   // when the document opens, those of the whole record; after a merge or an own edit, those that
   // the entries written since add (an own move copies only what the document shows, which no
-  // entry it holds copied, so it adds none: it is only read into the record).
+  // entry it holds copied, so it adds none: it is only read into the record). Then moves on what
+  // was typed into lines that left the script (see quitados.js); the moves noted on the way may
+  // copy what another move copied too, so the record is read once more.
   resolverMovidos() {
+    for (let vuelta = 0; vuelta < 3; vuelta++) {
+      this.resolverRegistro()
+      if (this.porRevisar.size === 0) break
+      const ids = this.porRevisar
+      this.porRevisar = new Set()
+      let movido = false
+      this.doc.transact(() => {
+        movido = new Quitados(this).resolver(ids)
+      }, ORIGEN_MOVIDOS)
+      if (!movido) break
+    }
+    this.resolverRegistro()
+    if (this.movidosSueltos.size > SUELTOS_MOVIDOS) this.plegarMovidos()
+  }
+
+  resolverRegistro() {
     if (this.registroMovidos !== null && !this.movidosSinResolver && this.movidosNuevos.size === 0) return
     this.movidosSinResolver = false
     let sobrantes = null
@@ -204,13 +250,11 @@ export class Documento {
     if (sobrantes.size > 0) {
       this.doc.transact(() => {
         for (const [linea, ids] of sobrantes) {
-          const mapa = this.renglones.get(linea)
-          const texto = mapa instanceof Y.Map ? mapa.get('texto') : undefined
-          if (texto instanceof Y.Text) borrarCopias(texto, ids)
+          const texto = textoDeLinea(this.renglones.get(linea))
+          if (texto !== null) borrarCopias(texto, ids)
         }
       }, ORIGEN_MOVIDOS)
     }
-    if (this.movidosSueltos.size > SUELTOS_MOVIDOS) this.plegarMovidos()
   }
 
   // Folds the single entries of the move record into one batch, in one change of the document's
@@ -231,7 +275,7 @@ export class Documento {
       this.movidos.set(clave, escribirLote(entradas))
     }, ORIGEN_MOVIDOS)
     // The record holds every move of the batch already: reading it only notes the fold.
-    this.resolverMovidos()
+    this.resolverRegistro()
   }
 
   recortarRegistro() {
@@ -283,9 +327,18 @@ export class Documento {
 
   // Starts the own history; what was applied before (the opening state and lists) is not in it.
   empezarHistorial() {
+    // An undo never deletes a line's map nor its text: a line that it takes out of the script
+    // (the one an Enter made) leaves it as any other does, keeping what another writer typed there.
+    const renglones = this.renglones
     const historial = new Y.UndoManager(
       [this.renglones, this.orden, this.catalogo, this.ordenCatalogo],
-      { trackedOrigins: new Set([ORIGEN_LOCAL]), captureTimeout: 0 },
+      {
+        trackedOrigins: new Set([ORIGEN_LOCAL]),
+        captureTimeout: 0,
+        deleteFilter: (item) =>
+          item.parent !== renglones &&
+          !(item.content instanceof Y.ContentType && item.parent?._item?.parent === renglones),
+      },
     )
     // An undo or redo makes a new stack item for the other stack: it takes over the mark of the
     // item being moved, which yjs holds as `currStackItem` while it moves it.
@@ -348,13 +401,97 @@ export class Documento {
   }
 
   deshacer() {
-    this.historial.undo()
+    this.recorrerHistorial(() => this.historial.undo())
     return this.tomarPropias()
   }
 
   rehacer() {
-    this.historial.redo()
+    this.recorrerHistorial(() => this.historial.redo())
     return this.tomarPropias()
+  }
+
+  // An undo or redo puts back the characters a step deleted as new ones. Where the step had
+  // moved them (Enter inside a line, a join), each new character is noted as a move of the copy
+  // the step made, which the undo deletes; so a merge keeps one copy when another writer moved
+  // the same text, and what was typed beside the copy finds its way. A line it takes out of the
+  // script leaves it as in an edit, moving on what others typed into it since.
+  recorrerHistorial(hacer) {
+    this.refrescar()
+    const antes = this.lista.map((r) => r.id)
+    let item = null
+    const sacado = ({ stackItem }) => {
+      item = stackItem
+    }
+    this.historial.on('stack-item-popped', sacado)
+    try {
+      hacer()
+    } finally {
+      this.historial.off('stack-item-popped', sacado)
+    }
+    if (item === null) return
+    this.refrescar()
+    const quedan = new Set(this.lista.map((r) => r.id))
+    const salen = antes.filter((id) => !quedan.has(id))
+    const revisar = new Set([...this.porRevisar, ...salen])
+    this.porRevisar = new Set()
+    this.doc.transact((tr) => {
+      const destinos = this.anotarDevueltos(tr, item)
+      this.anotarQuitados(salen, antes, quedan, destinos)
+      new Quitados(this).resolver(revisar)
+    }, ORIGEN_MOVIDOS)
+    this.movidosSinResolver = true
+    this.resolverMovidos()
+  }
+
+  // Notes as moves the characters the undo or redo `item` put back (see `recorrerHistorial`), and
+  // answers, for each line that held the copies, the line they came back to.
+  anotarDevueltos(tr, item) {
+    const quitados = new Quitados(this)
+    // Line → [copy id, character put back] pairs.
+    const porLinea = new Map()
+    const destinos = new Map()
+    Y.iterateDeletedStructs(tr, item.deletions, (struct) => {
+      if (!(struct instanceof Y.Item) || struct.redone === null || !(struct.parent instanceof Y.Text)) return
+      const mapa = struct.parent._item?.parent
+      const linea = mapa?._item?.parentSub
+      if (typeof linea !== 'string' || mapa._item.parent !== this.renglones) return
+      const { client, clock } = struct.id
+      const pares = porLinea.get(linea) ?? []
+      porLinea.set(linea, pares)
+      for (let k = 0; k < struct.length; k++) {
+        const original = `${client}:${clock + k}`
+        const devuelto = `${struct.redone.client}:${struct.redone.clock + k}`
+        const copias = quitados.copiasDe(original)
+        let deLaCopia = false
+        for (const [donde, copia] of copias) {
+          const [c, r] = copia.split(':').map(Number)
+          if (!Y.isDeleted(item.insertions, Y.createID(c, r))) continue
+          pares.push([copia, devuelto])
+          deLaCopia = true
+          if (!destinos.has(donde)) destinos.set(donde, linea)
+        }
+        // Otherwise it comes back as a copy of the character it stands for: should another
+        // writer's move have copied that character too (now or in an update still to come),
+        // one copy stays.
+        if (!deLaCopia) pares.push([original, devuelto])
+      }
+    })
+    for (const [linea, pares] of porLinea) anotarMovido(this.movidos, linea, pares)
+    return destinos
+  }
+
+  // Notes the lines `salen` as gone from the script (see quitados.js); `antes` is the order they
+  // left from and `quedan` the lines that stay.
+  anotarQuitados(salen, antes, quedan, destinos) {
+    if (salen.length === 0) return
+    const posicion = new Map(antes.map((id, i) => [id, i]))
+    for (const id of salen) {
+      let anterior = null
+      for (let i = posicion.get(id) - 1; i >= 0 && anterior === null; i--) {
+        if (quedan.has(antes[i])) anterior = antes[i]
+      }
+      this.quitados.set(id, { destino: destinos?.get(id) ?? null, anterior })
+    }
   }
 
   // ---- reading
@@ -410,7 +547,7 @@ export class Documento {
       this.sucias.clear()
     }
     if (this.ordenSucio) {
-      this.lista = enOrden(this.orden, this.lineas)
+      this.lista = enOrden(this.orden, this.lineas, false)
       this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
       this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
       this.ordenSucio = false
@@ -423,7 +560,7 @@ export class Documento {
         for (const clave of clavesOrdenadas(mapa)) if (clave !== 'id') item[clave] = mapa.get(clave)
         items.set(id, item)
       })
-      this.listaCatalogo = enOrden(this.ordenCatalogo, items)
+      this.listaCatalogo = enOrden(this.ordenCatalogo, items, true)
       this.jsonCatalogo = JSON.stringify(this.listaCatalogo)
       this.catalogoSucio = false
     }
@@ -507,15 +644,16 @@ export class Documento {
     this.refrescar()
     const actuales = this.lista.map((r) => r.id)
     const deseados = registros.map((r) => r.id)
-    const mismoOrden = this.lineas.size === actuales.length && mismasListas(actuales, deseados)
+    const mismoOrden = mismasListas(actuales, deseados)
     // Lines come and go when text moves between lines (Enter inside a line, a join).
     const movimiento = mismoOrden ? null : new Movimiento(this, actuales, registros)
+    const salen = []
     if (!mismoOrden) {
       const nuevos = new Set(deseados)
-      for (const id of Array.from(this.renglones.keys())) {
+      for (const id of actuales) {
         if (nuevos.has(id)) continue
         movimiento.antes(id)
-        this.renglones.delete(id)
+        salen.push(id)
       }
     }
     for (const registro of registros) {
@@ -534,8 +672,16 @@ export class Documento {
       }
       else this.crearLinea(registro)
     }
+    // A line that leaves keeps its map (see quitados.js): its text goes.
+    for (const id of salen) {
+      const texto = textoDeLinea(this.renglones.get(id))
+      if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
+    }
     if (!mismoOrden) reordenar(this.orden, deseados)
-    movimiento?.anotar()
+    if (movimiento) {
+      movimiento.anotar()
+      this.anotarQuitados(salen, actuales, new Set(deseados), movimiento.destinos)
+    }
   }
 
   // As `escribirElementos` when only the records at `indices` can differ from what the document
@@ -586,7 +732,12 @@ export class Documento {
       this.orden.delete(inicio, i - inicio + 1)
       i = inicio
     }
-    for (const id of quitadas) this.renglones.delete(id)
+    for (const id of quitadas) {
+      const texto = textoDeLinea(this.renglones.get(id))
+      if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
+    }
+    const antes = this.lista.map((r) => r.id)
+    this.anotarQuitados(Array.from(quitadas), antes, new Set(antes.filter((id) => !quitadas.has(id))), null)
     for (const registro of nuevas) this.crearLinea(registro)
     if (nuevas.length > 0) this.orden.insert(lugar, nuevas.map((r) => r.id))
   }
@@ -779,8 +930,9 @@ function darFormato(ytext, actuales, deseados) {
 }
 
 // The items in the order of `orden`: the first place of each id wins, ids without an item are
-// skipped, and items the order lacks (which no edit leaves behind) follow by id.
-function enOrden(orden, items) {
+// skipped, and items the order lacks (which no edit leaves behind) follow by id when `sueltos`.
+// Lines the order lacks have left the script (see quitados.js).
+function enOrden(orden, items, sueltos) {
   const lista = []
   const vistos = new Set()
   for (const id of orden.toArray()) {
@@ -788,12 +940,14 @@ function enOrden(orden, items) {
     vistos.add(id)
     lista.push(items.get(id))
   }
-  if (vistos.size < items.size) {
-    const sueltos = Array.from(items.keys()).filter((id) => !vistos.has(id)).sort()
-    for (const id of sueltos) lista.push(items.get(id))
+  if (sueltos && vistos.size < items.size) {
+    for (const id of Array.from(items.keys()).filter((id) => !vistos.has(id)).sort()) {
+      lista.push(items.get(id))
+    }
   }
   return lista
 }
+
 
 function mismasListas(a, b) {
   if (a.length !== b.length) return false

@@ -97,8 +97,13 @@ function compartenPalabra(a, b) {
   return false
 }
 
+// Every visible character of a Y.Text: its ids in order ("client:clock").
+export function caracteres(ytext) {
+  return { ids: leerTira(ytext).caracteres().map((c) => c.id) }
+}
+
 // Run-length form of a list of ids: [[client, clock, length], ...].
-function tramosDeIds(ids) {
+export function tramosDeIds(ids) {
   const tramos = []
   for (const id of ids) {
     const [client, clock] = id.split(':').map(Number)
@@ -137,6 +142,8 @@ export class Movimiento {
   // `anteriores`: the ids of the lines in order before the edit; `registros`: the new lines.
   constructor(documento, anteriores, registros) {
     this.documento = documento
+    // Each line that left the list and had text written elsewhere: the first line it went to.
+    this.destinos = new Map()
     const nuevos = registros.map((r) => r.id)
     this.habia = new Set(anteriores)
     this.quedan = new Set(nuevos)
@@ -228,6 +235,23 @@ export class Movimiento {
       fin = sufijo(comun)
       inicio = prefijo(comun - fin)
     }
+    // Words typed before the part the line kept (or after it, when the line kept its tail) in the
+    // same hand-back: that part is found whole further on, and only what was typed around it is
+    // written, instead of the kept words being deleted and typed again where another writer's
+    // move of them could not find them.
+    const guardada = cola ? parteGuardada(a, b, true, inicio) : parteGuardada(a, b, false, fin)
+    if (guardada !== null) {
+      const [donde, largo] = guardada
+      return cola
+        ? [
+            { desde: 0, hasta: donde, quitados: 0 },
+            { desde: donde + largo, hasta: b.length, quitados: a.length - largo },
+          ]
+        : [
+            { desde: 0, hasta: donde, quitados: a.length - largo },
+            { desde: donde + largo, hasta: b.length, quitados: 0 },
+          ]
+    }
     return [{ desde: inicio, hasta: b.length - fin, quitados: a.length - inicio - fin }]
   }
 
@@ -255,15 +279,18 @@ export class Movimiento {
       const copia = escritos.get(a)
       if (!origen || !copia || origen.vacia() || copia.vacia()) continue
       if (!compartenPalabra(origen, copia)) continue
-      this.emparejar(origen.caracteres(), copia.caracteres(), a)
+      if (this.emparejar(origen.caracteres(), copia.caracteres(), a) && !this.quedan.has(de) && !this.destinos.has(de)) {
+        this.destinos.set(de, a)
+      }
     }
   }
 
   // Pairs the words of `origen` with equal ones of `copia` (in order, as many as possible, case
   // apart: the text view capitalises the first letter of a line that Enter began), with the spaces
   // that follow or precede a paired word in both, and notes them as moved into the line `linea`;
-  // paired characters leave both lists. Whole words only, so a letter that merely recurs is never
-  // taken for a moved one, and never a space alone: a word deleted beside a split is no move.
+  // paired characters leave both lists; answers whether any were. Whole words only, so a letter
+  // that merely recurs is never taken for a moved one, and never a space alone: a word deleted
+  // beside a split is no move.
   emparejar(origen, copia, linea) {
     const a = palabras(origen)
     const b = palabras(copia)
@@ -298,7 +325,7 @@ export class Movimiento {
     for (const [i, k] of [...pareadas, ...espacios]) {
       for (let n = 0; n < a[i].largo; n++) pares.push([a[i].desde + n, b[k].desde + n])
     }
-    if (pares.length === 0) return
+    if (pares.length === 0) return false
     pares.sort((x, y) => x[0] - y[0])
     const idsOrigen = pares.map(([i]) => origen[i].id)
     const idsCopia = pares.map(([, k]) => copia[k].id)
@@ -309,6 +336,7 @@ export class Movimiento {
       origen: tramosDeIds(idsOrigen),
       copia: tramosDeIds(idsCopia),
     })
+    return true
   }
 }
 
@@ -336,6 +364,23 @@ function palabras(lista) {
 
 function espacio(texto, i) {
   return /\s/.test(texto[i])
+}
+
+// The longest start of `a` (the end, when `cabeza` is false) made of whole words, longer than
+// `minimo`, that `b` holds whole words apart somewhere past its start (before its end): [where
+// in `b`, length], or null.
+function parteGuardada(a, b, cabeza, minimo) {
+  const aparte = (texto, desde, hasta) =>
+    (desde === 0 || espacio(texto, desde - 1) || espacio(texto, desde)) &&
+    (hasta === texto.length || espacio(texto, hasta - 1) || espacio(texto, hasta))
+  for (let largo = Math.min(a.length, b.length); largo > minimo; largo--) {
+    const desde = cabeza ? 0 : a.length - largo
+    if (!aparte(a, desde, desde + largo) || /^\s*$/.test(a.slice(desde, desde + largo))) continue
+    const parte = a.slice(desde, desde + largo)
+    const donde = cabeza ? b.indexOf(parte, 1) : b.lastIndexOf(parte, b.length - largo - 1)
+    if (donde >= 0 && aparte(b, donde, donde + largo)) return [donde, largo]
+  }
+  return null
 }
 
 function quitarUsados(lista, usados) {
@@ -444,6 +489,29 @@ function leerLote(valor) {
     return []
   }
   return entradas
+}
+
+// Every move of the map, single or folded into a batch, with its characters one by one:
+// {clave, linea, origen: ids, copia: ids}. Read whole: for the rare roads that follow a character
+// through the copies made of it (what another writer typed into a line that left the script, and
+// what an undo puts back), not for merging.
+export function movimientosDe(movidos) {
+  const lista = []
+  const tomar = (clave, valor) => {
+    const m = leerMovimiento(clave, valor)
+    if (m !== null) lista.push({ clave, linea: m.linea, origen: idsDe(m.origen), copia: idsDe(m.copia) })
+  }
+  movidos.forEach((valor, clave) => {
+    if (esLote(clave)) for (const [suelta, v] of leerLote(valor)) tomar(suelta, v)
+    else tomar(clave, valor)
+  })
+  return lista
+}
+
+function idsDe(tramos) {
+  const ids = []
+  for (const [client, clock, largo] of tramos) for (let n = 0; n < largo; n++) ids.push(`${client}:${clock + n}`)
+  return ids
 }
 
 // Whether an entry of the map is a move, which a batch can hold.

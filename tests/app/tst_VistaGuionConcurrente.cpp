@@ -1,9 +1,12 @@
 // Three writers type in the real script text view with real keys, each on a document of the
 // real collaboration core, and hand their lines back with the stretches the view noted; their
-// updates reach the others late, out of order and sometimes twice. Whatever the keys (words
-// typed at a word's start, words deleted, Enter inside a line or after a word typed at its end,
-// lines joined by Backspace or deleted over the line break with Delete, a change of type then
-// typing), no word is lost, doubled or made of pieces of two.
+// updates reach the others late, out of order and sometimes twice, and a writer now and then
+// works offline for a while. Whatever the keys (words typed at a word's start, words deleted,
+// Enter inside a line or after a word typed at its end, lines joined by Backspace at their start
+// or Delete at the end of the line above, lines deleted whole, lines pasted, a word typed between
+// two equal ones, a change of type then typing) and the undos between them, every word typed and
+// not deleted in its own writer's view is there exactly once on every writer, the writers hold
+// the same lines, and after every merge each writer's document reads as its state opened afresh.
 #include "colaboracion/NucleoColaboracion.h"
 #include "comun/Error.h"
 #include "modelo/Renglon.h"
@@ -13,6 +16,8 @@
 
 #include "RegistroPruebas.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -93,7 +98,13 @@ struct EscritorVista
     QStringList bandeja;
     // The lines its view last showed or handed back.
     QList<Renglon> mostrados;
+    // Steps it has yet to spend offline, and its updates held meanwhile.
+    int fuera = 0;
+    QStringList salida;
 };
+
+// The word typed between two equal ones; it is not counted.
+const QString repetida = QStringLiteral("eco");
 
 // A round of writers, sharing one text view that shows each writer's lines in its turn (the view
 // keeps nothing between a hand-back and the next rebuild).
@@ -127,15 +138,23 @@ public:
     RondaVista(const RondaVista &) = delete;
     RondaVista &operator=(const RondaVista &) = delete;
 
-    // Each writer edits with keys and hands back, then some of what waits is delivered.
+    // Each writer edits with keys and hands back, now and then undoes its last step as the
+    // session does, and may go offline for a few steps; then some of what waits is delivered.
     void paso()
     {
         for (int i = 0; i < m_escritores.size(); ++i) {
             m_escritor = i;
-            m_vista.mostrar(m_escritores.at(i).mostrados);
+            EscritorVista &escritor = m_escritores[i];
+            if (escritor.fuera > 0 && --escritor.fuera == 0)
+                volver(i);
+            else if (escritor.fuera == 0 && m_azar.bounded(12) == 0)
+                escritor.fuera = 1 + int(m_azar.bounded(4));
+            m_vista.mostrar(escritor.mostrados);
             for (int veces = 1 + int(m_azar.bounded(3)); veces > 0; --veces)
                 editar();
             entregarLinea();
+            if (m_azar.bounded(6) == 0)
+                deshacer();
         }
         for (int j = 0; j < m_escritores.size(); ++j)
             recibir(j, m_azar.bounded(int(m_escritores.at(j).bandeja.size()) + 1));
@@ -143,6 +162,12 @@ public:
 
     void terminar()
     {
+        for (int j = 0; j < m_escritores.size(); ++j) {
+            if (m_escritores.at(j).fuera > 0) {
+                m_escritores[j].fuera = 0;
+                volver(j);
+            }
+        }
         while (std::any_of(m_escritores.cbegin(), m_escritores.cend(),
                            [](const EscritorVista &e) { return !e.bandeja.isEmpty(); })) {
             for (int j = 0; j < m_escritores.size(); ++j)
@@ -153,6 +178,8 @@ public:
     // What is wrong with the round's outcome, empty when nothing is.
     QString fallo() const
     {
+        if (!m_fallo.isEmpty())
+            return m_fallo;
         const QByteArray contenido = nucleoConcurrente().contenido(m_escritores.at(0).documento);
         for (const EscritorVista &e : m_escritores) {
             const QByteArray otro = nucleoConcurrente().contenido(e.documento);
@@ -162,18 +189,17 @@ public:
             }
         }
         const QList<Renglon> finales = renglonesDelDocumento(m_escritores.at(0).documento);
-        QSet<QString> ids;
         QStringList textos;
-        for (const Renglon &r : finales) {
-            ids.insert(r.id);
+        for (const Renglon &r : finales)
             textos.append(r.texto());
-        }
         const QString todo = textos.mid(1).join(u" | ");
         QHash<QString, int> veces;
         for (const QString &texto : textos.mid(1)) {
             // The view capitalises a sentence's first letter as it is typed.
             for (const QString &escrita : texto.split(u' ', Qt::SkipEmptyParts)) {
                 const QString palabra = escrita.toLower();
+                if (palabra == repetida)
+                    continue;
                 if (!m_lineaDe.contains(palabra))
                     return QStringLiteral("nadie escribió «%1» en «%2»").arg(palabra, todo);
                 ++veces[palabra];
@@ -181,9 +207,9 @@ public:
         }
         for (auto it = m_lineaDe.cbegin(); it != m_lineaDe.cend(); ++it) {
             const int cuantas = veces.value(it.key());
-            // A word somebody deleted may survive in a copy a join made meanwhile, and one in a
-            // line somebody deleted meanwhile goes with it; either way it is there once at most.
-            const bool puedeFaltar = m_borradas.contains(it.key()) || !ids.contains(it.value());
+            // A word somebody deleted in their view may survive in a copy another writer's move
+            // made meanwhile: it is there once at most. Any other is there once.
+            const bool puedeFaltar = m_borradas.contains(it.key());
             if (cuantas > 1 || (cuantas == 0 && !puedeFaltar)) {
                 return QStringLiteral("«%1» está %2 veces en «%3»")
                     .arg(it.key())
@@ -204,6 +230,8 @@ private:
     // Every word written, by the line it was written in.
     QHash<QString, QString> m_lineaDe;
     QSet<QString> m_borradas;
+    // The first merge after which a writer's document read otherwise than its state opened afresh.
+    QString m_fallo;
 
     int indice(qsizetype n) { return int(m_azar.bounded(int(n))); }
 
@@ -259,6 +287,24 @@ private:
         return textoDe(bloque(numero).blockFormat(), EstiloGuion::renglonId);
     }
 
+    // The words of a writer's document, lower-cased as they are counted.
+    QSet<QString> palabrasDe(int documento) const
+    {
+        QSet<QString> palabras;
+        for (const Renglon &r : renglonesDelDocumento(documento)) {
+            for (const QString &p : r.texto().split(u' ', Qt::SkipEmptyParts))
+                palabras.insert(p.toLower());
+        }
+        return palabras;
+    }
+
+    // The words of the line `numero` go: they count as deleted in this writer's view.
+    void borrarPalabrasDe(int numero)
+    {
+        for (const QString &palabra : bloque(numero).text().split(u' ', Qt::SkipEmptyParts))
+            m_borradas.insert(palabra.toLower());
+    }
+
     void editar()
     {
         const int lineas = m_vista.documento()->blockCount();
@@ -266,7 +312,8 @@ private:
         const int numero = 1 + indice(lineas - 1);
         const QString texto = bloque(numero).text();
         const QList<int> comienzos = inicios(texto);
-        const int que = indice(m_escritor == 0 ? 12 : 10);
+        // Lines are joined or deleted only while at least two stand under the heading.
+        const int que = indice(lineas >= 3 ? 16 : 10);
         if (que == 5 && comienzos.size() >= 2) {
             // A word at a word's start inside the line, then Enter, which moves the rest of the
             // line to a new one, and now and then a word at the new line's start.
@@ -304,20 +351,82 @@ private:
             caret(numero, comienzos.at(indice(comienzos.size())));
             tecla(Qt::Key_Tab);
             escribirPalabra(id(numero));
-        } else if (numero >= 2) {
-            // The first writer alone joins lines, so no two joins copy one line twice: by
-            // Backspace at a line's start, or by Delete over the end of the line above to the end
-            // of this one, which takes this line's words with it.
-            if (que == 10) {
-                caret(numero, 0);
-                tecla(Qt::Key_Backspace);
-                return;
-            }
-            for (const QString &palabra : texto.split(u' ', Qt::SkipEmptyParts))
-                m_borradas.insert(palabra.toLower());
+        } else if (que == 10 && numero >= 2) {
+            // The line joined to the one above by Backspace at its start.
+            caret(numero, 0);
+            tecla(Qt::Key_Backspace);
+        } else if (que == 11 && numero >= 2) {
+            // Delete over the end of the line above to the end of this one, which takes this
+            // line's words with it.
+            borrarPalabrasDe(numero);
             caret(numero - 1, bloque(numero - 1).text().size(),
                   std::pair(numero, int(texto.size())));
             tecla(Qt::Key_Delete);
+        } else if (que == 12 && numero + 1 < lineas) {
+            // The next line joined to this one by Delete at its end.
+            caret(numero, int(texto.size()));
+            tecla(Qt::Key_Delete);
+        } else if (que == 13) {
+            // The whole line deleted with its line break.
+            borrarPalabrasDe(numero);
+            if (numero + 1 < lineas)
+                caret(numero, 0, std::pair(numero + 1, 0));
+            else
+                caret(numero - 1, bloque(numero - 1).text().size(), std::pair(numero, int(texto.size())));
+            tecla(Qt::Key_Delete);
+        } else if (que == 14 && (texto.isEmpty() || texto.endsWith(u' '))) {
+            // Two lines of new words pasted at the line's end.
+            const QString primera = nuevaPalabra({}) + u' ' + nuevaPalabra({});
+            const QString segunda = nuevaPalabra({}) + u' ' + nuevaPalabra({}) + u' ';
+            QApplication::clipboard()->setText(primera + u'\n' + segunda);
+            caret(numero, int(texto.size()));
+            QTest::keyClick(m_vista.viewport(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // A word between two equal ones, at a word's start.
+            caret(numero, comienzos.at(indice(comienzos.size())));
+            QTest::keyClicks(m_vista.viewport(), repetida + u' ');
+            escribirPalabra(id(numero));
+            QTest::keyClicks(m_vista.viewport(), repetida + u' ');
+        }
+    }
+
+    // The writer's last step undone in its core, as the session does after handing its view
+    // back; the words that leave its document count as deleted in its view.
+    void deshacer()
+    {
+        EscritorVista &escritor = m_escritores[m_escritor];
+        const QSet<QString> antes = palabrasDe(escritor.documento);
+        const std::optional<QString> u = nucleoConcurrente().deshacer(escritor.documento);
+        if (!u)
+            return;
+        for (const QString &palabra : antes - palabrasDe(escritor.documento))
+            m_borradas.insert(palabra);
+        escritor.mostrados = renglonesDelDocumento(escritor.documento);
+        repartir(m_escritor, *u);
+    }
+
+    // A writer back online sends what it held.
+    void volver(int j)
+    {
+        const QStringList salida = std::exchange(m_escritores[j].salida, {});
+        for (const QString &u : salida)
+            repartir(j, u);
+    }
+
+    // After a merge the writer's document must read as its state opened afresh.
+    void comprobarReabierto(int j)
+    {
+        if (!m_fallo.isEmpty())
+            return;
+        const int documento = m_escritores.at(j).documento;
+        const int otro = nucleoConcurrente().abrir(nucleoConcurrente().estado(documento), QStringList());
+        const QByteArray leido = nucleoConcurrente().contenido(otro);
+        nucleoConcurrente().cerrar(otro);
+        const QByteArray propio = nucleoConcurrente().contenido(documento);
+        if (leido != propio) {
+            m_fallo = QStringLiteral("el escritor %1 no se lee como su estado: %2 / %3")
+                          .arg(j)
+                          .arg(QString::fromUtf8(propio), QString::fromUtf8(leido));
         }
     }
 
@@ -335,6 +444,10 @@ private:
 
     void repartir(int de, const QString &actualizacion)
     {
+        if (m_escritores.at(de).fuera > 0) {
+            m_escritores[de].salida.append(actualizacion);
+            return;
+        }
         for (int j = 0; j < m_escritores.size(); ++j) {
             if (j == de)
                 continue;
@@ -348,7 +461,7 @@ private:
     // merged lines, as the editor does on the next update pass.
     void recibir(int j, qsizetype cuantas)
     {
-        if (cuantas == 0)
+        if (cuantas == 0 || m_escritores.at(j).fuera > 0)
             return;
         for (qsizetype k = 0; k < cuantas && !m_escritores.at(j).bandeja.isEmpty(); ++k) {
             const QString u = m_escritores[j].bandeja.takeAt(
@@ -360,6 +473,7 @@ private:
             if (const auto propia
                 = nucleoConcurrente().propiasPendientes(m_escritores.at(j).documento))
                 repartir(j, *propia);
+            comprobarReabierto(j);
         }
         m_escritores[j].mostrados = renglonesDelDocumento(m_escritores.at(j).documento);
     }

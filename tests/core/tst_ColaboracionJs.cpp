@@ -873,6 +873,147 @@ private Q_SLOTS:
         nucleo().cerrar(b);
     }
 
+    // One writer takes a line out of the script (joins it up, deletes it, undoes the Enter that
+    // made it) while or after the other writes in it: nothing the other typed is lost and no word
+    // doubles. `modo`: "a la vez" (both edit at once), "deshacer" (the first edits, the second
+    // edits having it, then the first undoes), "a la vez y deshacer" (at once, then the first
+    // undoes). `esperados`: the lines under the heading, when the outcome does not depend on the
+    // writers' ids; every word of the texts given is there once either way, but for `borradas`,
+    // which a writer deleted and nobody kept.
+    void renglonQuitadoConservaLoQueOtroEscribio_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QJsonArray>("primero");
+        QTest::addColumn<QJsonArray>("segundo");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::addColumn<QStringList>("borradas");
+        const QJsonObject t = linea("t", "INT. CASA - NOCHE");
+        const QJsonObject w = linea("w", "uno dos ");
+        const QJsonObject x = linea("x", "tres cuatro ");
+        const QJsonObject y = linea("y", "cinco seis ");
+        QTest::newRow("escribir al final de X mientras el otro la une a W")
+            << "a la vez" << QJsonArray {t, w, linea("x", "tres cuatro NUEVO "), y}
+            << QJsonArray {t, linea("w", "uno dos tres cuatro "), y}
+            << QStringList {"uno dos tres cuatro NUEVO ", "cinco seis "} << QStringList();
+        QTest::newRow("dos uniones a la vez")
+            << "a la vez" << QJsonArray {t, w, linea("x", "tres cuatro cinco seis ")}
+            << QJsonArray {t, linea("w", "uno dos tres cuatro "), y}
+            << QStringList {"uno dos tres cuatro cinco seis "} << QStringList();
+        QTest::newRow("unir Y mientras el otro escribe en Y")
+            << "a la vez" << QJsonArray {t, w, linea("x", "tres cuatro cinco seis ")}
+            << QJsonArray {t, w, x, linea("y", "cinco SIETE seis ")}
+            << QStringList {"uno dos ", "tres cuatro cinco SIETE seis "} << QStringList();
+        QTest::newRow("borrar X mientras el otro escribe en ella")
+            << "a la vez" << QJsonArray {t, w, y}
+            << QJsonArray {t, w, linea("x", "tres OCHO cuatro "), y}
+            << QStringList {"uno dos ", "OCHO ", "cinco seis "} << QStringList {"tres", "cuatro"};
+        QTest::newRow("borrar X mientras el otro escribe al final de ella")
+            << "a la vez" << QJsonArray {t, w, y}
+            << QJsonArray {t, w, linea("x", "tres cuatro NUEVO "), y}
+            << QStringList {"uno dos ", "NUEVO ", "cinco seis "} << QStringList {"tres", "cuatro"};
+        QTest::newRow("deshacer el Enter tras lo escrito en la línea nueva")
+            << "deshacer" << QJsonArray {t, w, linea("x", "tres "), linea("n", "cuatro "), y}
+            << QJsonArray {t, w, linea("x", "tres "), linea("n", "cuatro BETO "), y}
+            << QStringList {"uno dos ", "tres cuatro BETO ", "cinco seis "} << QStringList();
+        QTest::newRow("Enter de ambos en un sitio y deshacer")
+            << "a la vez y deshacer"
+            << QJsonArray {t, w, linea("x", "tres "), linea("n1", "cuatro "), y}
+            << QJsonArray {t, w, linea("x", "tres "), linea("n2", "cuatro "), y} << QStringList() << QStringList();
+        // One hand-back types a word before the part the line keeps and presses Enter; the other
+        // writer presses Enter at the line's start.
+        QTest::newRow("palabra y Enter en una entrega junto al Enter del otro")
+            << "a la vez" << QJsonArray {t, w, linea("x", "NUEVO tres "), linea("n1", "cuatro "), y}
+            << QJsonArray {t, w, linea("x", ""), linea("n2", "tres cuatro "), y} << QStringList() << QStringList();
+    }
+
+    void renglonQuitadoConservaLoQueOtroEscribio()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QJsonArray, primero);
+        QFETCH(QJsonArray, segundo);
+        QFETCH(QStringList, esperados);
+        QFETCH(QStringList, borradas);
+        const QJsonArray inicio {linea("t", "INT. CASA - NOCHE"), linea("w", "uno dos "),
+                                 linea("x", "tres cuatro "), linea("y", "cinco seis ")};
+        const QString estado = nucleo().semilla(compacto(inicio), "[]");
+        const int a = nucleo().abrir(estado, QStringList());
+        const int b = nucleo().abrir(estado, QStringList());
+        const int c = nucleo().abrir(estado, QStringList());
+        // Every update made, and the third writer's share, which it gets late, backwards and twice.
+        QStringList todas;
+        QStringList tercero;
+        const std::function<void(int, const QString &)> aplicar = [&](int documento,
+                                                                     const QString &u) {
+            nucleo().aplicar(documento, u);
+            if (const auto propia = nucleo().propiasPendientes(documento)) {
+                todas.append(*propia);
+                for (int d : {a, b})
+                    if (d != documento)
+                        aplicar(d, *propia);
+                tercero.append(*propia);
+            }
+        };
+        const auto deA = nucleo().editar(a, compacto(primero));
+        QVERIFY(deA);
+        todas.append(*deA);
+        tercero.append(*deA);
+        if (modo == "deshacer")
+            aplicar(b, *deA);
+        const auto deB = nucleo().editar(b, compacto(segundo));
+        QVERIFY(deB);
+        todas.append(*deB);
+        tercero.append(*deB);
+        if (modo != "deshacer")
+            aplicar(b, *deA);
+        aplicar(a, *deB);
+        if (modo.endsWith("deshacer")) {
+            const auto deshecho = nucleo().deshacer(a);
+            QVERIFY(deshecho);
+            todas.append(*deshecho);
+            tercero.append(*deshecho);
+            aplicar(b, *deshecho);
+        }
+        for (qsizetype i = tercero.size() - 1; i >= 0; --i)
+            aplicar(c, tercero.at(i));
+        for (const QString &u : std::as_const(todas))
+            aplicar(c, u);
+
+        QCOMPARE(nucleo().contenido(b), nucleo().contenido(a));
+        QCOMPARE(nucleo().contenido(c), nucleo().contenido(a));
+        const QStringList quedan = textos(a).mid(1);
+        QHash<QString, int> veces;
+        for (const QString &texto : quedan) {
+            for (const QString &palabra : texto.split(u' ', Qt::SkipEmptyParts))
+                ++veces[palabra];
+        }
+        QSet<QString> escritas;
+        for (const QJsonArray &lista : {inicio, primero, segundo}) {
+            for (qsizetype i = 1; i < lista.size(); ++i) {
+                for (const QString &palabra : lista.at(i).toObject().value("texto").toString().split(
+                         u' ', Qt::SkipEmptyParts))
+                    escritas.insert(palabra);
+            }
+        }
+        for (const QString &palabra : std::as_const(escritas)) {
+            QVERIFY2(veces.value(palabra) == (borradas.contains(palabra) ? 0 : 1),
+                     qPrintable(QStringLiteral("«%1» está %2 veces en «%3»")
+                                    .arg(palabra)
+                                    .arg(veces.value(palabra))
+                                    .arg(quedan.join(u" | "))));
+        }
+        QCOMPARE(veces.size(), escritas.size() - borradas.size());
+        if (!esperados.isEmpty())
+            QCOMPARE(quedan, esperados);
+        // Each writer's state opened afresh holds what the writer shows.
+        for (int d : {a, b, c}) {
+            const int otra = nucleo().abrir(nucleo().estado(d), QStringList());
+            QCOMPARE(nucleo().contenido(otra), nucleo().contenido(d));
+            nucleo().cerrar(otra);
+        }
+        for (int d : {a, b, c})
+            nucleo().cerrar(d);
+    }
+
     void escribirEnLaMismaLineaConservaAmbosTextos()
     {
         const int a = abrirCon({linea("l", "Hola")});
