@@ -8,8 +8,8 @@
 //
 // Whatever still shows in such a line was typed by a writer who had not seen it leave. After every
 // merge each document moves it on, the same way: each stretch goes into the line that holds the
-// copy of the nearest character before it that a move carried (or, lacking one, before the copy
-// of the nearest one after it), right beside that copy, so words typed into a joined line land at
+// copy of the nearest character before or after it that a move carried (the one before when both
+// are as near), right beside that copy, so words typed into a joined line land at
 // their place in the joined line. The copy is noted in "movidos" like any move, so when two
 // writers both move one stretch, the merge keeps one copy. A stretch with no carried character
 // about it (its line was deleted, not joined) brings its line back, after the line it followed.
@@ -131,15 +131,19 @@ export class Quitados {
       // From the end, so the earlier offsets stay where they are.
       for (let t = tramos.length - 1; t >= 0; t--) {
         const tramo = tramos[t]
-        let destino = null
-        for (let i = tramo.desde - 1; i >= 0 && destino === null; i--) {
+        // The nearer of the two carried characters: one that is not carried (a space that no
+        // word took along) lies between the stretch and the other.
+        let antes = null
+        let despues = null
+        for (let i = tramo.desde - 1; i >= 0 && antes === null; i--) {
           const viva = this.copiaViva(lista[i].id, enScript)
-          if (viva) destino = { linea: viva.linea, indice: viva.indice + 1 }
+          if (viva) antes = { linea: viva.linea, indice: viva.indice + 1, lejos: tramo.desde - 1 - i }
         }
-        for (let i = tramo.hasta; i < lista.length && destino === null; i++) {
+        for (let i = tramo.hasta; i < lista.length && despues === null; i++) {
           const viva = this.copiaViva(lista[i].id, enScript)
-          if (viva) destino = viva
+          if (viva) despues = { ...viva, lejos: i - tramo.hasta }
         }
+        const destino = antes === null || (despues !== null && despues.lejos < antes.lejos) ? despues : antes
         if (destino === null) {
           restaurar = true
           continue

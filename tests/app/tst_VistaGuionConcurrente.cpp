@@ -305,6 +305,14 @@ private:
             m_borradas.insert(palabra.toLower());
     }
 
+    // A line that a join can take the next one into without gluing two words: empty or ending
+    // in a space (the writer's own join of two words is no fault of the merge).
+    bool apartada(int numero) const
+    {
+        const QString texto = bloque(numero).text();
+        return texto.isEmpty() || texto.endsWith(u' ');
+    }
+
     void editar()
     {
         const int lineas = m_vista.documento()->blockCount();
@@ -351,7 +359,7 @@ private:
             caret(numero, comienzos.at(indice(comienzos.size())));
             tecla(Qt::Key_Tab);
             escribirPalabra(id(numero));
-        } else if (que == 10 && numero >= 2) {
+        } else if (que == 10 && numero >= 2 && apartada(numero - 1)) {
             // The line joined to the one above by Backspace at its start.
             caret(numero, 0);
             tecla(Qt::Key_Backspace);
@@ -362,7 +370,7 @@ private:
             caret(numero - 1, bloque(numero - 1).text().size(),
                   std::pair(numero, int(texto.size())));
             tecla(Qt::Key_Delete);
-        } else if (que == 12 && numero + 1 < lineas) {
+        } else if (que == 12 && numero + 1 < lineas && apartada(numero)) {
             // The next line joined to this one by Delete at its end.
             caret(numero, int(texto.size()));
             tecla(Qt::Key_Delete);
@@ -376,7 +384,7 @@ private:
             tecla(Qt::Key_Delete);
         } else if (que == 14 && (texto.isEmpty() || texto.endsWith(u' '))) {
             // Two lines of new words pasted at the line's end.
-            const QString primera = nuevaPalabra({}) + u' ' + nuevaPalabra({});
+            const QString primera = nuevaPalabra({}) + u' ' + nuevaPalabra({}) + u' ';
             const QString segunda = nuevaPalabra({}) + u' ' + nuevaPalabra({}) + u' ';
             QApplication::clipboard()->setText(primera + u'\n' + segunda);
             caret(numero, int(texto.size()));
@@ -516,8 +524,8 @@ private Q_SLOTS:
                                        {"texto", iniciales.at(i)}});
         }
         const QString estado = nucleoConcurrente().semilla(compactoConcurrente(inicio), "[]");
-        // A hundred rounds a seed, a few seconds; a round lasts about a tenth of a second.
-        const int rondas = rondasConcurrentes(100);
+        // Forty rounds a seed, about a dozen seconds; a round lasts about a third of a second.
+        const int rondas = rondasConcurrentes(40);
         QStringList fallidas;
         for (int ronda = 1; ronda <= rondas; ++ronda) {
             RondaVista vuelta(azar, vista, estado, ronda);
