@@ -484,13 +484,15 @@ export class Documento {
   // left from and `quedan` the lines that stay.
   anotarQuitados(salen, antes, quedan, destinos) {
     if (salen.length === 0) return
-    const posicion = new Map(antes.map((id, i) => [id, i]))
+    // The line each one followed: the nearest line before it that stays, found in one walk.
+    const anteriores = new Map()
+    let ultima = null
+    for (const id of antes) {
+      anteriores.set(id, ultima)
+      if (quedan.has(id)) ultima = id
+    }
     for (const id of salen) {
-      let anterior = null
-      for (let i = posicion.get(id) - 1; i >= 0 && anterior === null; i--) {
-        if (quedan.has(antes[i])) anterior = antes[i]
-      }
-      this.quitados.set(id, { destino: destinos?.get(id) ?? null, anterior })
+      this.quitados.set(id, { destino: destinos?.get(id) ?? null, anterior: anteriores.get(id) ?? null })
     }
   }
 
