@@ -717,6 +717,34 @@ private Q_SLOTS:
         QCOMPARE(alertas(modales).size(), 1);
     }
 
+private:
+    // Opens the cloud script `codigo` in `ventana`, then makes the service take no update and the
+    // offline copy unwritable (the caller restores it with `destaparCopias`), and types at the
+    // script's end until the session reports the failure, which `fallo` gets.
+    void abrirSinPoderGuardar(VentanaPrincipal &ventana, const QString &codigo,
+                              QPointer<EditorNativo> &editor, QString &fallo)
+    {
+        Navegacion::shared().setGuion(codigo);
+        editor = editorDe(ventana);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
+        SesionGuion &sesion = editor->sesion();
+        SesionGuion::EsperasGuardado esperas;
+        esperas.copia = std::chrono::milliseconds(1);
+        sesion.setEsperasGuardado(esperas);
+        QTRY_VERIFY(editor->editor()->vista().hasFocus());
+        m_entorno.servicio.fallar({{u"ruta"_s, u"guiones/*"_s},
+                                   {u"metodo"_s, u"POST"_s},
+                                   {u"cortar"_s, true},
+                                   {u"veces"_s, 1000}});
+        QVERIFY(taparCopias());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), " Truena.");
+        QTRY_VERIFY(sesion.falloArchivo());
+        fallo = *sesion.falloArchivo();
+    }
+
+private Q_SLOTS:
     // Sending a cloud script to the trash, or leaving one shared with the user, while its edits
     // are neither on the service nor in its offline copy: one alert says why, the service is not
     // asked and the script stays open in its window. Once the copy can be written, the service
@@ -751,27 +779,12 @@ private Q_SLOTS:
         VentanaPrincipal ventana;
         ventana.show();
         QVERIFY(QTest::qWaitForWindowActive(&ventana));
-        Navegacion::shared().setGuion(codigo);
-        QPointer<EditorNativo> editor = editorDe(ventana);
-        QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
-        SesionGuion &sesion = editor->sesion();
-        SesionGuion::EsperasGuardado esperas;
-        esperas.copia = std::chrono::milliseconds(1);
-        sesion.setEsperasGuardado(esperas);
-        QTRY_VERIFY(editor->editor()->vista().hasFocus());
-
-        // The service takes no update, and no offline copy can be written.
-        m_entorno.servicio.fallar({{u"ruta"_s, u"guiones/*"_s},
-                                   {u"metodo"_s, u"POST"_s},
-                                   {u"cortar"_s, true},
-                                   {u"veces"_s, 1000}});
         const auto restaurar = qScopeGuard(&destaparCopias);
-        QVERIFY(taparCopias());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), " Truena.");
-        QTRY_VERIFY(sesion.falloArchivo());
-        const QString fallo = *sesion.falloArchivo();
+        QPointer<EditorNativo> editor;
+        QString fallo;
+        abrirSinPoderGuardar(ventana, codigo, editor, fallo);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(fallo.startsWith(u"No se pudo guardar la copia sin conexión: "),
                  qPrintable(fallo));
         Modales modales({Modales::pulsar(boton)});
@@ -831,25 +844,12 @@ private Q_SLOTS:
         QCoro::Task<> cierre = Cuenta::shared().cerrar();
         QTRY_COMPARE(m_entorno.peticiones(u"salir"_s), 1);
 
-        Navegacion::shared().setGuion(codigo);
-        QPointer<EditorNativo> editor = editorDe(ventana);
-        QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->editor(), 10000);
-        SesionGuion &sesion = editor->sesion();
-        SesionGuion::EsperasGuardado esperas;
-        esperas.copia = std::chrono::milliseconds(1);
-        sesion.setEsperasGuardado(esperas);
-        QTRY_VERIFY(editor->editor()->vista().hasFocus());
-        m_entorno.servicio.fallar({{u"ruta"_s, u"guiones/*"_s},
-                                   {u"metodo"_s, u"POST"_s},
-                                   {u"cortar"_s, true},
-                                   {u"veces"_s, 1000}});
         const auto restaurar = qScopeGuard(&destaparCopias);
-        QVERIFY(taparCopias());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), " Truena.");
-        QTRY_VERIFY(sesion.falloArchivo());
-        const QString fallo = *sesion.falloArchivo();
+        QPointer<EditorNativo> editor;
+        QString fallo;
+        abrirSinPoderGuardar(ventana, codigo, editor, fallo);
+        if (QTest::currentTestFailed())
+            return;
         Modales modales;
 
         m_entorno.servicio.soltar(u"salir"_s);
