@@ -399,6 +399,20 @@ private Q_SLOTS:
             << QStringList {"Uno dos."} << QList<int> {1, -1, -1}
             << QStringList {"@1:-1", "<Enter>", "Otra."} << " Tres."
             << QStringList {"Uno dos. Tres.", "Otra."};
+        QTest::newRow("Enter en el caret en medio")
+            << QStringList {"Uno dos"} << QList<int> {1, 3, 3} << QStringList {"@1:3", "<Enter>"}
+            << "X" << QStringList {"UnoX", " dos"};
+        // A line opened next to the caret's line or a break right at the caret leaves the caret
+        // on its line: Ana's empty line stays hers while Beto opens a line above it and changes
+        // one below in the same hand-back.
+        QTest::newRow("renglón nuevo sobre su renglón vacío")
+            << QStringList {"Uno", "", "dos"} << QList<int> {2, 0, 0}
+            << QStringList {"@1:-1", "<Enter>", "Beto.", "@4:-1", "!"} << "Ana."
+            << QStringList {"Uno", "Beto.", "Ana.", "dos!"};
+        QTest::newRow("renglón vacío nuevo sobre su renglón vacío")
+            << QStringList {"Uno", "", "dos"} << QList<int> {2, 0, 0}
+            << QStringList {"@1:-1", "<Enter>", "@4:-1", "!"} << "Ana."
+            << QStringList {"Uno", "", "Ana.", "dos!"};
         QTest::newRow("su renglón se une arriba")
             << QStringList {"Uno dos", "tres cuatro"} << QList<int> {2, 4, 4}
             << QStringList {"@2:0", "<Backspace>"} << "X" << QStringList {"Uno dostresX cuatro"};
