@@ -335,7 +335,11 @@ private:
     void editar()
     {
         const int lineas = m_vista.documento()->blockCount();
-        // The heading stays; the writers work on the lines under it.
+        // The heading stays; the writers work on the lines under it. When none stands (the
+        // writers took them all out) there is nothing to work on until others' lines arrive: a
+        // word typed into the heading would be a word the count never sees.
+        if (lineas < 2)
+            return;
         const int numero = 1 + indice(lineas - 1);
         const QString texto = bloque(numero).text();
         const QList<int> comienzos = inicios(texto);
