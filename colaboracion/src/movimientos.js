@@ -758,9 +758,12 @@ export class RegistroMovidos {
   // it was merged twice, and its deletions are that move's. `antes(client, clock)`: whether the
   // character was deleted before the change came; `tomados`: the moves the change brought.
   borradosALaVez(cambio, { rangos, llevadas, antes }, tomados) {
+    const llevada = (m) => llevadas.has(m.clave) || (m.lote !== null && llevadas.has(m.lote))
     const vistos = new Set()
     for (const [client, clock, largo] of rangos) {
       for (const tramo of this.solapados(client, clock, clock + largo)) {
+        // A state merged again carries every move it holds: none of its characters is looked at.
+        if (llevada(tramo.m) && !tomados.has(tramo.m)) continue
         const hasta = Math.min(clock + largo, tramo.fin)
         for (let c = Math.max(clock, tramo.inicio); c < hasta; c++) {
           const id = `${client}:${c}`
@@ -771,10 +774,9 @@ export class RegistroMovidos {
           let previa = false
           let repetida = false
           for (const otro of this.solapados(client, c, c + 1)) {
-            const llevada = llevadas.has(otro.m.clave) || (otro.m.lote !== null && llevadas.has(otro.m.lote))
-            if (llevada && !tomados.has(otro.m)) repetida = true
-            else if (llevada) deLaCopia = true
-            else previa = true
+            if (!llevada(otro.m)) previa = true
+            else if (tomados.has(otro.m)) deLaCopia = true
+            else repetida = true
           }
           if (!repetida && deLaCopia !== previa) cambio.seFue(id)
         }
