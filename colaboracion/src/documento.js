@@ -216,8 +216,13 @@ export class Documento {
 
   // Merges an update from elsewhere (walked already) and keeps, for the move record, what it
   // deleted that was deleted here before it came: two changes deleted those characters without
-  // either seeing the other, and unless both were moves of them, a copy of them goes.
+  // either seeing the other, and unless both were moves of them, a copy of them goes. Only while
+  // yjs holds back nothing, before and after: an update whose structs wait for an earlier one
+  // has its deletions applied and its move unknown, and one delivered again while it waits looks
+  // new; either would pass a move's deletion for a writer's.
   integrar(bytes) {
+    const enEspera = () => this.doc.store.pendingStructs !== null || this.doc.store.pendingDs !== null
+    const esperaba = enEspera()
     let transaccion = null
     const ver = (tr) => {
       if (tr.origin === ORIGEN_REMOTO && transaccion === null) transaccion = tr
@@ -228,15 +233,24 @@ export class Documento {
     } finally {
       this.doc.off('afterTransaction', ver)
     }
-    if (transaccion === null) return
+    if (transaccion === null || esperaba || enEspera()) return
     const { borrados, claves } = borradosYClaves(bytes, 'movidos')
     if (borrados.length === 0) return
     const { beforeState, deleteSet } = transaccion
+    const antes = (id) => id.clock < (beforeState.get(id.client) ?? 0)
+    const previas = new Set()
+    for (const clave of claves) {
+      const item = this.movidos._map.get(clave)
+      if (item && antes(item.id)) previas.add(clave)
+    }
     this.borradosPendientes.push({
       rangos: borrados,
       llevadas: claves,
-      antes: (client, clock) =>
-        clock < (beforeState.get(client) ?? 0) && !Y.isDeleted(deleteSet, Y.createID(client, clock)),
+      previas,
+      antes: (client, clock) => {
+        const id = Y.createID(client, clock)
+        return antes(id) && !Y.isDeleted(deleteSet, id)
+      },
     })
   }
 

@@ -743,8 +743,7 @@ export class RegistroMovidos {
         k += largo
       }
     }
-    const tomados = new Set(nuevos)
-    for (const b of borrados) this.borradosALaVez(cambio, b, tomados)
+    for (const b of borrados) this.borradosALaVez(cambio, b)
     return cambio.cerrar()
   }
 
@@ -753,17 +752,18 @@ export class RegistroMovidos {
   // it copies, in the change that notes it. When one of the two deletions was a writer's, not a
   // move's, what that writer deleted stays deleted: the characters go as copies that lose go,
   // with every copy made of them. The change's deletion is a move's when the change carries a
-  // move that copied them (`llevadas`: the keys it sets in the map); the earlier one, when a move
-  // read before the change copied them. A change that carries a move read before tells nothing:
-  // it was merged twice, and its deletions are that move's. `antes(client, clock)`: whether the
-  // character was deleted before the change came; `tomados`: the moves the change brought.
-  borradosALaVez(cambio, { rangos, llevadas, antes }, tomados) {
-    const llevada = (m) => llevadas.has(m.clave) || (m.lote !== null && llevadas.has(m.lote))
+  // move that copied them (`llevadas`: the keys it sets in the map); the earlier one, when
+  // another move copied them (read when the document holds every change whose deletions it
+  // holds, so that the move of each deletion is known). A change that carries a move the map held
+  // before it came (`previas`) tells nothing: it was merged twice, and its deletions are that
+  // move's. `antes(client, clock)`: whether the character was deleted before the change came.
+  borradosALaVez(cambio, { rangos, llevadas, previas, antes }) {
+    const entre = (claves, m) => claves.has(m.clave) || (m.lote !== null && claves.has(m.lote))
     const vistos = new Set()
     for (const [client, clock, largo] of rangos) {
       for (const tramo of this.solapados(client, clock, clock + largo)) {
         // A state merged again carries every move it holds: none of its characters is looked at.
-        if (llevada(tramo.m) && !tomados.has(tramo.m)) continue
+        if (entre(previas, tramo.m)) continue
         const hasta = Math.min(clock + largo, tramo.fin)
         for (let c = Math.max(clock, tramo.inicio); c < hasta; c++) {
           const id = `${client}:${c}`
@@ -774,9 +774,9 @@ export class RegistroMovidos {
           let previa = false
           let repetida = false
           for (const otro of this.solapados(client, c, c + 1)) {
-            if (!llevada(otro.m)) previa = true
-            else if (tomados.has(otro.m)) deLaCopia = true
-            else repetida = true
+            if (entre(previas, otro.m)) repetida = true
+            else if (entre(llevadas, otro.m)) deLaCopia = true
+            else previa = true
           }
           if (!repetida && deLaCopia !== previa) cambio.seFue(id)
         }
