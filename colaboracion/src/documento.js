@@ -24,7 +24,7 @@ import { diferenciaEn, diferenciaPorRangos, diferenciaTextos } from './diferenci
 import { escribirHtml, formatosIguales, fusionar, leerHtml, quitarSaltosHtml } from './html.js'
 import { iguales } from './json.js'
 import { Movimiento, RegistroMovidos, borrarCopias, claveDeLote, escribirLote, esLote, esMovimiento } from './movimientos.js'
-import { Quitados, anotarMovido, textoDeLinea } from './quitados.js'
+import { Quitados, textoDeLinea } from './quitados.js'
 
 // The record kept for rebuilding is folded into one state once it holds more than this many
 // updates and those after its first entry hold more bytes than that entry. Folding costs about
@@ -122,6 +122,30 @@ export class Documento {
     this.doc = doc
     this.renglones = doc.getMap('renglones')
     this.orden = doc.getArray('orden')
+    // The entries of the order as `orden.toArray()` gives them, kept between changes: every line
+    // that ever left the script stays in the array as a deleted item, so reading it afresh walks
+    // the script's whole history of lines. Null when a change written other than through
+    // `ordenConCopia` (a merge, an undo) may have changed the order; `ordenEscritoEn` is the last
+    // transaction that wrote through it.
+    this.fisico = null
+    this.ordenEscritoEn = null
+    // The order as `enOrden` and `reordenar` take it, read from that copy and writing both: every
+    // change of the order this document makes goes through it.
+    this.ordenConCopia = {
+      toArray: () => this.ordenFisico().slice(),
+      delete: (desde, largo) => {
+        const fisico = this.ordenFisico()
+        this.orden.delete(desde, largo)
+        fisico.splice(desde, largo)
+        this.ordenEscritoEn = this.doc._transaction
+      },
+      insert: (lugar, ids) => {
+        const fisico = this.ordenFisico()
+        this.orden.insert(lugar, ids)
+        fisico.splice(lugar, 0, ...ids)
+        this.ordenEscritoEn = this.doc._transaction
+      },
+    }
     this.catalogo = doc.getMap('catalogo')
     this.ordenCatalogo = doc.getArray('ordenCatalogo')
     this.movidos = doc.getMap('movidos')
@@ -166,10 +190,14 @@ export class Documento {
     this.orden.observe((evento, transaccion) => {
       this.ordenSucio = true
       this.json = null
+      if (transaccion !== this.ordenEscritoEn) this.fisico = null
       if (!revisar(transaccion)) return
-      for (const item of evento.changes.deleted) {
+      // The entries it deleted are found among what the change deleted: `evento.changes` would walk
+      // every entry the order ever held.
+      Y.iterateDeletedStructs(transaccion, transaccion.deleteSet, (item) => {
+        if (!(item instanceof Y.Item) || item.parent !== this.orden) return
         for (const id of item.content.getContent()) if (typeof id === 'string') this.porRevisar.add(id)
-      }
+      })
     })
     const catalogoCambiado = () => {
       this.catalogoSucio = true
@@ -313,6 +341,12 @@ export class Documento {
     if (conHistorial) this.empezarHistorial()
   }
 
+  // The entries of the order (see `fisico`); not to be changed.
+  ordenFisico() {
+    if (this.fisico === null) this.fisico = this.orden.toArray()
+    return this.fisico
+  }
+
   // The line records the caller gave to the last `editar`, which the document then held exactly;
   // the caller may send only what differs from them next time.
   recordarDadas(registros) {
@@ -416,6 +450,8 @@ export class Documento {
   // the same text, and what was typed beside the copy finds its way. A line it takes out of the
   // script leaves it as in an edit, moving on what others typed into it since.
   recorrerHistorial(hacer) {
+    // The copies made so far are found through the record of moves, which must hold them all.
+    this.resolverRegistro()
     this.refrescar()
     const antes = this.lista.map((r) => r.id)
     let item = null
@@ -435,9 +471,10 @@ export class Documento {
     const revisar = new Set([...this.porRevisar, ...salen])
     this.porRevisar = new Set()
     this.doc.transact((tr) => {
-      const destinos = this.anotarDevueltos(tr, item)
+      const quitados = new Quitados(this)
+      const destinos = this.anotarDevueltos(tr, item, quitados)
       this.anotarQuitados(salen, antes, quedan, destinos)
-      new Quitados(this).resolver(revisar)
+      quitados.resolver(revisar)
     }, ORIGEN_MOVIDOS)
     this.movidosSinResolver = true
     this.resolverMovidos()
@@ -445,8 +482,7 @@ export class Documento {
 
   // Notes as moves the characters the undo or redo `item` put back (see `recorrerHistorial`), and
   // answers, for each line that held the copies, the line they came back to.
-  anotarDevueltos(tr, item) {
-    const quitados = new Quitados(this)
+  anotarDevueltos(tr, item, quitados) {
     // Line → [copy id, character put back] pairs.
     const porLinea = new Map()
     const destinos = new Map()
@@ -476,7 +512,7 @@ export class Documento {
         if (!deLaCopia) pares.push([original, devuelto])
       }
     })
-    for (const [linea, pares] of porLinea) anotarMovido(this.movidos, linea, pares)
+    for (const [linea, pares] of porLinea) quitados.anotar(linea, pares)
     return destinos
   }
 
@@ -549,7 +585,7 @@ export class Documento {
       this.sucias.clear()
     }
     if (this.ordenSucio) {
-      this.lista = enOrden(this.orden, this.lineas, false)
+      this.lista = enOrden(this.ordenConCopia, this.lineas, false)
       this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
       this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
       this.ordenSucio = false
@@ -679,7 +715,7 @@ export class Documento {
       const texto = textoDeLinea(this.renglones.get(id))
       if (texto !== null && texto.length > 0) texto.delete(0, texto.length)
     }
-    if (!mismoOrden) reordenar(this.orden, deseados)
+    if (!mismoOrden) reordenar(this.ordenConCopia, deseados)
     if (movimiento) {
       movimiento.anotar()
       this.anotarQuitados(salen, actuales, new Set(deseados), movimiento.destinos)
@@ -711,7 +747,7 @@ export class Documento {
   reemplazarLineas(desde, hasta, nuevas) {
     this.refrescar()
     const quitadas = new Set(this.lista.slice(desde, hasta).map((r) => r.id))
-    const fisico = this.orden.toArray()
+    const fisico = this.ordenConCopia.toArray()
     // The new lines go right after the first entry of the line before them: entries between it
     // and the next line's first entry are moved duplicates or gone lines, which reading skips.
     let lugar = 0
@@ -731,7 +767,7 @@ export class Documento {
       if (!quitadas.has(fisico[i])) continue
       let inicio = i
       while (inicio > 0 && quitadas.has(fisico[inicio - 1])) inicio--
-      this.orden.delete(inicio, i - inicio + 1)
+      this.ordenConCopia.delete(inicio, i - inicio + 1)
       i = inicio
     }
     for (const id of quitadas) {
@@ -741,7 +777,7 @@ export class Documento {
     const antes = this.lista.map((r) => r.id)
     this.anotarQuitados(Array.from(quitadas), antes, new Set(antes.filter((id) => !quitadas.has(id))), null)
     for (const registro of nuevas) this.crearLinea(registro)
-    if (nuevas.length > 0) this.orden.insert(lugar, nuevas.map((r) => r.id))
+    if (nuevas.length > 0) this.ordenConCopia.insert(lugar, nuevas.map((r) => r.id))
   }
 
   crearLinea(registro) {
