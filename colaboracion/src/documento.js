@@ -551,10 +551,24 @@ export class Documento {
     return registro
   }
 
+  // The record of the line `id` as the document holds it (within `refrescar` or after it), or
+  // undefined.
+  linea(id) {
+    let registro = this.lineas.get(id)
+    if (registro === undefined) {
+      const mapa = this.renglones.get(id)
+      if (!(mapa instanceof Y.Map)) return undefined
+      registro = this.leerLinea(id, mapa)
+      this.lineas.set(id, registro)
+    }
+    return registro
+  }
+
   refrescar() {
     if (this.todoSucio) {
+      // Lines are read as the order or an edit asks for them (`linea`): those that left the
+      // script, as many as its history of splits and joins, are seldom asked for.
       this.lineas = new Map()
-      this.renglones.forEach((mapa, id) => this.lineas.set(id, this.leerLinea(id, mapa)))
       this.todoSucio = false
       this.sucias.clear()
       this.ordenSucio = true
@@ -568,11 +582,17 @@ export class Documento {
           if (tenia) this.ordenSucio = true
           continue
         }
+        if (!tenia) {
+          // A line not read before is read when asked for; it may be one that the order holds
+          // and that has just arrived.
+          this.ordenSucio = true
+          continue
+        }
         const registro = this.leerLinea(id, mapa)
         this.lineas.set(id, registro)
         // A line changed in place keeps its place: no need to walk the whole order again.
         const posicion = this.posiciones.get(id)
-        if (!tenia || posicion === undefined) this.ordenSucio = true
+        if (posicion === undefined) this.ordenSucio = true
         else if (!this.ordenSucio) {
           this.lista[posicion] = registro
           this.jsonLineas[posicion] = JSON.stringify(registro)
@@ -585,7 +605,8 @@ export class Documento {
       this.sucias.clear()
     }
     if (this.ordenSucio) {
-      this.lista = enOrden(this.ordenConCopia, this.lineas, false)
+      const lineas = { has: (id) => this.linea(id) !== undefined, get: (id) => this.linea(id) }
+      this.lista = enOrden(this.ordenConCopia, lineas, false)
       this.posiciones = new Map(this.lista.map((r, i) => [r.id, i]))
       this.jsonLineas = this.lista.map((r) => JSON.stringify(r))
       this.ordenSucio = false
@@ -695,7 +716,7 @@ export class Documento {
       }
     }
     for (const registro of registros) {
-      const actual = this.lineas.get(registro.id)
+      const actual = this.linea(registro.id)
       // Most lines are unchanged: they are compared with the cached record before their map is
       // even looked up.
       if (actual && !lineaCambiada(registro, actual)) continue
@@ -728,7 +749,7 @@ export class Documento {
     this.refrescar()
     for (const i of indices) {
       const registro = registros[i]
-      const actual = this.lineas.get(registro.id)
+      const actual = this.linea(registro.id)
       const mapa = this.renglones.get(registro.id)
       if (!actual || !(mapa instanceof Y.Map)) {
         this.escribirElementos(registros, zonas)
